@@ -1,0 +1,184 @@
+// The include-file stack: opening, the search of directory lists, and the two include orders.
+//
+// A candidate found through a directory list enters the file table under its resolved absolute
+// path, so one header reached through different lists gets one index; an absolute include name
+// that opens as written enters as written.
+
+#include "compiler/app/files/FileStack.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace QOR::FST {
+
+namespace {
+
+std::string withSlashes(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+} // namespace
+
+FileStack::FileStack(const std::string &mainName, FTB::FileTable &table) : table_(table) {
+    std::unique_ptr<SourceFile> main(openFile(makeAbsolutePath(mainName)));
+    if (!main)
+        throw FileNotFoundException(mainName);
+    files_.push_back(std::move(main));
+}
+
+FileStack::~FileStack() {
+    while (!files_.empty())
+        files_.pop_back();
+}
+
+bool FileStack::isAbsolutePath(const std::string &path) { return path.empty() || path[0] == '/'; }
+
+std::string FileStack::makeAbsolutePath(const std::string &path) {
+    char *resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+std::vector<std::string> FileStack::splitPaths(const std::string &list) {
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    while (from < list.size()) {
+        size_t semicolon = list.find(';', from);
+        if (semicolon == std::string::npos)
+            semicolon = list.size();
+        pieces.push_back(list.substr(from, semicolon - from));
+        from = semicolon + 1;
+    }
+    return pieces;
+}
+
+SourceFile *FileStack::openFile(const std::string &path) {
+    // Checked before opening: a directory would open "good" and read as an empty file, and a FIFO
+    // would block the open.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return nullptr;
+    std::ifstream stream(path);
+    if (!stream.good())
+        return nullptr;
+    return new SourceFile(table_.add(path), std::move(stream));
+}
+
+bool FileStack::pushIfOpened(const std::string &openPath, const std::string &hookPath) {
+    std::unique_ptr<SourceFile> file(openFile(openPath));
+    if (!file)
+        return false;
+    handleIncludedFileBefore(hookPath);
+    files_.push_back(std::move(file));
+    handleIncludedFileAfter(hookPath);
+    return true;
+}
+
+int FileStack::includeFile(const std::string &name, const std::string &list) {
+    const std::string file = withSlashes(name);
+    if (isAbsolutePath(file) && pushIfOpened(file, file))
+        return 0;
+    for (const std::string &directory : splitPaths(withSlashes(list))) {
+        std::string candidate = directory;
+        if (candidate.empty() || candidate.back() != '/')
+            candidate += '/';
+        candidate += file;
+        if (pushIfOpened(makeAbsolutePath(candidate), candidate))
+            return 0;
+    }
+    return 1;
+}
+
+void FileStack::decludeFile() {
+    if (files_.empty())
+        return;
+    handleDecludedFileBefore();
+    files_.pop_back();
+    handleDecludedFileAfter();
+}
+
+FileStackIS::FileStackIS(const std::string &mainName, FTB::FileTable &table)
+    : FileStack(mainName, table),
+      mainDirectory_(FTB::FileTable::splitPath(makeAbsolutePath(mainName)).first) {}
+
+bool FileStackIS::searchUserPaths(const std::string &name) {
+    return !skipUser_ && includeFile(name, userPaths_) == 0;
+}
+
+bool FileStackIS::searchSystemPaths(const std::string &name) {
+    return !skipSystem_ && includeFile(name, systemPaths_) == 0;
+}
+
+bool FileStackIS::includeUserFile(const std::string &name) {
+    auto search = [&](const std::string &list) { return includeFile(name, list) == 0; };
+    bool found =
+        userFirst_ ? searchUserPaths(name) || search(includeDirectories_) || search(mainDirectory_)
+                   : search(includeDirectories_) || search(mainDirectory_) || searchUserPaths(name);
+    if (found || searchSystemPaths(name))
+        return true;
+    throw FileNotFoundException(name);
+}
+
+bool FileStackIS::includeSystemFile(const std::string &name) {
+    if (searchUserPaths(name) || searchSystemPaths(name))
+        return true;
+    throw FileNotFoundException(name);
+}
+
+void FileStackIS::addUserPaths(std::string list) {
+    if (!userPaths_.empty())
+        userPaths_ += ';';
+    userPaths_ += list;
+}
+
+void FileStackIS::handleIncludedFileAfter(const std::string &path) {
+    includeDirectories_.insert(0, FTB::FileTable::splitPath(path).first + ';');
+}
+
+void FileStackIS::handleDecludedFileBefore() {
+    size_t semicolon = includeDirectories_.find(';');
+    if (semicolon != std::string::npos)
+        includeDirectories_.erase(0, semicolon + 1);
+}
+
+} // namespace QOR::FST
+
+namespace QOR {
+
+template <class Base>
+FileStackForFE<Base>::FileStackForFE(const std::string &mainName, FTB::FileTable &table,
+                                     const std::string &includesAtBegin,
+                                     const std::string &includesAtEnd,
+                                     const FST::IncludeSearch &search)
+    : Base(mainName, table), includesAtBegin_(includesAtBegin), includesAtEnd_(includesAtEnd) {
+    this->setUserPaths(search.userPaths);
+    this->setSystemPaths(search.systemPaths);
+    this->setProcessSystemPathsFlag(search.skipSystemPaths);
+    includeNext(includesAtBegin_);
+}
+
+template <class Base> void FileStackForFE<Base>::includeNext(std::string &list) {
+    if (list.empty())
+        return;
+    size_t semicolon = list.find(';');
+    this->includeUserFile(list.substr(0, semicolon));
+    list.erase(0, semicolon == std::string::npos ? list.size() : semicolon + 1);
+}
+
+template <class Base> void FileStackForFE<Base>::handleDecludedFileAfter() {
+    Base::handleDecludedFileAfter();
+    if (this->size() == 0)
+        includeNext(includesAtBegin_);
+    else if (this->size() < 0)
+        includeNext(includesAtEnd_);
+}
+
+template class FileStackForFE<FST::FileStackIS>;
+
+} // namespace QOR

@@ -1,0 +1,37 @@
+# Shared by the scripts: the repository root and the Debian packages they need.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# need_packages PACKAGE...: installs the packages that are missing (the scripts run as root on a
+# fresh machine; elsewhere sudo is used when it is there).
+need_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# What building the kit needs.
+build_packages=(cmake ninja-build g++ make)
+# What the tests need beyond that.
+test_packages=(libgtest-dev locales)
+
+# need_locales NAME...: generates the locales (as de_DE.UTF-8) that are missing; the tests check
+# that the kit's number conversions ignore a locale with a comma as decimal point.
+need_locales() {
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    for l in "$@"; do
+        local norm=${l%%.*}.utf8
+        locale -a 2>/dev/null | grep -qx "$norm" && continue
+        echo "generating locale $l"
+        "${sudo[@]}" localedef -i "${l%%.*}" -f UTF-8 "$l" || echo "warning: cannot generate $l"
+    done
+}
+test_locales=(de_DE.UTF-8 ru_RU.UTF-8)
