@@ -55,16 +55,26 @@ function(kv_add_unit_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# kv_add_cli_tests(DIR)
+# kv_add_cli_tests(DIR [BIN DIR])
 # Every "*.case" file under DIR becomes one ctest that the shared runner plays against the
-# installed kit.
+# installed kit (tools from the kit's bin directory, or from BIN). A case file that must fail says
+# so in a line "# report: TEXT": the test passes when the runner's report matches TEXT.
 function(kv_add_cli_tests dir)
+  cmake_parse_arguments(A "" "BIN" "" ${ARGN})
+  set(bin)
+  if(A_BIN)
+    set(bin --bin "${A_BIN}")
+  endif()
   file(GLOB_RECURSE cases CONFIGURE_DEPENDS "${dir}/*.case")
   foreach(case ${cases})
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${case}")
-    add_test(NAME "${rel}"
-      COMMAND kvcase --kit "${KV_KIT_DIR}" "${case}")
+    add_test(NAME "${rel}" COMMAND kvcase --kit "${KV_KIT_DIR}" ${bin} "${case}")
     set_tests_properties("${rel}" PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC")
+    file(STRINGS "${case}" report REGEX "^# report: ")
+    if(report)
+      string(REPLACE "# report: " "" report "${report}")
+      set_tests_properties("${rel}" PROPERTIES PASS_REGULAR_EXPRESSION "${report}")
+    endif()
   endforeach()
 endfunction()
 

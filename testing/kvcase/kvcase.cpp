@@ -147,8 +147,6 @@ RunResult runTool(const Case &c, const std::string &work, const Settings &s) {
         close(inFd);
         inFd = -1;
     }
-    signal(SIGPIPE, SIG_IGN);
-
     RunResult result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.timeoutSeconds);
     int outFd = outPipe[0], errFd = errPipe[0];
@@ -238,48 +236,57 @@ bool compare(const std::string &what, const std::string &expected, const std::st
     return false;
 }
 
-bool runCase(const Case &c, const Settings &s, std::ostream &report) {
-    std::string templ = (fs::temp_directory_path() / "kvcase.XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    std::string work = fs::canonical(templ).string();
+// A fresh work directory, removed with everything in it when the case is done.
+struct WorkDirectory {
+    std::string path;
 
-    bool ok = true;
-    try {
-        for (const auto &[path, text] : c.inputs)
-            writeFile(fs::path(work) / path, text);
-        RunResult r = runTool(c, work, s);
-        if (r.timedOut) {
-            report << "the run took longer than " << c.timeoutSeconds << " s\n";
-            ok = false;
-        } else if (r.signal) {
-            report << "the tool was killed by signal " << r.signal << "\n";
-            ok = false;
-        } else if (r.exitCode != c.exitCode) {
-            report << "exit code " << r.exitCode << ", expected " << c.exitCode << "\n";
-            ok = false;
-        }
-        ok &= compare("standard output", c.expectedStdout, normalise(r.out, work, s), report);
-        ok &= compare("standard error", c.expectedStderr, normalise(r.err, work, s), report);
-        for (const auto &[path, text] : c.expectedFiles) {
-            fs::path file = fs::path(work) / path;
-            if (!fs::is_regular_file(file)) {
-                report << "the run left no file " << path << "\n";
-                ok = false;
-                continue;
-            }
-            ok &= compare("file " + path, text, normalise(readFile(file), work, s), report);
-        }
-        for (const std::string &path : c.absentFiles)
-            if (fs::exists(fs::symlink_status(fs::path(work) / path))) {
-                report << "the run left a file " << path << " that must not be there\n";
-                ok = false;
-            }
-    } catch (...) {
-        fs::remove_all(work);
-        throw;
+    WorkDirectory() {
+        std::string templ = (fs::temp_directory_path() / "kvcase.XXXXXX").string();
+        if (!mkdtemp(templ.data()))
+            throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+        path = fs::canonical(templ).string();
     }
-    fs::remove_all(work);
+    WorkDirectory(const WorkDirectory &) = delete;
+    WorkDirectory &operator=(const WorkDirectory &) = delete;
+    ~WorkDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+bool runCase(const Case &c, const Settings &s, std::ostream &report) {
+    WorkDirectory dir;
+    const std::string &work = dir.path;
+    bool ok = true;
+    for (const auto &[path, text] : c.inputs)
+        writeFile(fs::path(work) / path, text);
+    RunResult r = runTool(c, work, s);
+    if (r.timedOut) {
+        report << "the run took longer than " << c.timeoutSeconds << " s\n";
+        ok = false;
+    } else if (r.signal) {
+        report << "the tool was killed by signal " << r.signal << "\n";
+        ok = false;
+    } else if (r.exitCode != c.exitCode) {
+        report << "exit code " << r.exitCode << ", expected " << c.exitCode << "\n";
+        ok = false;
+    }
+    ok &= compare("standard output", c.expectedStdout, normalise(r.out, work, s), report);
+    ok &= compare("standard error", c.expectedStderr, normalise(r.err, work, s), report);
+    for (const auto &[path, text] : c.expectedFiles) {
+        fs::path file = fs::path(work) / path;
+        if (!fs::is_regular_file(file)) {
+            report << "the run left no file " << path << "\n";
+            ok = false;
+            continue;
+        }
+        ok &= compare("file " + path, text, normalise(readFile(file), work, s), report);
+    }
+    for (const std::string &path : c.absentFiles)
+        if (fs::exists(fs::symlink_status(fs::path(work) / path))) {
+            report << "the run left a file " << path << " that must not be there\n";
+            ok = false;
+        }
     return ok;
 }
 
@@ -312,6 +319,9 @@ int main(int argc, char **argv) {
         std::cerr << "kvcase: " << e.what() << "\n";
         return 2;
     }
+
+    // A tool that stops reading its standard input must not end the runner.
+    signal(SIGPIPE, SIG_IGN);
 
     int failed = 0, total = 0;
     for (const std::string &file : files) {

@@ -7,8 +7,7 @@
 // reals, c80_control for complex values): 4 for a zero result, plus 8 for a negative one, or
 // exactly 3 after a division by zero, which answers 0 instead of trapping. Text conversions follow
 // the "C" numeric rules whatever the process locale is.
-#ifndef KORVANE_COMPILER_APP_NUMERIC_F80_H
-#define KORVANE_COMPILER_APP_NUMERIC_F80_H
+#pragma once
 
 #include "compiler/app/numeric/x64.h"
 
@@ -94,5 +93,3 @@ complex cdiv80(complex x, complex y); // 0 + 0i with status 3 when y is 0 + 0i
 void ctst80(complex *p);              // sets the status word from *p
 int32_t c80tol(complex x);            // the real part, as f80tol
 }
-
-#endif

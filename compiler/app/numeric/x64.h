@@ -7,8 +7,7 @@
 // operation traps. The same 8 bytes are read as signed or unsigned depending on the operation.
 // Division by zero is governed by bit 0 of `x64_control`: set, the division answers -1 and leaves
 // its operands alone; clear, the process ends with a message.
-#ifndef KORVANE_COMPILER_APP_NUMERIC_X64_H
-#define KORVANE_COMPILER_APP_NUMERIC_X64_H
+#pragma once
 
 #include <cstdint>
 
@@ -129,5 +128,3 @@ void x64copy(long long *dst, const void *src, unsigned n);
 void x64copy(void *dst, const long long *src, unsigned n);
 
 } // namespace QOR::IRI
-
-#endif

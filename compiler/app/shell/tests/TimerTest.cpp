@@ -82,7 +82,7 @@ TEST_F(TimerTest, FormatOf236CharactersIsTheLongest) {
 }
 
 TEST_F(TimerTest, OutputIsBoundedByTheBuffer) {
-    // 236 characters of format that expand past 255 characters: cut, not overrun.
+    // A format within the limit whose text passes 255 characters: cut, not overrun.
     Timer timer;
     std::string wide = std::string(220, 'x') + "%0100.0f";
     std::ostringstream out;
