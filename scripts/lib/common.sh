@@ -20,7 +20,8 @@ need_packages() {
 # What building the kit needs.
 build_packages=(cmake ninja-build g++ make)
 # What the tests need beyond that.
-test_packages=(libgtest-dev locales)
+# gcc and binutils: the object-file tests compare with what gcc -m32 makes and readelf reads.
+test_packages=(libgtest-dev locales gcc binutils)
 
 # need_locales NAME...: generates the locales (as de_DE.UTF-8) that are missing; the tests check
 # that the kit's number conversions ignore a locale with a comma as decimal point.
