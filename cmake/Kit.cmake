@@ -48,10 +48,13 @@ function(kv_add_unit_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KV_TEST_DIR}")
+  # The test discovery cannot carry a list-valued ENVIRONMENT property, so every test runs
+  # through env(1) with the environment the tests rely on.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
