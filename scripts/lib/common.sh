@@ -20,8 +20,9 @@ need_packages() {
 # What building the kit needs.
 build_packages=(cmake ninja-build g++ make)
 # What the tests need beyond that.
-# gcc and binutils: the object-file tests compare with what gcc -m32 makes and readelf reads.
-test_packages=(libgtest-dev locales gcc binutils)
+# gcc, binutils, clang and llvm: the object-file and DWARF tests compare with what gcc -m32 and
+# clang make and what readelf and llvm-dwarfdump read.
+test_packages=(libgtest-dev locales gcc binutils clang llvm)
 
 # need_locales NAME...: generates the locales (as de_DE.UTF-8) that are missing; the tests check
 # that the kit's number conversions ignore a locale with a comma as decimal point.

@@ -1,0 +1,449 @@
+// The librarian's command line and actions.
+//
+// Member names are the file names exactly as given (directory included) and are compared as
+// they stand. A library is only ever changed by writing a complete new file that replaces it, so
+// a failure part way leaves the old library as it was.
+#include "tools/objfile/kvlib/Librarian.h"
+
+#include "tools/objfile/ElfFile.h"
+#include "tools/objfile/ReplaceFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void SplitName(const std::string &path, std::string &directory, std::string &base,
+               std::string &extension) {
+    size_t slash = path.find_last_of("/\\");
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    directory = path.substr(0, start);
+    std::string rest = path.substr(start);
+    size_t dot = rest.rfind('.');
+    base = rest.substr(0, dot);
+    extension = dot == std::string::npos ? "" : rest.substr(dot + 1);
+}
+
+int FileExist(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+time_t FileTime(const std::string &path) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    time_t result = fstat(fd, &st) == 0 ? st.st_mtime : 0;
+    close(fd);
+    return result;
+}
+
+namespace {
+
+// A member's name as shown and extracted: base name, ".", extension, without the directory.
+std::string DisplayName(const std::string &stored) {
+    std::string directory, base, extension;
+    SplitName(stored, directory, base, extension);
+    return base + "." + extension;
+}
+
+// The names of the members (elements with a non-empty name) with their element indices.
+std::vector<std::pair<uint32_t, std::string>> MemberNames(ELF_FILE &library) {
+    std::vector<std::pair<uint32_t, std::string>> names;
+    Elf32_MemHdr *table = library.GetMemHdr();
+    int count = library.LibHdrSize();
+    for (int i = 0; table && i < count; ++i)
+        if (table[i].mh_namep && *table[i].mh_namep)
+            names.emplace_back(uint32_t(i), table[i].mh_namep);
+    return names;
+}
+
+// Removes a file at the end of the scope unless told to keep it.
+struct RemoveUnlessKept {
+    std::string Path;
+    bool Keep = false;
+    ~RemoveUnlessKept() {
+        if (!Keep && !Path.empty())
+            std::remove(Path.c_str());
+    }
+};
+
+} // namespace
+
+void LIBRARIAN::Header() { Out << MsgPool[13]; }
+
+void LIBRARIAN::Footer() {
+    ReturnCode = 0;
+    Out << MsgPool[15];
+}
+
+void LIBRARIAN::Help() {
+    for (int i = 16; i <= 28; ++i)
+        Out << MsgPool[i];
+    Out << MsgPool[49];
+    for (int i = 29; i <= 34; ++i)
+        Out << MsgPool[i];
+}
+
+int LIBRARIAN::GetParameter(std::string &parameter) {
+    for (;;) {
+        if (InResponse) {
+            if (Response.GetWord(parameter))
+                return 1;
+            Response.Close();
+            InResponse = false;
+        }
+        if (ArgIndex + 1 >= ArgCount) {
+            parameter.clear();
+            return 0;
+        }
+        std::string argument = Args[++ArgIndex];
+        if (argument.empty() || argument[0] != '@') {
+            parameter = argument;
+            return 1;
+        }
+        if (argument == "@") {
+            Out << MsgPool[47];
+            parameter.clear();
+            return 0;
+        }
+        // Words of a response file are never taken as response-file names: no nesting.
+        ResponseName = argument.substr(1);
+        InResponse = Response.Init(ResponseName) != 0;
+    }
+}
+
+void LIBRARIAN::ReadParameters(int argc, char **argv) {
+    ArgCount = argc;
+    Args = argv;
+    if (argc <= 1) {
+        Mode = HELP;
+        return;
+    }
+    std::string parameter;
+    if (!GetParameter(parameter))
+        throw LE_CANT_READ_PARAMETER(1);
+    if (!parameter.empty() && parameter[0] == '-') {
+        switch (parameter.size() > 1 ? parameter[1] : '\0') {
+        case 'c':
+            Mode = CREATE;
+            break;
+        case 'a':
+            Mode = ADD;
+            break;
+        case 'l':
+            Mode = LIST;
+            break;
+        case 'd':
+            Mode = DELETE;
+            break;
+        case 'e':
+            Mode = EXTRACT;
+            break;
+        case 'r':
+            Mode = REPLACE;
+            break;
+        case 'h':
+        case '?':
+            Mode = HELP;
+            break;
+        case 't':
+            Mode = TARGET;
+            break;
+        default:
+            throw LE_UNKNOWN_FLAG(parameter);
+        }
+        if (!GetParameter(parameter)) {
+            if (Mode != HELP)
+                throw LE_CANT_READ_PARAMETER(2);
+            return;
+        }
+    } else {
+        Mode = LIST;
+    }
+
+    LibraryName = parameter;
+    std::string directory, base, extension;
+    SplitName(LibraryName, directory, base, extension);
+    if (extension.empty())
+        LibraryName += ".lib";
+
+    while (GetParameter(parameter)) {
+        if (Mode == HELP || Mode == TARGET)
+            throw LE_UNKNOWN_MODE(Mode);
+        if (Mode == CREATE || Mode == ADD || Mode == REPLACE)
+            FindFiles(parameter);
+        else if (parameter.find_first_of("*?") != std::string::npos)
+            Out << MsgPool[14];
+        else
+            Files.push_back(parameter);
+    }
+}
+
+void LIBRARIAN::FindFiles(const std::string &pattern) {
+    glob_t found;
+    int result = glob(pattern.c_str(), GLOB_MARK, nullptr, &found);
+    if (result != 0 || found.gl_pathc == 0) {
+        // A name that matches no file is not silently dropped.
+        Out << MsgPool[45] << pattern << "\"";
+    } else {
+        for (size_t i = 0; i < found.gl_pathc; ++i) {
+            std::string name = found.gl_pathv[i];
+            if (std::find(Files.begin(), Files.end(), name) == Files.end())
+                Files.push_back(name);
+        }
+    }
+    globfree(&found);
+}
+
+void LIBRARIAN::Action() {
+    if (Mode == HELP)
+        return Help();
+    LibraryExists = FileExist(LibraryName);
+    if (LibraryExists) {
+        try {
+            ELF_FILE library(LibraryName.c_str(), ELF_CMD_READ);
+            if (library.Kind() != 2)
+                throw LE_NOT_LIBRARY(LibraryName);
+        } catch (const ELF_ERROR &error) {
+            if (Mode != CREATE)
+                throw LE_NOT_LIBRARY(LibraryName, error);
+        }
+    }
+    switch (Mode) {
+    case CREATE:
+        Create();
+        Add();
+        break;
+    case ADD:
+        Add();
+        break;
+    case LIST:
+        List();
+        break;
+    case DELETE:
+        Delete();
+        break;
+    case EXTRACT:
+        Extract();
+        break;
+    case REPLACE:
+        Replace();
+        break;
+    case TARGET:
+        GetTargetMachine(true);
+        break;
+    default:
+        throw LE_UNKNOWN_MODE(Mode);
+    }
+}
+
+void LIBRARIAN::Create() {
+    if (LibraryExists && std::remove(LibraryName.c_str()) != 0)
+        throw LE_CANT_DELETE_FILE(LibraryName);
+    Out << MsgPool[35] << LibraryName;
+    LibraryExists = false;
+}
+
+// A new library is always written, so that even one with no members is a valid library.
+void LIBRARIAN::WriteNewLibrary(ELF_FILE &library) { library.Update(ELF_CMD_WRITE); }
+
+void LIBRARIAN::Add() {
+    std::unique_ptr<ELF_FILE> library;
+    unsigned short reference = 0;
+    bool haveReference = false;
+    try {
+        if (LibraryExists) {
+            library = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_RDWR);
+            if (ELF *first = library->NextElf(nullptr)) {
+                reference = first->GetEhdr()->e_machine;
+                haveReference = true;
+            }
+        } else {
+            library = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_WRITE);
+            library->NewLhdr();
+        }
+    } catch (const ELF_ERROR &error) {
+        throw LE_NOT_LIBRARY(LibraryName, error);
+    }
+
+    if (Files.empty()) {
+        Out << MsgPool[36];
+        if (!LibraryExists)
+            WriteNewLibrary(*library);
+        return;
+    }
+    Out << MsgPool[37];
+    int added = 0;
+    for (const std::string &name : Files) {
+        bool present = false;
+        for (const auto &member : MemberNames(*library))
+            present = present || member.second == name;
+        if (present) {
+            Out << LE_REPLACE_FILE(name);
+            continue;
+        }
+        time_t date = FileTime(name);
+        if (date == 0) {
+            Out << LE_CANT_FIND_OUT_TIME(name);
+            date = time(nullptr);
+        }
+        Out << "\n" << name;
+
+        std::unique_ptr<ELF> object;
+        try {
+            object = std::make_unique<ELF>(name.c_str(), ELF_CMD_READ);
+        } catch (const ELF_ERROR_TYPE &) {
+            Out << MsgPool[38];
+            continue;
+        } catch (const ELF_ERROR &) {
+            Out << MsgPool[39];
+            continue;
+        }
+        try {
+            unsigned short machine = object->GetEhdr()->e_machine;
+            if (!haveReference) {
+                reference = machine;
+                haveReference = true;
+            } else if (machine != reference) {
+                Out << LibraryName;
+                PrintTargetMachine(reference);
+                Out << name;
+                PrintTargetMachine(machine);
+                Out << MsgPool[39];
+                continue;
+            }
+            library->AddElf(object.get(), date);
+            ++added;
+        } catch (const ELF_ERROR_AMBIGUITY &conflict) {
+            Out << " - " << LE_NAME_CONFLICT(name, conflict.SymbolName);
+        } catch (const ELF_ERROR &) {
+            Out << MsgPool[39];
+        }
+    }
+    if (added > 0 || !LibraryExists)
+        WriteNewLibrary(*library);
+}
+
+void LIBRARIAN::List() {
+    if (!LibraryExists)
+        throw LE_NO_LIBRARY(LibraryName);
+    try {
+        ELF_FILE library(LibraryName.c_str(), ELF_CMD_READ);
+        Out << MsgPool[40] << LibraryName << MsgPool[41];
+        Elf32_MemHdr *table = library.GetMemHdr();
+        int number = 0;
+        for (const auto &[index, name] : MemberNames(library)) {
+            const Elf32_MemHdr &entry = table[index];
+            time_t date = entry.mh_date;
+            std::string when = std::ctime(&date);
+            when.erase(when.find_last_not_of('\n') + 1);
+            std::string shown = DisplayName(name);
+            std::vector<char> line(shown.size() + when.size() + 64);
+            std::snprintf(line.data(), line.size(), "%3d : %12s : %7d : %s", ++number,
+                          shown.c_str(), int(entry.mh_size), when.c_str());
+            Out << "\n" << line.data();
+        }
+    } catch (const ELF_ERROR &) {
+        Out << MsgPool[42];
+    }
+}
+
+void LIBRARIAN::Delete() {
+    if (!LibraryExists)
+        throw LE_NO_LIBRARY(LibraryName);
+    std::string directory, base, extension;
+    SplitName(LibraryName, directory, base, extension);
+    RemoveUnlessKept temporary;
+    for (unsigned n = 0; n <= 98 && temporary.Path.empty(); ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".$%x", n);
+        std::string name = directory + base + suffix;
+        if (!FileExist(name))
+            temporary.Path = name;
+    }
+    if (temporary.Path.empty())
+        throw LE_CANT_GENERATE_NAME();
+
+    {
+        std::unique_ptr<ELF_FILE> old, fresh;
+        try {
+            old = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_READ);
+            fresh = std::make_unique<ELF_FILE>(temporary.Path.c_str(), ELF_CMD_WRITE);
+            fresh->NewLhdr();
+        } catch (const ELF_ERROR_FILE &) {
+            throw LE_NO_LIBRARY(LibraryName);
+        }
+        for (const auto &[index, name] : MemberNames(*old))
+            if (std::find(Files.begin(), Files.end(), name) == Files.end())
+                fresh->AddElf(old->GetElf(index), time(nullptr));
+        fresh->Update(ELF_CMD_WRITE);
+    }
+    if (!ReplaceFileWith(temporary.Path, LibraryName))
+        throw LE_CANT_DELETE_FILE(LibraryName);
+    temporary.Keep = true;
+}
+
+void LIBRARIAN::Extract() {
+    if (!LibraryExists)
+        throw LE_NO_LIBRARY(LibraryName);
+    try {
+        ELF_FILE library(LibraryName.c_str(), ELF_CMD_READ);
+        Out << MsgPool[43] << LibraryName;
+        auto extract = [&](uint32_t index, const std::string &name) {
+            std::string target = DisplayName(name);
+            library.ExtractToFile(library.GetElf(index), target.c_str());
+            Out << "\n" << name << " --> " << target;
+        };
+        for (const auto &[index, name] : MemberNames(library)) {
+            if (Files.empty())
+                extract(index, name);
+            for (const std::string &file : Files)
+                if (Match(file, name, false))
+                    extract(index, name);
+        }
+    } catch (const ELF_ERROR_FILE &) {
+        Out << MsgPool[44];
+    }
+}
+
+void LIBRARIAN::Replace() {
+    Delete();
+    Add();
+}
+
+unsigned short LIBRARIAN::GetTargetMachine(bool print) {
+    if (!LibraryExists)
+        throw LE_NO_LIBRARY(LibraryName);
+    unsigned short machine = 0;
+    try {
+        ELF_FILE library(LibraryName.c_str(), ELF_CMD_READ);
+        if (ELF *first = library.NextElf(nullptr))
+            machine = first->GetEhdr()->e_machine;
+    } catch (const ELF_ERROR &) {
+        Out << MsgPool[42];
+        machine = 0;
+    }
+    if (print)
+        PrintTargetMachine(machine);
+    return machine;
+}
+
+void LIBRARIAN::PrintTargetMachine(unsigned short machine) {
+    Out << MsgPool[50];
+    Out << (machine == EM_KV_GEN1    ? MsgPool[52]
+            : machine == EM_KV_CORE3 ? MsgPool[53]
+                                     : MsgPool[51]);
+    Out << "\n";
+}
+
+int LIBRARIAN::Match(const std::string &pattern, const std::string &member, bool directories) {
+    std::string patternDirectory, patternBase, patternExtension;
+    std::string memberDirectory, memberBase, memberExtension;
+    SplitName(pattern, patternDirectory, patternBase, patternExtension);
+    SplitName(member, memberDirectory, memberBase, memberExtension);
+    return patternExtension == memberExtension && patternBase == memberBase &&
+           (!directories || patternDirectory == memberDirectory);
+}

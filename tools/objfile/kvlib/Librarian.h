@@ -1,0 +1,67 @@
+// The librarian: kvlib's command line, with response files and file-name patterns, and its seven
+// actions over a library: create, add, list, delete, extract, replace and target machine.
+//
+// Every step reports through the output sink; a diagnostic that ends the run is thrown as an
+// LBR_MESSAGE. The exit status is 0 exactly when the run reached its footer ("Work complete.").
+#pragma once
+
+#include "tools/objfile/kvlib/Output.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+class ELF_FILE;
+
+// Splits a file name into its directory (up to the last "/" or "\", included), its base name and
+// its extension (after the last "." of the rest; empty without one).
+void SplitName(const std::string &path, std::string &directory, std::string &base,
+               std::string &extension);
+// 1 when the file exists.
+int FileExist(const std::string &path);
+// The file's modification time, or 0 when it cannot be opened or its status read.
+time_t FileTime(const std::string &path);
+
+class LIBRARIAN {
+public:
+    // The modes, numbered as the commands select them.
+    enum { CREATE = 1, ADD, LIST, DELETE, EXTRACT, REPLACE, HELP, TARGET };
+
+    void Header();
+    void ReadParameters(int argc, char **argv);
+    void Action();
+    void Footer();
+    void Help();
+    int RetCode() const { return ReturnCode; }
+
+    int GetParameter(std::string &parameter);
+    void FindFiles(const std::string &pattern);
+
+    void Create();
+    void Add();
+    void List();
+    void Delete();
+    void Extract();
+    void Replace();
+    unsigned short GetTargetMachine(bool print);
+    void PrintTargetMachine(unsigned short machine);
+    // 1 when base names and extensions agree (and directories, when asked); case-sensitive.
+    int Match(const std::string &pattern, const std::string &member, bool directories);
+
+    LOCAL_OUT Out;
+    std::vector<std::string> Files;
+    unsigned Mode = 0;
+    bool LibraryExists = false;
+    std::string LibraryName;
+    int ReturnCode = 1;
+
+private:
+    void WriteNewLibrary(ELF_FILE &library);
+
+    int ArgCount = 0;
+    char **Args = nullptr;
+    int ArgIndex = 0;
+    bool InResponse = false;
+    std::string ResponseName;
+    R_FILER Response;
+};
