@@ -1,0 +1,282 @@
+// The address-unit instructions: loads and stores, register moves, constants, PSW bits,
+// address arithmetic, jumps, calls and returns.
+//
+// Fields: n (bits 24-22) selects the pair ARn and GRn, r (bits 21-16) the data register, bit 25
+// a store (register to memory) or a call. A 64-bit register moves as a pair at an even address.
+#include "debugger/kvrun/Korchip.h"
+
+namespace {
+
+constexpr uint32_t bit(unsigned n) { return 1u << n; }
+
+} // namespace
+
+// One-word load or store through an address register; the mode is bits 28-26.
+void Korchip::execLoadStore(uint32_t w, uint32_t) {
+    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 7;
+    const bool store = w & bit(25);
+    if (store && r > 47)
+        throw XINVALID_SOURCE_REGISTER();
+    if (!store && r == 30)
+        throw XINVALID_TARGET_REGISTER();
+    const TRegister &cell = store ? readField(r) : writeField(r);
+    const uint32_t width = cell.width;
+    uint32_t address, after = ar(n);
+    bool update = true;
+    switch (mode) {
+    case 0:
+        address = gr(n);
+        update = false;
+        break;
+    case 1:
+        address = after = ar(n) + gr(n);
+        break;
+    case 2:
+        address = after = gr(n);
+        break;
+    case 3:
+        if (!(options_ & kKV2104)) {
+            regs_.word[RW_PC] += 1;
+            return;
+        }
+        address = ar(n) + gr(n);
+        update = false;
+        break;
+    case 4:
+        address = ar(n);
+        update = false;
+        break;
+    case 5:
+        address = ar(n);
+        after = ar(n) + gr(n);
+        break;
+    case 6:
+        address = after = ar(n) - width;
+        break;
+    default:
+        address = ar(n);
+        after = ar(n) + width;
+        break;
+    }
+    if (store) {
+        if (width == 2) {
+            uint64_t value = regs_.read64(cell);
+            writePair(address, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            writeWord(address, regs_.read32(cell));
+        }
+        if (update)
+            ar(n) = after;
+    } else {
+        if (update)
+            ar(n) = after;
+        if (width == 2) {
+            uint64_t value = readPair(address);
+            regs_.store(cell, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            regs_.store(cell, readWord(address));
+        }
+        loadMark_ = true;
+    }
+    regs_.word[RW_PC] += 1;
+}
+
+// Load or store with the constant word c; the mode is bits 27-26.
+void Korchip::execLoadStoreLong(uint32_t w, uint32_t c) {
+    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 3;
+    const bool store = w & bit(25);
+    if (store && r > 47)
+        throw XINVALID_SOURCE_REGISTER();
+    if (!store && r == 30)
+        throw XINVALID_TARGET_REGISTER();
+    const TRegister &cell = store ? readField(r) : writeField(r);
+    const uint32_t pc = regs_.word[RW_PC];
+    uint32_t address, after = ar(n);
+    bool update = true;
+    switch (mode) {
+    case 0:
+        address = c;
+        update = false;
+        break;
+    case 1:
+        address = after = ar(n) + c;
+        break;
+    case 2:
+        address = after = c;
+        break;
+    default:
+        if (options_ & kKV2104) {
+            address = ar(n) + c;
+            update = false;
+        } else {
+            address = after = pc + c;
+        }
+        break;
+    }
+    if (store) {
+        if (cell.width == 2) {
+            uint64_t value = regs_.read64(cell);
+            writePair(address, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            writeWord(address, regs_.read32(cell));
+        }
+        if (update)
+            ar(n) = after;
+    } else {
+        if (update)
+            ar(n) = after;
+        if (cell.width == 2) {
+            uint64_t value = readPair(address);
+            regs_.store(cell, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            regs_.store(cell, readWord(address));
+        }
+        loadMark_ = true;
+    }
+    regs_.word[RW_PC] += 2;
+}
+
+void Korchip::execMove(uint32_t w, uint32_t) {
+    const unsigned source = (w >> 16) & 0x3F, target = (w >> 22) & 0x3F;
+    if (source > 47)
+        throw XINVALID_SOURCE_REGISTER();
+    const TRegister &from = readField(source);
+    const TRegister &to = writeField(target);
+    regs_.move(to, from);
+    recomputeBoundaries();
+    regs_.word[RW_PC] += 1;
+}
+
+void Korchip::execLoadConst(uint32_t w, uint32_t c) {
+    regs_.store(writeField((w >> 22) & 0x3F), c);
+    recomputeBoundaries();
+    regs_.word[RW_PC] += 2;
+}
+
+void Korchip::execPswBits(uint32_t w, uint32_t m) {
+    uint32_t *r = regs_.word;
+    r[RW_NPSW] = (w & bit(27)) ? r[RW_PSW] | m : r[RW_PSW] & ~m;
+    r[RW_PC] += 2;
+}
+
+namespace {
+
+// The address register that an address-arithmetic instruction modifies.
+unsigned modifiedRegister(uint32_t w, bool kv2104) {
+    return kv2104 ? (w >> 16) & 7 : (((w >> 24) & 1) << 2) | ((w >> 16) & 3);
+}
+
+} // namespace
+
+void Korchip::execAddrArith(uint32_t w, uint32_t) {
+    const unsigned n = (w >> 22) & 7, m = modifiedRegister(w, options_ & kKV2104);
+    if ((options_ & kSiliconBugCheck) && warning_ && previousLoadMark_)
+        warning_(regs_.word[RW_PC], " possible silicon bug 4 - (commands 3.1, 3.2)");
+    switch ((w >> 26) & 3) {
+    case 0:
+        ar(m) = ar(n);
+        break;
+    case 1:
+        ar(m) = gr(n) + ar(n);
+        break;
+    case 2:
+        ar(m) = gr(n);
+        break;
+    default:
+        ar(m) = regs_.word[RW_PC] + gr(n);
+        break;
+    }
+    regs_.word[RW_PC] += 1;
+}
+
+void Korchip::execAddrArithLong(uint32_t w, uint32_t c) {
+    const unsigned n = (w >> 22) & 7, m = modifiedRegister(w, options_ & kKV2104);
+    if ((options_ & kSiliconBugCheck) && warning_ && previousLoadMark_)
+        warning_(regs_.word[RW_PC], " possible silicon bug 4 - (commands 3.1, 3.2)");
+    switch ((w >> 26) & 3) {
+    case 0:
+        ar(m) = ar(n);
+        break;
+    case 1:
+        ar(m) = c + ar(n);
+        break;
+    case 2:
+        ar(m) = c;
+        break;
+    default:
+        ar(m) = c + regs_.word[RW_PC];
+        break;
+    }
+    regs_.word[RW_PC] += 2;
+}
+
+void Korchip::execSkip(uint32_t, uint32_t) { regs_.word[RW_PC] += 1; }
+void Korchip::execSkipLong(uint32_t, uint32_t) { regs_.word[RW_PC] += 2; }
+
+void Korchip::startJump(uint32_t w, uint32_t w2, bool isLong) {
+    if (jumpState_ != 0)
+        throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
+    uint32_t *r = regs_.word;
+    const uint32_t j = r[RW_PC], pair = j & ~1u;
+    const unsigned n = (w >> 22) & 7;
+    jumpState_ = isLong ? 2 : 1;
+    jumpAddress_ = j;
+    savedJumpWord_ = w;
+    savedJumpWord2_ = w2;
+    uint32_t target = pair + 4;
+    if (condition((w >> 16) & 0xF)) {
+        if (w & bit(25)) {
+            writePair(ar(7), stepPsw_, pair + 2);
+            ar(7) += 2;
+        }
+        const uint32_t offset = isLong ? w2 : gr(n);
+        switch ((w >> 26) & 3) {
+        case 0:
+            target = ar(n);
+            break;
+        case 1:
+            target = offset + ar(n);
+            break;
+        case 2:
+            target = offset;
+            break;
+        default:
+            target = pair + offset + 2;
+            break;
+        }
+    }
+    finishJump(target, isLong ? 2 : 1);
+}
+
+void Korchip::finishJump(uint32_t target, unsigned words) {
+    if (target & 1)
+        throw XJUMP_ON_ODD_ADDRESS();
+    jumpTarget_ = target;
+    regs_.word[RW_PC] += words;
+}
+
+void Korchip::execJump(uint32_t w, uint32_t w2) { startJump(w, w2, false); }
+void Korchip::execJumpLong(uint32_t w, uint32_t w2) { startJump(w, w2, true); }
+
+// A return is a one-word jump to the address the call saved; an interrupt return (bit 27) also
+// restores PSW and goes back to the saved address itself.
+void Korchip::execReturn(uint32_t w, uint32_t w2) {
+    if (jumpState_ != 0)
+        throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
+    uint32_t *r = regs_.word;
+    const uint32_t j = r[RW_PC];
+    jumpState_ = 1;
+    jumpAddress_ = j;
+    savedJumpWord_ = w;
+    savedJumpWord2_ = w2;
+    uint32_t target = (j & ~1u) + 4;
+    if (condition((w >> 16) & 0xF)) {
+        ar(7) -= 2;
+        target = readWord(ar(7));
+        if (w & bit(27))
+            r[RW_NPSW] = readWord(ar(7) + 1);
+        else
+            target += 2;
+    }
+    finishJump(target, 1);
+}

@@ -1,0 +1,180 @@
+// Korchip: the instruction-level emulator of the first-generation core (KV2103, KV2104 mode).
+//
+// One call of `stepInstruction` executes one instruction: the fetch of two words, the scalar
+// part that most words carry in their low 16 bits, the address-unit or vector operation, the
+// delayed-jump pipeline (three delay slots), interrupts, the trace trap and the timers. Faults
+// are exceptions of the `XBASE` family or thrown constant texts; the emulator never stops by
+// itself. The class is final so that the executors, virtual as the interface lists them, are
+// called directly from the instruction loop.
+#pragma once
+
+#include "debugger/kvrun/Registers.h"
+#include "debugger/kvrun/TwoBanks.h"
+#include "debugger/kvrun/VectorStore.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// Holds the flag set once the address (transfer) part of a vector instruction has executed.
+class CDecoder {
+public:
+    bool addressPartDone() const { return addressPartDone_; }
+
+protected:
+    bool addressPartDone_ = false;
+};
+
+// Receives (program counter, text) for the checks the options enable.
+using KorchipWarning = std::function<void(uint32_t pc, const char *text)>;
+
+class Korchip final : public CDecoder, public TwoBanks {
+public:
+    enum Options : uint32_t {
+        kOddStackCheck = 2,   // warn when AR7 is odd before an instruction
+        kInterrupts = 4,      // service interrupts and the trace trap
+        kSiliconBugCheck = 8, // warn about silicon bug 4
+        kKV2104 = 0x10,       // KV2104 address modes and register fields
+    };
+
+    // Instruction classes of the first word.
+    enum class Class : uint8_t {
+        LoadStore,
+        Vector,
+        Jump,
+        Return,
+        LoadStoreLong,
+        Move,
+        AddrArith,
+        Skip,
+        PswBits,
+        LoadConst,
+        AddrArithLong,
+        SkipLong,
+        JumpLong,
+        Illegal
+    };
+    static Class classOf(uint32_t word) { return kClassTable[(word >> 20) & 0x7FF]; }
+    static unsigned wordsOf(Class c) {
+        return c == Class::LoadStoreLong || c == Class::PswBits || c == Class::LoadConst ||
+                       c == Class::AddrArithLong || c == Class::SkipLong || c == Class::JumpLong
+                   ? 2
+                   : 1;
+    }
+
+    Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning);
+
+    // Instruction executors (w the first word, w2 the word after it).
+    virtual void execLoadStore(uint32_t w, uint32_t w2);
+    virtual void execLoadStoreLong(uint32_t w, uint32_t w2);
+    virtual void execMove(uint32_t w, uint32_t w2);
+    virtual void execLoadConst(uint32_t w, uint32_t w2);
+    virtual void execPswBits(uint32_t w, uint32_t w2);
+    virtual void execAddrArith(uint32_t w, uint32_t w2);
+    virtual void execAddrArithLong(uint32_t w, uint32_t w2);
+    virtual void execSkip(uint32_t w, uint32_t w2);
+    virtual void execSkipLong(uint32_t w, uint32_t w2);
+    virtual void execJump(uint32_t w, uint32_t w2);
+    virtual void execJumpLong(uint32_t w, uint32_t w2);
+    virtual void execReturn(uint32_t w, uint32_t w2);
+    virtual void execVecData(uint32_t w, uint32_t w2);
+    virtual void execVecWeights(uint32_t w, uint32_t w2);
+    virtual void execVecCount(uint32_t w, uint32_t w2);
+    virtual void execVecLogic(uint32_t w, uint32_t w2);
+    virtual void execVecArith(uint32_t w, uint32_t w2);
+    virtual void execVecMask(uint32_t w, uint32_t w2);
+    virtual void execVecSave(uint32_t w, uint32_t w2);
+    virtual void execVecSum(uint32_t w, uint32_t w2);
+    virtual void execVecNone(uint32_t w, uint32_t w2);
+    virtual void execWeightsToWork(uint32_t w, uint32_t w2);
+    virtual const char *banner() const;
+    virtual ~Korchip();
+    virtual void stepInstruction();
+    virtual int requestInterrupt(unsigned n);
+    virtual void resetResultFifo();
+    virtual void resetWeightFifo();
+    virtual void tickTimers();
+    virtual void setPC(uint32_t pc);
+    virtual uint32_t getPC() const { return regs_.word[RW_PC]; }
+
+    RegisterFile &registers() { return regs_; }
+    const RegisterFile &registers() const { return regs_; }
+    uint32_t jumpState() const { return jumpState_; }
+    const CRFIFO &resultFifo() const { return resultFifo_; }
+    const CWFIFO &weightFifo() const { return weightFifo_; }
+    const CRAM &vectorRam() const { return ram_; }
+
+    // Element-wise helpers of the vector unit, exposed for their tables of cases.
+    static uint64_t threshold(uint64_t v, uint64_t f);
+    static uint64_t saturate(uint64_t v, uint64_t f);
+    static uint64_t segmentedAdd(uint64_t a, uint64_t b, uint64_t tops);
+
+private:
+    static const std::array<Class, 2048> kClassTable;
+
+    void execute(uint32_t w, uint32_t w2, Class cls);
+    void scalarPart(uint32_t w);
+    void scalarShift(uint32_t w, uint32_t x);
+    void scalarMultiply(uint32_t w, uint32_t x, unsigned t, unsigned kind);
+    void setFlags(bool c, bool v, bool z, bool n);
+    bool condition(unsigned code) const;
+    void enterInterrupt();
+    void traceTrap();
+    void startJump(uint32_t w, uint32_t w2, bool isLong);
+    void finishJump(uint32_t target, unsigned words);
+
+    const TRegister &readField(unsigned id);
+    const TRegister &writeField(unsigned id);
+    void recomputeBoundaries();
+    uint32_t &ar(unsigned n) { return regs_.word[RW_AR0 + n]; }
+    uint32_t &gr(unsigned n) { return regs_.word[RW_GR0 + n]; }
+
+    // Vector unit.
+    struct VectorAddress {
+        uint32_t first;
+        int32_t step;
+    };
+    enum class VecOp : uint8_t { Logic, Arith, Save, Mask, Sum, None };
+    static VecOp vecOpOf(uint32_t w);
+    unsigned vecSources(uint32_t w, unsigned sources[3]) const;
+    VectorAddress vecAddress(uint32_t w);
+    void vecUpdateAddress(uint32_t w, uint32_t pairs);
+    unsigned vecCheck(const unsigned *sources, unsigned n);
+    void vecFetch(const unsigned *sources, unsigned n, unsigned i, uint64_t value[5]);
+    CFIFO &afifo() { return savedInUse_ ? static_cast<CFIFO &>(savedFifo_) : resultFifo_; }
+    uint64_t popWeight();
+    void pushPendingWeight();
+    void ftw();
+    uint64_t weighted(uint64_t x) const;
+    uint64_t reg64(Reg reg) const { return regs_.get64(reg); }
+
+    RegisterFile regs_;
+    uint32_t options_;
+    KorchipWarning warning_;
+
+    uint32_t jumpState_ = 0;
+    uint32_t jumpAddress_ = 0;
+    uint32_t jumpTarget_ = 0;
+    uint32_t savedJumpWord_ = 0, savedJumpWord2_ = 0;
+    uint32_t stepPsw_ = 0;
+    int aluTarget_ = -1; // word slot of the GR register the scalar result goes to, or -1
+    uint32_t aluLatch_ = 0;
+    uint32_t aluBefore_ = 0;
+    bool loadMark_ = false;
+    bool previousLoadMark_ = false;
+    bool boundaryMark_ = false;
+    bool traceToggle_ = false;
+
+    uint32_t vectorCount_ = 0;
+    bool dataAvailable_ = false;
+    uint32_t dataBase_ = 0;
+    int32_t dataStep_ = 0;
+    bool ramWritten_ = false;
+    bool savedInUse_ = false;
+    CRFIFO resultFifo_;
+    CRFIFO savedFifo_;
+    CWFIFO weightFifo_;
+    CRAM ram_;
+    WeightMatrix shadow_;
+    WorkMatrix work_;
+};

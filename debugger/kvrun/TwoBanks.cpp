@@ -1,0 +1,22 @@
+#include "debugger/kvrun/TwoBanks.h"
+
+#include <algorithm>
+
+TwoBanks::TwoBanks(uint32_t bankSize) : size_(uint64_t(bankSize) + (bankSize & 1)) {
+    const size_t total = size_t(size_) * 4;
+    words_ = std::make_unique_for_overwrite<uint32_t[]>(total);
+    std::fill_n(words_.get(), total, kFill);
+    for (unsigned i = 0; i < 4; ++i)
+        areas_[i] = words_.get() + size_t(size_) * i;
+}
+
+bool TwoBanks::fits(uint32_t address, uint64_t count) const {
+    uint64_t offset;
+    areaOf(address, offset);
+    return offset + count <= size_;
+}
+
+void TwoBanks::setBoundaries(uint32_t lmicr, uint32_t gmicr) {
+    local_ = uint64_t(0x10000) << (lmicr >> 28);
+    global_ = 0x80000000u + (uint64_t(0x10000) << (gmicr >> 28));
+}

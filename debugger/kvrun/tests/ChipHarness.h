@@ -1,0 +1,42 @@
+// A Korchip with a program placed in local memory, for the emulator's tests.
+#pragma once
+
+#include "debugger/kvrun/Korchip.h"
+#include "debugger/kvrun/tests/Encode.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+struct ChipHarness {
+    explicit ChipHarness(uint32_t options = Korchip::kInterrupts, KorchipWarning warning = {})
+        : chip(64000, options, std::move(warning)) {
+        chip.setPC(0);
+        reg(Reg::AR7) = 0x8000; // a stack at an even address
+    }
+
+    void put(uint32_t address, std::initializer_list<uint32_t> words) {
+        for (uint32_t w : words)
+            chip.writeWord(address++, w);
+    }
+    void steps(unsigned n) {
+        while (n--)
+            chip.stepInstruction();
+    }
+    uint32_t &reg(Reg r) { return chip.registers().word[registerCell(r).lo]; }
+    uint32_t get(Reg r) const { return chip.registers().get(r); }
+
+    // Runs one instruction and gives the text of the fault it raised ("" when none).
+    std::string fault() {
+        try {
+            chip.stepInstruction();
+        } catch (const XBASE &e) {
+            return e.what();
+        } catch (const char *text) {
+            return text;
+        }
+        return "";
+    }
+
+    Korchip chip;
+};
