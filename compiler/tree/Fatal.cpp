@@ -1,0 +1,10 @@
+#include "compiler/tree/Fatal.h"
+
+namespace QOR::IRI {
+
+Fatal::Fatal(int code, const char *text) : code_(code), hasText_(text != nullptr) {
+    if (text != nullptr)
+        text_ = text;
+}
+
+} // namespace QOR::IRI
