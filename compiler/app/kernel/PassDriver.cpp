@@ -1,0 +1,285 @@
+// The front-end pass driver.
+//
+// The driver is the one place where the front end's exceptions are caught. Every way out deletes
+// the preprocessor, restores the C locale and answers the result word made from the counted
+// diagnostics, so a Fatal that carries a code is always reported and always counts as fatal.
+
+#include "compiler/app/kernel/PassDriver.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/DiagnosticsHost.h"
+#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/app/numeric/f80.h"
+#include "compiler/app/numeric/x64.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/Fatal.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <unistd.h>
+
+namespace QOR::FEC {
+
+IRI::SmallObject *ArrayCtorIterator = nullptr;
+IRI::SmallObject *ArrayCopyIterator = nullptr;
+IRI::SmallObject *ArrayDtorIterator = nullptr;
+
+namespace {
+
+constexpr ErrorCode errorSourceUnavailable = ErrorCode(245);
+constexpr int32_t errorUnableAfterErrors = 9;
+constexpr int32_t errorInternalProgram = 332;
+constexpr int32_t errorMemoryFault = 45;
+constexpr int32_t errorNoMemory = 504;
+
+void deletePreprocessor() {
+    delete prepro;
+    prepro = nullptr;
+}
+
+void finish() {
+    deletePreprocessor();
+    std::setlocale(LC_ALL, "C");
+}
+
+// Reports a diagnostic whose report throws Fatal, and swallows that Fatal.
+template <class Report> void reportSwallowing(Report report) {
+    try {
+        report();
+    } catch (const IRI::Fatal &) {
+    }
+}
+
+void routeAt(int32_t type, int32_t code, const char *file, int32_t line, int32_t col,
+             const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    RouteMessage(type, code, file, line, col, format, args);
+    va_end(args);
+}
+
+// Steps 13 to 19 of the run turn memory exhaustion into diagnostic 504 and a Fatal.
+template <class Steps> void guarded(Steps steps) {
+    try {
+        steps();
+    } catch (const std::bad_alloc &) {
+        MakeError(ErrorCode(errorNoMemory), nullptr);
+        throw IRI::Fatal();
+    }
+}
+
+void openMainSource(const char *sourceFileName) {
+    try {
+        const char *name = sourceFileName != nullptr ? sourceFileName : optSrcFile();
+        openSource(name, FrontEnd::mainModule, nullptr);
+        prepro->genStartLineDirective();
+        readLine(false);
+    } catch (const IRI::Fatal &fatal) {
+        if (fatal.GetCode() != 0)
+            FatalError(fatal.GetCode(), fatal.GetText() != nullptr ? fatal.GetText() : "");
+        throw;
+    }
+}
+
+// Steps 12 to 20 of the run, once the main source is open.
+void parseAndCheck() {
+    PassNo1 = 1;
+    PassNo = 1;
+    guarded([] {
+        InitNames();
+        IRI::makeFundamentalTypes();
+        StartExtLexan();
+        GlobalVirtualSupport();
+        CreateMallocFunction();
+        CreateFreeFunction();
+        IRI::TypeElem *intType = IRI::getFundamentalType(IRI::TP_INT);
+        ArrayCtorIterator = CreateRunTimeFun(NameArrayCtorIt, intType, 0);
+        ArrayCopyIterator = CreateRunTimeFun(NameArrayCopyIt, intType, 0);
+        ArrayDtorIterator = CreateRunTimeFun(NameArrayDtorIt, intType, 0);
+        yyparse();
+    });
+    if (!wereErrors(false)) {
+        PassNo1 = 2;
+        PassNo = 2;
+        guarded([] {
+            InstantiateSuspendedFunction();
+            IRI::Node *root = IRI::TTT::get_ttt()->getRoot();
+            IRI::for_all_depth = 0;
+            IRI::for_all(root, pass1, false);
+            IRI::for_all(root, pass1a, false);
+            if (wereErrors(false))
+                return;
+            IRI::for_trunk(root, pass2i);
+            if (!wereErrors(false))
+                checkInlineFunctions();
+        });
+    }
+    if (FrontEnd::getFeature(featureCompleteArrays))
+        completeArrays();
+    if (!wereErrors(false))
+        IRI::for_all(IRI::TTT::get_ttt()->getRoot(), passRefs, false);
+}
+
+// Async-signal-safe text output for the fault handler.
+void writeText(const char *text) {
+    size_t length = std::strlen(text);
+    while (length > 0) {
+        ssize_t written = ::write(STDOUT_FILENO, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+void writeNumber(int32_t value, int digits) {
+    char text[16];
+    int at = sizeof text - 1;
+    text[at] = '\0';
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : value;
+    do {
+        text[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        --digits;
+    } while ((magnitude != 0 || digits > 0) && at > 1);
+    if (value < 0)
+        text[--at] = '-';
+    writeText(text + at);
+}
+
+} // namespace
+
+void InitModules() {
+    InitWords();
+    InitTypes2();
+    InitAccessRights();
+    IRI::InitBlocks();
+    InitConstExpression();
+    InitContext();
+    InitGenClassOffset();
+    InitTypes();
+    InitExtendedLexan();
+    InitErrors();
+    InitLexanPre();
+    InitRunTime();
+    InitTemplates();
+    InitCompareTypes();
+    InitTree2();
+    InitTreeType();
+    InitPass2();
+    InitLookUp();
+    InitGenSwitch();
+    InitGenLabel();
+    InitGenBlock();
+    InitGenStackFrame();
+    InitDeducing();
+    InitData();
+    InitCtorsDtors();
+    InitClassEnum();
+    InitDeclaration1();
+    InitSpecifiers();
+    initMulticore();
+    initSpecialFuns();
+    InitAmbiguity();
+    InitSuspended();
+}
+
+void ReportUnavailable(const SubsystemUnavailable &absence) {
+    ++ErrStatistics.fatals;
+    LastMessage.fatals = errorSourceUnavailable;
+    DiagnosticsHost &host = diagnosticsHost();
+    FTB::SourcePos pos = host.scannerPosition();
+    const char *file = nullptr;
+    if (host.hasCurrentTree() && pos.file >= 0 && pos.file < host.numFileNames())
+        file = host.fileName(pos.file);
+    if (file == nullptr)
+        pos = FTB::SourcePos(0, 0, 0);
+    routeAt(SHL::mtFatal, errorSourceUnavailable, file != nullptr ? file : "command line", pos.line,
+            pos.col, "%s", absence.what());
+}
+
+void FatalMemoryError(int) {
+    // Only reads and write(2) here: the faulting code may hold any lock or half-built object.
+    int32_t index = currFileName();
+    const char *file = "command line";
+    int32_t line = 0;
+    int32_t col = 0;
+    if (IRI::TTT::get_ttt() != nullptr && index >= 0 && index < IRI::numFileNames()) {
+        file = IRI::getFileName(index);
+        line = currFileLine();
+        col = currLineCol();
+    }
+    writeText(file);
+    if (line != 0) {
+        writeText(" (");
+        writeNumber(line, 1);
+        if (col != 0) {
+            writeText(", ");
+            writeNumber(col, 1);
+        }
+        writeText(")");
+    }
+    writeText(": fatal ");
+    writeNumber(errorMemoryFault, 4);
+    writeText(": \n");
+    ::_exit(1);
+}
+
+void Kvfront_terminate() { std::exit(1); }
+
+int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFileName) {
+    IRI::LockCurrentTTT lock(tree);
+    setOptions(options);
+    try {
+        InitModules();
+        IRI::f80_control = 1;
+        x64_control = 1;
+        std::set_terminate(Kvfront_terminate);
+        StartTables();
+        prepro = new Preprocessor();
+        preprocessorInit(prepro);
+        openMainSource(sourceFileName);
+        if (!wereErrors(false)) {
+            std::signal(SIGSEGV, FatalMemoryError);
+            std::signal(SIGBUS, FatalMemoryError);
+            parseAndCheck();
+        }
+        finish();
+        return makeErrorLevel();
+    } catch (const IRI::Fatal &fatal) {
+        // Every Fatal that still carries a code is reported, whatever was reported before it.
+        if (fatal.GetCode() != 0)
+            reportSwallowing([&] {
+                FatalError(fatal.GetCode(), fatal.GetText() != nullptr ? fatal.GetText() : "");
+            });
+        finish();
+        return makeErrorLevel();
+    } catch (const SubsystemUnavailable &absence) {
+        ReportUnavailable(absence);
+        finish();
+        return makeErrorLevel();
+    } catch (...) {
+        finish();
+        if (wereErrors(false)) {
+            reportSwallowing([] { MakeError(ErrorCode(errorUnableAfterErrors)); });
+            return errorUnableAfterErrors * 256 + FrontEnd::fatalError;
+        }
+        reportSwallowing([] { MakeError(ErrorCode(errorInternalProgram)); });
+        throw;
+    }
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,57 @@
+// The scanner's services to the rest of the compiler: tokens and their positions, the reset of
+// the keyword and name tables, the reading of source lines and the scanner's current position.
+
+#pragma once
+
+#include <cstdint>
+
+namespace QOR::IRI {
+struct XSYM;
+}
+
+namespace QOR::FEC {
+
+// One token with its code, value and source position.
+struct Lexem;
+
+// The position fields of a token: file index into the tree's file-name table, line and column.
+int32_t &lexemFile(Lexem *lexem);
+int32_t &lexemLine(Lexem *lexem);
+int32_t &lexemCol(Lexem *lexem);
+
+// Clears the built marks of the keyword hash tables, so they are built again for the new unit.
+void InitWords();
+// The suspended-token module keeps no state between units.
+void InitSuspended();
+// Interns the operator names and the internal names of the front end and the run-time
+// interface, among them the three array iterators below.
+void InitNames();
+extern IRI::XSYM *NameArrayCtorIt;
+extern IRI::XSYM *NameArrayCopyIt;
+extern IRI::XSYM *NameArrayDtorIt;
+
+// Reads the next physical line or lines of the current file into the source line buffer.
+void readLine(bool continuation);
+
+// Sets the C library's locale for all categories to the source language, or ".1251" when that
+// fails.
+void setSourceLocale();
+
+// The file index, line and column of the scanner's position: that of the source file on top of
+// the include-file stack, or of one static all-zero position while no file is open.
+int32_t &currFileName();
+int32_t &currFileLine();
+int32_t &currLineCol();
+
+// A keyword table entry.
+struct KeywordEntry {
+    const char *spelling;
+    int32_t code;
+    uint32_t flags;
+};
+
+// "_try", "__try", "_finally", "__finally", "_leave", "__leave", "_except", "__except" and
+// "__inline"; keywords only while feature 63 is on.
+extern const KeywordEntry MSCExceptionsKeywords[9];
+
+} // namespace QOR::FEC

@@ -1,0 +1,74 @@
+// The services of names, scopes, types, statement trees, expressions, declarations, classes and
+// templates that the pass driver calls: the resets of their modules, the implicit declarations
+// and the whole-tree passes after the parse.
+
+#pragma once
+
+#include <cstdint>
+
+namespace QOR::IRI {
+struct Node;
+struct SmallObject;
+struct XSYM;
+class TypeElem;
+} // namespace QOR::IRI
+
+namespace QOR::FEC {
+
+// Names, scopes, types and statement trees.
+void InitTypes2();
+void InitContext();
+void InitTypes();
+void InitRunTime();
+void InitTree2();
+void InitTreeType();
+void InitPass2();
+void InitLookUp();
+void InitSpecifiers();
+void initMulticore();
+void initSpecialFuns();
+// The namespace display and the global scope on the tree's global block.
+void StartTables();
+// The innermost class being defined, or null.
+IRI::SmallObject *CurrentClass();
+void GlobalVirtualSupport();
+void CreateMallocFunction();
+void CreateFreeFunction();
+// Declares an implicit run-time support function at file scope and answers its object.
+IRI::SmallObject *CreateRunTimeFun(IRI::XSYM *name, IRI::TypeElem *type, int kind);
+// The per-node visitors of the whole-tree passes; each answers the node to go on with.
+IRI::Node *pass1(IRI::Node *node);
+IRI::Node *pass1a(IRI::Node *node);
+int pass2i(IRI::Node *node);
+IRI::Node *passRefs(IRI::Node *node);
+// Reports inline or static functions used but never defined (error 222).
+void checkInlineFunctions();
+// Gives each file-scope array declared without a size the dimension 1.
+void completeArrays();
+// 1 during the parse, 2 after it.
+extern int32_t PassNo;
+extern int32_t PassNo1;
+
+// Expressions, overloading and constant evaluation.
+void InitConstExpression();
+void InitCompareTypes();
+void InitGenSwitch();
+void InitGenLabel();
+void InitGenBlock();
+void InitGenStackFrame();
+
+// Declarations and classes.
+void InitAccessRights();
+void InitCtorsDtors();
+void InitClassEnum();
+void InitDeclaration1();
+void InitGenClassOffset();
+void InitData();
+
+// Templates.
+void InitTemplates();
+void InitDeducing();
+// Instantiates the function bodies set aside during the parse.
+void InstantiateSuspendedFunction();
+
+} // namespace QOR::FEC
