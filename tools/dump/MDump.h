@@ -14,12 +14,19 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 class ELF;
 class ELF_SCN;
 class ELF_DATA;
 class ELF_FILE;
+class ELF_ERROR;
 class MFileList;
+class Dwarf_Debug;
+class Dwarf_Attribute;
+
+// One attribute line of a DIE listing, `indent` blanks in.
+void PrintAttribute(Dwarf_Attribute *attribute, std::ostream &out, int indent);
 
 // Decodes one value of the command line: the low word as an instruction, the high word as its
 // constant or as an instruction of its own.
@@ -59,6 +66,15 @@ public:
     void process_debug(ELF *elf, ELF_SCN *scn);
     // Ends the DWARF state of the image that has been printed.
     void release_debug();
+    void process_debug_info(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_frame(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_pubnames(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_aranges(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_line(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_loc(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_str(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_macinfo(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
+    void process_debug_abbrev(Dwarf_Debug &debug, ELF *elf, ELF_SCN *scn);
 
     void process_lhdr(ELF_FILE *file);
     void process_libsym(ELF_FILE *file);
@@ -68,6 +84,9 @@ private:
     void showlibrary(ELF_FILE *file, const char *name);
     // The name of a relocation's symbol, or a marker for an index outside the symbol table.
     void relocationSymbol(ELF *elf, ELF_SCN *scn, uint32_t index, bool sectionRule);
+    // A reader failure inside a DWARF listing: its text, after "Error in DWARF information: "
+    // and with a line end when `prefixed`; the run's exit status reports it.
+    void debugFailure(const ELF_ERROR &error, bool prefixed);
 
     MFileList *files;
     bool anyFailed = false;
