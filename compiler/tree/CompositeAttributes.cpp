@@ -2,6 +2,7 @@
 
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::IRI {
@@ -712,6 +713,858 @@ void setNumPars(SmallObject *o, int n) {
     }
 }
 
+bool getGenerated(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, Generated)
+        KV_CASE_GET(VarMemb, Generated)
+        KV_CASE_GET(Fun, Generated)
+        KV_CASE_GET(FunMemb, Generated)
+        KV_CASE_GET(FunConv, Generated)
+    default:
+        return false;
+    }
+}
+
+void setGenerated(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, Generated, value)
+        KV_CASE_SET(VarMemb, Generated, value)
+        KV_CASE_SET(Fun, Generated, value)
+        KV_CASE_SET(FunMemb, Generated, value)
+        KV_CASE_SET(FunConv, Generated, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getAdded(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, Added)
+        KV_CASE_GET(FunMemb, Added)
+        KV_CASE_GET(FunConv, Added)
+        KV_CASE_GET(Class, Added)
+        KV_CASE_GET(Cmpd, Added)
+        KV_CASE_GET(Namsp, Added)
+    default:
+        return false;
+    }
+}
+
+void setAdded(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, Added, value)
+        KV_CASE_SET(FunMemb, Added, value)
+        KV_CASE_SET(FunConv, Added, value)
+        KV_CASE_SET(Class, Added, value)
+        KV_CASE_SET(Cmpd, Added, value)
+        KV_CASE_SET(Namsp, Added, value)
+    default:
+        return;
+    }
+}
+
+// Bit-fields, parameters, functions, references and anonymous-union members have no initialiser
+// to run or type to deduce: they answer false without a failure.
+static bool neverInitialised(ObModeE kind) {
+    switch (kind) {
+    case ObBitField:
+    case ObFormPar:
+    case ObFun:
+    case ObFunMemb:
+    case ObFunConv:
+    case ObAcc:
+    case ObMou:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool getInitProc(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, InitProc)
+        KV_CASE_GET(Cnst, InitProc)
+        KV_CASE_GET(VarMemb, InitProc)
+    case ObEnumConst:
+        return false;
+    default:
+        if (!neverInitialised(o->kind))
+            FAILURE(0);
+        return false;
+    }
+}
+
+void setInitProc(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, InitProc, value)
+        KV_CASE_SET(Cnst, InitProc, value)
+        KV_CASE_SET(VarMemb, InitProc, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getInnerDefs(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, HasInnerDefs)
+        KV_CASE_GET(VarMemb, HasInnerDefs)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setInnerDefs(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, HasInnerDefs, value)
+        KV_CASE_SET(VarMemb, HasInnerDefs, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+int getNcall(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, Ncall)
+        KV_CASE_GET(FunMemb, Ncall)
+        KV_CASE_GET(FunConv, Ncall)
+    case ObUndefined:
+    case ObRejectedFun:
+    case ObRejectedFunMemb:
+        return 0;
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setNcall(SmallObject *o, int n) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, Ncall, unsigned(n))
+        KV_CASE_SET(FunMemb, Ncall, unsigned(n))
+        KV_CASE_SET(FunConv, Ncall, unsigned(n))
+    default:
+        FAILURE(0);
+    }
+}
+
+int getFriends(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, Friends)
+        KV_CASE_GET(FunMemb, Friends)
+        KV_CASE_GET(FunConv, Friends)
+    case ObUndefined:
+    case ObRejectedFun:
+    case ObRejectedFunMemb:
+        return 0;
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setFriends(SmallObject *o, int n) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, Friends, n)
+        KV_CASE_SET(FunMemb, Friends, n)
+        KV_CASE_SET(FunConv, Friends, n)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getPack(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, Pack)
+        KV_CASE_GET(Cnst, Pack)
+        KV_CASE_GET(FormPar, Pack)
+        KV_CASE_GET(Typedef, Pack)
+        KV_CASE_GET(BaseStub, Pack)
+    default:
+        return false;
+    }
+}
+
+void setPack(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, Pack, value)
+        KV_CASE_SET(Cnst, Pack, value)
+        KV_CASE_SET(FormPar, Pack, value)
+        KV_CASE_SET(Typedef, Pack, value)
+        KV_CASE_SET(BaseStub, Pack, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getAuto(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, Auto)
+        KV_CASE_GET(Cnst, Auto)
+        KV_CASE_GET(VarMemb, Auto)
+    default:
+        if (!neverInitialised(o->kind))
+            FAILURE(0);
+        return false;
+    }
+}
+
+void setAuto(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, Auto, value)
+        KV_CASE_SET(Cnst, Auto, value)
+        KV_CASE_SET(VarMemb, Auto, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getThread(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, Thread)
+        KV_CASE_GET(Cnst, Thread)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setThread(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, Thread, value)
+        KV_CASE_SET(Cnst, Thread, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+InitializerTag getInitMode(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, InitMode)
+        KV_CASE_GET(VarMemb, InitMode)
+    default:
+        FAILURE(0);
+        return IT_NONE;
+    }
+}
+
+void setInitMode(SmallObject *o, InitializerTag mode) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, InitMode, mode)
+        KV_CASE_SET(VarMemb, InitMode, mode)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getCarriesDependency(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(FormPar, CarriesDependency)
+        KV_CASE_GET(Fun, CarriesDependency)
+        KV_CASE_GET(FunMemb, CarriesDependency)
+        KV_CASE_GET(FunConv, CarriesDependency)
+    default:
+        return false;
+    }
+}
+
+void setCarriesDependency(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(FormPar, CarriesDependency, value)
+        KV_CASE_SET(Fun, CarriesDependency, value)
+        KV_CASE_SET(FunMemb, CarriesDependency, value)
+        KV_CASE_SET(FunConv, CarriesDependency, value)
+    default:
+        return;
+    }
+}
+
+bool getOverrider(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(FunMemb, Overrider)
+        KV_CASE_GET(FunConv, Overrider)
+    default:
+        return false;
+    }
+}
+
+void setOverrider(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(FunMemb, Overrider, value)
+        KV_CASE_SET(FunConv, Overrider, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getLambda(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(FunMemb, Lambda)
+        KV_CASE_GET(Class, Lambda)
+    default:
+        return false;
+    }
+}
+
+void setLambda(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(FunMemb, Lambda, value)
+        KV_CASE_SET(Class, Lambda, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getFromInner(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, FromInner)
+        KV_CASE_GET(Class, FromInner)
+    default:
+        return false;
+    }
+}
+
+int getCtorDtor(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(FunMemb, CtorDtor)
+    default:
+        return 0;
+    }
+}
+
+unsigned getFMAttr(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(FunMemb, FMAttr)
+        KV_CASE_GET(FunConv, FMAttr)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setFMAttr(SmallObject *o, unsigned set) {
+    switch (o->kind) {
+        KV_CASE_SET(FunMemb, FMAttr, set)
+        KV_CASE_SET(FunConv, FMAttr, set)
+    default:
+        FAILURE(0);
+    }
+}
+
+unsigned getFAttr(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, FAttr)
+        KV_CASE_GET(FunMemb, FAttr)
+        KV_CASE_GET(FunConv, FAttr)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setFAttr(SmallObject *o, unsigned set) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, FAttr, set)
+        KV_CASE_SET(FunMemb, FAttr, set)
+        KV_CASE_SET(FunConv, FAttr, set)
+    default:
+        FAILURE(0);
+    }
+}
+
+int getMaxBlockNesting(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, MaxBlockNesting)
+        KV_CASE_GET(FunMemb, MaxBlockNesting)
+        KV_CASE_GET(FunConv, MaxBlockNesting)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setMaxBlockNesting(SmallObject *o, int depth) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, MaxBlockNesting, depth)
+        KV_CASE_SET(FunMemb, MaxBlockNesting, depth)
+        KV_CASE_SET(FunConv, MaxBlockNesting, depth)
+    default:
+        FAILURE(0);
+    }
+}
+
+int getFrameSizeVM(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, FrameSizeVM)
+        KV_CASE_GET(FunMemb, FrameSizeVM)
+        KV_CASE_GET(FunConv, FrameSizeVM)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setFrameSizeVM(SmallObject *o, int size) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, FrameSizeVM, size)
+        KV_CASE_SET(FunMemb, FrameSizeVM, size)
+        KV_CASE_SET(FunConv, FrameSizeVM, size)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getDspRoot(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, DspRoot)
+        KV_CASE_GET(FunMemb, DspRoot)
+        KV_CASE_GET(FunConv, DspRoot)
+        KV_CASE_GET(Class, DspRoot)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setDspRoot(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, DspRoot, value)
+        KV_CASE_SET(FunMemb, DspRoot, value)
+        KV_CASE_SET(FunConv, DspRoot, value)
+        KV_CASE_SET(Class, DspRoot, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getExplInstDecl(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Cnst, ExplInstDecl)
+        KV_CASE_GET(VarMemb, ExplInstDecl)
+        KV_CASE_GET(Fun, ExplInstDecl)
+        KV_CASE_GET(FunMemb, ExplInstDecl)
+        KV_CASE_GET(FunConv, ExplInstDecl)
+        KV_CASE_GET(Class, ExplInstDecl)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setExplInstDecl(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Cnst, ExplInstDecl, value)
+        KV_CASE_SET(VarMemb, ExplInstDecl, value)
+        KV_CASE_SET(Fun, ExplInstDecl, value)
+        KV_CASE_SET(FunMemb, ExplInstDecl, value)
+        KV_CASE_SET(FunConv, ExplInstDecl, value)
+        KV_CASE_SET(Class, ExplInstDecl, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getExplSpec(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(VarMemb, ExplSpec)
+        KV_CASE_GET(Fun, ExplSpec)
+        KV_CASE_GET(FunMemb, ExplSpec)
+        KV_CASE_GET(FunConv, ExplSpec)
+        KV_CASE_GET(Class, ExplSpec)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setExplSpec(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(VarMemb, ExplSpec, value)
+        KV_CASE_SET(Fun, ExplSpec, value)
+        KV_CASE_SET(FunMemb, ExplSpec, value)
+        KV_CASE_SET(FunConv, ExplSpec, value)
+        KV_CASE_SET(Class, ExplSpec, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getHasAsm(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, HasAsm)
+        KV_CASE_GET(FunMemb, HasAsm)
+        KV_CASE_GET(FunConv, HasAsm)
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setHasAsm(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, HasAsm, value)
+        KV_CASE_SET(FunMemb, HasAsm, value)
+        KV_CASE_SET(FunConv, HasAsm, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+// A class keeps its import and export marks in its attribute set.
+constexpr unsigned CLASS_ATTR_EXPORT = 64;
+constexpr unsigned CLASS_ATTR_IMPORT = 128;
+
+bool getBImport(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, BImport)
+        KV_CASE_GET(FunMemb, BImport)
+        KV_CASE_GET(FunConv, BImport)
+    case ObClass:
+        return getClassAttribute(o, CLASS_ATTR_IMPORT);
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setBImport(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, BImport, value)
+        KV_CASE_SET(FunMemb, BImport, value)
+        KV_CASE_SET(FunConv, BImport, value)
+    case ObClass:
+        setClassAttribute(o, CLASS_ATTR_IMPORT, value);
+        return;
+    default:
+        FAILURE(0);
+    }
+}
+
+bool getBExport(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, BExport)
+        KV_CASE_GET(FunMemb, BExport)
+        KV_CASE_GET(FunConv, BExport)
+    case ObClass:
+        return getClassAttribute(o, CLASS_ATTR_EXPORT);
+    default:
+        FAILURE(0);
+        return false;
+    }
+}
+
+void setBExport(SmallObject *o, bool value) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, BExport, value)
+        KV_CASE_SET(FunMemb, BExport, value)
+        KV_CASE_SET(FunConv, BExport, value)
+    case ObClass:
+        setClassAttribute(o, CLASS_ATTR_EXPORT, value);
+        return;
+    default:
+        FAILURE(0);
+    }
+}
+
+SmallObject *getTmplInfo(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, TmplInfo)
+        KV_CASE_GET(FunMemb, TmplInfo)
+        KV_CASE_GET(FunConv, TmplInfo)
+        KV_CASE_GET(Class, TmplInfo)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setTmplInfo(SmallObject *o, SmallObject *info) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, TmplInfo, info)
+        KV_CASE_SET(FunMemb, TmplInfo, info)
+        KV_CASE_SET(FunConv, TmplInfo, info)
+        KV_CASE_SET(Class, TmplInfo, info)
+    default:
+        FAILURE(0);
+    }
+}
+
+SmallObject *getTmplOrigin(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Cnst, TmplOrigin)
+        KV_CASE_GET(VarMemb, TmplOrigin)
+        KV_CASE_GET(BitField, TmplOrigin)
+        KV_CASE_GET(Class, TmplOrigin)
+        KV_CASE_GET(Acc, TmplOrigin)
+        KV_CASE_GET(Mou, TmplOrigin)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+Node *getExceptions(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Fun, Exceptions)
+        KV_CASE_GET(FunMemb, Exceptions)
+        KV_CASE_GET(FunConv, Exceptions)
+    case ObRejectedFun:
+    case ObRejectedFunMemb:
+        return nullptr;
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setExceptions(SmallObject *o, Node *exceptions) {
+    switch (o->kind) {
+        KV_CASE_SET(Fun, Exceptions, exceptions)
+        KV_CASE_SET(FunMemb, Exceptions, exceptions)
+        KV_CASE_SET(FunConv, Exceptions, exceptions)
+    default:
+        FAILURE(0);
+    }
+}
+
+int getIndexVM(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, IndexVM)
+        KV_CASE_GET(Cnst, IndexVM)
+        KV_CASE_GET(VarMemb, IndexVM)
+        KV_CASE_GET(BitField, IndexVM)
+        KV_CASE_GET(FormPar, IndexVM)
+        KV_CASE_GET(Class, IndexVM)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setIndexVM(SmallObject *o, int index) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, IndexVM, index)
+        KV_CASE_SET(Cnst, IndexVM, index)
+        KV_CASE_SET(VarMemb, IndexVM, index)
+        KV_CASE_SET(BitField, IndexVM, index)
+        KV_CASE_SET(FormPar, IndexVM, index)
+        KV_CASE_SET(Class, IndexVM, index)
+    default:
+        FAILURE(0);
+    }
+}
+
+Node *getDebugNode(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Class, DebugNode)
+        KV_CASE_GET(Typedef, DebugNode)
+        KV_CASE_GET(Enum, DebugNode)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setDebugNode(SmallObject *o, Node *debug) {
+    switch (o->kind) {
+        KV_CASE_SET(Class, DebugNode, debug)
+        KV_CASE_SET(Typedef, DebugNode, debug)
+        KV_CASE_SET(Enum, DebugNode, debug)
+    default:
+        FAILURE(0);
+    }
+}
+
+// An anonymous-union member lies at its union's place plus its own; a missing part adds nothing.
+template <class F> static int mouSum(SmallObject *o, F offset) {
+    SmallObject *object = getMouObject(o);
+    SmallObject *member = getMouMember(o);
+    return (object != nullptr ? offset(object) : 0) + (member != nullptr ? offset(member) : 0);
+}
+
+int getInnerOffset(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(VarMemb, InnerOffset)
+        KV_CASE_GET(BitField, InnerOffset)
+    case ObMou:
+        return mouSum(o, [](SmallObject *x) { return getInnerOffset(x); });
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setInnerOffset(SmallObject *o, int offset) {
+    switch (o->kind) {
+        KV_CASE_SET(VarMemb, InnerOffset, offset)
+        KV_CASE_SET(BitField, InnerOffset, offset)
+    default:
+        FAILURE(0);
+    }
+}
+
+int getOffset(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, Offset)
+        KV_CASE_GET(Cnst, Offset)
+        KV_CASE_GET(VarMemb, Offset)
+        KV_CASE_GET(BitField, Offset)
+        KV_CASE_GET(FormPar, Offset)
+    case ObMou:
+        return mouSum(o, [](SmallObject *x) { return getOffset(x); });
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setOffset(SmallObject *o, int offset) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, Offset, offset)
+        KV_CASE_SET(Cnst, Offset, offset)
+        KV_CASE_SET(VarMemb, Offset, offset)
+        KV_CASE_SET(BitField, Offset, offset)
+        KV_CASE_SET(FormPar, Offset, offset)
+    default:
+        FAILURE(0);
+    }
+}
+
+TypeElem *getPrevType(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, PrevType)
+        KV_CASE_GET(Cnst, PrevType)
+    case ObNone:
+    case ObVarMemb:
+    case ObUndefined:
+        return nullptr;
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setPrevType(SmallObject *o, TypeElem *type) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, PrevType, type)
+        KV_CASE_SET(Cnst, PrevType, type)
+    default:
+        FAILURE(0);
+    }
+}
+
+void *getInstList(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(VarMemb, InstList)
+        KV_CASE_GET(FormPar, InstList)
+    default:
+        return nullptr;
+    }
+}
+
+void setInstList(SmallObject *o, void *list) {
+    switch (o->kind) {
+        KV_CASE_SET(VarMemb, InstList, list)
+        KV_CASE_SET(FormPar, InstList, list)
+    default:
+        return;
+    }
+}
+
+char *getCValue(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, CValue)
+        KV_CASE_GET(VarMemb, CValue)
+    default:
+        return nullptr;
+    }
+}
+
+void setCValue(SmallObject *o, char *value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, CValue, value)
+        KV_CASE_SET(VarMemb, CValue, value)
+    default:
+        FAILURE(0);
+    }
+}
+
+void *getDspList(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Cmpd, DspList)
+        KV_CASE_GET(Namsp, DspList)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setDspList(SmallObject *o, void *list) {
+    switch (o->kind) {
+        KV_CASE_SET(Cmpd, DspList, list)
+        KV_CASE_SET(Namsp, DspList, list)
+    default:
+        FAILURE(0);
+    }
+}
+
+void *getDspRootList(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Cmpd, DspRootList)
+        KV_CASE_GET(Namsp, DspRootList)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setDspRootList(SmallObject *o, void *list) {
+    switch (o->kind) {
+        KV_CASE_SET(Cmpd, DspRootList, list)
+        KV_CASE_SET(Namsp, DspRootList, list)
+    default:
+        FAILURE(0);
+    }
+}
+
+unsigned getExtraSize(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, ExtraSize)
+        KV_CASE_GET(VarMemb, ExtraSize)
+    default:
+        FAILURE(0);
+        return 0;
+    }
+}
+
+void setExtraSize(SmallObject *o, unsigned size) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, ExtraSize, size)
+        KV_CASE_SET(VarMemb, ExtraSize, size)
+    default:
+        FAILURE(0);
+    }
+}
+
+Node *getDefaultValue(SmallObject *o) {
+    switch (o->kind) {
+        KV_CASE_GET(Var, DefaultValue)
+        KV_CASE_GET(Cnst, DefaultValue)
+    default:
+        FAILURE(0);
+        return nullptr;
+    }
+}
+
+void setDefaultValue(SmallObject *o, Node *value) {
+    switch (o->kind) {
+        KV_CASE_SET(Var, DefaultValue, value)
+        KV_CASE_SET(Cnst, DefaultValue, value)
+    default:
+        FAILURE(0);
+    }
+}
+
 #undef KV_CASE_GET
 #undef KV_CASE_SET
 
@@ -738,6 +1591,22 @@ void setClassAttribute(SmallObject *o, unsigned bit, bool on) {
     setClassAttr(o, on ? attr | bit : attr & ~bit);
 }
 
+bool getFunAttribute(SmallObject *o, unsigned bit) { return (getFAttr(o) & bit) != 0; }
+
+void setFunAttribute(SmallObject *o, unsigned bit, bool on) {
+    unsigned attr = getFAttr(o);
+    setFAttr(o, on ? attr | bit : attr & ~bit);
+}
+
+bool getFunMembAttribute(SmallObject *o, unsigned bit) { return (getFMAttr(o) & bit) != 0; }
+
+void setFunMembAttribute(SmallObject *o, unsigned bit, bool on) {
+    unsigned attr = getFMAttr(o);
+    setFMAttr(o, on ? attr | bit : attr & ~bit);
+}
+
+void incClassNumBase(SmallObject *o) { setClassNumBase(o, getClassNumBase(o) + 1); }
+
 bool isCtor(SmallObject *o) { return o->kind == ObFunMemb && getFunMembCtorDtor(o) == 1; }
 bool isDtor(SmallObject *o) { return o->kind == ObFunMemb && getFunMembCtorDtor(o) == 2; }
 
@@ -753,6 +1622,8 @@ bool isNonStaticFunction(SmallObject *o) {
     }
 }
 
+bool isForwardingCtor(SmallObject *o) { return getFunMembNoCtorInits(o); }
+
 int getFirstParNum(SmallObject *o) { return isNonStaticFunction(o) ? 2 : 1; }
 
 bool isNamespaceObject(SmallObject *o) {
@@ -765,6 +1636,94 @@ bool isNamespaceObject(SmallObject *o) {
 }
 
 bool isPolymorphicClass(SmallObject *o) { return getClassVirtFunc(getClassReal(o)); }
+
+bool isTrivial(SmallObject *o) {
+    return o == nullptr || (o->kind == ObFunMemb && getFunMembTrivial(o));
+}
+
+SmallObject *getNonTrivial(SmallObject *o) { return isTrivial(o) ? nullptr : o; }
+
+namespace {
+
+// The object's type when that is a function type, else null.
+TypeElem *functionTypeOf(SmallObject *o) {
+    TypeElem *t = getType(o);
+    return t != nullptr && grpFUNC(t) ? t : nullptr;
+}
+
+bool isFunctionKind(ObModeE kind) {
+    return kind == ObFun || kind == ObFunMemb || kind == ObFunConv;
+}
+
+} // namespace
+
+// An object without a function type has no linkage of its own to ask.
+bool getFunExternC(SmallObject *o) {
+    TypeElem *t = functionTypeOf(o);
+    return t != nullptr && getFunLink(t) == LK_C;
+}
+
+int getClassSize(SmallObject *o) {
+    TypeElem *t = getClassType(o);
+    return t != nullptr ? getTypeSize(t) : 0;
+}
+
+bool getEllipsis(SmallObject *o) {
+    if (!isFunctionKind(o->kind)) {
+        FAILURE(0);
+        return false;
+    }
+    TypeElem *t = functionTypeOf(o);
+    return t != nullptr && getEllipsis(Btype(t));
+}
+
+// A header's parameters follow it in its block; the last is the likeliest pack.
+bool hasPack(SmallObject *o) {
+    if (isFunctionKind(o->kind)) {
+        TypeElem *t = functionTypeOf(o);
+        return t != nullptr && hasPack(t) != 0;
+    }
+    if (o->kind != ObTemplPars) {
+        FAILURE(0);
+        return false;
+    }
+    BlockTables *block = getTemplParsOwnBlock(o);
+    if (block == nullptr)
+        return false;
+    int header = getTemplParsOwnInd(o);
+    for (int i = getTemplParsNumPars(o); i >= 1; --i) {
+        int index = header + i;
+        if (index >= GiveBlockSize(block))
+            continue;
+        SmallObject *par = GiveObjectByNum(index, block);
+        if (par != nullptr && getPack(par))
+            return true;
+    }
+    return false;
+}
+
+// A static counts as local when its owner is neither a namespace nor a class.
+void setLocalUsed(SmallObject *o, bool used) {
+    switch (o->kind) {
+    case ObVar:
+    case ObCnst: {
+        StorageE storage = getStorage(o);
+        if (storage == ST_AUTO) {
+            setUsed(o, used);
+        } else if (storage == ST_STATIC) {
+            SmallObject *owner = getMembOwner(o);
+            if (owner != nullptr && owner->kind != ObNamsp && owner->kind != ObClass)
+                setUsed(o, used);
+        }
+        return;
+    }
+    case ObFormPar:
+        setFormParUsed(o, used);
+        return;
+    default:
+        return;
+    }
+}
 
 int getExplicitAlignment(Node *list, Node **out) {
     if (out != nullptr)
