@@ -51,7 +51,8 @@ TypeElem *getType(SmallObject *o) {
     case ObAcc:
         return getAccOrigin(o) != nullptr ? getType(getAccOrigin(o)) : getAccType(o);
     case ObMou:
-        return getType(getMouMember(o));
+        // A member of an anonymous union not yet bound to its member has no type.
+        return getMouMember(o) != nullptr ? getType(getMouMember(o)) : nullptr;
     case ObNone:
     case ObUndefined:
         return nullptr;

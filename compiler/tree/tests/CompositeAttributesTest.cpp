@@ -285,6 +285,8 @@ TEST_F(CompositeAttributesTest, ByKindSpecialAnswers) {
     EXPECT_EQ(getOffset(outer), 20);
     setMouObject(mou, nullptr);
     EXPECT_EQ(getOffset(mou), 4);
+    setMouMember(mou, nullptr); // not yet bound: no type, no crash
+    EXPECT_EQ(getType(mou), nullptr);
 }
 
 TEST_F(CompositeAttributesTest, AttributeSetsAndPredicates) {
