@@ -268,9 +268,10 @@ char *memoryLong(char *out, uint32_t word, uint32_t constant, unsigned n) {
     return memoryAccess(out, word, address);
 }
 
-char *addressModify(char *out, uint32_t word, unsigned n) {
-    if (!field::direction.of(word))
-        return strapp(out, "nul");
+// The modified register and its new value; `operand` writes GRn or the constant word, which
+// is all the short and the long form differ in.
+template <typename Operand>
+char *modification(char *out, uint32_t word, unsigned n, Operand operand) {
     const unsigned a = modifiedRegister(word);
     out = reg(out, "ar", a);
     switch (field::mode2.of(word)) {
@@ -278,32 +279,25 @@ char *addressModify(char *out, uint32_t word, unsigned n) {
         return reg(strapp(out, "="), "ar", n);
     case 1:
         if (a == n)
-            return reg(strapp(out, "+="), "gr", n);
-        return reg(strapp(reg(strapp(out, "="), "ar", n), "+"), "gr", n);
+            return operand(strapp(out, "+="));
+        return operand(strapp(reg(strapp(out, "="), "ar", n), "+"));
     case 2:
-        return reg(strapp(out, "="), "gr", n);
+        return operand(strapp(out, "="));
     default:
-        return kv2105 ? reg(strapp(out, "=pc+"), "gr", n) : strapp(out, "Reserved");
+        return kv2105 ? operand(strapp(out, "=pc+")) : strapp(out, "Reserved");
     }
+}
+
+char *addressModify(char *out, uint32_t word, unsigned n) {
+    if (!field::direction.of(word))
+        return strapp(out, "nul");
+    return modification(out, word, n, [n](char *at) { return reg(at, "gr", n); });
 }
 
 char *addressModifyLong(char *out, uint32_t word, uint32_t constant, unsigned n) {
     if (!field::direction.of(word))
         return hex(strapp(out, "nul "), constant);
-    const unsigned a = modifiedRegister(word);
-    out = reg(out, "ar", a);
-    switch (field::mode2.of(word)) {
-    case 0:
-        return reg(strapp(out, "="), "ar", n);
-    case 1:
-        if (a == n)
-            return hex(strapp(out, "+="), constant);
-        return hex(strapp(reg(strapp(out, "="), "ar", n), "+"), constant);
-    case 2:
-        return hex(strapp(out, "="), constant);
-    default:
-        return kv2105 ? hex(strapp(out, "=pc+"), constant) : strapp(out, "Reserved");
-    }
+    return modification(out, word, n, [constant](char *at) { return hex(at, constant); });
 }
 
 } // namespace

@@ -11,15 +11,47 @@ constexpr uint32_t bit(unsigned n) { return 1u << n; }
 
 } // namespace
 
-// One-word load or store through an address register; the mode is bits 28-26.
-void Korchip::execLoadStore(uint32_t w, uint32_t) {
-    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 7;
-    const bool store = w & bit(25);
+// The register a load or store moves; a store names a register it may read, a load one it
+// may write.
+inline const TRegister &Korchip::transferCell(unsigned r, bool store) {
     if (store && r > 47)
         throw XINVALID_SOURCE_REGISTER();
     if (!store && r == 30)
         throw XINVALID_TARGET_REGISTER();
-    const TRegister &cell = store ? readField(r) : writeField(r);
+    return store ? readField(r) : writeField(r);
+}
+
+// Moves `cell` to or from memory at `address`, a 64-bit register as a pair; ARn takes `after`
+// when `update`, after a store's write and before a load's read.
+inline void Korchip::transfer(const TRegister &cell, bool store, unsigned n, uint32_t address,
+                              uint32_t after, bool update) {
+    if (store) {
+        if (cell.width == 2) {
+            uint64_t value = regs_.read64(cell);
+            writePair(address, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            writeWord(address, regs_.read32(cell));
+        }
+        if (update)
+            ar(n) = after;
+    } else {
+        if (update)
+            ar(n) = after;
+        if (cell.width == 2) {
+            uint64_t value = readPair(address);
+            regs_.store(cell, uint32_t(value >> 32), uint32_t(value));
+        } else {
+            regs_.store(cell, readWord(address));
+        }
+        loadMark_ = true;
+    }
+}
+
+// One-word load or store through an address register; the mode is bits 28-26.
+void Korchip::execLoadStore(uint32_t w, uint32_t) {
+    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 7;
+    const bool store = w & bit(25);
+    const TRegister &cell = transferCell(r, store);
     const uint32_t width = cell.width;
     uint32_t address, after = ar(n);
     bool update = true;
@@ -58,26 +90,7 @@ void Korchip::execLoadStore(uint32_t w, uint32_t) {
         after = ar(n) + width;
         break;
     }
-    if (store) {
-        if (width == 2) {
-            uint64_t value = regs_.read64(cell);
-            writePair(address, uint32_t(value >> 32), uint32_t(value));
-        } else {
-            writeWord(address, regs_.read32(cell));
-        }
-        if (update)
-            ar(n) = after;
-    } else {
-        if (update)
-            ar(n) = after;
-        if (width == 2) {
-            uint64_t value = readPair(address);
-            regs_.store(cell, uint32_t(value >> 32), uint32_t(value));
-        } else {
-            regs_.store(cell, readWord(address));
-        }
-        loadMark_ = true;
-    }
+    transfer(cell, store, n, address, after, update);
     regs_.word[RW_PC] += 1;
 }
 
@@ -85,11 +98,7 @@ void Korchip::execLoadStore(uint32_t w, uint32_t) {
 void Korchip::execLoadStoreLong(uint32_t w, uint32_t c) {
     const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 3;
     const bool store = w & bit(25);
-    if (store && r > 47)
-        throw XINVALID_SOURCE_REGISTER();
-    if (!store && r == 30)
-        throw XINVALID_TARGET_REGISTER();
-    const TRegister &cell = store ? readField(r) : writeField(r);
+    const TRegister &cell = transferCell(r, store);
     const uint32_t pc = regs_.word[RW_PC];
     uint32_t address, after = ar(n);
     bool update = true;
@@ -113,26 +122,7 @@ void Korchip::execLoadStoreLong(uint32_t w, uint32_t c) {
         }
         break;
     }
-    if (store) {
-        if (cell.width == 2) {
-            uint64_t value = regs_.read64(cell);
-            writePair(address, uint32_t(value >> 32), uint32_t(value));
-        } else {
-            writeWord(address, regs_.read32(cell));
-        }
-        if (update)
-            ar(n) = after;
-    } else {
-        if (update)
-            ar(n) = after;
-        if (cell.width == 2) {
-            uint64_t value = readPair(address);
-            regs_.store(cell, uint32_t(value >> 32), uint32_t(value));
-        } else {
-            regs_.store(cell, readWord(address));
-        }
-        loadMark_ = true;
-    }
+    transfer(cell, store, n, address, after, update);
     regs_.word[RW_PC] += 2;
 }
 
@@ -168,7 +158,9 @@ unsigned modifiedRegister(uint32_t w, bool kv2104) {
 
 } // namespace
 
-void Korchip::execAddrArith(uint32_t w, uint32_t) {
+// ARm takes ARn, ARn plus the operand, the operand or PC plus the operand; the operand is GRn
+// in the one-word form and the constant word in the two-word form.
+inline void Korchip::addressArith(uint32_t w, uint32_t operand, unsigned words) {
     const unsigned n = (w >> 22) & 7, m = modifiedRegister(w, options_ & kKV2104);
     if ((options_ & kSiliconBugCheck) && warning_ && previousLoadMark_)
         warning_(regs_.word[RW_PC], " possible silicon bug 4 - (commands 3.1, 3.2)");
@@ -177,38 +169,21 @@ void Korchip::execAddrArith(uint32_t w, uint32_t) {
         ar(m) = ar(n);
         break;
     case 1:
-        ar(m) = gr(n) + ar(n);
+        ar(m) = operand + ar(n);
         break;
     case 2:
-        ar(m) = gr(n);
+        ar(m) = operand;
         break;
     default:
-        ar(m) = regs_.word[RW_PC] + gr(n);
+        ar(m) = regs_.word[RW_PC] + operand;
         break;
     }
-    regs_.word[RW_PC] += 1;
+    regs_.word[RW_PC] += words;
 }
 
-void Korchip::execAddrArithLong(uint32_t w, uint32_t c) {
-    const unsigned n = (w >> 22) & 7, m = modifiedRegister(w, options_ & kKV2104);
-    if ((options_ & kSiliconBugCheck) && warning_ && previousLoadMark_)
-        warning_(regs_.word[RW_PC], " possible silicon bug 4 - (commands 3.1, 3.2)");
-    switch ((w >> 26) & 3) {
-    case 0:
-        ar(m) = ar(n);
-        break;
-    case 1:
-        ar(m) = c + ar(n);
-        break;
-    case 2:
-        ar(m) = c;
-        break;
-    default:
-        ar(m) = c + regs_.word[RW_PC];
-        break;
-    }
-    regs_.word[RW_PC] += 2;
-}
+void Korchip::execAddrArith(uint32_t w, uint32_t) { addressArith(w, gr((w >> 22) & 7), 1); }
+
+void Korchip::execAddrArithLong(uint32_t w, uint32_t c) { addressArith(w, c, 2); }
 
 void Korchip::execSkip(uint32_t, uint32_t) { regs_.word[RW_PC] += 1; }
 void Korchip::execSkipLong(uint32_t, uint32_t) { regs_.word[RW_PC] += 2; }

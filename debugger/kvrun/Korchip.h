@@ -125,6 +125,11 @@ private:
 
     const TRegister &readField(unsigned id);
     const TRegister &writeField(unsigned id);
+    // Parts the address-unit executors share, inline in their file.
+    const TRegister &transferCell(unsigned r, bool store);
+    void transfer(const TRegister &cell, bool store, unsigned n, uint32_t address, uint32_t after,
+                  bool update);
+    void addressArith(uint32_t w, uint32_t operand, unsigned words);
     void recomputeBoundaries();
     uint32_t &ar(unsigned n) { return regs_.word[RW_AR0 + n]; }
     uint32_t &gr(unsigned n) { return regs_.word[RW_GR0 + n]; }
@@ -138,6 +143,7 @@ private:
     static VecOp vecOpOf(uint32_t w);
     unsigned vecSources(uint32_t w, unsigned sources[3]) const;
     VectorAddress vecAddress(uint32_t w);
+    template <typename Element> void vecStream(uint32_t w, Element element);
     void vecUpdateAddress(uint32_t w, uint32_t pairs);
     unsigned vecCheck(const unsigned *sources, unsigned n);
     void vecFetch(const unsigned *sources, unsigned n, unsigned i, uint64_t value[5]);

@@ -410,66 +410,60 @@ void Korchip::vecFetch(const unsigned *sources, unsigned n, unsigned i, uint64_t
     }
 }
 
-void Korchip::execVecLogic(uint32_t w, uint32_t) {
+// The element loop of the streaming operations: element i of every source in `value`, and
+// what `element` makes of them to the result FIFO. A template, so the loop stays inline.
+template <typename Element> void Korchip::vecStream(uint32_t w, Element element) {
     unsigned sources[3];
     const unsigned n = vecSources(w, sources), count = vecCheck(sources, n);
-    const unsigned f = (w >> 7) & 0xF, xs = (w >> 3) & 3, ys = (w >> 1) & 3;
-    const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR);
     uint64_t value[5] = {};
     for (unsigned i = 0; i < count; ++i) {
         vecFetch(sources, n, i, value);
+        resultFifo_.push(element(value));
+    }
+}
+
+void Korchip::execVecLogic(uint32_t w, uint32_t) {
+    const unsigned f = (w >> 7) & 0xF, xs = (w >> 3) & 3, ys = (w >> 1) & 3;
+    const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR);
+    vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
         if (w & bit(6))
             x = threshold(x, f0);
         if (w & bit(5))
             y = threshold(y, f1);
-        resultFifo_.push(vectorLogic(f, x, y));
-    }
+        return vectorLogic(f, x, y);
+    });
 }
 
 void Korchip::execVecArith(uint32_t w, uint32_t) {
     if (w & 1)
         throw XILLEGAL_INSTRUCTION(" WTW cannot be used with Vector ALU OP\n");
-    unsigned sources[3];
-    const unsigned n = vecSources(w, sources), count = vecCheck(sources, n);
     const unsigned code = (w >> 8) & 3, xs = (w >> 3) & 3, ys = (w >> 1) & 3;
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR), tops = reg64(Reg::NB2);
     const uint64_t lowest = 1 | (tops << 1);
-    uint64_t value[5] = {};
-    for (unsigned i = 0; i < count; ++i) {
-        vecFetch(sources, n, i, value);
+    vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
         if (w & bit(6))
             x = saturate(x, f0);
         if (w & bit(5))
             y = saturate(y, f1);
-        uint64_t result;
         switch (code) {
         case 0:
-            result = segmentedAdd(segmentedAdd(x, ~y, tops), lowest, tops);
-            break;
+            return segmentedAdd(segmentedAdd(x, ~y, tops), lowest, tops);
         case 1:
-            result = segmentedAdd(x, lowest, tops);
-            break;
+            return segmentedAdd(x, lowest, tops);
         case 2:
-            result = segmentedAdd(x, ~0ull, tops);
-            break;
+            return segmentedAdd(x, ~0ull, tops);
         default:
-            result = segmentedAdd(x, y, tops);
-            break;
+            return segmentedAdd(x, y, tops);
         }
-        resultFifo_.push(result);
-    }
+    });
 }
 
 void Korchip::execVecMask(uint32_t w, uint32_t) {
-    unsigned sources[3];
-    const unsigned n = vecSources(w, sources), count = vecCheck(sources, n);
     const unsigned xs = (w >> 3) & 3, ys = (w >> 1) & 3, zs = (w >> 9) & 3;
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR);
-    uint64_t value[5] = {};
-    for (unsigned i = 0; i < count; ++i) {
-        vecFetch(sources, n, i, value);
+    vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
         if (zs != kZero) {
             x &= value[zs];
@@ -481,21 +475,17 @@ void Korchip::execVecMask(uint32_t w, uint32_t) {
             x = rotateRight1(x);
         if (w & bit(5))
             y = threshold(y, f1);
-        resultFifo_.push(x | y);
-    }
+        return x | y;
+    });
 }
 
 void Korchip::execVecSum(uint32_t w, uint32_t) {
     if (w & 1)
         throw XILLEGAL_INSTRUCTION(" WTW cannot be used with VSUM\n");
-    unsigned sources[3];
-    const unsigned n = vecSources(w, sources), count = vecCheck(sources, n);
     const bool fromVr = w & bit(8);
     const unsigned xs = (w >> 3) & 3, ys = fromVr ? unsigned(kVr) : (w >> 1) & 3, zs = (w >> 9) & 3;
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR), tops = reg64(Reg::NB2);
-    uint64_t value[5] = {};
-    for (unsigned i = 0; i < count; ++i) {
-        vecFetch(sources, n, i, value);
+    vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
         if (zs != kZero) {
             x &= value[zs];
@@ -508,8 +498,8 @@ void Korchip::execVecSum(uint32_t w, uint32_t) {
             x = rotateRight1(x);
         if ((w & bit(5)) && !fromVr)
             y = saturate(y, f1);
-        resultFifo_.push(segmentedAdd(weighted(x), y, tops));
-    }
+        return segmentedAdd(weighted(x), y, tops);
+    });
 }
 
 void Korchip::execVecSave(uint32_t, uint32_t) {

@@ -24,6 +24,7 @@ class ELF_ERROR;
 class MFileList;
 class Dwarf_Debug;
 class Dwarf_Attribute;
+enum Elf_Type : unsigned;
 
 // One attribute line of a DIE listing, `indent` blanks in.
 void PrintAttribute(Dwarf_Attribute *attribute, std::ostream &out, int indent);
@@ -84,6 +85,9 @@ private:
     void showlibrary(ELF_FILE *file, const char *name);
     // The name of a relocation's symbol, or a marker for an index outside the symbol table.
     void relocationSymbol(ELF *elf, ELF_SCN *scn, uint32_t index, bool sectionRule);
+    // The heading and the records of a REL or RELA section.
+    template <typename Record>
+    void relocations(ELF *elf, ELF_SCN *scn, const char *title, Elf_Type type, bool sectionRule);
     // A reader failure inside a DWARF listing: its text, after "Error in DWARF information: "
     // and with a line end when `prefixed`; the run's exit status reports it.
     void debugFailure(const ELF_ERROR &error, bool prefixed);

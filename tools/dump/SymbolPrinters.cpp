@@ -11,6 +11,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <type_traits>
 
 using std::cout;
 using std::hex;
@@ -120,31 +121,18 @@ void MDump::process_rel(ELF *elf, ELF_SCN *scn) {
         cout << "Relocation section ill-formed: null symbol table link\n";
         MGlobal::link = 0;
     }
-    cout << "Relocate section ";
-    if (MGlobal::link)
-        sectionName(elf, scn->Shdr.sh_info);
-    else
-        cout << scn->Shdr.sh_info;
-    cout << '\n';
-
-    const SectionBytes bytes(scn);
-    const uint32_t count =
-        bytes.type == ELF_T_REL ? bytes.size / Elf32Fsize(ELF_T_REL, 1, EV_CURRENT) : 0;
-    cout.fill('0');
-    for (uint32_t i = 0; i < count; ++i) {
-        const Elf32_Rel rel = bytes.record<Elf32_Rel>(i);
-        const uint32_t symbol = (rel.r_info >> 8) & 0xFFFF;
-        cout << "Offset: 0x" << hex << setw(8) << rel.r_offset << ", bind to symbol:";
-        if (MGlobal::link)
-            relocationSymbol(elf, scn, symbol, true);
-        else
-            cout << symbol;
-        cout << ", Rel Type: " << MGlobal::Rel::Type(ELF32_R_TYPE(rel.r_info)) << '\n';
-    }
+    relocations<Elf32_Rel>(elf, scn, "Relocate section ", ELF_T_REL, true);
 }
 
 void MDump::process_rela(ELF *elf, ELF_SCN *scn) {
-    cout << "Relocate with addend section ";
+    relocations<Elf32_Rela>(elf, scn, "Relocate with addend section ", ELF_T_RELA, false);
+}
+
+// REL and RELA records print alike; a RELA record adds its addend at the end of the line.
+template <typename Record>
+void MDump::relocations(ELF *elf, ELF_SCN *scn, const char *title, Elf_Type type,
+                        bool sectionRule) {
+    cout << title;
     if (MGlobal::link)
         sectionName(elf, scn->Shdr.sh_info);
     else
@@ -152,18 +140,19 @@ void MDump::process_rela(ELF *elf, ELF_SCN *scn) {
     cout << '\n';
 
     const SectionBytes bytes(scn);
-    const uint32_t count =
-        bytes.type == ELF_T_RELA ? bytes.size / Elf32Fsize(ELF_T_RELA, 1, EV_CURRENT) : 0;
+    const uint32_t count = bytes.type == type ? bytes.size / Elf32Fsize(type, 1, EV_CURRENT) : 0;
     cout.fill('0');
     for (uint32_t i = 0; i < count; ++i) {
-        const Elf32_Rela rela = bytes.record<Elf32_Rela>(i);
-        const uint32_t symbol = (rela.r_info >> 8) & 0xFFFF;
-        cout << "Offset: 0x" << hex << setw(8) << rela.r_offset << ", bind to symbol:";
+        const Record rel = bytes.record<Record>(i);
+        const uint32_t symbol = (rel.r_info >> 8) & 0xFFFF;
+        cout << "Offset: 0x" << hex << setw(8) << rel.r_offset << ", bind to symbol:";
         if (MGlobal::link)
-            relocationSymbol(elf, scn, symbol, false);
+            relocationSymbol(elf, scn, symbol, sectionRule);
         else
             cout << symbol;
-        cout << ", Rel Type: " << MGlobal::Rel::Type(ELF32_R_TYPE(rela.r_info))
-             << ", Addend:" << hex << setw(8) << static_cast<uint32_t>(rela.r_addend) << '\n';
+        cout << ", Rel Type: " << MGlobal::Rel::Type(ELF32_R_TYPE(rel.r_info));
+        if constexpr (std::is_same_v<Record, Elf32_Rela>)
+            cout << ", Addend:" << hex << setw(8) << static_cast<uint32_t>(rel.r_addend);
+        cout << '\n';
     }
 }

@@ -125,6 +125,7 @@ private:
     bool InFile(uint64_t offset, uint64_t size);
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
     void BuildMembers();
+    void LoadAll();
     void AppendMember(std::unique_ptr<ELF> member, uint32_t element);
     void Canonicalise();
     uint32_t Layout(std::iostream *out, std::vector<uint32_t> &bases);

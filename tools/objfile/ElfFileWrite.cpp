@@ -6,6 +6,7 @@
 // old one once it is complete. Writing renumbers the elements as written: string element 0,
 // symbol element 1, the members from 2 in list order.
 #include "tools/objfile/ElfFile.h"
+#include "tools/objfile/IdentWrite.h"
 #include "tools/objfile/ReplaceFile.h"
 
 #include <cstring>
@@ -111,10 +112,9 @@ void ELF_FILE::BuildTable(ELF *image, Elf32_Word stringBase, Elf32_Word elemInde
     nameOffset = 1;
 }
 
-ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
-    if (Cmd == ELF_CMD_READ)
-        throw ELF_ERROR_TYPE("Elf error - can't add elements for read-only library");
-    Elf32_Lhdr *header = GetLhdr();
+// Reads the element table, the symbols (a library may have none) and every member, and lays
+// each member out, so that a new file can be written from memory alone.
+void ELF_FILE::LoadAll() {
     GetMemHdr();
     try {
         GetLibSym();
@@ -123,6 +123,13 @@ ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
     BuildMembers();
     for (ELF *member = Members; member; member = member->Next)
         member->Update(ELF_CMD_NULL);
+}
+
+ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
+    if (Cmd == ELF_CMD_READ)
+        throw ELF_ERROR_TYPE("Elf error - can't add elements for read-only library");
+    Elf32_Lhdr *header = GetLhdr();
+    LoadAll();
 
     uint32_t size = image->Update(image->Cmd == ELF_CMD_READ ? ELF_CMD_NULL : ELF_CMD_WRITE);
     bool first = MemHdr.empty();
@@ -334,31 +341,11 @@ uint32_t ELF_FILE::Update(ELF_CMD cmd) {
     Elf32_Lhdr *header = GetLhdr();
     if (Cmd != ELF_CMD_WRITE) {
         // Everything comes into memory first: the new file is written from memory alone.
-        GetMemHdr();
-        try {
-            GetLibSym();
-        } catch (const ELF_ERROR_EXIST &) {
-        }
-        BuildMembers();
-        for (ELF *member = Members; member; member = member->Next)
-            member->Update(ELF_CMD_NULL);
+        LoadAll();
     }
 
     unsigned char *ident = header->lh_ident;
-    if (ident[EI_CLASS] == ELFCLASS64)
-        throw ELF_ERROR_TYPE("Elf error - unimplemented class 64 bit");
-    if (ident[EI_CLASS] != ELFCLASS32)
-        throw ELF_ERROR_TYPE("Elf error - unknown class");
-    if (ident[EI_DATA] == ELFDATANONE)
-        ident[EI_DATA] = ELFDATA2LSB;
-    if (ident[EI_VERSION] > EV_CURRENT)
-        throw ELF_ERROR_TYPE("Elf error - unknown version");
-    if (ident[EI_VERSION] == EV_NONE)
-        ident[EI_VERSION] = EV_CURRENT;
-    ident[0] = 0x7F;
-    ident[1] = 'L';
-    ident[2] = 'I';
-    ident[3] = 'B';
+    PrepareIdent(ident, "LIB");
     header->lh_entsize = 20;
     Canonicalise();
 

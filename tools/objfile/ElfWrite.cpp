@@ -6,6 +6,7 @@
 // alignment; writing does the same while it writes. An image of its own file is written to a new
 // file beside the old one, which it replaces only when it is complete.
 #include "tools/objfile/Elf.h"
+#include "tools/objfile/IdentWrite.h"
 #include "tools/objfile/ReplaceFile.h"
 
 #include <algorithm>
@@ -186,20 +187,7 @@ bool ELF::WriteFill(uint64_t count) {
 uint32_t ELF::Layout(ELF_CMD cmd) {
     Elf32_Ehdr *ehdr = GetEhdr();
     unsigned char *ident = ehdr->e_ident;
-    if (ident[EI_CLASS] == ELFCLASS64)
-        throw ELF_ERROR_TYPE("Elf error - unimplemented class 64 bit");
-    if (ident[EI_CLASS] != ELFCLASS32)
-        throw ELF_ERROR_TYPE("Elf error - unknown class");
-    if (ident[EI_DATA] == ELFDATANONE)
-        ident[EI_DATA] = ELFDATA2LSB;
-    if (ident[EI_VERSION] > EV_CURRENT)
-        throw ELF_ERROR_TYPE("Elf error - unknown version");
-    if (ident[EI_VERSION] == EV_NONE)
-        ident[EI_VERSION] = EV_CURRENT;
-    ident[EI_MAG0] = 0x7F;
-    ident[EI_MAG1] = 'E';
-    ident[EI_MAG2] = 'L';
-    ident[EI_MAG3] = 'F';
+    PrepareIdent(ident, "ELF");
     ehdr->e_ehsize = sizeof(Elf32_Ehdr);
 
     bool writing = cmd == ELF_CMD_WRITE;

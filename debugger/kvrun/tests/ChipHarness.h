@@ -40,3 +40,11 @@ struct ChipHarness {
 
     Korchip chip;
 };
+
+// A program that faults: `text` is the fault of the instruction run after `stepsBefore` steps.
+struct FaultCase {
+    const char *name;
+    std::vector<uint32_t> program;
+    unsigned stepsBefore;
+    std::string text;
+};

@@ -35,13 +35,6 @@ TEST(Pipeline, OddJumpAndTwoWordSlot) {
     EXPECT_EQ(h.get(Reg::GR4), 0x77u);
 }
 
-struct FaultCase {
-    const char *name;
-    std::vector<uint32_t> program;
-    unsigned stepsBefore;
-    std::string text;
-};
-
 TEST(Pipeline, Faults) {
     const FaultCase cases[] = {
         {"two-word instruction after a one-word jump at an even address",

@@ -157,15 +157,8 @@ TEST(VectorOperations, SaveRegisters) {
                                                0x0000003300000033ull}));
 }
 
-struct VectorFault {
-    const char *name;
-    std::vector<uint32_t> program;
-    unsigned stepsBefore;
-    std::string text;
-};
-
 TEST(VectorOperations, Faults) {
-    const VectorFault cases[] = {
+    const FaultCase cases[] = {
         {"store of an empty result FIFO",
          {vec(4, 1, 0) | kData | kToMemory},
          0,
@@ -205,7 +198,7 @@ TEST(VectorOperations, Faults) {
          4,
          kTrickText},
     };
-    for (const VectorFault &k : cases) {
+    for (const FaultCase &k : cases) {
         Vector h;
         h.reg(Reg::AR1) = 0x400;
         h.program(k.program);

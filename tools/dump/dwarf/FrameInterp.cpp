@@ -89,6 +89,14 @@ Dwarf_Frame_Tab *Dwarf_Debug::exec_frame_instr(int make_ops, int search, uint32_
         else if (!make_ops)
             throw Dwarf_Error_Frame("no init value to restore");
     };
+    // DW_CFA_offset and DW_CFA_offset_extended: the factored offset follows the register.
+    auto offset_rule = [&](Dwarf_Frame_Op &op, uint16_t reg) {
+        uint32_t offset = in.uleb();
+        op.reg = reg;
+        op.offset = static_cast<int32_t>(offset);
+        rules[reg] = {1, DW_FRAME_CFA_COLUMN,
+                      static_cast<int32_t>(offset * static_cast<uint32_t>(data_align))};
+    };
 
     while (!in.at_end() && !passed) {
         const uint8_t *start = in.pos();
@@ -103,16 +111,10 @@ Dwarf_Frame_Tab *Dwarf_Debug::exec_frame_instr(int make_ops, int search, uint32_
             op->offset = low;
             advance_to(location + low * code_align);
             break;
-        case 2: { // DW_CFA_offset
+        case 2: // DW_CFA_offset
             factored();
-            uint16_t reg = checked_register(low);
-            uint32_t offset = in.uleb();
-            op->reg = reg;
-            op->offset = static_cast<int32_t>(offset);
-            rules[reg] = {1, DW_FRAME_CFA_COLUMN,
-                          static_cast<int32_t>(offset * static_cast<uint32_t>(data_align))};
+            offset_rule(*op, checked_register(low));
             break;
-        }
         case 3: { // DW_CFA_restore
             uint16_t reg = checked_register(low);
             op->reg = reg;
@@ -145,16 +147,10 @@ Dwarf_Frame_Tab *Dwarf_Debug::exec_frame_instr(int make_ops, int search, uint32_
                 advance_to(location + delta * code_align);
                 break;
             }
-            case 0x05: { // DW_CFA_offset_extended
+            case 0x05: // DW_CFA_offset_extended
                 factored();
-                uint16_t reg = checked_register(in.uleb_word());
-                uint32_t offset = in.uleb();
-                op->reg = reg;
-                op->offset = static_cast<int32_t>(offset);
-                rules[reg] = {1, DW_FRAME_CFA_COLUMN,
-                              static_cast<int32_t>(offset * static_cast<uint32_t>(data_align))};
+                offset_rule(*op, checked_register(in.uleb_word()));
                 break;
-            }
             case 0x06: { // DW_CFA_restore_extended
                 uint16_t reg = checked_register(in.uleb_word());
                 if (!in.ok())

@@ -2,6 +2,7 @@
 // made with the object-file library, and a runner of the installed kvdump.
 #pragma once
 
+#include "testing/objfile/ScratchFiles.h"
 #include "tools/objfile/Elf.h"
 
 #include <cstdint>
@@ -12,21 +13,16 @@
 namespace dumptest {
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public scratch::ScratchDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string operator/(const std::string &name) const { return path + "/" + name; }
-    const std::string &str() const { return path; }
-
-private:
-    std::string path;
+    TempDir() : ScratchDir("kvdump-test") {}
+    const std::string &str() const { return path(); }
 };
 
-std::string readFile(const std::string &path);
-void writeFile(const std::string &path, const std::string &bytes);
+inline std::string readFile(const std::string &path) { return scratch::readBytes(path); }
+inline void writeFile(const std::string &path, const std::string &bytes) {
+    scratch::writeBytes(path, bytes);
+}
 
 // 32-bit words as a file of that encoding stores them.
 std::string words(const std::vector<uint32_t> &values, unsigned encoding = ELFDATA2LSB);

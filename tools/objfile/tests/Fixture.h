@@ -2,6 +2,7 @@
 // relocatable objects made with the library's own writer.
 #pragma once
 
+#include "testing/objfile/ScratchFiles.h"
 #include "tools/objfile/Elf.h"
 
 #include <string>
@@ -10,23 +11,15 @@
 namespace objtest {
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public scratch::ScratchDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string operator/(const std::string &name) const { return Path + "/" + name; }
-    const std::string &path() const { return Path; }
-    // The names of the directory's entries, sorted.
-    std::vector<std::string> entries() const;
-
-private:
-    std::string Path;
+    TempDir() : ScratchDir("objfile-test") {}
 };
 
-std::string ReadBytes(const std::string &path);
-void WriteBytes(const std::string &path, const std::string &bytes);
+inline std::string ReadBytes(const std::string &path) { return scratch::readBytes(path); }
+inline void WriteBytes(const std::string &path, const std::string &bytes) {
+    scratch::writeBytes(path, bytes);
+}
 
 // One symbol of a test object: defined in .text (1), .data (2), .bss (3), undefined (0) or
 // absolute (SHN_ABS).
