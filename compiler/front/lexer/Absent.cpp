@@ -11,17 +11,6 @@ namespace {
 
 } // namespace
 
-IRI::XSYM *NameArrayCtorIt = nullptr;
-IRI::XSYM *NameArrayCopyIt = nullptr;
-IRI::XSYM *NameArrayDtorIt = nullptr;
-
-int32_t &lexemFile(Lexem *) { absent(); }
-int32_t &lexemLine(Lexem *) { absent(); }
-int32_t &lexemCol(Lexem *) { absent(); }
-void InitWords() { absent(); }
 void InitSuspended() { absent(); }
-void InitNames() { absent(); }
-void readLine(bool) { absent(); }
-void setSourceLocale() { absent(); }
 
 } // namespace QOR::FEC

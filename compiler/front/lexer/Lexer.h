@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "compiler/front/lexer/Lexem.h"
+
 #include <cstdint>
 
 namespace QOR::IRI {
@@ -10,14 +12,6 @@ struct XSYM;
 }
 
 namespace QOR::FEC {
-
-// One token with its code, value and source position.
-struct Lexem;
-
-// The position fields of a token: file index into the tree's file-name table, line and column.
-int32_t &lexemFile(Lexem *lexem);
-int32_t &lexemLine(Lexem *lexem);
-int32_t &lexemCol(Lexem *lexem);
 
 // Clears the built marks of the keyword hash tables, so they are built again for the new unit.
 void InitWords();
@@ -33,8 +27,8 @@ extern IRI::XSYM *NameArrayDtorIt;
 // Reads the next physical line or lines of the current file into the source line buffer.
 void readLine(bool continuation);
 
-// Sets the C library's locale for all categories to the source language, or ".1251" when that
-// fails.
+// Selects the source code page of the literal conversions: the source language's locale, or
+// code page 1251 when that is refused. The process locale stays as it is.
 void setSourceLocale();
 
 // The file index, line and column of the scanner's position: that of the source file on top of

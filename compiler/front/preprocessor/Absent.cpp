@@ -1,4 +1,5 @@
-// Stand-in for the preprocessor until it is built: every operation that needs it fails.
+// Stand-in for the preprocessor's file services until the scanner's file handling and the
+// preprocessed-output writer exist: every operation that needs them fails.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
@@ -11,11 +12,6 @@ namespace {
 
 } // namespace
 
-Preprocessor *prepro = nullptr;
-
-Preprocessor::Preprocessor() { absent(); }
-Preprocessor::~Preprocessor() = default;
-void Preprocessor::genStartLineDirective() { absent(); }
 void preprocessorInit(Preprocessor *) { absent(); }
 void InitLexanPre() { absent(); }
 void openSource(const char *, int32_t, bool *) { absent(); }

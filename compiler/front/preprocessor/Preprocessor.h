@@ -1,11 +1,27 @@
-// The preprocessor's services to the pass driver: its construction over the process-wide
-// options, the preprocessed-output writer and the opening of sources and headers.
+// The preprocessor between the scanner and the primary lexem feed: each call of preprocess()
+// answers the next lexem of the translation unit with directives executed, skipped groups
+// dropped and macros replaced. Also the services it gives the pass driver: its construction
+// over the process-wide options, the preprocessed-output writer and the opening of sources.
 
 #pragma once
 
+#include "compiler/front/lexer/LexanPre.h"
+#include "compiler/front/preprocessor/CPP-input.h"
+
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace QOR::FEC {
+
+class Macro;
+
+struct StringLess {
+    bool operator()(const char *a, const char *b) const { return std::strcmp(a, b) < 0; }
+};
 
 class Preprocessor {
 public:
@@ -14,15 +30,84 @@ public:
     Preprocessor();
     Preprocessor(const Preprocessor &) = delete;
     Preprocessor &operator=(const Preprocessor &) = delete;
-    // Frees the macro table and the stacks.
+    // Frees the pending lexems and the macro table.
     ~Preprocessor();
 
     // Writes the initial line directive of the current file when line output is on.
     void genStartLineDirective();
+
+    // Connects the preprocessed-output writer: a line directive for each #line, and for the
+    // start of each file and the return from an included one.
+    void setOutput(PreprocessorOutputBase *output, bool lineDirectives, bool fileLineDirectives);
+    // The next lexem of the translation unit; the main file's EOF comes last.
+    Lexem *preprocess();
+
+    // Moves the lexems of in to the end of list with macros replaced, until in is empty or its
+    // front is EOF (not consumed).
+    void preprocess(LexemList &list, Input *in);
+    // Handles the IDENTIFIER at the front of in.
+    void processIdentifier(LexemList &list, Input *in, bool topLevel);
+
+    // Inserts under the macro's name; a name already in the table is left unchanged (and the
+    // macro is then deleted, so nothing is lost).
+    void insertMacro(Macro *macro);
+    Macro *findMacro(const char *name) const;
+    bool isMacroProcess(const Macro *macro) const;
+    // Applies a PP_MACRO_START or PP_MACRO_END marker to the macros in process.
+    void applyMarker(const Lexem *marker);
+
+    // #define and #undef with the stream after the `#`, at the directive word.
+    void doDefineDirective(Input *in);
+    void doUndefDirective(Input *in);
+    // #if and #elif at the directive word: the condition's truth; any error makes it false.
+    bool doIfOrElifDirective(Input *in);
+    // Moves the lexems up to the line end into list, each `defined` operator resolved to an
+    // INTEGER LITERAL 1 or 0.
+    void popConditionalExpression(LexemList &list, Input *in);
+    // Unless -u was given or the name is in the -U set, defines a predefined macro.
+    void definePredefinedMacro(const char *name, const char *value);
+
+    // Skips the rest of a directive up to its line end (not consumed); without quiet, warns 1023
+    // once for the first lexem skipped.
+    static void skipDirective(Input *in, bool quiet);
+
+private:
+    void definePredefinedMacros();
+    void processDirective();
+    void scanDirective();
+    void processEndOfFile();
+    bool doIfdefOrIfndefDirective();
+    void doIncludeDirective();
+    void doLineDirective();
+    void doErrorDirective(bool isError);
+    void doPragmaDirective();
+    void genLineDirective(Lexem *number, Lexem *file, bool newlineBefore, bool newlineAfter);
+    int32_t &state() { return condStates.back(); }
+    void pushCondition(int32_t state, uint32_t line);
+    void popCondition();
+
+    FileInput input;
+    std::vector<int32_t> condStates{0};
+    std::vector<uint32_t> condLines{0};
+    PreprocessorOutputBase *output = nullptr;
+    bool lineDirectives = false;
+    bool fileLineDirectives = false;
+
+    LexemList pending;
+    std::map<const char *, Macro *, StringLess> macros;
+    std::vector<const Macro *> macrosInProcess;
+    // Macros removed by #undef or replaced: kept until the end, since markers of their
+    // replacements may still be in the input and name them.
+    std::vector<Macro *> retired;
 };
 
 // The current preprocessor, owned by the pass driver.
 extern Preprocessor *prepro;
+
+// The texts of __DATE__ ("Mmm dd yyyy" with the C standard's English month abbreviations,
+// whatever the locale) and __TIME__ ("hh:mm:ss").
+std::string formatMacroDate(const struct tm &time);
+std::string formatMacroTime(const struct tm &time);
 
 // Connects the preprocessor to the preprocessed-output writer when preprocessing only with line
 // numbers.

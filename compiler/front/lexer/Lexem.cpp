@@ -1,0 +1,420 @@
+// Lexem records: creation in tree memory, copying with the ownership rule, field access, the
+// printable names of the codes, the source spelling and the debug dump.
+//
+// The spelling and the dump are built in buffers that grow with the text, so a long literal
+// never writes past them; each result stays valid until the next call of the same function.
+
+#include "compiler/front/lexer/Lexem.h"
+
+#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/TreeMemory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace QOR::FEC {
+
+namespace {
+
+// Feature 56: long long; feature 76: the i8..i64 integer suffixes.
+constexpr int32_t featureLongLong = 56;
+constexpr int32_t featureIntSuffixes = 76;
+
+struct CodeName {
+    int32_t code;
+    const char *name;
+};
+
+constexpr CodeName namedCodes[] = {
+#define LEXEM_CODE(code, name, printable) {code, printable},
+#define LEXEM_CODE_UNNAMED(code, name)
+#include "compiler/front/lexer/LexemCodes.def"
+#undef LEXEM_CODE
+#undef LEXEM_CODE_UNNAMED
+};
+
+constexpr int32_t tokenCount = LAST_TOKEN_CODE - FIRST_TOKEN_CODE + 1;
+constexpr int32_t lexemNameCount = LAST_NAMED_LEXEM_CODE - FIRST_LEXEM_CODE + 1;
+static_assert(std::size(namedCodes) == tokenCount + lexemNameCount);
+
+constexpr bool tablesInOrder() {
+    for (int32_t i = 0; i < tokenCount; ++i)
+        if (namedCodes[i].code != FIRST_TOKEN_CODE + i)
+            return false;
+    for (int32_t i = 0; i < lexemNameCount; ++i)
+        if (namedCodes[tokenCount + i].code != FIRST_LEXEM_CODE + i)
+            return false;
+    return true;
+}
+static_assert(tablesInOrder(), "LexemCodes.def must list every named code once, in order");
+
+// Codes whose spelling is "<unknown>": grammar-only tokens and lexical codes without a source
+// form.
+bool spellsUnknown(int32_t code) {
+    if ((code >= 279 && code <= 349) || (code >= 364 && code <= 371) ||
+        (code >= 380 && code <= 382) || (code >= 384 && code <= 405))
+        return true;
+    switch (code) {
+    case 411:
+    case 413:
+    case 414:
+    case 417:
+    case LEX_RESTRICT:
+    case LEX__COMPLEX:
+    case LEX_ELLIPSIS:
+    case LEX_ENUM:
+    case LEX_ERROR:
+    case LEX_NO_LEXEM:
+    case LEX_NEW_FILE:
+    case LEX_END_SUSPENDED:
+    case LEX_ANGLED:
+        return true;
+    default:
+        break;
+    }
+    return (code >= LEX__EXCEPT && code <= LEX___LEAVE) ||
+           (code >= LEX__IMAGINARY && code <= LEX___PUBLISHED) ||
+           (code >= LEX___THREAD && code <= LEX_COMMENT_PASTE);
+}
+
+bool isAlternativeWordCode(int32_t code) {
+    switch (code) {
+    case TOK_AMP:
+    case TOK_TILDE:
+    case TOK_NOT:
+    case TOK_ANDAND:
+    case TOK_OROR:
+    case TOK_OR:
+    case TOK_XOR:
+    case LEX_AND_ASSIGN:
+    case LEX_OR_ASSIGN:
+    case LEX_XOR_ASSIGN:
+    case LEX_NE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char *numberSuffix(int32_t code) {
+    switch (code) {
+    case LEX_UNSIGNED_INTEGER_LITERAL:
+        return "u";
+    case LEX_LONG_INTEGER_LITERAL:
+    case LEX_LONG_DOUBLE_FLOAT_LITERAL:
+        return "l";
+    case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
+        return "ul";
+    case LEX_FLOAT_LITERAL:
+        return "f";
+    case LEX_LONG_LONG_LITERAL:
+        return getFeature(featureIntSuffixes) ? "i64" : "ll";
+    case LEX_UNSIGNED_LONG_LONG_LITERAL:
+        return getFeature(featureIntSuffixes) ? "ui64" : "ull";
+    default:
+        return "";
+    }
+}
+
+// The prefix and quote of a converted literal; null for any other code.
+bool literalDelimiters(int32_t code, const char *&prefix, char &quote) {
+    quote = '"';
+    switch (code) {
+    case LEX_CHARACTER:
+        prefix = "", quote = '\'';
+        return true;
+    case LEX_STRING:
+        prefix = "";
+        return true;
+    case LEX_WIDE_CHARACTER:
+        prefix = "L", quote = '\'';
+        return true;
+    case LEX_WIDE_STRING:
+        prefix = "L";
+        return true;
+    case LEX_CHAR16_CHARACTER:
+        prefix = "u", quote = '\'';
+        return true;
+    case LEX_CHAR32_CHARACTER:
+        prefix = "U", quote = '\'';
+        return true;
+    case LEX_UTF8_STRING:
+        prefix = "u8";
+        return true;
+    case LEX_UTF16_STRING:
+        prefix = "u";
+        return true;
+    case LEX_UTF32_STRING:
+        prefix = "U";
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isStringCode(int32_t code) {
+    return code == LEX_STRING || code == LEX_WIDE_STRING || code == LEX_UTF8_STRING ||
+           code == LEX_UTF16_STRING || code == LEX_UTF32_STRING;
+}
+
+// The units of a converted literal as text: bytes as they are, wider units as UTF-8.
+void appendUnits(std::string &out, const Lexem *lexem) {
+    int32_t count = lexem->len;
+    if (isStringCode(lexem->code) && count > 0)
+        --count; // the terminating unit
+    char utf8[4];
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t unit;
+        if (lexem->code == LEX_CHAR16_CHARACTER || lexem->code == LEX_UTF16_STRING)
+            unit = lexemId16(lexem)[i];
+        else if (lexem->code == LEX_CHAR32_CHARACTER || lexem->code == LEX_UTF32_STRING)
+            unit = lexemId32(lexem)[i];
+        else {
+            out += lexemId(lexem)[i];
+            continue;
+        }
+        if (unit < 0x80)
+            out += static_cast<char>(unit);
+        else
+            out.append(utf8, static_cast<size_t>(cnvToUTF8(unit, utf8)));
+    }
+}
+
+// The synthetic lexems of stored bodies hold a tree object rather than a record or a text.
+bool holdsTreeObject(int32_t code) {
+    return code == TOK_SUSP_BODY || code == TOK_NEXT_SUSP_BODY ||
+           (code >= TOK_SUSP_DEFAULT && code <= TOK_END_SUSP_MEM_INIT) ||
+           (code >= TOK_NODE_PROPERTY_INIT && code <= TOK_NEXT_DECLSPEC_PROP) ||
+           code == LEX_END_SUSPENDED || code >= 40000;
+}
+
+const char *textOrEmpty(const Lexem *lexem) {
+    return lexem->id != nullptr ? static_cast<const char *>(lexem->id) : "";
+}
+
+} // namespace
+
+const char *lexemName(int code) {
+    if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)
+        return namedCodes[code - FIRST_TOKEN_CODE].name;
+    if (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE)
+        return namedCodes[tokenCount + code - FIRST_LEXEM_CODE].name;
+    return "UNKNOWN";
+}
+
+Lexem::Lexem(int code, const char *text, int file, long line, int col)
+    : code(code), pos(file, static_cast<int32_t>(line), col) {
+    if (text != nullptr)
+        setText(text);
+}
+
+Lexem::Lexem(const Lexem &other)
+    : code(other.code), id(other.id), len(other.len), pos(other.pos), spaces(other.spaces),
+      add(other.add), ud(other.ud) {
+    if (!other.owned)
+        return;
+    setOwned(other.id, other.ownedBytes);
+    // A suffix pointer into the source's text moves to the same place in the copy.
+    const char *from = static_cast<const char *>(other.id);
+    const char *suffix = static_cast<const char *>(other.ud);
+    if (suffix >= from && suffix < from + other.ownedBytes)
+        ud = static_cast<char *>(id) + (suffix - from);
+}
+
+Lexem::~Lexem() {
+    if (owned)
+        IRI::Free(id);
+}
+
+void Lexem::setOwned(const void *data, int32_t bytes) {
+    void *copy = IRI::Malloc(static_cast<unsigned>(bytes > 0 ? bytes : 1));
+    if (bytes > 0)
+        std::memcpy(copy, data, static_cast<size_t>(bytes));
+    if (owned)
+        IRI::Free(id);
+    id = copy;
+    owned = true;
+    ownedBytes = bytes;
+}
+
+void Lexem::setText(const char *text) {
+    int32_t bytes = static_cast<int32_t>(std::strlen(text)) + 1;
+    setOwned(text, bytes);
+    len = bytes;
+}
+
+void Lexem::setShared(void *value) {
+    if (owned)
+        IRI::Free(id);
+    id = value;
+    owned = false;
+    ownedBytes = 0;
+}
+
+Lexem *createLexem() { return new (IRI::AllocTTT) Lexem(); }
+Lexem *createLexem(int code) { return new (IRI::AllocTTT) Lexem(code); }
+Lexem *createLexem(int code, int file, long line, int col) {
+    return new (IRI::AllocTTT) Lexem(code, file, line, col);
+}
+Lexem *createLexem(const Lexem *other) { return new (IRI::AllocTTT) Lexem(*other); }
+void deleteLexem(Lexem *lexem) { IRI::Delete(lexem); }
+
+int32_t &lexemCode(Lexem *lexem) { return lexem->code; }
+int32_t lexemCode(const Lexem *lexem) { return lexem->code; }
+char *&lexemId(Lexem *lexem) { return reinterpret_cast<char *&>(lexem->id); }
+const char *lexemId(const Lexem *lexem) { return static_cast<const char *>(lexem->id); }
+IRI::XSYM *&lexemXId(Lexem *lexem) { return reinterpret_cast<IRI::XSYM *&>(lexem->id); }
+const IRI::XSYM *lexemXId(const Lexem *lexem) { return static_cast<const IRI::XSYM *>(lexem->id); }
+const char16_t *lexemId16(const Lexem *lexem) { return static_cast<const char16_t *>(lexem->id); }
+const char32_t *lexemId32(const Lexem *lexem) { return static_cast<const char32_t *>(lexem->id); }
+const char *lexemIdent(const Lexem *lexem) {
+    return lexem->id != nullptr ? lexemXId(lexem)->text : nullptr;
+}
+int32_t &lexemLen(Lexem *lexem) { return lexem->len; }
+int32_t lexemLen(const Lexem *lexem) { return lexem->len; }
+FTB::SourcePos &lexemPos(Lexem *lexem) { return lexem->pos; }
+const FTB::SourcePos &lexemPos(const Lexem *lexem) { return lexem->pos; }
+int32_t &lexemFile(Lexem *lexem) { return lexem->pos.file; }
+int32_t lexemFile(const Lexem *lexem) { return lexem->pos.file; }
+int32_t &lexemLine(Lexem *lexem) { return lexem->pos.line; }
+int32_t lexemLine(const Lexem *lexem) { return lexem->pos.line; }
+int32_t &lexemCol(Lexem *lexem) { return lexem->pos.col; }
+int32_t lexemCol(const Lexem *lexem) { return lexem->pos.col; }
+bool &lexemSpaces(Lexem *lexem) { return lexem->spaces; }
+bool lexemSpaces(const Lexem *lexem) { return lexem->spaces; }
+int32_t &lexemAdd(Lexem *lexem) { return lexem->add; }
+int32_t lexemAdd(const Lexem *lexem) { return lexem->add; }
+char *&lexemUdId(Lexem *lexem) { return reinterpret_cast<char *&>(lexem->ud); }
+const char *lexemUdId(const Lexem *lexem) { return static_cast<const char *>(lexem->ud); }
+IRI::XSYM *&lexemUdXId(Lexem *lexem) { return reinterpret_cast<IRI::XSYM *&>(lexem->ud); }
+const IRI::XSYM *lexemUdXId(const Lexem *lexem) {
+    return static_cast<const IRI::XSYM *>(lexem->ud);
+}
+
+const char *lexemText(const Lexem *lexem) {
+    static std::string text;
+    const int32_t code = lexem->code;
+    const bool digraph = lexem->add != 0;
+    if (isAlternativeWordCode(code) && lexem->id != nullptr)
+        return lexemIdent(lexem);
+    switch (code) {
+    case TOK_LBRACE:
+        return digraph ? "<%" : "{";
+    case TOK_RBRACE:
+        return digraph ? "%>" : "}";
+    case TOK_LBRACKET:
+        return digraph ? "<:" : "[";
+    case TOK_RBRACKET:
+        return digraph ? ":>" : "]";
+    case LEX_STARTING_HASH:
+    case LEX_INNER_HASH:
+        return digraph ? "%:" : "#";
+    case LEX_PASTE:
+        return digraph ? "%:%:" : "##";
+    case LEX_PRIVATE_INSERTED:
+        return "private";
+    case LEX_PUBLIC_INSERTED:
+        return "public";
+    case LEX_SUSP_LBRACE:
+        return "{";
+    case LEX_SUSP_COLON:
+        return ":";
+    case LEX_SUSP_TRY:
+        return "try";
+    case LEX_SUSP_RBRACE:
+        return "}";
+    case LEX_THREAD_LOCAL:
+        return "thread_local";
+    case LEX_NULLPTR:
+        return "nullptr";
+    case LEX_NEW_LINE:
+        return "\n";
+    case LEX_EOF:
+        return "EOF";
+    case LEX_IDENTIFIER:
+        if (lexem->len == 0 && lexem->id != nullptr)
+            return lexemIdent(lexem);
+        return textOrEmpty(lexem);
+    case LEX_COMMENT:
+    case LEX_PP_NUMBER:
+    case LEX_PP_STRING:
+    case LEX_PP_CHARACTER:
+        return textOrEmpty(lexem);
+    case LEX_INTEGER_LITERAL:
+    case LEX_UNSIGNED_INTEGER_LITERAL:
+    case LEX_LONG_INTEGER_LITERAL:
+    case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
+    case LEX_FLOAT_LITERAL:
+    case LEX_DOUBLE_FLOAT_LITERAL:
+    case LEX_LONG_DOUBLE_FLOAT_LITERAL:
+        text.assign(textOrEmpty(lexem)).append(numberSuffix(code));
+        return text.c_str();
+    case LEX_LONG_LONG_LITERAL:
+    case LEX_UNSIGNED_LONG_LONG_LITERAL:
+        if (!getFeature(featureLongLong))
+            return "<unknown>";
+        text.assign(textOrEmpty(lexem)).append(numberSuffix(code));
+        return text.c_str();
+    case LEX_ILLEGAL:
+        if (lexem->id != nullptr && *lexemId(lexem) != '\0')
+            return lexemId(lexem);
+        text.assign(1, static_cast<char>(lexem->len));
+        return text.c_str();
+    default:
+        break;
+    }
+    const char *prefix;
+    char quote;
+    if (literalDelimiters(code, prefix, quote)) {
+        if (lexem->len < 0) // conversion deferred: still the source spelling
+            return textOrEmpty(lexem);
+        text.assign(prefix).append(1, quote);
+        if (lexem->id != nullptr)
+            appendUnits(text, lexem);
+        text.append(1, quote);
+        return text.c_str();
+    }
+    const bool named = (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE) ||
+                       (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE);
+    if (!named || spellsUnknown(code))
+        return "<unknown>";
+    return lexemName(code);
+}
+
+const char *verbalizeLexem(Lexem *lexem, bool full) {
+    static std::string text;
+    text.clear();
+    if (lexem->code == 40002)
+        text.append("par").append(std::to_string(lexem->len));
+    else if (lexem->code != LEX_IDENTIFIER || full)
+        text.append(lexemName(lexem->code));
+    if (lexem->id != nullptr) {
+        if (full)
+            text += '\t';
+        if (lexem->code == LEX_STRING) // every unit but the terminating one
+            text.append(lexemId(lexem), static_cast<size_t>(lexem->len > 1 ? lexem->len - 1 : 0));
+        else if (lexem->owned)
+            text.append(lexemId(lexem));
+        else if (!holdsTreeObject(lexem->code))
+            text.append(lexemIdent(lexem));
+    } else if (full) {
+        text.append("\t\t");
+    }
+    if (full) {
+        char where[64];
+        std::snprintf(where, sizeof where, "\t\tL=%03d  P=%03d  F=", lexem->pos.line,
+                      lexem->pos.col);
+        text.append(where);
+        const char *file = IRI::getFileName(lexem->pos.file);
+        text.append(file != nullptr ? file : "");
+        if (lexem->spaces)
+            text.append(" SPACES");
+    }
+    return text.c_str();
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,110 @@
+// One token of the front end with its code, value and source position, and the operations that
+// create, copy, query, spell and release it.
+//
+// Lexems live in tree memory and are released wholesale with the tree. A lexem owns its `id` only
+// while `owned` is set (a text or code-unit array allocated for it); identifier and keyword
+// records and tree objects in `id` are shared and never released through a lexem.
+
+#pragma once
+
+#include "compiler/app/files/FileTable.h"
+#include "compiler/front/lexer/LexemCodes.h"
+
+#include <cstdint>
+#include <list>
+
+namespace QOR::IRI {
+struct XSYM;
+}
+
+namespace QOR::FEC {
+
+// Marks in the `add` word.
+constexpr int32_t ADD_DIGRAPH = 1;        // a punctuator written as a digraph
+constexpr int32_t ADD_SIZE_I8 = 2;        // an integer literal with suffix i8
+constexpr int32_t ADD_SIZE_I16 = 5;       // an integer literal with suffix i16
+constexpr int32_t ADD_INSERTED = 1 << 15; // a lexem inserted by the token layer
+constexpr int32_t ADD_NO_REPLACE = 1;     // an identifier the preprocessor must not replace again
+
+struct Lexem {
+    int32_t code = 0;
+    // Text, identifier record, converted code units or tree object, by code.
+    void *id = nullptr;
+    // Text length plus one, code-unit count, -1 for a deferred string, the character of an
+    // ILLEGAL lexem, or 0 for a shared `id`.
+    int32_t len = 0;
+    FTB::SourcePos pos{-1, -1, -1};
+    bool spaces = false;
+    int32_t add = 0;
+    // The user-defined-literal suffix: its first character inside the text before conversion,
+    // the literal operator's identifier record after.
+    void *ud = nullptr;
+    // `id` was allocated for this lexem (text or code units) and is copied and released with it.
+    bool owned = false;
+    // The bytes of an owned `id`, so that a copy takes all of its code units.
+    int32_t ownedBytes = 0;
+
+    Lexem() = default;
+    explicit Lexem(int code) : code(code) {}
+    Lexem(int code, int file, long line, int col)
+        : code(code), pos(file, static_cast<int32_t>(line), col) {}
+    // With a text, a copy of it in tree memory becomes `id` and `len` its length plus one.
+    Lexem(int code, const char *text, int file, long line, int col);
+    // Copies code, `len`, position, `spaces`, `add` and `ud`; an owned `id` is duplicated (a
+    // text suffix pointer moves along into the copy), a shared one taken over.
+    Lexem(const Lexem &other);
+    Lexem &operator=(const Lexem &) = delete;
+    ~Lexem();
+
+    // Makes `id` an owned copy of `bytes` bytes at `data`.
+    void setOwned(const void *data, int32_t bytes);
+    // Makes `id` an owned copy of text (with its terminator) and `len` its length plus one.
+    void setText(const char *text);
+    // Makes `id` a shared value (record or tree object); `len` is left as it is.
+    void setShared(void *value);
+};
+
+Lexem *createLexem();
+Lexem *createLexem(int code);
+Lexem *createLexem(int code, int file, long line, int col);
+Lexem *createLexem(const Lexem *other);
+void deleteLexem(Lexem *lexem);
+
+int32_t &lexemCode(Lexem *lexem);
+int32_t lexemCode(const Lexem *lexem);
+char *&lexemId(Lexem *lexem);
+const char *lexemId(const Lexem *lexem);
+IRI::XSYM *&lexemXId(Lexem *lexem);
+const IRI::XSYM *lexemXId(const Lexem *lexem);
+const char16_t *lexemId16(const Lexem *lexem);
+const char32_t *lexemId32(const Lexem *lexem);
+const char *lexemIdent(const Lexem *lexem);
+int32_t &lexemLen(Lexem *lexem);
+int32_t lexemLen(const Lexem *lexem);
+FTB::SourcePos &lexemPos(Lexem *lexem);
+const FTB::SourcePos &lexemPos(const Lexem *lexem);
+int32_t &lexemFile(Lexem *lexem);
+int32_t lexemFile(const Lexem *lexem);
+int32_t &lexemLine(Lexem *lexem);
+int32_t lexemLine(const Lexem *lexem);
+int32_t &lexemCol(Lexem *lexem);
+int32_t lexemCol(const Lexem *lexem);
+bool &lexemSpaces(Lexem *lexem);
+bool lexemSpaces(const Lexem *lexem);
+int32_t &lexemAdd(Lexem *lexem);
+int32_t lexemAdd(const Lexem *lexem);
+char *&lexemUdId(Lexem *lexem);
+const char *lexemUdId(const Lexem *lexem);
+IRI::XSYM *&lexemUdXId(Lexem *lexem);
+const IRI::XSYM *lexemUdXId(const Lexem *lexem);
+
+// The source spelling of a lexem. The result stays valid until the next call.
+const char *lexemText(const Lexem *lexem);
+// A one-line debug description; with `full` also the value's tab, the position and " SPACES".
+// The result stays valid until the next call.
+const char *verbalizeLexem(Lexem *lexem, bool full);
+
+// The lists of lexems the preprocessor and the scanner's text services pass around.
+using LexemList = std::list<Lexem *>;
+
+} // namespace QOR::FEC

@@ -1,0 +1,341 @@
+// Source files and lines: opening and closing files on the include-file stack, reading logical
+// lines into the line buffer, trigraphs and splices, and the scanner's position.
+//
+// A physical line is never stored beyond the buffer: characters past the limit are read and
+// dropped, and error 419 is reported for the line.
+
+#include "compiler/front/lexer/ScannerState.h"
+
+#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/tree/FileNames.h"
+
+#include <cstring>
+#include <istream>
+
+namespace QOR::FEC {
+
+namespace {
+
+// Feature 157: blanks may stand between a backslash and the line feed it splices.
+constexpr int32_t featureBlankSplices = 157;
+
+constexpr ErrorCode errorLineTooLong = ErrorCode(419);
+constexpr ErrorCode errorCarriageReturn = ErrorCode(1066);
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+char trigraph(char c) {
+    switch (c) {
+    case '=':
+        return '#';
+    case '(':
+        return '[';
+    case ')':
+        return ']';
+    case '<':
+        return '{';
+    case '>':
+        return '}';
+    case '/':
+        return '\\';
+    case '\'':
+        return '^';
+    case '!':
+        return '|';
+    case '-':
+        return '~';
+    default:
+        return '\0';
+    }
+}
+
+// The length of a splice at p (a backslash or "??/" and the line feed), 0 when there is none.
+int spliceAt(const char *p) {
+    const char *q;
+    if (p[0] == '\\')
+        q = p + 1;
+    else if (p[0] == '?' && p[1] == '?' && p[2] == '/')
+        q = p + 3;
+    else
+        return 0;
+    if (getFeature(featureBlankSplices))
+        while (isBlank(*q))
+            ++q;
+    return *q == '\n' ? static_cast<int>(q + 1 - p) : 0;
+}
+
+FTB::SourcePos &fictFilePos() {
+    static FTB::SourcePos none(0, 0, 0);
+    return none;
+}
+
+// Whether the buffer's logical line continues on the next physical line.
+bool continues(const scan::ScannerState &s) {
+    const char *begin = s.srcLine;
+    const char *end = s.srcLine + s.fill; // at the zero byte
+    if (end == begin || end[-1] != '\n')
+        return false;
+    const char *p = end - 1;
+    if (getFeature(featureBlankSplices))
+        while (p > begin && isBlank(p[-1]))
+            --p;
+    if (p - begin >= 2 && p[-1] == '\\')
+        return true;
+    return p - begin >= 4 && p[-3] == '?' && p[-2] == '?' && p[-1] == '/';
+}
+
+} // namespace
+
+namespace scan {
+
+ScannerState &state() {
+    static ScannerState s;
+    return s;
+}
+
+void resetScanner() {
+    ScannerState &s = state();
+    s.srcLine[0] = '\0';
+    s.fill = 0;
+    s.srcPtr = s.srcPtr0 = s.srcLine;
+    s.srcLineNum = s.srcLineNum0 = 0;
+    s.srcCol = 1;
+    s.afterNewLine = true;
+    s.byteBeforeWasZero = s.commentBefore = false;
+}
+
+bool inLineBuffer(const char *p) {
+    const ScannerState &s = state();
+    return p >= s.srcLine && p <= s.srcLine + s.fill;
+}
+
+void updatePos() {
+    ScannerState &s = state();
+    if (!inLineBuffer(s.srcPtr))
+        return;
+    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
+        s.srcPtr0 = s.srcLine;
+        s.srcLineNum0 = s.srcLineNum;
+        s.srcCol = 1;
+    }
+    for (; s.srcPtr0 < s.srcPtr; ++s.srcPtr0) {
+        if (*s.srcPtr0 == '\n') {
+            ++s.srcLineNum0;
+            s.srcCol = 1;
+        } else {
+            ++s.srcCol;
+        }
+    }
+    currFileLine() = s.srcLineNum0;
+    currLineCol() = s.srcCol;
+}
+
+char peekAt(const char *p, const char **after) {
+    for (;;) {
+        if (int n = spliceAt(p)) {
+            p += n;
+            continue;
+        }
+        char c = *p;
+        if (c == '\0' || c == '\n') {
+            *after = p;
+            return '\0';
+        }
+        if (c == '?' && p[1] == '?') {
+            if (char t = trigraph(p[2])) {
+                *after = p + 3;
+                return t;
+            }
+        }
+        *after = p + 1;
+        return c;
+    }
+}
+
+} // namespace scan
+
+using scan::state;
+
+// ---- Files ----
+
+bool openSourceFile(const char *path, FrontEnd::ModuleType type) {
+    if (type == FrontEnd::mainModule)
+        scan::resetScanner();
+    try {
+        FrontEnd::openModule(path, type);
+    } catch (const FST::FileNotFoundException &e) {
+        if (type == FrontEnd::mainModule)
+            FatalError(1, e.filepath().c_str());
+        FatalError(type == FrontEnd::systemHeader ? 502 : 501, path);
+    }
+    FTB::SourcePos &pos = currPos();
+    pos.file = IRI::addFileName(currFullFilePath());
+    if (type == FrontEnd::mainModule)
+        FrontEnd::setCurrentLevel(0);
+    state().srcLineNum = 0;
+    FrontEnd::setCurrentLine(0, nullptr);
+    return true;
+}
+
+void closeSource() {
+    if (fileStack == nullptr)
+        return;
+    FrontEnd::closeModule();
+    FrontEnd::setCurrentLine(state().srcLineNum, nullptr);
+    state().srcLineNum = currFileLine();
+}
+
+std::istream *currFile() {
+    if (fileStack == nullptr)
+        return nullptr;
+    FST::SourceFile *top = fileStack->currentFile();
+    return top != nullptr ? &top->stream() : nullptr;
+}
+
+FTB::SourcePos &currPos() {
+    if (fileStack != nullptr) {
+        if (FST::SourceFile *top = fileStack->currentFile())
+            return *top->pos();
+    }
+    fictFilePos() = FTB::SourcePos(0, 0, 0);
+    return fictFilePos();
+}
+
+int32_t &currFileName() { return currPos().file; }
+int32_t &currFileLine() { return currPos().line; }
+int32_t &currLineCol() { return currPos().col; }
+
+const char *currFullFilePath() {
+    if (fileStack == nullptr || fileStack->currentFile() == nullptr)
+        return "";
+    const char *name = IRI::getFileName(fileStack->currentFile()->index());
+    if (name != nullptr)
+        return name;
+    static std::string path;
+    path = fileStack->fileTable()[fileStack->currentFile()->index()].fullPath();
+    return path.c_str();
+}
+
+// ---- Lines ----
+
+void readLine(bool) {
+    scan::ScannerState &s = state();
+    s.afterNewLine = true;
+    // A buffer with nothing but the end-of-file mark counts as empty: the line after an include
+    // directive follows the directive's line.
+    int32_t feeds = 0;
+    for (int32_t i = 0; i < s.fill; ++i)
+        feeds += s.srcLine[i] == '\n';
+    bool empty = s.fill == 0 || (s.fill == 1 && s.srcLine[0] == scan::END_OF_FILE);
+    s.srcLineNum += empty ? 1 : feeds;
+    s.fill = 0;
+
+    std::istream *in = currFile();
+    std::streambuf *buf = in != nullptr ? in->rdbuf() : nullptr;
+    bool crReported = false;
+    for (;;) {
+        // One physical line, without its carriage returns; what exceeds the buffer is dropped.
+        bool atEnd = true;
+        int pendingCr = 0;
+        while (buf != nullptr) {
+            int c = buf->sbumpc();
+            if (c == std::char_traits<char>::eof())
+                break;
+            if (c == '\n') {
+                atEnd = false;
+                break;
+            }
+            if (c == '\r') {
+                ++pendingCr;
+                continue;
+            }
+            if (pendingCr > 0 && !crReported) {
+                currFileLine() = s.srcLineNum;
+                MakeError(errorCarriageReturn);
+                crReported = true;
+            }
+            pendingCr = 0;
+            if (s.fill < SOURCE_LINE_LIMIT - 1)
+                s.srcLine[s.fill] = static_cast<char>(c);
+            if (s.fill < SOURCE_LINE_LIMIT)
+                ++s.fill;
+        }
+        if (atEnd && in != nullptr)
+            in->setstate(std::ios::eofbit);
+        bool tooLong = s.fill >= SOURCE_LINE_LIMIT - 1;
+        if (tooLong)
+            s.fill = SOURCE_LINE_LIMIT - 1;
+        s.srcLine[s.fill++] = atEnd ? scan::END_OF_FILE : '\n';
+        s.srcLine[s.fill] = '\0';
+        if (tooLong) {
+            MakeError(errorLineTooLong);
+            break;
+        }
+        if (atEnd || !continues(s))
+            break;
+    }
+    s.srcPtr = s.srcLine;
+    s.srcPtr0 = s.srcLine;
+    s.srcLineNum0 = s.srcLineNum;
+    s.srcCol = 1;
+    currLineCol() = 1;
+}
+
+char skipSplits() {
+    scan::ScannerState &s = state();
+    for (;;) {
+        const char *after;
+        char c = scan::peekAt(s.srcPtr, &after);
+        if (c == scan::END_OF_FILE) // the end of file stays where it is
+            return c;
+        if (c != '\0') {
+            s.srcPtr = after;
+            return c;
+        }
+        if (*after == '\n') { // a line feed is an ordinary character here
+            s.srcPtr = after + 1;
+            return '\n';
+        }
+        s.srcPtr = after;
+        if (!scan::inLineBuffer(after))
+            return '\0';
+        readLine(false); // the end of the buffer: go on in the next line
+    }
+}
+
+char currSym() {
+    const char *after;
+    return scan::peekAt(state().srcPtr, &after);
+}
+
+char nextSym() {
+    const char *after;
+    if (scan::peekAt(state().srcPtr, &after) == '\0')
+        return '\0';
+    return scan::peekAt(after, &after);
+}
+
+void move() {
+    skipSplits();
+    scan::updatePos();
+}
+
+void move2() {
+    skipSplits();
+    skipSplits();
+    scan::updatePos();
+}
+
+char movetrying() { return skipSplits(); }
+
+const char *&currPtr() { return state().srcPtr; }
+
+void NewFileScan() { state().byteBeforeWasZero = false; }
+
+int32_t &sourceLineNumber() { return state().srcLineNum; }
+bool &afterNewLine() { return state().afterNewLine; }
+
+} // namespace QOR::FEC

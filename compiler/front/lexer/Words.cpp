@@ -1,0 +1,436 @@
+// Keyword tables, their hash tables, the conversion of identifier lexems and the predefined
+// internal names.
+//
+// Every search function has a table of 9973 slots built on first use from the rows of the
+// dialect's word lists; a search is one hash, one slot and one comparison. The main and
+// alternative tables are rebuilt after InitWords, with the features then in force.
+
+#include "compiler/front/lexer/Words.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TreeMemory.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+#define KV_DEFINE_NAME(name) IRI::XSYM *name = nullptr;
+KV_INTERNAL_NAMES(KV_DEFINE_NAME)
+#undef KV_DEFINE_NAME
+
+bool InAsmStatment = false;
+
+const KeywordEntry MSCExceptionsKeywords[9] = {
+    {"_try", 368, 0},      {"__try", 369, 0},      {"_finally", 370, 0},
+    {"__finally", 371, 0}, {"_leave", 10493, 0},   {"__leave", 10494, 0},
+    {"_except", 10491, 0}, {"__except", 10492, 0}, {"__inline", 10439, 0},
+};
+
+namespace {
+
+constexpr int32_t featureC = 25;
+constexpr int32_t featureNoAlternativeWords = 42;
+constexpr int32_t featureUAsm = 52;
+constexpr int32_t featurePragmaPack = 55;
+constexpr int32_t featureIntN = 57;
+constexpr int32_t featureMsExceptions = 63;
+constexpr int32_t featureNoWcharT = 9;
+constexpr int32_t featureKeilMemSpec = 136;
+constexpr int32_t featureSfr = 137;
+constexpr int32_t featureKeil = 139;
+constexpr int32_t featureRestrict = 145;
+constexpr int32_t featureComplex = 146;
+constexpr int32_t featureVaArgs = 151;
+constexpr int32_t featureInline = 154;
+constexpr int32_t featureBool = 155;
+constexpr int32_t featureContextual = 207;
+
+constexpr ErrorCode errorVaArgs = ErrorCode(1060);
+
+using Rows = std::vector<IdCode>;
+using words::enter;
+
+const Rows KeywordCodes = {
+    {"asm", 10465},      {"long", 10428},  {"return", 354},     {"short", 10426},
+    {"for", 10445},      {"int", 10427},   {"volatile", 10442}, {"switch", 10446},
+    {"do", 351},         {"if", 10443},    {"const", 10441},    {"continue", 10454},
+    {"register", 10436}, {"union", 10471}, {"double", 10432},   {"goto", 10448},
+    {"default", 10452},  {"case", 10447},  {"auto", 10435},     {"char", 10425},
+    {"unsigned", 10430}, {"float", 10431}, {"break", 10453},    {"while", 10444},
+    {"signed", 10429},   {"typedef", 353}, {"else", 276},       {"void", 10434},
+    {"static", 10437},   {"enum", 410},    {"extern", 10438},   {"struct", 10470},
+    {"sizeof", 350},
+};
+const Rows KeywordCodesOfCpp = {
+    {"namespace", 10385},  {"try", 277},         {"template", 278},
+    {"false", 10383},      {"friend", 352},      {"reinterpret_cast", 10386},
+    {"using", 10390},      {"virtual", 10440},   {"static_cast", 10387},
+    {"typename", 363},     {"class", 10466},     {"explicit", 10480},
+    {"public", 10451},     {"private", 10449},   {"typeid", 10389},
+    {"const_cast", 10381}, {"protected", 10450}, {"new", 10455},
+    {"operator", 10469},   {"delete", 10467},    {"catch", 275},
+    {"bool", 10380},       {"export", 10487},    {"dynamic_cast", 10382},
+    {"this", 360},         {"mutable", 10384},   {"throw", 361},
+    {"true", 10388},       {"inline", 10439},
+};
+const Rows KeywordCodesOfCpp0x = {
+    {"decltype", 406},   {"static_assert", 407}, {"nullptr", 10526}, {"alignof", 409},
+    {"char16_t", 10527}, {"char32_t", 10528},    {"constexpr", 408}, {"thread_local", 10522},
+    {"alignas", 415},    {"noexcept", 416},
+};
+const Rows WcharTKeyword = {{"wchar_t", 10433}};
+const Rows KeilMemSpecKeywords = {{"_sdata", 10499}, {"_bdata", 10500}, {"_idata", 10498},
+                                  {"_near", 10495},  {"_huge", 10496},  {"_xhuge", 10497}};
+const Rows SFRKeyword = {{"sfr", 372}};
+const Rows UAsmKeywords = {{"_asm", 10489}, {"__asm", 10490}};
+const Rows KeilKeywords = {{"bit", 374},        {"_interrupt", 376}, {"_task_", 377},
+                           {"_priority_", 378}, {"_regbank", 375},   {"_using", 379},
+                           {"sbit", 373}};
+const Rows IntNKeyword = {{"__int8", 380}, {"__int16", 381}, {"__int32", 382}, {"__int64", 383}};
+const Rows RestrictKeyword = {{"restrict", 10460}};
+const Rows InlineKeyword = {{"inline", 10439}};
+const Rows BoolKeyword = {{"_Bool", 10380}};
+const Rows ComplexKeyword = {{"_Complex", 10461}, {"_Imaginary", 10508}};
+const Rows AlternativeKeywords = {
+    {"and", 356},      {"bitor", 358},  {"or", 357},       {"xor", 359},
+    {"compl", 272},    {"bitand", 271}, {"and_eq", 10407}, {"or_eq", 10408},
+    {"xor_eq", 10409}, {"not", 355},    {"not_eq", 10413},
+};
+const Rows PragmaKeywordCodes = {
+    {"dll", 101},    {"epilogue", 17}, {"epilog", 17},   {"vm", 102},
+    {"prolog", 16},  {"warning", 15},  {"linkopt", 12},  {"save", 13},
+    {"message", 1},  {"syscall", 3},   {"sysbreak", 10}, {"prologue", 16},
+    {"library", 11}, {"restore", 14},  {"print", 2},     {"__library", 20},
+};
+const Rows PragmaPackKeywordCode = {{"pack", 18}};
+const Rows PragmaDspKeywordCode = {{"dsp", 21}, {"dsp_root", 22}};
+const Rows stdAttributes = {{"noreturn", 1}, {"carries_dependency", 2}};
+const Rows multicoreAttributes = {{"dsp", 3}, {"risc", 4}};
+
+struct Tables {
+    IdHashTable main, alternative, pragma, attributes;
+};
+
+Tables &tables() {
+    static auto all = std::make_unique<Tables>();
+    return *all;
+}
+
+bool multicoreMode() {
+    IRI::TTT *tree = IRI::TTT::get_ttt();
+    return tree != nullptr && tree->nKernel() > 1;
+}
+
+void buildMain(IdHashTable &t) {
+    InitHashTable(t);
+    enter(t, KeywordCodes);
+    if (!getFeature(featureC)) {
+        enter(t, KeywordCodesOfCpp);
+        enter(t, KeywordCodesOfCpp0x);
+    }
+    if (getFeature(featureMsExceptions)) {
+        Rows rows;
+        for (const KeywordEntry &e : MSCExceptionsKeywords)
+            rows.push_back({e.spelling, e.code});
+        enter(t, rows);
+    }
+    if (!getFeature(featureNoWcharT))
+        enter(t, WcharTKeyword);
+    const std::pair<int32_t, const Rows *> optional[] = {
+        {featureKeilMemSpec, &KeilMemSpecKeywords},
+        {featureSfr, &SFRKeyword},
+        {featureUAsm, &UAsmKeywords},
+        {featureKeil, &KeilKeywords},
+        {featureIntN, &IntNKeyword},
+        {featureRestrict, &RestrictKeyword},
+        {featureInline, &InlineKeyword},
+        {featureBool, &BoolKeyword},
+        {featureComplex, &ComplexKeyword},
+    };
+    for (auto [feature, rows] : optional)
+        if (getFeature(feature))
+            enter(t, *rows);
+}
+
+// The code of name in table, or miss; the slot's record through record.
+int32_t search(const IdHashTable &table, const char *name, IRI::XSYM **record, int32_t miss) {
+    if (name == nullptr)
+        return miss;
+    const IdCode &slot = table.slots[IdsHash(name)];
+    if (slot.name == nullptr || std::strcmp(slot.name, name) != 0)
+        return miss;
+    if (record != nullptr)
+        *record = slot.record;
+    return slot.code;
+}
+
+IRI::XSYM *ownRecord(const char *text) {
+    IRI::XSYM *record = IRI::put_in_hash(text);
+    return record;
+}
+
+} // namespace
+
+namespace words {
+
+const std::vector<IdCode> &cppKeywordRows() { return KeywordCodesOfCpp; }
+
+void enter(IdHashTable &table, const std::vector<IdCode> &rows) {
+    MakeHashTable(table, rows.data(), static_cast<int>(rows.size()));
+}
+
+} // namespace words
+
+unsigned IdsHash(const char *name) {
+    uint32_t h = 0;
+    for (const char *p = name; *p != '\0'; ++p)
+        h = h * 29191u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    return h % ID_HASH_SLOTS;
+}
+
+void InitHashTable(IdHashTable &table) {
+    for (IdCode &slot : table.slots)
+        slot = IdCode{nullptr, 0, nullptr};
+    table.built = true;
+    table.tree = IRI::TTT::get_ttt();
+}
+
+void MakeHashTable(IdHashTable &table, const IdCode *rows, int count) {
+    for (int i = 0; i < count; ++i) {
+        IdCode &slot = table.slots[IdsHash(rows[i].name)];
+        slot.name = rows[i].name;
+        slot.code = rows[i].code;
+        slot.record =
+            IRI::TTT::get_ttt() != nullptr ? IRI::find_in_hash(rows[i].name, false) : nullptr;
+    }
+}
+
+void InitWords() {
+    tables().main.built = false;
+    tables().alternative.built = false;
+}
+
+int32_t Keyword(const char *name, IRI::XSYM **record) {
+    IdHashTable &t = tables().main;
+    if (!t.built || t.tree != IRI::TTT::get_ttt())
+        buildMain(t);
+    return search(t, name, record, 0);
+}
+
+int32_t altKeyword(const char *name, IRI::XSYM **record) {
+    IdHashTable &t = tables().alternative;
+    if (!t.built || t.tree != IRI::TTT::get_ttt()) {
+        InitHashTable(t);
+        enter(t, AlternativeKeywords);
+    }
+    return search(t, name, record, 0);
+}
+
+int32_t KeywordPragma(const char *name) {
+    IdHashTable &t = tables().pragma;
+    if (!t.built) {
+        InitHashTable(t);
+        enter(t, PragmaKeywordCodes);
+        if (getFeature(featurePragmaPack))
+            enter(t, PragmaPackKeywordCode);
+        if (multicoreMode())
+            enter(t, PragmaDspKeywordCode);
+    }
+    return search(t, name, nullptr, UNKNOWN_WORD);
+}
+
+int32_t getAttrCode(const char *ns, const char *name) {
+    IdHashTable &t = tables().attributes;
+    if (!t.built) {
+        InitHashTable(t);
+        enter(t, stdAttributes);
+        if (multicoreMode())
+            enter(t, multicoreAttributes);
+    }
+    if (ns == nullptr)
+        return search(t, name, nullptr, 0);
+    std::string key = std::string(ns) + "::" + name;
+    return search(t, key.c_str(), nullptr, 0);
+}
+
+void checkVaargs(Lexem *lexem) {
+    if (!getFeature(featureVaArgs) || lexem->code != LEX_IDENTIFIER)
+        return;
+    const char *text = lexem->len == 0 && lexem->id != nullptr ? lexemIdent(lexem) : lexemId(lexem);
+    if (text != nullptr && std::strcmp(text, "__VA_ARGS__") == 0)
+        MakeErrorLexem(errorVaArgs, lexem);
+}
+
+Lexem *ConvertIdentifier(Lexem *lexem) {
+    const char *text = lexemId(lexem);
+    IRI::XSYM *record = nullptr;
+    const int32_t k = InAsmStatment ? 0 : Keyword(text, &record);
+    checkVaargs(lexem);
+    if (k != 0 && (optCompile() || (optTranslate() && !optTranslateKeywords()))) {
+        lexem->code = k;
+        lexem->setShared(record != nullptr ? record : IRI::find_in_hash(text, true));
+        return lexem;
+    }
+    if (!InAsmStatment && !getFeature(featureNoAlternativeWords)) {
+        if (int32_t alt = altKeyword(text, &record)) {
+            lexem->code = alt;
+            lexem->setShared(record != nullptr ? record : IRI::find_in_hash(text, true));
+            return lexem;
+        }
+    }
+    lexem->setShared(IRI::find_in_hash(text, true));
+    lexem->len = 0;
+    return lexem;
+}
+
+IRI::XSYM *PutOp(const char *symbol) {
+    std::string name = "operator ";
+    name += symbol;
+    return IRI::find_in_hash(name.c_str(), true);
+}
+
+IRI::XSYM *PutStand(const char *text) { return IRI::find_in_hash(text, true); }
+
+IRI::XSYM *PutSyst(const char *text) { return ownRecord(text); }
+
+bool isUnnamed(const IRI::XSYM *name) {
+    return name != nullptr && NameUnnamed != nullptr &&
+           std::strncmp(name->text, NameUnnamed->text, 4) == 0;
+}
+
+void InitNames() {
+    const std::pair<IRI::XSYM **, const char *> operators[] = {
+        {&NameDiv, "/"},
+        {&NameRest, "%"},
+        {&NameLeftShift, "<<"},
+        {&NameRighShift, ">>"},
+        {&NameLT, "<"},
+        {&NameGT, ">"},
+        {&NameLE, "<="},
+        {&NameGE, ">="},
+        {&NameEQ, "=="},
+        {&NameNEQ, "!="},
+        {&NameLogicalOr, "||"},
+        {&NameLogicalAnd, "&&"},
+        {&NameMulAssign, "*="},
+        {&NameDivAssign, "/="},
+        {&NameRemAssign, "%="},
+        {&NamePlusAssign, "+="},
+        {&NameMinusAssign, "-="},
+        {&NameRighShiftAssign, ">>="},
+        {&NameLeftShiftAssign, "<<="},
+        {&NameAndAssign, "&="},
+        {&NameXorAssign, "^="},
+        {&NameOrAssign, "|="},
+        {&NameOr, "|"},
+        {&NameExclusive, "^"},
+        {&NameIndirectPtrMemb, "->*"},
+        {&NameArray, "[]"},
+        {&NameNegation, "!"},
+        {&NameComlement, "~"},
+        {&NameIncrement, "++"},
+        {&NameDecrement, "--"},
+        {&NamePlus, "+"},
+        {&NameMinus, "-"},
+        {&NameMult, "*"},
+        {&NameAnd, "&"},
+        {&NameAssign, "="},
+        {&NameList, ","},
+        {&NameCall, "()"},
+        {&NameIndirectPtr, "->"},
+        {&NameNew, "new"},
+        {&NameDelete, "delete"},
+        {&NameArrayNew, "new []"},
+        {&NameArrayDelete, "delete []"},
+    };
+    for (auto [name, symbol] : operators)
+        *name = PutOp(symbol);
+    const std::pair<IRI::XSYM **, const char *> standard[] = {
+        {&NameMain, "main"},
+        {&NameOperator, "operator"},
+        {&NameFict, "FICT"},
+        {&NameTypeInfo, "type_info"},
+        {&NameBadTypeId, "bad_typeid"},
+        {&NameUnnamed, "UNNAM"},
+        {&NameStd, "std"},
+        {&NameBegin, "begin"},
+        {&NameEnd, "end"},
+    };
+    for (auto [name, text] : standard)
+        *name = PutStand(text);
+    const bool contextual = getFeature(featureContextual);
+    NameFinal = contextual ? PutStand("final") : nullptr;
+    NameOverride = contextual ? PutStand("override") : nullptr;
+    const std::pair<IRI::XSYM **, const char *> system[] = {
+        {&NameReturn, "__return"},
+        {&NameThis, "__this"},
+        {&NameVTE, "__vtbl__elem__"},
+        {&NameVBE, "__vbase__elem__"},
+        {&NameMP, "__mem__ptr__"},
+        {&NameMFP, "__mem_func__ptr__"},
+        {&NameVTF, "_vtbl__for"},
+        {&NameVBF, "_vbase__for"},
+        {&NameVTBL, "_vtbl"},
+        {&NameVBase, "_vbase"},
+        {&NameFunc, "func"},
+        {&NameOffset, "offset"},
+        {&NameBase, "base"},
+        {&NameIndex, "index"},
+        {&NameError, "ERROR"},
+        {&NameThrowParam, "_ThrowParam"},
+        {&NameThrowTypesCnt, "_ThrowTypesCnt"},
+        {&NameCurrentPart, "_CurrentPart"},
+        {&NameThrowBufferDtor, "_ThrowBufferDtor"},
+        {&NameAddType, "_AddType"},
+        {&NameCompareTypes, "_CompareTypes"},
+        {&NameDestroyObjects, "_DestroyObjects"},
+        {&NameDtorIterator, "_DtorIterator"},
+        {&NameNullThrow, "_NullThrow"},
+        {&NameSetJump, "setjmp"},
+        {&NameLongJump, "longjmp"},
+        {&NameThrowError, "_error"},
+        {&NameDF, "_DF"},
+        {&NameJumpBuf, "__Buf"},
+        {&NameLink, "__Link"},
+        {&NamePBuf, "__pBuf"},
+        {&NameDtorAddr, "__DtorAddr"},
+        {&NameRegistry, "_RegistryObject"},
+        {&NamePrepareExc, "_PrepareException"},
+        {&NameStillUncaught, "_StillUncaught"},
+        {&NameReThrow, "_ReThrow"},
+        {&NameCheckUnexpected, "_CheckUnexpected"},
+        {&NameFalseDelete, "_AddFalseDelete"},
+        {&NameToCopy, "__to_copy"},
+        {&NameToAssign, "__to_assign"},
+        {&NameToDelete, "__to_delete"},
+        {&NameHidden, "__hidden"},
+        {&NameExit, "exit"},
+        {&NameCtor, "ctor000000"},
+        {&NameDtor, "dtor000000"},
+        {&NameArrayCtorIt, "_ArrayCtorIterator"},
+        {&NameArrayCopyIt, "_ArrayCopyIterator"},
+        {&NameArrayDtorIt, "_ArrayDtorIterator"},
+        {&NameDynamicCast, "_dynamic_cast"},
+        {&NameThrowBadCast, "_throw_bad_cast"},
+        {&NameQuest, "operator ?"},
+        {&NameAddDtorChain, "_AddDtorChain"},
+        {&NameUnique, "__unique"},
+        {&NameSecond, "_2nd"},
+        {&NameThird, "_3rd"},
+        {&Name4rd, "_4rd"},
+        {&NameErrorClass, "<error_class>"},
+    };
+    for (auto [name, text] : system)
+        *name = PutSyst(text);
+    NameForRange = NameForBegin = NameForEnd = nullptr;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,84 @@
+// Scanning a source text: the text is written to a file opened on an include-file stack, the
+// diagnostics go to a string, and the features and options the test changes are restored.
+
+#pragma once
+
+#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/lexer/ScannerState.h"
+#include "compiler/front/lexer/tests/LexerFixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace QOR::FEC::testing {
+
+// Positions come from the lexems and the scanner themselves.
+class ScannerHost : public FakeFrontEnd {
+public:
+    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
+    FTB::SourcePos scannerPosition() const override { return currPos(); }
+    std::string take() {
+        std::string text = out.str();
+        out.str("");
+        return text;
+    }
+};
+
+class ScannerTest : public LexerTest {
+protected:
+    void SetUp() override {
+        LexerTest::SetUp();
+        setOptions(&options);
+        InitErrors();
+        setDiagnosticsHost(&host);
+        scan::resetScanner();
+        char name[] = "/tmp/kvlexXXXXXX";
+        int fd = mkstemp(name);
+        ::close(fd);
+        path = name;
+    }
+    void TearDown() override {
+        delete fileStack;
+        fileStack = nullptr;
+        std::remove(path.c_str());
+        setDiagnosticsHost(nullptr);
+        Options defaults;
+        setOptions(&defaults);
+        LexerTest::TearDown();
+    }
+
+    // Makes text the current source and reads its first line.
+    void source(const std::string &text) {
+        std::ofstream(path, std::ios::binary) << text;
+        delete fileStack;
+        fileStack = new FrontEndFileStack(path, *tree->getFileNames(), "", "");
+        scan::resetScanner();
+        readLine(false);
+    }
+    // The lexems up to the end of file, the end of file excluded.
+    std::vector<Lexem *> lexems() {
+        std::vector<Lexem *> all;
+        for (Lexem *l = lexem_(); l->code != LEX_EOF; l = lexem_())
+            all.push_back(l);
+        return all;
+    }
+    // The spellings of the lexems, NEW LINE as "\n", joined by single blanks.
+    std::string spellings() {
+        std::string text;
+        for (Lexem *l : lexems())
+            text += (text.empty() ? "" : " ") + std::string(lexemText(l));
+        return text;
+    }
+
+    ScannerHost host;
+    Options options;
+    std::string path;
+};
+
+} // namespace QOR::FEC::testing

@@ -1,0 +1,523 @@
+// The arithmetic of conditional expressions over the 64-bit emulation, and the values of the
+// literals a condition may hold.
+
+#include "compiler/front/preprocessor/CPP-expression.h"
+
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/preprocessor/CPP-input.h"
+#include "compiler/front/preprocessor/Preprocessor.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEnd.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace QOR::FEC {
+
+namespace {
+
+constexpr int32_t featureLongLong = 56;
+constexpr ErrorCode divisionByZero = ErrorCode(121);
+
+bool wide() { return getFeature(featureLongLong); }
+
+// The bits an operand contributes to an operation of the given signedness: in 32-bit arithmetic
+// an unsigned operation reads a signed operand's 32 bits as an unsigned number.
+x64_t bits(const CppValue &v, bool asSigned) {
+    if (!asSigned && !wide())
+        return static_cast<x64_t>(static_cast<uint32_t>(v.value));
+    return v.value;
+}
+
+bool bothSigned(const CppValue &a, const CppValue &b) { return a.isSigned && b.isSigned; }
+
+int compare(const CppValue &a, const CppValue &b) {
+    bool sign = bothSigned(a, b);
+    x64_t x = bits(a, sign);
+    x64_t y = bits(b, sign);
+    return sign ? x64cmp(&x, &y) : x64ucmp(&x, &y);
+}
+
+using X64Op = int (*)(x64_t *, x64_t *);
+
+CppValue arithmetic(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op unsignedOp) {
+    bool sign = bothSigned(a, b);
+    x64_t x = bits(a, sign);
+    x64_t y = bits(b, sign);
+    (sign ? signedOp : unsignedOp)(&x, &y);
+    return CppValue(x, sign);
+}
+
+CppValue division(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op unsignedOp) {
+    if (CppValue(b.value, b.isSigned).value == 0) {
+        MakeError(divisionByZero);
+        throw 0;
+    }
+    return arithmetic(a, b, signedOp, unsignedOp);
+}
+
+int shiftCount(const CppValue &b) { return static_cast<int>(static_cast<uint32_t>(b.value) % 64); }
+
+} // namespace
+
+CppValue::CppValue(x64_t v, bool sign) : value(v), isSigned(sign) {
+    if (!wide())
+        value = sign ? static_cast<x64_t>(static_cast<int32_t>(v))
+                     : static_cast<x64_t>(static_cast<uint32_t>(v));
+}
+
+CppValue operator+(const CppValue &a) { return a; }
+
+CppValue operator-(const CppValue &a) {
+    x64_t x = a.value;
+    x64neg(&x);
+    return CppValue(x, a.isSigned);
+}
+
+CppValue operator~(const CppValue &a) {
+    x64_t x = a.value;
+    x64not(&x);
+    return CppValue(x, a.isSigned);
+}
+
+CppValue operator!(const CppValue &a) { return CppValue(!static_cast<bool>(a)); }
+
+CppValue operator*(const CppValue &a, const CppValue &b) {
+    return arithmetic(a, b, x64mul, x64umul);
+}
+
+CppValue operator/(const CppValue &a, const CppValue &b) { return division(a, b, x64div, x64udiv); }
+
+CppValue operator%(const CppValue &a, const CppValue &b) { return division(a, b, x64rem, x64urem); }
+
+CppValue operator+(const CppValue &a, const CppValue &b) {
+    return arithmetic(a, b, x64add, x64add);
+}
+CppValue operator-(const CppValue &a, const CppValue &b) {
+    return arithmetic(a, b, x64sub, x64sub);
+}
+CppValue operator&(const CppValue &a, const CppValue &b) {
+    return arithmetic(a, b, x64and, x64and);
+}
+CppValue operator^(const CppValue &a, const CppValue &b) {
+    return arithmetic(a, b, x64eor, x64eor);
+}
+CppValue operator|(const CppValue &a, const CppValue &b) { return arithmetic(a, b, x64or, x64or); }
+
+CppValue operator<<(const CppValue &a, const CppValue &b) {
+    x64_t x = a.value;
+    x64left(&x, shiftCount(b));
+    return CppValue(x, a.isSigned);
+}
+
+// Zeros enter from the top of the operand's own width, so in 32-bit arithmetic the 32 bits are
+// shifted as an unsigned number.
+CppValue operator>>(const CppValue &a, const CppValue &b) {
+    x64_t x = bits(a, false);
+    x64right(&x, shiftCount(b));
+    return CppValue(x, a.isSigned);
+}
+
+CppValue operator<(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) < 0); }
+CppValue operator>(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) > 0); }
+CppValue operator<=(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) <= 0); }
+CppValue operator>=(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) >= 0); }
+CppValue operator==(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) == 0); }
+CppValue operator!=(const CppValue &a, const CppValue &b) { return CppValue(compare(a, b) != 0); }
+
+CppValue operator&&(const CppValue &a, const CppValue &b) {
+    return CppValue(static_cast<bool>(a) && static_cast<bool>(b));
+}
+
+CppValue operator||(const CppValue &a, const CppValue &b) {
+    return CppValue(static_cast<bool>(a) || static_cast<bool>(b));
+}
+
+CppValue signedLiteralValue(const char *text) {
+    long long v = std::strtoll(text, nullptr, 0);
+    if (v > INT32_MAX)
+        v = INT32_MAX;
+    if (v < INT32_MIN)
+        v = INT32_MIN;
+    return CppValue(static_cast<int32_t>(v));
+}
+
+CppValue unsignedLiteralValue(const char *text) {
+    unsigned long long v = std::strtoull(text, nullptr, 0);
+    // strtoul negates a value written after a minus sign; a literal has none, so only the
+    // upper limit matters.
+    if (v > UINT32_MAX)
+        v = UINT32_MAX;
+    return CppValue(static_cast<uint32_t>(v));
+}
+
+CppValue longLongLiteralValue(const char *text, bool isSigned) {
+    return CppValue(static_cast<x64_t>(std::strtoull(text, nullptr, 0)), isSigned);
+}
+
+CppValue floatLiteralValue(const char *text) {
+    const char *first = text;
+    const char *last = text + std::strlen(text);
+    auto format = std::chars_format::general;
+    if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    double d = 0;
+    auto [end, error] = std::from_chars(first, last, d, format);
+    if (error != std::errc() || std::isnan(d))
+        return CppValue(INT32_MIN);
+    double t = std::trunc(d);
+    if (t < INT32_MIN || t > INT32_MAX)
+        return CppValue(INT32_MIN);
+    return CppValue(static_cast<int32_t>(t));
+}
+
+CppValue characterValue(const char *bytes) {
+    uint16_t acc = 0;
+    for (const char *p = bytes; *p; ++p)
+        acc = static_cast<uint16_t>(acc * 256 + static_cast<int8_t>(*p));
+    return CppValue(static_cast<int32_t>(static_cast<int16_t>(acc)));
+}
+
+// The evaluator: one function per precedence level, each binary level left-associative. Both
+// operands of && and || and both branches of ?: are always evaluated.
+
+namespace {
+
+constexpr int32_t featureLooseDefined = 78;
+
+[[noreturn]] void syntaxError(Lexem *at) {
+    MakeErrorLexem(ErrorCode(1024), at);
+    throw 0;
+}
+
+[[noreturn]] void expected(char what, Lexem *at) {
+    MakeErrorLexem(ErrorCode(1025), at, what);
+    throw 0;
+}
+
+bool accept(Input *in, int32_t code) {
+    Lexem *f = in->front();
+    if (!f || f->code != code)
+        return false;
+    in->pop_front();
+    deleteLexem(f);
+    return true;
+}
+
+int32_t acceptAny(Input *in, std::initializer_list<int32_t> codes) {
+    Lexem *f = in->front();
+    if (!f)
+        return 0;
+    for (int32_t code : codes)
+        if (f->code == code) {
+            in->pop_front();
+            deleteLexem(f);
+            return code;
+        }
+    return 0;
+}
+
+// The literal code of a pp-number: floating when it has a point or an exponent, else an integer
+// whose suffix letters (u, l, ll) choose the code.
+int32_t classifyNumber(const std::string &text) {
+    bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (text.find('.') != std::string::npos ||
+        (!hex && text.find_first_of("eE") != std::string::npos) ||
+        (hex && text.find_first_of("pP") != std::string::npos))
+        return LEX_DOUBLE_FLOAT_LITERAL;
+    size_t end = text.find_last_not_of("uUlL");
+    std::string suffix = end == std::string::npos ? "" : text.substr(end + 1);
+    bool isUnsigned = suffix.find_first_of("uU") != std::string::npos;
+    size_t longs = static_cast<size_t>(
+        std::count_if(suffix.begin(), suffix.end(), [](char c) { return c == 'l' || c == 'L'; }));
+    if (longs >= 2)
+        return isUnsigned ? LEX_UNSIGNED_LONG_LONG_LITERAL : LEX_LONG_LONG_LITERAL;
+    if (longs == 1)
+        return isUnsigned ? LEX_LONG_UNSIGNED_INTEGER_LITERAL : LEX_LONG_INTEGER_LITERAL;
+    return isUnsigned ? LEX_UNSIGNED_INTEGER_LITERAL : LEX_INTEGER_LITERAL;
+}
+
+// The bytes of a character literal's spelling with its escapes resolved (the C standard's
+// 6.4.4.4): the prefix and the quotes are dropped.
+std::string characterBytes(const std::string &spelling) {
+    size_t open = spelling.find('\'');
+    std::string bytes;
+    if (open == std::string::npos)
+        return bytes;
+    size_t close = spelling.rfind('\'');
+    for (size_t i = open + 1; i < close; ++i) {
+        char c = spelling[i];
+        if (c != '\\' || i + 1 >= close) {
+            bytes += c;
+            continue;
+        }
+        c = spelling[++i];
+        static const char simple[] = "n\nt\tv\vb\br\rf\fa\a\\\\''\"\"??";
+        const char *found = nullptr;
+        for (const char *p = simple; *p; p += 2)
+            if (*p == c)
+                found = p;
+        if (found) {
+            bytes += found[1];
+        } else if (c == 'x') {
+            unsigned value = 0;
+            while (i + 1 < close && std::isxdigit(static_cast<unsigned char>(spelling[i + 1])))
+                value = value * 16 +
+                        static_cast<unsigned>(std::stoi(spelling.substr(++i, 1), nullptr, 16));
+            bytes += static_cast<char>(value);
+        } else if (c >= '0' && c <= '7') {
+            unsigned value = static_cast<unsigned>(c - '0');
+            for (int n = 1;
+                 n < 3 && i + 1 < close && spelling[i + 1] >= '0' && spelling[i + 1] <= '7'; ++n)
+                value = value * 8 + static_cast<unsigned>(spelling[++i] - '0');
+            bytes += static_cast<char>(value);
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+bool isKeyword(const char *text) { return Keyword(text, nullptr) != 0; }
+
+CppValue conditional_expression(Input *in);
+
+CppValue primary_expression(Input *in) {
+    Lexem *f = in->front();
+    if (!f)
+        syntaxError(nullptr);
+    if (f->code == TOK_LPAREN) {
+        in->pop_front();
+        deleteLexem(f);
+        CppValue value = conditional_expression(in);
+        if (!accept(in, TOK_RPAREN))
+            expected(')', in->front());
+        return value;
+    }
+    std::string text = lexemText(f) ? lexemText(f) : "";
+    int32_t code = f->code == LEX_PP_NUMBER ? classifyNumber(text) : f->code;
+    CppValue value;
+    switch (code) {
+    case LEX_INTEGER_LITERAL:
+    case LEX_LONG_INTEGER_LITERAL:
+        value = signedLiteralValue(text.c_str());
+        break;
+    case LEX_UNSIGNED_INTEGER_LITERAL:
+    case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
+        value = unsignedLiteralValue(text.c_str());
+        break;
+    case LEX_LONG_LONG_LITERAL:
+    case LEX_UNSIGNED_LONG_LONG_LITERAL:
+        value = longLongLiteralValue(text.c_str(), code == LEX_LONG_LONG_LITERAL);
+        break;
+    case LEX_FLOAT_LITERAL:
+    case LEX_DOUBLE_FLOAT_LITERAL:
+    case LEX_LONG_DOUBLE_FLOAT_LITERAL:
+        value = floatLiteralValue(text.c_str());
+        break;
+    case LEX_CHARACTER:
+    case LEX_WIDE_CHARACTER:
+    case LEX_CHAR16_CHARACTER:
+    case LEX_CHAR32_CHARACTER:
+    case LEX_PP_CHARACTER:
+        value = characterValue(characterBytes(text).c_str());
+        break;
+    case LEX_IDENTIFIER:
+        if (isKeyword(text.c_str()) || KeywordCpp(text.c_str()) != 100)
+            MakeWarning(ErrorCode(1026), nullptr);
+        break;
+    default:
+        syntaxError(f);
+    }
+    in->pop_front();
+    deleteLexem(f);
+    return value;
+}
+
+CppValue unary_expression(Input *in) {
+    switch (acceptAny(in, {TOK_NOT, TOK_TILDE, LEX_PLUS, LEX_MINUS})) {
+    case TOK_NOT:
+        return !unary_expression(in);
+    case TOK_TILDE:
+        return ~unary_expression(in);
+    case LEX_PLUS:
+        return +unary_expression(in);
+    case LEX_MINUS:
+        return -unary_expression(in);
+    default:
+        return primary_expression(in);
+    }
+}
+
+CppValue multiplicative_expression(Input *in) {
+    CppValue value = unary_expression(in);
+    while (int32_t op = acceptAny(in, {TOK_STAR, LEX_SLASH, LEX_PERCENT})) {
+        CppValue right = unary_expression(in);
+        value = op == TOK_STAR ? value * right : op == LEX_SLASH ? value / right : value % right;
+    }
+    return value;
+}
+
+CppValue additive_expression(Input *in) {
+    CppValue value = multiplicative_expression(in);
+    while (int32_t op = acceptAny(in, {LEX_PLUS, LEX_MINUS})) {
+        CppValue right = multiplicative_expression(in);
+        value = op == LEX_PLUS ? value + right : value - right;
+    }
+    return value;
+}
+
+CppValue shift_expression(Input *in) {
+    CppValue value = additive_expression(in);
+    while (int32_t op = acceptAny(in, {LEX_SHL, LEX_SHR})) {
+        CppValue right = additive_expression(in);
+        value = op == LEX_SHL ? value << right : value >> right;
+    }
+    return value;
+}
+
+CppValue relational_expression(Input *in) {
+    CppValue value = shift_expression(in);
+    while (int32_t op = acceptAny(in, {LEX_LESS, TOK_GREATER, LEX_LE, LEX_GE})) {
+        CppValue right = shift_expression(in);
+        value = op == LEX_LESS      ? value < right
+                : op == TOK_GREATER ? value > right
+                : op == LEX_LE      ? value <= right
+                                    : value >= right;
+    }
+    return value;
+}
+
+CppValue equality_expression(Input *in) {
+    CppValue value = relational_expression(in);
+    while (int32_t op = acceptAny(in, {LEX_EQ, LEX_NE})) {
+        CppValue right = relational_expression(in);
+        value = op == LEX_EQ ? value == right : value != right;
+    }
+    return value;
+}
+
+CppValue and_expression(Input *in) {
+    CppValue value = equality_expression(in);
+    while (acceptAny(in, {TOK_AMP}))
+        value = value & equality_expression(in);
+    return value;
+}
+
+CppValue exclusive_or_expression(Input *in) {
+    CppValue value = and_expression(in);
+    while (acceptAny(in, {TOK_XOR}))
+        value = value ^ and_expression(in);
+    return value;
+}
+
+CppValue inclusive_or_expression(Input *in) {
+    CppValue value = exclusive_or_expression(in);
+    while (acceptAny(in, {TOK_OR}))
+        value = value | exclusive_or_expression(in);
+    return value;
+}
+
+CppValue logical_and_expression(Input *in) {
+    CppValue value = inclusive_or_expression(in);
+    while (acceptAny(in, {TOK_ANDAND})) {
+        CppValue right = inclusive_or_expression(in);
+        value = value && right;
+    }
+    return value;
+}
+
+CppValue logical_or_expression(Input *in) {
+    CppValue value = logical_and_expression(in);
+    while (acceptAny(in, {TOK_OROR})) {
+        CppValue right = logical_and_expression(in);
+        value = value || right;
+    }
+    return value;
+}
+
+CppValue conditional_expression(Input *in) {
+    CppValue condition = logical_or_expression(in);
+    if (!accept(in, TOK_QUESTION))
+        return condition;
+    CppValue whenTrue = conditional_expression(in);
+    if (!accept(in, TOK_COLON))
+        expected(':', in->front());
+    CppValue whenFalse = conditional_expression(in);
+    return static_cast<bool>(condition) ? whenTrue : whenFalse;
+}
+
+} // namespace
+
+bool constant_expression(Input *in) {
+    CppValue value = conditional_expression(in);
+    Lexem *f = in->front();
+    if (f && f->code != LEX_NEW_LINE)
+        syntaxError(f);
+    return static_cast<bool>(value);
+}
+
+void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
+    for (Lexem *f = in->front(); f && f->code != LEX_NEW_LINE && f->code != LEX_EOF;
+         f = in->front()) {
+        in->pop_front();
+        if (f->code != LEX_IDENTIFIER || KeywordCpp(lexemText(f)) != 2) {
+            list.push_back(f);
+            continue;
+        }
+        FTB::SourcePos where = f->pos;
+        deleteLexem(f);
+        bool parenthesised = accept(in, TOK_LPAREN);
+        Lexem *name = in->front();
+        if (!name || name->code != LEX_IDENTIFIER) {
+            MakeErrorLexem(ErrorCode(1009), name && name->code != LEX_NEW_LINE ? name : nullptr);
+            throw 1;
+        }
+        in->pop_front();
+        bool known = findMacro(lexemText(name)) != nullptr;
+        deleteLexem(name);
+        if (parenthesised && !accept(in, TOK_RPAREN) && !getFeature(featureLooseDefined)) {
+            MakeErrorLexem(ErrorCode(1009), nullptr);
+            throw 1;
+        }
+        Lexem *literal = createLexem(LEX_INTEGER_LITERAL, where.file, where.line, where.col);
+        literal->setText(known ? "1" : "0");
+        list.push_back(literal);
+    }
+}
+
+bool Preprocessor::doIfOrElifDirective(Input *in) {
+    Lexem *word = in->front();
+    in->pop_front();
+    bool result = false;
+    try {
+        LexemList list;
+        popConditionalExpression(list, in);
+        Input condition(list);
+        LexemList replaced;
+        preprocess(replaced, &condition);
+        condition.push_front(replaced);
+        LexemList resolved;
+        popConditionalExpression(resolved, &condition);
+        condition.push_front(resolved);
+        result = constant_expression(&condition);
+    } catch (int) {
+        result = false;
+    }
+    deleteLexem(word);
+    skipDirective(in, false);
+    return result;
+}
+
+} // namespace QOR::FEC

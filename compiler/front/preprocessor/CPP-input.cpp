@@ -1,0 +1,71 @@
+// Lexem streams over owned lists, and the file stream over the scanner.
+
+#include "compiler/front/preprocessor/CPP-input.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+
+namespace QOR::FEC {
+
+namespace {
+
+ScannerServices *services = nullptr;
+
+} // namespace
+
+ScannerServices *setScannerServices(ScannerServices *replacement) {
+    ScannerServices *old = services;
+    services = replacement;
+    return old;
+}
+
+ScannerServices *scannerServices() {
+    if (!services)
+        throw SubsystemUnavailable("the lexical analysis");
+    return services;
+}
+
+void freeLexemList(LexemList &list) {
+    for (Lexem *lexem : list)
+        deleteLexem(lexem);
+    list.clear();
+}
+
+Input::Input(LexemList &list) { lexems.splice(lexems.end(), list); }
+
+Input::~Input() { freeLexemList(lexems); }
+
+Lexem *Input::front() { return lexems.empty() ? nullptr : lexems.front(); }
+
+void Input::pop_front() {
+    if (!lexems.empty())
+        lexems.pop_front();
+}
+
+void Input::pop_front(LexemList &list, int32_t stopCode) {
+    for (Lexem *f = front(); f && f->code != stopCode && f->code != LEX_EOF; f = front()) {
+        list.push_back(f);
+        lexems.pop_front();
+    }
+}
+
+void Input::push_front(Lexem *lexem) { lexems.push_front(lexem); }
+
+void Input::push_front(LexemList &list) { lexems.splice(lexems.begin(), list); }
+
+Lexem *FileInput::front() {
+    for (;;) {
+        Lexem *f = front_lexem_or_comment();
+        if (f->code != LEX_COMMENT)
+            return f;
+        lexems.pop_front();
+        deleteLexem(f);
+    }
+}
+
+Lexem *FileInput::front_lexem_or_comment() {
+    if (lexems.empty())
+        lexems.push_back(scannerServices()->nextLexem());
+    return lexems.front();
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,797 @@
+// The preprocessor's main loop and directives (the C standard's 6.10): the dispatch of
+// directives, conditional groups and their skipping, #include, #line, #error, #warning, the end
+// of files and the line directives of the output; and its macro handling: the macro table with
+// the predefined macros, nested expansion, identifier handling with the in-process set that stops
+// recursive replacement (6.10.3.4), and #define and #undef.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/preprocessor/CPP-macro.h"
+#include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/tree/FileNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace QOR::FEC {
+
+Preprocessor *prepro = nullptr;
+
+namespace {
+
+constexpr int32_t featureCDialect = 19;
+constexpr int32_t featureNoStdc = 64;
+constexpr int32_t featurePermissiveRedefinition = 66;
+constexpr int32_t featureGnuAttributes = 160;
+constexpr int32_t featureMissingEndifWarns = 180;
+
+bool isEnd(const Lexem *lexem) {
+    return !lexem || lexem->code == LEX_NEW_LINE || lexem->code == LEX_EOF;
+}
+
+Lexem *literalAtScanner(int32_t code, const char *text) {
+    Lexem *lexem = createLexem(code, currFileName(), currFileLine(), currLineCol());
+    lexem->setText(text);
+    return lexem;
+}
+
+void refill(LexemList &repList, Lexem *lexem) {
+    freeLexemList(repList);
+    repList.push_back(lexem);
+}
+
+void getLineMacroRepList(LexemList &repList) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(currFileLine()));
+    refill(repList, literalAtScanner(LEX_LONG_INTEGER_LITERAL, text));
+}
+
+void getFileMacroRepList(LexemList &repList) {
+    const char *name = IRI::getFileName(currFileName());
+    refill(repList, literalAtScanner(LEX_STRING, name ? name : ""));
+}
+
+// The clock is read once per macro, at its first replacement, so every use in a compilation
+// gives the same text.
+const struct tm &fixedTime(std::time_t &when, bool &read) {
+    if (!read) {
+        when = std::time(nullptr);
+        read = true;
+    }
+    static struct tm broken;
+    localtime_r(&when, &broken);
+    return broken;
+}
+
+void getDateMacroRepList(LexemList &repList) {
+    static std::time_t when;
+    static bool read = false;
+    refill(repList, literalAtScanner(LEX_STRING, formatMacroDate(fixedTime(when, read)).c_str()));
+}
+
+void getTimeMacroRepList(LexemList &repList) {
+    static std::time_t when;
+    static bool read = false;
+    refill(repList, literalAtScanner(LEX_STRING, formatMacroTime(fixedTime(when, read)).c_str()));
+}
+
+} // namespace
+
+std::string formatMacroDate(const struct tm &time) {
+    // The C standard's 6.10.8.1 fixes these names; strftime's %b would follow the locale.
+    static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[32];
+    int month = time.tm_mon >= 0 && time.tm_mon < 12 ? time.tm_mon : 0;
+    std::snprintf(text, sizeof text, "%s %02d %04d", months[month], time.tm_mday,
+                  time.tm_year + 1900);
+    return text;
+}
+
+std::string formatMacroTime(const struct tm &time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.tm_hour, time.tm_min, time.tm_sec);
+    return text;
+}
+
+Preprocessor::Preprocessor() {
+    // The predefined macros are scanned from their texts.
+    scannerServices();
+    definePredefinedMacros();
+}
+
+Preprocessor::~Preprocessor() {
+    freeLexemList(pending);
+    if (ScannerServices *scanner = setScannerServices(nullptr)) {
+        setScannerServices(scanner);
+        while (scanner->numIncludes() >= 0)
+            scanner->closeSource();
+    }
+    for (auto &entry : macros)
+        delete entry.second;
+    for (Macro *macro : retired)
+        delete macro;
+}
+
+void Preprocessor::setOutput(PreprocessorOutputBase *out, bool lines, bool fileLines) {
+    output = out;
+    lineDirectives = lines;
+    fileLineDirectives = fileLines;
+}
+
+namespace {
+
+Lexem *spacedLexem(int32_t code, const char *text) {
+    Lexem *lexem = createLexem(code, currFileName(), currFileLine(), currLineCol());
+    lexem->setText(text);
+    lexem->spaces = true;
+    return lexem;
+}
+
+const char *currentFileName() {
+    const char *name = IRI::getFileName(currFileName());
+    return name ? name : "";
+}
+
+} // namespace
+
+void Preprocessor::genLineDirective(Lexem *number, Lexem *file, bool newlineBefore,
+                                    bool newlineAfter) {
+    auto emit = [this](Lexem *lexem) {
+        if (output)
+            output->out(lexem);
+        deleteLexem(lexem);
+    };
+    if (newlineBefore)
+        emit(createLexem(LEX_NEW_LINE));
+    emit(createLexem(LEX_STARTING_HASH));
+    Lexem *word = createLexem(LEX_IDENTIFIER);
+    word->setText("line");
+    emit(word);
+    emit(number);
+    if (file)
+        emit(file);
+    if (newlineAfter)
+        emit(createLexem(LEX_NEW_LINE));
+}
+
+void Preprocessor::genStartLineDirective() {
+    if (fileLineDirectives)
+        genLineDirective(spacedLexem(LEX_PP_NUMBER, "1"),
+                         spacedLexem(LEX_STRING, currentFileName()), false, true);
+}
+
+void Preprocessor::pushCondition(int32_t value, uint32_t line) {
+    condStates.push_back(value);
+    condLines.push_back(line);
+}
+
+void Preprocessor::popCondition() {
+    if (condStates.size() > 1) {
+        condStates.pop_back();
+        condLines.pop_back();
+    }
+}
+
+Lexem *Preprocessor::preprocess() {
+    while (pending.empty()) {
+        Lexem *f = input.front_lexem_or_comment();
+        switch (f->code) {
+        case LEX_STARTING_HASH:
+            processDirective();
+            break;
+        case LEX_IDENTIFIER:
+            checkVaargs(f);
+            processIdentifier(pending, &input, true);
+            break;
+        case LEX_EOF:
+            processEndOfFile();
+            break;
+        case PP_MACRO_START:
+        case PP_MACRO_END:
+            input.pop_front();
+            applyMarker(f);
+            deleteLexem(f);
+            break;
+        default:
+            input.pop_front();
+            return f;
+        }
+    }
+    Lexem *first = pending.front();
+    pending.pop_front();
+    return first;
+}
+
+void Preprocessor::processDirective() {
+    Lexem *hash = input.front();
+    input.pop_front();
+    deleteLexem(hash);
+    Lexem *word = input.front();
+    uint32_t line = static_cast<uint32_t>(word->pos.line);
+    auto fail = [this, word](int32_t code) {
+        MakeErrorLexem(ErrorCode(code), word);
+        input.pop_front();
+        deleteLexem(word);
+        skipDirective(&input, false);
+    };
+    auto take = [this, word] {
+        input.pop_front();
+        deleteLexem(word);
+    };
+    if (word->code == LEX_IDENTIFIER) {
+        switch (KeywordCpp(lexemText(word))) {
+        case 1:
+            doDefineDirective(&input);
+            break;
+        case 3: // elif
+            if (state() == 1) {
+                take();
+                skipDirective(&input, true);
+                state() = 4;
+                condLines.back() = line;
+            } else {
+                fail(state() == 2 ? 1004 : state() == 0 ? 1003 : 1004);
+            }
+            break;
+        case 4: // else
+            if (state() == 1) {
+                take();
+                skipDirective(&input, false);
+                state() = 5;
+                condLines.back() = line;
+            } else {
+                fail(state() == 2 ? 1006 : 1005);
+            }
+            break;
+        case 5: // endif
+            if (state() != 0) {
+                take();
+                skipDirective(&input, false);
+                popCondition();
+            } else {
+                fail(1007);
+            }
+            break;
+        case 6:
+            doErrorDirective(true);
+            break;
+        case 7: {
+            bool taken = doIfOrElifDirective(&input);
+            pushCondition(taken ? 1 : 3, line);
+            break;
+        }
+        case 8: {
+            bool taken = doIfdefOrIfndefDirective();
+            pushCondition(taken ? 1 : 3, line);
+            break;
+        }
+        case 9: {
+            bool taken = !doIfdefOrIfndefDirective();
+            pushCondition(taken ? 1 : 3, line);
+            break;
+        }
+        case 10:
+            doIncludeDirective();
+            break;
+        case 11:
+            doLineDirective();
+            break;
+        case 12:
+            doPragmaDirective();
+            break;
+        case 13:
+            doUndefDirective(&input);
+            break;
+        case 20:
+            doErrorDirective(false);
+            break;
+        default:
+            fail(1000);
+            break;
+        }
+    } else if (word->code != LEX_NEW_LINE) {
+        fail(1008);
+    }
+    while (state() >= 3) {
+        Lexem *f = input.front();
+        if (f->code == LEX_EOF)
+            break;
+        if (f->code == LEX_STARTING_HASH) {
+            scanDirective();
+        } else {
+            input.pop_front();
+            deleteLexem(f);
+        }
+    }
+}
+
+void Preprocessor::scanDirective() {
+    Lexem *hash = input.front();
+    input.pop_front();
+    deleteLexem(hash);
+    Lexem *word = input.front();
+    uint32_t line = static_cast<uint32_t>(word->pos.line);
+    if (word->code == LEX_NEW_LINE)
+        return;
+    if (word->code != LEX_IDENTIFIER) {
+        MakeErrorLexem(ErrorCode(1008), word);
+        input.pop_front();
+        deleteLexem(word);
+        skipDirective(&input, false);
+        return;
+    }
+    int32_t code = KeywordCpp(lexemText(word));
+    if (code == 3 && state() == 3) {
+        if (doIfOrElifDirective(&input)) {
+            state() = 1;
+            condLines.back() = line;
+        }
+        return;
+    }
+    if (code == 3 && state() == 5)
+        MakeErrorLexem(ErrorCode(1004), word);
+    if (code == 4 && state() == 5)
+        MakeErrorLexem(ErrorCode(1006), word);
+    input.pop_front();
+    deleteLexem(word);
+    switch (code) {
+    case 7:
+    case 8:
+    case 9:
+        skipDirective(&input, true);
+        pushCondition(4, line);
+        break;
+    case 4:
+        if (state() == 3) {
+            skipDirective(&input, false);
+            state() = 2;
+            condLines.back() = line;
+        } else {
+            skipDirective(&input, true);
+            if (state() == 4) {
+                state() = 5;
+                condLines.back() = line;
+            }
+        }
+        break;
+    case 5:
+        skipDirective(&input, false);
+        popCondition();
+        break;
+    default:
+        skipDirective(&input, true);
+        break;
+    }
+}
+
+bool Preprocessor::doIfdefOrIfndefDirective() {
+    Lexem *word = input.front();
+    input.pop_front();
+    bool result = false;
+    Lexem *name = input.front();
+    if (name->code == LEX_IDENTIFIER) {
+        result = findMacro(lexemText(name)) != nullptr;
+        input.pop_front();
+        deleteLexem(name);
+    } else {
+        MakeErrorLexem(ErrorCode(1010), name->code == LEX_NEW_LINE ? nullptr : name);
+    }
+    deleteLexem(word);
+    skipDirective(&input, false);
+    return result;
+}
+
+void Preprocessor::doErrorDirective(bool isError) {
+    Lexem *word = input.front();
+    input.pop_front();
+    deleteLexem(word);
+    // The text is bounded like a source line; longer messages are cut, never overrun.
+    constexpr size_t limit = 1023;
+    std::string text;
+    for (Lexem *f = input.front(); !isEnd(f); f = input.front()) {
+        if (f->spaces)
+            text += ' ';
+        text += lexemText(f);
+        input.pop_front();
+        deleteLexem(f);
+    }
+    if (text.size() > limit)
+        text.resize(limit);
+    if (isError)
+        FatalError(5, text.c_str());
+    MakeWarning(ErrorCode(5), nullptr, text.c_str());
+}
+
+void Preprocessor::doLineDirective() {
+    Lexem *word = input.front();
+    input.pop_front();
+    deleteLexem(word);
+    LexemList operand;
+    input.pop_front(operand, LEX_NEW_LINE);
+    Input raw(operand);
+    LexemList list;
+    preprocess(list, &raw);
+    Input expanded(list);
+    Lexem *number = expanded.front();
+    auto isNumber = [](const Lexem *lexem) {
+        switch (lexem->code) {
+        case LEX_INTEGER_LITERAL:
+        case LEX_UNSIGNED_INTEGER_LITERAL:
+        case LEX_LONG_INTEGER_LITERAL:
+        case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
+        case LEX_LONG_LONG_LITERAL:
+        case LEX_UNSIGNED_LONG_LONG_LITERAL:
+        case LEX_PP_NUMBER:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (!number || !isNumber(number)) {
+        MakeErrorLexem(ErrorCode(1041), number);
+        return;
+    }
+    expanded.pop_front();
+    unsigned long value = std::strtoul(lexemText(number), nullptr, 0);
+    Lexem *file = expanded.front();
+    if (file && file->code != LEX_PP_STRING) {
+        MakeErrorLexem(ErrorCode(1041), file);
+        deleteLexem(number);
+        return;
+    }
+    scannerServices()->setLineNumber(static_cast<uint32_t>(value - 1));
+    if (file) {
+        expanded.pop_front();
+        std::string name = lexemText(file);
+        // The string's spelling without its quotes; escapes stay as written.
+        if (name.size() >= 2)
+            name = name.substr(1, name.size() - 2);
+        scannerServices()->setFileName(IRI::addFileName(name.c_str()));
+    }
+    if (Lexem *extra = expanded.front())
+        MakeErrorLexem(ErrorCode(1023), extra);
+    if (lineDirectives)
+        genLineDirective(number, file, false, false);
+    else {
+        deleteLexem(number);
+        if (file)
+            deleteLexem(file);
+    }
+}
+
+void Preprocessor::doIncludeDirective() {
+    Lexem *word = input.front();
+    input.pop_front();
+    ScannerServices *scanner = scannerServices();
+    if (scanner->numIncludes() == 255)
+        FatalError(1042, 256);
+    std::string name;
+    int32_t kind = 0;
+    for (int attempt = 0; kind == 0; ++attempt) {
+        if (attempt == 0) {
+            if (!(name = scanner->includeName(true)).empty())
+                kind = 1;
+            else if (!(name = scanner->includeName(false)).empty())
+                kind = 2;
+            if (kind)
+                break;
+        } else {
+            Lexem *f = input.front();
+            if (f->code == LEX_PP_STRING) {
+                name = lexemText(f);
+                name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
+                input.pop_front();
+                deleteLexem(f);
+                kind = 2;
+                break;
+            }
+            if (f->code == LEX_LESS) {
+                input.pop_front();
+                deleteLexem(f);
+                for (f = input.front(); f->code != TOK_GREATER; f = input.front()) {
+                    if (f->code == LEX_NEW_LINE || f->code == LEX_EOF) {
+                        MakeErrorLexem(ErrorCode(f->code == LEX_EOF ? 503 : 155), f);
+                        break;
+                    }
+                    name += lexemText(f);
+                    input.pop_front();
+                    deleteLexem(f);
+                }
+                if (f->code == TOK_GREATER) {
+                    input.pop_front();
+                    deleteLexem(f);
+                }
+                kind = 1;
+                break;
+            }
+        }
+        if (attempt > 100) {
+            Lexem *f = input.front();
+            MakeErrorLexem(ErrorCode(1043), f, isEnd(f) ? "" : lexemText(f));
+            deleteLexem(word);
+            skipDirective(&input, false);
+            return;
+        }
+        LexemList operand;
+        input.pop_front(operand, LEX_NEW_LINE);
+        Input raw(operand);
+        LexemList list;
+        preprocess(list, &raw);
+        input.push_front(list);
+        scanner->newFileScan();
+    }
+    uint32_t line = static_cast<uint32_t>(word->pos.line);
+    deleteLexem(word);
+    skipDirective(&input, true);
+    scanner->openInclude(name.c_str(), kind);
+    pushCondition(0, line);
+    genStartLineDirective();
+}
+
+void Preprocessor::doPragmaDirective() {
+    // Pragmas pass through: `#pragma` and its lexems, macros replaced when only preprocessing.
+    Lexem *word = input.front();
+    input.pop_front();
+    pending.push_back(createLexem(LEX_STARTING_HASH));
+    word->spaces = false;
+    pending.push_back(word);
+    LexemList operand;
+    input.pop_front(operand, LEX_NEW_LINE);
+    if (optPreprocess()) {
+        Input raw(operand);
+        preprocess(pending, &raw);
+    } else {
+        pending.splice(pending.end(), operand);
+    }
+}
+
+void Preprocessor::processEndOfFile() {
+    while (state() != 0) {
+        if (getFeature(featureMissingEndifWarns))
+            MakeWarning(ErrorCode(1002), nullptr, condLines.back());
+        else
+            MakeError(ErrorCode(1002), nullptr, condLines.back());
+        popCondition();
+    }
+    ScannerServices *scanner = scannerServices();
+    Lexem *eof = input.front();
+    input.pop_front();
+    scanner->closeSource();
+    popCondition();
+    if (scanner->numIncludes() < 0) {
+        pending.push_back(eof);
+        return;
+    }
+    deleteLexem(eof);
+    uint32_t line = scanner->lineNumber() + 1;
+    if (line == 0)
+        line = 1;
+    scanner->setLineNumber(line);
+    if (fileLineDirectives) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(line));
+        genLineDirective(spacedLexem(LEX_PP_NUMBER, text),
+                         spacedLexem(LEX_STRING, currentFileName()), true, false);
+    }
+}
+
+void Preprocessor::insertMacro(Macro *macro) {
+    if (!macros.emplace(macro->name(), macro).second)
+        delete macro;
+}
+
+Macro *Preprocessor::findMacro(const char *name) const {
+    auto found = macros.find(name);
+    return found == macros.end() ? nullptr : found->second;
+}
+
+bool Preprocessor::isMacroProcess(const Macro *macro) const {
+    return std::find(macrosInProcess.begin(), macrosInProcess.end(), macro) !=
+           macrosInProcess.end();
+}
+
+void Preprocessor::applyMarker(const Lexem *marker) {
+    if (marker->code == PP_MACRO_START)
+        macrosInProcess.push_back(static_cast<const Macro *>(marker->id));
+    else if (!macrosInProcess.empty())
+        macrosInProcess.pop_back();
+}
+
+void Preprocessor::preprocess(LexemList &list, Input *in) {
+    for (Lexem *f = in->front(); f && f->code != LEX_EOF; f = in->front()) {
+        if (f->code == PP_MACRO_START || f->code == PP_MACRO_END) {
+            in->pop_front();
+            applyMarker(f);
+            deleteLexem(f);
+        } else if (f->code == LEX_IDENTIFIER) {
+            checkVaargs(f);
+            processIdentifier(list, in, false);
+        } else {
+            list.push_back(f);
+            in->pop_front();
+        }
+    }
+}
+
+void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) {
+    (void)topLevel; // the _Pragma operator belongs to the pragma handling
+    Lexem *name = in->front();
+    Macro *macro = name->add == 0 ? findMacro(lexemText(name)) : nullptr;
+    if (macro && isMacroProcess(macro)) {
+        name->add = ADD_NO_REPLACE;
+        macro = nullptr;
+    }
+    if (!macro) {
+        list.push_back(name);
+        in->pop_front();
+        return;
+    }
+    if (macro->isFunctionLike()) {
+        LexemList kept;
+        kept.push_back(name);
+        in->pop_front();
+        Lexem *f = in->front();
+        for (;
+             f && (f->code == LEX_NEW_LINE || f->code == PP_MACRO_START || f->code == PP_MACRO_END);
+             f = in->front()) {
+            in->pop_front();
+            if (f->code == LEX_NEW_LINE) {
+                kept.push_back(f);
+            } else {
+                applyMarker(f);
+                deleteLexem(f);
+            }
+        }
+        if (!f || f->code != TOK_LPAREN) {
+            list.splice(list.end(), kept);
+            return;
+        }
+        kept.pop_front();
+        freeLexemList(kept);
+    }
+    Lexem *popped = in->front(); // the `(` or the object-like name
+    in->pop_front();
+    LexemList local;
+    macro->replace(this, local, in, name);
+    if (popped != name)
+        deleteLexem(popped);
+    deleteLexem(name);
+    in->push_front(local);
+}
+
+void Preprocessor::skipDirective(Input *in, bool quiet) {
+    for (Lexem *f = in->front(); f && f->code != LEX_NEW_LINE; f = in->front()) {
+        if (f->code == LEX_EOF) {
+            MakeWarning(ErrorCode(1001), nullptr);
+            return;
+        }
+        if (!quiet)
+            MakeWarning(ErrorCode(1023), nullptr);
+        quiet = true;
+        in->pop_front();
+        deleteLexem(f);
+    }
+}
+
+void Preprocessor::doDefineDirective(Input *in) {
+    Lexem *word = in->front();
+    in->pop_front();
+    Lexem *name = in->front();
+    if (isEnd(name) || name->code != LEX_IDENTIFIER) {
+        MakeErrorLexem(ErrorCode(1012), isEnd(name) ? nullptr : name);
+    } else {
+        in->pop_front();
+        Lexem *next = in->front();
+        bool functionLike = next && next->code == TOK_LPAREN && !next->spaces;
+        std::string text = lexemText(name);
+        if (KeywordCpp(text.c_str()) == 2) {
+            MakeErrorLexem(ErrorCode(1057), name);
+        } else {
+            checkVaargs(name);
+            Macro *old = findMacro(text.c_str());
+            try {
+                if (old) {
+                    bool permissive = getFeature(featurePermissiveRedefinition);
+                    if (old->isFunctionLike() != functionLike) {
+                        if (permissive)
+                            MakeWarning(ErrorCode(1013), nullptr);
+                        else
+                            MakeErrorLexem(ErrorCode(1013), name);
+                    }
+                    if (old->isPredefined()) {
+                        MakeErrorLexem(ErrorCode(1039), name);
+                    } else if (permissive && (old->isFunctionLike() || functionLike)) {
+                        macros.erase(old->name());
+                        retired.push_back(old);
+                        old = nullptr;
+                    } else {
+                        old->redefine(in);
+                    }
+                }
+                if (!old) {
+                    Macro *macro = functionLike
+                                       ? static_cast<Macro *>(new FunctionLikeMacro(text.c_str()))
+                                       : new ObjectLikeMacro(text.c_str());
+                    try {
+                        macro->define(in);
+                    } catch (int) {
+                        delete macro;
+                        throw;
+                    }
+                    insertMacro(macro);
+                }
+            } catch (int) {
+                // A syntax error in the parameter list abandons the definition.
+            }
+        }
+        deleteLexem(name);
+    }
+    deleteLexem(word);
+    skipDirective(in, false);
+}
+
+void Preprocessor::doUndefDirective(Input *in) {
+    Lexem *word = in->front();
+    in->pop_front();
+    Lexem *name = in->front();
+    if (isEnd(name) || name->code != LEX_IDENTIFIER) {
+        MakeErrorLexem(ErrorCode(1014), isEnd(name) ? nullptr : name);
+    } else {
+        in->pop_front();
+        checkVaargs(name);
+        auto found = macros.find(lexemText(name));
+        if (found != macros.end()) {
+            if (found->second->isPredefined()) {
+                MakeErrorLexem(ErrorCode(1040), name);
+            } else {
+                // The macro object is kept: a replacement of it may still be bracketed by
+                // markers in the input.
+                retired.push_back(found->second);
+                macros.erase(found);
+            }
+        }
+        deleteLexem(name);
+    }
+    deleteLexem(word);
+    skipDirective(in, false);
+}
+
+void Preprocessor::definePredefinedMacro(const char *name, const char *value) {
+    if (optUndefAll() || optUndefs().count(name))
+        return;
+    insertMacro(new PredefinedMacro(name, value));
+}
+
+void Preprocessor::definePredefinedMacros() {
+    insertMacro(new SpecialPredefinedMacro("__LINE__", getLineMacroRepList));
+    insertMacro(new SpecialPredefinedMacro("__FILE__", getFileMacroRepList));
+    insertMacro(new SpecialPredefinedMacro("__DATE__", getDateMacroRepList));
+    insertMacro(new SpecialPredefinedMacro("__TIME__", getTimeMacroRepList));
+    if (!getFeature(featureCDialect))
+        insertMacro(new PredefinedMacro("__cplusplus", "199711l"));
+    definePredefinedMacro("__PNCPP__", "200");
+    if (!getFeature(featureNoStdc))
+        definePredefinedMacro("__STDC__", "1");
+    if (getFeature(featureGnuAttributes)) {
+        auto *attribute = new FunctionLikeMacro("__attribute__");
+        attribute->defineEmptyMacro(1);
+        insertMacro(attribute);
+    }
+    if (optGNUExtensions())
+        definePredefinedMacro("__PNC_GNU_EXTENSION__", "1");
+    for (const auto &[name, entry] : optDefines()) {
+        if (entry.second)
+            definePredefinedMacro(name.c_str(), entry.first.c_str());
+        else
+            insertMacro(new ObjectLikeMacro(name.c_str(), entry.first.c_str()));
+    }
+}
+
+} // namespace QOR::FEC
