@@ -12,6 +12,7 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/app/numeric/f80.h"
 #include "compiler/app/numeric/x64.h"
+#include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
@@ -25,6 +26,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -131,6 +133,41 @@ void parseAndCheck() {
         completeArrays();
     if (!wereErrors(false))
         IRI::for_all(IRI::TTT::get_ttt()->getRoot(), passRefs, false);
+}
+
+// A preprocess-only run needs no semantics, parser or code tables: the modules it uses are reset,
+// and the lexems are pulled through the primary feed, which writes them out, up to the end.
+bool preprocessOnly() { return optPreprocess() && !optCompile(); }
+
+void initPreprocessModules() {
+    InitWords();
+    IRI::InitBlocks();
+    InitErrors();
+    InitLexanPre();
+}
+
+void preprocessSource() {
+    PassNo1 = 1;
+    PassNo = 1;
+    guarded([] {
+        InitNames();
+        for (;;) {
+            Lexem *lexem = PrimaryLexem(false);
+            const bool end = lexem->code == LEX_EOF;
+            deleteLexem(lexem);
+            if (end)
+                break;
+        }
+    });
+}
+
+// A failed preprocess-only run leaves no output file.
+void dropFailedOutput(int result) {
+    if (!preprocessOnly() || !FrontEnd::hasErrors(result))
+        return;
+    preprocessor_output.terminate();
+    if (const char *path = optOutFile(); path != nullptr && *path != '\0')
+        std::remove(path);
 }
 
 // Async-signal-safe text output for the fault handler.
@@ -243,22 +280,32 @@ void Kvfront_terminate() { std::exit(1); }
 int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFileName) {
     IRI::LockCurrentTTT lock(tree);
     setOptions(options);
+    const bool preprocessing = preprocessOnly();
     try {
-        InitModules();
+        if (preprocessing)
+            initPreprocessModules();
+        else
+            InitModules();
         IRI::f80_control = 1;
         x64_control = 1;
         std::set_terminate(Kvfront_terminate);
-        StartTables();
+        if (!preprocessing)
+            StartTables();
         prepro = new Preprocessor();
         preprocessorInit(prepro);
         openMainSource(sourceFileName);
         if (!wereErrors(false)) {
             std::signal(SIGSEGV, FatalMemoryError);
             std::signal(SIGBUS, FatalMemoryError);
-            parseAndCheck();
+            if (preprocessing)
+                preprocessSource();
+            else
+                parseAndCheck();
         }
         finish();
-        return makeErrorLevel();
+        const int result = makeErrorLevel();
+        dropFailedOutput(result);
+        return result;
     } catch (const IRI::Fatal &fatal) {
         // Every Fatal that still carries a code is reported, whatever was reported before it.
         if (fatal.GetCode() != 0)
@@ -266,18 +313,24 @@ int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFil
                 FatalError(fatal.GetCode(), fatal.GetText() != nullptr ? fatal.GetText() : "");
             });
         finish();
-        return makeErrorLevel();
+        const int result = makeErrorLevel();
+        dropFailedOutput(result);
+        return result;
     } catch (const SubsystemUnavailable &absence) {
         ReportUnavailable(absence);
         finish();
-        return makeErrorLevel();
+        const int result = makeErrorLevel();
+        dropFailedOutput(result);
+        return result;
     } catch (...) {
         finish();
         if (wereErrors(false)) {
             reportSwallowing([] { MakeError(ErrorCode(errorUnableAfterErrors)); });
+            dropFailedOutput(errorUnableAfterErrors * 256 + FrontEnd::fatalError);
             return errorUnableAfterErrors * 256 + FrontEnd::fatalError;
         }
         reportSwallowing([] { MakeError(ErrorCode(errorInternalProgram)); });
+        dropFailedOutput(errorInternalProgram * 256 + FrontEnd::fatalError);
         throw;
     }
 }

@@ -18,8 +18,9 @@ namespace QOR::FEC {
 
 // Resets every front-end module, builds the preprocessor, opens the main source (the argument,
 // or the options' source when null), parses it, instantiates what was queued and runs the
-// whole-tree passes; answers the result word (last fatal code * 256 + 3, else last error code *
-// 256 + 2, else last warning code * 256 + 1, else 0).
+// whole-tree passes (a preprocess-only run writes the preprocessed lexems instead, and removes
+// its output file when it fails); answers the result word (last fatal code * 256 + 3, else last
+// error code * 256 + 2, else last warning code * 256 + 1, else 0).
 int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFileName);
 
 // Resets the global state of every front-end module for a new translation unit.

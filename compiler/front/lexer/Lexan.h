@@ -53,6 +53,9 @@ void move2();
 char movetrying();
 const char *&currPtr();
 void NewFileScan();
+// Empties the line buffer after a file switch, so that the next lexem is scanned from the next
+// line of the current file and no line end is made for the emptied buffer.
+void restartLine();
 // The line number of the first physical line in the buffer.
 int32_t &sourceLineNumber();
 // True at the start of a line until the first lexem other than '#'.

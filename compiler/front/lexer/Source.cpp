@@ -335,6 +335,15 @@ const char *&currPtr() { return state().srcPtr; }
 
 void NewFileScan() { state().byteBeforeWasZero = false; }
 
+void restartLine() {
+    scan::ScannerState &s = state();
+    s.fill = 0;
+    s.srcLine[0] = '\0';
+    s.srcPtr = s.srcPtr0 = s.srcLine;
+    s.afterNewLine = true;
+    s.byteBeforeWasZero = true; // the buffer's line end counts as made
+}
+
 int32_t &sourceLineNumber() { return state().srcLineNum; }
 bool &afterNewLine() { return state().afterNewLine; }
 

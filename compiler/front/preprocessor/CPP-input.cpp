@@ -2,8 +2,6 @@
 
 #include "compiler/front/preprocessor/CPP-input.h"
 
-#include "compiler/app/kernel/Unavailable.h"
-
 namespace QOR::FEC {
 
 namespace {
@@ -19,9 +17,7 @@ ScannerServices *setScannerServices(ScannerServices *replacement) {
 }
 
 ScannerServices *scannerServices() {
-    if (!services)
-        throw SubsystemUnavailable("the lexical analysis");
-    return services;
+    return services != nullptr ? services : lexerScannerServices();
 }
 
 void freeLexemList(LexemList &list) {

@@ -51,9 +51,12 @@ public:
     virtual void openInclude(const char *name, int32_t kind) = 0;
 };
 
-// The services of the run; null until the scanner installs them. Answers the previous ones.
+// The services of the run: those installed, else the lexer's. Answers the previous ones
+// installed (null when none).
 ScannerServices *setScannerServices(ScannerServices *services);
 ScannerServices *scannerServices();
+// The services over the lexer.
+ScannerServices *lexerScannerServices();
 
 // Deletes every lexem of the list and empties it.
 void freeLexemList(LexemList &list);

@@ -108,11 +108,9 @@ Preprocessor::Preprocessor() {
 
 Preprocessor::~Preprocessor() {
     freeLexemList(pending);
-    if (ScannerServices *scanner = setScannerServices(nullptr)) {
-        setScannerServices(scanner);
-        while (scanner->numIncludes() >= 0)
-            scanner->closeSource();
-    }
+    ScannerServices *scanner = scannerServices();
+    while (scanner->numIncludes() >= 0)
+        scanner->closeSource();
     for (auto &entry : macros)
         delete entry.second;
     for (Macro *macro : retired)
@@ -530,6 +528,13 @@ void Preprocessor::doIncludeDirective() {
     uint32_t line = static_cast<uint32_t>(word->pos.line);
     deleteLexem(word);
     skipDirective(&input, true);
+    // With line directives the directive naming the header stands for the include line's end,
+    // which then follows the directive that names the includer again.
+    Lexem *lineEnd = input.front();
+    if (fileLineDirectives && lineEnd->code == LEX_NEW_LINE) {
+        input.pop_front();
+        deleteLexem(lineEnd);
+    }
     scanner->openInclude(name.c_str(), kind);
     pushCondition(0, line);
     genStartLineDirective();
@@ -570,15 +575,17 @@ void Preprocessor::processEndOfFile() {
         return;
     }
     deleteLexem(eof);
+    // The includer's counter holds the include line; the scanner counts the next line itself
+    // when it reads it.
     uint32_t line = scanner->lineNumber() + 1;
     if (line == 0)
         line = 1;
-    scanner->setLineNumber(line);
     if (fileLineDirectives) {
         char text[16];
         std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(line));
         genLineDirective(spacedLexem(LEX_PP_NUMBER, text),
                          spacedLexem(LEX_STRING, currentFileName()), true, false);
+        pending.push_back(createLexem(LEX_NEW_LINE, currFileName(), currFileLine(), 0));
     }
 }
 
