@@ -3,6 +3,7 @@
 
 #include "compiler/front/preprocessor/CPP-expression.h"
 
+#include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
@@ -228,65 +229,17 @@ int32_t acceptAny(Input *in, std::initializer_list<int32_t> codes) {
     return 0;
 }
 
-// The literal code of a pp-number: floating when it has a point or an exponent, else an integer
-// whose suffix letters (u, l, ll) choose the code.
-int32_t classifyNumber(const std::string &text) {
-    bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (text.find('.') != std::string::npos ||
-        (!hex && text.find_first_of("eE") != std::string::npos) ||
-        (hex && text.find_first_of("pP") != std::string::npos))
-        return LEX_DOUBLE_FLOAT_LITERAL;
-    size_t end = text.find_last_not_of("uUlL");
-    std::string suffix = end == std::string::npos ? "" : text.substr(end + 1);
-    bool isUnsigned = suffix.find_first_of("uU") != std::string::npos;
-    size_t longs = static_cast<size_t>(
-        std::count_if(suffix.begin(), suffix.end(), [](char c) { return c == 'l' || c == 'L'; }));
-    if (longs >= 2)
-        return isUnsigned ? LEX_UNSIGNED_LONG_LONG_LITERAL : LEX_LONG_LONG_LITERAL;
-    if (longs == 1)
-        return isUnsigned ? LEX_LONG_UNSIGNED_INTEGER_LITERAL : LEX_LONG_INTEGER_LITERAL;
-    return isUnsigned ? LEX_UNSIGNED_INTEGER_LITERAL : LEX_INTEGER_LITERAL;
-}
-
-// The bytes of a character literal's spelling with its escapes resolved (the C standard's
-// 6.4.4.4): the prefix and the quotes are dropped.
-std::string characterBytes(const std::string &spelling) {
-    size_t open = spelling.find('\'');
-    std::string bytes;
-    if (open == std::string::npos)
-        return bytes;
-    size_t close = spelling.rfind('\'');
-    for (size_t i = open + 1; i < close; ++i) {
-        char c = spelling[i];
-        if (c != '\\' || i + 1 >= close) {
-            bytes += c;
-            continue;
-        }
-        c = spelling[++i];
-        static const char simple[] = "n\nt\tv\vb\br\rf\fa\a\\\\''\"\"??";
-        const char *found = nullptr;
-        for (const char *p = simple; *p; p += 2)
-            if (*p == c)
-                found = p;
-        if (found) {
-            bytes += found[1];
-        } else if (c == 'x') {
-            unsigned value = 0;
-            while (i + 1 < close && std::isxdigit(static_cast<unsigned char>(spelling[i + 1])))
-                value = value * 16 +
-                        static_cast<unsigned>(std::stoi(spelling.substr(++i, 1), nullptr, 16));
-            bytes += static_cast<char>(value);
-        } else if (c >= '0' && c <= '7') {
-            unsigned value = static_cast<unsigned>(c - '0');
-            for (int n = 1;
-                 n < 3 && i + 1 < close && spelling[i + 1] >= '0' && spelling[i + 1] <= '7'; ++n)
-                value = value * 8 + static_cast<unsigned>(spelling[++i] - '0');
-            bytes += static_cast<char>(value);
-        } else {
-            bytes += c;
-        }
+// The value of a processed UTF-16 or UTF-32 character literal: its first unit, signed (the
+// byte accumulator of narrow literals would stop at a unit's zero byte).
+CppValue wideUnitValue(const Lexem *lexem) {
+    if (lexem->len <= 0)
+        return CppValue();
+    if (lexem->code == LEX_CHAR16_CHARACTER) {
+        const char16_t *units = lexemId16(lexem);
+        return CppValue(static_cast<int32_t>(units ? units[0] : 0));
     }
-    return bytes;
+    const char32_t *units = lexemId32(lexem);
+    return CppValue(static_cast<int32_t>(units ? units[0] : 0));
 }
 
 bool isKeyword(const char *text) { return Keyword(text, nullptr) != 0; }
@@ -305,10 +258,16 @@ CppValue primary_expression(Input *in) {
             expected(')', in->front());
         return value;
     }
-    std::string text = lexemText(f) ? lexemText(f) : "";
-    int32_t code = f->code == LEX_PP_NUMBER ? classifyNumber(text) : f->code;
+    // Numbers and character literals arrive raw from the scanner and are converted here as the
+    // token layer would convert them.
+    if (f->code == LEX_PP_NUMBER)
+        ProcessPpNumber(f);
+    else if (f->code == LEX_PP_CHARACTER)
+        ProcessLiteral(f, false, noLiteral);
+    const char *raw = f->code == LEX_IDENTIFIER ? lexemText(f) : lexemId(f);
+    std::string text = raw ? raw : "";
     CppValue value;
-    switch (code) {
+    switch (f->code) {
     case LEX_INTEGER_LITERAL:
     case LEX_LONG_INTEGER_LITERAL:
         value = signedLiteralValue(text.c_str());
@@ -319,7 +278,7 @@ CppValue primary_expression(Input *in) {
         break;
     case LEX_LONG_LONG_LITERAL:
     case LEX_UNSIGNED_LONG_LONG_LITERAL:
-        value = longLongLiteralValue(text.c_str(), code == LEX_LONG_LONG_LITERAL);
+        value = longLongLiteralValue(text.c_str(), f->code == LEX_LONG_LONG_LITERAL);
         break;
     case LEX_FLOAT_LITERAL:
     case LEX_DOUBLE_FLOAT_LITERAL:
@@ -328,10 +287,11 @@ CppValue primary_expression(Input *in) {
         break;
     case LEX_CHARACTER:
     case LEX_WIDE_CHARACTER:
+        value = characterValue(text.c_str());
+        break;
     case LEX_CHAR16_CHARACTER:
     case LEX_CHAR32_CHARACTER:
-    case LEX_PP_CHARACTER:
-        value = characterValue(characterBytes(text).c_str());
+        value = wideUnitValue(f);
         break;
     case LEX_IDENTIFIER:
         if (isKeyword(text.c_str()) || KeywordCpp(text.c_str()) != 100)

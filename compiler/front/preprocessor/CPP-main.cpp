@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace QOR::FEC {
@@ -29,6 +30,7 @@ constexpr int32_t featureCDialect = 19;
 constexpr int32_t featureNoStdc = 64;
 constexpr int32_t featurePermissiveRedefinition = 66;
 constexpr int32_t featureGnuAttributes = 160;
+constexpr int32_t featurePragmaOperator = 152;
 constexpr int32_t featureMissingEndifWarns = 180;
 
 bool isEnd(const Lexem *lexem) {
@@ -541,20 +543,107 @@ void Preprocessor::doIncludeDirective() {
 }
 
 void Preprocessor::doPragmaDirective() {
-    // Pragmas pass through: `#pragma` and its lexems, macros replaced when only preprocessing.
+    if (!optCompile()) {
+        // Only preprocessing: `#pragma` is written out and the rest of the line passes through
+        // the main loop like ordinary text, macros replaced.
+        pending.push_back(createLexem(LEX_STARTING_HASH));
+        Lexem *word = input.front();
+        input.pop_front();
+        pending.push_back(word);
+        return;
+    }
+    // Compiling: the line travels on unreplaced for the token layer, which makes the pragma
+    // nodes; the word in front (or the line end standing in for it) is dropped.
     Lexem *word = input.front();
     input.pop_front();
+    deleteLexem(word);
     pending.push_back(createLexem(LEX_STARTING_HASH));
-    word->spaces = false;
-    pending.push_back(word);
+    Lexem *pragma = createLexem(LEX_IDENTIFIER);
+    pragma->setText("pragma");
+    pending.push_back(pragma);
     LexemList operand;
     input.pop_front(operand, LEX_NEW_LINE);
-    if (optPreprocess()) {
-        Input raw(operand);
-        preprocess(pending, &raw);
-    } else {
-        pending.splice(pending.end(), operand);
+    pending.splice(pending.end(), operand);
+}
+
+namespace {
+
+// The text of a _Pragma operand: the prefix and the quotes dropped, \" and \\ reduced to the
+// character; any other escape stays as written.
+std::string destringize(const char *spelling) {
+    const char *p = spelling;
+    if (*p == 'L')
+        ++p;
+    if (*p == '"')
+        ++p;
+    const char *end = spelling + std::strlen(spelling);
+    if (end > p)
+        --end; // the closing quote
+    std::string text;
+    for (; p < end; ++p) {
+        if (*p == '\\' && p + 1 < end && (p[1] == '"' || p[1] == '\\'))
+            ++p;
+        else if (*p == '\\' && p + 1 < end)
+            text += *p++;
+        text += *p;
     }
+    return text;
+}
+
+bool fetch(Input &in, int32_t code) {
+    Lexem *f = in.front();
+    if (!f || f->code != code)
+        return false;
+    in.pop_front();
+    deleteLexem(f);
+    return true;
+}
+
+} // namespace
+
+void Preprocessor::doPragmaOpDirective() {
+    Lexem *word = input.front();
+    input.pop_front();
+    deleteLexem(word);
+    // A lexem that does not fit stays in the input: it may be the line end or the end of file.
+    if (!fetch(input, TOK_LPAREN)) {
+        MakeErrorLexem(ErrorCode(1058), input.front(), "(");
+        return;
+    }
+    Lexem *literal = input.front();
+    if (!literal || literal->code != LEX_PP_STRING) {
+        MakeErrorLexem(ErrorCode(1058), literal, "string literal");
+        return;
+    }
+    input.pop_front();
+    std::string text = destringize(lexemText(literal));
+    deleteLexem(literal);
+    LexemList lexems;
+    scannerServices()->parseLexems(text.c_str(), lexems);
+    if (!fetch(input, TOK_RPAREN)) {
+        MakeErrorLexem(ErrorCode(1058), input.front(), ")");
+        freeLexemList(lexems);
+        return;
+    }
+    if (!optCompile()) {
+        // A line of its own, so that the output shows a #pragma line wherever the operator was.
+        pending.push_back(createLexem(LEX_NEW_LINE));
+        pending.push_back(createLexem(LEX_STARTING_HASH));
+        Lexem *pragma = createLexem(LEX_IDENTIFIER);
+        pragma->setText("pragma");
+        pending.push_back(pragma);
+        if (!lexems.empty())
+            lexems.front()->spaces = true;
+        pending.splice(pending.end(), lexems);
+        pending.push_back(createLexem(LEX_NEW_LINE));
+        return;
+    }
+    LexemList line;
+    line.push_back(createLexem(LEX_NEW_LINE)); // stands in for the directive word
+    line.splice(line.end(), lexems);
+    line.push_back(createLexem(LEX_NEW_LINE));
+    input.push_front(line);
+    doPragmaDirective();
 }
 
 void Preprocessor::processEndOfFile() {
@@ -628,12 +717,16 @@ void Preprocessor::preprocess(LexemList &list, Input *in) {
 }
 
 void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) {
-    (void)topLevel; // the _Pragma operator belongs to the pragma handling
     Lexem *name = in->front();
     Macro *macro = name->add == 0 ? findMacro(lexemText(name)) : nullptr;
     if (macro && isMacroProcess(macro)) {
         name->add = ADD_NO_REPLACE;
         macro = nullptr;
+    }
+    if (!macro && topLevel && getFeature(featurePragmaOperator) &&
+        std::strcmp(lexemText(name), "_Pragma") == 0) {
+        doPragmaOpDirective();
+        return;
     }
     if (!macro) {
         list.push_back(name);

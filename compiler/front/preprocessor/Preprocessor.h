@@ -81,6 +81,8 @@ private:
     void doLineDirective();
     void doErrorDirective(bool isError);
     void doPragmaDirective();
+    // The _Pragma operator at the front of the input (the C standard's 6.10.9).
+    void doPragmaOpDirective();
     void genLineDirective(Lexem *number, Lexem *file, bool newlineBefore, bool newlineAfter);
     int32_t &state() { return condStates.back(); }
     void pushCondition(int32_t state, uint32_t line);

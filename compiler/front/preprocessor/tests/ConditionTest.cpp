@@ -88,6 +88,22 @@ TEST_F(Conditions, ErrorsMakeTheConditionFalse) {
     }
 }
 
+// Numbers are typed as the compiler types them: a decimal beyond int is a long long with 64-bit
+// arithmetic, a hexadecimal beyond int's sign bit is unsigned.
+TEST_F(Conditions, NumbersTakeTheirLiteralTypes) {
+    feature(56, true);
+    EXPECT_TRUE(condition("4294967295 > 2147483647"));
+    EXPECT_TRUE(condition("0xFFFFFFFF > 0 && -1 > 0xFFFFFFFF"));
+    EXPECT_TRUE(condition("0xFFFFFFFFFFFFFFFF == -1 && 077ll == 63"));
+    EXPECT_TRUE(condition("1ull - 2 > 0 && 2ul - 3 > 0 && 1.5e1 == 15"));
+    EXPECT_EQ(diagnostics(), "");
+    feature(56, false);
+    EXPECT_TRUE(condition("0xFFFFFFFF == -1u"));
+    EXPECT_EQ(diagnostics(), "");
+    EXPECT_FALSE(condition("08"));
+    EXPECT_EQ(diagnostics(), " 1055");
+}
+
 TEST_F(Conditions, KeywordsWarnAndCountAsZero) {
     feature(19, false);
     EXPECT_FALSE(condition("true"));

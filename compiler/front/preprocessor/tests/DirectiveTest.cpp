@@ -102,12 +102,21 @@ TEST_F(Directives, ErrorEndsTheCompilationAndWarningGoesOn) {
     EXPECT_THROW(run("#error " + std::string(5000, 'e') + "\n"), FakeFatal);
 }
 
+// Only preprocessing: #pragma lines and the _Pragma operator come out as #pragma lines.
 TEST_F(Directives, PragmaPassesThrough) {
     Options given;
     given.setDoPreprocess(true);
+    given.setDoCompile(false);
     setOptions(&given);
     define("FOO bar");
     EXPECT_EQ(run("#pragma once FOO\n"), "#pragma once bar\n");
+    EXPECT_EQ(run("_Pragma(\"x\")\n"), "_Pragma(\"x\")\n"); // an identifier before C99
+    feature(152, true);
+    EXPECT_EQ(run("a _Pragma(\"x \\\"q\\\" \\\\ \\t\") b\n"), "a\n#pragma x \"q\" \\ \\t\nb\n");
+    EXPECT_EQ(diagnostics(), "");
+    // A lexem that does not fit is left where it is, the line end and the end of file too.
+    EXPECT_EQ(run("_Pragma x\n_Pragma(1)\n_Pragma(\"a\"\n"), "x\n1)\n\n");
+    EXPECT_EQ(diagnostics(), " 1058 1058 1058");
     Options defaults;
     setOptions(&defaults);
 }
