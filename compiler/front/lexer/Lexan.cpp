@@ -265,7 +265,20 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
                 text += "*/";
                 break;
             }
-            text += skipSplits(); // a line feed too: the comment goes on in the next line
+            if (c != '\0') {
+                text += skipSplits();
+                continue;
+            }
+            // The end of a line: the comment goes on in the next one, whose first characters may
+            // be the closing "*/".
+            const char end = skipLineEnd();
+            if (end == '\n')
+                text += end;
+            else if (end == scan::END_OF_FILE) {
+                scan::updatePos();
+                MakeError(errorEndOfFile);
+                return nullptr;
+            }
         }
     }
     scan::updatePos();
@@ -503,7 +516,9 @@ Lexem *lexem_() {
         scan::updatePos();
         const FTB::SourcePos at = currPos();
         if (bits & endOfLine) {
+            // A comment before the line end separates nothing on the next line.
             s.afterNewLine = true;
+            s.commentBefore = false;
             return createLexem(LEX_NEW_LINE, at.file, at.line, at.col);
         }
         const bool afterBefore = s.afterNewLine;

@@ -46,6 +46,10 @@ const char *currFullFilePath();
 
 void readLine(bool noJoin);
 char skipSplits();
+// At the end of the current line (currSym() answers 0): takes its line feed, answered as '\n',
+// or at the end of the line buffer reads the next line without taking any of its characters,
+// answered as 0. Answers END_OF_FILE when there is no next line to read.
+char skipLineEnd();
 char currSym();
 char nextSym();
 void move();

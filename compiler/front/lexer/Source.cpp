@@ -306,6 +306,22 @@ char skipSplits() {
     }
 }
 
+char skipLineEnd() {
+    scan::ScannerState &s = state();
+    const char *after;
+    if (scan::peekAt(s.srcPtr, &after) != '\0')
+        return '\0';
+    if (*after == '\n') {
+        s.srcPtr = after + 1;
+        return '\n';
+    }
+    s.srcPtr = after;
+    if (!scan::inLineBuffer(after))
+        return scan::END_OF_FILE;
+    readLine(false);
+    return '\0';
+}
+
 char currSym() {
     const char *after;
     return scan::peekAt(state().srcPtr, &after);

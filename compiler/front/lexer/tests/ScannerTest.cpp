@@ -24,6 +24,8 @@ TEST_F(Scanner, SpellingsOfLines) {
         {"<<= >>= <: :> %:%: ::", "<<= >>= <: :> %:%: ::"},
         {"a // c\nb", "a \n b"},
         {"a /* x\ny */ b", "a b"},
+        {"a /*\n*/ b", "a b"}, // a line that starts with the comment's end
+        {"/* x\n\n*/b", "b"},
         {"1e+5 1+5", "1e+5 1 + 5"},
     };
     for (auto [text, spelled] : cases) {
@@ -61,6 +63,14 @@ TEST_F(Scanner, CommentsSetTheSpacesFlagUnlessMicrosoftMode) {
     feature(62, true);
     source("a/**/b\n");
     EXPECT_FALSE(lexems()[1]->spaces);
+}
+
+TEST_F(Scanner, ACommentBeforeTheLineEndSpacesNothingAfterIt) {
+    source("a /* x */\nb // y\nc\n");
+    std::vector<Lexem *> l = lexems();
+    ASSERT_EQ(l.size(), 6u);
+    EXPECT_FALSE(l[2]->spaces);
+    EXPECT_FALSE(l[4]->spaces);
 }
 
 TEST_F(Scanner, KeptCommentsAreLexems) {
