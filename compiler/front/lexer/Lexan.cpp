@@ -249,7 +249,8 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
     skipSplits();
     skipSplits();
     if (line) {
-        while (currSym() != '\0')
+        // To the line end, or to the end of file of a last line without one.
+        for (char c = currSym(); c != '\0' && c != scan::END_OF_FILE; c = currSym())
             text += skipSplits();
     } else {
         for (;;) {
@@ -419,7 +420,8 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
     return illegal;
 }
 
-// Skips the rest of an include line: to its end, a block comment in it to its "*/".
+// Skips the rest of an include line: to its end, a block comment in it to its "*/", which may
+// stand on a later line, even at its start.
 void skipRestOfLine() {
     for (;;) {
         char c = currSym();
@@ -428,12 +430,13 @@ void skipRestOfLine() {
         if (c == '/' && nextSym() == '*') {
             skipSplits();
             skipSplits();
-            while (!(currSym() == '*' && nextSym() == '/')) {
-                if (currSym() == scan::END_OF_FILE) {
+            for (c = currSym(); !(c == '*' && nextSym() == '/'); c = currSym()) {
+                if (c == scan::END_OF_FILE || (c == '\0' && skipLineEnd() == scan::END_OF_FILE)) {
                     scan::updatePos();
                     return;
                 }
-                skipSplits();
+                if (c != '\0')
+                    skipSplits();
             }
             skipSplits();
         }
@@ -511,8 +514,10 @@ bool identifierCodePoint(uint32_t cp, bool start) {
 
 Lexem *lexem_() {
     scan::ScannerState &s = st();
+    // White space before a dropped comment still separates the lexem after it.
+    int spaced = 0;
     for (;;) {
-        int bits = Scan();
+        int bits = Scan() | spaced;
         scan::updatePos();
         const FTB::SourcePos at = currPos();
         if (bits & endOfLine) {
@@ -527,6 +532,7 @@ Lexem *lexem_() {
         Lexem *lexem = scanLexem(at);
         if (lexem == nullptr) { // a dropped comment
             s.afterNewLine = afterBefore;
+            spaced = bits & whiteSpace;
             continue;
         }
         if (lexem->code == LEX_COMMENT)

@@ -32,7 +32,8 @@ constexpr int32_t CONCATENATE_CAPACITY = 16;
 // Opens path as the main source (type 0), a system include (1) or a user include (2) and makes
 // it the current position; a file that cannot be opened is fatal 1, 502 or 501.
 bool openSourceFile(const char *path, FrontEnd::ModuleType type);
-// Closes the current file and returns to the one that included it.
+// Closes the current file and returns to the one that included it; a file to include after the
+// main source that cannot be opened is fatal 501.
 void closeSource();
 // The input stream of the current file, or null.
 std::istream *currFile();

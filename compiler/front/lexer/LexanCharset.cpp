@@ -70,6 +70,13 @@ const std::array<uint32_t, 256> &table() {
     return page.toCodePoint;
 }
 
+// The code point of the byte at s for a string conversion: a byte the code page cannot convert
+// keeps its own value, so no zero unit appears inside the string.
+uint32_t stringCodePoint(const char *s) {
+    uint32_t cp = table()[static_cast<unsigned char>(*s)];
+    return cp == none ? static_cast<unsigned char>(*s) : cp;
+}
+
 } // namespace
 
 void setSourceLocale() {
@@ -136,28 +143,31 @@ int cnvToUTF8(unsigned cp, char *out) {
     return 4;
 }
 
-// An invalid lead byte or a missing continuation byte counts as one byte of its own value, so a
-// string conversion always advances.
+// A byte that starts no well-formed sequence (RFC 3629: an invalid lead byte, a missing
+// continuation byte, an overlong form, a surrogate or a value beyond U+10FFFF) counts as one byte
+// of its own value, so a string conversion always advances and stops at the terminator.
 int cnvFromUTF8(unsigned *cp, const char *s) {
     auto byte = [s](int i) { return static_cast<unsigned char>(s[i]); };
-    unsigned lead = byte(0);
-    int count = lead < 0x80                   ? 1
-                : lead >= 0xF0 && lead < 0xF8 ? 4
-                : lead >= 0xE0                ? 3
-                : lead >= 0xC0                ? 2
-                                              : 0;
-    if (count == 1 || count == 0 || lead >= 0xF8) {
-        *cp = lead;
+    const unsigned lead = byte(0);
+    *cp = lead;
+    int count;
+    unsigned least;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        count = 2, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        count = 3, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        count = 4, least = 0x10000;
+    else
         return 1;
-    }
     unsigned value = lead & (0x7F >> count);
     for (int i = 1; i < count; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            *cp = lead;
+        if ((byte(i) & 0xC0) != 0x80)
             return 1;
-        }
         value = (value << 6) | (byte(i) & 0x3F);
     }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 1;
     *cp = value;
     return count;
 }
@@ -187,21 +197,21 @@ std::string cnvStringToUTF8(const char *s) {
     std::string out;
     char bytes[4];
     for (; *s != '\0'; ++s)
-        out.append(bytes, static_cast<size_t>(cnvToUTF8(cnvCharToUTF32(s, 1), bytes)));
+        out.append(bytes, static_cast<size_t>(cnvToUTF8(stringCodePoint(s), bytes)));
     return out;
 }
 
 std::u16string cnvStringToUTF16(const char *s) {
     std::u16string out;
     for (; *s != '\0'; ++s)
-        out += static_cast<char16_t>(cnvCharToUTF32(s, 1) & 0xFFFF);
+        out += static_cast<char16_t>(stringCodePoint(s) & 0xFFFF);
     return out;
 }
 
 std::u32string cnvStringToUTF32(const char *s) {
     std::u32string out;
     for (; *s != '\0'; ++s)
-        out += static_cast<char32_t>(cnvCharToUTF32(s, 1));
+        out += static_cast<char32_t>(stringCodePoint(s));
     return out;
 }
 

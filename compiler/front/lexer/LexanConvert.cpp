@@ -60,6 +60,7 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 // The code units of a literal being converted, in the width of its kind.
 struct Units {
     LiteralKind kind;
+    Lexem *lexem; // where errors are reported
     std::vector<uint32_t> values;
 
     // A source character: bytes as they are for narrow and wide literals, else its code point in
@@ -101,8 +102,9 @@ const char *universalName(const char *p, const char *end, int digits, Units &uni
         value = value << 4 | static_cast<uint32_t>(hexValue(*p++));
         ++read;
     }
-    if (read < digits || (value >= 0xD800 && value <= 0xDFFF)) {
-        MakeError(errorBadUcn);
+    // Surrogates and values beyond Unicode name no character: the escape is dropped.
+    if (read < digits || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        MakeErrorLexem(errorBadUcn, units.lexem);
         return p;
     }
     char bytes[4];
@@ -235,15 +237,21 @@ int typeBits(IRI::TPCODE code, int fallback) {
     return bits > 0 ? bits : fallback;
 }
 
+// The value of the integer being converted.
+uint64_t InterInt = 0;
+
+// 2^W - 1, W the width of long long with long long support, else of long. Computed on each use,
+// since the feature and the type sizes may change between translation units.
 uint64_t maxPossible() {
     int bits =
         getFeature(featureLongLong) ? typeBits(IRI::TP_LLONG, 64) : typeBits(IRI::TP_LONG, 32);
     return bits >= 64 ? UINT64_MAX : (uint64_t{1} << bits) - 1;
 }
 
-int32_t determineIntegerType(uint64_t value, int index, bool octalOrHex) {
+// The lexem code of InterInt with the suffix's type index (0 none, 1 u, 2 l, 3 ul, 4 ll, 5 ull).
+int32_t DetermineIntegerType(int index, bool octalOrHex) {
     int h = 0;
-    for (uint64_t v = value; v > 1; v >>= 1)
+    for (uint64_t v = InterInt; v > 1; v >>= 1)
         ++h;
     const int I = typeBits(IRI::TP_INT, 32), L = typeBits(IRI::TP_LONG, 32),
               LL = typeBits(IRI::TP_LLONG, 64);
@@ -351,7 +359,7 @@ void ProcessLiteral(Lexem *lexem, bool deferOnly, LiteralKind kind) {
     const char *end = text + std::strlen(text);
     const char *suffix = lexemUdId(lexem);
     const char *close = suffix != nullptr && suffix > text && suffix <= end ? suffix : end;
-    Units units{unitKind, {}};
+    Units units{unitKind, lexem, {}};
     if (raw) {
         const char *body = p + lexem->add + 1;
         const char *bodyEnd = close - (lexem->add + 2);
@@ -374,6 +382,8 @@ void ProcessLiteral(Lexem *lexem, bool deferOnly, LiteralKind kind) {
 }
 
 void ProcessPpNumber(Lexem *lexem) {
+    if (lexemId(lexem) == nullptr)
+        return;
     const std::string text = lexemId(lexem);
     const char *begin = text.c_str();
     const char *p = begin;
@@ -387,7 +397,8 @@ void ProcessPpNumber(Lexem *lexem) {
     const char *rest;   // what follows the number and its code suffixes
     int32_t code;
     bool errorSuffix = false;
-    uint64_t value = 0;
+    uint64_t &value = InterInt;
+    value = 0;
 
     if (*q == '.' || lower(*q) == expLetter) {
         if (*q == '.') {
@@ -438,11 +449,15 @@ void ProcessPpNumber(Lexem *lexem) {
             if (overflow)
                 MakeWarning(warningOctalValue, nullptr, text.c_str());
         } else {
+            // Digits beyond what 64 bits hold leave the value at its largest.
             for (; isDigit(*q); ++q) {
                 uint64_t digit = static_cast<uint64_t>(*q - '0');
-                if (value > (UINT64_MAX - digit) / 10)
+                if (overflow || value > (UINT64_MAX - digit) / 10) {
                     overflow = true;
-                value = value * 10 + digit;
+                    value = UINT64_MAX;
+                } else {
+                    value = value * 10 + digit;
+                }
             }
             if (overflow || value > max)
                 MakeWarning(warningDecimalRange, nullptr, text.c_str());
@@ -478,10 +493,12 @@ void ProcessPpNumber(Lexem *lexem) {
                 q = after;
                 longSuffix(q);
             } else if (intSuffixes && lower(*q) == 'i') {
-                if (getFeature(featureUserLiterals))
+                if (getFeature(featureUserLiterals)) {
                     q = u; // the user-defined suffix starts at the u
-                else
+                } else {
                     MakeWarning(errorBadSuffix, nullptr);
+                    index = 1;
+                }
             } else {
                 int ls = longSuffix(q);
                 index = ls == 0 ? 1 : ls == 1 ? 3 : 5;
@@ -497,7 +514,7 @@ void ProcessPpNumber(Lexem *lexem) {
             }
         }
         if (code == 0)
-            code = determineIntegerType(value, index, octalOrHex);
+            code = DetermineIntegerType(index, octalOrHex);
         rest = q;
     }
     lexem->code = code;

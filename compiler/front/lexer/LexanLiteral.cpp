@@ -7,13 +7,16 @@
 #include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <cstdio>
 #include <string>
 
 namespace QOR::FEC {
 
 namespace {
 
+constexpr int32_t featureBasicIdentifiers = 93;
 constexpr int32_t featureHexFloat = 149;
+constexpr int32_t featureDollar = 156;
 constexpr int32_t featureUtf8Literals = 209;
 constexpr int32_t featureUnicodeLiterals = 210;
 constexpr int32_t featureUserLiterals = 211;
@@ -46,18 +49,69 @@ const char *kindPrefix(LiteralKind kind) {
     }
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Takes one identifier character at the current place into text, as an identifier spells it:
+// basic characters and universal character names as written, any other character of the source
+// code page as a universal character name. False, taking nothing, for any other character.
+bool takeIdentifierChar(std::string &text, bool start) {
+    const char c = currSym();
+    const bool basic = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                       (c == '$' && getFeature(featureDollar)) || (!start && c >= '0' && c <= '9');
+    if (basic) {
+        text += skipSplits();
+        return true;
+    }
+    if (getFeature(featureBasicIdentifiers))
+        return false;
+    if (c == '\\') {
+        const char *p;
+        peekAfter(st().srcPtr, &p);
+        const char kind = peekAfter(p, &p);
+        const int digits = kind == 'u' ? 4 : kind == 'U' ? 8 : 0;
+        uint32_t cp = 0;
+        for (int i = 0; i < digits; ++i) {
+            int h = hexDigit(peekAfter(p, &p));
+            if (h < 0)
+                return false;
+            cp = cp << 4 | static_cast<uint32_t>(h);
+        }
+        if (digits == 0 || !identifierCodePoint(cp, start))
+            return false;
+        for (int i = 0; i < digits + 2; ++i)
+            text += skipSplits();
+        return true;
+    }
+    if (static_cast<unsigned char>(c) < 0x80)
+        return false;
+    const uint32_t cp = sourceCodePoint(static_cast<unsigned char>(c));
+    if (!identifierCodePoint(cp, start))
+        return false;
+    char name[16];
+    std::snprintf(name, sizeof name, cp < 0x10000 ? "\\u%04X" : "\\U%08X", cp);
+    text += name;
+    skipSplits();
+    return true;
+}
+
 // Takes a user-defined suffix after a literal's closing quote into text; answers its offset in
 // text, or -1.
 int32_t userSuffix(std::string &text) {
     if (!getFeature(featureUserLiterals))
         return -1;
-    char c = currSym();
-    bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    if (!start)
+    const int32_t offset = static_cast<int32_t>(text.size());
+    if (!takeIdentifierChar(text, true))
         return -1;
-    int32_t offset = static_cast<int32_t>(text.size());
-    while (isAsciiAlnum(currSym()) || currSym() == '_')
-        text += skipSplits();
+    while (takeIdentifierChar(text, false)) {
+    }
     return offset;
 }
 

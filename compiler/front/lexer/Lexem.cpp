@@ -269,7 +269,9 @@ char *&lexemId(Lexem *lexem) { return reinterpret_cast<char *&>(lexem->id); }
 const char *lexemId(const Lexem *lexem) { return static_cast<const char *>(lexem->id); }
 IRI::XSYM *&lexemXId(Lexem *lexem) { return reinterpret_cast<IRI::XSYM *&>(lexem->id); }
 const IRI::XSYM *lexemXId(const Lexem *lexem) { return static_cast<const IRI::XSYM *>(lexem->id); }
+char16_t *&lexemId16(Lexem *lexem) { return reinterpret_cast<char16_t *&>(lexem->id); }
 const char16_t *lexemId16(const Lexem *lexem) { return static_cast<const char16_t *>(lexem->id); }
+char32_t *&lexemId32(Lexem *lexem) { return reinterpret_cast<char32_t *&>(lexem->id); }
 const char32_t *lexemId32(const Lexem *lexem) { return static_cast<const char32_t *>(lexem->id); }
 const char *lexemIdent(const Lexem *lexem) {
     return lexem->id != nullptr ? lexemXId(lexem)->text : nullptr;
@@ -299,7 +301,8 @@ const char *lexemText(const Lexem *lexem) {
     static std::string text;
     const int32_t code = lexem->code;
     const bool digraph = lexem->add != 0;
-    if (isAlternativeWordCode(code) && lexem->id != nullptr)
+    // An alternative operator word holds the record of the word it was written as.
+    if (isAlternativeWordCode(code) && lexem->id != nullptr && !lexem->owned)
         return lexemIdent(lexem);
     switch (code) {
     case TOK_LBRACE:

@@ -2,7 +2,7 @@
 // lines into the line buffer, trigraphs and splices, and the scanner's position.
 //
 // A physical line is never stored beyond the buffer: characters past the limit are read and
-// dropped, and error 419 is reported for the line.
+// dropped, and error 419 is reported for the line. A zero byte in the source reads as a blank.
 
 #include "compiler/front/lexer/ScannerState.h"
 
@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/tree/FileNames.h"
+#include "compiler/tree/Node.h"
 
 #include <cstring>
 #include <istream>
@@ -172,6 +173,7 @@ bool openSourceFile(const char *path, FrontEnd::ModuleType type) {
         FatalError(type == FrontEnd::systemHeader ? 502 : 501, path);
     }
     FTB::SourcePos &pos = currPos();
+    IRI::CurrentPosPtr(&pos); // new tree nodes take the position of the new file
     pos.file = IRI::addFileName(currFullFilePath());
     if (type == FrontEnd::mainModule)
         FrontEnd::setCurrentLevel(0);
@@ -183,7 +185,13 @@ bool openSourceFile(const char *path, FrontEnd::ModuleType type) {
 void closeSource() {
     if (fileStack == nullptr)
         return;
-    FrontEnd::closeModule();
+    try {
+        FrontEnd::closeModule(); // may open the next file to include after the main source
+    } catch (const FST::FileNotFoundException &e) {
+        IRI::CurrentPosPtr(&currPos());
+        FatalError(501, e.filepath().c_str());
+    }
+    IRI::CurrentPosPtr(&currPos());
     FrontEnd::setCurrentLine(state().srcLineNum, nullptr);
     state().srcLineNum = currFileLine();
 }
@@ -258,8 +266,10 @@ void readLine(bool) {
                 crReported = true;
             }
             pendingCr = 0;
+            // A zero byte would end the buffer there and lose the rest of the line: it is
+            // stored as a blank.
             if (s.fill < SOURCE_LINE_LIMIT - 1)
-                s.srcLine[s.fill] = static_cast<char>(c);
+                s.srcLine[s.fill] = c == '\0' ? ' ' : static_cast<char>(c);
             if (s.fill < SOURCE_LINE_LIMIT)
                 ++s.fill;
         }

@@ -172,6 +172,13 @@ int32_t search(const IdHashTable &table, const char *name, IRI::XSYM **record, i
     return slot.code;
 }
 
+// The name of an identifier lexem: its own text before conversion, its record's name after.
+const char *identifierText(const Lexem *lexem) {
+    if (lexem->owned || lexem->id == nullptr)
+        return lexemId(lexem);
+    return lexemIdent(lexem);
+}
+
 IRI::XSYM *ownRecord(const char *text) {
     IRI::XSYM *record = IRI::put_in_hash(text);
     return record;
@@ -255,7 +262,7 @@ int32_t getAttrCode(const char *ns, const char *name) {
         if (multicoreMode())
             enter(t, multicoreAttributes);
     }
-    if (ns == nullptr)
+    if (ns == nullptr || name == nullptr)
         return search(t, name, nullptr, 0);
     std::string key = std::string(ns) + "::" + name;
     return search(t, key.c_str(), nullptr, 0);
@@ -264,13 +271,13 @@ int32_t getAttrCode(const char *ns, const char *name) {
 void checkVaargs(Lexem *lexem) {
     if (!getFeature(featureVaArgs) || lexem->code != LEX_IDENTIFIER)
         return;
-    const char *text = lexem->len == 0 && lexem->id != nullptr ? lexemIdent(lexem) : lexemId(lexem);
+    const char *text = identifierText(lexem);
     if (text != nullptr && std::strcmp(text, "__VA_ARGS__") == 0)
         MakeErrorLexem(errorVaArgs, lexem);
 }
 
 Lexem *ConvertIdentifier(Lexem *lexem) {
-    const char *text = lexemId(lexem);
+    const char *text = identifierText(lexem);
     IRI::XSYM *record = nullptr;
     const int32_t k = InAsmStatment ? 0 : Keyword(text, &record);
     checkVaargs(lexem);

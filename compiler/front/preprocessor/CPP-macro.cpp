@@ -40,9 +40,23 @@ Lexem *marker(int32_t code, const Macro *macro) {
     return lexem;
 }
 
-// Pastes the spellings of two lexems and scans the result; a NO LEXEM operand gives a copy of
-// the other, two give nothing. The result takes the left operand's position.
+// Pastes two lexems: "/" with "/" or "*" gives a comment introducer with feature 170 and the two
+// operands otherwise (spaced apart, so that the output never shows a comment); a NO LEXEM
+// operand gives a copy of the other, two give nothing; any other pair is spelled together and
+// scanned. The result takes the left operand's position.
 void concatenate(const Lexem *left, const Lexem *right, LexemList &out) {
+    if (left->code == LEX_SLASH && (right->code == LEX_SLASH || right->code == TOK_STAR)) {
+        if (getFeature(featureCommentPaste)) {
+            Lexem *introducer = createLexem(left);
+            introducer->code = LEX_COMMENT_PASTE;
+            out.push_back(introducer);
+        } else {
+            out.push_back(createLexem(left));
+            out.push_back(createLexem(right));
+            out.back()->spaces = true;
+        }
+        return;
+    }
     bool leftEmpty = left->code == LEX_NO_LEXEM;
     bool rightEmpty = right->code == LEX_NO_LEXEM;
     if (leftEmpty && rightEmpty)
@@ -59,11 +73,6 @@ void concatenate(const Lexem *left, const Lexem *right, LexemList &out) {
     }
 }
 
-bool isQuoted(const std::string &text) {
-    size_t i = text.find_first_not_of("LuU8R");
-    return i != std::string::npos && (text[i] == '"' || text[i] == '\'');
-}
-
 // The string literal spelling an argument: one space where a lexem other than the first had
 // white space before it, quotes and backslashes of string and character literals escaped.
 Lexem *stringize(const LexemList &argument) {
@@ -74,7 +83,7 @@ Lexem *stringize(const LexemList &argument) {
             text += ' ';
         first = false;
         std::string s = spell(lexem);
-        if (!isQuoted(s)) {
+        if (lexem->code != LEX_PP_STRING && lexem->code != LEX_PP_CHARACTER) {
             text += s;
             continue;
         }
@@ -107,6 +116,11 @@ int32_t &plainUses(Lexem *param) { return lexemFile(param); }
 int32_t &stringUses(Lexem *param) { return lexemLine(param); }
 int32_t &pasteUses(Lexem *param) { return lexemCol(param); }
 
+// A STRINGIZED PARAMETER keeps the spaces flag of its `#` in the add word: the literal that
+// replaces it is spaced like the operator, so `L #x` never reads as a wide string.
+int32_t &stringSpaces(Lexem *element) { return lexemAdd(element); }
+int32_t stringSpaces(const Lexem *element) { return lexemAdd(element); }
+
 } // namespace
 
 bool Macro::areRepListsIdentical(const LexemList &a, const LexemList &b) {
@@ -120,7 +134,7 @@ bool Macro::areRepListsIdentical(const LexemList &a, const LexemList &b) {
             return false;
         first = false;
         bool indexed = x->code >= PP_PARAMETER && x->code <= PP_PASTE;
-        if (indexed ? x->len != y->len : spell(x) != spell(y))
+        if (indexed ? x->len != y->len || x->add != y->add : spell(x) != spell(y))
             return false;
     }
     return true;
@@ -344,10 +358,12 @@ void FunctionLikeMacro::getRepList(LexemVector &params, LexemList &list, Input *
             ++it;
             continue;
         }
+        bool hashSpaces = (*it)->spaces;
         deleteLexem(*it);
         it = raw.erase(it);
         if (it != raw.end() && (*it)->code == PP_PARAMETER) {
             (*it)->code = PP_STRINGIZED_PARAMETER;
+            stringSpaces(*it) = hashSpaces ? 1 : 0;
             --plainUses(params[(*it)->len]);
             ++stringUses(params[(*it)->len]);
         } else {
@@ -451,6 +467,9 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
     bool emptyAllowed = getFeature(featureEmptyArguments);
     int depth = 0;
     LexemList current;
+    // A line end inside the list is white space: the lexem after it is spaced, so that `a` and
+    // `b` on two lines never join into one word.
+    bool afterLineEnd = false;
     for (;;) {
         Lexem *f = input->front();
         if (!f) {
@@ -464,6 +483,7 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
         input->pop_front();
         if (f->code == LEX_NEW_LINE) {
             deleteLexem(f);
+            afterLineEnd = true;
             continue;
         }
         // A replacement that ends inside the argument list: its marker is applied here, never
@@ -473,6 +493,12 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
             deleteLexem(f);
             continue;
         }
+        f->spaces = f->spaces || afterLineEnd;
+        afterLineEnd = false;
+        // A directive line inside the list is not executed: its `#` is an ordinary lexem of the
+        // argument and must not begin a directive when the replacement is rescanned.
+        if (f->code == LEX_STARTING_HASH)
+            f->code = LEX_INNER_HASH;
         if (f->code == TOK_LPAREN) {
             ++depth;
         } else if (f->code == TOK_RPAREN) {
@@ -544,10 +570,11 @@ void FunctionLikeMacro::replace(Preprocessor *pp, LexemList &out, Input *input, 
         size_t before = result.size();
         switch (element->code) {
         case PP_STRINGIZED_PARAMETER:
-            if (index < present) {
-                result.push_back(stringized[index]);
-                stringized[index] = nullptr;
-            }
+            // A missing argument leaves a placemarker, so that a `##` beside it still has its
+            // operand; one that no paste consumes is dropped below.
+            result.push_back(index < present ? createLexem(stringized[index])
+                                             : createLexem(LEX_NO_LEXEM));
+            result.back()->spaces = stringSpaces(element) != 0;
             break;
         case PP_PASTED_PARAMETER:
             if (index < present && !args[index].empty()) {

@@ -3,7 +3,8 @@
 // A function-like replacement list is compiled once, at #define: parameter uses, `#` and `##`
 // become PP_PARAMETER, PP_STRINGIZED_PARAMETER, PP_PASTED_PARAMETER and PP_PASTE lexems, and the
 // position words of each parameter lexem count its plain (file), `#` (line) and `##` (column)
-// uses, so replacement expands or stringizes an argument only when it is used so. Every
+// uses, so replacement expands or stringizes an argument only when it is used so; a
+// PP_STRINGIZED_PARAMETER holds the spaces flag of its `#` in its add word. Every
 // replacement is bracketed by PP_MACRO_START and PP_MACRO_END naming the macro, which the
 // preprocessor applies to its set of macros in process while it rescans.
 
@@ -104,7 +105,8 @@ public:
     static void getParameters(LexemVector &params, Input *input, bool &variadic);
     static void getRepList(LexemVector &params, LexemList &repList, Input *input);
     // Collects the arguments after `(` up to the matching `)`; markers met on the way are applied
-    // to the preprocessor's macros in process.
+    // to the preprocessor's macros in process. A line end inside the list is dropped and spaces
+    // the lexem after it; a `#` that began a line there is an ordinary `#` of the argument.
     void getArguments(Preprocessor *pp, ArgumentList &args, Input *input, bool allowEmpty);
     static size_t findParameter(const LexemVector &params, const Lexem *lexem);
     static void freeParameters(LexemVector &params);

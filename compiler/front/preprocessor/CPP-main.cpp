@@ -8,6 +8,7 @@
 #include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/preprocessor/CPP-macro.h"
@@ -132,6 +133,22 @@ Lexem *spacedLexem(int32_t code, const char *text) {
     lexem->setText(text);
     lexem->spaces = true;
     return lexem;
+}
+
+// The text of a string literal lexem, converted in place: escapes resolved. A literal of 16- or
+// 32-bit units gives its spelling between the quotes instead.
+std::string literalText(Lexem *literal) {
+    std::string spelling = lexemText(literal);
+    ProcessLiteral(literal, false, noLiteral);
+    if (literal->code == LEX_STRING || literal->code == LEX_WIDE_STRING ||
+        literal->code == LEX_UTF8_STRING) {
+        const char *text = lexemId(literal);
+        return text ? text : "";
+    }
+    size_t open = spelling.find('"');
+    if (open == std::string::npos || spelling.size() < open + 2)
+        return "";
+    return spelling.substr(open + 1, spelling.size() - open - 2);
 }
 
 const char *currentFileName() {
@@ -449,10 +466,7 @@ void Preprocessor::doLineDirective() {
     scannerServices()->setLineNumber(static_cast<uint32_t>(value - 1));
     if (file) {
         expanded.pop_front();
-        std::string name = lexemText(file);
-        // The string's spelling without its quotes; escapes stay as written.
-        if (name.size() >= 2)
-            name = name.substr(1, name.size() - 2);
+        std::string name = literalText(file);
         scannerServices()->setFileName(IRI::addFileName(name.c_str()));
     }
     if (Lexem *extra = expanded.front())
@@ -485,8 +499,7 @@ void Preprocessor::doIncludeDirective() {
         } else {
             Lexem *f = input.front();
             if (f->code == LEX_PP_STRING) {
-                name = lexemText(f);
-                name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
+                name = literalText(f);
                 input.pop_front();
                 deleteLexem(f);
                 kind = 2;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace QOR::FEC;
 using QOR::FEC::testing::LexerTest;
@@ -74,10 +75,40 @@ TEST_F(LexemTextTest, PunctuatorsDigraphsAndSpecialSpellings) {
     }
 }
 
+// Grammar-only tokens and lexical codes without a source form spell "<unknown>"; every other
+// named code, blank as the lexem may be, has a spelling of its own.
+TEST_F(LexemTextTest, CodesWithoutSpelling) {
+    const std::pair<int, int> unknown[] = {
+        {279, 349},     {364, 371},     {380, 382},     {384, 405},     {411, 411},
+        {413, 414},     {417, 417},     {10460, 10461}, {10464, 10464}, {10468, 10468},
+        {10474, 10474}, {10476, 10476}, {10478, 10479}, {10484, 10484}, {10491, 10494},
+        {10508, 10521}, {10523, 10525},
+    };
+    auto listed = [&](int code) {
+        for (auto [first, last] : unknown)
+            if (code >= first && code <= last)
+                return true;
+        return false;
+    };
+    feature(56, true);
+    std::vector<int> codes;
+    for (int code = FIRST_TOKEN_CODE; code <= LAST_TOKEN_CODE; ++code)
+        codes.push_back(code);
+    for (int code = FIRST_LEXEM_CODE; code <= LAST_LEXEM_CODE; ++code)
+        codes.push_back(code);
+    for (int code : codes) {
+        Lexem lexem(code);
+        EXPECT_EQ(std::string(lexemText(&lexem)) == "<unknown>", listed(code)) << code;
+    }
+}
+
 TEST_F(LexemTextTest, AlternativeWordsSpellAsWritten) {
     Lexem word(TOK_ANDAND);
     word.setShared(QOR::IRI::find_in_hash("and", true));
     EXPECT_STREQ(lexemText(&word), "and");
+    // A text of its own is no word record: the operator spells as its name.
+    Lexem own(TOK_NOT, "!", 0, 1, 1);
+    EXPECT_STREQ(lexemText(&own), "!");
 }
 
 TEST_F(LexemTextTest, IllegalAndTextLexems) {

@@ -1,8 +1,12 @@
 // The scanner over source files: lines, splices, trigraphs, white space, punctuators, comments,
 // identifiers, include names and the text services.
 
+#include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/tests/ScannerFixture.h"
+#include "compiler/tree/Node.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -31,6 +35,50 @@ TEST_F(Scanner, SpellingsOfLines) {
     for (auto [text, spelled] : cases) {
         source(std::string(text) + "\n");
         EXPECT_EQ(spellings(), std::string(spelled) + " \n") << text;
+    }
+}
+
+TEST_F(Scanner, LastLineWithoutLineFeed) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"a // c", "a"},
+        {"a b", "a b"},
+        {"a /* c */", "a"},
+    };
+    for (auto [text, spelled] : cases) {
+        source(text);
+        EXPECT_EQ(spellings(), spelled) << text;
+    }
+    LexemList out;
+    ParseLexems(&out, "x // y");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_STREQ(lexemId(out.front()), "x");
+}
+
+TEST_F(Scanner, ZeroBytesAreBlanks) {
+    const char text[] = "a\0b /* \0 */ c\n";
+    source(std::string(text, sizeof text - 1));
+    EXPECT_EQ(spellings(), "a b c \n");
+}
+
+TEST_F(Scanner, Positions) {
+    struct Case {
+        const char *text;
+        size_t index; // of the lexem, NEW LINE lexems counted
+        int32_t line, col;
+    } cases[] = {
+        {"a\\\n  b\n", 1, 2, 3},    // after a splice
+        {"\tb\n", 0, 1, 2},         // a tab is one column
+        {"/* x\n */ b\n", 0, 2, 5}, // after a comment over two lines
+        {"a ?\?= c\n", 2, 1, 7},    // a trigraph takes three columns
+        {"a\n\n  b\n", 3, 3, 3},    // an empty line
+        {"a\\\nb c\n", 1, 2, 3},    // after a joined identifier
+    };
+    for (const Case &c : cases) {
+        source(c.text);
+        std::vector<Lexem *> l = lexems();
+        ASSERT_GT(l.size(), c.index) << c.text;
+        EXPECT_EQ(lexemLine(l[c.index]), c.line) << c.text;
+        EXPECT_EQ(lexemCol(l[c.index]), c.col) << c.text;
     }
 }
 
@@ -63,6 +111,11 @@ TEST_F(Scanner, CommentsSetTheSpacesFlagUnlessMicrosoftMode) {
     feature(62, true);
     source("a/**/b\n");
     EXPECT_FALSE(lexems()[1]->spaces);
+    source("a /**/b a/**/ b\n"); // white space around the comment still separates
+    std::vector<Lexem *> l = lexems();
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_TRUE(l[1]->spaces);
+    EXPECT_TRUE(l[3]->spaces);
 }
 
 TEST_F(Scanner, ACommentBeforeTheLineEndSpacesNothingAfterIt) {
@@ -87,8 +140,8 @@ TEST_F(Scanner, KeptCommentsAreLexems) {
 
 TEST_F(Scanner, CLanguageSplitsCppPunctuators) {
     feature(25, true);
-    source(":: ->*\n");
-    EXPECT_EQ(spellings(), ": : -> * \n");
+    source(":: ->* .*\n");
+    EXPECT_EQ(spellings(), ": : -> * . * \n");
 }
 
 TEST_F(Scanner, BlankSplicesOnlyWithTheFeature) {
@@ -157,6 +210,17 @@ TEST_F(Scanner, IncludeNames) {
     EXPECT_NE(host.take().find("error 0155"), std::string::npos);
     source("x.h\n");
     EXPECT_EQ(QCharSequence(), nullptr);
+    source("<x.h");
+    EXPECT_EQ(HCharSequence(), nullptr);
+    EXPECT_NE(host.take().find("error 0503"), std::string::npos);
+
+    // A comment after the name that ends at the start of a later line.
+    source("\"a.h\" /* x\n*/ y\nz\n");
+    ASSERT_NE(QCharSequence(), nullptr);
+    EXPECT_EQ(lexem_()->code, LEX_NEW_LINE);
+    Lexem *z = lexem_();
+    EXPECT_STREQ(lexemId(z), "z");
+    EXPECT_EQ(lexemLine(z), 3);
 }
 
 TEST_F(Scanner, PasteAndStringize) {
@@ -187,6 +251,137 @@ TEST_F(Scanner, PasteAndStringize) {
     Stringize(&in, &text);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_STREQ(lexemId(text.front()), "\"ab \\\"q\\\\\\\"\\\"\"");
+
+    // Placeholders add nothing but their spaces flag, which never puts a blank first.
+    Lexem hole(LEX_NO_LEXEM, 0, 1, 1);
+    hole.spaces = true;
+    const std::pair<LexemList, const char *> spaced[] = {
+        {{l[6], &hole, l[0]}, "\"ab +\""},
+        {{&hole, l[6], l[0]}, "\"ab+\""},
+        {{&hole, &hole}, "\"\""},
+    };
+    for (auto [list, expected] : spaced) {
+        Stringize(&list, &text);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_STREQ(lexemId(text.front()), expected);
+    }
+}
+
+// A front end whose modules are files on an include-file stack, as the compiler's own.
+class FileFrontEnd : public FrontEnd {
+public:
+    void handleOpenModule(const char *name, int32_t type) override {
+        if (type == mainModule) {
+            delete fileStack;
+            fileStack = new FrontEndFileStack(name, *QOR::IRI::TTT::get_ttt()->getFileNames(), "",
+                                              includeAtEnd);
+        } else if (type == systemHeader)
+            fileStack->includeSystemFile(name);
+        else
+            fileStack->includeUserFile(name);
+    }
+    void handleCloseModule() override {
+        fileStack->decludeFile();
+        if (fileStack->size() < 0) {
+            delete fileStack;
+            fileStack = nullptr;
+        }
+    }
+    void handleMessage(QOR::SHL::MessageType, int32_t, const char *, int32_t, int32_t, const char *,
+                       va_list) override {}
+    // The files to include after the main source.
+    std::string includeAtEnd;
+};
+
+class Sources : public ScannerTest {
+protected:
+    void SetUp() override {
+        ScannerTest::SetUp();
+        setDiagnosticsHost(&host); // in place of the kernel's own
+        included = path + ".h";
+        std::ofstream(included) << "x\n";
+    }
+    void TearDown() override {
+        QOR::IRI::CurrentPosPtr(nullptr);
+        std::remove(included.c_str());
+        ScannerTest::TearDown();
+    }
+    FileFrontEnd frontEnd;
+    std::string included;
+};
+
+TEST_F(Sources, IncludeAndReturn) {
+    std::ofstream(path) << "a\nb\n";
+    ASSERT_TRUE(openSourceFile(path.c_str(), FrontEnd::mainModule));
+    EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos());
+    readLine(false);
+    lexem_();
+    lexem_();
+    Lexem *b = lexem_();
+    const int32_t mainFile = lexemFile(b);
+    EXPECT_EQ(lexemLine(b), 2);
+
+    ASSERT_TRUE(openSourceFile(included.c_str(), FrontEnd::userHeader));
+    EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos()); // new nodes take the header's position
+    EXPECT_EQ(sourceLineNumber(), 0);
+    EXPECT_STREQ(currFullFilePath(), included.c_str());
+    restartLine();
+    readLine(false);
+    Lexem *x = lexem_();
+    EXPECT_STREQ(lexemId(x), "x");
+    EXPECT_EQ(lexemLine(x), 1);
+    EXPECT_NE(lexemFile(x), mainFile);
+
+    closeSource();
+    EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos());
+    EXPECT_EQ(currFileName(), mainFile);
+    EXPECT_EQ(sourceLineNumber(), 2);
+    closeSource();
+    EXPECT_EQ(currFile(), nullptr);
+    EXPECT_EQ(currFileLine(), 0);
+}
+
+TEST_F(Sources, MissingFilesAreFatal) {
+    const std::string none = path + ".none";
+    EXPECT_THROW(openSourceFile(none.c_str(), FrontEnd::mainModule), QOR::FEC::testing::FakeFatal);
+    EXPECT_NE(host.take().find("fatal 0001"), std::string::npos);
+    std::ofstream(path) << "a\n";
+    openSourceFile(path.c_str(), FrontEnd::mainModule);
+    const std::pair<FrontEnd::ModuleType, const char *> kinds[] = {
+        {FrontEnd::userHeader, "fatal 0501: Failed to open user include file 'none.h'"},
+        {FrontEnd::systemHeader, "fatal 0502: Failed to open system include file 'none.h'"},
+    };
+    for (auto [type, message] : kinds) {
+        EXPECT_THROW(openSourceFile("none.h", type), QOR::FEC::testing::FakeFatal);
+        EXPECT_NE(host.take().find(message), std::string::npos) << message;
+    }
+}
+
+TEST_F(Sources, FilesIncludedAfterTheMainSource) {
+    std::ofstream(path) << "a\n";
+    frontEnd.includeAtEnd = included;
+    openSourceFile(path.c_str(), FrontEnd::mainModule);
+    closeSource();
+    EXPECT_STREQ(currFullFilePath(), included.c_str());
+    EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos());
+
+    frontEnd.includeAtEnd = "none.h";
+    openSourceFile(path.c_str(), FrontEnd::mainModule);
+    EXPECT_THROW(closeSource(), QOR::FEC::testing::FakeFatal);
+    EXPECT_NE(host.take().find("fatal 0501: Failed to open user include file 'none.h'"),
+              std::string::npos);
+}
+
+TEST_F(Scanner, OutputOfAConvertedString) {
+    const std::string out = path + ".i";
+    ASSERT_TRUE(preprocessor_output.initialize(out.c_str()));
+    Lexem text(LEX_STRING, "C:\\a \"b\"", 0, 1, 1);
+    text.spaces = true;
+    preprocessor_output.out(&text);
+    preprocessor_output.terminate();
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " \"C:\\\\a \\\"b\\\"\"");
+    std::remove(out.c_str());
 }
 
 } // namespace

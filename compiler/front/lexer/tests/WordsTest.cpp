@@ -7,6 +7,7 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,6 +31,14 @@ protected:
     }
 };
 
+// Bytes count as signed characters, and the product wraps at 32 bits before the slot is taken.
+TEST(IdsHashTest, Slots) {
+    const std::pair<const char *, unsigned> cases[] = {
+        {"", 0}, {"and", 476}, {"__VA_ARGS__", 160}, {"\xe9t", 2003}};
+    for (auto [name, slot] : cases)
+        EXPECT_EQ(IdsHash(name), slot) << name;
+}
+
 TEST_F(Words, DialectKeywords) {
     EXPECT_EQ(convert("class"), LEX_CLASS);
     EXPECT_EQ(convert("nullptr"), LEX_NULLPTR);
@@ -43,11 +52,70 @@ TEST_F(Words, DialectKeywords) {
     feature(154, true);
     InitWords();
     EXPECT_EQ(convert("inline"), LEX_INLINE);
-    feature(42, true);
-    EXPECT_EQ(convert("and"), LEX_IDENTIFIER);
+    EXPECT_EQ(convert("nullptr"), LEX_IDENTIFIER);
     InAsmStatment = true;
     EXPECT_EQ(convert("int"), LEX_IDENTIFIER);
+    EXPECT_EQ(convert("and"), LEX_IDENTIFIER);
     InAsmStatment = false;
+    feature(42, true);
+    EXPECT_EQ(convert("and"), LEX_IDENTIFIER);
+    // Without compiling, keywords stay identifiers.
+    options.setDoCompile(false);
+    setOptions(&options);
+    EXPECT_EQ(convert("int"), LEX_IDENTIFIER);
+}
+
+// Each optional word list is part of the main table exactly while its feature says so.
+TEST_F(Words, OptionalKeywordLists) {
+    struct Case {
+        int feature;
+        bool onAdds; // false: the feature removes the words
+        const char *word;
+        int32_t code;
+    } cases[] = {
+        {63, true, "__try", 369},
+        {63, true, "__inline", LEX_INLINE},
+        {9, false, "wchar_t", LEX_WCHAR_T},
+        {136, true, "_xhuge", LEX__XHUGE},
+        {137, true, "sfr", TOK_SFR},
+        {52, true, "__asm", LEX___ASM},
+        {139, true, "sbit", TOK_SBIT},
+        {57, true, "__int64", TOK___INT64},
+        {145, true, "restrict", LEX_RESTRICT},
+        {154, true, "inline", LEX_INLINE},
+        {155, true, "_Bool", LEX_BOOL},
+        {146, true, "_Imaginary", LEX__IMAGINARY},
+    };
+    feature(25, true); // C, so that no C++ keyword hides a missing list
+    for (const Case &c : cases) {
+        for (bool on : {false, true}) {
+            feature(c.feature, on);
+            InitWords();
+            EXPECT_EQ(Keyword(c.word, nullptr), on == c.onAdds ? c.code : 0)
+                << c.word << " feature " << c.feature << (on ? " on" : " off");
+        }
+    }
+    // The built table stays until InitWords.
+    feature(145, false);
+    InitWords();
+    EXPECT_EQ(Keyword("restrict", nullptr), 0);
+    feature(145, true);
+    EXPECT_EQ(Keyword("restrict", nullptr), 0);
+    InitWords();
+    EXPECT_EQ(Keyword("restrict", nullptr), LEX_RESTRICT);
+}
+
+TEST_F(Words, AlternativeWordsSpellAsWritten) {
+    const std::pair<const char *, int32_t> cases[] = {
+        {"and", TOK_ANDAND}, {"bitand", TOK_AMP},        {"compl", TOK_TILDE},
+        {"not", TOK_NOT},    {"xor_eq", LEX_XOR_ASSIGN}, {"not_eq", LEX_NE},
+    };
+    for (auto [word, code] : cases) {
+        Lexem *l = new (QOR::IRI::AllocTTT) Lexem(LEX_IDENTIFIER, word, 0, 1, 1);
+        ConvertIdentifier(l);
+        EXPECT_EQ(l->code, code) << word;
+        EXPECT_STREQ(lexemText(l), word);
+    }
 }
 
 TEST_F(Words, ConvertedLexems) {
@@ -57,6 +125,27 @@ TEST_F(Words, ConvertedLexems) {
     EXPECT_EQ(lexemXId(name), QOR::IRI::find_in_hash("value", false));
     Lexem *word = new (QOR::IRI::AllocTTT) Lexem(LEX_IDENTIFIER, "and", 0, 1, 1);
     EXPECT_STREQ(lexemText(ConvertIdentifier(word)), "and");
+    // A converted identifier that comes round again keeps its record.
+    const void *record = name->id;
+    EXPECT_EQ(ConvertIdentifier(name)->id, record);
+
+    // A keyword keeps the length of its text and shares the keyword's record with its copies.
+    Lexem *keyword = new (QOR::IRI::AllocTTT) Lexem(LEX_IDENTIFIER, "while", 0, 1, 1);
+    ConvertIdentifier(keyword);
+    EXPECT_EQ(keyword->code, LEX_WHILE);
+    EXPECT_EQ(keyword->len, 6);
+    QOR::IRI::XSYM *keywordRecord = nullptr;
+    EXPECT_EQ(Keyword("while", &keywordRecord), LEX_WHILE);
+    ASSERT_NE(keywordRecord, nullptr);
+    EXPECT_EQ(lexemXId(keyword), keywordRecord);
+    Lexem *copy = createLexem(keyword);
+    EXPECT_EQ(copy->id, keyword->id);
+    EXPECT_EQ(copy->len, 6);
+    EXPECT_STREQ(lexemText(copy), "while");
+    // The dump gives the code's name, then the record's name (never the record as text).
+    EXPECT_STREQ(verbalizeLexem(copy, false), "whilewhile");
+    deleteLexem(copy);
+    EXPECT_STREQ(lexemIdent(keyword), "while");
 }
 
 TEST_F(Words, VaArgsOutsideMacros) {
@@ -67,10 +156,46 @@ TEST_F(Words, VaArgsOutsideMacros) {
 
 TEST_F(Words, WordTables) {
     EXPECT_EQ(KeywordCpp("foo"), UNKNOWN_WORD);
+    EXPECT_EQ(KeywordCpp("defined"), 2);
+    EXPECT_EQ(KeywordCpp(nullptr), UNKNOWN_WORD);
     EXPECT_EQ(KeywordPragma("message"), 1);
     EXPECT_EQ(getAttrCode(nullptr, "noreturn"), 1);
     EXPECT_EQ(getAttrCode("gnu", "noreturn"), 0);
     EXPECT_EQ(getAttrCode(nullptr, "dsp"), 0);
+    EXPECT_EQ(getAttrCode("gnu", nullptr), 0);
+}
+
+// The preprocessor, pragma and attribute tables are built once per process, with the dialect
+// of their first use, so each dialect is tried in a fresh process.
+TEST_F(Words, OnceBuiltTablesFollowTheirFirstUse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        int feature; // 0: none; -1: a multicore target
+        int32_t (*look)();
+        int expected;
+    } cases[] = {
+        {"_Pragma", 152, [] { return KeywordCpp("_Pragma"); }, 21},
+        {"_Pragma", 0, [] { return KeywordCpp("_Pragma"); }, UNKNOWN_WORD},
+        {"class in C", 25, [] { return KeywordCpp("class"); }, UNKNOWN_WORD},
+        {"pack", 55, [] { return KeywordPragma("pack"); }, 18},
+        {"pack", 0, [] { return KeywordPragma("pack"); }, UNKNOWN_WORD},
+        {"dsp pragma", -1, [] { return KeywordPragma("dsp_root"); }, 22},
+        {"dsp pragma", 0, [] { return KeywordPragma("dsp"); }, UNKNOWN_WORD},
+        {"dsp attribute", -1, [] { return getAttrCode(nullptr, "dsp"); }, 3},
+        {"risc attribute", 0, [] { return getAttrCode(nullptr, "risc"); }, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                for (int f : {25, 55, 152})
+                    feature(f, f == c.feature);
+                tree->setNKernel(c.feature == -1 ? 2 : 1);
+                std::_Exit(c.look());
+            },
+            ::testing::ExitedWithCode(c.expected), "")
+            << c.what << " " << c.feature;
+    }
 }
 
 TEST_F(Words, InternalNames) {
@@ -80,7 +205,14 @@ TEST_F(Words, InternalNames) {
     EXPECT_STREQ(NameArrayCtorIt->text, "_ArrayCtorIterator");
     EXPECT_NE(NameThis, QOR::IRI::find_in_hash("__this", false));
     EXPECT_EQ(NameFinal, nullptr);
+    EXPECT_EQ(NameOverride, nullptr);
     EXPECT_TRUE(isUnnamed(QOR::IRI::find_in_hash("UNNAMED_3", true)));
+    EXPECT_TRUE(isUnnamed(QOR::IRI::find_in_hash("UNNA", true)));
+    EXPECT_FALSE(isUnnamed(QOR::IRI::find_in_hash("UNN", true)));
+    feature(207, true);
+    InitNames();
+    EXPECT_EQ(NameFinal, QOR::IRI::find_in_hash("final", false));
+    EXPECT_EQ(NameOverride, QOR::IRI::find_in_hash("override", false));
 }
 
 TEST_F(Words, FeedReportsIllegalCharacters) {

@@ -93,7 +93,11 @@ TEST_F(Directives, LineSetsTheNextLineNumber) {
     EXPECT_STREQ(QOR::IRI::getFileName(scanner.fileName), "f.c");
     run("#define N 7\n#line N\n");
     EXPECT_EQ(scanner.line, 6u);
+    run("#line 3 \"dir\\\\f.c\"\n"); // the name's escapes are resolved
+    EXPECT_STREQ(QOR::IRI::getFileName(scanner.fileName), "dir\\f.c");
     EXPECT_EQ(diagnostics(), "");
+    run("#line \"f.c\"\n#line\n#line 4 f.c\n#line 4 \"f.c\" x\n");
+    EXPECT_EQ(diagnostics(), " 1041 1041 1041 1023");
 }
 
 TEST_F(Directives, ErrorEndsTheCompilationAndWarningGoesOn) {
