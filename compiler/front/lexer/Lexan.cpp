@@ -600,6 +600,13 @@ void Concatenate(const Lexem *a, const Lexem *b, LexemList *out) {
         out->push_back(createLexem(a->code == LEX_NO_LEXEM ? b : a));
         return;
     }
+    // "/" with "/=" or "*=" would be scanned as a comment that swallows both: an invalid paste,
+    // which keeps its operands.
+    if (isSlash(a) && (b->code == LEX_DIV_ASSIGN || b->code == LEX_MUL_ASSIGN)) {
+        out->push_back(createLexem(a));
+        out->push_back(createLexem(b));
+        return;
+    }
     std::string joined = lexemText(a);
     joined += lexemText(b);
     scanPrivate(joined, out);

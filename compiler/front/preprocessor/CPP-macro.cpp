@@ -41,12 +41,16 @@ Lexem *marker(int32_t code, const Macro *macro) {
 }
 
 // Pastes two lexems: "/" with "/" or "*" gives a comment introducer with feature 170 and the two
-// operands otherwise (spaced apart, so that the output never shows a comment); a NO LEXEM
+// operands otherwise (spaced apart, so that the output never shows a comment), "/" with "/=" or
+// "*=" the two operands always; a NO LEXEM
 // operand gives a copy of the other, two give nothing; any other pair is spelled together and
 // scanned. The result takes the left operand's position.
 void concatenate(const Lexem *left, const Lexem *right, LexemList &out) {
-    if (left->code == LEX_SLASH && (right->code == LEX_SLASH || right->code == TOK_STAR)) {
-        if (getFeature(featureCommentPaste)) {
+    const bool commentLike =
+        left->code == LEX_SLASH && (right->code == LEX_DIV_ASSIGN || right->code == LEX_MUL_ASSIGN);
+    if (commentLike ||
+        (left->code == LEX_SLASH && (right->code == LEX_SLASH || right->code == TOK_STAR))) {
+        if (!commentLike && getFeature(featureCommentPaste)) {
             Lexem *introducer = createLexem(left);
             introducer->code = LEX_COMMENT_PASTE;
             out.push_back(introducer);

@@ -66,8 +66,8 @@ Lexem *preprocessedLexem() { return prepro->preprocess(); }
 
 ScannerServices *lexerScannerServices() { return &lexerScanner(); }
 
-void openSource(const char *fileName, int32_t moduleType, bool *) {
-    openSourceFile(fileName, static_cast<FrontEnd::ModuleType>(moduleType));
+bool openSource(const char *fileName, int32_t moduleType, bool *) {
+    return openSourceFile(fileName, static_cast<FrontEnd::ModuleType>(moduleType));
 }
 
 void InitLexanPre() { openPreprocessedOutput(); }

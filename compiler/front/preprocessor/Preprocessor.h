@@ -122,7 +122,7 @@ void InitLexanPre();
 // Opens a file as a front-end module (type 0 main source, 1 system header, 2 user header), makes
 // it the current position and enters its full path into the tree's file names. A file that
 // cannot be found is fatal diagnostic 1 (main source), 502 (system header) or 501 (user
-// header); the report throws the tree's Fatal.
-void openSource(const char *fileName, int32_t moduleType, bool *flag);
+// header); the report throws the tree's Fatal. Answers true; the flag is not used.
+bool openSource(const char *fileName, int32_t moduleType, bool *flag);
 
 } // namespace QOR::FEC

@@ -234,6 +234,10 @@ TEST_F(Scanner, PasteAndStringize) {
     Concatenate(l[0], l[2], &out);
     EXPECT_EQ(out.size(), 2u);
     out.clear();
+    Lexem divAssign(LEX_DIV_ASSIGN, 0, 1, 1);
+    Concatenate(l[3], &divAssign, &out); // never a comment
+    EXPECT_EQ(out.size(), 2u);
+    out.clear();
     feature(170, true);
     Concatenate(l[3], l[5], &out);
     ASSERT_EQ(out.size(), 1u);

@@ -271,7 +271,8 @@ TEST_F(Macros, Pasting) {
         {"c(1,2)", "12", 1},           {"ab", "xy", 1},          {"bad", "+-", 2},
         {"c(/,/)", "/ /", 2},          {"c(/,*)", "/ *", 2},     {"slashes", "/ /", 2},
         {"c(/,=)", "/=", 1},           {"chain(1,,3)", "13", 1}, {"chain(,,)", "", 0},
-        {"chain(x, ,y) z", "xy z", 2}, {"between(1)", "11", 1},
+        {"chain(x, ,y) z", "xy z", 2}, {"between(1)", "11", 1},   {"c(/,/=)", "/ /=", 2},
+        {"c(/,*=)", "/ *=", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.use);
