@@ -71,8 +71,11 @@ protected:
     // The spellings of the lexems, NEW LINE as "\n", joined by single blanks.
     std::string spellings() {
         std::string text;
-        for (Lexem *l : lexems())
-            text += (text.empty() ? "" : " ") + std::string(lexemText(l));
+        for (Lexem *l : lexems()) {
+            if (!text.empty())
+                text += ' ';
+            text += lexemText(l);
+        }
         return text;
     }
 
