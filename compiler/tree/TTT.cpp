@@ -30,6 +30,11 @@ public:
     using FixedAlloc::FixedAlloc;
 };
 
+uint64_t TTT::nextSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 TTT::TTT()
     : pool_(MMF::MemoryPool::createDefault()),
       treeMemory_(std::make_unique<MMF::StackAlloc>(*pool_, false, TREE_MEMORY_CHUNK)),

@@ -53,6 +53,10 @@ public:
     static void set_ttt(TTT *tree) { current_ttt = tree; }
     void set_ttt() { current_ttt = this; }
 
+    // A number no other tree of the process has had, so that a cache of tree memory can tell a
+    // new tree from an old one at the same address.
+    uint64_t serial() const { return serial_; }
+
     MMF::StackAlloc *getAlloc() { return treeMemory_.get(); }
     // n bytes of tree memory, not zero-filled.
     void *Alloc(unsigned n) { return treeMemory_->allocate(n, false); }
@@ -112,6 +116,8 @@ private:
     BDHashElem **baseDerivedBuckets_ = nullptr;
     XSYM **nameBuckets_ = nullptr;
     Btype *fundamentalTypes_ = nullptr;
+    static uint64_t nextSerial();
+    uint64_t serial_ = nextSerial();
     int32_t nodeCounter_ = 0;
     int32_t dialect_ = 0;
     int32_t compatibilityLevel_ = 0;

@@ -10,6 +10,7 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
+#include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <cstdio>
@@ -206,6 +207,81 @@ const char *lexemName(int code) {
     return "UNKNOWN";
 }
 
+namespace {
+
+// Lexems and their short texts are recycled: a compilation makes and drops lexems by the
+// million, and tree memory takes no block back. The cells are tree memory of the current tree;
+// the free lists are forgotten when another tree becomes current, and a cell released while a
+// tree other than the lists' own is current is left alone.
+class LexemCells {
+public:
+    void *takeLexem() { return take(lexems_, sizeof(Lexem)); }
+    void giveLexem(void *cell) { give(lexems_, cell); }
+    void *takeText(int32_t bytes) {
+        int k = textClass(bytes);
+        return k < 0 ? IRI::Malloc(static_cast<unsigned>(bytes))
+                     : take(texts_[k], static_cast<size_t>(textBytes[k]));
+    }
+    void giveText(void *cell, int32_t bytes) {
+        if (int k = textClass(bytes); k >= 0)
+            give(texts_[k], cell);
+    }
+
+private:
+    struct FreeCell {
+        FreeCell *next;
+    };
+    static constexpr int32_t textBytes[] = {16, 32, 64, 128};
+
+    static int textClass(int32_t bytes) {
+        for (int k = 0; k < 4; ++k)
+            if (bytes <= textBytes[k])
+                return k;
+        return -1;
+    }
+    static uint64_t currentSerial() {
+        IRI::TTT *tree = IRI::TTT::get_ttt();
+        return tree != nullptr ? tree->serial() : 0;
+    }
+    void *take(FreeCell *&list, size_t bytes) {
+        if (uint64_t serial = currentSerial(); serial != serial_) {
+            lexems_ = nullptr;
+            for (FreeCell *&texts : texts_)
+                texts = nullptr;
+            serial_ = serial;
+        }
+        if (list == nullptr)
+            return IRI::Malloc(static_cast<unsigned>(bytes));
+        FreeCell *cell = list;
+        list = cell->next;
+        return cell;
+    }
+    void give(FreeCell *&list, void *cell) {
+        if (cell == nullptr || currentSerial() != serial_ || serial_ == 0)
+            return;
+        auto *free = static_cast<FreeCell *>(cell);
+        free->next = list;
+        list = free;
+    }
+
+    uint64_t serial_ = 0;
+    FreeCell *lexems_ = nullptr;
+    FreeCell *texts_[4] = {};
+};
+
+LexemCells &cells() {
+    static LexemCells instance;
+    return instance;
+}
+
+} // namespace
+
+void *Lexem::operator new(std::size_t size, IRI::TAllocTTT &) {
+    return size == sizeof(Lexem) ? cells().takeLexem() : IRI::Malloc(static_cast<unsigned>(size));
+}
+
+void Lexem::operator delete(void *cell, IRI::TAllocTTT &) noexcept { cells().giveLexem(cell); }
+
 Lexem::Lexem(int code, const char *text, int file, long line, int col)
     : code(code), pos(file, static_cast<int32_t>(line), col) {
     if (text != nullptr)
@@ -227,15 +303,15 @@ Lexem::Lexem(const Lexem &other)
 
 Lexem::~Lexem() {
     if (owned)
-        IRI::Free(id);
+        cells().giveText(id, ownedBytes);
 }
 
 void Lexem::setOwned(const void *data, int32_t bytes) {
-    void *copy = IRI::Malloc(static_cast<unsigned>(bytes > 0 ? bytes : 1));
+    void *copy = cells().takeText(bytes > 0 ? bytes : 1);
     if (bytes > 0)
         std::memcpy(copy, data, static_cast<size_t>(bytes));
     if (owned)
-        IRI::Free(id);
+        cells().giveText(id, ownedBytes);
     id = copy;
     owned = true;
     ownedBytes = bytes;
@@ -249,7 +325,7 @@ void Lexem::setText(const char *text) {
 
 void Lexem::setShared(void *value) {
     if (owned)
-        IRI::Free(id);
+        cells().giveText(id, ownedBytes);
     id = value;
     owned = false;
     ownedBytes = 0;
@@ -261,7 +337,12 @@ Lexem *createLexem(int code, int file, long line, int col) {
     return new (IRI::AllocTTT) Lexem(code, file, line, col);
 }
 Lexem *createLexem(const Lexem *other) { return new (IRI::AllocTTT) Lexem(*other); }
-void deleteLexem(Lexem *lexem) { IRI::Delete(lexem); }
+void deleteLexem(Lexem *lexem) {
+    if (lexem == nullptr)
+        return;
+    lexem->~Lexem();
+    cells().giveLexem(lexem);
+}
 
 int32_t &lexemCode(Lexem *lexem) { return lexem->code; }
 int32_t lexemCode(const Lexem *lexem) { return lexem->code; }

@@ -1,7 +1,8 @@
 // One token of the front end with its code, value and source position, and the operations that
 // create, copy, query, spell and release it.
 //
-// Lexems live in tree memory and are released wholesale with the tree. A lexem owns its `id` only
+// Lexems live in tree memory and are released wholesale with the tree; the cells of lexems and
+// short texts released one by one are reused. A lexem owns its `id` only
 // while `owned` is set (a text or code-unit array allocated for it); identifier and keyword
 // records and tree objects in `id` are shared and never released through a lexem.
 
@@ -10,11 +11,13 @@
 #include "compiler/app/files/FileTable.h"
 #include "compiler/front/lexer/LexemCodes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 
 namespace QOR::IRI {
 struct XSYM;
+class TAllocTTT;
 }
 
 namespace QOR::FEC {
@@ -55,6 +58,10 @@ struct Lexem {
     Lexem(const Lexem &other);
     Lexem &operator=(const Lexem &) = delete;
     ~Lexem();
+
+    // Lexems placed in tree memory reuse the cells of released ones (deleteLexem).
+    static void *operator new(std::size_t size, IRI::TAllocTTT &);
+    static void operator delete(void *cell, IRI::TAllocTTT &) noexcept;
 
     // Makes `id` an owned copy of `bytes` bytes at `data`.
     void setOwned(const void *data, int32_t bytes);

@@ -188,6 +188,43 @@ TEST_F(LexemTextTest, CopiesFollowOwnership) {
     deleteLexem(nullptr);
 }
 
+// Released lexems and short texts give their cells to the next ones; a new tree never gets the
+// cells of a tree that is gone (the check build would report the use of freed memory).
+TEST(LexemCellsTest, ReleasedCellsAreReusedWithinOneTree) {
+    std::vector<void *> seen;
+    for (int round = 0; round < 2; ++round) {
+        QOR::IRI::TTT tree;
+        tree.set_ttt();
+        Lexem *first = createLexem(LEX_IDENTIFIER);
+        first->setText("short");
+        void *cell = first;
+        void *text = first->id;
+        deleteLexem(first);
+        Lexem *second = createLexem(LEX_PP_NUMBER, 0, 1, 1);
+        second->setText("12345");
+        EXPECT_EQ(static_cast<void *>(second), cell);
+        EXPECT_EQ(second->id, text);
+        // A long text is tree memory of its own, and a copy never shares the original's cells.
+        std::string longText(500, 'x');
+        second->setText(longText.c_str());
+        Lexem *copy = createLexem(second);
+        EXPECT_NE(copy->id, second->id);
+        EXPECT_EQ(std::string(lexemId(copy)), longText);
+        deleteLexem(copy);
+        deleteLexem(second);
+        for (int i = 0; i < 100; ++i) {
+            Lexem *l = createLexem(LEX_IDENTIFIER);
+            l->setText("name");
+            std::memset(l->id, 'n', 4);
+            seen.push_back(l);
+        }
+        for (void *l : seen)
+            deleteLexem(static_cast<Lexem *>(l));
+        seen.clear();
+        QOR::IRI::TTT::set_ttt(nullptr);
+    }
+}
+
 TEST_F(LexemTextTest, VerbalizedLexems) {
     Lexem ident(LEX_IDENTIFIER, "abc", 0, 7, 2);
     EXPECT_STREQ(verbalizeLexem(&ident, false), "abc");
