@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 
 namespace QOR::IRI {
 struct XSYM;
@@ -113,7 +114,42 @@ const char *lexemText(const Lexem *lexem);
 // The result stays valid until the next call.
 const char *verbalizeLexem(Lexem *lexem, bool full);
 
+// The nodes of lexem lists: every lexem passes through several lists, so released nodes are kept
+// for the next ones instead of going back to the heap. Single-threaded, as the front end is.
+template <class T> class LexemListAllocator {
+public:
+    using value_type = T;
+    LexemListAllocator() = default;
+    template <class U> LexemListAllocator(const LexemListAllocator<U> &) {}
+
+    T *allocate(std::size_t n) {
+        if (n != 1 || free_ == nullptr)
+            return std::allocator<T>().allocate(n);
+        FreeNode *node = free_;
+        free_ = node->next;
+        return reinterpret_cast<T *>(node);
+    }
+    void deallocate(T *p, std::size_t n) {
+        if (n != 1) {
+            std::allocator<T>().deallocate(p, n);
+            return;
+        }
+        auto *node = reinterpret_cast<FreeNode *>(p);
+        node->next = free_;
+        free_ = node;
+    }
+    template <class U> bool operator==(const LexemListAllocator<U> &) const { return true; }
+    template <class U> bool operator!=(const LexemListAllocator<U> &) const { return false; }
+
+private:
+    static_assert(sizeof(T) >= sizeof(void *));
+    struct FreeNode {
+        FreeNode *next;
+    };
+    static inline FreeNode *free_ = nullptr;
+};
+
 // The lists of lexems the preprocessor and the scanner's text services pass around.
-using LexemList = std::list<Lexem *>;
+using LexemList = std::list<Lexem *, LexemListAllocator<Lexem *>>;
 
 } // namespace QOR::FEC
