@@ -692,13 +692,24 @@ void Preprocessor::processEndOfFile() {
 }
 
 void Preprocessor::insertMacro(Macro *macro) {
-    if (!macros.emplace(macro->name(), macro).second)
+    if (!macros.emplace(macro->name(), macro).second) {
         delete macro;
+        return;
+    }
+    macroIndex.emplace(macro->name(), macro);
+}
+
+void Preprocessor::removeMacro(Macro *macro) {
+    macroIndex.erase(macro->name());
+    macros.erase(macro->name());
+    // The macro object is kept: a replacement of it may still be bracketed by markers in the
+    // input.
+    retired.push_back(macro);
 }
 
 Macro *Preprocessor::findMacro(const char *name) const {
-    auto found = macros.find(name);
-    return found == macros.end() ? nullptr : found->second;
+    auto found = macroIndex.find(name);
+    return found == macroIndex.end() ? nullptr : found->second;
 }
 
 bool Preprocessor::isMacroProcess(const Macro *macro) const {
@@ -821,8 +832,7 @@ void Preprocessor::doDefineDirective(Input *in) {
                     if (old->isPredefined()) {
                         MakeErrorLexem(ErrorCode(1039), name);
                     } else if (permissive && (old->isFunctionLike() || functionLike)) {
-                        macros.erase(old->name());
-                        retired.push_back(old);
+                        removeMacro(old);
                         old = nullptr;
                     } else {
                         old->redefine(in);
@@ -859,16 +869,11 @@ void Preprocessor::doUndefDirective(Input *in) {
     } else {
         in->pop_front();
         checkVaargs(name);
-        auto found = macros.find(lexemText(name));
-        if (found != macros.end()) {
-            if (found->second->isPredefined()) {
+        if (Macro *macro = findMacro(lexemText(name))) {
+            if (macro->isPredefined())
                 MakeErrorLexem(ErrorCode(1040), name);
-            } else {
-                // The macro object is kept: a replacement of it may still be bracketed by
-                // markers in the input.
-                retired.push_back(found->second);
-                macros.erase(found);
-            }
+            else
+                removeMacro(macro);
         }
         deleteLexem(name);
     }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,8 @@ public:
     // macro is then deleted, so nothing is lost).
     void insertMacro(Macro *macro);
     Macro *findMacro(const char *name) const;
+    // Takes a macro out of the table (#undef, a redefinition that replaces it).
+    void removeMacro(Macro *macro);
     bool isMacroProcess(const Macro *macro) const;
     // Applies a PP_MACRO_START or PP_MACRO_END marker to the macros in process.
     void applyMarker(const Lexem *marker);
@@ -97,6 +101,8 @@ private:
 
     LexemList pending;
     std::map<const char *, Macro *, StringLess> macros;
+    // The same macros by a hash of their names, for the lookup of every identifier.
+    std::unordered_map<std::string_view, Macro *> macroIndex;
     std::vector<const Macro *> macrosInProcess;
     // Macros removed by #undef or replaced: kept until the end, since markers of their
     // replacements may still be in the input and name them.
