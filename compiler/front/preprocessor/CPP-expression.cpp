@@ -268,13 +268,16 @@ CppValue primary_expression(Input *in) {
     std::string text = raw ? raw : "";
     CppValue value;
     switch (f->code) {
+    // In 64-bit arithmetic a long of the target may be wider than 32 bits: its value is taken
+    // whole rather than cut to a 32-bit long.
     case LEX_INTEGER_LITERAL:
     case LEX_LONG_INTEGER_LITERAL:
-        value = signedLiteralValue(text.c_str());
+        value = wide() ? longLongLiteralValue(text.c_str(), true) : signedLiteralValue(text.c_str());
         break;
     case LEX_UNSIGNED_INTEGER_LITERAL:
     case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
-        value = unsignedLiteralValue(text.c_str());
+        value = wide() ? longLongLiteralValue(text.c_str(), false)
+                       : unsignedLiteralValue(text.c_str());
         break;
     case LEX_LONG_LONG_LITERAL:
     case LEX_UNSIGNED_LONG_LONG_LITERAL:

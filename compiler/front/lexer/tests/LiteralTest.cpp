@@ -3,7 +3,7 @@
 #include "compiler/front/lexer/tests/ScannerFixture.h"
 
 #include "compiler/tree/Ident.h"
-#include "compiler/tree/TypesDescription.h"
+#include "compiler/front/lexer/tests/TypeWidths.h"
 
 #include <clocale>
 #include <string>
@@ -11,6 +11,7 @@
 
 using namespace QOR::FEC;
 using QOR::FEC::testing::ScannerTest;
+using QOR::FEC::testing::Widths;
 
 namespace {
 
@@ -68,37 +69,6 @@ protected:
     }
 };
 
-// The integer widths of a target, for the integer type choice.
-class Widths : public QOR::IRI::TypesDescription {
-public:
-    Widths(int i, int l) : i(i), l(l) {}
-    int getNumFundTypes() override { return QOR::IRI::TPCODE_COUNT; }
-    TypePlacement getFundTypePlacement(QOR::IRI::TPCODE code) override {
-        int bits = code == QOR::IRI::TP_INT     ? i
-                   : code == QOR::IRI::TP_LONG  ? l
-                   : code == QOR::IRI::TP_LLONG ? 64
-                                                : 8;
-        return {bits / 8, bits / 8, bits};
-    }
-    std::string getFundTypeName(QOR::IRI::TPCODE) override { return ""; }
-    TypeInfo getVarPointerPlacement() override { return {4, 4}; }
-    TypeInfo getFunPointerPlacement() override { return {4, 4}; }
-    TypeInfo getVarMemPtrVarPointerPlacement() override { return {4, 4}; }
-    TypeInfo getFunMemPtrVarPointerPlacement() override { return {4, 4}; }
-    TypeInfo getClosPlacement() override { return {8, 4}; }
-    QOR::IRI::TPCODE getCharUnder() override { return QOR::IRI::TPCODE(0); }
-    QOR::IRI::TPCODE getWcharTUnder() override { return QOR::IRI::TPCODE(0); }
-    QOR::IRI::TPCODE getChar16TUnder() override { return QOR::IRI::TPCODE(0); }
-    QOR::IRI::TPCODE getChar32TUnder() override { return QOR::IRI::TPCODE(0); }
-    QOR::IRI::TPCODE getBoolUnder() override { return QOR::IRI::TPCODE(0); }
-    int getCharBit() override { return 8; }
-    void load(QOR::IRI::Stream &) override {}
-    void save(QOR::IRI::Stream &) override {}
-    TypesDescription *clone() override { return new Widths(*this); }
-
-private:
-    int i, l;
-};
 
 TEST_F(Literals, NarrowEscapes) {
     const std::pair<const char *, std::string> cases[] = {

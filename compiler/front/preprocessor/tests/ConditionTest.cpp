@@ -2,6 +2,8 @@
 
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
 
+#include "compiler/front/lexer/tests/TypeWidths.h"
+
 namespace {
 
 using QOR::FEC::testing::PreprocessorTest;
@@ -96,6 +98,10 @@ TEST_F(Conditions, NumbersTakeTheirLiteralTypes) {
     EXPECT_TRUE(condition("0xFFFFFFFF > 0 && -1 > 0xFFFFFFFF"));
     EXPECT_TRUE(condition("0xFFFFFFFFFFFFFFFF == -1 && 077ll == 63"));
     EXPECT_TRUE(condition("1ull - 2 > 0 && 2ul - 3 > 0 && 1.5e1 == 15"));
+    // A long of 64 bits keeps its value.
+    tree->setTypesDescription(new QOR::FEC::testing::Widths(32, 64), 0);
+    EXPECT_FALSE(condition("9223372036854775807L == 2147483647"));
+    EXPECT_TRUE(condition("9223372036854775807L > 4294967295 && 18446744073709551615UL == -1"));
     EXPECT_EQ(diagnostics(), "");
     feature(56, false);
     EXPECT_TRUE(condition("0xFFFFFFFF == -1u"));
