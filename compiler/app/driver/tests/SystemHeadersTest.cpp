@@ -1,8 +1,8 @@
 // kvcpp -p over this machine's C library headers gives the token sequence of the machine's own
 // preprocessor (gcc -E -P). Both run without predefined macros but for those given alike: the
 // kit's own (__PNCPP__ and the chip macros) are given to gcc, and __STDC_VERSION__, which the
-// kit does not define, to kvcpp. The headers are read in C99, where empty macro arguments draw
-// no warning.
+// kit does not define, to kvcpp. The headers are read in C99 and in C++ (as C++98, whose
+// __cplusplus has kvcpp's value).
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,10 @@ std::string readFile(const std::string &path) {
 // The preprocessing tokens of a text: identifiers, numbers, literals, punctuators (longest
 // first), anything else one character each.
 std::vector<std::string> tokens(const std::string &text) {
-    static const char *const puncts[] = {
-        "%:%:", "...", "<<=", ">>=", "->*", "##", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-        "++",   "--",  "->",  "+=",  "-=",  "*=", "/=", "%=", "&=", "|=", "^=", "::", ".*", "<:",
-        ":>",   "<%",  "%>",  "%:"};
+    static const char *const puncts[] = {"%:%:", "...", "<<=", ">>=", "->*", "##", "<<", ">>",
+                                         "<=",   ">=",  "==",  "!=",  "&&",  "||", "++", "--",
+                                         "->",   "+=",  "-=",  "*=",  "/=",  "%=", "&=", "|=",
+                                         "^=",   "::",  ".*",  "<:",  ":>",  "<%", "%>", "%:"};
     std::vector<std::string> out;
     size_t i = 0;
     auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -127,19 +127,23 @@ protected:
             shell("rm -rf '" + dir + "'");
     }
 
-    void compare(const std::string &source) {
-        std::ofstream(dir + "/main.c") << source;
-        Result kv = shell("cd '" + dir + "' && '" + kvcpp +
-                       "' -nologo -Tc99 -p -D__x86_64__ -D__STDC_VERSION__=199901L" +
-                       includesKv + " main.c 2>&1");
+    // In C99 (gcc) or in C++ (kvcpp's default, g++ as C++98 without its _GNU_SOURCE).
+    void compare(const std::string &source, bool cpp = false) {
+        std::string name = cpp ? "main.cpp" : "main.c";
+        std::ofstream(dir + "/" + name) << source;
+        Result kv = shell("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
+                          (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv + " " +
+                          name + " 2>&1");
         ASSERT_EQ(kv.status, 0) << kv.out;
         EXPECT_EQ(kv.out.find("error"), std::string::npos) << kv.out;
-        Result gcc = shell("cd '" + dir +
-                        "' && gcc -E -P -undef -nostdinc -std=c99 -D__x86_64__"
-                        " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
-                        includesGcc + " main.c 2>/dev/null");
+        Result gcc =
+            shell("cd '" + dir + "' && " + (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
+                  " -E -P -undef -nostdinc -D__x86_64__"
+                  " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
+                  includesGcc + " " + name + " 2>/dev/null");
         ASSERT_EQ(gcc.status, 0);
         std::vector<std::string> ours = tokens(readFile(dir + "/main.i"));
+        std::remove((dir + "/main.i").c_str());
         std::vector<std::string> theirs = tokens(gcc.out);
         ASSERT_FALSE(theirs.empty());
         size_t at = 0;
@@ -148,8 +152,8 @@ protected:
         std::string context;
         for (size_t k = at >= 8 ? at - 8 : 0; k < at + 8 && k < theirs.size(); ++k)
             context += theirs[k] + " ";
-        EXPECT_EQ(at, theirs.size()) << "first difference at token " << at << " of "
-                                     << theirs.size() << ": ..." << context;
+        EXPECT_EQ(at, theirs.size())
+            << "first difference at token " << at << " of " << theirs.size() << ": ..." << context;
         EXPECT_EQ(ours.size(), theirs.size());
     }
 
@@ -168,6 +172,13 @@ TEST_F(SystemHeaders, SameTokensAsTheMachinesPreprocessor) {
         SCOPED_TRACE(set);
         compare(set);
     }
+}
+
+TEST_F(SystemHeaders, SameTokensInCpp) {
+    if (shell("g++ --version >/dev/null 2>&1").status != 0)
+        GTEST_SKIP() << "g++ is not available";
+    compare("#include <stdio.h>\n#include <stdlib.h>\n#include <math.h>\n#include <pthread.h>\n",
+            true);
 }
 
 } // namespace
