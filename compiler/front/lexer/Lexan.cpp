@@ -10,6 +10,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <cstdio>
@@ -39,16 +40,6 @@ bool isBasicStart(char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBasicContinue(char c) { return isBasicStart(c) || isDigit(c); }
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 struct Range {
     uint32_t first, last;
 };
@@ -95,7 +86,7 @@ int ucnAt(uint32_t *cp) {
         return 0;
     uint32_t value = 0;
     for (int i = 0; i < digits; ++i) {
-        int h = hexValue(scan::peekAt(p, &p));
+        int h = IRI::xdigval(scan::peekAt(p, &p));
         if (h < 0)
             return 0;
         value = value << 4 | static_cast<uint32_t>(h);

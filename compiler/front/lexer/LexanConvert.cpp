@@ -9,6 +9,7 @@
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/numeric/f80.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeElem.h"
@@ -42,15 +43,6 @@ constexpr ErrorCode errorBinaryExponent = ErrorCode(1059);
 constexpr ErrorCode errorMultiCharUnicode = ErrorCode(1063);
 constexpr ErrorCode errorBadUcn = ErrorCode(1064);
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -98,8 +90,8 @@ struct Units {
 const char *universalName(const char *p, const char *end, int digits, Units &units) {
     uint32_t value = 0;
     int read = 0;
-    while (read < digits && p < end && hexValue(*p) >= 0) {
-        value = value << 4 | static_cast<uint32_t>(hexValue(*p++));
+    while (read < digits && p < end && IRI::xdigval(*p) >= 0) {
+        value = value << 4 | static_cast<uint32_t>(IRI::xdigval(*p++));
         ++read;
     }
     // Surrogates and values beyond Unicode name no character: the escape is dropped.
@@ -158,8 +150,8 @@ const char *escape(const char *p, const char *end, Units &units) {
         break;
     case 'x': {
         uint32_t value = 0;
-        while (p < end && hexValue(*p) >= 0)
-            value = value << 4 | static_cast<uint32_t>(hexValue(*p++));
+        while (p < end && IRI::xdigval(*p) >= 0)
+            value = value << 4 | static_cast<uint32_t>(IRI::xdigval(*p++));
         if (units.kind == utf16Kind) {
             if (value > 0xFFFF)
                 MakeWarning(warningOverflow, nullptr);
@@ -390,7 +382,7 @@ void ProcessPpNumber(Lexem *lexem) {
     const bool hexMode = getFeature(featureHexFloat) && p[0] == '0' && lower(p[1]) == 'x';
     const char *scanFrom = hexMode ? p + 2 : p;
     const char *q = scanFrom;
-    while (hexMode ? hexValue(*q) >= 0 : isDigit(*q))
+    while (hexMode ? IRI::xdigval(*q) >= 0 : isDigit(*q))
         ++q;
     const char expLetter = hexMode ? 'p' : 'e';
     std::string number; // the text that stays
@@ -403,7 +395,7 @@ void ProcessPpNumber(Lexem *lexem) {
     if (*q == '.' || lower(*q) == expLetter) {
         if (*q == '.') {
             ++q;
-            while (hexMode ? hexValue(*q) >= 0 : isDigit(*q))
+            while (hexMode ? IRI::xdigval(*q) >= 0 : isDigit(*q))
                 ++q;
         }
         if (lower(*q) == expLetter) {
@@ -431,12 +423,12 @@ void ProcessPpNumber(Lexem *lexem) {
         q = begin;
         if (octalOrHex && lower(begin[1]) == 'x') {
             q = begin + 2;
-            if (hexValue(*q) < 0)
+            if (IRI::xdigval(*q) < 0)
                 MakeErrorLexem(errorBadOctalHex, lexem);
-            for (; hexValue(*q) >= 0; ++q) {
+            for (; IRI::xdigval(*q) >= 0; ++q) {
                 if (value > (max >> 4))
                     overflow = true;
-                value = ((value << 4) + static_cast<uint64_t>(hexValue(*q))) & max;
+                value = ((value << 4) + static_cast<uint64_t>(IRI::xdigval(*q))) & max;
             }
             if (overflow)
                 MakeWarning(warningHexValue, nullptr, text.c_str());

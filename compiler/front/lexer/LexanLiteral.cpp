@@ -5,6 +5,7 @@
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <cstdio>
@@ -49,16 +50,6 @@ const char *kindPrefix(LiteralKind kind) {
     }
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Takes one identifier character at the current place into text, as an identifier spells it:
 // basic characters and universal character names as written, any other character of the source
 // code page as a universal character name. False, taking nothing, for any other character.
@@ -79,7 +70,7 @@ bool takeIdentifierChar(std::string &text, bool start) {
         const int digits = kind == 'u' ? 4 : kind == 'U' ? 8 : 0;
         uint32_t cp = 0;
         for (int i = 0; i < digits; ++i) {
-            int h = hexDigit(peekAfter(p, &p));
+            int h = IRI::xdigval(peekAfter(p, &p));
             if (h < 0)
                 return false;
             cp = cp << 4 | static_cast<uint32_t>(h);

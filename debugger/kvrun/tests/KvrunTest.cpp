@@ -2,13 +2,13 @@
 // messages. The tool runs from the kit's bin directory, as a user runs it.
 #include "debugger/kvrun/tests/Encode.h"
 #include "debugger/kvrun/tests/ProgramFile.h"
+#include "testing/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -16,10 +16,7 @@ namespace {
 using namespace enc;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    std::string out;
-    int exit;
-};
+using Outcome = shell::Outcome;
 
 struct Kvrun : ::testing::Test {
     fs::path dir;
@@ -35,15 +32,7 @@ struct Kvrun : ::testing::Test {
         const char *kit = std::getenv("KORVANE");
         std::string command = "cd '" + dir.string() + "' && '" + std::string(kit ? kit : ".") +
                               "/bin/kvrun' " + args + " 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        Outcome result{"", -1};
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.out.append(buffer, n);
-        int status = pclose(pipe);
-        result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return shell::run(command);
     }
     void write(const char *name, const ProgramSpec &spec) {
         writeProgram((dir / name).string(), spec);

@@ -4,6 +4,8 @@
 // kit does not define, to kvcpp. The headers are read in C99 and in C++ (as C++98, whose
 // __cplusplus has kvcpp's value).
 
+#include "testing/Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,29 +16,12 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result shell(const std::string &command) {
-    Result run;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[8192];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.out.append(buffer, n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
-}
+using shell::Outcome;
 
 std::string firstLine(const std::string &text) { return text.substr(0, text.find('\n')); }
 
@@ -107,10 +92,10 @@ protected:
         kvcpp = std::string(kit ? kit : "") + "/bin/kvcpp";
         if (!kit || access(kvcpp.c_str(), X_OK) != 0)
             GTEST_SKIP() << "the kit is not built";
-        if (shell("gcc --version >/dev/null 2>&1").status != 0)
+        if (shell::run("gcc --version >/dev/null 2>&1").exit != 0)
             GTEST_SKIP() << "gcc is not available";
-        std::string compilerInclude = firstLine(shell("gcc -print-file-name=include").out);
-        std::string multiarch = firstLine(shell("gcc -print-multiarch").out);
+        std::string compilerInclude = firstLine(shell::run("gcc -print-file-name=include").out);
+        std::string multiarch = firstLine(shell::run("gcc -print-multiarch").out);
         if (!isDirectory(compilerInclude) || !isDirectory("/usr/include/" + multiarch) ||
             access("/usr/include/stdio.h", R_OK) != 0)
             GTEST_SKIP() << "the C library headers are not installed";
@@ -124,24 +109,24 @@ protected:
     }
     void TearDown() override {
         if (!dir.empty())
-            shell("rm -rf '" + dir + "'");
+            shell::run("rm -rf '" + dir + "'");
     }
 
     // In C99 (gcc) or in C++ (kvcpp's default, g++ as C++98 without its _GNU_SOURCE).
     void compare(const std::string &source, bool cpp = false) {
         std::string name = cpp ? "main.cpp" : "main.c";
         std::ofstream(dir + "/" + name) << source;
-        Result kv = shell("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
-                          (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv + " " +
-                          name + " 2>&1");
-        ASSERT_EQ(kv.status, 0) << kv.out;
+        Outcome kv = shell::run("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
+                                (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv +
+                                " " + name + " 2>&1");
+        ASSERT_EQ(kv.exit, 0) << kv.out;
         EXPECT_EQ(kv.out.find("error"), std::string::npos) << kv.out;
-        Result gcc =
-            shell("cd '" + dir + "' && " + (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
-                  " -E -P -undef -nostdinc -D__x86_64__"
-                  " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
-                  includesGcc + " " + name + " 2>/dev/null");
-        ASSERT_EQ(gcc.status, 0);
+        Outcome gcc = shell::run("cd '" + dir + "' && " +
+                                 (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
+                                 " -E -P -undef -nostdinc -D__x86_64__"
+                                 " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
+                                 includesGcc + " " + name + " 2>/dev/null");
+        ASSERT_EQ(gcc.exit, 0);
         std::vector<std::string> ours = tokens(readFile(dir + "/main.i"));
         std::remove((dir + "/main.i").c_str());
         std::vector<std::string> theirs = tokens(gcc.out);
@@ -175,7 +160,7 @@ TEST_F(SystemHeaders, SameTokensAsTheMachinesPreprocessor) {
 }
 
 TEST_F(SystemHeaders, SameTokensInCpp) {
-    if (shell("g++ --version >/dev/null 2>&1").status != 0)
+    if (shell::run("g++ --version >/dev/null 2>&1").exit != 0)
         GTEST_SKIP() << "g++ is not available";
     compare("#include <stdio.h>\n#include <stdlib.h>\n#include <math.h>\n#include <pthread.h>\n",
             true);

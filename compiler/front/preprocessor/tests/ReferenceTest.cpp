@@ -6,6 +6,7 @@
 // __TIME__ and the maker's macros have this kit's values.
 
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
+#include "testing/Shell.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,14 +41,7 @@ protected:
             std::ofstream(base + "/" + name) << text;
         std::ofstream(base + "/main.c") << source;
         std::string command = "cd " + base + " && gcc -E -P -std=c99 -undef main.c 2>/dev/null";
-        std::string out;
-        if (FILE *pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
+        std::string out = shell::run(command).out;
         std::string cleanup = "rm -rf " + base;
         if (std::system(cleanup.c_str()) != 0)
             return "";
