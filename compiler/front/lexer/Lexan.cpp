@@ -554,10 +554,10 @@ std::string Stringize(const char *text) {
     return out;
 }
 
-void Stringize(LexemList *in, LexemList *out) {
+std::string StringizedText(const LexemList &in) {
     std::string text = "\"";
     bool first = true, placeholderSpaces = false;
-    for (const Lexem *lexem : *in) {
+    for (const Lexem *lexem : in) {
         if (lexem->code == LEX_NO_LEXEM) {
             placeholderSpaces = placeholderSpaces || lexem->spaces;
             continue;
@@ -572,35 +572,41 @@ void Stringize(LexemList *in, LexemList *out) {
             text += lexemText(lexem);
     }
     text += '"';
-    ParseLexems(out, text.c_str());
+    return text;
 }
 
+void Stringize(LexemList *in, LexemList *out) { ParseLexems(out, StringizedText(*in).c_str()); }
+
 void Concatenate(const Lexem *a, const Lexem *b, LexemList *out) {
-    if (isSlash(a) && (isSlash(b) || b->code == TOK_STAR)) {
-        if (getFeature(featureCommentPaste)) {
+    const bool leftEmpty = a->code == LEX_NO_LEXEM, rightEmpty = b->code == LEX_NO_LEXEM;
+    if (leftEmpty || rightEmpty) {
+        if (!(leftEmpty && rightEmpty))
+            out->push_back(createLexem(leftEmpty ? b : a));
+        return;
+    }
+    // "/" with "/" or "*" is no comment: with feature 170 a comment introducer, else both
+    // operands; with "/=" or "*=" (which would scan as a comment swallowing both) both operands.
+    // Operands kept apart are spaced, so that written out they never read as a comment.
+    if (isSlash(a) && (isSlash(b) || b->code == TOK_STAR || b->code == LEX_DIV_ASSIGN ||
+                       b->code == LEX_MUL_ASSIGN)) {
+        if (getFeature(featureCommentPaste) && (isSlash(b) || b->code == TOK_STAR)) {
             Lexem *introducer = createLexem(a);
             introducer->code = LEX_COMMENT_PASTE;
             out->push_back(introducer);
         } else {
             out->push_back(createLexem(a));
             out->push_back(createLexem(b));
+            out->back()->spaces = true;
         }
-        return;
-    }
-    if (a->code == LEX_NO_LEXEM || b->code == LEX_NO_LEXEM) {
-        out->push_back(createLexem(a->code == LEX_NO_LEXEM ? b : a));
-        return;
-    }
-    // "/" with "/=" or "*=" would be scanned as a comment that swallows both: an invalid paste,
-    // which keeps its operands.
-    if (isSlash(a) && (b->code == LEX_DIV_ASSIGN || b->code == LEX_MUL_ASSIGN)) {
-        out->push_back(createLexem(a));
-        out->push_back(createLexem(b));
         return;
     }
     std::string joined = lexemText(a);
     joined += lexemText(b);
-    scanPrivate(joined, out);
+    LexemList pasted;
+    scanPrivate(joined, &pasted);
+    for (Lexem *lexem : pasted) // the result stands where the left operand stood
+        lexem->pos = a->pos;
+    out->splice(out->end(), pasted);
 }
 
 Lexem **Concatenate(const Lexem *a, const Lexem *b, Lexem **out, int32_t capacity) {

@@ -74,6 +74,10 @@ Lexem *HCharSequence();
 // Replaces the lexems in out by those scanned from text.
 void ParseLexems(LexemList *out, const char *text);
 void Stringize(LexemList *in, LexemList *out);
+// The text of that string literal: the spellings between double quotes, one blank where a lexem
+// (not the first) or a placeholder before it had white space, quotes and backslashes of string
+// and character literals escaped.
+std::string StringizedText(const LexemList &in);
 std::string Stringize(const char *text);
 // The lexems of a ## b, appended to out; an invalid paste gives more than one.
 void Concatenate(const Lexem *a, const Lexem *b, LexemList *out);

@@ -207,15 +207,6 @@ constexpr int32_t featureLooseDefined = 78;
     throw 0;
 }
 
-bool accept(Input *in, int32_t code) {
-    Lexem *f = in->front();
-    if (!f || f->code != code)
-        return false;
-    in->pop_front();
-    deleteLexem(f);
-    return true;
-}
-
 int32_t acceptAny(Input *in, std::initializer_list<int32_t> codes) {
     Lexem *f = in->front();
     if (!f)
@@ -254,7 +245,7 @@ CppValue primary_expression(Input *in) {
         in->pop_front();
         deleteLexem(f);
         CppValue value = conditional_expression(in);
-        if (!accept(in, TOK_RPAREN))
+        if (!acceptLexem(in, TOK_RPAREN))
             expected(')', in->front());
         return value;
     }
@@ -272,12 +263,13 @@ CppValue primary_expression(Input *in) {
     // whole rather than cut to a 32-bit long.
     case LEX_INTEGER_LITERAL:
     case LEX_LONG_INTEGER_LITERAL:
-        value = wide() ? longLongLiteralValue(text.c_str(), true) : signedLiteralValue(text.c_str());
+        value =
+            wide() ? longLongLiteralValue(text.c_str(), true) : signedLiteralValue(text.c_str());
         break;
     case LEX_UNSIGNED_INTEGER_LITERAL:
     case LEX_LONG_UNSIGNED_INTEGER_LITERAL:
-        value = wide() ? longLongLiteralValue(text.c_str(), false)
-                       : unsignedLiteralValue(text.c_str());
+        value =
+            wide() ? longLongLiteralValue(text.c_str(), false) : unsignedLiteralValue(text.c_str());
         break;
     case LEX_LONG_LONG_LITERAL:
     case LEX_UNSIGNED_LONG_LONG_LITERAL:
@@ -412,10 +404,10 @@ CppValue logical_or_expression(Input *in) {
 
 CppValue conditional_expression(Input *in) {
     CppValue condition = logical_or_expression(in);
-    if (!accept(in, TOK_QUESTION))
+    if (!acceptLexem(in, TOK_QUESTION))
         return condition;
     CppValue whenTrue = conditional_expression(in);
-    if (!accept(in, TOK_COLON))
+    if (!acceptLexem(in, TOK_COLON))
         expected(':', in->front());
     CppValue whenFalse = conditional_expression(in);
     return static_cast<bool>(condition) ? whenTrue : whenFalse;
@@ -441,7 +433,7 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
         }
         FTB::SourcePos where = f->pos;
         deleteLexem(f);
-        bool parenthesised = accept(in, TOK_LPAREN);
+        bool parenthesised = acceptLexem(in, TOK_LPAREN);
         Lexem *name = in->front();
         if (!name || name->code != LEX_IDENTIFIER) {
             MakeErrorLexem(ErrorCode(1009), name && name->code != LEX_NEW_LINE ? name : nullptr);
@@ -450,7 +442,7 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
         in->pop_front();
         bool known = findMacro(lexemText(name)) != nullptr;
         deleteLexem(name);
-        if (parenthesised && !accept(in, TOK_RPAREN) && !getFeature(featureLooseDefined)) {
+        if (parenthesised && !acceptLexem(in, TOK_RPAREN) && !getFeature(featureLooseDefined)) {
             MakeErrorLexem(ErrorCode(1009), nullptr);
             throw 1;
         }

@@ -26,6 +26,15 @@ void freeLexemList(LexemList &list) {
     list.clear();
 }
 
+bool acceptLexem(Input *in, int32_t code) {
+    Lexem *f = in->front();
+    if (!f || f->code != code)
+        return false;
+    in->pop_front();
+    deleteLexem(f);
+    return true;
+}
+
 Input::Input(LexemList &list) { lexems.splice(lexems.end(), list); }
 
 Input::~Input() { freeLexemList(lexems); }

@@ -61,6 +61,10 @@ ScannerServices *lexerScannerServices();
 // Deletes every lexem of the list and empties it.
 void freeLexemList(LexemList &list);
 
+class Input;
+// When the front lexem of in has the code, deletes and pops it and answers true.
+bool acceptLexem(Input *in, int32_t code);
+
 class Input {
 public:
     Input() = default;

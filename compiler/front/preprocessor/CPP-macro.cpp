@@ -6,6 +6,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
@@ -40,64 +41,9 @@ Lexem *marker(int32_t code, const Macro *macro) {
     return lexem;
 }
 
-// Pastes two lexems: "/" with "/" or "*" gives a comment introducer with feature 170 and the two
-// operands otherwise (spaced apart, so that the output never shows a comment), "/" with "/=" or
-// "*=" the two operands always; a NO LEXEM
-// operand gives a copy of the other, two give nothing; any other pair is spelled together and
-// scanned. The result takes the left operand's position.
-void concatenate(const Lexem *left, const Lexem *right, LexemList &out) {
-    const bool commentLike =
-        left->code == LEX_SLASH && (right->code == LEX_DIV_ASSIGN || right->code == LEX_MUL_ASSIGN);
-    if (commentLike ||
-        (left->code == LEX_SLASH && (right->code == LEX_SLASH || right->code == TOK_STAR))) {
-        if (!commentLike && getFeature(featureCommentPaste)) {
-            Lexem *introducer = createLexem(left);
-            introducer->code = LEX_COMMENT_PASTE;
-            out.push_back(introducer);
-        } else {
-            out.push_back(createLexem(left));
-            out.push_back(createLexem(right));
-            out.back()->spaces = true;
-        }
-        return;
-    }
-    bool leftEmpty = left->code == LEX_NO_LEXEM;
-    bool rightEmpty = right->code == LEX_NO_LEXEM;
-    if (leftEmpty && rightEmpty)
-        return;
-    if (leftEmpty || rightEmpty) {
-        out.push_back(createLexem(leftEmpty ? right : left));
-        return;
-    }
-    std::string text = spell(left) + spell(right);
-    scannerServices()->parseLexems(text.c_str(), out);
-    for (Lexem *lexem : out) {
-        lexem->pos = left->pos;
-        lexem->spaces = false;
-    }
-}
-
-// The string literal spelling an argument: one space where a lexem other than the first had
-// white space before it, quotes and backslashes of string and character literals escaped.
+// The string literal spelling an argument, as one lexem whatever its text.
 Lexem *stringize(const LexemList &argument) {
-    std::string text = "\"";
-    bool first = true;
-    for (const Lexem *lexem : argument) {
-        if (!first && lexem->spaces)
-            text += ' ';
-        first = false;
-        std::string s = spell(lexem);
-        if (lexem->code != LEX_PP_STRING && lexem->code != LEX_PP_CHARACTER) {
-            text += s;
-            continue;
-        }
-        for (char c : s) {
-            if (c == '"' || c == '\\')
-                text += '\\';
-            text += c;
-        }
-    }
-    text += '"';
+    std::string text = StringizedText(argument);
     Lexem *literal = createLexem(LEX_PP_STRING);
     literal->setText(text.c_str());
     if (!argument.empty())
@@ -171,7 +117,7 @@ void ObjectLikeMacro::getRepList(LexemList &list, Input *input) {
         checkVaargs(next);
         Lexem *left = list.back();
         LexemList pasted;
-        concatenate(left, next, pasted);
+        Concatenate(left, next, &pasted);
         if (pasted.empty()) {
             list.push_back(next);
             continue;
@@ -630,7 +576,7 @@ void FunctionLikeMacro::replace(Preprocessor *pp, LexemList &out, Input *input, 
         Lexem *right = *std::next(it);
         bool leftSpaces = left->spaces;
         LexemList pasted;
-        concatenate(left, right, pasted);
+        Concatenate(left, right, &pasted);
         if (!pasted.empty())
             pasted.front()->spaces = leftSpaces;
         deleteLexem(*it);

@@ -565,18 +565,8 @@ void Preprocessor::doPragmaDirective() {
         pending.push_back(word);
         return;
     }
-    // Compiling: the line travels on unreplaced for the token layer, which makes the pragma
-    // nodes; the word in front (or the line end standing in for it) is dropped.
-    Lexem *word = input.front();
-    input.pop_front();
-    deleteLexem(word);
-    pending.push_back(createLexem(LEX_STARTING_HASH));
-    Lexem *pragma = createLexem(LEX_IDENTIFIER);
-    pragma->setText("pragma");
-    pending.push_back(pragma);
-    LexemList operand;
-    input.pop_front(operand, LEX_NEW_LINE);
-    pending.splice(pending.end(), operand);
+    // Compiling: pragmas become the pragma lexems of the token layer, which this build lacks.
+    throw SubsystemUnavailable("the pragma handling of the token layer");
 }
 
 namespace {
@@ -603,15 +593,6 @@ std::string destringize(const char *spelling) {
     return text;
 }
 
-bool fetch(Input &in, int32_t code) {
-    Lexem *f = in.front();
-    if (!f || f->code != code)
-        return false;
-    in.pop_front();
-    deleteLexem(f);
-    return true;
-}
-
 } // namespace
 
 void Preprocessor::doPragmaOpDirective() {
@@ -619,7 +600,7 @@ void Preprocessor::doPragmaOpDirective() {
     input.pop_front();
     deleteLexem(word);
     // A lexem that does not fit stays in the input: it may be the line end or the end of file.
-    if (!fetch(input, TOK_LPAREN)) {
+    if (!acceptLexem(&input, TOK_LPAREN)) {
         MakeErrorLexem(ErrorCode(1058), input.front(), "(");
         return;
     }
@@ -633,7 +614,7 @@ void Preprocessor::doPragmaOpDirective() {
     deleteLexem(literal);
     LexemList lexems;
     scannerServices()->parseLexems(text.c_str(), lexems);
-    if (!fetch(input, TOK_RPAREN)) {
+    if (!acceptLexem(&input, TOK_RPAREN)) {
         MakeErrorLexem(ErrorCode(1058), input.front(), ")");
         freeLexemList(lexems);
         return;
@@ -692,15 +673,11 @@ void Preprocessor::processEndOfFile() {
 }
 
 void Preprocessor::insertMacro(Macro *macro) {
-    if (!macros.emplace(macro->name(), macro).second) {
+    if (!macros.emplace(macro->name(), macro).second)
         delete macro;
-        return;
-    }
-    macroIndex.emplace(macro->name(), macro);
 }
 
 void Preprocessor::removeMacro(Macro *macro) {
-    macroIndex.erase(macro->name());
     macros.erase(macro->name());
     // The macro object is kept: a replacement of it may still be bracketed by markers in the
     // input.
@@ -708,8 +685,8 @@ void Preprocessor::removeMacro(Macro *macro) {
 }
 
 Macro *Preprocessor::findMacro(const char *name) const {
-    auto found = macroIndex.find(name);
-    return found == macroIndex.end() ? nullptr : found->second;
+    auto found = macros.find(name);
+    return found == macros.end() ? nullptr : found->second;
 }
 
 bool Preprocessor::isMacroProcess(const Macro *macro) const {

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,8 +99,6 @@ private:
 
     LexemList pending;
     std::map<const char *, Macro *, StringLess> macros;
-    // The same macros by a hash of their names, for the lookup of every identifier.
-    std::unordered_map<std::string_view, Macro *> macroIndex;
     std::vector<const Macro *> macrosInProcess;
     // Macros removed by #undef or replaced: kept until the end, since markers of their
     // replacements may still be in the input and name them.
