@@ -9,9 +9,11 @@
 
 #include "debugger/decoder/Decoder.h"
 #include "debugger/decoder/DecoderState.h"
-#include "debugger/decoder/InstructionSet.h"
+#include "debugger/isa/InstructionSet.h"
 
 namespace mnemonic {
+
+namespace field = isa::field;
 
 int kv2105 = 0;
 
@@ -398,51 +400,52 @@ int mnmPut(char *text, uint32_t word, uint32_t constant, int kv2105) {
     const bool marked = field::marker.of(word);
     *out++ = (kv2105 ? marked : !marked) ? '*' : ' ';
 
-    const ClassEncoding &encoding = classify(word);
+    const isa::ClassEncoding &encoding = isa::classify(word);
     const unsigned n = field::digit.of(word);
-    switch (encoding.cls) {
-    case InstrClass::MemoryShort: {
+    using Form = isa::OperandForm;
+    switch (encoding.form) {
+    case Form::MemoryShort: {
         const auto address = make_addr(static_cast<int>(field::mode.of(word)), n);
         out = memoryAccess(out, word, address.get());
         break;
     }
-    case InstrClass::Vector:
+    case Form::Vector:
         out = word == 0 ? strapp(out, "vnul ") : vectorInstruction(out, word);
         *out = '\0';
         return encoding.words;
-    case InstrClass::ScalarOnly:
+    case Form::ScalarOnly:
         break;
-    case InstrClass::TransferShort:
+    case Form::TransferShort:
         out = transferShort(out, word, n);
         break;
-    case InstrClass::Return: {
+    case Form::Return: {
         const bool interrupt = field::returnKind.of(word) ? !kv2105 : kv2105;
         out = strapp(mnmCondition(out, word), interrupt ? " ireturn" : " return");
         break;
     }
-    case InstrClass::RegisterMove:
+    case Form::RegisterMove:
         out = strapp(out, DecodeRegister(static_cast<int>(field::d6.of(word)), 0));
         *out++ = '=';
         out = strapp(strapp(out, DecodeRegister(static_cast<int>(field::r6.of(word)), 1)), " set");
         break;
-    case InstrClass::MemoryLong:
+    case Form::MemoryLong:
         out = memoryLong(out, word, constant, n);
         break;
-    case InstrClass::AddressModify:
+    case Form::AddressModify:
         out = addressModify(out, word, n);
         break;
-    case InstrClass::ConstantLoad:
+    case Form::ConstantLoad:
         out = strapp(out, DecodeRegister(static_cast<int>(field::d6.of(word)), 0));
         *out++ = '=';
         out = strapp(T32b_to_hex(constant, out), " set");
         break;
-    case InstrClass::AddressModifyLong:
+    case Form::AddressModifyLong:
         out = addressModifyLong(out, word, constant, n);
         break;
-    case InstrClass::TransferLong:
+    case Form::TransferLong:
         out = transferLong(out, word, constant, n);
         break;
-    case InstrClass::Illegal:
+    case Form::Illegal:
         out = strapp(out, "illegal instruction");
         break;
     }

@@ -1,17 +1,12 @@
-// The instruction-length rule that every target and the debugger share.
+// The instruction-length rule that every target and the debugger share, read from the instruction
+// set's class table.
 #include "debugger/kvrun/ChipDebug.h"
 
 int instrLengthDecoder(uint32_t word) {
-    const bool b30 = word & (1u << 30), b29 = word & (1u << 29), b28 = word & (1u << 28);
-    if (!b30)
-        return 1;
-    if (b29)
-        return b28 ? 1 : 2;
-    if (b28)
-        return 1;
-    // Bits 21-20 both set with bit 25 is no instruction. Callers catch the DEBUG_ family, so
-    // the refusal is one of its members rather than an emulator fault.
-    if ((word & 0x00300000u) == 0x00300000u && (word & (1u << 25)))
+    const unsigned words = isa::classify(word).debugWords;
+    // The table marks the words the interface refuses. Callers catch the DEBUG_ family, so the
+    // refusal is one of its members rather than an emulator fault.
+    if (words == 0)
         throw DEBUG_ERROR();
-    return 2;
+    return static_cast<int>(words);
 }

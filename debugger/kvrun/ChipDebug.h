@@ -8,6 +8,8 @@
 // separately call through the same table.
 #pragma once
 
+#include "debugger/isa/InstructionSet.h"
+
 #include <cstdint>
 
 class ELF;
@@ -171,9 +173,9 @@ int instrLengthDecoder(uint32_t word);
 
 // The word tests behind `isCallAtPC`, `isReturnAtPC`, `isJumpAtPC` and `returnAddressOfCall`,
 // shared by every target.
-inline bool isCallWord(uint32_t word) { return (word & 0x32300000u) == 0x02200000u; }
-inline bool isReturnWord(uint32_t word) { return (word & 0x77F00000u) == 0x03F00000u; }
-inline bool isJumpWord(uint32_t word) { return (word & 0x32300000u) == 0x00200000u; }
+inline bool isCallWord(uint32_t word) { return isa::isCall(word); }
+inline bool isReturnWord(uint32_t word) { return isa::isReturn(word); }
+inline bool isJumpWord(uint32_t word) { return isa::isJump(word); }
 inline uint32_t callReturnAddress(uint32_t pc) { return (pc & ~1u) + 4; }
 
 // True for the register ids that name 64-bit registers.

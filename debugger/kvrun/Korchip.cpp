@@ -11,79 +11,27 @@
 
 namespace {
 
+namespace field = isa::field;
+
 constexpr uint32_t bit(unsigned n) { return 1u << n; }
 
-// Register ids read through a 6-bit field: 29 and 48-63 cannot be read.
+// The scalar part runs only when one of these bits is set: a shift needs a non-zero amount.
+constexpr uint32_t kScalarActive = 0xC7C0;
+
+// Register cells read through a 6-bit field: 29 and 48-63 cannot be read.
 constexpr Reg kReadField[64] = {
-    Reg::AR0,   Reg::AR1,   Reg::AR2,   Reg::AR3,   Reg::AR4,  Reg::AR5,   Reg::AR6,   Reg::AR7,
-    Reg::OCA0,  Reg::ICA0,  Reg::OCA1,  Reg::ICA1,  Reg::T0,   Reg::LMICR, Reg::GMICR, Reg::PC,
-    Reg::GR0,   Reg::GR1,   Reg::GR2,   Reg::GR3,   Reg::GR4,  Reg::GR5,   Reg::GR6,   Reg::GR7,
-    Reg::OCC0,  Reg::ICC0,  Reg::OCC1,  Reg::ICC1,  Reg::T1,   Reg::None,  Reg::INTR,  Reg::PSW,
-    Reg::GAR0,  Reg::GAR1,  Reg::GAR2,  Reg::GAR3,  Reg::GAR4, Reg::GAR5,  Reg::GAR6,  Reg::GAR7,
-    Reg::OCCA0, Reg::ICCA0, Reg::OCCA1, Reg::ICCA1, Reg::T,    Reg::DIR0,  Reg::DIR1,  Reg::PSWPC,
-    Reg::None,  Reg::None,  Reg::None,  Reg::None,  Reg::None, Reg::None,  Reg::None,  Reg::None,
-    Reg::None,  Reg::None,  Reg::None,  Reg::None,  Reg::None, Reg::None,  Reg::None,  Reg::None};
+#define REGISTER_2103(index, readName, writeName, readCell, writeCell) Reg::readCell,
+#include "debugger/isa/Registers.def"
+};
 
-// Register ids written through a field: PSW and PC go to the next-state register, 30 is refused.
+// Register cells written through a field: PSW and PC go to the next-state register, 30 is
+// refused.
 constexpr Reg kWriteField[64] = {
-    Reg::AR0,   Reg::AR1,     Reg::AR2,   Reg::AR3,     Reg::AR4,  Reg::AR5,       Reg::AR6,
-    Reg::AR7,   Reg::OCA0,    Reg::ICA0,  Reg::OCA1,    Reg::ICA1, Reg::T0,        Reg::LMICR,
-    Reg::GMICR, Reg::NextPC,  Reg::GR0,   Reg::GR1,     Reg::GR2,  Reg::GR3,       Reg::GR4,
-    Reg::GR5,   Reg::GR6,     Reg::GR7,   Reg::OCC0,    Reg::ICC0, Reg::OCC1,      Reg::ICC1,
-    Reg::T1,    Reg::NextPSW, Reg::None,  Reg::NextPSW, Reg::GAR0, Reg::GAR1,      Reg::GAR2,
-    Reg::GAR3,  Reg::GAR4,    Reg::GAR5,  Reg::GAR6,    Reg::GAR7, Reg::OCCA0,     Reg::ICCA0,
-    Reg::OCCA1, Reg::ICCA1,   Reg::T,     Reg::DOR0,    Reg::DOR1, Reg::NextPSWPC, Reg::NB1L,
-    Reg::SB1,   Reg::F0CRL,   Reg::F1CRL, Reg::NB1H,    Reg::SB0,  Reg::F0CRH,     Reg::F1CRH,
-    Reg::NB1,   Reg::SB,      Reg::F0CR,  Reg::F1CR,    Reg::VR,   Reg::NextPSW,   Reg::VRL,
-    Reg::VRH};
-
-// The class of a first word from its bits 30-20 (bit 31 is never examined).
-constexpr Korchip::Class classify(uint32_t w) {
-    using C = Korchip::Class;
-    const bool b30 = w & bit(30), b29 = w & bit(29), b28 = w & bit(28), b25 = w & bit(25);
-    const uint32_t h = (w >> 20) & 3, low7 = (w >> 20) & 0x7F;
-    if (!b30) {
-        if (b29)
-            return C::LoadStore;
-        if (!(w & bit(21)))
-            return C::Vector;
-        if (!b28 && h == 2)
-            return C::Jump;
-        if (!b28 && low7 == 0x3F)
-            return C::Return;
-        return C::Illegal;
-    }
-    if (b29)
-        return b28 ? C::Move : C::LoadStoreLong;
-    if (b28) {
-        if (h == 1)
-            return b25 ? C::AddrArith : C::Skip;
-        return C::Illegal;
-    }
-    if (low7 == 0x74)
-        return C::PswBits;
-    switch (h) {
-    case 0:
-        return C::LoadConst;
-    case 1:
-        return b25 ? C::AddrArithLong : C::SkipLong;
-    case 2:
-        return C::JumpLong;
-    default:
-        return C::Illegal;
-    }
-}
-
-constexpr std::array<Korchip::Class, 2048> makeClassTable() {
-    std::array<Korchip::Class, 2048> table{};
-    for (uint32_t i = 0; i < 2048; ++i)
-        table[i] = classify(i << 20);
-    return table;
-}
+#define REGISTER_2103(index, readName, writeName, readCell, writeCell) Reg::writeCell,
+#include "debugger/isa/Registers.def"
+};
 
 } // namespace
-
-constinit const std::array<Korchip::Class, 2048> Korchip::kClassTable = makeClassTable();
 
 Korchip::Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning)
     : TwoBanks(bankSize), options_(options), warning_(std::move(warning)) {
@@ -287,7 +235,7 @@ void Korchip::stepInstruction() {
 }
 
 void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
-    if (cls != Class::Vector && (w & 0xC7C0))
+    if (cls != Class::Vector && (w & kScalarActive))
         scalarPart(w);
     if (aluTarget_ >= 0)
         aluBefore_ = regs_.word[aluTarget_];
@@ -295,13 +243,12 @@ void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
     case Class::LoadStore:
         return execLoadStore(w, w2);
     case Class::Vector: {
-        const uint32_t n = (w >> 13) & 0x1F;
-        vectorCount_ = n;
+        vectorCount_ = field::repeat.of(w);
         savedInUse_ = false;
-        if (w & bit(20))
+        if (field::subclass.of(w) & 1)
             execVecData(w, w2);
-        else if (w & bit(19)) {
-            if (w & bit(25))
+        else if (field::ramOperand.of(w)) {
+            if (field::direction.of(w))
                 throw XILLEGAL_INSTRUCTION();
             execVecWeights(w, w2);
         } else
@@ -327,7 +274,7 @@ void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
             execVecNone(w, w2);
             break;
         }
-        if (w & 1)
+        if (field::wtw.of(w))
             execWeightsToWork(w, w2);
         savedInUse_ = false;
         return;

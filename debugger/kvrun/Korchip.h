@@ -8,6 +8,7 @@
 // called directly from the instruction loop.
 #pragma once
 
+#include "debugger/isa/InstructionSet.h"
 #include "debugger/kvrun/Registers.h"
 #include "debugger/kvrun/TwoBanks.h"
 #include "debugger/kvrun/VectorStore.h"
@@ -37,30 +38,10 @@ public:
         kKV2104 = 0x10,       // KV2104 address modes and register fields
     };
 
-    // Instruction classes of the first word.
-    enum class Class : uint8_t {
-        LoadStore,
-        Vector,
-        Jump,
-        Return,
-        LoadStoreLong,
-        Move,
-        AddrArith,
-        Skip,
-        PswBits,
-        LoadConst,
-        AddrArithLong,
-        SkipLong,
-        JumpLong,
-        Illegal
-    };
-    static Class classOf(uint32_t word) { return kClassTable[(word >> 20) & 0x7FF]; }
-    static unsigned wordsOf(Class c) {
-        return c == Class::LoadStoreLong || c == Class::PswBits || c == Class::LoadConst ||
-                       c == Class::AddrArithLong || c == Class::SkipLong || c == Class::JumpLong
-                   ? 2
-                   : 1;
-    }
+    // Instruction classes of the first word, from the instruction set's class table.
+    using Class = isa::InstrClass;
+    static Class classOf(uint32_t word) { return isa::classify(word).cls; }
+    static unsigned wordsOf(Class c) { return isa::classWords(c); }
 
     Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning);
 
@@ -110,8 +91,6 @@ public:
     static uint64_t segmentedAdd(uint64_t a, uint64_t b, uint64_t tops);
 
 private:
-    static const std::array<Class, 2048> kClassTable;
-
     void execute(uint32_t w, uint32_t w2, Class cls);
     void scalarPart(uint32_t w);
     void scalarShift(uint32_t w, uint32_t x);
