@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t bit(unsigned n) { return 1u << n; }
+namespace field = isa::field;
 
 } // namespace
 
@@ -49,8 +49,8 @@ inline void Korchip::transfer(const TRegister &cell, bool store, unsigned n, uin
 
 // One-word load or store through an address register; the mode is bits 28-26.
 void Korchip::execLoadStore(uint32_t w, uint32_t) {
-    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 7;
-    const bool store = w & bit(25);
+    const unsigned n = field::digit.of(w), r = field::r6.of(w), mode = field::mode.of(w);
+    const bool store = field::direction.of(w);
     const TRegister &cell = transferCell(r, store);
     const uint32_t width = cell.width;
     uint32_t address, after = ar(n);
@@ -96,8 +96,8 @@ void Korchip::execLoadStore(uint32_t w, uint32_t) {
 
 // Load or store with the constant word c; the mode is bits 27-26.
 void Korchip::execLoadStoreLong(uint32_t w, uint32_t c) {
-    const unsigned n = (w >> 22) & 7, r = (w >> 16) & 0x3F, mode = (w >> 26) & 3;
-    const bool store = w & bit(25);
+    const unsigned n = field::digit.of(w), r = field::r6.of(w), mode = field::mode2.of(w);
+    const bool store = field::direction.of(w);
     const TRegister &cell = transferCell(r, store);
     const uint32_t pc = regs_.word[RW_PC];
     uint32_t address, after = ar(n);
@@ -127,7 +127,7 @@ void Korchip::execLoadStoreLong(uint32_t w, uint32_t c) {
 }
 
 void Korchip::execMove(uint32_t w, uint32_t) {
-    const unsigned source = (w >> 16) & 0x3F, target = (w >> 22) & 0x3F;
+    const unsigned source = field::r6.of(w), target = field::d6.of(w);
     if (source > 47)
         throw XINVALID_SOURCE_REGISTER();
     const TRegister &from = readField(source);
@@ -138,14 +138,14 @@ void Korchip::execMove(uint32_t w, uint32_t) {
 }
 
 void Korchip::execLoadConst(uint32_t w, uint32_t c) {
-    regs_.store(writeField((w >> 22) & 0x3F), c);
+    regs_.store(writeField(field::d6.of(w)), c);
     recomputeBoundaries();
     regs_.word[RW_PC] += 2;
 }
 
 void Korchip::execPswBits(uint32_t w, uint32_t m) {
     uint32_t *r = regs_.word;
-    r[RW_NPSW] = (w & bit(27)) ? r[RW_PSW] | m : r[RW_PSW] & ~m;
+    r[RW_NPSW] = field::returnKind.of(w) ? r[RW_PSW] | m : r[RW_PSW] & ~m;
     r[RW_PC] += 2;
 }
 
@@ -153,7 +153,8 @@ namespace {
 
 // The address register that an address-arithmetic instruction modifies.
 unsigned modifiedRegister(uint32_t w, bool kv2104) {
-    return kv2104 ? (w >> 16) & 7 : (((w >> 24) & 1) << 2) | ((w >> 16) & 3);
+    return kv2104 ? field::modified3.of(w)
+                  : field::modifiedHigh1.of(w) << 2 | field::modifiedLow2.of(w);
 }
 
 } // namespace
@@ -161,10 +162,10 @@ unsigned modifiedRegister(uint32_t w, bool kv2104) {
 // ARm takes ARn, ARn plus the operand, the operand or PC plus the operand; the operand is GRn
 // in the one-word form and the constant word in the two-word form.
 inline void Korchip::addressArith(uint32_t w, uint32_t operand, unsigned words) {
-    const unsigned n = (w >> 22) & 7, m = modifiedRegister(w, options_ & kKV2104);
+    const unsigned n = field::digit.of(w), m = modifiedRegister(w, options_ & kKV2104);
     if ((options_ & kSiliconBugCheck) && warning_ && previousLoadMark_)
         warning_(regs_.word[RW_PC], " possible silicon bug 4 - (commands 3.1, 3.2)");
-    switch ((w >> 26) & 3) {
+    switch (field::mode2.of(w)) {
     case 0:
         ar(m) = ar(n);
         break;
@@ -181,7 +182,7 @@ inline void Korchip::addressArith(uint32_t w, uint32_t operand, unsigned words) 
     regs_.word[RW_PC] += words;
 }
 
-void Korchip::execAddrArith(uint32_t w, uint32_t) { addressArith(w, gr((w >> 22) & 7), 1); }
+void Korchip::execAddrArith(uint32_t w, uint32_t) { addressArith(w, gr(field::digit.of(w)), 1); }
 
 void Korchip::execAddrArithLong(uint32_t w, uint32_t c) { addressArith(w, c, 2); }
 
@@ -193,19 +194,19 @@ void Korchip::startJump(uint32_t w, uint32_t w2, bool isLong) {
         throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
     uint32_t *r = regs_.word;
     const uint32_t j = r[RW_PC], pair = j & ~1u;
-    const unsigned n = (w >> 22) & 7;
+    const unsigned n = field::digit.of(w);
     jumpState_ = isLong ? 2 : 1;
     jumpAddress_ = j;
     savedJumpWord_ = w;
     savedJumpWord2_ = w2;
     uint32_t target = pair + 4;
-    if (condition((w >> 16) & 0xF)) {
-        if (w & bit(25)) {
+    if (condition(field::condition.of(w))) {
+        if (field::direction.of(w)) {
             writePair(ar(7), stepPsw_, pair + 2);
             ar(7) += 2;
         }
         const uint32_t offset = isLong ? w2 : gr(n);
-        switch ((w >> 26) & 3) {
+        switch (field::mode2.of(w)) {
         case 0:
             target = ar(n);
             break;
@@ -245,10 +246,10 @@ void Korchip::execReturn(uint32_t w, uint32_t w2) {
     savedJumpWord_ = w;
     savedJumpWord2_ = w2;
     uint32_t target = (j & ~1u) + 4;
-    if (condition((w >> 16) & 0xF)) {
+    if (condition(field::condition.of(w))) {
         ar(7) -= 2;
         target = readWord(ar(7));
-        if (w & bit(27))
+        if (field::returnKind.of(w))
             r[RW_NPSW] = readWord(ar(7) + 1);
         else
             target += 2;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t bit(unsigned n) { return 1u << n; }
+namespace field = isa::field;
 
 // Logic function f of (a, b): bit (2a + b) of f is the result for one bit position.
 constexpr uint32_t logic(unsigned f, uint32_t a, uint32_t b) {
@@ -39,15 +39,15 @@ void Korchip::setFlags(bool c, bool v, bool z, bool n) {
 
 void Korchip::scalarPart(uint32_t w) {
     uint32_t *r = regs_.word;
-    const unsigned t = w & 7;
-    const uint32_t x = r[RW_GR0 + ((w >> 3) & 7)], a = r[RW_GR0 + ((w >> 6) & 7)];
-    if ((w & 0xC000) == 0)
+    const unsigned t = field::x.of(w);
+    const uint32_t x = r[RW_GR0 + field::y.of(w)], a = r[RW_GR0 + field::z.of(w)];
+    if (!field::writesResult.of(w) && !field::keepsFlags.of(w))
         return scalarShift(w, x);
-    const unsigned f = (w >> 9) & 0xF;
+    const unsigned f = field::operation.of(w);
     uint32_t result;
-    if (!(w & bit(13))) {
+    if (!field::arithmetic.of(w)) {
         result = logic(f, x, a);
-        if (w & bit(15))
+        if (field::keepsFlags.of(w))
             setFlags(false, false, result == 0, result >> 31);
     } else {
         const uint32_t c = r[RW_PSW] & 1;
@@ -87,10 +87,10 @@ void Korchip::scalarPart(uint32_t w) {
             return;
         }
         result = s.value;
-        if (w & bit(15))
+        if (field::keepsFlags.of(w))
             setFlags(s.carry, s.overflow, result == 0, result >> 31);
     }
-    if (w & bit(14)) {
+    if (field::writesResult.of(w)) {
         aluTarget_ = RW_GR0 + t;
         aluLatch_ = result;
     }
@@ -100,7 +100,7 @@ void Korchip::scalarPart(uint32_t w) {
 // by 64 - a. The result always goes to the target.
 void Korchip::scalarShift(uint32_t w, uint32_t x) {
     const uint32_t psw = regs_.word[RW_NPSW];
-    const unsigned kind = (w >> 12) & 3, a = (w >> 6) & 0x3F;
+    const unsigned kind = field::shiftKind.of(w), a = field::shiftCount.of(w);
     const bool left = !(a & 0x20);
     const unsigned s = left ? a : 64 - a; // left 0-31, right 1-32
     bool c = regs_.word[RW_PSW] & 1, v = false;
@@ -157,7 +157,7 @@ void Korchip::scalarShift(uint32_t w, uint32_t x) {
     } else {
         setFlags(c, v, result == 0, result >> 31);
     }
-    aluTarget_ = RW_GR0 + (w & 7);
+    aluTarget_ = RW_GR0 + field::x.of(w);
     aluLatch_ = result;
 }
 
@@ -184,11 +184,11 @@ void Korchip::scalarMultiply(uint32_t w, uint32_t x, unsigned t, unsigned kind) 
     const int64_t sum = latch + int64_t(digit) * int32_t(x);
     r[RW_GR0 + 7] = (gr7 >> 2) | (uint32_t(sum & 3) << 30);
     const uint32_t product = uint32_t(sum >> 2);
-    if (w & bit(15)) {
+    if (field::keepsFlags.of(w)) {
         const uint32_t psw = r[RW_NPSW];
         setFlags((gr7 >> 1) & 1, false, psw & 4, psw & 8);
     }
-    if (w & bit(14)) {
+    if (field::writesResult.of(w)) {
         aluTarget_ = RW_GR0 + t;
         aluLatch_ = product;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t bit(unsigned n) { return 1u << n; }
+namespace field = isa::field;
 
 enum Source : unsigned { kZero, kRam, kFifo, kData, kVr };
 
@@ -95,7 +95,7 @@ uint64_t Korchip::segmentedAdd(uint64_t a, uint64_t b, uint64_t tops) {
 }
 
 Korchip::VecOp Korchip::vecOpOf(uint32_t w) {
-    switch ((w >> 11) & 3) {
+    switch (field::vectorKind.of(w)) {
     case 2:
         return VecOp::Logic;
     case 3:
@@ -103,19 +103,19 @@ Korchip::VecOp Korchip::vecOpOf(uint32_t w) {
     case 1:
         if ((w & 0x1FFE) == 0x900)
             return VecOp::Save;
-        return (w & bit(8)) ? VecOp::None : VecOp::Mask;
+        return field::vectorFlag.of(w) ? VecOp::None : VecOp::Mask;
     default:
-        return (w & 0x1F1E) ? VecOp::Sum : VecOp::None;
+        return (w & field::vectorNulMask) ? VecOp::Sum : VecOp::None;
     }
 }
 
 // The operand sources the operation of the word reads, in the order X, Y, Z.
 unsigned Korchip::vecSources(uint32_t w, unsigned sources[3]) const {
-    const unsigned x = (w >> 3) & 3, y = (w >> 1) & 3, z = (w >> 9) & 3;
+    const unsigned x = field::vectorQ.of(w), y = field::vectorP.of(w), z = field::vectorV.of(w);
     unsigned n = 0;
     switch (vecOpOf(w)) {
     case VecOp::Logic: {
-        const unsigned f = (w >> 7) & 0xF;
+        const unsigned f = field::vectorLogic.of(w);
         if (dependsOnFirst(f))
             sources[n++] = x;
         if (dependsOnSecond(f))
@@ -124,7 +124,7 @@ unsigned Korchip::vecSources(uint32_t w, unsigned sources[3]) const {
     }
     case VecOp::Arith:
         sources[n++] = x;
-        if (((w >> 8) & 3) == 0 || ((w >> 8) & 3) == 3)
+        if (field::vectorArith.of(w) == 0 || field::vectorArith.of(w) == 3)
             sources[n++] = y;
         break;
     case VecOp::Mask:
@@ -134,7 +134,7 @@ unsigned Korchip::vecSources(uint32_t w, unsigned sources[3]) const {
         break;
     case VecOp::Sum:
         sources[n++] = x;
-        sources[n++] = (w & bit(8)) ? unsigned(kVr) : y;
+        sources[n++] = (field::vectorFlag.of(w)) ? unsigned(kVr) : y;
         sources[n++] = z;
         break;
     default:
@@ -144,8 +144,8 @@ unsigned Korchip::vecSources(uint32_t w, unsigned sources[3]) const {
 }
 
 Korchip::VectorAddress Korchip::vecAddress(uint32_t w) {
-    const unsigned n = (w >> 22) & 7;
-    switch ((w >> 26) & 7) {
+    const unsigned n = field::digit.of(w);
+    switch (field::mode.of(w)) {
     case 0:
     case 2:
         return {gr(n), 0};
@@ -165,8 +165,8 @@ Korchip::VectorAddress Korchip::vecAddress(uint32_t w) {
 }
 
 void Korchip::vecUpdateAddress(uint32_t w, uint32_t pairs) {
-    const unsigned n = (w >> 22) & 7;
-    switch ((w >> 26) & 7) {
+    const unsigned n = field::digit.of(w);
+    switch (field::mode.of(w)) {
     case 1:
     case 5:
         ar(n) += pairs * gr(n);
@@ -194,7 +194,7 @@ void Korchip::execVecData(uint32_t w, uint32_t) {
     const uint32_t n = vectorCount_;
     const VectorAddress at = vecAddress(w);
     uint32_t pairs;
-    if (w & bit(25)) {
+    if (field::direction.of(w)) {
         dataAvailable_ = false;
         savedFifo_ = resultFifo_;
         savedInUse_ = true;
@@ -214,10 +214,10 @@ void Korchip::execVecData(uint32_t w, uint32_t) {
         dataStep_ = at.step;
         pairs = n + 1;
     }
-    if (w & bit(19)) {
+    if (field::ramOperand.of(w)) {
         ram_.clear();
         ramWritten_ = true;
-        if (w & bit(25)) {
+        if (field::direction.of(w)) {
             for (unsigned i = 0; i < savedFifo_.count(); ++i)
                 ram_.append(savedFifo_.at(i));
         } else {
@@ -227,13 +227,13 @@ void Korchip::execVecData(uint32_t w, uint32_t) {
     } else {
         ramWritten_ = false;
     }
-    if (w & bit(18))
+    if (field::ftw.of(w))
         ftw();
     unsigned sources[3];
     bool readsData = false;
     for (unsigned i = 0, count = vecSources(w, sources); i < count; ++i)
         readsData |= sources[i] == kData;
-    if ((w & (bit(25) | bit(19))) || readsData)
+    if ((w & (field::direction.mask() | field::ramOperand.mask())) || readsData)
         vecUpdateAddress(w, pairs);
     regs_.word[RW_PC] += 1;
 }
@@ -246,7 +246,7 @@ void Korchip::execVecWeights(uint32_t w, uint32_t) {
     const VectorAddress at = vecAddress(w);
     const uint32_t pairs = vectorCount_ + 1;
     weightFifo_.pending = {at.first, pairs, at.step};
-    if (w & bit(18))
+    if (field::ftw.of(w))
         ftw();
     while (weightFifo_.pending.remaining)
         pushPendingWeight();
@@ -257,7 +257,7 @@ void Korchip::execVecWeights(uint32_t w, uint32_t) {
 void Korchip::execVecCount(uint32_t w, uint32_t) {
     ramWritten_ = false;
     dataAvailable_ = false;
-    if (w & bit(18))
+    if (field::ftw.of(w))
         ftw();
     regs_.word[RW_PC] += 1;
 }
@@ -423,29 +423,31 @@ template <typename Element> void Korchip::vecStream(uint32_t w, Element element)
 }
 
 void Korchip::execVecLogic(uint32_t w, uint32_t) {
-    const unsigned f = (w >> 7) & 0xF, xs = (w >> 3) & 3, ys = (w >> 1) & 3;
+    const unsigned f = field::vectorLogic.of(w), xs = field::vectorQ.of(w),
+                   ys = field::vectorP.of(w);
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR);
     vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
-        if (w & bit(6))
+        if (field::activateQ.of(w))
             x = threshold(x, f0);
-        if (w & bit(5))
+        if (field::activateP.of(w))
             y = threshold(y, f1);
         return vectorLogic(f, x, y);
     });
 }
 
 void Korchip::execVecArith(uint32_t w, uint32_t) {
-    if (w & 1)
+    if (field::wtw.of(w))
         throw XILLEGAL_INSTRUCTION(" WTW cannot be used with Vector ALU OP\n");
-    const unsigned code = (w >> 8) & 3, xs = (w >> 3) & 3, ys = (w >> 1) & 3;
+    const unsigned code = field::vectorArith.of(w), xs = field::vectorQ.of(w),
+                   ys = field::vectorP.of(w);
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR), tops = reg64(Reg::NB2);
     const uint64_t lowest = 1 | (tops << 1);
     vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
-        if (w & bit(6))
+        if (field::activateQ.of(w))
             x = saturate(x, f0);
-        if (w & bit(5))
+        if (field::activateP.of(w))
             y = saturate(y, f1);
         switch (code) {
         case 0:
@@ -461,7 +463,7 @@ void Korchip::execVecArith(uint32_t w, uint32_t) {
 }
 
 void Korchip::execVecMask(uint32_t w, uint32_t) {
-    const unsigned xs = (w >> 3) & 3, ys = (w >> 1) & 3, zs = (w >> 9) & 3;
+    const unsigned xs = field::vectorQ.of(w), ys = field::vectorP.of(w), zs = field::vectorV.of(w);
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR);
     vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
@@ -469,21 +471,22 @@ void Korchip::execVecMask(uint32_t w, uint32_t) {
             x &= value[zs];
             y &= ~value[zs];
         }
-        if (w & bit(6))
+        if (field::activateQ.of(w))
             x = threshold(x, f0);
-        if (w & bit(7))
+        if (field::shiftQ.of(w))
             x = rotateRight1(x);
-        if (w & bit(5))
+        if (field::activateP.of(w))
             y = threshold(y, f1);
         return x | y;
     });
 }
 
 void Korchip::execVecSum(uint32_t w, uint32_t) {
-    if (w & 1)
+    if (field::wtw.of(w))
         throw XILLEGAL_INSTRUCTION(" WTW cannot be used with VSUM\n");
-    const bool fromVr = w & bit(8);
-    const unsigned xs = (w >> 3) & 3, ys = fromVr ? unsigned(kVr) : (w >> 1) & 3, zs = (w >> 9) & 3;
+    const bool fromVr = field::vectorFlag.of(w);
+    const unsigned xs = field::vectorQ.of(w), ys = fromVr ? unsigned(kVr) : field::vectorP.of(w),
+                   zs = field::vectorV.of(w);
     const uint64_t f0 = reg64(Reg::F0CR), f1 = reg64(Reg::F1CR), tops = reg64(Reg::NB2);
     vecStream(w, [&](const uint64_t *value) {
         uint64_t x = value[xs], y = value[ys];
@@ -492,11 +495,11 @@ void Korchip::execVecSum(uint32_t w, uint32_t) {
             if (!fromVr)
                 y &= ~value[zs];
         }
-        if (w & bit(6))
+        if (field::activateQ.of(w))
             x = saturate(x, f0);
-        if (w & bit(7))
+        if (field::shiftQ.of(w))
             x = rotateRight1(x);
-        if ((w & bit(5)) && !fromVr)
+        if ((field::activateP.of(w)) && !fromVr)
             y = saturate(y, f1);
         return segmentedAdd(weighted(x), y, tops);
     });

@@ -77,6 +77,30 @@ TEST(DecodeExecute, ClassesAndLengthsAgree) {
     }
 }
 
+// kvdump and the chip-debug interface read group 1 0 0 with H 3 differently: one word to the
+// decoder, two to the interface, which refuses the half with bit 25 set. No other word differs.
+TEST(DecodeExecute, LengthsDifferOnlyForGroup100WithH3) {
+    unsigned longer = 0, refused = 0;
+    for (uint32_t high = 0; high < 0x10000; ++high) {
+        const uint32_t w = high << 16;
+        char buffer[mnmBufferSize];
+        const int words = mnmPut(buffer, w, 0, 0);
+        const bool h3 = (w & 0x70300000u) == 0x40300000u;
+        try {
+            const int length = instrLengthDecoder(w);
+            if (length != words) {
+                ASSERT_TRUE(h3 && words == 1 && length == 2 && !(w & 0x02000000u)) << std::hex << w;
+                ++longer;
+            }
+        } catch (const DEBUG_ERROR &) {
+            ASSERT_TRUE(h3 && words == 1 && (w & 0x02000000u)) << std::hex << w;
+            ++refused;
+        }
+    }
+    EXPECT_EQ(longer, 1024u);
+    EXPECT_EQ(refused, 1024u);
+}
+
 // Evaluates the scalar text of the decoder on the registers: a shift, a logic expression or a
 // sum of terms.
 struct ScalarText {
