@@ -8,7 +8,7 @@
 #include "compiler/front/lexer/ScannerState.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
@@ -20,12 +20,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureC = 25;
-constexpr int32_t featureMsComments = 62;
-constexpr int32_t featureBasicIdentifiers = 93;
-constexpr int32_t featureDollar = 156;
-constexpr int32_t featureCommentPaste = 170;
 
 constexpr ErrorCode errorEndOfFile = ErrorCode(4);
 constexpr ErrorCode errorUnterminatedName = ErrorCode(155);
@@ -283,7 +277,7 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
 
 // The lexem at the current character, which is not white space; null for a dropped comment.
 Lexem *scanLexem(const FTB::SourcePos &at) {
-    const bool c_ = getFeature(featureC);
+    const bool c_ = getFeature(featureNoCppKeywords);
     Ahead a;
     char c = a.c[0], n = a.c[1];
     auto p = [&at](int32_t code, int length, bool digraph = false) {

@@ -8,7 +8,7 @@
 #include "compiler/front/lexer/Words.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/Ident.h"
@@ -35,23 +35,6 @@ const KeywordEntry MSCExceptionsKeywords[9] = {
 };
 
 namespace {
-
-constexpr int32_t featureC = 25;
-constexpr int32_t featureNoAlternativeWords = 42;
-constexpr int32_t featureUAsm = 52;
-constexpr int32_t featurePragmaPack = 55;
-constexpr int32_t featureIntN = 57;
-constexpr int32_t featureMsExceptions = 63;
-constexpr int32_t featureNoWcharT = 9;
-constexpr int32_t featureKeilMemSpec = 136;
-constexpr int32_t featureSfr = 137;
-constexpr int32_t featureKeil = 139;
-constexpr int32_t featureRestrict = 145;
-constexpr int32_t featureComplex = 146;
-constexpr int32_t featureVaArgs = 151;
-constexpr int32_t featureInline = 154;
-constexpr int32_t featureBool = 155;
-constexpr int32_t featureContextual = 207;
 
 constexpr ErrorCode errorVaArgs = ErrorCode(1060);
 
@@ -132,7 +115,7 @@ bool multicoreMode() {
 void buildMain(IdHashTable &t) {
     InitHashTable(t);
     enter(t, KeywordCodes);
-    if (!getFeature(featureC)) {
+    if (!getFeature(featureNoCppKeywords)) {
         enter(t, KeywordCodesOfCpp);
         enter(t, KeywordCodesOfCpp0x);
     }
@@ -147,9 +130,9 @@ void buildMain(IdHashTable &t) {
     const std::pair<int32_t, const Rows *> optional[] = {
         {featureKeilMemSpec, &KeilMemSpecKeywords},
         {featureSfr, &SFRKeyword},
-        {featureUAsm, &UAsmKeywords},
+        {featureAsmKeywords, &UAsmKeywords},
         {featureKeil, &KeilKeywords},
-        {featureIntN, &IntNKeyword},
+        {featureLengthTypes, &IntNKeyword},
         {featureRestrict, &RestrictKeyword},
         {featureInline, &InlineKeyword},
         {featureBool, &BoolKeyword},
@@ -269,7 +252,7 @@ int32_t getAttrCode(const char *ns, const char *name) {
 }
 
 void checkVaargs(Lexem *lexem) {
-    if (!getFeature(featureVaArgs) || lexem->code != LEX_IDENTIFIER)
+    if (!getFeature(featureVariadicMacros) || lexem->code != LEX_IDENTIFIER)
         return;
     const char *text = identifierText(lexem);
     if (text != nullptr && std::strcmp(text, "__VA_ARGS__") == 0)

@@ -3,7 +3,7 @@
 
 #include "compiler/front/lexer/Words.h"
 
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 
 #include <cstring>
 #include <memory>
@@ -11,9 +11,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureC = 25;
-constexpr int32_t featurePragmaOperator = 152;
 
 const std::vector<IdCode> CppKeywordCodes = {
     {"include", 10}, {"if", 7},           {"endif", 5},     {"pragma", 12},  {"__DATE__", 18},
@@ -30,7 +27,7 @@ int32_t KeywordCpp(const char *name) {
     if (!table->built) {
         InitHashTable(*table);
         words::enter(*table, CppKeywordCodes);
-        if (!getFeature(featureC))
+        if (!getFeature(featureNoCppKeywords))
             words::enter(*table, words::cppKeywordRows());
         if (getFeature(featurePragmaOperator))
             words::enter(*table, PragmaOperatorKeywordCode);

@@ -9,7 +9,7 @@
 #include "compiler/front/preprocessor/Preprocessor.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +26,6 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr int32_t featureLongLong = 56;
 constexpr ErrorCode divisionByZero = ErrorCode(121);
 
 bool wide() { return getFeature(featureLongLong); }
@@ -194,8 +193,6 @@ CppValue characterValue(const char *bytes) {
 // operands of && and || and both branches of ?: are always evaluated.
 
 namespace {
-
-constexpr int32_t featureLooseDefined = 78;
 
 [[noreturn]] void syntaxError(Lexem *at) {
     MakeErrorLexem(ErrorCode(1024), at);

@@ -4,7 +4,7 @@
 #include "compiler/front/preprocessor/CPP-macro.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
@@ -16,12 +16,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureNoEmptyArgumentSlots = 65;
-constexpr int32_t featurePermissiveRedefinition = 66;
-constexpr int32_t featureVariadicMacros = 151;
-constexpr int32_t featureEmptyArguments = 153;
-constexpr int32_t featureCommentPaste = 170;
 
 bool isEnd(const Lexem *lexem) {
     return !lexem || lexem->code == LEX_NEW_LINE || lexem->code == LEX_EOF;

@@ -5,7 +5,7 @@
 // recursive replacement (6.10.3.4), and #define and #undef.
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
@@ -26,13 +26,6 @@ namespace QOR::FEC {
 Preprocessor *prepro = nullptr;
 
 namespace {
-
-constexpr int32_t featureCDialect = 19;
-constexpr int32_t featureNoStdc = 64;
-constexpr int32_t featurePermissiveRedefinition = 66;
-constexpr int32_t featureGnuAttributes = 160;
-constexpr int32_t featurePragmaOperator = 152;
-constexpr int32_t featureMissingEndifWarns = 180;
 
 bool isEnd(const Lexem *lexem) {
     return !lexem || lexem->code == LEX_NEW_LINE || lexem->code == LEX_EOF;
@@ -869,7 +862,7 @@ void Preprocessor::definePredefinedMacros() {
     insertMacro(new SpecialPredefinedMacro("__FILE__", getFileMacroRepList));
     insertMacro(new SpecialPredefinedMacro("__DATE__", getDateMacroRepList));
     insertMacro(new SpecialPredefinedMacro("__TIME__", getTimeMacroRepList));
-    if (!getFeature(featureCDialect))
+    if (!getFeature(featureNoCplusplusMacro))
         insertMacro(new PredefinedMacro("__cplusplus", "199711l"));
     definePredefinedMacro("__PNCPP__", "200");
     if (!getFeature(featureNoStdc))
