@@ -21,11 +21,6 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr ErrorCode errorEndOfFile = ErrorCode(4);
-constexpr ErrorCode errorUnterminatedName = ErrorCode(155);
-constexpr ErrorCode errorEndOfFileInName = ErrorCode(503);
-constexpr ErrorCode errorBadUcn = ErrorCode(1064);
-
 enum ScanBits { whiteSpace = 1, endOfLine = 2 };
 
 bool isBasicStart(char c) {
@@ -578,7 +573,7 @@ void Concatenate(const Lexem *a, const Lexem *b, LexemList *out) {
             out->push_back(createLexem(leftEmpty ? b : a));
         return;
     }
-    // "/" with "/" or "*" is no comment: with feature 170 a comment introducer, else both
+    // "/" with "/" or "*" is no comment: with featureCommentPaste a comment introducer, else both
     // operands; with "/=" or "*=" (which would scan as a comment swallowing both) both operands.
     // Operands kept apart are spaced, so that written out they never read as a comment.
     if (isSlash(a) && (isSlash(b) || b->code == TOK_STAR || b->code == LEX_DIV_ASSIGN ||

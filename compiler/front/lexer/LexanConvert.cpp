@@ -25,18 +25,6 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr ErrorCode errorBadFloat = ErrorCode(10);
-constexpr ErrorCode errorBadOctalHex = ErrorCode(11);
-constexpr ErrorCode warningDecimalRange = ErrorCode(44);
-constexpr ErrorCode warningOverflow = ErrorCode(261);
-constexpr ErrorCode warningUnknownEscape = ErrorCode(436);
-constexpr ErrorCode warningOctalValue = ErrorCode(507);
-constexpr ErrorCode warningHexValue = ErrorCode(508);
-constexpr ErrorCode errorBadSuffix = ErrorCode(1055);
-constexpr ErrorCode errorBinaryExponent = ErrorCode(1059);
-constexpr ErrorCode errorMultiCharUnicode = ErrorCode(1063);
-constexpr ErrorCode errorBadUcn = ErrorCode(1064);
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -15,9 +15,6 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr ErrorCode errorLongDelimiter = ErrorCode(1061);
-constexpr ErrorCode errorBadRaw = ErrorCode(1062);
-
 constexpr int32_t RAW_DELIMITER_LIMIT = 16;
 
 scan::ScannerState &st() { return scan::state(); }

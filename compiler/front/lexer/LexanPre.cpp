@@ -20,9 +20,7 @@ Lexem *TurnedBackLexem = nullptr;
 
 namespace {
 
-constexpr ErrorCode errorIllegalCharacter = ErrorCode(13);
 // The diagnostic of a file the compiler cannot write.
-constexpr ErrorCode errorOutputFile = ErrorCode(85);
 
 LexemFeed preprocessorFeed = nullptr;
 

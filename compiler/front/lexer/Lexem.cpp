@@ -21,8 +21,6 @@ namespace QOR::FEC {
 
 namespace {
 
-// Feature 56: long long; feature 76: the i8..i64 integer suffixes.
-
 struct CodeName {
     int32_t code;
     const char *name;

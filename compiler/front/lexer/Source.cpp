@@ -20,10 +20,7 @@ namespace QOR::FEC {
 
 namespace {
 
-// Feature 157: blanks may stand between a backslash and the line feed it splices.
-
-constexpr ErrorCode errorLineTooLong = ErrorCode(419);
-constexpr ErrorCode errorCarriageReturn = ErrorCode(1066);
+// featureBlankSplices: blanks may stand between a backslash and the line feed it splices.
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -168,8 +165,10 @@ bool openSourceFile(const char *path, FrontEndServices::ModuleType type) {
         FrontEndServices::openModule(path, type);
     } catch (const FST::FileNotFoundException &e) {
         if (type == FrontEndServices::mainModule)
-            FatalError(1, e.filepath().c_str());
-        FatalError(type == FrontEndServices::systemHeader ? 502 : 501, path);
+            FatalError(errorSourceUnopened, e.filepath().c_str());
+        FatalError(type == FrontEndServices::systemHeader ? errorSystemIncludeUnopened
+                                                          : errorUserIncludeUnopened,
+                   path);
     }
     FTB::SourcePos &pos = currPos();
     IRI::CurrentPosPtr(&pos); // new tree nodes take the position of the new file
@@ -188,7 +187,7 @@ void closeSource() {
         FrontEndServices::closeModule(); // may open the next file to include after the main source
     } catch (const FST::FileNotFoundException &e) {
         IRI::CurrentPosPtr(&currPos());
-        FatalError(501, e.filepath().c_str());
+        FatalError(errorUserIncludeUnopened, e.filepath().c_str());
     }
     IRI::CurrentPosPtr(&currPos());
     FrontEndServices::setCurrentLine(state().srcLineNum, nullptr);
