@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t kAll = ~0u;
 constexpr uint32_t kArgument = SHL::CommandLineParser::argumentFlag;
 constexpr uint32_t kChunkSize = 40896;
-constexpr int32_t errorOutputFile = 85;
 
 constexpr const char *kHelpLines[] = {
     "-P<phase>    : 0 - FE, 1 - HCG, 2 - LCG",
@@ -214,13 +213,13 @@ bool KVCppStarterApp::generateCode(IRI::TTT *tree) {
             return true;
         std::ofstream dump(outputName, std::ios::out | std::ios::trunc);
         if (!dump) {
-            reportRun(SHL::mtError, errorOutputFile, nullptr, outputName);
+            reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
             return false;
         }
         unit->dumpAll(dump);
         dump.close();
         if (!dump) {
-            reportRun(SHL::mtError, errorOutputFile, nullptr, outputName);
+            reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
             std::remove(outputName);
             return false;
         }

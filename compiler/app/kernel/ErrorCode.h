@@ -2,7 +2,7 @@
 //
 // A code is the index of its message format in each language block of the message catalogue.
 // A code has no fixed severity: the reporting call decides whether it is a warning, an error or
-// a fatal error. Callers name codes by number, as ErrorCode(19).
+// a fatal error. Callers name codes from DiagnosticCodes.def.
 
 #pragma once
 
@@ -12,11 +12,9 @@ namespace QOR::FEC {
 
 enum ErrorCode : int32_t {
     firstErrorCode = 0,
-    errorNotImplemented = 245,
-    errorInternalIn = 252,
-    errorInternal = 253,
-    errorUnexpected = 254,
-    errorTooManyMessages = 405,
+#define DIAGNOSTIC_CODE(name, code) name = code,
+#include "compiler/app/kernel/DiagnosticCodes.def"
+#undef DIAGNOSTIC_CODE
     lastErrorCode = 1066,
 };
 

@@ -71,10 +71,4 @@ void FrontEnd::setFeatures(const Options *options) {
     }
 }
 
-void FrontEnd::addFeatures(const int32_t *list, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (list[i] >= 0 && list[i] < featureCount)
-            features[list[i]] = true;
-}
-
 } // namespace QOR::FEC

@@ -17,10 +17,6 @@ namespace QOR::FEC {
 
 FrontEnd *FrontEnd::compiler = nullptr;
 FrontEndDiags &FrontEnd::diags = diagnosticFormats();
-const char *FrontEnd::currLineBuf = nullptr;
-int32_t FrontEnd::currentLine = 0;
-int32_t FrontEnd::currentLevel = 0;
-bool FrontEnd::features[featureCount] = {};
 int32_t FrontEnd::dial = 0;
 int32_t FrontEnd::compat = 0;
 
@@ -42,11 +38,6 @@ FrontEnd::~FrontEnd() {
         compiler = nullptr;
         setDiagnosticsHost(nullptr);
     }
-}
-
-bool FrontEnd::handlePragma(const char *, bool &keep) {
-    keep = true;
-    return true;
 }
 
 int FrontEnd::compile(const Options *options, IRI::TTT *tree, const char *sourceFileName) {
@@ -76,34 +67,10 @@ int32_t FrontEnd::determineCompatibilityLevel(const Options *options) {
     return compat;
 }
 
-void FrontEnd::openModule(const char *fileName, int32_t moduleType) {
-    compiler->handleOpenModule(fileName, moduleType);
-}
-
-void FrontEnd::closeModule() { compiler->handleCloseModule(); }
-
-bool FrontEnd::processPragma(const char *text, bool &keep) {
-    return compiler->handlePragma(text, keep);
-}
-
-void FrontEnd::setCurrentLine(int32_t line, const char *text) {
-    currentLine = line;
-    currLineBuf = text;
-    compiler->handleCurrentLine();
-}
-
-void FrontEnd::setCurrentLevel(int32_t level) {
-    currentLevel = level;
-    compiler->handleCurrentLevel();
-}
-
 void FrontEnd::reportMessage(SHL::MessageType type, int32_t code, const char *file, int32_t line,
                              int32_t col, const char *format, va_list args) {
     RouteMessage(type, code, file, line, col, format, args);
 }
-
-bool getFeature(int32_t feature) { return FrontEnd::getFeature(feature); }
-void setFeature(int32_t feature, bool on) { FrontEnd::setFeature(feature, on); }
 
 bool KernelDiagnosticsHost::hasCurrentTree() const { return IRI::TTT::get_ttt() != nullptr; }
 

@@ -3,14 +3,16 @@
 //
 // The modules reach the kernel only through its static operations (open and close a module,
 // pass a pragma, report a message, tell the current line and level); a concrete front end
-// implements the hooks behind them. compile fixes the dialect and the compatibility level for
-// the rest of the process, switches on the language features that the pair selects, chooses
-// the message language and runs the pass driver.
+// implements the hooks behind them. The lexical layer's share of them (FrontEndServices) lies
+// below the front-end modules, so they link only downwards. compile fixes the dialect and the
+// compatibility level for the rest of the process, switches on the language features that the pair
+// selects, chooses the message language and runs the pass driver.
 
 #pragma once
 
 #include "compiler/app/kernel/DiagnosticsHost.h"
 #include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/shell/ReportMessage.h"
 
@@ -23,19 +25,8 @@ class TTT;
 
 namespace QOR::FEC {
 
-// The numbers of the language-feature switches; only the ones the kernel and the pass driver
-// consult by name have an enumerator of their own.
-enum FrontendFeatures : int32_t {
-    featureCompleteArrays = 13,
-    featureCVerbalization = 36,
-    featureLengthTypes = 57,
-    featureCount = 217,
-};
-
-class FrontEnd {
+class FrontEnd : public FrontEndServices {
 public:
-    enum ModuleType : int32_t { mainModule = 0, systemHeader = 1, userHeader = 2 };
-
     // Severities of the result word.
     static constexpr int32_t success = 0;
     static constexpr int32_t warning = 1;
@@ -48,14 +39,8 @@ public:
     FrontEnd &operator=(const FrontEnd &) = delete;
     virtual ~FrontEnd();
 
-    virtual void handleOpenModule(const char *fileName, int32_t moduleType) = 0;
-    virtual void handleCloseModule() = 0;
     virtual void handleMessage(SHL::MessageType type, int32_t code, const char *file, int32_t line,
                                int32_t col, const char *format, va_list args) = 0;
-    // The default keeps the pragma for the parser.
-    virtual bool handlePragma(const char *text, bool &keep);
-    virtual void handleCurrentLevel() {}
-    virtual void handleCurrentLine() {}
 
     // Runs the whole front end over the source into the tree and answers the result word.
     int compile(const Options *options, IRI::TTT *tree, const char *sourceFileName);
@@ -66,17 +51,8 @@ public:
     int32_t determineCompatibilityLevel(const Options *options);
     void setFeatures(const Options *options);
 
-    static void openModule(const char *fileName, int32_t moduleType);
-    static void closeModule();
-    static bool processPragma(const char *text, bool &keep);
-    static void setCurrentLine(int32_t line, const char *text);
-    static void setCurrentLevel(int32_t level);
     static void reportMessage(SHL::MessageType type, int32_t code, const char *file, int32_t line,
                               int32_t col, const char *format, va_list args);
-
-    static bool getFeature(int32_t feature) { return features[feature]; }
-    static void setFeature(int32_t feature, bool on) { features[feature] = on; }
-    static void addFeatures(const int32_t *list, int32_t count);
 
     static bool hasErrors(int32_t result) { return (result & 0xFF) > warning; }
     static int32_t getShortResult(int32_t result) { return result & 0xFF; }
@@ -84,16 +60,9 @@ public:
 
     static FrontEnd *compiler;
     static FrontEndDiags &diags;
-    static const char *currLineBuf;
-    static int32_t currentLine;
-    static int32_t currentLevel;
-    static bool features[featureCount];
     static int32_t dial;
     static int32_t compat;
 };
-
-bool getFeature(int32_t feature);
-void setFeature(int32_t feature, bool on);
 
 // The feature tables, each a list of feature numbers.
 struct FeatureList {

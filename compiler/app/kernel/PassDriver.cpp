@@ -41,12 +41,6 @@ IRI::SmallObject *ArrayDtorIterator = nullptr;
 
 namespace {
 
-constexpr ErrorCode errorSourceUnavailable = ErrorCode(245);
-constexpr int32_t errorUnableAfterErrors = 9;
-constexpr int32_t errorInternalProgram = 332;
-constexpr int32_t errorMemoryFault = 45;
-constexpr int32_t errorNoMemory = 504;
-
 void deletePreprocessor() {
     delete prepro;
     prepro = nullptr;
@@ -73,12 +67,12 @@ void routeAt(int32_t type, int32_t code, const char *file, int32_t line, int32_t
     va_end(args);
 }
 
-// Steps 13 to 19 of the run turn memory exhaustion into diagnostic 504 and a Fatal.
+// The front-end steps run under it turn memory exhaustion into errorNoMemory and a Fatal.
 template <class Steps> void guarded(Steps steps) {
     try {
         steps();
     } catch (const std::bad_alloc &) {
-        MakeError(ErrorCode(errorNoMemory), nullptr);
+        MakeError(errorNoMemory, nullptr);
         throw IRI::Fatal();
     }
 }
@@ -96,7 +90,7 @@ void openMainSource(const char *sourceFileName) {
     }
 }
 
-// Steps 12 to 20 of the run, once the main source is open.
+// The parse and the checks after it, once the main source is open.
 void parseAndCheck() {
     PassNo1 = 1;
     PassNo = 1;
@@ -236,7 +230,7 @@ void InitModules() {
 
 void ReportUnavailable(const SubsystemUnavailable &absence) {
     ++ErrStatistics.fatals;
-    LastMessage.fatals = errorSourceUnavailable;
+    LastMessage.fatals = errorNotImplemented;
     DiagnosticsHost &host = diagnosticsHost();
     FTB::SourcePos pos = host.scannerPosition();
     const char *file = nullptr;
@@ -244,7 +238,7 @@ void ReportUnavailable(const SubsystemUnavailable &absence) {
         file = host.fileName(pos.file);
     if (file == nullptr)
         pos = FTB::SourcePos(0, 0, 0);
-    routeAt(SHL::mtFatal, errorSourceUnavailable, file != nullptr ? file : "command line", pos.line,
+    routeAt(SHL::mtFatal, errorNotImplemented, file != nullptr ? file : "command line", pos.line,
             pos.col, "%s", absence.what());
 }
 
@@ -325,11 +319,11 @@ int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFil
     } catch (...) {
         finish();
         if (wereErrors(false)) {
-            reportSwallowing([] { MakeError(ErrorCode(errorUnableAfterErrors)); });
+            reportSwallowing([] { MakeError(errorUnableAfterErrors); });
             dropFailedOutput(errorUnableAfterErrors * 256 + FrontEnd::fatalError);
             return errorUnableAfterErrors * 256 + FrontEnd::fatalError;
         }
-        reportSwallowing([] { MakeError(ErrorCode(errorInternalProgram)); });
+        reportSwallowing([] { MakeError(errorInternalProgram); });
         dropFailedOutput(errorInternalProgram * 256 + FrontEnd::fatalError);
         throw;
     }

@@ -8,7 +8,7 @@
 #include "compiler/front/lexer/ScannerState.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
@@ -20,17 +20,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureC = 25;
-constexpr int32_t featureMsComments = 62;
-constexpr int32_t featureBasicIdentifiers = 93;
-constexpr int32_t featureDollar = 156;
-constexpr int32_t featureCommentPaste = 170;
-
-constexpr ErrorCode errorEndOfFile = ErrorCode(4);
-constexpr ErrorCode errorUnterminatedName = ErrorCode(155);
-constexpr ErrorCode errorEndOfFileInName = ErrorCode(503);
-constexpr ErrorCode errorBadUcn = ErrorCode(1064);
 
 enum ScanBits { whiteSpace = 1, endOfLine = 2 };
 
@@ -283,7 +272,7 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
 
 // The lexem at the current character, which is not white space; null for a dropped comment.
 Lexem *scanLexem(const FTB::SourcePos &at) {
-    const bool c_ = getFeature(featureC);
+    const bool c_ = getFeature(featureNoCppKeywords);
     Ahead a;
     char c = a.c[0], n = a.c[1];
     auto p = [&at](int32_t code, int length, bool digraph = false) {
@@ -584,7 +573,7 @@ void Concatenate(const Lexem *a, const Lexem *b, LexemList *out) {
             out->push_back(createLexem(leftEmpty ? b : a));
         return;
     }
-    // "/" with "/" or "*" is no comment: with feature 170 a comment introducer, else both
+    // "/" with "/" or "*" is no comment: with featureCommentPaste a comment introducer, else both
     // operands; with "/=" or "*=" (which would scan as a comment swallowing both) both operands.
     // Operands kept apart are spaced, so that written out they never read as a comment.
     if (isSlash(a) && (isSlash(b) || b->code == TOK_STAR || b->code == LEX_DIV_ASSIGN ||

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "compiler/app/files/FileTable.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ constexpr int32_t CONCATENATE_CAPACITY = 16;
 
 // Opens path as the main source (type 0), a system include (1) or a user include (2) and makes
 // it the current position; a file that cannot be opened is fatal 1, 502 or 501.
-bool openSourceFile(const char *path, FrontEnd::ModuleType type);
+bool openSourceFile(const char *path, FrontEndServices::ModuleType type);
 // Closes the current file and returns to the one that included it; a file to include after the
 // main source that cannot be opened is fatal 501.
 void closeSource();

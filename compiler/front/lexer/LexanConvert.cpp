@@ -8,7 +8,7 @@
 #include "compiler/front/lexer/Lexan.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TTT.h"
@@ -24,24 +24,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureLongLong = 56;
-constexpr int32_t featureIntSuffixes = 76;
-constexpr int32_t featureHexFloat = 149;
-constexpr int32_t featureEscapeE = 158;
-constexpr int32_t featureUserLiterals = 211;
-
-constexpr ErrorCode errorBadFloat = ErrorCode(10);
-constexpr ErrorCode errorBadOctalHex = ErrorCode(11);
-constexpr ErrorCode warningDecimalRange = ErrorCode(44);
-constexpr ErrorCode warningOverflow = ErrorCode(261);
-constexpr ErrorCode warningUnknownEscape = ErrorCode(436);
-constexpr ErrorCode warningOctalValue = ErrorCode(507);
-constexpr ErrorCode warningHexValue = ErrorCode(508);
-constexpr ErrorCode errorBadSuffix = ErrorCode(1055);
-constexpr ErrorCode errorBinaryExponent = ErrorCode(1059);
-constexpr ErrorCode errorMultiCharUnicode = ErrorCode(1063);
-constexpr ErrorCode errorBadUcn = ErrorCode(1064);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }

@@ -4,7 +4,7 @@
 #include "compiler/front/lexer/ScannerState.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
@@ -14,16 +14,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureBasicIdentifiers = 93;
-constexpr int32_t featureHexFloat = 149;
-constexpr int32_t featureDollar = 156;
-constexpr int32_t featureUtf8Literals = 209;
-constexpr int32_t featureUnicodeLiterals = 210;
-constexpr int32_t featureUserLiterals = 211;
-
-constexpr ErrorCode errorLongDelimiter = ErrorCode(1061);
-constexpr ErrorCode errorBadRaw = ErrorCode(1062);
 
 constexpr int32_t RAW_DELIMITER_LIMIT = 16;
 

@@ -6,7 +6,7 @@
 #include "compiler/front/lexer/LexanPre.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Words.h"
@@ -20,10 +20,7 @@ Lexem *TurnedBackLexem = nullptr;
 
 namespace {
 
-constexpr int32_t featureMsComments = 62;
-constexpr ErrorCode errorIllegalCharacter = ErrorCode(13);
 // The diagnostic of a file the compiler cannot write.
-constexpr ErrorCode errorOutputFile = ErrorCode(85);
 
 LexemFeed preprocessorFeed = nullptr;
 

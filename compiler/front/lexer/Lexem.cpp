@@ -6,7 +6,7 @@
 
 #include "compiler/front/lexer/Lexem.h"
 
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
@@ -20,10 +20,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-// Feature 56: long long; feature 76: the i8..i64 integer suffixes.
-constexpr int32_t featureLongLong = 56;
-constexpr int32_t featureIntSuffixes = 76;
 
 struct CodeName {
     int32_t code;

@@ -45,7 +45,7 @@ struct KeywordEntry {
 };
 
 // "_try", "__try", "_finally", "__finally", "_leave", "__leave", "_except", "__except" and
-// "__inline"; keywords only while feature 63 is on.
+// "__inline"; keywords only while featureMsExceptions is on.
 extern const KeywordEntry MSCExceptionsKeywords[9];
 
 } // namespace QOR::FEC

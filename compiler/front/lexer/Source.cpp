@@ -8,7 +8,7 @@
 
 #include "compiler/app/kernel/CurrentFileStack.h"
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
@@ -20,11 +20,7 @@ namespace QOR::FEC {
 
 namespace {
 
-// Feature 157: blanks may stand between a backslash and the line feed it splices.
-constexpr int32_t featureBlankSplices = 157;
-
-constexpr ErrorCode errorLineTooLong = ErrorCode(419);
-constexpr ErrorCode errorCarriageReturn = ErrorCode(1066);
+// featureBlankSplices: blanks may stand between a backslash and the line feed it splices.
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -162,23 +158,25 @@ using scan::state;
 
 // ---- Files ----
 
-bool openSourceFile(const char *path, FrontEnd::ModuleType type) {
-    if (type == FrontEnd::mainModule)
+bool openSourceFile(const char *path, FrontEndServices::ModuleType type) {
+    if (type == FrontEndServices::mainModule)
         scan::resetScanner();
     try {
-        FrontEnd::openModule(path, type);
+        FrontEndServices::openModule(path, type);
     } catch (const FST::FileNotFoundException &e) {
-        if (type == FrontEnd::mainModule)
-            FatalError(1, e.filepath().c_str());
-        FatalError(type == FrontEnd::systemHeader ? 502 : 501, path);
+        if (type == FrontEndServices::mainModule)
+            FatalError(errorSourceUnopened, e.filepath().c_str());
+        FatalError(type == FrontEndServices::systemHeader ? errorSystemIncludeUnopened
+                                                          : errorUserIncludeUnopened,
+                   path);
     }
     FTB::SourcePos &pos = currPos();
     IRI::CurrentPosPtr(&pos); // new tree nodes take the position of the new file
     pos.file = IRI::addFileName(currFullFilePath());
-    if (type == FrontEnd::mainModule)
-        FrontEnd::setCurrentLevel(0);
+    if (type == FrontEndServices::mainModule)
+        FrontEndServices::setCurrentLevel(0);
     state().srcLineNum = 0;
-    FrontEnd::setCurrentLine(0, nullptr);
+    FrontEndServices::setCurrentLine(0, nullptr);
     return true;
 }
 
@@ -186,13 +184,13 @@ void closeSource() {
     if (fileStack == nullptr)
         return;
     try {
-        FrontEnd::closeModule(); // may open the next file to include after the main source
+        FrontEndServices::closeModule(); // may open the next file to include after the main source
     } catch (const FST::FileNotFoundException &e) {
         IRI::CurrentPosPtr(&currPos());
-        FatalError(501, e.filepath().c_str());
+        FatalError(errorUserIncludeUnopened, e.filepath().c_str());
     }
     IRI::CurrentPosPtr(&currPos());
-    FrontEnd::setCurrentLine(state().srcLineNum, nullptr);
+    FrontEndServices::setCurrentLine(state().srcLineNum, nullptr);
     state().srcLineNum = currFileLine();
 }
 

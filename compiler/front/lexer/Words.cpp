@@ -8,7 +8,7 @@
 #include "compiler/front/lexer/Words.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/Ident.h"
@@ -29,80 +29,111 @@ KV_INTERNAL_NAMES(KV_DEFINE_NAME)
 bool InAsmStatment = false;
 
 const KeywordEntry MSCExceptionsKeywords[9] = {
-    {"_try", 368, 0},      {"__try", 369, 0},      {"_finally", 370, 0},
-    {"__finally", 371, 0}, {"_leave", 10493, 0},   {"__leave", 10494, 0},
-    {"_except", 10491, 0}, {"__except", 10492, 0}, {"__inline", 10439, 0},
+    {"_try", TOK__TRY, 0},           {"__try", TOK___TRY, 0},       {"_finally", TOK__FINALLY, 0},
+    {"__finally", TOK___FINALLY, 0}, {"_leave", LEX__LEAVE, 0},     {"__leave", LEX___LEAVE, 0},
+    {"_except", LEX__EXCEPT, 0},     {"__except", LEX___EXCEPT, 0}, {"__inline", LEX_INLINE, 0},
 };
 
 namespace {
-
-constexpr int32_t featureC = 25;
-constexpr int32_t featureNoAlternativeWords = 42;
-constexpr int32_t featureUAsm = 52;
-constexpr int32_t featurePragmaPack = 55;
-constexpr int32_t featureIntN = 57;
-constexpr int32_t featureMsExceptions = 63;
-constexpr int32_t featureNoWcharT = 9;
-constexpr int32_t featureKeilMemSpec = 136;
-constexpr int32_t featureSfr = 137;
-constexpr int32_t featureKeil = 139;
-constexpr int32_t featureRestrict = 145;
-constexpr int32_t featureComplex = 146;
-constexpr int32_t featureVaArgs = 151;
-constexpr int32_t featureInline = 154;
-constexpr int32_t featureBool = 155;
-constexpr int32_t featureContextual = 207;
-
-constexpr ErrorCode errorVaArgs = ErrorCode(1060);
 
 using Rows = std::vector<IdCode>;
 using words::enter;
 
 const Rows KeywordCodes = {
-    {"asm", 10465},      {"long", 10428},  {"return", 354},     {"short", 10426},
-    {"for", 10445},      {"int", 10427},   {"volatile", 10442}, {"switch", 10446},
-    {"do", 351},         {"if", 10443},    {"const", 10441},    {"continue", 10454},
-    {"register", 10436}, {"union", 10471}, {"double", 10432},   {"goto", 10448},
-    {"default", 10452},  {"case", 10447},  {"auto", 10435},     {"char", 10425},
-    {"unsigned", 10430}, {"float", 10431}, {"break", 10453},    {"while", 10444},
-    {"signed", 10429},   {"typedef", 353}, {"else", 276},       {"void", 10434},
-    {"static", 10437},   {"enum", 410},    {"extern", 10438},   {"struct", 10470},
-    {"sizeof", 350},
+    {"asm", LEX_ASM},
+    {"long", LEX_LONG},
+    {"return", TOK_RETURN},
+    {"short", LEX_SHORT},
+    {"for", LEX_FOR},
+    {"int", LEX_INT},
+    {"volatile", LEX_VOLATILE},
+    {"switch", LEX_SWITCH},
+    {"do", TOK_DO},
+    {"if", LEX_IF},
+    {"const", LEX_CONST},
+    {"continue", LEX_CONTINUE},
+    {"register", LEX_REGISTER},
+    {"union", LEX_UNION},
+    {"double", LEX_DOUBLE},
+    {"goto", LEX_GOTO},
+    {"default", LEX_DEFAULT},
+    {"case", LEX_CASE},
+    {"auto", LEX_AUTO},
+    {"char", LEX_CHAR},
+    {"unsigned", LEX_UNSIGNED},
+    {"float", LEX_FLOAT},
+    {"break", LEX_BREAK},
+    {"while", LEX_WHILE},
+    {"signed", LEX_SIGNED},
+    {"typedef", TOK_TYPEDEF},
+    {"else", TOK_ELSE},
+    {"void", LEX_VOID},
+    {"static", LEX_STATIC},
+    {"enum", TOK_ENUM},
+    {"extern", LEX_EXTERN},
+    {"struct", LEX_STRUCT},
+    {"sizeof", TOK_SIZEOF},
 };
 const Rows KeywordCodesOfCpp = {
-    {"namespace", 10385},  {"try", 277},         {"template", 278},
-    {"false", 10383},      {"friend", 352},      {"reinterpret_cast", 10386},
-    {"using", 10390},      {"virtual", 10440},   {"static_cast", 10387},
-    {"typename", 363},     {"class", 10466},     {"explicit", 10480},
-    {"public", 10451},     {"private", 10449},   {"typeid", 10389},
-    {"const_cast", 10381}, {"protected", 10450}, {"new", 10455},
-    {"operator", 10469},   {"delete", 10467},    {"catch", 275},
-    {"bool", 10380},       {"export", 10487},    {"dynamic_cast", 10382},
-    {"this", 360},         {"mutable", 10384},   {"throw", 361},
-    {"true", 10388},       {"inline", 10439},
+    {"namespace", LEX_NAMESPACE},
+    {"try", TOK_TRY},
+    {"template", TOK_TEMPLATE},
+    {"false", LEX_FALSE},
+    {"friend", TOK_FRIEND},
+    {"reinterpret_cast", LEX_REINTERPRET_CAST},
+    {"using", LEX_USING},
+    {"virtual", LEX_VIRTUAL},
+    {"static_cast", LEX_STATIC_CAST},
+    {"typename", TOK_TYPENAME},
+    {"class", LEX_CLASS},
+    {"explicit", LEX_EXPLICIT},
+    {"public", LEX_PUBLIC},
+    {"private", LEX_PRIVATE},
+    {"typeid", LEX_TYPEID},
+    {"const_cast", LEX_CONST_CAST},
+    {"protected", LEX_PROTECTED},
+    {"new", LEX_NEW},
+    {"operator", LEX_OPERATOR},
+    {"delete", LEX_DELETE},
+    {"catch", TOK_CATCH},
+    {"bool", LEX_BOOL},
+    {"export", LEX_EXPORT},
+    {"dynamic_cast", LEX_DYNAMIC_CAST},
+    {"this", TOK_THIS},
+    {"mutable", LEX_MUTABLE},
+    {"throw", TOK_THROW},
+    {"true", LEX_TRUE},
+    {"inline", LEX_INLINE},
 };
 const Rows KeywordCodesOfCpp0x = {
-    {"decltype", 406},   {"static_assert", 407}, {"nullptr", 10526}, {"alignof", 409},
-    {"char16_t", 10527}, {"char32_t", 10528},    {"constexpr", 408}, {"thread_local", 10522},
-    {"alignas", 415},    {"noexcept", 416},
+    {"decltype", TOK_DECLTYPE},   {"static_assert", TOK_STATIC_ASSERT}, {"nullptr", LEX_NULLPTR},
+    {"alignof", TOK_ALIGNOF},     {"char16_t", LEX_CHAR16_T},           {"char32_t", LEX_CHAR32_T},
+    {"constexpr", TOK_CONSTEXPR}, {"thread_local", LEX_THREAD_LOCAL},   {"alignas", TOK_ALIGNAS},
+    {"noexcept", TOK_NOEXCEPT},
 };
-const Rows WcharTKeyword = {{"wchar_t", 10433}};
-const Rows KeilMemSpecKeywords = {{"_sdata", 10499}, {"_bdata", 10500}, {"_idata", 10498},
-                                  {"_near", 10495},  {"_huge", 10496},  {"_xhuge", 10497}};
-const Rows SFRKeyword = {{"sfr", 372}};
-const Rows UAsmKeywords = {{"_asm", 10489}, {"__asm", 10490}};
-const Rows KeilKeywords = {{"bit", 374},        {"_interrupt", 376}, {"_task_", 377},
-                           {"_priority_", 378}, {"_regbank", 375},   {"_using", 379},
-                           {"sbit", 373}};
-const Rows IntNKeyword = {{"__int8", 380}, {"__int16", 381}, {"__int32", 382}, {"__int64", 383}};
-const Rows RestrictKeyword = {{"restrict", 10460}};
-const Rows InlineKeyword = {{"inline", 10439}};
-const Rows BoolKeyword = {{"_Bool", 10380}};
-const Rows ComplexKeyword = {{"_Complex", 10461}, {"_Imaginary", 10508}};
+const Rows WcharTKeyword = {{"wchar_t", LEX_WCHAR_T}};
+const Rows KeilMemSpecKeywords = {{"_sdata", LEX__SDATA}, {"_bdata", LEX__BDATA},
+                                  {"_idata", LEX__IDATA}, {"_near", LEX__NEAR},
+                                  {"_huge", LEX__HUGE},   {"_xhuge", LEX__XHUGE}};
+const Rows SFRKeyword = {{"sfr", TOK_SFR}};
+const Rows UAsmKeywords = {{"_asm", LEX__ASM}, {"__asm", LEX___ASM}};
+const Rows KeilKeywords = {{"bit", TOK_BIT},           {"_interrupt", TOK__INTERRUPT},
+                           {"_task_", TOK__TASK},      {"_priority_", TOK__PRIORITY},
+                           {"_regbank", TOK__REGBANK}, {"_using", TOK__USING},
+                           {"sbit", TOK_SBIT}};
+const Rows IntNKeyword = {{"__int8", TOK___INT8},
+                          {"__int16", TOK___INT16},
+                          {"__int32", TOK___INT32},
+                          {"__int64", TOK___INT64}};
+const Rows RestrictKeyword = {{"restrict", LEX_RESTRICT}};
+const Rows InlineKeyword = {{"inline", LEX_INLINE}};
+const Rows BoolKeyword = {{"_Bool", LEX_BOOL}};
+const Rows ComplexKeyword = {{"_Complex", LEX__COMPLEX}, {"_Imaginary", LEX__IMAGINARY}};
 const Rows AlternativeKeywords = {
-    {"and", 356},      {"bitor", 358},  {"or", 357},       {"xor", 359},
-    {"compl", 272},    {"bitand", 271}, {"and_eq", 10407}, {"or_eq", 10408},
-    {"xor_eq", 10409}, {"not", 355},    {"not_eq", 10413},
+    {"and", TOK_ANDAND},        {"bitor", TOK_OR},        {"or", TOK_OROR},
+    {"xor", TOK_XOR},           {"compl", TOK_TILDE},     {"bitand", TOK_AMP},
+    {"and_eq", LEX_AND_ASSIGN}, {"or_eq", LEX_OR_ASSIGN}, {"xor_eq", LEX_XOR_ASSIGN},
+    {"not", TOK_NOT},           {"not_eq", LEX_NE},
 };
 const Rows PragmaKeywordCodes = {
     {"dll", 101},    {"epilogue", 17}, {"epilog", 17},   {"vm", 102},
@@ -132,7 +163,7 @@ bool multicoreMode() {
 void buildMain(IdHashTable &t) {
     InitHashTable(t);
     enter(t, KeywordCodes);
-    if (!getFeature(featureC)) {
+    if (!getFeature(featureNoCppKeywords)) {
         enter(t, KeywordCodesOfCpp);
         enter(t, KeywordCodesOfCpp0x);
     }
@@ -147,9 +178,9 @@ void buildMain(IdHashTable &t) {
     const std::pair<int32_t, const Rows *> optional[] = {
         {featureKeilMemSpec, &KeilMemSpecKeywords},
         {featureSfr, &SFRKeyword},
-        {featureUAsm, &UAsmKeywords},
+        {featureAsmKeywords, &UAsmKeywords},
         {featureKeil, &KeilKeywords},
-        {featureIntN, &IntNKeyword},
+        {featureLengthTypes, &IntNKeyword},
         {featureRestrict, &RestrictKeyword},
         {featureInline, &InlineKeyword},
         {featureBool, &BoolKeyword},
@@ -269,7 +300,7 @@ int32_t getAttrCode(const char *ns, const char *name) {
 }
 
 void checkVaargs(Lexem *lexem) {
-    if (!getFeature(featureVaArgs) || lexem->code != LEX_IDENTIFIER)
+    if (!getFeature(featureVariadicMacros) || lexem->code != LEX_IDENTIFIER)
         return;
     const char *text = identifierText(lexem);
     if (text != nullptr && std::strcmp(text, "__VA_ARGS__") == 0)

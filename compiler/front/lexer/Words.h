@@ -39,6 +39,30 @@ int32_t Keyword(const char *name, IRI::XSYM **record);
 int32_t altKeyword(const char *name, IRI::XSYM **record);
 // The preprocessor and pragma word codes; 100 for an unknown word.
 constexpr int32_t UNKNOWN_WORD = 100;
+// The preprocessor's own words in KeywordCpp: the directive names and the names it treats
+// itself. A C++ keyword answers its lexem code.
+enum PreprocessorWord : int32_t {
+    ppDefine = 1,
+    ppDefined = 2,
+    ppElif = 3,
+    ppElse = 4,
+    ppEndif = 5,
+    ppError = 6,
+    ppIf = 7,
+    ppIfdef = 8,
+    ppIfndef = 9,
+    ppInclude = 10,
+    ppLine = 11,
+    ppPragma = 12,
+    ppUndef = 13,
+    ppFileMacro = 15,
+    ppLineMacro = 16,
+    ppTimeMacro = 17,
+    ppDateMacro = 18,
+    ppCplusplus = 19,
+    ppWarning = 20,
+    ppPragmaOperator = 21,
+};
 int32_t KeywordCpp(const char *name);
 int32_t KeywordPragma(const char *name);
 // The code of the attribute [[name]] or [[ns::name]], 0 when unknown.
@@ -49,7 +73,7 @@ void InitWords();
 
 // Recodes an identifier lexem: a keyword, an alternative operator word, or an interned name.
 Lexem *ConvertIdentifier(Lexem *lexem);
-// With feature 151, error 1060 for an identifier __VA_ARGS__ outside a variadic macro.
+// With featureVariadicMacros, errorVaArgs for an identifier __VA_ARGS__ outside a variadic macro.
 void checkVaargs(Lexem *lexem);
 
 // True while the body of an inline-assembler statement is read: no keywords then.
@@ -64,8 +88,9 @@ bool isUnnamed(const IRI::XSYM *name);
 // The predefined internal names.
 #define KV_INTERNAL_NAMES(X)                                                                       \
     X(NameDiv)                                                                                     \
-    X(NameRest) X(NameLeftShift) X(NameRighShift) X(NameLT) X(NameGT) X(NameLE) X(NameGE) X(       \
-        NameEQ) X(NameNEQ) X(NameLogicalOr) X(NameLogicalAnd) X(NameMulAssign) X(NameDivAssign)    \
+    X(NameRest)                                                                                    \
+    X(NameLeftShift) X(NameRighShift) X(NameLT) X(NameGT) X(NameLE) X(NameGE) X(NameEQ) X(         \
+        NameNEQ) X(NameLogicalOr) X(NameLogicalAnd) X(NameMulAssign) X(NameDivAssign)              \
         X(NameRemAssign) X(NamePlusAssign) X(NameMinusAssign) X(NameRighShiftAssign) X(            \
             NameLeftShiftAssign) X(NameAndAssign) X(NameXorAssign) X(NameOrAssign) X(NameOr)       \
             X(NameExclusive) X(NameIndirectPtrMemb) X(NameArray) X(NameNegation) X(                \

@@ -3,7 +3,7 @@
 
 #include "compiler/front/lexer/Words.h"
 
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 
 #include <cstring>
 #include <memory>
@@ -12,16 +12,19 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr int32_t featureC = 25;
-constexpr int32_t featurePragmaOperator = 152;
-
 const std::vector<IdCode> CppKeywordCodes = {
-    {"include", 10}, {"if", 7},           {"endif", 5},     {"pragma", 12},  {"__DATE__", 18},
-    {"ifndef", 9},   {"__TIME__", 17},    {"defined", 2},   {"warning", 20}, {"elif", 3},
-    {"else", 4},     {"__cplusplus", 19}, {"__FILE__", 15}, {"ifdef", 8},    {"__LINE__", 16},
-    {"line", 11},    {"error", 6},        {"define", 1},    {"undef", 13},
+    {"include", ppInclude},    {"if", ppIf},
+    {"endif", ppEndif},        {"pragma", ppPragma},
+    {"__DATE__", ppDateMacro}, {"ifndef", ppIfndef},
+    {"__TIME__", ppTimeMacro}, {"defined", ppDefined},
+    {"warning", ppWarning},    {"elif", ppElif},
+    {"else", ppElse},          {"__cplusplus", ppCplusplus},
+    {"__FILE__", ppFileMacro}, {"ifdef", ppIfdef},
+    {"__LINE__", ppLineMacro}, {"line", ppLine},
+    {"error", ppError},        {"define", ppDefine},
+    {"undef", ppUndef},
 };
-const std::vector<IdCode> PragmaOperatorKeywordCode = {{"_Pragma", 21}};
+const std::vector<IdCode> PragmaOperatorKeywordCode = {{"_Pragma", ppPragmaOperator}};
 
 } // namespace
 
@@ -30,7 +33,7 @@ int32_t KeywordCpp(const char *name) {
     if (!table->built) {
         InitHashTable(*table);
         words::enter(*table, CppKeywordCodes);
-        if (!getFeature(featureC))
+        if (!getFeature(featureNoCppKeywords))
             words::enter(*table, words::cppKeywordRows());
         if (getFeature(featurePragmaOperator))
             words::enter(*table, PragmaOperatorKeywordCode);

@@ -8,8 +8,8 @@
 namespace QOR::FEC {
 
 // Resets the token layer's globals, clears the pool of trial-parse records and maps the
-// __int8 to __int64 keywords onto the fundamental types (switching feature 57 off when no type
-// is wide enough for one of them).
+// __int8 to __int64 keywords onto the fundamental types (switching featureLengthTypes off when no
+// type is wide enough for one of them).
 void InitExtendedLexan();
 void InitAmbiguity();
 // Creates a new token buffer and makes it current, in the declaration state.

@@ -9,7 +9,7 @@
 #include "compiler/front/preprocessor/Preprocessor.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,9 +25,6 @@
 namespace QOR::FEC {
 
 namespace {
-
-constexpr int32_t featureLongLong = 56;
-constexpr ErrorCode divisionByZero = ErrorCode(121);
 
 bool wide() { return getFeature(featureLongLong); }
 
@@ -60,7 +57,7 @@ CppValue arithmetic(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op 
 
 CppValue division(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op unsignedOp) {
     if (CppValue(b.value, b.isSigned).value == 0) {
-        MakeError(divisionByZero);
+        MakeError(errorDivisionByZero);
         throw 0;
     }
     return arithmetic(a, b, signedOp, unsignedOp);
@@ -195,15 +192,13 @@ CppValue characterValue(const char *bytes) {
 
 namespace {
 
-constexpr int32_t featureLooseDefined = 78;
-
 [[noreturn]] void syntaxError(Lexem *at) {
-    MakeErrorLexem(ErrorCode(1024), at);
+    MakeErrorLexem(errorConditionSyntax, at);
     throw 0;
 }
 
 [[noreturn]] void expected(char what, Lexem *at) {
-    MakeErrorLexem(ErrorCode(1025), at, what);
+    MakeErrorLexem(errorConditionExpected, at, what);
     throw 0;
 }
 
@@ -289,8 +284,8 @@ CppValue primary_expression(Input *in) {
         value = wideUnitValue(f);
         break;
     case LEX_IDENTIFIER:
-        if (isKeyword(text.c_str()) || KeywordCpp(text.c_str()) != 100)
-            MakeWarning(ErrorCode(1026), nullptr);
+        if (isKeyword(text.c_str()) || KeywordCpp(text.c_str()) != UNKNOWN_WORD)
+            MakeWarning(warningConditionKeyword, nullptr);
         break;
     default:
         syntaxError(f);
@@ -427,7 +422,7 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
     for (Lexem *f = in->front(); f && f->code != LEX_NEW_LINE && f->code != LEX_EOF;
          f = in->front()) {
         in->pop_front();
-        if (f->code != LEX_IDENTIFIER || KeywordCpp(lexemText(f)) != 2) {
+        if (f->code != LEX_IDENTIFIER || KeywordCpp(lexemText(f)) != ppDefined) {
             list.push_back(f);
             continue;
         }
@@ -436,14 +431,14 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
         bool parenthesised = acceptLexem(in, TOK_LPAREN);
         Lexem *name = in->front();
         if (!name || name->code != LEX_IDENTIFIER) {
-            MakeErrorLexem(ErrorCode(1009), name && name->code != LEX_NEW_LINE ? name : nullptr);
+            MakeErrorLexem(errorBadDefined, name && name->code != LEX_NEW_LINE ? name : nullptr);
             throw 1;
         }
         in->pop_front();
         bool known = findMacro(lexemText(name)) != nullptr;
         deleteLexem(name);
         if (parenthesised && !acceptLexem(in, TOK_RPAREN) && !getFeature(featureLooseDefined)) {
-            MakeErrorLexem(ErrorCode(1009), nullptr);
+            MakeErrorLexem(errorBadDefined, nullptr);
             throw 1;
         }
         Lexem *literal = createLexem(LEX_INTEGER_LITERAL, where.file, where.line, where.col);

@@ -1,9 +1,9 @@
 // Values of the preprocessor's conditional expressions (#if, #elif).
 //
 // A CppValue is a 64-bit integer with a signedness flag, computed on the 64-bit emulation. With
-// long long support (feature 56) off, every value is a 32-bit long or unsigned long: results keep
-// their low 32 bits and, where a signed and an unsigned operand meet, the signed one's 32 bits are
-// read as an unsigned number. An operator whose operands are both signed gives a signed result;
+// long long support (featureLongLong) off, every value is a 32-bit long or unsigned long: results
+// keep their low 32 bits and, where a signed and an unsigned operand meet, the signed one's 32 bits
+// are read as an unsigned number. An operator whose operands are both signed gives a signed result;
 // comparisons and logical operators give signed 0 or 1.
 
 #pragma once

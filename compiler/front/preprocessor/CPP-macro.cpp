@@ -4,7 +4,7 @@
 #include "compiler/front/preprocessor/CPP-macro.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
@@ -17,12 +17,6 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr int32_t featureNoEmptyArgumentSlots = 65;
-constexpr int32_t featurePermissiveRedefinition = 66;
-constexpr int32_t featureVariadicMacros = 151;
-constexpr int32_t featureEmptyArguments = 153;
-constexpr int32_t featureCommentPaste = 170;
-
 bool isEnd(const Lexem *lexem) {
     return !lexem || lexem->code == LEX_NEW_LINE || lexem->code == LEX_EOF;
 }
@@ -32,8 +26,8 @@ std::string spell(const Lexem *lexem) {
     return text ? text : "";
 }
 
-void error(int32_t code, Lexem *at) { MakeErrorLexem(ErrorCode(code), at); }
-void warning(int32_t code) { MakeWarning(ErrorCode(code), nullptr); }
+void error(ErrorCode code, Lexem *at) { MakeErrorLexem(code, at); }
+void warning(ErrorCode code) { MakeWarning(code, nullptr); }
 
 Lexem *marker(int32_t code, const Macro *macro) {
     Lexem *lexem = createLexem(code);
@@ -108,7 +102,7 @@ void ObjectLikeMacro::getRepList(LexemList &list, Input *input) {
         }
         Lexem *next = input->front();
         if (list.empty() || isEnd(next)) {
-            error(1030, f);
+            error(errorConcatOperand, f);
             deleteLexem(f);
             continue;
         }
@@ -137,11 +131,11 @@ void ObjectLikeMacro::redefine(Input *input) {
     getRepList(fresh, input);
     if (!areRepListsIdentical(repList, fresh)) {
         if (!getFeature(featurePermissiveRedefinition)) {
-            error(1028, fresh.empty() ? nullptr : fresh.front());
+            error(errorObjectMacroRedefined, fresh.empty() ? nullptr : fresh.front());
             freeLexemList(fresh);
             return;
         }
-        warning(1028);
+        warning(errorObjectMacroRedefined);
     }
     freeLexemList(repList);
     repList.splice(repList.end(), fresh);
@@ -165,10 +159,10 @@ void ObjectLikeMacro::replace(Preprocessor *, LexemList &out, Input *input, Lexe
 
 // Predefined macros cannot be redefined.
 
-void PredefinedMacro::define(Input *) { error(1039, nullptr); }
-void PredefinedMacro::redefine(Input *) { error(1039, nullptr); }
-void SpecialPredefinedMacro::define(Input *) { error(1039, nullptr); }
-void SpecialPredefinedMacro::redefine(Input *) { error(1039, nullptr); }
+void PredefinedMacro::define(Input *) { error(errorPredefinedRedefined, nullptr); }
+void PredefinedMacro::redefine(Input *) { error(errorPredefinedRedefined, nullptr); }
+void SpecialPredefinedMacro::define(Input *) { error(errorPredefinedRedefined, nullptr); }
+void SpecialPredefinedMacro::redefine(Input *) { error(errorPredefinedRedefined, nullptr); }
 
 void SpecialPredefinedMacro::replace(Preprocessor *pp, LexemList &out, Input *input,
                                      Lexem *nameLexem) {
@@ -217,7 +211,7 @@ void FunctionLikeMacro::getParameters(LexemVector &params, Input *input, bool &v
     auto drop = [&take] { deleteLexem(take()); };
     auto addParameter = [&params](Lexem *param) {
         if (FunctionLikeMacro::findParameter(params, param) != params.size()) {
-            error(1032, param);
+            error(errorDuplicateParameter, param);
             deleteLexem(param);
             throw 0;
         }
@@ -234,7 +228,7 @@ void FunctionLikeMacro::getParameters(LexemVector &params, Input *input, bool &v
         variadic = true;
         Lexem *f = input->front();
         if (!f || f->code != TOK_RPAREN) {
-            MakeErrorLexem(ErrorCode(1035), f, ')');
+            MakeErrorLexem(errorParameterIdentifierOrEnd, f, ')');
             throw 0;
         }
         drop();
@@ -252,7 +246,7 @@ void FunctionLikeMacro::getParameters(LexemVector &params, Input *input, bool &v
     if (isEllipsis(f) && getFeature(featureVariadicMacros))
         return addEllipsis();
     if (!f || f->code != LEX_IDENTIFIER) {
-        MakeErrorLexem(ErrorCode(1035), f, ')');
+        MakeErrorLexem(errorParameterIdentifierOrEnd, f, ')');
         throw 0;
     }
     for (;;) {
@@ -265,7 +259,7 @@ void FunctionLikeMacro::getParameters(LexemVector &params, Input *input, bool &v
             return;
         }
         if (!f || f->code != TOK_COMMA) {
-            MakeErrorLexem(ErrorCode(1033), f, ',', ')');
+            MakeErrorLexem(errorParameterSeparator, f, ',', ')');
             throw 0;
         }
         drop();
@@ -273,7 +267,7 @@ void FunctionLikeMacro::getParameters(LexemVector &params, Input *input, bool &v
         if (isEllipsis(f) && getFeature(featureVariadicMacros))
             return addEllipsis();
         if (!f || f->code != LEX_IDENTIFIER) {
-            error(1034, f);
+            error(errorParameterIdentifier, f);
             throw 0;
         }
     }
@@ -317,7 +311,7 @@ void FunctionLikeMacro::getRepList(LexemVector &params, LexemList &list, Input *
             --plainUses(params[(*it)->len]);
             ++stringUses(params[(*it)->len]);
         } else {
-            error(1036, it != raw.end() ? *it : nullptr);
+            error(errorStringizeOperand, it != raw.end() ? *it : nullptr);
         }
     }
     // `##` at either end.
@@ -326,7 +320,7 @@ void FunctionLikeMacro::getRepList(LexemVector &params, LexemList &list, Input *
         while (!raw.empty() && (atFront ? raw.front() : raw.back())->code == LEX_PASTE) {
             Lexem *paste = atFront ? raw.front() : raw.back();
             if (!reported)
-                error(1037, paste);
+                error(errorConcatAtEdge, paste);
             reported = true;
             deleteLexem(paste);
             atFront ? raw.pop_front() : raw.pop_back();
@@ -388,9 +382,9 @@ void FunctionLikeMacro::redefine(Input *input) {
         return;
     }
     if (sameParams)
-        error(1044, freshList.empty() ? nullptr : freshList.front());
+        error(errorFunctionMacroRedefined, freshList.empty() ? nullptr : freshList.front());
     else
-        error(1029, nullptr);
+        error(errorMacroParametersRedefined, nullptr);
     freeParameters(freshParams);
     freeLexemList(freshList);
 }
@@ -423,11 +417,11 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
     for (;;) {
         Lexem *f = input->front();
         if (!f) {
-            error(1038, nullptr);
+            error(errorUnterminatedArguments, nullptr);
             break;
         }
         if (f->code == LEX_EOF) {
-            error(1038, f);
+            error(errorUnterminatedArguments, f);
             break;
         }
         input->pop_front();
@@ -466,7 +460,7 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
                     args.emplace_back();
                 args.back().splice(args.back().end(), current);
             } else if (!emptyAllowed) {
-                warning(1027);
+                warning(warningEmptyMacroArgument);
             }
             deleteLexem(f);
             continue;
@@ -478,7 +472,7 @@ void FunctionLikeMacro::getArguments(Preprocessor *pp, ArgumentList &args, Input
         args.back().splice(args.back().end(), current);
     } else if (!args.empty()) {
         if (!emptyAllowed)
-            warning(1027);
+            warning(warningEmptyMacroArgument);
         args.emplace_back();
     } else if (allowEmpty && emptyAllowed) {
         args.emplace_back();
@@ -491,11 +485,11 @@ void FunctionLikeMacro::replace(Preprocessor *pp, LexemList &out, Input *input, 
     if (args.size() != params.size()) {
         if (!args.empty() && !args.front().empty()) {
             if (getFeature(featurePermissiveRedefinition))
-                warning(1031);
+                warning(errorMacroArgumentCount);
             else
-                error(1031, args.front().front());
+                error(errorMacroArgumentCount, args.front().front());
         } else {
-            error(1031, nullptr);
+            error(errorMacroArgumentCount, nullptr);
         }
     }
     size_t present = std::min(args.size(), params.size());
@@ -552,8 +546,8 @@ void FunctionLikeMacro::replace(Preprocessor *pp, LexemList &out, Input *input, 
         first = false;
     }
 
-    // Pasting, left to right, so chains a ## b ## c paste in order. With feature 170 a paste
-    // that makes a comment introducer keeps the comment as a lexem.
+    // Pasting, left to right, so chains a ## b ## c paste in order. With featureCommentPaste a
+    // paste that makes a comment introducer keeps the comment as a lexem.
     struct KeepComments {
         bool saved = optKeepComments();
         KeepComments() {

@@ -5,7 +5,7 @@
 // recursive replacement (6.10.3.4), and #define and #undef.
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
@@ -26,13 +26,6 @@ namespace QOR::FEC {
 Preprocessor *prepro = nullptr;
 
 namespace {
-
-constexpr int32_t featureCDialect = 19;
-constexpr int32_t featureNoStdc = 64;
-constexpr int32_t featurePermissiveRedefinition = 66;
-constexpr int32_t featureGnuAttributes = 160;
-constexpr int32_t featurePragmaOperator = 152;
-constexpr int32_t featureMissingEndifWarns = 180;
 
 bool isEnd(const Lexem *lexem) {
     return !lexem || lexem->code == LEX_NEW_LINE || lexem->code == LEX_EOF;
@@ -232,8 +225,8 @@ void Preprocessor::processDirective() {
     deleteLexem(hash);
     Lexem *word = input.front();
     uint32_t line = static_cast<uint32_t>(word->pos.line);
-    auto fail = [this, word](int32_t code) {
-        MakeErrorLexem(ErrorCode(code), word);
+    auto fail = [this, word](ErrorCode code) {
+        MakeErrorLexem(code, word);
         input.pop_front();
         deleteLexem(word);
         skipDirective(&input, false);
@@ -244,79 +237,79 @@ void Preprocessor::processDirective() {
     };
     if (word->code == LEX_IDENTIFIER) {
         switch (KeywordCpp(lexemText(word))) {
-        case 1:
+        case ppDefine:
             doDefineDirective(&input);
             break;
-        case 3: // elif
-            if (state() == 1) {
+        case ppElif:
+            if (state() == condTaken) {
                 take();
                 skipDirective(&input, true);
-                state() = 4;
+                state() = condSkipTaken;
                 condLines.back() = line;
             } else {
-                fail(state() == 2 ? 1004 : state() == 0 ? 1003 : 1004);
+                fail(state() == condNone ? errorElifWithoutIf : errorElifAfterElse);
             }
             break;
-        case 4: // else
-            if (state() == 1) {
+        case ppElse:
+            if (state() == condTaken) {
                 take();
                 skipDirective(&input, false);
-                state() = 5;
+                state() = condSkipElse;
                 condLines.back() = line;
             } else {
-                fail(state() == 2 ? 1006 : 1005);
+                fail(state() == condTakenElse ? errorElseAfterElse : errorElseWithoutIf);
             }
             break;
-        case 5: // endif
-            if (state() != 0) {
+        case ppEndif:
+            if (state() != condNone) {
                 take();
                 skipDirective(&input, false);
                 popCondition();
             } else {
-                fail(1007);
+                fail(errorEndifWithoutIf);
             }
             break;
-        case 6:
+        case ppError:
             doErrorDirective(true);
             break;
-        case 7: {
+        case ppIf: {
             bool taken = doIfOrElifDirective(&input);
-            pushCondition(taken ? 1 : 3, line);
+            pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
         }
-        case 8: {
+        case ppIfdef: {
             bool taken = doIfdefOrIfndefDirective();
-            pushCondition(taken ? 1 : 3, line);
+            pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
         }
-        case 9: {
+        case ppIfndef: {
             bool taken = !doIfdefOrIfndefDirective();
-            pushCondition(taken ? 1 : 3, line);
+            pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
         }
-        case 10:
+        case ppInclude:
             doIncludeDirective();
             break;
-        case 11:
+        case ppLine:
             doLineDirective();
             break;
-        case 12:
+        case ppPragma:
             doPragmaDirective();
             break;
-        case 13:
+        case ppUndef:
             doUndefDirective(&input);
             break;
-        case 20:
+        case ppWarning:
             doErrorDirective(false);
             break;
         default:
-            fail(1000);
+            fail(errorBadDirectiveName);
             break;
         }
     } else if (word->code != LEX_NEW_LINE) {
-        fail(1008);
+        fail(errorMissingDirectiveName);
     }
-    while (state() >= 3) {
+    while (state() >= condSkipUntaken) {
         Lexem *f = input.front();
         if (f->code == LEX_EOF)
             break;
@@ -338,47 +331,47 @@ void Preprocessor::scanDirective() {
     if (word->code == LEX_NEW_LINE)
         return;
     if (word->code != LEX_IDENTIFIER) {
-        MakeErrorLexem(ErrorCode(1008), word);
+        MakeErrorLexem(errorMissingDirectiveName, word);
         input.pop_front();
         deleteLexem(word);
         skipDirective(&input, false);
         return;
     }
     int32_t code = KeywordCpp(lexemText(word));
-    if (code == 3 && state() == 3) {
+    if (code == ppElif && state() == condSkipUntaken) {
         if (doIfOrElifDirective(&input)) {
-            state() = 1;
+            state() = condTaken;
             condLines.back() = line;
         }
         return;
     }
-    if (code == 3 && state() == 5)
-        MakeErrorLexem(ErrorCode(1004), word);
-    if (code == 4 && state() == 5)
-        MakeErrorLexem(ErrorCode(1006), word);
+    if (code == ppElif && state() == condSkipElse)
+        MakeErrorLexem(errorElifAfterElse, word);
+    if (code == ppElse && state() == condSkipElse)
+        MakeErrorLexem(errorElseAfterElse, word);
     input.pop_front();
     deleteLexem(word);
     switch (code) {
-    case 7:
-    case 8:
-    case 9:
+    case ppIf:
+    case ppIfdef:
+    case ppIfndef:
         skipDirective(&input, true);
-        pushCondition(4, line);
+        pushCondition(condSkipTaken, line);
         break;
-    case 4:
-        if (state() == 3) {
+    case ppElse:
+        if (state() == condSkipUntaken) {
             skipDirective(&input, false);
-            state() = 2;
+            state() = condTakenElse;
             condLines.back() = line;
         } else {
             skipDirective(&input, true);
-            if (state() == 4) {
-                state() = 5;
+            if (state() == condSkipTaken) {
+                state() = condSkipElse;
                 condLines.back() = line;
             }
         }
         break;
-    case 5:
+    case ppEndif:
         skipDirective(&input, false);
         popCondition();
         break;
@@ -398,7 +391,7 @@ bool Preprocessor::doIfdefOrIfndefDirective() {
         input.pop_front();
         deleteLexem(name);
     } else {
-        MakeErrorLexem(ErrorCode(1010), name->code == LEX_NEW_LINE ? nullptr : name);
+        MakeErrorLexem(errorIfdefIdentifier, name->code == LEX_NEW_LINE ? nullptr : name);
     }
     deleteLexem(word);
     skipDirective(&input, false);
@@ -422,8 +415,8 @@ void Preprocessor::doErrorDirective(bool isError) {
     if (text.size() > limit)
         text.resize(limit);
     if (isError)
-        FatalError(5, text.c_str());
-    MakeWarning(ErrorCode(5), nullptr, text.c_str());
+        FatalError(errorDirectiveMessage, text.c_str());
+    MakeWarning(errorDirectiveMessage, nullptr, text.c_str());
 }
 
 void Preprocessor::doLineDirective() {
@@ -452,14 +445,14 @@ void Preprocessor::doLineDirective() {
         }
     };
     if (!number || !isNumber(number)) {
-        MakeErrorLexem(ErrorCode(1041), number);
+        MakeErrorLexem(errorLineFormUnsupported, number);
         return;
     }
     expanded.pop_front();
     unsigned long value = std::strtoul(lexemText(number), nullptr, 0);
     Lexem *file = expanded.front();
     if (file && file->code != LEX_PP_STRING) {
-        MakeErrorLexem(ErrorCode(1041), file);
+        MakeErrorLexem(errorLineFormUnsupported, file);
         deleteLexem(number);
         return;
     }
@@ -470,7 +463,7 @@ void Preprocessor::doLineDirective() {
         scannerServices()->setFileName(IRI::addFileName(name.c_str()));
     }
     if (Lexem *extra = expanded.front())
-        MakeErrorLexem(ErrorCode(1023), extra);
+        MakeErrorLexem(errorDirectiveGarbage, extra);
     if (lineDirectives)
         genLineDirective(number, file, false, false);
     else {
@@ -485,7 +478,7 @@ void Preprocessor::doIncludeDirective() {
     input.pop_front();
     ScannerServices *scanner = scannerServices();
     if (scanner->numIncludes() == 255)
-        FatalError(1042, 256);
+        FatalError(errorIncludeNesting, 256);
     std::string name;
     int32_t kind = 0;
     for (int attempt = 0; kind == 0; ++attempt) {
@@ -527,7 +520,7 @@ void Preprocessor::doIncludeDirective() {
         }
         if (attempt > 100) {
             Lexem *f = input.front();
-            MakeErrorLexem(ErrorCode(1043), f, isEnd(f) ? "" : lexemText(f));
+            MakeErrorLexem(errorIncludeName, f, isEnd(f) ? "" : lexemText(f));
             deleteLexem(word);
             skipDirective(&input, false);
             return;
@@ -551,7 +544,7 @@ void Preprocessor::doIncludeDirective() {
         deleteLexem(lineEnd);
     }
     scanner->openInclude(name.c_str(), kind);
-    pushCondition(0, line);
+    pushCondition(condNone, line);
     genStartLineDirective();
 }
 
@@ -601,12 +594,12 @@ void Preprocessor::doPragmaOpDirective() {
     deleteLexem(word);
     // A lexem that does not fit stays in the input: it may be the line end or the end of file.
     if (!acceptLexem(&input, TOK_LPAREN)) {
-        MakeErrorLexem(ErrorCode(1058), input.front(), "(");
+        MakeErrorLexem(errorPragmaOperatorSyntax, input.front(), "(");
         return;
     }
     Lexem *literal = input.front();
     if (!literal || literal->code != LEX_PP_STRING) {
-        MakeErrorLexem(ErrorCode(1058), literal, "string literal");
+        MakeErrorLexem(errorPragmaOperatorSyntax, literal, "string literal");
         return;
     }
     input.pop_front();
@@ -615,7 +608,7 @@ void Preprocessor::doPragmaOpDirective() {
     LexemList lexems;
     scannerServices()->parseLexems(text.c_str(), lexems);
     if (!acceptLexem(&input, TOK_RPAREN)) {
-        MakeErrorLexem(ErrorCode(1058), input.front(), ")");
+        MakeErrorLexem(errorPragmaOperatorSyntax, input.front(), ")");
         freeLexemList(lexems);
         return;
     }
@@ -641,11 +634,11 @@ void Preprocessor::doPragmaOpDirective() {
 }
 
 void Preprocessor::processEndOfFile() {
-    while (state() != 0) {
+    while (state() != condNone) {
         if (getFeature(featureMissingEndifWarns))
-            MakeWarning(ErrorCode(1002), nullptr, condLines.back());
+            MakeWarning(errorMissingEndif, nullptr, condLines.back());
         else
-            MakeError(ErrorCode(1002), nullptr, condLines.back());
+            MakeError(errorMissingEndif, nullptr, condLines.back());
         popCondition();
     }
     ScannerServices *scanner = scannerServices();
@@ -770,11 +763,11 @@ void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) 
 void Preprocessor::skipDirective(Input *in, bool quiet) {
     for (Lexem *f = in->front(); f && f->code != LEX_NEW_LINE; f = in->front()) {
         if (f->code == LEX_EOF) {
-            MakeWarning(ErrorCode(1001), nullptr);
+            MakeWarning(errorEndOfFileInDirective, nullptr);
             return;
         }
         if (!quiet)
-            MakeWarning(ErrorCode(1023), nullptr);
+            MakeWarning(errorDirectiveGarbage, nullptr);
         quiet = true;
         in->pop_front();
         deleteLexem(f);
@@ -786,14 +779,14 @@ void Preprocessor::doDefineDirective(Input *in) {
     in->pop_front();
     Lexem *name = in->front();
     if (isEnd(name) || name->code != LEX_IDENTIFIER) {
-        MakeErrorLexem(ErrorCode(1012), isEnd(name) ? nullptr : name);
+        MakeErrorLexem(errorDefineIdentifier, isEnd(name) ? nullptr : name);
     } else {
         in->pop_front();
         Lexem *next = in->front();
         bool functionLike = next && next->code == TOK_LPAREN && !next->spaces;
         std::string text = lexemText(name);
-        if (KeywordCpp(text.c_str()) == 2) {
-            MakeErrorLexem(ErrorCode(1057), name);
+        if (KeywordCpp(text.c_str()) == ppDefined) {
+            MakeErrorLexem(errorDefinedAsMacroName, name);
         } else {
             checkVaargs(name);
             Macro *old = findMacro(text.c_str());
@@ -802,12 +795,12 @@ void Preprocessor::doDefineDirective(Input *in) {
                     bool permissive = getFeature(featurePermissiveRedefinition);
                     if (old->isFunctionLike() != functionLike) {
                         if (permissive)
-                            MakeWarning(ErrorCode(1013), nullptr);
+                            MakeWarning(errorMacroKindChange, nullptr);
                         else
-                            MakeErrorLexem(ErrorCode(1013), name);
+                            MakeErrorLexem(errorMacroKindChange, name);
                     }
                     if (old->isPredefined()) {
-                        MakeErrorLexem(ErrorCode(1039), name);
+                        MakeErrorLexem(errorPredefinedRedefined, name);
                     } else if (permissive && (old->isFunctionLike() || functionLike)) {
                         removeMacro(old);
                         old = nullptr;
@@ -842,13 +835,13 @@ void Preprocessor::doUndefDirective(Input *in) {
     in->pop_front();
     Lexem *name = in->front();
     if (isEnd(name) || name->code != LEX_IDENTIFIER) {
-        MakeErrorLexem(ErrorCode(1014), isEnd(name) ? nullptr : name);
+        MakeErrorLexem(errorUndefIdentifier, isEnd(name) ? nullptr : name);
     } else {
         in->pop_front();
         checkVaargs(name);
         if (Macro *macro = findMacro(lexemText(name))) {
             if (macro->isPredefined())
-                MakeErrorLexem(ErrorCode(1040), name);
+                MakeErrorLexem(errorPredefinedUndefined, name);
             else
                 removeMacro(macro);
         }
@@ -869,7 +862,7 @@ void Preprocessor::definePredefinedMacros() {
     insertMacro(new SpecialPredefinedMacro("__FILE__", getFileMacroRepList));
     insertMacro(new SpecialPredefinedMacro("__DATE__", getDateMacroRepList));
     insertMacro(new SpecialPredefinedMacro("__TIME__", getTimeMacroRepList));
-    if (!getFeature(featureCDialect))
+    if (!getFeature(featureNoCplusplusMacro))
         insertMacro(new PredefinedMacro("__cplusplus", "199711l"));
     definePredefinedMacro("__PNCPP__", "200");
     if (!getFeature(featureNoStdc))

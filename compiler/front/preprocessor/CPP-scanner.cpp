@@ -2,7 +2,7 @@
 // services over the lexer, the opening of sources, and the preprocessed-output set-up.
 
 #include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
@@ -67,7 +67,7 @@ Lexem *preprocessedLexem() { return prepro->preprocess(); }
 ScannerServices *lexerScannerServices() { return &lexerScanner(); }
 
 bool openSource(const char *fileName, int32_t moduleType, bool *) {
-    return openSourceFile(fileName, static_cast<FrontEnd::ModuleType>(moduleType));
+    return openSourceFile(fileName, static_cast<FrontEndServices::ModuleType>(moduleType));
 }
 
 void InitLexanPre() { openPreprocessedOutput(); }

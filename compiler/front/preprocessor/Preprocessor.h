@@ -86,6 +86,15 @@ private:
     // The _Pragma operator at the front of the input (the C standard's 6.10.9).
     void doPragmaOpDirective();
     void genLineDirective(Lexem *number, Lexem *file, bool newlineBefore, bool newlineAfter);
+    // The states of a conditional: 0 to 2 process lexems, 3 to 5 skip them.
+    enum ConditionState : int32_t {
+        condNone = 0,        // no conditional open in this file
+        condTaken = 1,       // in a group whose condition was true
+        condTakenElse = 2,   // in a taken #else group
+        condSkipUntaken = 3, // skipping; no group taken yet
+        condSkipTaken = 4,   // skipping; a group was taken, or inside a skipped group
+        condSkipElse = 5,    // skipping an #else group after a taken group
+    };
     int32_t &state() { return condStates.back(); }
     void pushCondition(int32_t state, uint32_t line);
     void popCondition();

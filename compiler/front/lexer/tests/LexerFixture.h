@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/tree/TTT.h"
 
 #include <gtest/gtest.h>

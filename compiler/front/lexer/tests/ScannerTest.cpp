@@ -272,7 +272,7 @@ TEST_F(Scanner, PasteAndStringize) {
 }
 
 // A front end whose modules are files on an include-file stack, as the compiler's own.
-class FileFrontEnd : public FrontEnd {
+class FileFrontEnd : public FrontEndServices {
 public:
     void handleOpenModule(const char *name, int32_t type) override {
         if (type == mainModule) {
@@ -291,8 +291,6 @@ public:
             fileStack = nullptr;
         }
     }
-    void handleMessage(QOR::SHL::MessageType, int32_t, const char *, int32_t, int32_t, const char *,
-                       va_list) override {}
     // The files to include after the main source.
     std::string includeAtEnd;
 };
@@ -316,7 +314,7 @@ protected:
 
 TEST_F(Sources, IncludeAndReturn) {
     std::ofstream(path) << "a\nb\n";
-    ASSERT_TRUE(openSourceFile(path.c_str(), FrontEnd::mainModule));
+    ASSERT_TRUE(openSourceFile(path.c_str(), FrontEndServices::mainModule));
     EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos());
     readLine(false);
     lexem_();
@@ -325,7 +323,7 @@ TEST_F(Sources, IncludeAndReturn) {
     const int32_t mainFile = lexemFile(b);
     EXPECT_EQ(lexemLine(b), 2);
 
-    ASSERT_TRUE(openSourceFile(included.c_str(), FrontEnd::userHeader));
+    ASSERT_TRUE(openSourceFile(included.c_str(), FrontEndServices::userHeader));
     EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos()); // new nodes take the header's position
     EXPECT_EQ(sourceLineNumber(), 0);
     EXPECT_STREQ(currFullFilePath(), included.c_str());
@@ -347,13 +345,14 @@ TEST_F(Sources, IncludeAndReturn) {
 
 TEST_F(Sources, MissingFilesAreFatal) {
     const std::string none = path + ".none";
-    EXPECT_THROW(openSourceFile(none.c_str(), FrontEnd::mainModule), QOR::FEC::testing::FakeFatal);
+    EXPECT_THROW(openSourceFile(none.c_str(), FrontEndServices::mainModule),
+                 QOR::FEC::testing::FakeFatal);
     EXPECT_NE(host.take().find("fatal 0001"), std::string::npos);
     std::ofstream(path) << "a\n";
-    openSourceFile(path.c_str(), FrontEnd::mainModule);
-    const std::pair<FrontEnd::ModuleType, const char *> kinds[] = {
-        {FrontEnd::userHeader, "fatal 0501: Failed to open user include file 'none.h'"},
-        {FrontEnd::systemHeader, "fatal 0502: Failed to open system include file 'none.h'"},
+    openSourceFile(path.c_str(), FrontEndServices::mainModule);
+    const std::pair<FrontEndServices::ModuleType, const char *> kinds[] = {
+        {FrontEndServices::userHeader, "fatal 0501: Failed to open user include file 'none.h'"},
+        {FrontEndServices::systemHeader, "fatal 0502: Failed to open system include file 'none.h'"},
     };
     for (auto [type, message] : kinds) {
         EXPECT_THROW(openSourceFile("none.h", type), QOR::FEC::testing::FakeFatal);
@@ -364,13 +363,13 @@ TEST_F(Sources, MissingFilesAreFatal) {
 TEST_F(Sources, FilesIncludedAfterTheMainSource) {
     std::ofstream(path) << "a\n";
     frontEnd.includeAtEnd = included;
-    openSourceFile(path.c_str(), FrontEnd::mainModule);
+    openSourceFile(path.c_str(), FrontEndServices::mainModule);
     closeSource();
     EXPECT_STREQ(currFullFilePath(), included.c_str());
     EXPECT_EQ(QOR::IRI::CurrentPosPtr(), &currPos());
 
     frontEnd.includeAtEnd = "none.h";
-    openSourceFile(path.c_str(), FrontEnd::mainModule);
+    openSourceFile(path.c_str(), FrontEndServices::mainModule);
     EXPECT_THROW(closeSource(), QOR::FEC::testing::FakeFatal);
     EXPECT_NE(host.take().find("fatal 0501: Failed to open user include file 'none.h'"),
               std::string::npos);

@@ -6,8 +6,9 @@
 #pragma once
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
