@@ -196,7 +196,7 @@ TEST_F(KvccTest, FailureCountIsCappedAt255) {
     env["KVCC_FAIL"] = "kvcpp";
     Args sources;
     for (int i = 0; i < 256; ++i)
-        sources.push_back("s" + std::to_string(i) + ".c");
+        sources.push_back(std::to_string(i) + "s.c");
     Outcome o = kvcc(sources);
     EXPECT_EQ(o.exitCode, 255);
     EXPECT_EQ(runs().size(), 256u);
