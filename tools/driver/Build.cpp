@@ -39,6 +39,7 @@ struct Output {
 int SWDriver::executeCommands() {
     if (refuseClobbering() != 0)
         return -1;
+    SignalGuard signals;
     if (!keepTemps && sourceCount() > 0) {
         std::string error;
         if (!privateDir.make(tempBase, error)) {
@@ -48,8 +49,12 @@ int SWDriver::executeCommands() {
         }
         tempDir = privateDir.path();
     }
-    SignalGuard signals;
+    runBuild();
+    SignalGuard::check();
+    return failures;
+}
 
+void SWDriver::runBuild() {
     if (!cSources.empty()) {
         if (optimizing)
             compileOptimizing();
@@ -57,14 +62,13 @@ int SWDriver::executeCommands() {
             compileOlderPath();
     }
     if (syntaxOnly)
-        return failures;
+        return;
     assembleCompiled();
     if (debugAsm)
         asmOptions.push_back("-ga");
     assembleSources();
     if (failures == 0 && !compileOnly)
         link();
-    return failures;
 }
 
 // Refuses a command line on which a tool would write over an input file or over a file that

@@ -82,6 +82,7 @@ private:
 
     // The build's steps and their file names.
     int refuseClobbering();
+    void runBuild();
     void compileOptimizing();
     void compileOlderPath();
     void assembleCompiled();
