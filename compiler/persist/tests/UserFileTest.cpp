@@ -6,6 +6,7 @@
 #include "compiler/persist/tests/Classes.h"
 #include "compiler/persist/tests/Scratch.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -62,6 +63,18 @@ TEST(UserFile, SaveStoresTheWorkCopyAndKeepsWorking) {
     file.save(nullptr);
     EXPECT_EQ(nameIn(path), "second");
     EXPECT_EQ(dir.files().size(), 2u);
+}
+
+TEST(UserFile, NamesLongerThan255CharactersWork) {
+    Scratch dir;
+    std::string sub = dir.path(std::string(200, 'd'));
+    std::filesystem::create_directory(sub);
+    std::string path = sub + "/" + std::string(200, 'f') + ".ir";
+    makeUserFile(path, "long");
+    OUFile file(path.c_str(), OUFile::openExisting, nullptr, nullptr);
+    EXPECT_EQ(std::string(file.fileName()), path);
+    EXPECT_EQ(OUFile::getOUFile(path.c_str()), &file);
+    EXPECT_EQ(nameIn(path), "long");
 }
 
 TEST(UserFile, OpenModes) {
