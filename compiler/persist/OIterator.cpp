@@ -1,0 +1,71 @@
+// Walking the objects of a class and its subclasses: class by class in ascending id and, within
+// a class, by ascending object id, loading each object when it is asked for.
+
+#include "compiler/persist/OFile.h"
+
+namespace OFILE {
+
+OIterator::OIterator(OFile *file, int32_t classId, bool deep) : file_(file) {
+    if (const OMeta *meta = OMeta::meta(classId))
+        classes_.assign(meta->classes(deep).begin(), meta->classes(deep).end());
+    reset();
+}
+
+// Moves from the current class on to the first class whose map has an entry left.
+void OIterator::settle() {
+    while (!atEnd()) {
+        ClassList *list = file_->classLists().get(classes_[class_]);
+        if (list && entry_ != list->end())
+            return;
+        if (++class_ == classes_.size())
+            return;
+        if (ClassList *next = file_->classLists().get(classes_[class_]))
+            entry_ = next->begin();
+    }
+}
+
+void OIterator::reset() {
+    class_ = 0;
+    if (!atEnd())
+        if (ClassList *list = file_->classLists().get(classes_[class_]))
+            entry_ = list->begin();
+    settle();
+}
+
+OPersist *OIterator::operator*() {
+    return atEnd() ? nullptr : file_->getObject(entry_->second, classes_[class_]);
+}
+
+OPersist *OIterator::operator++(int) {
+    if (atEnd())
+        return nullptr;
+    OPersist *current = **this;
+    ++entry_;
+    settle();
+    return current;
+}
+
+OPersist *OIterator::operator++() {
+    if (atEnd())
+        return nullptr;
+    ++entry_;
+    settle();
+    return **this;
+}
+
+OPersist *OIterator::object(int32_t id) {
+    int32_t found = 0;
+    OEnt *entry = file_->classLists().find(id, classes_, &found);
+    return entry ? file_->getObject(*entry, found) : nullptr;
+}
+
+OPersist *OIterator::begin() {
+    for (int32_t classId : classes_) {
+        ClassList *list = file_->classLists().get(classId);
+        if (list && !list->empty())
+            return file_->getObject(list->begin()->second, classId);
+    }
+    return nullptr;
+}
+
+} // namespace OFILE
