@@ -88,7 +88,7 @@ TEST(Unit, HeaderFaults) {
     };
     for (const Case &c : cases) {
         DwarfFile file(
-            {{".debug_info", c.info.data()}, {".debug_abbrev", minimal_abbrev().data()}});
+            {{".debug_info", SHT_PROGBITS, c.info.data()}, {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}});
         try {
             file.open();
             ADD_FAILURE() << c.text;
@@ -266,11 +266,11 @@ TEST(Attribute, ReferencesStayInsideTheUnit) {
 TEST(Attribute, StringsAndBlocks) {
     Bytes str = Bytes().str("first").str("x");
     auto strp =
-        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(6), {{".debug_str", str.data()}});
+        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(6), {{".debug_str", SHT_PROGBITS, str.data()}});
     EXPECT_STREQ(first_attribute(*strp)->form_string(), "x");
     for (uint32_t offset : {8u, 100u}) {
         auto past = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(offset),
-                                  {{".debug_str", str.data()}});
+                                  {{".debug_str", SHT_PROGBITS, str.data()}});
         try {
             first_attribute(*past)->form_string();
             FAIL();
@@ -280,7 +280,7 @@ TEST(Attribute, StringsAndBlocks) {
     }
     // A .debug_str whose last text has no zero byte.
     auto unterminated =
-        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0), {{".debug_str", "abc"}});
+        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0), {{".debug_str", SHT_PROGBITS, "abc"}});
     EXPECT_THROW(first_attribute(*unterminated)->form_string(), Dwarf_Error_Die_Attribute);
     auto no_str = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0));
     EXPECT_THROW(first_attribute(*no_str)->form_string(), Dwarf_Error_Die_Attribute);
