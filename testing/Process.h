@@ -35,8 +35,8 @@ struct RunOptions {
 struct Outcome {
     std::string out;
     std::string err;
-    int exit = -1;   // the exit status; -1 when the program did not exit normally
-    int signal = 0;  // the signal that ended it, or 0
+    int exit = -1;  // the exit status; -1 when the program did not exit normally
+    int signal = 0; // the signal that ended it, or 0
     bool timedOut = false;
 };
 

@@ -169,8 +169,9 @@ TEST(Damaged, ListingStopsAtTheDamagedSection) {
                                     "data\n");
 }
 
-// Random damage to the headers and tables of a listed file never crashes kvdump: every run
-// ends with a listing (0) or with the library's error for the file (1).
+// Random damage to the headers and tables of a listed file never crashes kvdump's printers: every
+// run ends with a listing (0) or with the library's error for the file (1). The printers run in
+// this process, where the sanitizers watch every read.
 TEST(Damaged, RandomDamageNeverCrashes) {
     TempDir dir;
     writeGood(dir / "good.elf");
@@ -187,7 +188,7 @@ TEST(Damaged, RandomDamageNeverCrashes) {
             bytes[at] = static_cast<char>(random() % 3 == 0 ? 0xff : random());
         }
         writeFile(dir / "damaged.elf", bytes);
-        const Result run = kvdump({dir / "damaged.elf"});
+        const Result run = dumpHere({dir / "damaged.elf"});
         EXPECT_TRUE(run.exit == 0 || run.exit == 1) << "round " << round << run.err;
         if (run.exit == 1) {
             EXPECT_EQ(normal(run.err, dir).rfind("Error in file $WORK/damaged.elf\n", 0), 0u)

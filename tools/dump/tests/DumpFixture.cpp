@@ -2,10 +2,13 @@
 
 #include "tools/dump/tests/DumpFixture.h"
 
+#include "tools/dump/MDump.h"
+#include "tools/dump/MFileList.h"
 #include "tools/objfile/ElfFile.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 namespace dumptest {
@@ -63,6 +66,23 @@ Result kvdump(const std::vector<std::string> &arguments) {
     kvtest::RunOptions options;
     options.program = std::string(kit) + "/bin/kvdump";
     return kvtest::run(argv, options);
+}
+
+Result dumpHere(const std::vector<std::string> &arguments) {
+    // The command line is read in place, so it gets copies of the arguments.
+    std::vector<std::string> words = {"kvdump"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    MFileList files(int(words.size()), argv.data());
+    std::ostringstream out, err;
+    Result run;
+    run.exit = runDump(files, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
 }
 
 std::string normal(const std::string &text, const TempDir &dir) {

@@ -53,6 +53,8 @@ using Result = kvtest::Outcome;
 
 // Runs the installed kvdump (under $KORVANE/bin) with the arguments.
 Result kvdump(const std::vector<std::string> &arguments);
+// Runs kvdump's printers in this process with the arguments, as kvdump would.
+Result dumpHere(const std::vector<std::string> &arguments);
 
 // The text with every occurrence of the directory's path shown as "$WORK".
 std::string normal(const std::string &text, const TempDir &dir);

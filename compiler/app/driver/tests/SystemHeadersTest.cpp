@@ -112,15 +112,15 @@ protected:
         std::string name = cpp ? "main.cpp" : "main.c";
         std::ofstream(dir + "/" + name) << source;
         Outcome kv = kvtest::shell("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
-                                (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv +
-                                " " + name + " 2>&1");
+                                   (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv +
+                                   " " + name + " 2>&1");
         ASSERT_EQ(kv.exit, 0) << kv.out;
         EXPECT_EQ(kv.out.find("error"), std::string::npos) << kv.out;
         Outcome gcc = kvtest::shell("cd '" + dir + "' && " +
-                                 (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
-                                 " -E -P -undef -nostdinc -D__x86_64__"
-                                 " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
-                                 includesGcc + " " + name + " 2>/dev/null");
+                                    (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
+                                    " -E -P -undef -nostdinc -D__x86_64__"
+                                    " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
+                                    includesGcc + " " + name + " 2>/dev/null");
         ASSERT_EQ(gcc.exit, 0);
         std::vector<std::string> ours = tokens(readFile(dir + "/main.i"));
         std::remove((dir + "/main.i").c_str());

@@ -10,7 +10,8 @@ using namespace dwarftest;
 namespace {
 
 std::vector<Section> base() {
-    return {{".debug_info", SHT_PROGBITS, minimal_info().data()}, {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}};
+    return {{".debug_info", SHT_PROGBITS, minimal_info().data()},
+            {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}};
 }
 
 TEST(Debug, FindsItsSections) {
@@ -31,9 +32,11 @@ TEST(Debug, FindsItsSections) {
         {with({{".debug_other", SHT_PROGBITS, "xyz"}, {".text", SHT_PROGBITS, "abc"}}), nullptr},
         {with({nobits}), nullptr}, // no bytes in the file: no section
         {{{".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}}, "no DWARF information"},
-        {with({{".debug_line", SHT_PROGBITS, "a"}, {".debug_line", SHT_PROGBITS, "b"}}), "duplicate .debug_line section"},
+        {with({{".debug_line", SHT_PROGBITS, "a"}, {".debug_line", SHT_PROGBITS, "b"}}),
+         "duplicate .debug_line section"},
         {with({{".debug_str", SHT_PROGBITS, ""}}), "no data in .debug_str section"},
-        {with({{".debug_info", SHT_PROGBITS, minimal_info().data()}}), "duplicate .debug_info section"},
+        {with({{".debug_info", SHT_PROGBITS, minimal_info().data()}}),
+         "duplicate .debug_info section"},
     };
     for (const Case &c : cases) {
         DwarfFile file(c.sections);
@@ -59,7 +62,8 @@ TEST(Debug, FindsItsSections) {
 TEST(Debug, UnitsAndForeignUnits) {
     Bytes info = minimal_info();
     info.add(minimal_info());
-    DwarfFile file({{".debug_info", SHT_PROGBITS, info.data()}, {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}});
+    DwarfFile file({{".debug_info", SHT_PROGBITS, info.data()},
+                    {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}});
     DwarfFile other(base());
     Dwarf_Debug &debug = file.open();
     Dwarf_CU *first = debug.next_cu(nullptr);

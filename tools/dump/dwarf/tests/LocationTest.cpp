@@ -120,11 +120,14 @@ TEST(Location, LocationLists) {
     long_expression.u32(0x100).u32(0x120).u16(40).u8(0x50);
     Case cases[] = {
         {location(DW_FORM_data4, Bytes().u32(0)), "null .debug_loc section"},
-        {location(DW_FORM_data4, Bytes().u32(loc.size()), {{".debug_loc", SHT_PROGBITS, loc.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(loc.size()),
+                  {{".debug_loc", SHT_PROGBITS, loc.data()}}),
          "invalid offset in section .debug_loc"},
-        {location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", SHT_PROGBITS, unterminated.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(0),
+                  {{".debug_loc", SHT_PROGBITS, unterminated.data()}}),
          "invalid offset in section .debug_loc"},
-        {location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", SHT_PROGBITS, long_expression.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(0),
+                  {{".debug_loc", SHT_PROGBITS, long_expression.data()}}),
          "invalid offset in section .debug_loc"},
         {location(DW_FORM_string, Bytes().str("x")), "attribute form don't indicate unsigned data"},
     };
