@@ -41,11 +41,12 @@ function(kv_add_program name)
 endfunction()
 
 # kv_add_unit_test(name SOURCES ... [LIBS ...])
-# A GoogleTest program, registered with ctest as one test per test case.
+# A GoogleTest program, registered with ctest as one test per test case. It links the shared
+# test helpers of testing/ (`kv_testing`).
 function(kv_add_unit_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kv_testing GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KV_TEST_DIR}")
   # The test discovery cannot carry a list-valued ENVIRONMENT property, so every test runs

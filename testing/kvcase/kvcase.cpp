@@ -5,24 +5,18 @@
 // user's installation runs. What the tool prints is compared after the work and kit directories
 // are replaced by "$WORK" and "$KIT". Exit status: 0 when every case passed, 1 when one failed,
 // 2 when the case file or the command line is wrong.
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 #include "testing/kvcase/CaseFile.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 using namespace kvcase;
@@ -32,13 +26,6 @@ namespace {
 struct Settings {
     std::string kit;
     std::string bin; // where tools are taken from; the kit's bin directory by default
-};
-
-struct RunResult {
-    std::string out, err;
-    int exitCode = -1;
-    int signal = 0;
-    bool timedOut = false;
 };
 
 std::string replaceAll(std::string text, const std::string &from, const std::string &to) {
@@ -74,136 +61,34 @@ void writeFile(const fs::path &path, const std::string &text) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
+// The variables a case runs with over the runner's own environment: the kit's, the fixed locale
+// and time zone, and the case's own.
 std::vector<std::string> environment(const Case &c, const std::string &work, const Settings &s) {
-    std::vector<std::pair<std::string, std::string>> vars;
-    for (char **e = environ; *e; ++e) {
-        std::string entry = *e;
-        size_t eq = entry.find('=');
-        if (eq != std::string::npos)
-            vars.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
-    }
-    auto set = [&](const std::string &name, const std::string &value) {
-        for (auto &v : vars)
-            if (v.first == name) {
-                v.second = value;
-                return;
-            }
-        vars.emplace_back(name, value);
-    };
     const char *path = std::getenv("PATH");
-    set("KORVANE", s.kit);
-    set("PATH", s.kit + "/bin" + (path ? std::string(":") + path : ""));
-    set("LC_ALL", "C");
-    set("TZ", "UTC");
+    std::vector<std::string> vars = {
+        "KORVANE=" + s.kit,
+        "PATH=" + s.kit + "/bin" + (path ? std::string(":") + path : ""),
+        "LC_ALL=C",
+        "TZ=UTC",
+    };
     for (const auto &[name, value] : c.env)
-        set(name, expand(value, work, s));
-    std::vector<std::string> result;
-    for (const auto &[name, value] : vars)
-        result.push_back(name + "=" + value);
-    return result;
+        vars.push_back(name + "=" + expand(value, work, s));
+    return vars;
 }
 
-RunResult runTool(const Case &c, const std::string &work, const Settings &s) {
+kvtest::Outcome runTool(const Case &c, const std::string &work, const Settings &s) {
     std::vector<std::string> args;
     for (const std::string &word : c.command)
         args.push_back(expand(word, work, s));
-    std::string tool = s.bin + "/" + args[0];
-    if (access(tool.c_str(), X_OK) != 0)
-        throw std::runtime_error("no such tool: " + tool);
-    std::vector<std::string> env = environment(c, work, s);
-
-    int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-
-    std::vector<char *> argv, envp;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-        if (chdir(work.c_str()) != 0)
-            _exit(126);
-        dup2(inPipe[0], 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        execve(tool.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(inPipe[0]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    std::string input = c.stdinText.value_or("");
-    size_t written = 0;
-    int inFd = inPipe[1];
-    if (input.empty()) {
-        close(inFd);
-        inFd = -1;
-    }
-    RunResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.timeoutSeconds);
-    int outFd = outPipe[0], errFd = errPipe[0];
-    while (outFd >= 0 || errFd >= 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timedOut = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd fds[3];
-        int n = 0;
-        if (outFd >= 0)
-            fds[n++] = {outFd, POLLIN, 0};
-        if (errFd >= 0)
-            fds[n++] = {errFd, POLLIN, 0};
-        if (inFd >= 0)
-            fds[n++] = {inFd, POLLOUT, 0};
-        if (poll(fds, n, static_cast<int>(left.count())) < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < n; ++i) {
-            if (!fds[i].revents)
-                continue;
-            if (fds[i].fd == inFd) {
-                ssize_t w = write(inFd, input.data() + written, input.size() - written);
-                if (w > 0)
-                    written += static_cast<size_t>(w);
-                if (w < 0 || written == input.size()) {
-                    close(inFd);
-                    inFd = -1;
-                }
-                continue;
-            }
-            char buffer[65536];
-            ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
-            std::string &sink = fds[i].fd == outFd ? result.out : result.err;
-            if (r > 0) {
-                sink.append(buffer, static_cast<size_t>(r));
-            } else {
-                close(fds[i].fd);
-                (fds[i].fd == outFd ? outFd : errFd) = -1;
-            }
-        }
-    }
-    for (int fd : {inFd, outFd, errFd})
-        if (fd >= 0)
-            close(fd);
-
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    return result;
+    kvtest::RunOptions options;
+    options.program = s.bin + "/" + args[0];
+    if (access(options.program.c_str(), X_OK) != 0)
+        throw std::runtime_error("no such tool: " + options.program);
+    options.dir = work;
+    options.env = environment(c, work, s);
+    options.input = c.stdinText.value_or("");
+    options.timeout = std::chrono::seconds(c.timeoutSeconds);
+    return kvtest::run(args, options);
 }
 
 // Shows where an expected and an actual text part.
@@ -236,39 +121,21 @@ bool compare(const std::string &what, const std::string &expected, const std::st
     return false;
 }
 
-// A fresh work directory, removed with everything in it when the case is done.
-struct WorkDirectory {
-    std::string path;
-
-    WorkDirectory() {
-        std::string templ = (fs::temp_directory_path() / "kvcase.XXXXXX").string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-        path = fs::canonical(templ).string();
-    }
-    WorkDirectory(const WorkDirectory &) = delete;
-    WorkDirectory &operator=(const WorkDirectory &) = delete;
-    ~WorkDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 bool runCase(const Case &c, const Settings &s, std::ostream &report) {
-    WorkDirectory dir;
-    const std::string &work = dir.path;
+    kvtest::ScratchDir dir("kvcase");
+    const std::string &work = dir.path();
     bool ok = true;
     for (const auto &[path, text] : c.inputs)
         writeFile(fs::path(work) / path, text);
-    RunResult r = runTool(c, work, s);
+    kvtest::Outcome r = runTool(c, work, s);
     if (r.timedOut) {
         report << "the run took longer than " << c.timeoutSeconds << " s\n";
         ok = false;
     } else if (r.signal) {
         report << "the tool was killed by signal " << r.signal << "\n";
         ok = false;
-    } else if (r.exitCode != c.exitCode) {
-        report << "exit code " << r.exitCode << ", expected " << c.exitCode << "\n";
+    } else if (r.exit != c.exitCode) {
+        report << "exit code " << r.exit << ", expected " << c.exitCode << "\n";
         ok = false;
     }
     ok &= compare("standard output", c.expectedStdout, normalise(r.out, work, s), report);
@@ -319,9 +186,6 @@ int main(int argc, char **argv) {
         std::cerr << "kvcase: " << e.what() << "\n";
         return 2;
     }
-
-    // A tool that stops reading its standard input must not end the runner.
-    signal(SIGPIPE, SIG_IGN);
 
     int failed = 0, total = 0;
     for (const std::string &file : files) {

@@ -13,9 +13,7 @@
 #include "tools/objfile/Elf.h"
 
 #include <cstring>
-#include <iostream>
-
-using std::cout;
+#include <ostream>
 
 namespace {
 
@@ -45,7 +43,7 @@ void MDump::process_debug(ELF *elf, ELF_SCN *scn) {
         try {
             MGlobal::Dwarf = new Dwarf_Debug(elf);
         } catch (const Dwarf_Error &error) {
-            cout << error;
+            out << error;
             MGlobal::DwarfBad = 1;
             anyFailed = true;
         } catch (...) {
@@ -54,7 +52,7 @@ void MDump::process_debug(ELF *elf, ELF_SCN *scn) {
         }
     }
     if (MGlobal::DwarfBad) {
-        cout << "Error reading DWARF information\n";
+        out << "Error reading DWARF information\n";
         return;
     }
     const char *name = scn->GetName();
@@ -73,9 +71,9 @@ void MDump::release_debug() {
 
 void MDump::debugFailure(const ELF_ERROR &error, bool prefixed) {
     if (prefixed)
-        cout << "Error in DWARF information: " << error << '\n';
+        out << "Error in DWARF information: " << error << '\n';
     else
-        cout << error;
+        out << error;
     anyFailed = true;
 }
 

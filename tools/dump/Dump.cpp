@@ -7,27 +7,43 @@
 #include "tools/dump/MGlobal.h"
 #include "tools/objfile/ElfFile.h"
 
-#include <iostream>
 #include <memory>
+#include <ostream>
 
 namespace {
 
-void reportFailure(const char *name, const ELF_ERROR &error) {
-    std::cout.flush(); // keep the listing and the message in order on a shared terminal
-    std::cerr << "Error in file " << name << "\n" << error << "\n";
+void reportFailure(std::ostream &out, std::ostream &err, const char *name, const ELF_ERROR &error) {
+    out.flush(); // keep the listing and the message in order on a shared terminal
+    err << "Error in file " << name << "\n" << error << "\n";
 }
 
 } // namespace
 
-void decodeSingle(unsigned long long value) {
+int runDump(MFileList &files, std::ostream &out, std::ostream &err) {
+    try {
+        if (MGlobal::mode) {
+            decodeSingle(MGlobal::toDecode, out);
+            return 0;
+        }
+        MDump dump(&files, out, err);
+        dump.run();
+        return dump.failed() ? 1 : 0;
+    } catch (const ELF_ERROR &error) {
+        out.flush();
+        err << "Error from ELF library\n" << error;
+    }
+    return 1;
+}
+
+void decodeSingle(unsigned long long value, std::ostream &out) {
     char text[mnmBufferSize];
     const uint32_t word = static_cast<uint32_t>(value);
     const uint32_t next = static_cast<uint32_t>(value >> 32);
     const int words = mnmPut(text, word, next, MGlobal::kv2105);
-    std::cout << text << '\n';
+    out << text << '\n';
     if (words != 2) {
         mnmPut(text, next, 0, MGlobal::kv2105);
-        std::cout << text << '\n';
+        out << text << '\n';
     }
 }
 
@@ -45,11 +61,11 @@ void MDump::run() {
                 showlibrary(&file, name);
                 break;
             default:
-                std::cout << "Unknown file type: " << name << '\n';
+                out << "Unknown file type: " << name << '\n';
                 break;
             }
         } catch (const ELF_ERROR &error) {
-            reportFailure(name, error);
+            reportFailure(out, err, name, error);
             anyFailed = true;
         }
     }
@@ -57,7 +73,7 @@ void MDump::run() {
 
 void MDump::showlibrary(ELF_FILE *file, const char *name) {
     if (MGlobal::headshow)
-        std::cout << "\n---------------------------\nLibrary: " << name << "\n\n";
+        out << "\n---------------------------\nLibrary: " << name << "\n\n";
     process_lhdr(file);
     process_libsym(file);
     process_libmemhdr(file);
@@ -65,16 +81,16 @@ void MDump::showlibrary(ELF_FILE *file, const char *name) {
         for (ELF *member = file->NextElf(nullptr); member; member = file->NextElf(member))
             showfile(member);
     if (MGlobal::headshow)
-        std::cout << "\n---------------------------\nEnd of Library: " << name << "\n\n";
+        out << "\n---------------------------\nEnd of Library: " << name << "\n\n";
 }
 
 void MDump::showfile(ELF *elf) {
     MGlobal::DwarfBad = 0;
     try {
         if (elf->Kind() != 1)
-            std::cout << "Not a ELF file\n ";
+            out << "Not a ELF file\n ";
         if (MGlobal::headshow)
-            std::cout << "\n---------------------------\nFile: " << elf->GetName() << "\n\n";
+            out << "\n---------------------------\nFile: " << elf->GetName() << "\n\n";
         const Elf32_Ehdr *ehdr = elf->GetEhdr();
         const uint16_t machine = ehdr->e_machine;
         MGlobal::kv2105 = machine == EM_KV_CORE3 || machine == EM_KV_GEN2 || machine == EM_KV_SOC;
@@ -101,7 +117,7 @@ void MDump::showfile(ELF *elf) {
             for (ELF_SCN *scn = elf->NextScn(nullptr); scn; scn = elf->NextScn(scn))
                 process_section(elf, scn);
     } catch (const ELF_ERROR &error) {
-        reportFailure(elf->GetName(), error);
+        reportFailure(out, err, elf->GetName(), error);
         anyFailed = true;
     }
     release_debug();

@@ -11,11 +11,9 @@
 #include "tools/dump/dwarf/Dwarf.h"
 
 #include <iomanip>
-#include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
-
-using std::cout;
 
 namespace {
 
@@ -46,41 +44,41 @@ int depth(const Dwarf_Die *die) {
 }
 
 // The unit's header values and those of its compile-unit DIE.
-void unitHeader(Dwarf_CU *cu) {
-    cout << "-----------------------------------------------\n";
-    cout << "Length: " << std::hex << cu->length << ", version:" << std::hex << cu->version
-         << ", Offset of abbrevs: " << cu->abbrev_offset
-         << ", Size of address: " << unsigned(cu->address_size) << " bytes.\n";
-    cout << "Name: ";
-    orMissing(cout, [cu] { text(cout, cu->get_first_die()->name()); });
-    cout << ", Directory: ";
-    orMissing(cout, [cu] {
+void unitHeader(std::ostream &out, Dwarf_CU *cu) {
+    out << "-----------------------------------------------\n";
+    out << "Length: " << std::hex << cu->length << ", version:" << std::hex << cu->version
+        << ", Offset of abbrevs: " << cu->abbrev_offset
+        << ", Size of address: " << unsigned(cu->address_size) << " bytes.\n";
+    out << "Name: ";
+    orMissing(out, [&out, cu] { text(out, cu->get_first_die()->name()); });
+    out << ", Directory: ";
+    orMissing(out, [&out, cu] {
         const char *directory = cu->comp_dir();
-        cout << (directory ? directory : NOT_EXIST);
+        out << (directory ? directory : NOT_EXIST);
     });
-    cout << '\n' << "Offset of line info: ";
-    orMissing(cout, [cu] {
-        cout << std::hex << cu->get_first_die()->attr(Dwarf::DW_AT_stmt_list)->form_udata();
+    out << '\n' << "Offset of line info: ";
+    orMissing(out, [&out, cu] {
+        out << std::hex << cu->get_first_die()->attr(Dwarf::DW_AT_stmt_list)->form_udata();
     });
-    cout << ", Low PC: ";
-    orMissing(cout, [cu] { cout << std::hex << cu->get_first_die()->lowpc(); });
-    cout << ", High PC: ";
-    orMissing(cout, [cu] { cout << std::hex << cu->get_first_die()->highpc(); });
-    cout << '\n';
+    out << ", Low PC: ";
+    orMissing(out, [&out, cu] { out << std::hex << cu->get_first_die()->lowpc(); });
+    out << ", High PC: ";
+    orMissing(out, [&out, cu] { out << std::hex << cu->get_first_die()->highpc(); });
+    out << '\n';
 }
 
-void frameInstruction(const Dwarf_Frame_Op &op) {
+void frameInstruction(std::ostream &out, const Dwarf_Frame_Op &op) {
     const char *name =
         op.base_op ? dw_cfa_base[op.base_op & 3] : dw_cfa_extended[op.extended_op & 63];
     const uint8_t operands =
         op.base_op ? dw_cfa_base_ops[op.base_op & 3] : dw_cfa_extended_ops[op.extended_op & 63];
-    cout << "{ ";
-    text(cout, name);
+    out << "{ ";
+    text(out, name);
     if (operands & DW_CFA_OP_REGISTER)
-        cout << ", register: " << std::dec << op.reg;
+        out << ", register: " << std::dec << op.reg;
     if (operands & DW_CFA_OP_OFFSET)
-        cout << ", offset: " << std::dec << op.offset;
-    cout << " }\n";
+        out << ", offset: " << std::dec << op.offset;
+    out << " }\n";
 }
 
 } // namespace
@@ -142,7 +140,7 @@ void PrintAttribute(Dwarf_Attribute *attribute, std::ostream &out, int indent) {
 void MDump::process_debug_info(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
     try {
         for (Dwarf_CU *cu = debug.next_cu(nullptr); cu; cu = debug.next_cu(cu)) {
-            unitHeader(cu);
+            unitHeader(out, cu);
             Dwarf_Die *first = nullptr;
             try {
                 first = cu->get_first_die();
@@ -151,14 +149,14 @@ void MDump::process_debug_info(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
             }
             for (Dwarf_Die *die = first; die; die = die->next()) {
                 const int indent = 4 * depth(die);
-                cout << std::string(indent, ' ') << "DIE " << GetSymbolicTag(die->tag())
-                     << ", offset " << std::hex << die->die_cu_offset() << '\n';
+                out << std::string(indent, ' ') << "DIE " << GetSymbolicTag(die->tag())
+                    << ", offset " << std::hex << die->die_cu_offset() << '\n';
                 for (Dwarf_Attribute *a = die->nextattr(nullptr); a; a = die->nextattr(a))
-                    PrintAttribute(a, cout, indent);
-                cout << '\n';
+                    PrintAttribute(a, out, indent);
+                out << '\n';
             }
         }
-        cout << '\n';
+        out << '\n';
     } catch (const Dwarf_Error &error) {
         debugFailure(error, true);
     }
@@ -170,31 +168,30 @@ void MDump::process_debug_frame(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
             Dwarf_Cie_Tab *cies = debug.get_cieinfo();
             int index = 1;
             for (Dwarf_Cie *cie = cies->getnext(nullptr); cie; cie = cies->getnext(cie), ++index) {
-                cout << "CIE. index: " << std::dec << index << '\n';
-                cout << "Version: " << std::dec << unsigned(cie->version() & 0xFF)
-                     << ", Augmenter:";
-                text(cout, cie->augmenter);
-                cout << ", Code align: " << std::dec << cie->code_align
-                     << ", Data align: " << std::dec << cie->data_align
-                     << ", Return Register:" << std::dec << unsigned(cie->ra_reg) << '\n';
+                out << "CIE. index: " << std::dec << index << '\n';
+                out << "Version: " << std::dec << unsigned(cie->version() & 0xFF) << ", Augmenter:";
+                text(out, cie->augmenter);
+                out << ", Code align: " << std::dec << cie->code_align
+                    << ", Data align: " << std::dec << cie->data_align
+                    << ", Return Register:" << std::dec << unsigned(cie->ra_reg) << '\n';
             }
         } catch (const Dwarf_No_Entry &) {
-            cout << "Frame table has no CIE.\n";
+            out << "Frame table has no CIE.\n";
         }
         Dwarf_Fde_Tab *fdes = nullptr;
         try {
             fdes = debug.get_fdeinfo();
         } catch (const Dwarf_No_Entry &) {
-            cout << "Frame table has no FDE.\n";
+            out << "Frame table has no FDE.\n";
             return;
         }
         for (Dwarf_Fde *fde = fdes->getnext(nullptr); fde; fde = fdes->getnext(fde)) {
-            cout << "FDE. index of CIE: " << std::dec << fde->cie_index << '\n';
-            cout << "low_pc: 0x" << std::hex << std::setw(8) << fde->low_pc << ", length: 0x"
-                 << std::hex << std::setw(8) << fde->addr_range << '\n';
+            out << "FDE. index of CIE: " << std::dec << fde->cie_index << '\n';
+            out << "low_pc: 0x" << std::hex << std::setw(8) << fde->low_pc << ", length: 0x"
+                << std::hex << std::setw(8) << fde->addr_range << '\n';
             std::unique_ptr<Dwarf_Frame_Tab> ops(fde->expand_frame_instructions());
             for (Dwarf_Frame_Op *op = ops->getnext(nullptr); op; op = ops->getnext(op))
-                frameInstruction(*op);
+                frameInstruction(out, *op);
         }
     } catch (const Dwarf_Error &error) {
         debugFailure(error, true);
@@ -205,13 +202,13 @@ void MDump::process_debug_pubnames(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
     try {
         Dwarf_Global_Tab *globals = debug.get_globalinfo();
         for (Dwarf_Global *g = globals->getnext(nullptr); g; g = globals->getnext(g)) {
-            text(cout, g->name);
-            cout << ", Offset of CU: " << std::hex << g->cu_offset
-                 << ", Offset of DIE: " << std::hex << g->cu_offset + g->die_offset << '\n';
+            text(out, g->name);
+            out << ", Offset of CU: " << std::hex << g->cu_offset << ", Offset of DIE: " << std::hex
+                << g->cu_offset + g->die_offset << '\n';
         }
-        cout << '\n';
+        out << '\n';
     } catch (const Dwarf_No_Entry &) {
-        cout << '\n';
+        out << '\n';
     } catch (const Dwarf_Error &error) {
         debugFailure(error, false);
     }
@@ -221,11 +218,11 @@ void MDump::process_debug_aranges(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
     try {
         Dwarf_Arange_Tab *ranges = debug.get_arangeinfo();
         for (Dwarf_Arange *r = ranges->getnext(nullptr); r; r = ranges->getnext(r))
-            cout << "Addr: " << std::hex << r->address << ", Length:" << std::hex << r->length
-                 << ", Offset of CU: " << std::hex << r->cu_offset << '\n';
-        cout << '\n';
+            out << "Addr: " << std::hex << r->address << ", Length:" << std::hex << r->length
+                << ", Offset of CU: " << std::hex << r->cu_offset << '\n';
+        out << '\n';
     } catch (const Dwarf_No_Entry &) {
-        cout << '\n';
+        out << '\n';
     } catch (const Dwarf_Error &error) {
         debugFailure(error, false);
     }
@@ -238,24 +235,24 @@ void MDump::process_debug_line(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
             try {
                 lines = cu->get_lineinfo();
             } catch (const Dwarf_No_Entry &) {
-                cout << "CU has not debug line information.\n";
+                out << "CU has not debug line information.\n";
                 continue;
             }
             for (Dwarf_Line *row = lines->getnext(nullptr); row; row = lines->getnext(row)) {
-                cout << "Addr: " << std::hex << row->address << ", Line:" << std::dec << row->line
-                     << ", File: ";
+                out << "Addr: " << std::hex << row->address << ", Line:" << std::dec << row->line
+                    << ", File: ";
                 std::unique_ptr<char[]> file(row->srcfile());
-                text(cout, file.get());
+                text(out, file.get());
                 if (row->is_stmt)
-                    cout << ", BS";
+                    out << ", BS";
                 if (row->end_sequence)
-                    cout << ", ESQ";
+                    out << ", ESQ";
                 if (row->basic_block)
-                    cout << ", BB";
-                cout << '\n';
+                    out << ", BB";
+                out << '\n';
             }
         }
-        cout << '\n';
+        out << '\n';
     } catch (const Dwarf_Error &error) {
         debugFailure(error, true);
     }

@@ -12,9 +12,8 @@
 #include "tools/dump/SectionData.h"
 
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 
-using std::cout;
 using std::hex;
 using std::setw;
 
@@ -24,11 +23,12 @@ constexpr const char *twelveBlanks = "            ";
 
 class CodeLister {
 public:
-    CodeLister(ELF *elf, ELF_SCN *scn)
-        : bytes(scn), address(scn->Shdr.sh_addr), encoding(elf->GetEhdr()->e_ident[EI_DATA]) {}
+    CodeLister(std::ostream &out, ELF *elf, ELF_SCN *scn)
+        : out(out), bytes(scn), address(scn->Shdr.sh_addr),
+          encoding(elf->GetEhdr()->e_ident[EI_DATA]) {}
 
     void list() {
-        cout.fill('0');
+        out.fill('0');
         const uint32_t pairs = bytes.size / 8;
         for (uint32_t k = 0; k < pairs; ++k) {
             const uint32_t first = 2 * k;
@@ -39,7 +39,7 @@ public:
             oneWordLine(first);
             if (decode(first + 1, first + 1) == 2) {
                 oneWordLine(first + 1);
-                cout << "\t\t Long instruction on odd address is illegal\n";
+                out << "\t\t Long instruction on odd address is illegal\n";
             } else {
                 oneWordLine(first + 1);
             }
@@ -48,7 +48,7 @@ public:
             const uint32_t last = 2 * pairs;
             if (decode(last, last) == 2) {
                 lastWordLine(last);
-                cout << "\t\t Constant for long instruction is missed in file\n";
+                out << "\t\t Constant for long instruction is missed in file\n";
             } else {
                 oneWordLine(last);
             }
@@ -74,23 +74,23 @@ private:
 
     void lineAddress(uint32_t index) {
         const uint32_t word = address + index;
-        cout << hex << setw(8) << (MGlobal::AddrWord ? word : word * 4) << ": ";
+        out << hex << setw(8) << (MGlobal::AddrWord ? word : word * 4) << ": ";
     }
 
-    void wordColumn(uint32_t index) { cout << hex << setw(8) << stored(index); }
+    void wordColumn(uint32_t index) { out << hex << setw(8) << stored(index); }
 
     void wordsLine(uint32_t first, uint32_t second) {
         lineAddress(first);
         wordColumn(first);
-        cout << ' ';
+        out << ' ';
         wordColumn(second);
-        cout << ' ' << "   " << text << '\n';
+        out << ' ' << "   " << text << '\n';
     }
 
     void oneWordLine(uint32_t index) {
         lineAddress(index);
         wordColumn(index);
-        cout << ' ' << twelveBlanks << text << '\n';
+        out << ' ' << twelveBlanks << text << '\n';
     }
 
     // A two-word instruction in the last word: no word follows it, so its second column is
@@ -98,17 +98,18 @@ private:
     void lastWordLine(uint32_t index) {
         lineAddress(index);
         wordColumn(index);
-        cout << ' ' << "        " << ' ' << "   " << text << '\n';
+        out << ' ' << "        " << ' ' << "   " << text << '\n';
     }
 
     // Fewer than four bytes after the last word: their values, in the order stored.
     void partialWordLine(uint32_t index) {
         lineAddress(index);
         for (uint32_t offset = index * 4; offset < bytes.size; ++offset)
-            cout << hex << setw(2) << unsigned(bytes.data[offset]);
-        cout << '\n';
+            out << hex << setw(2) << unsigned(bytes.data[offset]);
+        out << '\n';
     }
 
+    std::ostream &out;
     SectionBytes bytes;
     uint32_t address;
     unsigned encoding;
@@ -117,35 +118,35 @@ private:
 
 } // namespace
 
-void MDump::process_text(ELF *elf, ELF_SCN *scn) { CodeLister(elf, scn).list(); }
+void MDump::process_text(ELF *elf, ELF_SCN *scn) { CodeLister(out, elf, scn).list(); }
 
 void MDump::dump(ELF *, ELF_SCN *scn, uint32_t base) {
     const SectionBytes bytes(scn);
-    cout.fill('0');
+    out.fill('0');
     for (uint32_t start = 0, line = 0; start < bytes.size; start += 16, ++line) {
         const uint32_t end = bytes.size - start < 16 ? bytes.size : start + 16;
-        cout << hex << setw(8) << base + (MGlobal::AddrWord ? 4 * line : 16 * line) << ": ";
+        out << hex << setw(8) << base + (MGlobal::AddrWord ? 4 * line : 16 * line) << ": ";
         for (uint32_t word = start; word < start + 16; word += 4) {
             if (word + 4 <= end) {
-                cout << hex << setw(8) << bytes.word(word) << ' ';
+                out << hex << setw(8) << bytes.word(word) << ' ';
             } else if (word < end) {
                 // A partial last word: its bytes as stored, then a blank.
                 for (uint32_t b = word; b < end; ++b)
-                    cout << hex << setw(2) << unsigned(bytes.data[b]);
-                cout << ' ';
+                    out << hex << setw(2) << unsigned(bytes.data[b]);
+                out << ' ';
             } else {
-                cout << "   ";
+                out << "   ";
             }
         }
-        cout << "    ";
+        out << "    ";
         for (uint32_t b = start; b < start + 16; ++b) {
             if (b >= end)
-                cout << ' ';
+                out << ' ';
             else if (bytes.data[b] < 32)
-                cout << '.';
+                out << '.';
             else
-                cout << static_cast<char>(bytes.data[b]);
+                out << static_cast<char>(bytes.data[b]);
         }
-        cout << '\n';
+        out << '\n';
     }
 }

@@ -1,11 +1,12 @@
 // kvdump's printers: one ELF image, its headers and each section's contents, and the tables of
 // a library container.
 //
-// All listings go to standard output, whose number base and fill character persist from one
-// output to the next: a printer switches the base only where its listing says so, and the code,
-// data, symbol and relocation listings set the fill to '0'. Failures of the object-file library
-// end the image being printed (`showfile`) or the file (`run`) with "Error in file" on standard
-// error; the run goes on with the next one and `failed` remembers it for the exit status.
+// All listings go to one output stream (standard output in kvdump), whose number base and fill
+// character persist from one output to the next: a printer switches the base only where its
+// listing says so, and the code, data, symbol and relocation listings set the fill to '0'.
+// Failures of the object-file library end the image being printed (`showfile`) or the file
+// (`run`) with "Error in file" on the error stream; the run goes on with the next one and
+// `failed` remembers it for the exit status.
 //
 // `process_section` dispatches each section by type and, for program bits, by name; every
 // section whose name begins with ".debug_" goes to `process_debug`, which holds the DWARF
@@ -31,11 +32,16 @@ void PrintAttribute(Dwarf_Attribute *attribute, std::ostream &out, int indent);
 
 // Decodes one value of the command line: the low word as an instruction, the high word as its
 // constant or as an instruction of its own.
-void decodeSingle(unsigned long long value);
+void decodeSingle(unsigned long long value, std::ostream &out);
+
+// Does what the command line that `files` has read asks: decodes its value, or prints its files.
+// Returns the exit status: 0 when everything was printed, 1 when anything failed.
+int runDump(MFileList &files, std::ostream &out, std::ostream &err);
 
 class MDump {
 public:
-    explicit MDump(MFileList *files) : files(files) {}
+    MDump(MFileList *files, std::ostream &out, std::ostream &err)
+        : files(files), out(out), err(err) {}
 
     // Prints every file named on the command line.
     void run();
@@ -93,5 +99,7 @@ private:
     void debugFailure(const ELF_ERROR &error, bool prefixed);
 
     MFileList *files;
+    std::ostream &out;
+    std::ostream &err;
     bool anyFailed = false;
 };

@@ -31,6 +31,7 @@ unsigned long long decodeValue(const char *text) {
 } // namespace
 
 MFileList::MFileList(int count, char **argv) : count(count), argv(argv) {
+    MGlobal::reset();
     if (count <= 1)
         throw Elf_error_dump_usage();
     for (int i = 1; i < count; ++i)

@@ -15,7 +15,7 @@ struct Elf_error_dump_usage : ELF_ERROR {
 
 class MFileList {
 public:
-    // Sets the options of MGlobal; throws Elf_error_dump_usage.
+    // Sets the options of MGlobal, from their defaults; throws Elf_error_dump_usage.
     MFileList(int count, char **argv);
 
     // The next file name, or null at the end (and the next call starts over).

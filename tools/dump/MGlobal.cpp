@@ -21,6 +21,15 @@ int MGlobal::Ehdr::show = 1;
 int MGlobal::Phdr::show = 1;
 int MGlobal::Shdr::show = 1;
 
+void MGlobal::reset() {
+    headshow = dumpshow = link = linkOption = fileshow = DwarfDump = 1;
+    Ehdr::show = Phdr::show = Shdr::show = 1;
+    AddrWord = 1;
+    ForceAddrWord = kv2105 = mode = DwarfBad = 0;
+    toDecode = 0;
+    Dwarf = nullptr;
+}
+
 namespace {
 
 // The name at `value`, or the empty text past the end of the table.

@@ -13,6 +13,9 @@
 class Dwarf_Debug;
 
 struct MGlobal {
+    // Sets every setting to its default; each command line starts from them.
+    static void reset();
+
     static int headshow;      // separator and name line before each file and library
     static int dumpshow;      // each section's contents
     static int link;          // section, symbol and string-table links as names

@@ -9,9 +9,7 @@
 #include "tools/objfile/Elf.h"
 
 #include <cstring>
-#include <iostream>
-
-using std::cout;
+#include <ostream>
 
 namespace {
 
@@ -40,13 +38,13 @@ Listing listingOf(const char *name) {
 } // namespace
 
 void MDump::process_section(ELF *elf, ELF_SCN *scn) {
-    cout << '\n' << "Section ";
+    out << '\n' << "Section ";
     const char *name = MGlobal::link ? scn->GetName() : nullptr;
     if (MGlobal::link)
-        cout << (name && *name ? name : "NO NAME"); // sh_name 0 reads as the empty name
+        out << (name && *name ? name : "NO NAME"); // sh_name 0 reads as the empty name
     else
-        cout << scn->Shdr.sh_name;
-    cout << '\n';
+        out << scn->Shdr.sh_name;
+    out << '\n';
 
     switch (scn->Shdr.sh_type) {
     case SHT_NULL:
@@ -94,10 +92,10 @@ void MDump::process_section(ELF *elf, ELF_SCN *scn) {
 void MDump::process_data(ELF *elf, ELF_SCN *scn) { dump(elf, scn, scn->Shdr.sh_addr); }
 
 void MDump::process_nobits(ELF *, ELF_SCN *scn) {
-    cout << "Section contain no bits and its size: 0x" << std::hex << scn->Shdr.sh_size << '\n';
+    out << "Section contain no bits and its size: 0x" << std::hex << scn->Shdr.sh_size << '\n';
 }
 
-void MDump::process_dummy_section(ELF *, ELF_SCN *) { cout << "NO SECTIONS\n"; }
+void MDump::process_dummy_section(ELF *, ELF_SCN *) { out << "NO SECTIONS\n"; }
 
 void MDump::process_hash(ELF *elf, ELF_SCN *scn) { dump(elf, scn, 0); }
 void MDump::process_dynamic(ELF *elf, ELF_SCN *scn) { dump(elf, scn, 0); }

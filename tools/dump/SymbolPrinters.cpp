@@ -10,19 +10,18 @@
 #include "tools/dump/SectionData.h"
 
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 #include <type_traits>
 
-using std::cout;
 using std::hex;
 using std::setw;
 
 namespace {
 
 // The name of section `index`, or nothing when it has none.
-void sectionName(ELF *elf, uint32_t index) {
+void sectionName(std::ostream &out, ELF *elf, uint32_t index) {
     if (const char *name = elf->GetScn(index)->GetName())
-        cout << name;
+        out << name;
 }
 
 // The symbols of the table that a relocation section links to; none when the link does not
@@ -45,47 +44,47 @@ void MDump::process_symtab(ELF *elf, ELF_SCN *scn) {
     const SectionBytes bytes(scn);
     const uint32_t count =
         bytes.type == ELF_T_SYM ? bytes.size / Elf32Fsize(ELF_T_SYM, 1, EV_CURRENT) : 0;
-    cout.fill('0');
+    out.fill('0');
     for (uint32_t i = 0; i < count; ++i) {
         const Elf32_Sym sym = bytes.record<Elf32_Sym>(i);
         const unsigned type = ELF32_ST_TYPE(sym.st_info);
         if (!MGlobal::link) {
-            cout << "Index: " << hex << i << ", Name: " << hex << sym.st_name;
+            out << "Index: " << hex << i << ", Name: " << hex << sym.st_name;
         } else if (sym.st_name == 0 && type == STT_SECTION) {
-            cout << "Section ";
+            out << "Section ";
             if (sym.st_shndx == SHN_UNDEF)
-                cout << "undefined";
+                out << "undefined";
             else
-                sectionName(elf, sym.st_shndx);
+                sectionName(out, elf, sym.st_shndx);
         } else {
             try {
-                cout << elf->StrPtr(scn->Shdr.sh_link, sym.st_name);
+                out << elf->StrPtr(scn->Shdr.sh_link, sym.st_name);
             } catch (const ELF_ERROR_TYPE &) {
-                cout << "Invalid name.";
+                out << "Invalid name.";
             }
         }
-        cout << ":value: " << hex << setw(8) << sym.st_value << ",size: " << hex << setw(8)
-             << sym.st_size << ", binding: " << MGlobal::Sym::Bind(ELF32_ST_BIND(sym.st_info))
-             << '\n'
-             << "\t, type: " << MGlobal::Sym::Type(type) << ",other: " << hex << setw(2)
-             << unsigned(sym.st_other);
+        out << ":value: " << hex << setw(8) << sym.st_value << ",size: " << hex << setw(8)
+            << sym.st_size << ", binding: " << MGlobal::Sym::Bind(ELF32_ST_BIND(sym.st_info))
+            << '\n'
+            << "\t, type: " << MGlobal::Sym::Type(type) << ",other: " << hex << setw(2)
+            << unsigned(sym.st_other);
         switch (sym.st_shndx) {
         case SHN_ABS:
-            cout << ",absolute symbol\n\n";
+            out << ",absolute symbol\n\n";
             break;
         case SHN_COMMON:
-            cout << ",common symbol\n\n";
+            out << ",common symbol\n\n";
             break;
         case SHN_UNDEF:
-            cout << ",undefined\n\n";
+            out << ",undefined\n\n";
             break;
         default:
-            cout << ",defined in ";
+            out << ",defined in ";
             if (MGlobal::link)
-                sectionName(elf, sym.st_shndx);
+                sectionName(out, elf, sym.st_shndx);
             else
-                cout << sym.st_shndx;
-            cout << '\n';
+                out << sym.st_shndx;
+            out << '\n';
             break;
         }
     }
@@ -98,7 +97,7 @@ void MDump::process_strtab(ELF *, ELF_SCN *scn) {
         uint32_t length = 0;
         while (offset + length < bytes.size && text[length] != '\0')
             ++length;
-        cout.write(text, length) << '\n';
+        out.write(text, length) << '\n';
         offset += length + 1;
     }
 }
@@ -106,19 +105,19 @@ void MDump::process_strtab(ELF *, ELF_SCN *scn) {
 void MDump::relocationSymbol(ELF *elf, ELF_SCN *scn, uint32_t index, bool sectionRule) {
     const LinkedSymbols symbols(elf, scn->Shdr.sh_link);
     if (index >= symbols.count()) {
-        cout << "<invalid symbol index 0x" << hex << index << '>';
+        out << "<invalid symbol index 0x" << hex << index << '>';
         return;
     }
     const Elf32_Sym sym = symbols.bytes.record<Elf32_Sym>(index);
     if (sectionRule && sym.st_name == 0 && ELF32_ST_TYPE(sym.st_info) == STT_SECTION)
-        sectionName(elf, sym.st_shndx);
+        sectionName(out, elf, sym.st_shndx);
     else
-        cout << elf->StrPtr(symbols.table->Shdr.sh_link, sym.st_name);
+        out << elf->StrPtr(symbols.table->Shdr.sh_link, sym.st_name);
 }
 
 void MDump::process_rel(ELF *elf, ELF_SCN *scn) {
     if (scn->Shdr.sh_link == 0) {
-        cout << "Relocation section ill-formed: null symbol table link\n";
+        out << "Relocation section ill-formed: null symbol table link\n";
         MGlobal::link = 0;
     }
     relocations<Elf32_Rel>(elf, scn, "Relocate section ", ELF_T_REL, true);
@@ -132,27 +131,27 @@ void MDump::process_rela(ELF *elf, ELF_SCN *scn) {
 template <typename Record>
 void MDump::relocations(ELF *elf, ELF_SCN *scn, const char *title, Elf_Type type,
                         bool sectionRule) {
-    cout << title;
+    out << title;
     if (MGlobal::link)
-        sectionName(elf, scn->Shdr.sh_info);
+        sectionName(out, elf, scn->Shdr.sh_info);
     else
-        cout << scn->Shdr.sh_info;
-    cout << '\n';
+        out << scn->Shdr.sh_info;
+    out << '\n';
 
     const SectionBytes bytes(scn);
     const uint32_t count = bytes.type == type ? bytes.size / Elf32Fsize(type, 1, EV_CURRENT) : 0;
-    cout.fill('0');
+    out.fill('0');
     for (uint32_t i = 0; i < count; ++i) {
         const Record rel = bytes.record<Record>(i);
         const uint32_t symbol = (rel.r_info >> 8) & 0xFFFF;
-        cout << "Offset: 0x" << hex << setw(8) << rel.r_offset << ", bind to symbol:";
+        out << "Offset: 0x" << hex << setw(8) << rel.r_offset << ", bind to symbol:";
         if (MGlobal::link)
             relocationSymbol(elf, scn, symbol, sectionRule);
         else
-            cout << symbol;
-        cout << ", Rel Type: " << MGlobal::Rel::Type(ELF32_R_TYPE(rel.r_info));
+            out << symbol;
+        out << ", Rel Type: " << MGlobal::Rel::Type(ELF32_R_TYPE(rel.r_info));
         if constexpr (std::is_same_v<Record, Elf32_Rela>)
-            cout << ", Addend:" << hex << setw(8) << static_cast<uint32_t>(rel.r_addend);
-        cout << '\n';
+            out << ", Addend:" << hex << setw(8) << static_cast<uint32_t>(rel.r_addend);
+        out << '\n';
     }
 }

@@ -6,7 +6,6 @@
 
 #include "tools/dump/MDump.h"
 #include "tools/dump/MFileList.h"
-#include "tools/dump/MGlobal.h"
 
 #include <iostream>
 
@@ -35,19 +34,10 @@ int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
     try {
         MFileList files(argc, argv);
-        if (MGlobal::mode) {
-            decodeSingle(MGlobal::toDecode);
-            return 0;
-        }
-        MDump dump(&files);
-        dump.run();
-        return dump.failed() ? 1 : 0;
+        return runDump(files, std::cout, std::cerr);
     } catch (const Elf_error_dump_usage &) {
         std::cout.flush();
         usage();
-    } catch (const ELF_ERROR &error) {
-        std::cout.flush();
-        std::cerr << "Error from ELF library\n" << error;
     } catch (...) {
         std::cout.flush();
         std::cerr << "kvdump :: Uknown internal error" << '\n';

@@ -3,6 +3,7 @@
 #include "debugger/kvrun/EmulatorDebug.h"
 #include "debugger/kvrun/tests/Encode.h"
 #include "debugger/kvrun/tests/ProgramFile.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,9 @@ namespace {
 using namespace enc;
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "kvemu.XXXXXX").string();
-        path = mkdtemp(templ.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const char *name) const { return (path / name).string(); }
+struct TempDir : kvtest::ScratchDir {
+    TempDir() : ScratchDir("kvemu") {}
+    std::string file(const char *name) const { return *this / name; }
 };
 
 struct Emulator {

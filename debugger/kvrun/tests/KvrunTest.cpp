@@ -2,7 +2,8 @@
 // messages. The tool runs from the kit's bin directory, as a user runs it.
 #include "debugger/kvrun/tests/Encode.h"
 #include "debugger/kvrun/tests/ProgramFile.h"
-#include "testing/Shell.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,20 @@ namespace {
 using namespace enc;
 namespace fs = std::filesystem;
 
-using Outcome = shell::Outcome;
+using Outcome = kvtest::Outcome;
 
 struct Kvrun : ::testing::Test {
-    fs::path dir;
+    kvtest::ScratchDir scratch{"kvrun"};
+    fs::path dir = scratch.path();
 
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "kvrun.XXXXXX").string();
-        dir = mkdtemp(templ.data());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs kvrun in the test directory with the arguments (a shell word list).
+    // Runs kvrun in the test directory with the arguments (a shell word list), its standard
+    // error mixed into its output.
     Outcome run(const std::string &args) {
         const char *kit = std::getenv("KORVANE");
-        std::string command = "cd '" + dir.string() + "' && '" + std::string(kit ? kit : ".") +
-                              "/bin/kvrun' " + args + " 2>&1";
-        return shell::run(command);
+        kvtest::RunOptions options;
+        options.dir = dir.string();
+        return kvtest::shell("'" + std::string(kit ? kit : ".") + "/bin/kvrun' " + args + " 2>&1",
+                             options);
     }
     void write(const char *name, const ProgramSpec &spec) {
         writeProgram((dir / name).string(), spec);

@@ -136,7 +136,7 @@ TEST(Damaged, EachFileFailsAloneAndTheRunSaysSo) {
         c.make(dir / "bad");
         writeGood(dir / "good.elf");
         const Result run = kvdump({"-e", dir / "bad", dir / "good.elf"});
-        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.exit, 1) << c.name;
         EXPECT_EQ(normal(run.err, dir), "Error in file $WORK/bad\n" + std::string(c.error) + "\n")
             << c.name;
         EXPECT_NE(normal(run.out, dir).find("File: $WORK/good.elf\n"), std::string::npos) << c.name;
@@ -150,7 +150,7 @@ TEST(Damaged, MissingFile) {
     TempDir dir;
     writeGood(dir / "good.elf");
     const Result run = kvdump({"-h", "-e", "-s", "-d", dir / "none", dir / "good.elf"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exit, 1);
     EXPECT_EQ(normal(run.err, dir),
               "Error in file $WORK/none\nElf error - Could not open file $WORK/none\n");
     EXPECT_EQ(run.out, "");
@@ -162,15 +162,16 @@ TEST(Damaged, ListingStopsAtTheDamagedSection) {
     writeGood(dir / "bad.elf");
     patch(dir / "bad.elf", shdrField(dir / "bad.elf", 3, 20), word(0xfffffff0)); // .strtab
     const Result run = kvdump({"-h", "-e", "-s", dir / "bad.elf"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exit, 1);
     EXPECT_NE(run.out.find("Section .text\n00000000: 00370000"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Section .strtab"), std::string::npos) << run.out;
     EXPECT_EQ(normal(run.err, dir), "Error in file $WORK/bad.elf\nElf error - error read file "
                                     "data\n");
 }
 
-// Random damage to the headers and tables of a listed file never crashes kvdump: every run
-// ends with a listing (0) or with the library's error for the file (1).
+// Random damage to the headers and tables of a listed file never crashes kvdump's printers: every
+// run ends with a listing (0) or with the library's error for the file (1). The printers run in
+// this process, where the sanitizers watch every read.
 TEST(Damaged, RandomDamageNeverCrashes) {
     TempDir dir;
     writeGood(dir / "good.elf");
@@ -187,9 +188,9 @@ TEST(Damaged, RandomDamageNeverCrashes) {
             bytes[at] = static_cast<char>(random() % 3 == 0 ? 0xff : random());
         }
         writeFile(dir / "damaged.elf", bytes);
-        const Result run = kvdump({dir / "damaged.elf"});
-        EXPECT_TRUE(run.status == 0 || run.status == 1) << "round " << round << run.err;
-        if (run.status == 1) {
+        const Result run = dumpHere({dir / "damaged.elf"});
+        EXPECT_TRUE(run.exit == 0 || run.exit == 1) << "round " << round << run.err;
+        if (run.exit == 1) {
             EXPECT_EQ(normal(run.err, dir).rfind("Error in file $WORK/damaged.elf\n", 0), 0u)
                 << "round " << round << run.err;
         }

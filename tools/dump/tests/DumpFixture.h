@@ -1,8 +1,10 @@
-// Helpers of the kvdump tests: a scratch directory, a writer of small ELF images and libraries
-// made with the object-file library, and a runner of the installed kvdump.
+// Helpers of the kvdump tests: a scratch directory, small ELF images and libraries made with the
+// object-file library, and a runner of the installed kvdump.
 #pragma once
 
-#include "testing/objfile/ScratchFiles.h"
+#include "testing/ElfImage.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 #include "tools/objfile/Elf.h"
 
 #include <cstdint>
@@ -13,15 +15,15 @@
 namespace dumptest {
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public scratch::ScratchDir {
+class TempDir : public kvtest::ScratchDir {
 public:
     TempDir() : ScratchDir("kvdump-test") {}
     const std::string &str() const { return path(); }
 };
 
-inline std::string readFile(const std::string &path) { return scratch::readBytes(path); }
+inline std::string readFile(const std::string &path) { return kvtest::readBytes(path); }
 inline void writeFile(const std::string &path, const std::string &bytes) {
-    scratch::writeBytes(path, bytes);
+    kvtest::writeBytes(path, bytes);
 }
 
 // 32-bit words as a file of that encoding stores them.
@@ -33,29 +35,9 @@ template <typename Record> std::string records(const std::vector<Record> &values
                        values.size() * sizeof(Record));
 }
 
-// One section of an image; sections get indices 1, 2, ... in the order given, and the
-// section-name string table comes after them.
-struct Section {
-    std::string name; // empty: the section has no name
-    Elf32_Word type = SHT_PROGBITS;
-    std::string bytes;          // contents in memory form
-    Elf_Type kind = ELF_T_BYTE; // the records the contents hold
-    Elf32_Addr addr = 0;
-    Elf32_Word link = 0;
-    Elf32_Word info = 0;
-    Elf32_Word size = 0;    // size of a no-bits section
-    Elf32_Word flags = ~0u; // ~0: by name for program and no bits, else none
-};
-
-struct Image {
-    Elf32_Half type = ET_REL;
-    unsigned char encoding = ELFDATA2LSB;
-    Elf32_Addr entry = 0;
-    std::vector<Elf32_Phdr> segments;
-    std::vector<Section> sections;
-};
-
-void writeImage(const std::string &path, const Image &image);
+using kvtest::Image;
+using kvtest::Section;
+using kvtest::writeImage;
 
 // Overwrites bytes of a file in place.
 void patch(const std::string &path, size_t offset, const std::string &bytes);
@@ -67,14 +49,12 @@ std::string word(uint32_t value);
 void writeLibrary(const TempDir &dir, const std::string &name,
                   const std::vector<std::string> &members, std::time_t date);
 
-struct Result {
-    int status = -1; // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
+using Result = kvtest::Outcome;
 
 // Runs the installed kvdump (under $KORVANE/bin) with the arguments.
 Result kvdump(const std::vector<std::string> &arguments);
+// Runs kvdump's printers in this process with the arguments, as kvdump would.
+Result dumpHere(const std::vector<std::string> &arguments);
 
 // The text with every occurrence of the directory's path shown as "$WORK".
 std::string normal(const std::string &text, const TempDir &dir);

@@ -153,7 +153,7 @@ TEST(DwarfListing, SectionsOfOneUnit) {
     TempDir dir;
     writeDebug(dir / "a.o", fullUnit());
     const Result r = list({dir / "a.o"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(section(r.out, ".debug_info"),
               "-----------------------------------------------\n"
@@ -207,7 +207,7 @@ TEST(DwarfListing, FrameTableWithoutFde) {
     writeDebug(dir / "b.o",
                {{".debug_abbrev", abbrevs()}, {".debug_info", info()}, {".debug_frame", cie()}});
     const Result r = list({dir / "b.o", dir / "a.o", dir / "b.o"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.exit, 0) << r.err;
     const std::string cieOnly =
         "CIE. index: 1\n"
         "Version: 1, Augmenter:, Code align: 1, Data align: -4, Return Register:8\n"
@@ -264,7 +264,7 @@ TEST(DwarfListing, DamagedSections) {
         writeDebug(dir / "bad.o", c.sections);
         writeDebug(dir / "good.o", fullUnit());
         const Result r = list({dir / "bad.o", dir / "good.o"});
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.exit, 1);
         const std::string infoText = section(r.out, ".debug_info");
         const std::string frameText = section(r.out, ".debug_frame");
         EXPECT_EQ(infoText.substr(0, std::string(c.info).size()), c.info) << infoText;
@@ -280,7 +280,7 @@ TEST(DwarfListing, DamagedSections) {
                   std::string::npos);
         // Without decoding, the same file is only bytes and nothing fails.
         const Result raw = list({dir / "bad.o"}, {"-w"});
-        EXPECT_EQ(raw.status, 0);
+        EXPECT_EQ(raw.exit, 0);
         EXPECT_EQ(section(raw.out, ".debug_info").substr(0, 10), "00000000: ");
     }
 }
@@ -322,7 +322,7 @@ TEST(DwarfListing, AgreesWithReadelf) {
     }
     // kvdump: "DIE DW_TAG_structure_type, offset 25" and "DW_AT_name, form: ..."
     const Result r = list({object});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.exit, 0) << r.err;
     for (const std::vector<std::string> &f : lineWords(section(r.out, ".debug_info"))) {
         if (f.size() == 4 && f[0] == "DIE" && f[2] == "offset")
             listed.push_back(f[1].substr(0, f[1].size() - 1) + " " + f[3]);

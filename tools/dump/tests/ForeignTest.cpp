@@ -253,7 +253,7 @@ void compareWithReadelf(const std::string &object) {
     const std::string readelf = hostCommand("LC_ALL=C readelf -W -h -S -s -r " + object);
     ASSERT_FALSE(readelf.empty());
     const Result run = kvdump({"-w", object});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.exit, 0) << run.err;
     ASSERT_EQ(run.err, "");
     const std::vector<std::string> ours = lines(run.out);
     const std::vector<std::string> theirs = lines(readelf);

@@ -50,7 +50,7 @@ TEST(Library, HeaderTablesAndMembers) {
     writeLibrary(dir, "lib.a", {"a.elf", "b.elf"}, 1000000000);
 
     const Result run = kvdump({"-e", "-s", dir / "lib.a"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(withoutWriteDates(normal(run.out, dir)), R"(
 ---------------------------
@@ -140,7 +140,7 @@ TEST(Library, WithoutMemberListings) {
     writeMember(dir / "a.elf", "main", false);
     writeLibrary(dir, "lib.a", {"a.elf"}, 0);
     const Result run = kvdump({"-f", "-h", dir / "lib.a"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     const std::string out = withoutWriteDates(normal(run.out, dir));
     EXPECT_EQ(out.find("File:"), std::string::npos) << out;
     EXPECT_EQ(out.find("Section"), std::string::npos) << out;
@@ -155,7 +155,7 @@ TEST(Library, WithoutMembers) {
     TempDir dir;
     writeLibrary(dir, "empty.a", {}, 0);
     const Result run = kvdump({"-h", dir / "empty.a"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.out, R"(LIB Header
 Identification bytes:
 File class: 	32 bits class

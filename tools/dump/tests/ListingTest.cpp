@@ -207,7 +207,7 @@ TEST(Listing, Executable) {
     TempDir dir;
     writeImage(dir / "prog.elf", executable());
     const Result run = kvdump({dir / "prog.elf", "-s"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.err, "");
     expectListing(run, dir, executableListing, "executable");
 }
@@ -674,7 +674,7 @@ TEST(Listing, AddressUnits) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back(dir / c.file);
         const Result run = kvdump(arguments);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.exit, 0);
         expectListing(run, dir, c.listing, c.file.c_str());
     }
 }
@@ -700,7 +700,7 @@ TEST(Listing, GenerationFollowsTheMachine) {
         writeImage(file, image);
         patch(file, 18, half(c.machine)); // e_machine
         const Result run = kvdump({"-5", "-h", "-p", "-s", file});
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.exit, 0);
         EXPECT_NE(run.out.find(std::string("Target machine:\t") + c.name + "\n"), std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find(std::string("00000000: 00000000             ") + c.code),
@@ -721,7 +721,7 @@ TEST(Listing, BigEndianFile) {
     image.sections.push_back({".strtab", SHT_STRTAB, std::string("\0go\0", 4)});
     writeImage(dir / "be.elf", image);
     const Result run = kvdump({"-h", "-p", "-s", dir / "be.elf"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.err, "");
     for (const char *line : {
              "Data encoding: \tmost significant byte first\n",
@@ -780,7 +780,7 @@ TEST(Listing, DebugSectionsAsBytes) {
     image.sections = {{".debug_info", SHT_PROGBITS, "DWARF"}};
     writeImage(dir / "g.elf", image);
     const Result run = kvdump({"-w", "-h", "-e", "-p", "-s", dir / "g.elf"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_NE(
         run.out.find("Section .debug_info\n00000000: 52415744 46           DWARF           \n"),
         std::string::npos)
@@ -796,7 +796,7 @@ TEST(Listing, RelocationWithoutSymbolTableKeepsToItsFile) {
     writeImage(dir / "broken.elf", broken);
     writeImage(dir / "good.elf", executable());
     const Result run = kvdump({"-h", "-e", "-p", "-s", dir / "broken.elf", dir / "good.elf"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exit, 0);
     const std::string out = run.out;
     const size_t second = out.find("Section .text\n", out.find("Relocate section"));
     ASSERT_NE(second, std::string::npos) << out;

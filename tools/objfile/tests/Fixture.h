@@ -2,7 +2,7 @@
 // relocatable objects made with the library's own writer.
 #pragma once
 
-#include "testing/objfile/ScratchFiles.h"
+#include "testing/Scratch.h"
 #include "tools/objfile/Elf.h"
 
 #include <string>
@@ -11,14 +11,14 @@
 namespace objtest {
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public scratch::ScratchDir {
+class TempDir : public kvtest::ScratchDir {
 public:
     TempDir() : ScratchDir("objfile-test") {}
 };
 
-inline std::string ReadBytes(const std::string &path) { return scratch::readBytes(path); }
+inline std::string ReadBytes(const std::string &path) { return kvtest::readBytes(path); }
 inline void WriteBytes(const std::string &path, const std::string &bytes) {
-    scratch::writeBytes(path, bytes);
+    kvtest::writeBytes(path, bytes);
 }
 
 // One symbol of a test object: defined in .text (1), .data (2), .bss (3), undefined (0) or

@@ -1,61 +1,34 @@
 // kvlib runs on libraries of objects made by the library's own writer: the program in the kit is
 // run in a scratch directory (with TZ=UTC and LC_ALL=C) and its output, exit status and files
 // are checked.
+#include "testing/Process.h"
 #include "tools/objfile/ElfFile.h"
 #include "tools/objfile/tests/Fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace objtest;
 
 namespace {
 
-struct Result {
-    std::string out;
-    int status = -1;
-};
+using Result = kvtest::Outcome;
 
 class Kvlib : public ::testing::Test {
 protected:
     // Runs the installed kvlib in the scratch directory.
-    Result run(std::vector<std::string> args) {
-        std::string program = KVLIB_PROGRAM;
-        args.insert(args.begin(), "kvlib");
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return {};
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipeFds[1], 1);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            setenv("TZ", "UTC", 1);
-            setenv("LC_ALL", "C", 1);
-            if (chdir(dir.path().c_str()) == 0)
-                execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        Result result;
-        char buffer[4096];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            result.out.append(buffer, size_t(n));
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+    Result run(const std::vector<std::string> &args) {
+        std::vector<std::string> argv = {"kvlib"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        kvtest::RunOptions options;
+        options.program = KVLIB_PROGRAM;
+        options.dir = dir.path();
+        options.env = {"TZ=UTC", "LC_ALL=C"};
+        return kvtest::run(argv, options);
     }
 
     // An object in the scratch directory with the given global functions, dated `date`.
@@ -66,8 +39,7 @@ protected:
         for (const std::string &g : globals)
             spec.symbols.push_back({g, STB_GLOBAL, STT_FUNC, 1});
         std::string path = dir / name;
-        std::string parent = path.substr(0, path.rfind('/'));
-        std::system(("mkdir -p '" + parent + "'").c_str());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteObject(path, spec);
         struct timeval times[2] = {{date, 0}, {date, 0}};
         utimes(path.c_str(), times);
@@ -96,7 +68,7 @@ TEST_F(Kvlib, CreateAndList) {
                          "\nCreating library...my.lib\nAdding into library: \nobj/A.ELF"
                          "\nb.elf\nnoext" +
                          Done);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(members("my.lib"), (std::vector<std::string>{"obj/A.ELF", "b.elf", "noext"}));
 
     std::string size = std::to_string(ReadBytes(dir / "b.elf").size());
@@ -112,7 +84,7 @@ TEST_F(Kvlib, AddSkipsWhatItCannotTake) {
     object("a.elf", {"main"});
     object("dup.elf", {"other", "main"});
     object("k5.elf", {"five"}, EM_KV_CORE3);
-    ASSERT_EQ(run({"-c", "x.lib", "a.elf"}).status, 0);
+    ASSERT_EQ(run({"-c", "x.lib", "a.elf"}).exit, 0);
     const std::string before = ReadBytes(dir / "x.lib");
 
     Result r = run({"-a", "x.lib", "a.elf", "dup.elf", "k5.elf"});
@@ -123,7 +95,7 @@ TEST_F(Kvlib, AddSkipsWhatItCannotTake) {
                          "\nk5.elfx.lib\nTarget Machine: KV2103 or KV2104\nk5.elf"
                          "\nTarget Machine: KV2105\n - current file skipped." +
                          Done);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(ReadBytes(dir / "x.lib"), before); // nothing added: not written
 
     r = run({"-a", "x.lib", "missing.elf"});
@@ -139,7 +111,7 @@ TEST_F(Kvlib, CreateRefusesAnObjectAndMakesAnEmptyLibrary) {
     const std::string object = ReadBytes(dir / "a.elf");
     Result r = run({"-c", "a.elf"});
     EXPECT_EQ(r.out, Banner + "\nERROR LBR403: File \"a.elf\" is not a library.\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(ReadBytes(dir / "a.elf"), object);
 
     r = run({"-c", "empty"});
@@ -154,7 +126,7 @@ TEST_F(Kvlib, CreateRefusesAnObjectAndMakesAnEmptyLibrary) {
 TEST_F(Kvlib, DeleteComparesNamesAsGiven) {
     object("a.elf", {"main"});
     object("B.elf", {"beta"});
-    ASSERT_EQ(run({"-c", "x", "a.elf", "B.elf"}).status, 0);
+    ASSERT_EQ(run({"-c", "x", "a.elf", "B.elf"}).exit, 0);
     chmod((dir / "x.lib").c_str(), 0640);
     time_t start = time(nullptr);
 
@@ -182,7 +154,7 @@ TEST_F(Kvlib, ExtractWritesDisplayNamesHere) {
     object("obj/x.elf", {"ex"});
     object("plain", {"pl"});
     object("y.elf", {"why"});
-    ASSERT_EQ(run({"-c", "x", "obj/x.elf", "plain", "y.elf"}).status, 0);
+    ASSERT_EQ(run({"-c", "x", "obj/x.elf", "plain", "y.elf"}).exit, 0);
     const std::string plain = ReadBytes(dir / "plain");
     std::remove((dir / "y.elf").c_str());
     std::remove((dir / "plain").c_str());
@@ -205,7 +177,7 @@ TEST_F(Kvlib, ExtractWritesDisplayNamesHere) {
 TEST_F(Kvlib, ReplaceTakesTheNewContents) {
     object("a.elf", {"first"});
     object("b.elf", {"beta"});
-    ASSERT_EQ(run({"-c", "x", "a.elf", "b.elf"}).status, 0);
+    ASSERT_EQ(run({"-c", "x", "a.elf", "b.elf"}).exit, 0);
     object("a.elf", {"second"});
     Result r = run({"-r", "x", "a.elf"});
     EXPECT_EQ(r.out, Banner + "\nAdding into library: \na.elf" + Done);

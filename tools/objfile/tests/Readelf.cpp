@@ -1,6 +1,7 @@
 // Comparing what the library reads with what this machine's readelf prints.
 #include "tools/objfile/tests/Readelf.h"
 
+#include "testing/Process.h"
 #include "tools/objfile/Elf.h"
 #include "tools/objfile/tests/Fixture.h"
 
@@ -46,18 +47,10 @@ bool HaveGcc() { return std::system("gcc -m32 -x c -c -o /dev/null /dev/null 2>/
 bool HaveReadelf() { return std::system("readelf --version >/dev/null 2>&1") == 0; }
 
 std::string Run(const std::string &command, std::string *err) {
-    TempDir dir;
-    std::string full = command + " 2>" + (dir / "err");
-    std::string out;
-    if (FILE *pipe = popen(full.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    kvtest::Outcome outcome = kvtest::shell(command);
     if (err)
-        *err = ReadBytes(dir / "err");
-    return out;
+        *err = outcome.err;
+    return outcome.out;
 }
 
 void ExpectSameAsReadelf(const std::string &path) {

@@ -79,7 +79,9 @@ TEST(Robustness, MutatedLibrariesGiveErrorsOnly) {
     const std::string good = ReadBytes(dir / "x.lib");
     size_t table = Word(good, 16);
     std::mt19937 random(99);
-    for (int round = 0; round < 300; ++round) {
+    const int rounds = 300;
+    int read = 0, failed = 0, other = 0;
+    for (int round = 0; round < rounds; ++round) {
         std::string bytes = good;
         // The library header, its strings and symbols, or its element table.
         size_t at = round % 3 == 0   ? random() % 28
@@ -96,9 +98,18 @@ TEST(Robustness, MutatedLibrariesGiveErrorsOnly) {
                 lib.ExtractToFile(member, (dir / "out.elf").c_str());
             }
             lib.Update(ELF_CMD_NULL);
+            ++read;
         } catch (const ELF_ERROR &) {
+            ++failed;
+        } catch (...) {
+            ++other;
         }
     }
+    // Only the library's own errors, and the damage is neither all caught nor all let through.
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(failed, 0) << read << " read";
+    EXPECT_GT(read, 0) << failed << " failed";
+    EXPECT_EQ(read + failed, rounds);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // kit does not define, to kvcpp. The headers are read in C99 and in C++ (as C++98, whose
 // __cplusplus has kvcpp's value).
 
-#include "testing/Shell.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -21,7 +23,7 @@
 
 namespace {
 
-using shell::Outcome;
+using kvtest::Outcome;
 
 std::string firstLine(const std::string &text) { return text.substr(0, text.find('\n')); }
 
@@ -92,40 +94,33 @@ protected:
         kvcpp = std::string(kit ? kit : "") + "/bin/kvcpp";
         if (!kit || access(kvcpp.c_str(), X_OK) != 0)
             GTEST_SKIP() << "the kit is not built";
-        if (shell::run("gcc --version >/dev/null 2>&1").exit != 0)
+        if (kvtest::shell("gcc --version >/dev/null 2>&1").exit != 0)
             GTEST_SKIP() << "gcc is not available";
-        std::string compilerInclude = firstLine(shell::run("gcc -print-file-name=include").out);
-        std::string multiarch = firstLine(shell::run("gcc -print-multiarch").out);
+        std::string compilerInclude = firstLine(kvtest::shell("gcc -print-file-name=include").out);
+        std::string multiarch = firstLine(kvtest::shell("gcc -print-multiarch").out);
         if (!isDirectory(compilerInclude) || !isDirectory("/usr/include/" + multiarch) ||
             access("/usr/include/stdio.h", R_OK) != 0)
             GTEST_SKIP() << "the C library headers are not installed";
         // kvcpp searches the -I given last first, gcc the one given first.
         includesKv = " -I" + compilerInclude + " -I/usr/include -I/usr/include/" + multiarch;
         includesGcc = " -I/usr/include/" + multiarch + " -I/usr/include -I" + compilerInclude;
-        char pattern[] = "/tmp/kvcpp-headersXXXXXX";
-        if (!mkdtemp(pattern))
-            GTEST_SKIP() << "no scratch directory";
-        dir = pattern;
-    }
-    void TearDown() override {
-        if (!dir.empty())
-            shell::run("rm -rf '" + dir + "'");
+        dir = scratch.emplace("kvcpp-headers").path();
     }
 
     // In C99 (gcc) or in C++ (kvcpp's default, g++ as C++98 without its _GNU_SOURCE).
     void compare(const std::string &source, bool cpp = false) {
         std::string name = cpp ? "main.cpp" : "main.c";
         std::ofstream(dir + "/" + name) << source;
-        Outcome kv = shell::run("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
-                                (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv +
-                                " " + name + " 2>&1");
+        Outcome kv = kvtest::shell("cd '" + dir + "' && '" + kvcpp + "' -nologo -p -D__x86_64__" +
+                                   (cpp ? "" : " -Tc99 -D__STDC_VERSION__=199901L") + includesKv +
+                                   " " + name + " 2>&1");
         ASSERT_EQ(kv.exit, 0) << kv.out;
         EXPECT_EQ(kv.out.find("error"), std::string::npos) << kv.out;
-        Outcome gcc = shell::run("cd '" + dir + "' && " +
-                                 (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
-                                 " -E -P -undef -nostdinc -D__x86_64__"
-                                 " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
-                                 includesGcc + " " + name + " 2>/dev/null");
+        Outcome gcc = kvtest::shell("cd '" + dir + "' && " +
+                                    (cpp ? "g++ -std=c++98 -U_GNU_SOURCE" : "gcc -std=c99") +
+                                    " -E -P -undef -nostdinc -D__x86_64__"
+                                    " -D__PNCPP__=200 -D__KV__=1 -D__KV2103__=1" +
+                                    includesGcc + " " + name + " 2>/dev/null");
         ASSERT_EQ(gcc.exit, 0);
         std::vector<std::string> ours = tokens(readFile(dir + "/main.i"));
         std::remove((dir + "/main.i").c_str());
@@ -142,6 +137,7 @@ protected:
         EXPECT_EQ(ours.size(), theirs.size());
     }
 
+    std::optional<kvtest::ScratchDir> scratch;
     std::string kvcpp, includesKv, includesGcc, dir;
 };
 
@@ -160,7 +156,7 @@ TEST_F(SystemHeaders, SameTokensAsTheMachinesPreprocessor) {
 }
 
 TEST_F(SystemHeaders, SameTokensInCpp) {
-    if (shell::run("g++ --version >/dev/null 2>&1").exit != 0)
+    if (kvtest::shell("g++ --version >/dev/null 2>&1").exit != 0)
         GTEST_SKIP() << "g++ is not available";
     compare("#include <stdio.h>\n#include <stdlib.h>\n#include <math.h>\n#include <pthread.h>\n",
             true);

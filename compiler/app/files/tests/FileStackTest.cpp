@@ -4,6 +4,7 @@
 // headers a search opened.
 
 #include "compiler/app/files/FileStack.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,8 @@ namespace fs = std::filesystem;
 class FileStackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kvfiles.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         // Resolved, so that expected table entries match what the stack resolves.
-        root_ = FileStack::makeAbsolutePath(pattern);
+        root_ = FileStack::makeAbsolutePath(scratch_.path());
         write("main/main.c", "main");
         for (const char *header : {"x.h", "z.h", "m.h", "sib.h"})
             write(std::string("main/") + header, "main");
@@ -49,11 +48,6 @@ protected:
             write(std::string("sys/") + header, "sys");
         fs::create_symlink(path("main/main.c"), path("main/link.c"));
         fs::create_symlink(path("user"), path("dirlink"));
-    }
-
-    void TearDown() override {
-        if (!root_.empty())
-            fs::remove_all(root_);
     }
 
     std::string path(const std::string &relative) const { return root_ + "/" + relative; }
@@ -72,6 +66,7 @@ protected:
         return stack;
     }
 
+    kvtest::ScratchDir scratch_{"kvfiles"};
     std::string root_;
     FileTable table_;
 };

@@ -4,6 +4,7 @@
 // keeps its default text, which the tests read from the captured standard streams.
 
 #include "compiler/app/shell/MscStyleParser.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -417,22 +418,13 @@ TEST(CommandLineText, StripSpaceAndSplit) {
 
 class OptionsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kvcmdline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string file(const std::string &name, const std::string &text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
+        kvtest::writeBytes(dir_ / name, text);
+        return dir_ / name;
     }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    std::string path(const std::string &name) const { return dir_ / name; }
 
-    std::filesystem::path dir_;
+    kvtest::ScratchDir dir_{"kvcmdline"};
 };
 
 TEST_F(OptionsFiles, WordsComeAfterTheCommandLine) {
@@ -463,9 +455,9 @@ TEST_F(OptionsFiles, AFileThatCannotBeOpenedIsACommandLineError) {
 
     RecordingParser again(kCompilerTable);
     Capture err2(std::cerr);
-    EXPECT_FALSE(again.run({"-A", dir_.string().c_str()}));
+    EXPECT_FALSE(again.run({"-A", dir_.path().c_str()}));
     EXPECT_EQ(err2.text(),
-              "error: cannot open options file '" + dir_.string() + "': Is a directory\n");
+              "error: cannot open options file '" + dir_.path() + "': Is a directory\n");
 }
 
 TEST_F(OptionsFiles, FilesThatNameEachOtherAreACycle) {

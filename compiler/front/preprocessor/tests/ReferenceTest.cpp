@@ -6,7 +6,8 @@
 // __TIME__ and the maker's macros have this kit's values.
 
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
-#include "testing/Shell.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 
 #include <cstdio>
 #include <fstream>
@@ -33,19 +34,13 @@ protected:
 
     // gcc -E -P over the source, with the headers written beside it; empty when gcc is missing.
     std::string reference(const std::string &source) {
-        char dir[] = "/tmp/kvppXXXXXX";
-        if (!mkdtemp(dir))
-            return "";
-        std::string base = dir;
+        kvtest::ScratchDir dir("kvpp");
         for (const auto &[name, text] : scanner.headers)
-            std::ofstream(base + "/" + name) << text;
-        std::ofstream(base + "/main.c") << source;
-        std::string command = "cd " + base + " && gcc -E -P -std=c99 -undef main.c 2>/dev/null";
-        std::string out = shell::run(command).out;
-        std::string cleanup = "rm -rf " + base;
-        if (std::system(cleanup.c_str()) != 0)
-            return "";
-        return out;
+            kvtest::writeBytes(dir / name, text);
+        kvtest::writeBytes(dir / "main.c", source);
+        kvtest::RunOptions options;
+        options.dir = dir.path();
+        return kvtest::shell("gcc -E -P -std=c99 -undef main.c 2>/dev/null", options).out;
     }
 
     void compare(const std::string &source) {

@@ -10,7 +10,8 @@ using namespace dwarftest;
 namespace {
 
 std::vector<Section> base() {
-    return {{".debug_info", minimal_info().data()}, {".debug_abbrev", minimal_abbrev().data()}};
+    return {{".debug_info", SHT_PROGBITS, minimal_info().data()},
+            {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}};
 }
 
 TEST(Debug, FindsItsSections) {
@@ -23,14 +24,19 @@ TEST(Debug, FindsItsSections) {
         all.insert(all.end(), extra.begin(), extra.end());
         return all;
     };
-    Section nobits{".debug_line", "", SHT_NOBITS, 64};
+    Section nobits;
+    nobits.name = ".debug_line";
+    nobits.type = SHT_NOBITS;
+    nobits.size = 64;
     const Case cases[] = {
-        {with({{".debug_other", "xyz"}, {".text", "abc"}}), nullptr},
+        {with({{".debug_other", SHT_PROGBITS, "xyz"}, {".text", SHT_PROGBITS, "abc"}}), nullptr},
         {with({nobits}), nullptr}, // no bytes in the file: no section
-        {{{".debug_abbrev", minimal_abbrev().data()}}, "no DWARF information"},
-        {with({{".debug_line", "a"}, {".debug_line", "b"}}), "duplicate .debug_line section"},
-        {with({{".debug_str", ""}}), "no data in .debug_str section"},
-        {with({{".debug_info", minimal_info().data()}}), "duplicate .debug_info section"},
+        {{{".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}}, "no DWARF information"},
+        {with({{".debug_line", SHT_PROGBITS, "a"}, {".debug_line", SHT_PROGBITS, "b"}}),
+         "duplicate .debug_line section"},
+        {with({{".debug_str", SHT_PROGBITS, ""}}), "no data in .debug_str section"},
+        {with({{".debug_info", SHT_PROGBITS, minimal_info().data()}}),
+         "duplicate .debug_info section"},
     };
     for (const Case &c : cases) {
         DwarfFile file(c.sections);
@@ -56,7 +62,8 @@ TEST(Debug, FindsItsSections) {
 TEST(Debug, UnitsAndForeignUnits) {
     Bytes info = minimal_info();
     info.add(minimal_info());
-    DwarfFile file({{".debug_info", info.data()}, {".debug_abbrev", minimal_abbrev().data()}});
+    DwarfFile file({{".debug_info", SHT_PROGBITS, info.data()},
+                    {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}});
     DwarfFile other(base());
     Dwarf_Debug &debug = file.open();
     Dwarf_CU *first = debug.next_cu(nullptr);
@@ -119,7 +126,7 @@ TEST(Aranges, ReadsSetsInFileOrder) {
     EXPECT_EQ(one.size(), 32u);
     EXPECT_EQ(one.data()[0], 28);
     sets.add(arange_set({{0x108, 0x10}}));
-    auto file = with_sections({{".debug_aranges", sets.data()}});
+    auto file = with_sections({{".debug_aranges", SHT_PROGBITS, sets.data()}});
     Dwarf_Arange_Tab *tab = file->debug->get_arangeinfo();
     EXPECT_EQ(file->debug->get_arangeinfo(), tab);
     ASSERT_EQ(tab->count, 3u);
@@ -148,7 +155,7 @@ TEST(Aranges, Faults) {
         {Bytes().raw({1, 2, 3}), "aranges do not end at end of .debug_aranges"},
     };
     for (const Case &c : cases) {
-        auto file = with_sections({{".debug_aranges", c.section.data()}});
+        auto file = with_sections({{".debug_aranges", SHT_PROGBITS, c.section.data()}});
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 file->debug->get_arangeinfo();
@@ -159,7 +166,7 @@ TEST(Aranges, Faults) {
         }
         EXPECT_EQ(file->debug->arange_tab, nullptr);
     }
-    auto cut_file = with_sections({{".debug_aranges", shorter}});
+    auto cut_file = with_sections({{".debug_aranges", SHT_PROGBITS, shorter}});
     EXPECT_THROW(cut_file->debug->get_arangeinfo(), Dwarf_Error_Arange);
 }
 
@@ -176,7 +183,7 @@ Bytes pubnames(uint32_t cu_offset, std::vector<std::pair<uint32_t, const char *>
 TEST(Pubnames, NamesLeadToTheirDies) {
     Bytes section = pubnames(0, {{11, "u"}, {40, "far"}});
     section.add(pubnames(0, {})).add(pubnames(3, {{11, "misplaced"}}));
-    auto file = with_sections({{".debug_pubnames", section.data()}});
+    auto file = with_sections({{".debug_pubnames", SHT_PROGBITS, section.data()}});
     Dwarf_Global_Tab *tab = file->debug->get_globalinfo();
     EXPECT_EQ(file->debug->get_globalinfo(), tab);
     ASSERT_EQ(tab->count, 3u);
@@ -200,7 +207,7 @@ TEST(Pubnames, NamesLeadToTheirDies) {
          {std::pair<std::string, const char *>{bad.data(), "version stamp of pubnames incorrect"},
           {cut, "read pubnames past end of .debug_pubnames"},
           {std::string("\1\0\0\0\2", 5), "read pubnames past end of .debug_pubnames"}}) {
-        auto broken = with_sections({{".debug_pubnames", bytes}});
+        auto broken = with_sections({{".debug_pubnames", SHT_PROGBITS, bytes}});
         try {
             broken->debug->get_globalinfo();
             ADD_FAILURE() << text;

@@ -1,4 +1,8 @@
+// Helpers of the DWARF reader tests.
+
 #include "tools/dump/dwarf/tests/Fixture.h"
+
+#include "testing/Process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,39 +90,21 @@ Bytes minimal_info(bool big) {
 }
 
 DwarfFile::DwarfFile(const std::vector<Section> &sections, bool big) {
-    char pattern[] = "/tmp/kvdwarf-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    path = dir_ + "/test.o";
-    {
-        ELF out(path.c_str(), ELF_CMD_WRITE);
-        Elf32_Ehdr *ehdr = out.NewEhdr(EM_KV_GEN1);
-        ehdr->e_ident[EI_DATA] = big ? ELFDATA2MSB : ELFDATA2LSB;
-        ehdr->e_type = ET_REL;
-        for (const Section &section : sections) {
-            ELF_SCN *scn = out.NewScn();
-            scn->Shdr.sh_type = section.type;
-            ELF_DATA *data = scn->NewData();
-            if (section.type == SHT_NOBITS) {
-                data->Type = ELF_T_BYTE;
-                data->Size = section.nobits_size;
-            } else {
-                data->Assign(section.bytes.data(), static_cast<Elf32_Word>(section.bytes.size()),
-                             ELF_T_BYTE, 1);
-            }
-            scn->AttachName(section.name.c_str());
-        }
-        out.Update(ELF_CMD_WRITE);
+    path = dir_ / "test.o";
+    kvtest::Image image;
+    image.encoding = big ? ELFDATA2MSB : ELFDATA2LSB;
+    for (Section section : sections) {
+        section.flags = 0;
+        section.align = 1;
+        image.sections.push_back(section);
     }
+    kvtest::writeImage(path, image);
     elf = std::make_unique<ELF>(path.c_str(), ELF_CMD_READ);
 }
 
 DwarfFile::~DwarfFile() {
     debug.reset();
     elf.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 Dwarf_Debug &DwarfFile::open() {
@@ -128,8 +114,8 @@ Dwarf_Debug &DwarfFile::open() {
 }
 
 std::unique_ptr<DwarfFile> with_sections(std::vector<Section> extra, bool big) {
-    std::vector<Section> sections = {{".debug_info", minimal_info(big).data()},
-                                     {".debug_abbrev", minimal_abbrev().data()}};
+    std::vector<Section> sections = {{".debug_info", SHT_PROGBITS, minimal_info(big).data()},
+                                     {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}};
     sections.insert(sections.end(), extra.begin(), extra.end());
     auto file = std::make_unique<DwarfFile>(sections, big);
     file->open();
@@ -143,21 +129,8 @@ std::string message(const ELF_ERROR &error) {
 }
 
 std::string run(const std::string &command) {
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    if (pclose(pipe) != 0)
-        output.clear();
-    return output;
-}
-
-bool have_program(const std::string &name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+    const kvtest::Outcome outcome = kvtest::shell(command);
+    return outcome.exit == 0 ? outcome.out : "";
 }
 
 } // namespace dwarftest

@@ -2,6 +2,8 @@
 // files that carry them, written with the kit's own object-file writer.
 #pragma once
 
+#include "testing/ElfImage.h"
+#include "testing/Scratch.h"
 #include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 
@@ -37,19 +39,14 @@ private:
     std::string data_;
 };
 
-struct Section {
-    std::string name;
-    std::string bytes;
-    uint32_t type = SHT_PROGBITS;
-    uint32_t nobits_size = 0; // for SHT_NOBITS
-};
+using kvtest::Section;
 
 // abbreviation 1: DW_TAG_compile_unit without children, DW_AT_name as DW_FORM_string
 Bytes minimal_abbrev();
 // one unit at offset 0 using minimal_abbrev, named "u.c"
 Bytes minimal_info(bool big = false);
 
-// A temporary ELF file holding `sections`, opened for reading.
+// A temporary ELF file holding `sections` (byte-aligned, without flags), opened for reading.
 class DwarfFile {
 public:
     explicit DwarfFile(const std::vector<Section> &sections, bool big = false);
@@ -65,7 +62,7 @@ public:
     std::unique_ptr<Dwarf_Debug> debug;
 
 private:
-    std::string dir_;
+    kvtest::ScratchDir dir_{"kvdwarf"};
 };
 
 // A reader over a minimal unit plus `extra` sections: the ground for tests of one table.
@@ -76,7 +73,5 @@ std::string message(const ELF_ERROR &error);
 
 // Runs a shell command and returns its standard output; empty when it fails.
 std::string run(const std::string &command);
-// Whether the program is found on PATH.
-bool have_program(const std::string &name);
 
 } // namespace dwarftest

@@ -2,13 +2,15 @@
 // (big-endian ELF32), read by this reader and by readelf and llvm-dwarfdump, must agree on
 // their entries, line rows and frame rows.
 
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 #include "tools/dump/dwarf/tests/Fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 // libstdc++'s <regex> trips -Wmaybe-uninitialized under the sanitizers.
@@ -47,16 +49,16 @@ protected:
     // the values that the object leaves to its relocations.
     bool compile(const std::string &compiler, const std::string &flags, bool link = false) {
         for (const char *tool : {"readelf", "llvm-dwarfdump"})
-            if (!have_program(tool)) {
+            if (!kvtest::haveProgram(tool)) {
                 skip_reason = std::string(tool) + " not found";
                 return false;
             }
-        if (!have_program(compiler)) {
+        if (!kvtest::haveProgram(compiler)) {
             skip_reason = compiler + " not found";
             return false;
         }
-        char pattern[] = "/tmp/kvforeign-XXXXXX";
-        dir = mkdtemp(pattern);
+        scratch.emplace("kvforeign");
+        dir = scratch->path();
         std::ofstream(dir + "/prog.c") << SOURCE;
         object = dir + "/prog.o";
         std::string command =
@@ -66,7 +68,7 @@ protected:
             return false;
         }
         if (link) {
-            if (!have_program("ld.lld")) {
+            if (!kvtest::haveProgram("ld.lld")) {
                 skip_reason = "ld.lld not found";
                 return false;
             }
@@ -85,14 +87,13 @@ protected:
     void TearDown() override {
         debug.reset();
         elf.reset();
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
     }
 
     void entries_agree();
     void lines_agree();
     void frames_agree();
 
+    std::optional<kvtest::ScratchDir> scratch;
     std::string dir, object, skip_reason;
     std::unique_ptr<ELF> elf;
     std::unique_ptr<Dwarf_Debug> debug;

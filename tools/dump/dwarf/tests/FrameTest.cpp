@@ -151,7 +151,7 @@ TEST(FrameTables, CieInitialRowsAndFdeLookups) {
     Bytes frame = cie("kr v1", 1, Bytes().sleb(1), 16, initial);
     frame.add(fde(0, 0x100, 0x20, Bytes().u8(0x44).u8(0x0E).uleb(4).u8(0x82).uleb(2)));
     frame.add(fde(0, 0x200, 0x10, Bytes()));
-    auto file = with_sections({{".debug_frame", frame.data()}});
+    auto file = with_sections({{".debug_frame", SHT_PROGBITS, frame.data()}});
     Dwarf_Cie *c = (*file->debug->get_cieinfo())[0];
     EXPECT_EQ(c->version(), 1);
     EXPECT_EQ(rule(c->init_rules->rules[1]), SAME);
@@ -195,7 +195,7 @@ TEST(FrameTables, CieInitialRowsAndFdeLookups) {
 
 TEST(FrameTables, EntryFields) {
     Bytes frame = cie("", 4, Bytes().u8(0x7F), 18, Bytes());
-    auto file = with_sections({{".debug_frame", frame.data()}});
+    auto file = with_sections({{".debug_frame", SHT_PROGBITS, frame.data()}});
     Dwarf_Cie *c = (*file->debug->get_cieinfo())[0];
     EXPECT_EQ(c->data_align, -1);
     EXPECT_EQ(c->code_align, 4u);
@@ -205,7 +205,7 @@ TEST(FrameTables, EntryFields) {
     // An unknown augmentation: its fields are not read, and factored rules are refused.
     Bytes other = cie("zR", 1, Bytes().sleb(-4), 8, Bytes());
     other.add(fde(0, 0, 8, Bytes().u8(0x41)));
-    auto foreign = with_sections({{".debug_frame", other.data()}});
+    auto foreign = with_sections({{".debug_frame", SHT_PROGBITS, other.data()}});
     uint32_t location = 0;
     EXPECT_THROW(delete (*foreign->debug->get_fdeinfo())[0]->get_info_for_all_reg(4, location),
                  Dwarf_Error_Frame);
@@ -240,9 +240,9 @@ TEST(FrameTables, Faults) {
         {cie("", 1, Bytes().sleb(1), 8, Bytes().u8(0x0B)), "Dwarf error - pop on empty stack "},
     };
     for (const Case &c : cases) {
-        DwarfFile file({{".debug_info", minimal_info().data()},
-                        {".debug_abbrev", minimal_abbrev().data()},
-                        {".debug_frame", c.frame.data()}});
+        DwarfFile file({{".debug_info", SHT_PROGBITS, minimal_info().data()},
+                        {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()},
+                        {".debug_frame", SHT_PROGBITS, c.frame.data()}});
         try {
             file.open();
             ADD_FAILURE() << c.text;

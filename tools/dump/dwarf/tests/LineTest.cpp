@@ -144,7 +144,7 @@ std::unique_ptr<DwarfFile> line_unit(const char *comp_dir, std::vector<const cha
     line.u32(0).u16(2).u32(static_cast<uint32_t>(header.size() + header_slack)).add(header);
     line.add(ops);
     line.put32(0, static_cast<uint32_t>(line.size() - 4));
-    return unit_file(unit(body), abbrev, {{".debug_line", line.data()}});
+    return unit_file(unit(body), abbrev, {{".debug_line", SHT_PROGBITS, line.data()}});
 }
 
 TEST(LineTable, FullPathsOfFiles) {
@@ -200,7 +200,7 @@ TEST(LineTable, HeaderFaultsAndAbsence) {
         EXPECT_EQ(message(error), "Dwarf error - length of .debug_line segment bad");
         EXPECT_EQ(slack->debug->cu_list->line_read, 0);
     }
-    auto none = with_sections({{".debug_line", std::string(4, '\0')}});
+    auto none = with_sections({{".debug_line", SHT_PROGBITS, std::string(4, '\0')}});
     Dwarf_CU *cu = none->debug->cu_list;
     EXPECT_THROW(cu->get_lineinfo(), Dwarf_No_Entry);
     EXPECT_THROW(cu->srcfiles(), Dwarf_No_Entry);

@@ -101,7 +101,7 @@ TEST(Location, LocationLists) {
     loc.u32(0x120).u32(0x130).u16(0);          // skipped
     loc.u32(0x130).u32(0x140).u16(2).raw({0x91, 0x08});
     loc.u32(0).u32(0);
-    auto file = location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", loc.data()}});
+    auto file = location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", SHT_PROGBITS, loc.data()}});
     std::unique_ptr<Dwarf_Locdesc_Tab> tab(form_loc(*file));
     ASSERT_EQ(tab->count, 2u);
     EXPECT_EQ((*tab)[0]->lowpc, 0x100u);
@@ -120,11 +120,14 @@ TEST(Location, LocationLists) {
     long_expression.u32(0x100).u32(0x120).u16(40).u8(0x50);
     Case cases[] = {
         {location(DW_FORM_data4, Bytes().u32(0)), "null .debug_loc section"},
-        {location(DW_FORM_data4, Bytes().u32(loc.size()), {{".debug_loc", loc.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(loc.size()),
+                  {{".debug_loc", SHT_PROGBITS, loc.data()}}),
          "invalid offset in section .debug_loc"},
-        {location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", unterminated.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(0),
+                  {{".debug_loc", SHT_PROGBITS, unterminated.data()}}),
          "invalid offset in section .debug_loc"},
-        {location(DW_FORM_data4, Bytes().u32(0), {{".debug_loc", long_expression.data()}}),
+        {location(DW_FORM_data4, Bytes().u32(0),
+                  {{".debug_loc", SHT_PROGBITS, long_expression.data()}}),
          "invalid offset in section .debug_loc"},
         {location(DW_FORM_string, Bytes().str("x")), "attribute form don't indicate unsigned data"},
     };

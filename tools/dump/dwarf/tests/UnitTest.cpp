@@ -87,8 +87,8 @@ TEST(Unit, HeaderFaults) {
         {bad_abbrev, "bad offset in section .debug_abbrev"},
     };
     for (const Case &c : cases) {
-        DwarfFile file(
-            {{".debug_info", c.info.data()}, {".debug_abbrev", minimal_abbrev().data()}});
+        DwarfFile file({{".debug_info", SHT_PROGBITS, c.info.data()},
+                        {".debug_abbrev", SHT_PROGBITS, minimal_abbrev().data()}});
         try {
             file.open();
             ADD_FAILURE() << c.text;
@@ -265,12 +265,12 @@ TEST(Attribute, ReferencesStayInsideTheUnit) {
 
 TEST(Attribute, StringsAndBlocks) {
     Bytes str = Bytes().str("first").str("x");
-    auto strp =
-        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(6), {{".debug_str", str.data()}});
+    auto strp = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(6),
+                              {{".debug_str", SHT_PROGBITS, str.data()}});
     EXPECT_STREQ(first_attribute(*strp)->form_string(), "x");
     for (uint32_t offset : {8u, 100u}) {
         auto past = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(offset),
-                                  {{".debug_str", str.data()}});
+                                  {{".debug_str", SHT_PROGBITS, str.data()}});
         try {
             first_attribute(*past)->form_string();
             FAIL();
@@ -279,8 +279,8 @@ TEST(Attribute, StringsAndBlocks) {
         }
     }
     // A .debug_str whose last text has no zero byte.
-    auto unterminated =
-        one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0), {{".debug_str", "abc"}});
+    auto unterminated = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0),
+                                      {{".debug_str", SHT_PROGBITS, "abc"}});
     EXPECT_THROW(first_attribute(*unterminated)->form_string(), Dwarf_Error_Die_Attribute);
     auto no_str = one_attribute(DW_AT_name, DW_FORM_strp, Bytes().u32(0));
     EXPECT_THROW(first_attribute(*no_str)->form_string(), Dwarf_Error_Die_Attribute);

@@ -38,8 +38,8 @@ inline Bytes unit(const Bytes &body, bool big = false, uint16_t version = 2,
 // A file of one unit over `abbrev`, plus `extra` sections, with the reader open.
 inline std::unique_ptr<DwarfFile> unit_file(const Bytes &info, const Bytes &abbrev,
                                             std::vector<Section> extra = {}, bool big = false) {
-    std::vector<Section> sections = {{".debug_info", info.data()},
-                                     {".debug_abbrev", abbrev.data()}};
+    std::vector<Section> sections = {{".debug_info", SHT_PROGBITS, info.data()},
+                                     {".debug_abbrev", SHT_PROGBITS, abbrev.data()}};
     sections.insert(sections.end(), extra.begin(), extra.end());
     auto file = std::make_unique<DwarfFile>(sections, big);
     file->open();

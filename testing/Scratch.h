@@ -1,6 +1,6 @@
-// Scratch files for the tests of the object-file tools: a fresh directory removed at the end of
-// the test, and whole-file reads and writes that throw on failure. Header-only, so that any test
-// target can use it without linking anything.
+// Scratch files for the tests: a fresh directory removed at the end of the test, and whole-file
+// reads and writes that throw on failure. Header-only, so that any test target can use it
+// without linking anything.
 #pragma once
 
 #include <algorithm>
@@ -13,18 +13,19 @@
 #include <system_error>
 #include <vector>
 
-namespace scratch {
+namespace kvtest {
 
 // A fresh directory named `prefix` and six random characters in the system's temporary
-// directory, removed with everything in it when the object goes.
+// directory, removed with everything in it when the object goes. Its path has no symbolic links,
+// so that it reads the same in what a tool prints.
 class ScratchDir {
 public:
-    explicit ScratchDir(const char *prefix) {
+    explicit ScratchDir(const std::string &prefix = "kvtest") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a scratch directory");
-        Path = pattern;
+        Path = std::filesystem::canonical(pattern).string();
     }
     ~ScratchDir() {
         std::error_code ignored;
@@ -62,4 +63,4 @@ inline void writeBytes(const std::string &path, const std::string &bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
-} // namespace scratch
+} // namespace kvtest
