@@ -1,44 +1,18 @@
-// Scratch directories and byte access for the OFILE tests.
+// Byte access and the number assembler for the OFILE tests.
 
 #include "compiler/persist/tests/Scratch.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace OFILE::test {
 
-Scratch::Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ofile-test.XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch directory");
-    dir_ = pattern;
-}
-
-Scratch::~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-std::vector<std::string> Scratch::files() const {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<uint8_t> readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = kvtest::readBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    kvtest::writeBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 bool fileExists(const std::string &path) { return std::filesystem::exists(path); }

@@ -1,6 +1,8 @@
-// Test helpers: a scratch directory removed after the test, whole-file byte access, and a small
-// assembler of little- and big-endian numbers for hand-built files.
+// Test helpers: the shared scratch directory under the names these tests use, whole-file byte
+// access, and a small assembler of little- and big-endian numbers for hand-built files.
 #pragma once
+
+#include "testing/Scratch.h"
 
 #include <cstdint>
 #include <string>
@@ -8,19 +10,12 @@
 
 namespace OFILE::test {
 
-class Scratch {
+class Scratch : public kvtest::ScratchDir {
 public:
-    Scratch();
-    ~Scratch();
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    Scratch() : kvtest::ScratchDir("ofile-test") {}
+    std::string path(const std::string &name) const { return *this / name; }
     // Names of the files in the directory, sorted.
-    std::vector<std::string> files() const;
-
-private:
-    std::string dir_;
+    std::vector<std::string> files() const { return entries(); }
 };
 
 std::vector<uint8_t> readFile(const std::string &path);
