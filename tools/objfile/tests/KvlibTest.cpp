@@ -298,20 +298,23 @@ TEST_F(KvlibSafety, ReplaceThatCannotAddLeavesTheLibraryAlone) {
 
 TEST_F(KvlibSafety, TemporaryNamesAreNeverOpenedThroughALink) {
     const std::string before = twoMembers();
+    // A link to a file that is not there yet, and one to a file that is.
     std::filesystem::create_directory(dir / "elsewhere");
-    WriteBytes(dir / "elsewhere/planted", "keep");
     std::filesystem::create_symlink("elsewhere/planted", dir / "x.$0");
+    WriteBytes(dir / "elsewhere/kept", "keep");
+    std::filesystem::create_symlink("elsewhere/kept", dir / "x.$1");
 
     Result r = run({"-d", "x", "a.elf"});
     EXPECT_EQ(r.out, Banner + Done);
     EXPECT_EQ(members("x.lib"), std::vector<std::string>{"b.elf"});
-    EXPECT_EQ(ReadBytes(dir / "elsewhere/planted"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/planted"));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere/kept"), "keep");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "x.$0"));
     EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{"a.elf", "b.elf", "elsewhere", "x.$0", "x.lib"}));
+              (std::vector<std::string>{"a.elf", "b.elf", "elsewhere", "x.$0", "x.$1", "x.lib"}));
 
     // Names left behind count as taken: with all 99 of them there, nothing is written.
-    for (unsigned n = 1; n <= 0x62; ++n) {
+    for (unsigned n = 2; n <= 0x62; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "x.$%x", n);
         WriteBytes(dir / name, "left by a killed run");
@@ -322,7 +325,7 @@ TEST_F(KvlibSafety, TemporaryNamesAreNeverOpenedThroughALink) {
                               "\nINTERNAL LBR802: Can't create temporary file name.\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadBytes(dir / "x.lib"), after);
-    EXPECT_EQ(ReadBytes(dir / "elsewhere/planted"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/planted"));
 }
 
 TEST_F(KvlibSafety, ExtractRefusesNamesOutsideThisDirectoryAndLinks) {
