@@ -229,10 +229,20 @@ void DBG_UNI_EMULATOR::loadProgram(ELF &elf) {
     const uint16_t machine = ehdr->e_machine;
     if (machine != getMachine() && (machine == 17 || getMachine() == 17))
         throw DEBUG_ERROR_DIFF_TARGETMACHINE();
-    if (ehdr->e_type != ET_EXEC || ehdr->e_phnum == 0)
+    // A table of entries of another size would be read as something it is not.
+    if (ehdr->e_type != ET_EXEC || ehdr->e_phnum == 0 || ehdr->e_phentsize != sizeof(Elf32_Phdr))
         throw DEBUG_ERROR();
     const unsigned encoding = ehdr->e_ident[EI_DATA];
     const Elf32_Phdr *phdrs = elf.GetPhdr();
+    // Loadable segments must not overlap in memory: a later one would overwrite an earlier one.
+    for (unsigned i = 0; i < ehdr->e_phnum; ++i)
+        for (unsigned j = 0; j < i; ++j) {
+            const Elf32_Phdr &a = phdrs[i], &b = phdrs[j];
+            if (a.p_type == PT_LOAD && b.p_type == PT_LOAD &&
+                uint64_t(a.p_paddr) < uint64_t(b.p_paddr) + b.p_memsz / 4 &&
+                uint64_t(b.p_paddr) < uint64_t(a.p_paddr) + a.p_memsz / 4)
+                throw DEBUG_ERROR();
+        }
     for (unsigned i = 0; i < ehdr->e_phnum; ++i) {
         const Elf32_Phdr &ph = phdrs[i];
         if (ph.p_type != PT_LOAD)

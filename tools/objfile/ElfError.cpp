@@ -1,6 +1,8 @@
 // The exceptions of the object-file library and their printer.
 #include "tools/objfile/ElfError.h"
 
+#include <cstring>
+
 ELF_ERROR::ELF_ERROR(const char *text1, const char *text2, const char *text3, const char *text4) {
     const char *texts[4] = {text1, text2, text3, text4};
     for (int i = 0; i < 4; ++i)
@@ -34,3 +36,6 @@ std::ostream &operator<<(std::ostream &out, const ELF_ERROR &error) {
 ELF_ERROR_AMBIGUITY::ELF_ERROR_AMBIGUITY(const char *symbol)
     : ELF_ERROR("Elf error ", "ambiguity between old symbols", " and new symbols", symbol),
       SymbolName(symbol ? symbol : "") {}
+
+ELF_ERROR_SYSTEM::ELF_ERROR_SYSTEM(const char *text, const std::string &path, int error)
+    : ELF_ERROR_FILE(text, path.c_str(), ": ", std::strerror(error)), Path(path), Error(error) {}

@@ -69,6 +69,18 @@ struct ELF_ERROR_SIZE : ELF_ERROR {
     using ELF_ERROR::ELF_ERROR;
 };
 
+// A failure of the system on a file: the file and the system's error number, whose text
+// (strerror) is the last text of the message.
+struct ELF_ERROR_SYSTEM : ELF_ERROR_FILE {
+    ELF_ERROR_SYSTEM(const char *text, const std::string &path, int error);
+    std::string Path;
+    int Error;
+};
+// Every name a temporary file may take beside a file exists already.
+struct ELF_ERROR_TEMPNAME : ELF_ERROR_FILE {
+    using ELF_ERROR_FILE::ELF_ERROR_FILE;
+};
+
 // A global symbol that a library already defines: "Elf error ", "ambiguity between old
 // symbols", " and new symbols" and the symbol's name.
 struct ELF_ERROR_AMBIGUITY : ELF_ERROR {

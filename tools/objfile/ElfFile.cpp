@@ -65,8 +65,12 @@ ELF_FILE::ELF_FILE(const char *path, ELF_CMD cmd) : Cmd(cmd), Name(path ? path :
         mode = std::ios::in | std::ios::out | std::ios::binary;
         break;
     case ELF_CMD_WRITE:
-        mode = std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary;
-        break;
+        // A new library is built in memory; the file is not touched before Update writes it,
+        // so a library of that name stays whole until the new one replaces it.
+        if (!path)
+            throw ELF_ERROR_FILE("Elf error - Could not open file ", path);
+        FileKind = 2;
+        return;
     default:
         throw ELF_ERROR_UNKNOWN("Unknown file open command ");
     }
@@ -74,10 +78,6 @@ ELF_FILE::ELF_FILE(const char *path, ELF_CMD cmd) : Cmd(cmd), Name(path ? path :
         open(path, mode);
     if (!is_open())
         throw ELF_ERROR_FILE("Elf error - Could not open file ", path);
-    if (cmd == ELF_CMD_WRITE) {
-        FileKind = 2;
-        return;
-    }
     unsigned char magic[4];
     if (!ReadAt(0, magic, 4))
         throw ELF_ERROR_FILE("Elf Error loadind file type bytes");

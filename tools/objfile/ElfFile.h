@@ -71,8 +71,8 @@ private:
 
 class ELF_FILE : public std::fstream {
 public:
-    // ELF_CMD_READ and ELF_CMD_RDWR open an existing library or ELF file; ELF_CMD_WRITE creates a
-    // new library (then call NewLhdr).
+    // ELF_CMD_READ and ELF_CMD_RDWR open an existing library or ELF file; ELF_CMD_WRITE starts a
+    // new library in memory (then call NewLhdr), which the first Update(ELF_CMD_WRITE) writes.
     ELF_FILE(const char *path, ELF_CMD cmd);
     ~ELF_FILE() override;
     ELF_FILE(const ELF_FILE &) = delete;
@@ -100,7 +100,8 @@ public:
     ELF *GetElf(uint32_t index);
     // Adds `image` as a new member with that date; returns the member image (owned here).
     ELF *AddElf(ELF *image, time_t date);
-    // Copies a member's bytes into a new file.
+    // Copies a member's bytes into a new file (never through a symbolic link at the path); a
+    // failure leaves no file there.
     void ExtractToFile(ELF *member, const char *path);
     // ELF_CMD_NULL lays the library out, ELF_CMD_WRITE writes it; returns its size.
     uint32_t Update(ELF_CMD cmd);

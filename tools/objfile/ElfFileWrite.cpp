@@ -195,38 +195,32 @@ ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
 }
 
 void ELF_FILE::ExtractToFile(ELF *member, const char *path) {
-    std::fstream target;
-    if (path)
-        target.open(path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!target.is_open())
+    if (!path)
         throw ELF_ERROR_FILE("Elf error - can't open file ", path);
+    // The member's bytes are gathered before the target is touched, so that a damaged member
+    // leaves no file behind.
+    std::string bytes;
     if (Cmd == ELF_CMD_READ) {
         // The member's own bytes, exactly as the library holds them.
         uint32_t size = member->Update(ELF_CMD_NULL);
         if (!InFile(member->Base, size))
             throw ELF_ERROR_FILE("Elf error read file ", member->Name.c_str());
-        std::vector<char> chunk(1 << 16);
-        for (uint64_t done = 0; done < size;) {
-            uint64_t n = std::min<uint64_t>(chunk.size(), size - done);
-            if (!ReadAt(member->Base + done, chunk.data(), n))
-                throw ELF_ERROR_FILE("Elf error read file ", member->Name.c_str());
-            target.write(chunk.data(), std::streamsize(n));
-            done += n;
-        }
+        bytes.resize(size);
+        if (!ReadAt(member->Base, bytes.data(), size))
+            throw ELF_ERROR_FILE("Elf error read file ", member->Name.c_str());
     } else {
         // The member as it stands in memory, which may not be in the file yet.
         member->Update(ELF_CMD_NULL);
+        std::stringstream copy(std::ios::in | std::ios::out | std::ios::binary);
         try {
-            RETARGET retarget(member, &target, 0, ELF_CMD_WRITE);
+            RETARGET retarget(member, &copy, 0, ELF_CMD_WRITE);
             member->Update(ELF_CMD_WRITE);
         } catch (const ELF_ERROR &) {
-            throw ELF_ERROR_FILE("Elf error write file ", path);
+            throw ELF_ERROR_FILE("Elf error read file ", member->Name.c_str());
         }
+        bytes = copy.str();
     }
-    target.flush();
-    target.close();
-    if (target.fail())
-        throw ELF_ERROR_FILE("Elf error write file ", path);
+    WriteWholeFile(path, bytes);
 }
 
 // Renumbers the elements as they are written: string 0, symbol 1, members from 2 in list order.
@@ -355,11 +349,11 @@ uint32_t ELF_FILE::Update(ELF_CMD cmd) {
 
     REPLACE_FILE replacement(Name);
     uint32_t size = Layout(&replacement.Stream(), bases);
-    if (!replacement.Commit())
-        throw ELF_ERROR_FILE("Elf error write library bytes");
+    replacement.Commit();
+    // Every later write goes through a new file again; the stream only reads.
     close();
     clear();
-    open(Name, std::ios::in | std::ios::out | std::ios::binary);
+    open(Name, std::ios::in | std::ios::binary);
     for (size_t i = 0; i < MemberStore.size(); ++i) {
         ELF *member = MemberStore[i].get();
         member->Stream = this;

@@ -163,8 +163,7 @@ uint32_t ELF::Update(ELF_CMD cmd) {
         throw;
     }
     Stream = old;
-    if (!replacement.Commit())
-        throw ELF_ERROR_FILE("Elf error saving file", Name.c_str());
+    replacement.Commit();
     auto file =
         std::make_unique<std::fstream>(Name, std::ios::in | std::ios::out | std::ios::binary);
     Stream = file->is_open() ? file.get() : nullptr;

@@ -1,19 +1,51 @@
-// Rewriting a file through a temporary file beside it.
+// Rewriting a file through a temporary file beside it, and writing new files safely.
 #include "tools/objfile/ReplaceFile.h"
 
 #include "tools/objfile/ElfError.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The file a path finally names: a symbolic link is replaced by its target.
+// The highest number a temporary name takes: 99 names in all.
+constexpr unsigned LastTemporary = 98;
+
+mode_t ModeFor(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes all bytes; false with errno set on failure.
+bool WriteAll(int fd, const std::string &bytes) {
+    const char *next = bytes.data();
+    for (size_t left = bytes.size(); left > 0;) {
+        ssize_t n = write(fd, next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        next += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
 std::string ResolveLink(const std::string &path) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -31,56 +63,61 @@ std::string DirectoryOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-mode_t ModeFor(const std::string &path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-} // namespace
-
-REPLACE_FILE::REPLACE_FILE(const std::string &path) : Target(ResolveLink(path)) {
-    std::string pattern = DirectoryOf(Target) + "/.kvtmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw ELF_ERROR_FILE("Elf error - Could not open file ", pattern.c_str());
-    Temp = name.data();
-    fchmod(fd, ModeFor(Target));
-    File.open(Temp, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    close(fd);
-    if (!File.is_open()) {
-        std::remove(Temp.c_str());
-        throw ELF_ERROR_FILE("Elf error - Could not open file ", Temp.c_str());
+REPLACE_FILE::REPLACE_FILE(const std::string &path) : Path(path), Target(ResolveLink(path)) {
+    size_t slash = Target.rfind('/');
+    std::string prefix = Target.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    std::string base = Target.substr(prefix.size());
+    base = base.substr(0, base.rfind('.'));
+    for (unsigned n = 0; n <= LastTemporary; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".$%x", n);
+        std::string name = prefix + base + suffix;
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            Fd = fd;
+            Temp = name;
+            return;
+        }
+        if (errno != EEXIST)
+            throw ELF_ERROR_SYSTEM("Elf error - Could not open file ", name, errno);
     }
+    throw ELF_ERROR_TEMPNAME("Elf error - can't create temporary file name for ", path.c_str());
 }
 
 REPLACE_FILE::~REPLACE_FILE() {
-    if (!Done) {
-        File.close();
-        std::remove(Temp.c_str());
+    if (Fd >= 0) {
+        close(Fd);
+        unlink(Temp.c_str());
     }
 }
 
-bool REPLACE_FILE::Commit() {
-    File.flush();
-    bool ok = File.good();
-    File.close();
-    ok = ok && !File.fail() && std::rename(Temp.c_str(), Target.c_str()) == 0;
-    if (!ok)
-        std::remove(Temp.c_str());
-    Done = true;
-    return ok;
+void REPLACE_FILE::Commit() {
+    Contents.flush();
+    if (Contents.fail())
+        throw ELF_ERROR_FILE("Elf error write file ", Path.c_str());
+    int error = 0;
+    if (fchmod(Fd, ModeFor(Target)) != 0 || !WriteAll(Fd, Contents.str()) || fsync(Fd) != 0)
+        error = errno;
+    if (close(Fd) != 0 && error == 0)
+        error = errno;
+    Fd = -1;
+    if (error == 0 && std::rename(Temp.c_str(), Target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(Temp.c_str());
+        throw ELF_ERROR_SYSTEM("Elf error write file ", Path, error);
+    }
 }
 
-bool ReplaceFileWith(const std::string &from, const std::string &to) {
-    std::string target = ResolveLink(to);
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        chmod(from.c_str(), st.st_mode & 07777);
-    return std::rename(from.c_str(), target.c_str()) == 0;
+void WriteWholeFile(const std::string &path, const std::string &bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ELF_ERROR_SYSTEM("Elf error - can't open file ", path, errno);
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        unlink(path.c_str());
+        throw ELF_ERROR_SYSTEM("Elf error write file ", path, error);
+    }
 }

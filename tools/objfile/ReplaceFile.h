@@ -1,33 +1,43 @@
-// Rewriting a file without risking its old contents.
+// Writing files without risking their old contents and without writing through a planted link.
 //
-// The new contents go to a temporary file in the same directory, which takes the file's place
-// (by rename) only once it is complete; until then the old file stays as it was. The new file
-// keeps the permissions of the one it replaces, and a symbolic link is followed, so that the
-// file it names is the one replaced.
+// REPLACE_FILE collects a file's new contents in memory; Commit writes them to a temporary file
+// beside the file and renames it over the file, so that the file is either old or new whatever
+// fails. The temporary is named after the file's base name, "<base>.$<n>" with n in lower-case
+// hexadecimal from 0 to 62, and is created exclusively: a name that exists (a file, a link, a
+// temporary left by a run that was killed) is never opened, the next number is tried instead.
+// The new file keeps the permissions of the one it replaces, and a symbolic link named as the
+// file is followed, so that the file it names is the one replaced.
 #pragma once
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 class REPLACE_FILE {
 public:
-    // Creates the temporary file; throws ELF_ERROR_FILE when it cannot be made.
+    // Creates the temporary file. Throws ELF_ERROR_TEMPNAME when every name is taken and
+    // ELF_ERROR_SYSTEM when the system refuses to create it.
     explicit REPLACE_FILE(const std::string &path);
     // Removes the temporary file unless it took the file's place.
     ~REPLACE_FILE();
     REPLACE_FILE(const REPLACE_FILE &) = delete;
     REPLACE_FILE &operator=(const REPLACE_FILE &) = delete;
 
-    std::fstream &Stream() { return File; }
-    // Flushes and closes the temporary file and renames it over the file; false on failure (the
-    // temporary file is then removed and the old file left alone).
-    bool Commit();
+    // The new contents.
+    std::iostream &Stream() { return Contents; }
+    // Writes the contents into the temporary file and renames it over the file. A failure throws
+    // ELF_ERROR_SYSTEM naming the file; the temporary file is removed and the file left alone.
+    void Commit();
 
 private:
-    std::string Target, Temp;
-    std::fstream File;
-    bool Done = false;
+    std::string Path, Target, Temp;
+    int Fd = -1;
+    std::stringstream Contents{std::ios::in | std::ios::out | std::ios::binary};
 };
 
-// Moves `from` over `to` keeping the permissions of `to` (when it exists); false on failure.
-bool ReplaceFileWith(const std::string &from, const std::string &to);
+// The file a path finally names: a symbolic link is replaced by its target.
+std::string ResolveLink(const std::string &path);
+// The directory of a path, "." when it names none.
+std::string DirectoryOf(const std::string &path);
+// Writes a new file, or truncates and rewrites an existing one, never through a symbolic link at
+// the path. A failure removes the file and throws ELF_ERROR_SYSTEM, so no partial file remains.
+void WriteWholeFile(const std::string &path, const std::string &bytes);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +141,32 @@ TEST_F(Kvrun, FailuresWhileLoadingAndRunning) {
     EXPECT_EQ(r.out, "bad.abs: 102: ERROR: Bad instruction emulator error: illegal instruction( "
                      "reserved/prohibited bit combination &etc. )\n\n");
     EXPECT_EQ(r.exit, 1);
+}
+
+TEST_F(Kvrun, RefusesProgramHeadersItCannotTrust) {
+    // A program header table whose entries are not the 32 bytes of an ELF32 program header.
+    for (unsigned size : {0u, 8u, 33u}) {
+        write("p.abs", returning(0));
+        std::fstream file(dir / "p.abs", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(42); // e_phentsize, little-endian
+        file.put(char(size)).put(0);
+        file.close();
+        Outcome r = run("p.abs");
+        EXPECT_EQ(r.out, "p.abs: : FATAL: DBG_UNI_EMULATOR: common error in debugger\n") << size;
+        EXPECT_EQ(r.exit, 1) << size;
+    }
+
+    // A later loadable segment over the start code is refused; one right after it is loaded.
+    ProgramSpec overlap = returning(7);
+    overlap.segments.push_back({0x107, {0, 0}});
+    write("p.abs", overlap);
+    Outcome r = run("p.abs");
+    EXPECT_EQ(r.out, "p.abs: : FATAL: DBG_UNI_EMULATOR: common error in debugger\n");
+    EXPECT_EQ(r.exit, 1);
+    ProgramSpec after = returning(7);
+    after.segments.push_back({0x108, {0, 0}});
+    write("p.abs", after);
+    EXPECT_EQ(run("p.abs").out, "p.abs: : WARNING: return 7 = 0x7\n");
 }
 
 } // namespace

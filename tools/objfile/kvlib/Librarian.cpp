@@ -9,7 +9,9 @@
 #include "tools/objfile/ReplaceFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -59,16 +61,6 @@ std::vector<std::pair<uint32_t, std::string>> MemberNames(ELF_FILE &library) {
             names.emplace_back(uint32_t(i), table[i].mh_namep);
     return names;
 }
-
-// Removes a file at the end of the scope unless told to keep it.
-struct RemoveUnlessKept {
-    std::string Path;
-    bool Keep = false;
-    ~RemoveUnlessKept() {
-        if (!Keep && !Path.empty())
-            std::remove(Path.c_str());
-    }
-};
 
 } // namespace
 
@@ -240,27 +232,57 @@ void LIBRARIAN::Action() {
     }
 }
 
+// The old file stays until the new library replaces it, so a create that fails leaves it whole.
 void LIBRARIAN::Create() {
-    if (LibraryExists && std::remove(LibraryName.c_str()) != 0)
-        throw LE_CANT_DELETE_FILE(LibraryName);
+    std::string directory = DirectoryOf(ResolveLink(LibraryName));
+    if (access(directory.c_str(), W_OK | X_OK) != 0) {
+        int error = errno;
+        if (LibraryExists)
+            throw LE_CANT_DELETE_FILE(LibraryName);
+        throw LE_CANT_WRITE_DIRECTORY(directory, std::strerror(error));
+    }
     Out << MsgPool[35] << LibraryName;
     LibraryExists = false;
 }
 
-// A new library is always written, so that even one with no members is a valid library.
-void LIBRARIAN::WriteNewLibrary(ELF_FILE &library) { library.Update(ELF_CMD_WRITE); }
+// A library is changed by writing a new file in its directory that replaces it: the library (when
+// it is there) and the directory must be writable before anything is done.
+void LIBRARIAN::CheckWritable() {
+    std::string target = ResolveLink(LibraryName);
+    if (LibraryExists && access(target.c_str(), W_OK) != 0)
+        throw LE_CANT_WRITE_FILE(LibraryName, std::strerror(errno));
+    std::string directory = DirectoryOf(target);
+    if (access(directory.c_str(), W_OK | X_OK) != 0)
+        throw LE_CANT_WRITE_DIRECTORY(directory, std::strerror(errno));
+}
+
+void LIBRARIAN::WriteLibrary(ELF_FILE &library) {
+    try {
+        library.Update(ELF_CMD_WRITE);
+    } catch (const ELF_ERROR_TEMPNAME &) {
+        throw LE_CANT_GENERATE_NAME();
+    } catch (const ELF_ERROR_SYSTEM &error) {
+        throw LE_CANT_WRITE_FILE(error.Path, std::strerror(error.Error));
+    }
+}
+
+LIBRARIAN::Reference LIBRARIAN::FirstMachine(ELF_FILE &library) {
+    Reference reference;
+    if (ELF *first = library.NextElf(nullptr)) {
+        reference.Machine = first->GetEhdr()->e_machine;
+        reference.Known = true;
+    }
+    return reference;
+}
 
 void LIBRARIAN::Add() {
+    CheckWritable();
     std::unique_ptr<ELF_FILE> library;
-    unsigned short reference = 0;
-    bool haveReference = false;
+    Reference reference;
     try {
         if (LibraryExists) {
             library = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_RDWR);
-            if (ELF *first = library->NextElf(nullptr)) {
-                reference = first->GetEhdr()->e_machine;
-                haveReference = true;
-            }
+            reference = FirstMachine(*library);
         } else {
             library = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_WRITE);
             library->NewLhdr();
@@ -269,17 +291,25 @@ void LIBRARIAN::Add() {
         throw LE_NOT_LIBRARY(LibraryName, error);
     }
 
+    // A new library is always written, so that even one with no members is a valid library.
     if (Files.empty()) {
         Out << MsgPool[36];
         if (!LibraryExists)
-            WriteNewLibrary(*library);
+            WriteLibrary(*library);
         return;
     }
     Out << MsgPool[37];
+    int skipped = 0;
+    if (AddFiles(*library, reference, skipped) > 0 || !LibraryExists)
+        WriteLibrary(*library);
+}
+
+int LIBRARIAN::AddFiles(ELF_FILE &library, Reference &reference, int &skipped) {
     int added = 0;
     for (const std::string &name : Files) {
+        ++skipped; // until the file is in
         bool present = false;
-        for (const auto &member : MemberNames(*library))
+        for (const auto &member : MemberNames(library))
             present = present || member.second == name;
         if (present) {
             Out << LE_REPLACE_FILE(name);
@@ -304,27 +334,27 @@ void LIBRARIAN::Add() {
         }
         try {
             unsigned short machine = object->GetEhdr()->e_machine;
-            if (!haveReference) {
-                reference = machine;
-                haveReference = true;
-            } else if (machine != reference) {
+            if (!reference.Known) {
+                reference.Machine = machine;
+                reference.Known = true;
+            } else if (machine != reference.Machine) {
                 Out << LibraryName;
-                PrintTargetMachine(reference);
+                PrintTargetMachine(reference.Machine);
                 Out << name;
                 PrintTargetMachine(machine);
                 Out << MsgPool[39];
                 continue;
             }
-            library->AddElf(object.get(), date);
+            library.AddElf(object.get(), date);
             ++added;
+            --skipped;
         } catch (const ELF_ERROR_AMBIGUITY &conflict) {
             Out << " - " << LE_NAME_CONFLICT(name, conflict.SymbolName);
         } catch (const ELF_ERROR &) {
             Out << MsgPool[39];
         }
     }
-    if (added > 0 || !LibraryExists)
-        WriteNewLibrary(*library);
+    return added;
 }
 
 void LIBRARIAN::List() {
@@ -348,42 +378,31 @@ void LIBRARIAN::List() {
         }
     } catch (const ELF_ERROR &) {
         Out << MsgPool[42];
+        Failed = true;
     }
+}
+
+std::unique_ptr<ELF_FILE> LIBRARIAN::KeptMembers() {
+    std::unique_ptr<ELF_FILE> old;
+    try {
+        old = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_READ);
+    } catch (const ELF_ERROR_FILE &) {
+        throw LE_NO_LIBRARY(LibraryName);
+    }
+    // The new library takes the old one's name only when it is written whole.
+    auto fresh = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_WRITE);
+    fresh->NewLhdr();
+    for (const auto &[index, name] : MemberNames(*old))
+        if (std::find(Files.begin(), Files.end(), name) == Files.end())
+            fresh->AddElf(old->GetElf(index), time(nullptr));
+    return fresh;
 }
 
 void LIBRARIAN::Delete() {
     if (!LibraryExists)
         throw LE_NO_LIBRARY(LibraryName);
-    std::string directory, base, extension;
-    SplitName(LibraryName, directory, base, extension);
-    RemoveUnlessKept temporary;
-    for (unsigned n = 0; n <= 98 && temporary.Path.empty(); ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".$%x", n);
-        std::string name = directory + base + suffix;
-        if (!FileExist(name))
-            temporary.Path = name;
-    }
-    if (temporary.Path.empty())
-        throw LE_CANT_GENERATE_NAME();
-
-    {
-        std::unique_ptr<ELF_FILE> old, fresh;
-        try {
-            old = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_READ);
-            fresh = std::make_unique<ELF_FILE>(temporary.Path.c_str(), ELF_CMD_WRITE);
-            fresh->NewLhdr();
-        } catch (const ELF_ERROR_FILE &) {
-            throw LE_NO_LIBRARY(LibraryName);
-        }
-        for (const auto &[index, name] : MemberNames(*old))
-            if (std::find(Files.begin(), Files.end(), name) == Files.end())
-                fresh->AddElf(old->GetElf(index), time(nullptr));
-        fresh->Update(ELF_CMD_WRITE);
-    }
-    if (!ReplaceFileWith(temporary.Path, LibraryName))
-        throw LE_CANT_DELETE_FILE(LibraryName);
-    temporary.Keep = true;
+    CheckWritable();
+    WriteLibrary(*KeptMembers());
 }
 
 void LIBRARIAN::Extract() {
@@ -392,26 +411,59 @@ void LIBRARIAN::Extract() {
     try {
         ELF_FILE library(LibraryName.c_str(), ELF_CMD_READ);
         Out << MsgPool[43] << LibraryName;
-        auto extract = [&](uint32_t index, const std::string &name) {
-            std::string target = DisplayName(name);
-            library.ExtractToFile(library.GetElf(index), target.c_str());
-            Out << "\n" << name << " --> " << target;
-        };
         for (const auto &[index, name] : MemberNames(library)) {
             if (Files.empty())
-                extract(index, name);
+                ExtractMember(library, index, name);
             for (const std::string &file : Files)
                 if (Match(file, name, false))
-                    extract(index, name);
+                    ExtractMember(library, index, name);
         }
-    } catch (const ELF_ERROR_FILE &) {
+    } catch (const ELF_ERROR &) {
         Out << MsgPool[44];
+        Failed = true;
     }
 }
 
+void LIBRARIAN::ExtractMember(ELF_FILE &library, uint32_t index, const std::string &name) {
+    std::string target = DisplayName(name);
+    // The name comes from the library file: it must name a file in this directory.
+    if (target.empty() || target == "." || target == "..") {
+        Out << "\n" << name << MsgPool[39];
+        Failed = true;
+        return;
+    }
+    Out << "\n" << name << " --> " << target;
+    try {
+        library.ExtractToFile(library.GetElf(index), target.c_str());
+    } catch (const ELF_ERROR_SYSTEM &error) {
+        Out << LE_CANT_WRITE_FILE(target, std::strerror(error.Error));
+        Failed = true;
+    } catch (const ELF_ERROR &) {
+        Out << MsgPool[44];
+        Failed = true;
+    }
+}
+
+// The library changes once, as a whole: the kept members and the new files go into one new
+// library, written only when every file could be added, so that no member is lost.
 void LIBRARIAN::Replace() {
-    Delete();
-    Add();
+    if (!LibraryExists)
+        throw LE_NO_LIBRARY(LibraryName);
+    CheckWritable();
+    std::unique_ptr<ELF_FILE> library = KeptMembers();
+    Reference reference = FirstMachine(*library);
+    if (Files.empty()) {
+        Out << MsgPool[36];
+    } else {
+        Out << MsgPool[37];
+        int skipped = 0;
+        AddFiles(*library, reference, skipped);
+        if (skipped > 0) {
+            Failed = true;
+            return;
+        }
+    }
+    WriteLibrary(*library);
 }
 
 unsigned short LIBRARIAN::GetTargetMachine(bool print) {
@@ -424,6 +476,7 @@ unsigned short LIBRARIAN::GetTargetMachine(bool print) {
             machine = first->GetEhdr()->e_machine;
     } catch (const ELF_ERROR &) {
         Out << MsgPool[42];
+        Failed = true;
         machine = 0;
     }
     if (print)

@@ -2,12 +2,15 @@
 // actions over a library: create, add, list, delete, extract, replace and target machine.
 //
 // Every step reports through the output sink; a diagnostic that ends the run is thrown as an
-// LBR_MESSAGE. The exit status is 0 exactly when the run reached its footer ("Work complete.").
+// LBR_MESSAGE; an action that meets a failure it reports itself sets Failed. The exit status is 0
+// exactly when the run reached its footer ("Work complete.").
 #pragma once
 
 #include "tools/objfile/kvlib/Output.h"
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +57,25 @@ public:
     bool LibraryExists = false;
     std::string LibraryName;
     int ReturnCode = 1;
+    // Set by an action that met a failure and went on or ended by itself: the run then ends
+    // without the footer and with exit status 1.
+    bool Failed = false;
 
 private:
-    void WriteNewLibrary(ELF_FILE &library);
+    // The reference machine of an add: the first member's, or none yet.
+    struct Reference {
+        bool Known = false;
+        unsigned short Machine = 0;
+    };
+    static Reference FirstMachine(ELF_FILE &library);
+    void CheckWritable();
+    // Adds the files of `Files` to the library; the result is the number added, and `skipped`
+    // counts those that were not.
+    int AddFiles(ELF_FILE &library, Reference &reference, int &skipped);
+    // A new library under the library's name holding the members that `Files` does not name.
+    std::unique_ptr<ELF_FILE> KeptMembers();
+    void ExtractMember(ELF_FILE &library, uint32_t index, const std::string &name);
+    void WriteLibrary(ELF_FILE &library);
 
     int ArgCount = 0;
     char **Args = nullptr;

@@ -61,6 +61,8 @@ const char *const MsgPool[MsgPoolSize] = {
     "Unknown",                                                                         // 51
     "KV2103 or KV2104",                                                                // 52
     "KV2105",                                                                          // 53
+    "Can't write file \"%s\": %s.",                                                    // 54
+    "Can't write into directory \"%s\": %s.",                                          // 55
 };
 
 std::string FormatText(const char *text, std::initializer_list<std::string> args) {
@@ -154,6 +156,17 @@ LE_NO_LIBRARY::LE_NO_LIBRARY(const std::string &library) : LBR_MESSAGE("ERROR", 
 
 LE_CANT_DELETE_FILE::LE_CANT_DELETE_FILE(const std::string &file) : LBR_MESSAGE("ERROR", 408) {
     Text = FormatText(MsgPool[48], {file});
+}
+
+LE_CANT_WRITE_FILE::LE_CANT_WRITE_FILE(const std::string &file, const std::string &reason)
+    : LBR_MESSAGE("ERROR", 409) {
+    Text = FormatText(MsgPool[54], {file, reason});
+}
+
+LE_CANT_WRITE_DIRECTORY::LE_CANT_WRITE_DIRECTORY(const std::string &directory,
+                                                 const std::string &reason)
+    : LBR_MESSAGE("ERROR", 410) {
+    Text = FormatText(MsgPool[55], {directory, reason});
 }
 
 LE_UNKNOWN_MODE::LE_UNKNOWN_MODE(unsigned mode) : LBR_MESSAGE("INTERNAL", 801) {

@@ -11,7 +11,8 @@
 #include <ostream>
 #include <string>
 
-constexpr int MsgPoolSize = 54;
+// Entries 54 and 55 report the system's reason when a file or a directory cannot be written.
+constexpr int MsgPoolSize = 56;
 extern const char *const MsgPool[MsgPoolSize];
 
 // The program's code prefix.
@@ -79,6 +80,13 @@ struct LE_NO_LIBRARY : LBR_MESSAGE {
 };
 struct LE_CANT_DELETE_FILE : LBR_MESSAGE {
     explicit LE_CANT_DELETE_FILE(const std::string &file);
+};
+// A file that the system refuses to write, with its reason (strerror).
+struct LE_CANT_WRITE_FILE : LBR_MESSAGE {
+    LE_CANT_WRITE_FILE(const std::string &file, const std::string &reason);
+};
+struct LE_CANT_WRITE_DIRECTORY : LBR_MESSAGE {
+    LE_CANT_WRITE_DIRECTORY(const std::string &directory, const std::string &reason);
 };
 struct LE_UNKNOWN_MODE : LBR_MESSAGE {
     explicit LE_UNKNOWN_MODE(unsigned mode);

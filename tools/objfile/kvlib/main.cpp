@@ -10,7 +10,10 @@ int main(int argc, char **argv) {
         librarian.Header();
         librarian.ReadParameters(argc, argv);
         librarian.Action();
-        librarian.Footer();
+        if (librarian.Failed)
+            librarian.Out << "\n";
+        else
+            librarian.Footer();
     } catch (const LBR_MESSAGE &message) {
         librarian.Out << message << "\n";
     } catch (...) {

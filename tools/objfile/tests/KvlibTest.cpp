@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -185,6 +188,245 @@ TEST_F(Kvlib, ReplaceTakesTheNewContents) {
     ELF_FILE lib((dir / "x.lib").c_str(), ELF_CMD_READ);
     EXPECT_EQ(lib.SearchSymbol("first"), -1);
     EXPECT_EQ(lib.SearchSymbol("second"), 3);
+}
+
+// Failures must never change a library part way nor read as success: kvlib runs here under a
+// limit on file size (the full disk), as an ordinary user on read-only files, and on damaged
+// libraries and planted names.
+class KvlibSafety : public Kvlib {
+protected:
+    // Runs kvlib through the shell after `setup` (shell commands, or a command that runs it).
+    Result runUnder(const std::string &setup, const std::vector<std::string> &args) {
+        std::string command =
+            "cd '" + dir.path() + "' && " + setup + " env TZ=UTC LC_ALL=C '" + KVLIB_PROGRAM + "'";
+        for (const std::string &a : args)
+            command += " '" + a + "'";
+        return kvtest::shell(command + " 2>&1");
+    }
+    // Under a limit of 512 bytes on the size of any file written, with SIGXFSZ ignored so that
+    // a write past it fails with EFBIG.
+    Result runLimited(const std::vector<std::string> &args) {
+        return runUnder("trap '' XFSZ; ulimit -f 1;", args);
+    }
+    // A library whose members are stored under the given names, made with the library's writer.
+    void library(const std::string &name,
+                 const std::vector<std::pair<std::string, std::string>> &members) {
+        ELF_FILE lib((dir / name).c_str(), ELF_CMD_WRITE);
+        lib.NewLhdr();
+        for (const auto &[stored, file] : members) {
+            ELF image((dir / file).c_str(), ELF_CMD_READ);
+            image.Name = stored;
+            lib.AddElf(&image, 1000000000);
+        }
+        lib.Update(ELF_CMD_WRITE);
+    }
+    // A library x.lib of a.elf (main) and b.elf (beta and enough more to pass 512 bytes).
+    std::string twoMembers() {
+        object("a.elf", {"main"});
+        std::vector<std::string> globals{"beta"};
+        for (int i = 0; i < 30; ++i)
+            globals.push_back("padding" + std::to_string(i));
+        object("b.elf", globals);
+        EXPECT_EQ(run({"-c", "x", "a.elf", "b.elf"}).exit, 0);
+        return ReadBytes(dir / "x.lib");
+    }
+};
+
+TEST_F(KvlibSafety, ReplaceThatCannotAddLeavesTheLibraryAlone) {
+    struct Case {
+        const char *name;
+        std::function<void()> change; // makes the new a.elf unfit
+        std::string out;
+    };
+    const Case cases[] = {
+        {"unreadable object",
+         [this] {
+             WriteBytes(dir / "a.elf", std::string("\x7f"
+                                                   "ELF\1\1",
+                                                   6));
+         },
+         "\na.elf - current file skipped."},
+        {"symbol conflict",
+         [this] {
+             object("a.elf", {"first", "beta"});
+         },
+         "\na.elf - \nERROR LBR406: Symbol \"beta\" (file \"a.elf\") is already in library."},
+        {"other machine", [this] { object("a.elf", {"main"}, EM_KV_CORE3); },
+         "\na.elfx.lib\nTarget Machine: KV2103 or KV2104\na.elf\nTarget Machine: KV2105\n"
+         " - current file skipped."},
+    };
+    for (const Case &k : cases) {
+        const std::string before = twoMembers();
+        k.change();
+        Result r = run({"-r", "x", "a.elf"});
+        EXPECT_EQ(r.out, Banner + "\nAdding into library: " + k.out + "\n") << k.name;
+        EXPECT_EQ(r.exit, 1) << k.name;
+        EXPECT_EQ(ReadBytes(dir / "x.lib"), before) << k.name;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.elf", "b.elf", "x.lib"})) << k.name;
+    }
+}
+
+TEST_F(KvlibSafety, TemporaryNamesAreNeverOpenedThroughALink) {
+    const std::string before = twoMembers();
+    // A link to a file that is not there yet, and one to a file that is.
+    std::filesystem::create_directory(dir / "elsewhere");
+    std::filesystem::create_symlink("elsewhere/planted", dir / "x.$0");
+    WriteBytes(dir / "elsewhere/kept", "keep");
+    std::filesystem::create_symlink("elsewhere/kept", dir / "x.$1");
+
+    Result r = run({"-d", "x", "a.elf"});
+    EXPECT_EQ(r.out, Banner + Done);
+    EXPECT_EQ(members("x.lib"), std::vector<std::string>{"b.elf"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/planted"));
+    EXPECT_EQ(ReadBytes(dir / "elsewhere/kept"), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "x.$0"));
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"a.elf", "b.elf", "elsewhere", "x.$0", "x.$1", "x.lib"}));
+
+    // Names left behind count as taken: with all 99 of them there, nothing is written.
+    for (unsigned n = 2; n <= 0x62; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "x.$%x", n);
+        WriteBytes(dir / name, "left by a killed run");
+    }
+    const std::string after = ReadBytes(dir / "x.lib");
+    r = run({"-a", "x", "a.elf"});
+    EXPECT_EQ(r.out, Banner + "\nAdding into library: \na.elf"
+                              "\nINTERNAL LBR802: Can't create temporary file name.\n");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(ReadBytes(dir / "x.lib"), after);
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere/planted"));
+}
+
+TEST_F(KvlibSafety, ExtractRefusesNamesOutsideThisDirectoryAndLinks) {
+    object("m.elf", {"main"});
+    object("n.elf", {"next"});
+    object("o.elf", {"other"});
+    object("p.elf", {"last"});
+    library("x.lib",
+            {{"sub/..", "m.elf"}, {"dir/", "n.elf"}, {"t.elf", "o.elf"}, {"u.elf", "p.elf"}});
+    std::filesystem::create_directory(dir / "out");
+    WriteBytes(dir / "victim", "keep");
+    std::filesystem::create_symlink("../victim", dir / "out/t.elf");
+
+    Result r = runUnder("cd out &&", {"-e", "../x"});
+    EXPECT_EQ(r.out, Banner + "\nExtracting files from ../x.lib\nsub/.. - current file skipped."
+                              "\ndir/ - current file skipped.\nt.elf --> t.elf"
+                              "\nERROR LBR409: Can't write file \"t.elf\": Too many levels of "
+                              "symbolic links.\nu.elf --> u.elf\n");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(ReadBytes(dir / "victim"), "keep");
+    EXPECT_EQ(ReadBytes(dir / "out/u.elf"), ReadBytes(dir / "p.elf"));
+    std::vector<std::string> written;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "out"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"t.elf", "u.elf"}));
+}
+
+TEST_F(KvlibSafety, DamagedLibrariesEndWithFailure) {
+    object("a.elf", {"alpha"});
+    object("b.elf", {"bravo"});
+    object("c.elf", {"charlie"});
+    ASSERT_EQ(run({"-c", "x", "a.elf", "b.elf", "c.elf"}).exit, 0);
+    const std::string good = ReadBytes(dir / "x.lib");
+
+    // The element table runs past the end of the file.
+    std::string bytes = good;
+    bytes[19] = char(0x7F);
+    WriteBytes(dir / "table.lib", bytes);
+    Result r = run({"-l", "table"});
+    EXPECT_EQ(r.out, Banner + "\nLibrary (table.lib) content: \nInternal Error.\n");
+    EXPECT_EQ(r.exit, 1);
+
+    // The second member's section header table lies far outside it.
+    bytes = good;
+    ELF_FILE lib((dir / "x.lib").c_str(), ELF_CMD_READ);
+    size_t second = lib.GetMemHdr()[3].mh_offset;
+    bytes[second + 32 + 3] = char(0x7F);
+    WriteBytes(dir / "member.lib", bytes);
+    std::filesystem::remove(dir / "a.elf");
+    std::filesystem::remove(dir / "b.elf");
+    std::filesystem::remove(dir / "c.elf");
+    r = run({"-e", "member"});
+    EXPECT_EQ(r.out, Banner + "\nExtracting files from member.lib\na.elf --> a.elf\nb.elf --> b.elf"
+                              "\nError during extracting.\nc.elf --> c.elf\n");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"a.elf", "c.elf", "member.lib", "table.lib", "x.lib"}));
+}
+
+TEST_F(KvlibSafety, FullDiskLeavesEveryFileAsItWas) {
+    const std::string before = twoMembers();
+    object("c.elf", {"charlie"});
+    object("a.elf", {"changed"});
+    const std::string tooLarge = ": File too large.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-c", "x", "c.elf"}, "\nCreating library...x.lib\nAdding into library: \nc.elf"},
+        {{"-a", "x", "c.elf"}, "\nAdding into library: \nc.elf"},
+        {{"-d", "x", "b.elf"}, ""},
+        {{"-r", "x", "a.elf"}, "\nAdding into library: \na.elf"},
+    };
+    for (const Case &k : cases) {
+        Result r = runLimited(k.args);
+        EXPECT_EQ(r.out, Banner + k.out + "\nERROR LBR409: Can't write file \"x.lib\"" + tooLarge)
+            << k.args[0];
+        EXPECT_EQ(r.exit, 1) << k.args[0];
+        EXPECT_EQ(ReadBytes(dir / "x.lib"), before) << k.args[0];
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.elf", "b.elf", "c.elf", "x.lib"}))
+            << k.args[0];
+    }
+
+    // Extraction into the full disk: the member cut short is removed.
+    std::filesystem::create_directory(dir / "out");
+    Result r = runUnder("cd out && trap '' XFSZ; ulimit -f 1;", {"-e", "../x", "b.elf"});
+    EXPECT_EQ(r.out, Banner +
+                         "\nExtracting files from ../x.lib\nb.elf --> b.elf"
+                         "\nERROR LBR409: Can't write file \"b.elf\"" +
+                         tooLarge);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST_F(KvlibSafety, ReadOnlyLibraryAndDirectory) {
+    // The permissions hold for an ordinary user only: as root kvlib runs as nobody.
+    const bool root = geteuid() == 0;
+    std::string as;
+    if (root) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        if (chown(dir.path().c_str(), 65534, 65534) != 0 ||
+            std::system("setpriv --help >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "cannot run kvlib as an ordinary user";
+    }
+    const std::string before = twoMembers();
+    if (root) {
+        ASSERT_EQ(chown((dir / "x.lib").c_str(), 65534, 65534), 0);
+    }
+    object("a.elf", {"changed"});
+    for (const char *mode : {"-r", "-a", "-d"}) {
+        chmod((dir / "x.lib").c_str(), 0444);
+        Result r = runUnder(as, {mode, "x", "a.elf"});
+        EXPECT_EQ(r.out,
+                  Banner + "\nERROR LBR409: Can't write file \"x.lib\": Permission denied.\n")
+            << mode;
+        EXPECT_EQ(r.exit, 1) << mode;
+        EXPECT_EQ(ReadBytes(dir / "x.lib"), before) << mode;
+
+        chmod((dir / "x.lib").c_str(), 0644);
+        chmod(dir.path().c_str(), 0555);
+        r = runUnder(as, {mode, "x", "a.elf"});
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(r.out, Banner + "\nERROR LBR410: Can't write into directory \".\": Permission "
+                                  "denied.\n")
+            << mode;
+        EXPECT_EQ(r.exit, 1) << mode;
+        EXPECT_EQ(ReadBytes(dir / "x.lib"), before) << mode;
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.elf", "b.elf", "x.lib"}));
 }
 
 } // namespace

@@ -185,7 +185,8 @@ TEST(Library, ExtractCopiesTheMemberBytes) {
     EXPECT_EQ(ReadBytes(dir / "x.lib"), bytes); // not written yet
     EXPECT_EQ(FailureOf<ELF_ERROR_FILE>(
                   [&] { open.ExtractToFile(added, (dir / "no/such/dir").c_str()); }),
-              "Elf error - can't open file " + (dir / "no/such/dir"));
+              "Elf error - can't open file " + (dir / "no/such/dir") +
+                  ": No such file or directory");
 }
 
 TEST(Library, SingleElfFileOpensAsOneImage) {
