@@ -1,3 +1,6 @@
+// Node-tree operations: slot and list building, block splicing, the walks, deep copies,
+// destruction back into the node allocator and the counted handles of shared subtrees.
+
 #include "compiler/tree/NodeOps.h"
 
 #include "compiler/tree/Object.h"

@@ -1,3 +1,6 @@
+// The type-chain builders: each shared kind is looked up in the type table under its hash before
+// a new element is made, and the function-type rebuilders go through the same lookup.
+
 #include "compiler/tree/TypeChains.h"
 
 #include "compiler/tree/BlockTables.h"

@@ -1,3 +1,6 @@
+// The type predicates and queries: kind and fundamental-group tests, chain navigation, function
+// and instance fields, sizes, array dimensions and the parameters of function objects.
+
 #include "compiler/tree/TypeQueries.h"
 
 #include "compiler/tree/BlockTables.h"

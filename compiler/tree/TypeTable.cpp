@@ -1,3 +1,5 @@
+// The type table of the current tree and the fundamental elements every tree starts with.
+
 #include "compiler/tree/TypeElem.h"
 
 #include "compiler/tree/TTT.h"

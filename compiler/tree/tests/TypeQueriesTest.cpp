@@ -1,3 +1,6 @@
+// Tests of the type predicates and queries: kind and group tests through layers and references,
+// sizes and array dimensions.
+
 #include "compiler/tree/TypeQueries.h"
 
 #include "compiler/tree/TypeChains.h"
