@@ -3,6 +3,7 @@
 
 #include "compiler/tree/TypeQueries.h"
 
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypesDescription.h"
 #include "compiler/tree/tests/TreeHarness.h"
@@ -136,7 +137,7 @@ TEST_F(TypeQueriesTest, SizesComeFromTheKernelsDescription) {
     EXPECT_EQ(getFundamentalSize(getMemSpecType(fund(TP_CHAR), MemSpec(0x05))), 0);
 
     EXPECT_EQ(getCValueSize(addArray(fund(TP_INT), 3)), 12);
-    EXPECT_EQ(getCValueSize(addRef(fund(TP_INT))), 36);
+    EXPECT_EQ(getCValueSize(addRef(fund(TP_INT))), POINTER_IMAGE_SIZE);
     EXPECT_EQ(getCValueSize(fund(TP_DOUBLE)), 8);
 }
 
