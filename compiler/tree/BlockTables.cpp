@@ -1,3 +1,7 @@
+// Blocks and their scope entries: creating and destroying block records, reserving objects in
+// the extenders, the per-identifier search trees of (block, first object) entries, namespace
+// lists, object copies and the class representation attached to a class's block.
+
 #include "compiler/tree/BlockTables.h"
 
 #include "compiler/tree/CompositeAttributes.h"

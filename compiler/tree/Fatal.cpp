@@ -1,3 +1,5 @@
+// The Fatal exception: its code and an owned copy of its optional text.
+
 #include "compiler/tree/Fatal.h"
 
 namespace QOR::IRI {

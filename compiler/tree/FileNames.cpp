@@ -1,3 +1,5 @@
+// The tree's file-name table, kept in a file table placed in the current tree's memory.
+
 #include "compiler/tree/FileNames.h"
 
 #include "compiler/app/files/FileTable.h"

@@ -1,3 +1,6 @@
+// The identifier table: interning a text finds its XSYM record in the name-hash bucket's search
+// tree or places a new one, so that each distinct text has one record per tree.
+
 #include "compiler/tree/Ident.h"
 
 #include "compiler/tree/TTT.h"

@@ -1,3 +1,6 @@
+// Node records: creation in the current tree with the current position and the next number,
+// the printable names of tags, states and attribute codes, and the node predicates.
+
 #include "compiler/tree/Node.h"
 
 #include "compiler/tree/Object.h"

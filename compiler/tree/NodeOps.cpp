@@ -1,8 +1,13 @@
+// Node-tree operations: slot and list building, block splicing, the walks, deep copies,
+// destruction back into the node allocator and the counted handles of shared subtrees.
+
 #include "compiler/tree/NodeOps.h"
 
 #include "compiler/tree/Object.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <cassert>
 #include <cstring>
@@ -448,6 +453,143 @@ void setUsed2(SmallObject *o) {
     default:
         break;
     }
+}
+
+namespace {
+
+SmallObject *objectIn(void *word) { return static_cast<SmallObject *>(word); }
+
+Node *operandOf(Node *n, int k) {
+    Node *s = n->right;
+    for (int i = 1; i < k && s != nullptr; ++i)
+        s = s->right;
+    return s != nullptr ? s->down : nullptr;
+}
+
+// Marks the reserve objects of a list's elements when the slot holds a list, otherwise those of
+// the slot and every slot after it.
+void markSlotReserves(Node *slot) {
+    if (slot == nullptr)
+        return;
+    if (slot->down != nullptr && slot->down->tag == N_LIST) {
+        for (Node *e = slot->down->right; e != nullptr; e = e->right)
+            setUsed2(objectIn(e->reserve));
+        return;
+    }
+    for (Node *s = slot; s != nullptr; s = s->right)
+        setUsed2(objectIn(s->reserve));
+}
+
+bool marksSemanticObject(NodeTag tag) {
+    return (tag >= N_THROW && tag <= N_EXCLUSIV) || tag == N_RETURN || tag == N_ASSIGN ||
+           (tag >= N_MULT_ASSIGN && tag <= N_OR_ASSIGN) || tag == N_DATA_REF ||
+           tag == N_ARROW_STAR || (tag >= N_COMPLMNT && tag <= N_POST_DEC) || tag == N_INDEX ||
+           (tag >= N_UNARY_MUL && tag <= N_UNARY_MINUS) || tag == N_COMMA;
+}
+
+void markUsedBy(Node *x) {
+    NodeTag tag = x->tag;
+    if (marksSemanticObject(tag)) {
+        setUsed2(objectIn(x->semantic));
+        return;
+    }
+    switch (tag) {
+    case N_DATUM:
+        setUsed2(objectIn(x->reserve));
+        markSlotReserves(x->right);
+        break;
+    case N_FUN_CALL: {
+        Node *callee = operandOf(x, 1);
+        if (callee != nullptr && callee->ntype != nullptr) {
+            if (classCLASS(callee->ntype))
+                setUsed2(objectIn(x->semantic));
+            else
+                DetermineUsed(static_cast<Node *>(x->semantic));
+        }
+        markSlotReserves(x->right != nullptr ? x->right->right : nullptr);
+        break;
+    }
+    case N_TYPE_CONV:
+    case N_CONST_CAST:
+    case N_DYN_CAST:
+    case N_REINT_CAST:
+    case N_STATC_CAST:
+        if (x->ntype != nullptr && x->reserve != nullptr)
+            setUsed2(static_cast<Conv *>(x->reserve)->function);
+        break;
+    case N_NEW:
+    case N_GLOBAL_NEW:
+    case N_NEW_ARRAY:
+    case N_GLOBAL_NEW_ARRAY:
+    case N_DELETE:
+    case N_GLOBAL_DELETE:
+    case N_DELETE_ARRAY:
+    case N_GLOBAL_DELETE_ARRAY:
+        // An allocation in state 5 holds the allocated type, not a constructor.
+        if (x->state != NS_PASS1_DONE || tag == N_DELETE || tag == N_GLOBAL_DELETE ||
+            tag == N_DELETE_ARRAY || tag == N_GLOBAL_DELETE_ARRAY)
+            setUsed2(objectIn(x->semantic));
+        setUsed2(objectIn(x->reserve));
+        if (Node *first = x->right) {
+            setUsed2(objectIn(first->semantic));
+            setUsed2(objectIn(first->reserve));
+        }
+        break;
+    case N_TRY: {
+        Node *handlers = operandOf(x, 2);
+        if (handlers != nullptr && handlers->tag == N_LIST)
+            for (Node *e = handlers->right; e != nullptr; e = e->right)
+                setUsed2(objectIn(e->reserve));
+        break;
+    }
+    case N_INDR_PTR:
+        if (auto **functions = static_cast<SmallObject **>(x->semantic))
+            for (; *functions != nullptr; ++functions)
+                setUsed2(*functions);
+        break;
+    case N_INIT_MEMBER:
+        setUsed2(objectIn(x->semantic));
+        setUsed2(objectIn(x->reserve));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void DetermineUsed(Node *n) {
+    for (Node *x = n; x != nullptr; x = x->down) {
+        markUsedBy(x);
+        if (x->right == nullptr)
+            continue;
+        if (x->tag == N_AGGREGATE)
+            for (Node *e = x->right; e != nullptr; e = e->right)
+                DetermineUsed(e->down);
+        else
+            DetermineUsed(x->right);
+    }
+}
+
+SmallObject *determineInPlaceCtor(Node **p, TypeElem *t) {
+    if (*p == nullptr)
+        return nullptr;
+    SmallObject *c = objectIn((*p)->reserve);
+    *p = (*p)->down;
+    if (*p == nullptr)
+        return c;
+    if (c == nullptr && grpCLASS(t) && (*p)->tag != N_AGGREGATE) {
+        if ((*p)->tag == N_FUN_CALL) {
+            Node *callee = operandOf(*p, 1);
+            c = callee != nullptr ? objectIn(callee->semantic) : nullptr;
+            *p = operandOf(*p, 2);
+        } else if ((*p)->tag == N_TYPE_CONV) {
+            auto *conv = static_cast<Conv *>((*p)->reserve);
+            c = conv != nullptr ? conv->function : nullptr;
+            *p = operandOf(*p, 1);
+        }
+    }
+    return c;
 }
 
 namespace {

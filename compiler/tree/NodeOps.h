@@ -77,6 +77,12 @@ Node *CopySubtree(Node *n);
 
 // Marks an object used according to its kind; null is ignored.
 void setUsed2(SmallObject *o);
+// Marks used every object that the down chain starting at n refers to.
+void DetermineUsed(Node *n);
+// For a node whose reserve word may name a constructor and whose down node is the initialiser:
+// the constructor, with *p moved to the initialiser (or, for a class type initialised by a call
+// or a conversion, to that call's first argument or the conversion's operand).
+SmallObject *determineInPlaceCtor(Node **p, TypeElem *t);
 
 // A handle on a subtree shared between copies of a value. The subtree hangs in the single slot
 // of a SHARED node whose reserve word counts the handles (-1: locked, never destroyed through

@@ -1,3 +1,6 @@
+// Objects: the bit-field primitives on attribute words, the kind check of the family accessors,
+// the extension words of functions and the shared external-name word.
+
 #include "compiler/tree/Object.h"
 
 #include "compiler/tree/Ident.h"

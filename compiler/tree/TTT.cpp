@@ -1,3 +1,6 @@
+// The tree container: its pool, tree memory and node allocator, the root node and file-scope
+// block it starts with, the kernels' types descriptions and the debug-message hook.
+
 #include "compiler/tree/TTT.h"
 
 #include "compiler/tree/BlockTables.h"

@@ -1,3 +1,6 @@
+// The pack records kept in tree-memory containers: a pack body of a kind and its elements, made
+// for a pack parameter by the kind of that parameter.
+
 #include "compiler/tree/TTTContainers.h"
 
 #include "compiler/tree/Object.h"

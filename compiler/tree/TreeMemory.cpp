@@ -1,3 +1,6 @@
+// Allocation in the current tree's stack allocator: records, texts, 64-bit constants and
+// arrays that stay until the tree goes.
+
 #include "compiler/tree/TreeMemory.h"
 
 #include "compiler/tree/TTT.h"

@@ -1,3 +1,6 @@
+// The type-chain builders: each shared kind is looked up in the type table under its hash before
+// a new element is made, and the function-type rebuilders go through the same lookup.
+
 #include "compiler/tree/TypeChains.h"
 
 #include "compiler/tree/BlockTables.h"
@@ -7,8 +10,10 @@
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cstring>
+#include <string>
 
 namespace QOR::IRI {
 
@@ -74,11 +79,14 @@ unsigned getHash(TypeElem *r) {
 
 unsigned getHash(Btype b) { return static_cast<TypeElem *>(b)->hash; }
 
-// Class and enumeration objects are hashed by their name text, so the same class reached
-// through different declarations lands in one chain.
+// An object is hashed by its spelling with renamed classes spelled as unnamed, so the same
+// class reached through different declarations lands in one chain.
 unsigned getHash(SmallObject *obj) {
-    const char *name = getObIdentString(obj);
-    return getStringHash(name, int(std::strlen(name)));
+    bool renamed = getVerbalizeShowRenamedNames();
+    setVerbalizeShowRenamedNames(true);
+    std::string text = VerbalizeObject(obj, true, true, true);
+    setVerbalizeShowRenamedNames(renamed);
+    return getStringHash(text.c_str(), int(text.size()));
 }
 
 unsigned getStringHash(const char *s, int n) {
@@ -395,9 +403,10 @@ Btype createEnumType(SmallObject *obj) {
 namespace {
 
 template <class T> TypeElem *findByName(SmallObject *obj, TypeTag kind) {
-    const char *name = getObIdentString(obj);
+    std::string name = VerbalizeObject(obj, true, true, false);
     for (TypeElem *e = hash_table.find(getHash(obj)); e != nullptr; e = next_chain(e))
-        if (e->tag == kind && std::strcmp(getObIdentString(static_cast<T *>(e)->object), name) == 0)
+        if (e->tag == kind &&
+            VerbalizeObject(static_cast<T *>(e)->object, true, true, false) == name)
             return e;
     return nullptr;
 }

@@ -357,6 +357,10 @@ extern TypeHashTable hash_table;
 // The next-older element of the same hash, or null.
 TypeElem *next_chain(TypeElem *e);
 
+// Dumps the subtree of e, or the whole table, through the tree's debug messages (level 4).
+void printTypes(TypeElem *e, int indent);
+void printTypesTable();
+
 // The 25 fundamental elements of a new tree, entered under their codes, and their array of
 // handles (indexed by code) stored in *out. Runs while the new tree is current.
 void makeFundamentalTypes(Btype **out);

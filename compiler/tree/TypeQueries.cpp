@@ -1,4 +1,10 @@
+// The type predicates and queries: kind and fundamental-group tests, chain navigation, function
+// and instance fields, sizes, array dimensions and the parameters of function objects.
+
 #include "compiler/tree/TypeQueries.h"
+
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/ConstValues.h"
 
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -507,18 +513,14 @@ int getCValueSize(TypeElem *r) {
         return (getFundamentalSize(r) + 7) / 8;
     if (grpREAL(r))
         return 8;
-    if (grpPOINTER(r))
-        return 36;
+    if (grpPOINTER(r) || grpREFERENCE(r))
+        return POINTER_IMAGE_SIZE;
     if (grpPTRMEMB(r))
-        return 16;
-    if (grpCLASS(r)) {
-        ClassRepresentation *repr = GiveRepr(OBJ(r), nullptr);
-        return repr != nullptr ? repr->innerSize : -1;
-    }
+        return PTRMEMB_IMAGE_SIZE;
+    if (grpCLASS(r))
+        return getClassInnerSize(r);
     if (grpARRAY(r))
         return getCValueSize(NextCode(r, true, true)) * SIZ(r);
-    if (grpREFERENCE(r))
-        return 36;
     return -1;
 }
 

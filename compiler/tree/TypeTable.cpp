@@ -1,7 +1,10 @@
+// The type table of the current tree and the fundamental elements every tree starts with.
+
 #include "compiler/tree/TypeElem.h"
 
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cassert>
 
@@ -68,6 +71,36 @@ Btype getFundamentalType(TPCODE code) {
         if (e->tag == TT_FUND && static_cast<FundType *>(e)->code == code)
             return Btype(e);
     return Btype();
+}
+
+namespace {
+
+void indentBy(int indent) {
+    for (int i = 0; i < indent; ++i)
+        Message(4, " ");
+}
+
+} // namespace
+
+void printTypes(TypeElem *e, int indent) {
+    if (e == nullptr)
+        return;
+    indentBy(indent);
+    Message(4, "%s\t\t\thash = %d\n", VerbalizeType(e, false, false, false).c_str(), int(e->hash));
+    if (e->higher != nullptr) {
+        indentBy(indent);
+        printTypes(e->higher, indent + 4);
+    }
+    if (e->lower != nullptr && e->lower != e->higher) {
+        indentBy(indent);
+        printTypes(e->lower, indent + 4);
+    }
+}
+
+void printTypesTable() {
+    Message(4, "Types table\n");
+    for (unsigned i = 0; i < TYPE_HASH_BUCKETS; ++i)
+        printTypes(TTT::get_ttt()->getTypeBuckets()[i], 0);
 }
 
 } // namespace QOR::IRI

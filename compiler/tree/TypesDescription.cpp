@@ -1,3 +1,5 @@
+// The fundamental-types description of one processor kernel and its stored form.
+
 #include "compiler/tree/TypesDescription.h"
 
 #include <cstring>

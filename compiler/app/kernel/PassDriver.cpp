@@ -21,8 +21,10 @@
 #include "compiler/tree/Fatal.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeElem.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <clocale>
 #include <csignal>
@@ -280,6 +282,9 @@ int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFil
             initPreprocessModules();
         else
             InitModules();
+        if (FrontEnd::getFeature(featureCVerbalization))
+            IRI::setCPPLikeVerbalization(false);
+        IRI::getCurrentClass = CurrentClass;
         IRI::f80_control = 1;
         x64_control = 1;
         std::set_terminate(Kvfront_terminate);

@@ -1,3 +1,6 @@
+// Tests of blocks: object slots across extenders, scope entries and name search, namespace lists,
+// object copies and the exhaustion of tree tables.
+
 #include "compiler/tree/BlockTables.h"
 
 #include "compiler/tree/CompositeAttributes.h"

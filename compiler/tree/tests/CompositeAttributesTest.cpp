@@ -1,3 +1,6 @@
+// Tests of the by-kind accessors and object predicates: every row answers through its family,
+// kinds without a row answer quietly or fail, and the hand-written rules hold.
+
 #include "compiler/tree/CompositeAttributes.h"
 
 #include "compiler/tree/BlockTables.h"

@@ -2,6 +2,10 @@
 
 #include "TreeHarness.h"
 
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+
 #include <memory>
 #include <set>
 
@@ -407,6 +411,51 @@ TEST_F(NodeOpsTest, SetUsed2MarksByKind) {
     for (AttrWord w : cls->words)
         EXPECT_EQ(w, 0u);
     setUsed2(nullptr);
+}
+
+// Every element of an aggregate initialiser is walked, and a conversion names its function.
+TEST_F(NodeOpsTest, DetermineUsedMarksTheReferencedObjects) {
+    std::vector<SmallObject *> objects;
+    auto ref = [&](ObModeE kind) {
+        objects.push_back(makeObject(kind));
+        Node *n = node(N_DATA_REF);
+        n->semantic = objects.back();
+        return n;
+    };
+    Node *inner = list(N_AGGREGATE, {ref(ObVar), ref(ObCnst)});
+    Node *aggregate = list(N_AGGREGATE, {ref(ObFun), inner});
+    Node *conversion = CreateUnTree(node(N_TYPE_CONV), ref(ObVarMemb));
+    SmallObject *function = makeObject(ObFunMemb);
+    conversion->ntype = tree().getFundamentalTypes()[TP_INT];
+    conversion->reserve = new (AllocTTT) Conv(CS_CONVERTIBLE, function, nullptr, false);
+    BindNodes(aggregate, conversion, 0);
+    DetermineUsed(aggregate);
+    for (SmallObject *o : objects)
+        EXPECT_TRUE(getUsed(o)) << o->kind;
+    EXPECT_TRUE(getUsed(function));
+}
+
+TEST_F(NodeOpsTest, InPlaceConstructors) {
+    SmallObject *cls = makeObject(ObClass);
+    TypeElem *type = createClassType(cls);
+    SmallObject *ctor = makeObject(ObFunMemb);
+    Node *operand = node(N_INTEGER);
+    Node *conversion = CreateUnTree(node(N_TYPE_CONV), operand);
+    conversion->reserve = new (AllocTTT) Conv(CS_CONVERTIBLE, ctor, nullptr, false);
+    Node *holder = node(N_DATUM);
+    BindNodes(holder, conversion, 0);
+    Node *p = holder;
+    EXPECT_EQ(determineInPlaceCtor(&p, type), ctor);
+    EXPECT_EQ(p, operand);
+
+    // A named constructor stays, and so does the initialiser.
+    SmallObject *named = makeObject(ObFunMemb);
+    holder->reserve = named;
+    p = holder;
+    EXPECT_EQ(determineInPlaceCtor(&p, type), named);
+    EXPECT_EQ(p, conversion);
+    Node *none = nullptr;
+    EXPECT_EQ(determineInPlaceCtor(&none, type), nullptr);
 }
 
 } // namespace

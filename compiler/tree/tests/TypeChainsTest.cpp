@@ -1,3 +1,6 @@
+// Tests of the type-chain builders: shared kinds are one element, qualifiers and layers travel as
+// they should, and function types are rebuilt through the table.
+
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/TypeQueries.h"

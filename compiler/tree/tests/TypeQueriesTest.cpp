@@ -1,5 +1,9 @@
+// Tests of the type predicates and queries: kind and group tests through layers and references,
+// sizes and array dimensions.
+
 #include "compiler/tree/TypeQueries.h"
 
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypesDescription.h"
 #include "compiler/tree/tests/TreeHarness.h"
@@ -133,7 +137,7 @@ TEST_F(TypeQueriesTest, SizesComeFromTheKernelsDescription) {
     EXPECT_EQ(getFundamentalSize(getMemSpecType(fund(TP_CHAR), MemSpec(0x05))), 0);
 
     EXPECT_EQ(getCValueSize(addArray(fund(TP_INT), 3)), 12);
-    EXPECT_EQ(getCValueSize(addRef(fund(TP_INT))), 36);
+    EXPECT_EQ(getCValueSize(addRef(fund(TP_INT))), POINTER_IMAGE_SIZE);
     EXPECT_EQ(getCValueSize(fund(TP_DOUBLE)), 8);
 }
 

@@ -1,3 +1,5 @@
+// Tests of the fundamental-types description: defaults, names and the stored form.
+
 #include "compiler/tree/TypesDescription.h"
 
 #include <gtest/gtest.h>
