@@ -1,0 +1,54 @@
+// Stand-ins for the passes this build does not contain yet.
+//
+// Set-up and release of tables that do not exist yet do nothing. The parser accepts an input
+// without any text, which is an empty translation unit; anything else, and every pass that would
+// write records, fails as not available.
+
+#include "compiler/frontend/driver/Passes.h"
+#include "compiler/frontend/driver/Unavailable.h"
+#include "compiler/frontend/lexparse/Source.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace kvfront {
+
+void Unavailable(const char *pass) {
+    std::string text = std::string(pass) + " is not available in this build";
+    PrintFatal(0, text.c_str());
+    throw PassMissing{};
+}
+
+void InitTokenState() {}
+
+void InitScopeDisplay() {}
+
+void InitPredefinedNames() {}
+
+void InitSupportObjects() {}
+
+void ParseTranslationUnit() {
+    int c;
+    while ((c = std::fgetc(SourceStream())) != EOF)
+        if (!std::isspace(c))
+            Unavailable("the parser");
+}
+
+void PlaceSupportDeclarations() {}
+
+void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
+
+void PutSymbolTable() { Unavailable("the symbol table writer"); }
+
+void SetFoldOptions(int32_t) {}
+
+void SecondPass() { Unavailable("the code generator"); }
+
+void FreeSyntaxTree() {}
+
+void FreeScopeBlocks() {}
+
+void FreeBaseClassArray() {}
+
+} // namespace kvfront
