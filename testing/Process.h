@@ -27,7 +27,9 @@ namespace kvtest {
 struct RunOptions {
     std::string program;          // the file to start; empty: the path in argv[0]
     std::string dir;              // working directory; empty: the caller's
-    std::vector<std::string> env; // "NAME=VALUE" entries set over the caller's environment
+    std::vector<std::string> env; // "NAME=VALUE" entries set over the caller's environment; a
+                                  // bare "NAME" removes the variable
+    bool joinErr = false;         // standard error into `out`, interleaved as written
     std::string input;            // standard input; empty: none
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
 };
@@ -48,14 +50,20 @@ inline std::vector<std::string> environment(const std::vector<std::string> &over
     for (char **e = environ; *e; ++e)
         result.emplace_back(*e);
     for (const std::string &entry : overrides) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const bool unset = entry.find('=') == std::string::npos;
+        const std::string name = unset ? entry + "=" : entry.substr(0, entry.find('=') + 1);
         bool replaced = false;
-        for (std::string &existing : result)
-            if (existing.compare(0, name.size(), name) == 0) {
-                existing = entry;
-                replaced = true;
+        for (auto e = result.begin(); e != result.end();)
+            if (e->compare(0, name.size(), name) == 0 && unset) {
+                e = result.erase(e);
+            } else {
+                if (e->compare(0, name.size(), name) == 0) {
+                    *e = entry;
+                    replaced = true;
+                }
+                ++e;
             }
-        if (!replaced)
+        if (!replaced && !unset)
             result.push_back(entry);
     }
     return result;
@@ -88,7 +96,7 @@ inline Outcome run(std::vector<std::string> argv, const RunOptions &options = {}
             _exit(126);
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
+        dup2(options.joinErr ? outPipe[1] : errPipe[1], 2);
         execve(options.program.empty() ? args[0] : options.program.c_str(), args.data(),
                envp.data());
         _exit(127);

@@ -4,16 +4,16 @@
 // an empty fake kit root, and TMPDIR pointing at an empty directory, so that the private
 // directory of temporary files can be seen and shown to be gone at the end. kvcc itself is the
 // installed program of the kit under test.
-#include "tools/driver/tests/Process.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
-#include <thread>
-#include <unistd.h>
 
 namespace kvcc::test {
 namespace {
@@ -21,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using Args = std::vector<std::string>;
+using Outcome = kvtest::Outcome;
+// Environment changes: a value sets the variable, nullopt removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 struct ToolRun {
     std::string path; // the program that ran
@@ -49,9 +52,7 @@ protected:
         ASSERT_NE(kit, nullptr) << "the tests run with KORVANE naming the kit under test";
         realKit = kit;
         kvccProgram = realKit + "/bin/kvcc";
-        std::string pattern = (fs::temp_directory_path() / "kvcc-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        work = pattern;
+        work = scratch.path();
         fs::create_directories(work / "bin");
         fs::create_directories(work / "kit" / "bin");
         fs::create_directories(work / "tmp");
@@ -67,17 +68,26 @@ protected:
                {"KVCC_SLEEP", std::nullopt}};
     }
 
-    void TearDown() override { fs::remove_all(work); }
-
     // A copy of the stand-in under the name of the tool it stands for.
     void plant(const fs::path &path) {
         fs::copy_file(KVCC_STANDIN, path, fs::copy_options::overwrite_existing);
         fs::permissions(path, fs::perms::owner_all);
     }
 
+    // kvcc run in the work directory with `env`; its standard output and error as one text.
     Outcome kvcc(const Args &args) {
-        return finish(start(kvccProgram, args, env, work.string(), (work / "out").string()),
-                      (work / "out").string());
+        Args argv{kvccProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return kvtest::run(argv, options());
+    }
+
+    kvtest::RunOptions options() const {
+        kvtest::RunOptions o;
+        o.dir = work.string();
+        o.joinErr = true;
+        for (const auto &[name, value] : env)
+            o.env.push_back(value ? name + "=" + *value : name);
+        return o;
     }
 
     // The tool runs in order, with the private directory shown as "<tmp>".
@@ -110,6 +120,7 @@ protected:
 
     bool tmpIsEmpty() const { return fs::is_empty(work / "tmp"); }
 
+    kvtest::ScratchDir scratch{"kvcc-test"};
     std::string realKit;
     std::string kvccProgram;
     fs::path work;
@@ -119,7 +130,7 @@ protected:
 TEST_F(KvccTest, DisplaysTheBuildOfACAndAnAssemblerSource) {
     env["KORVANE"] = "/k";
     Outcome o = kvcc({"-Snoexec", "a.c", "b.asm"});
-    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(hideTemp(o.out), "kvcpp -nologo -except -rtti -inline -DKV2103 -I/k/include a.c "
                                "-O<tmp>/a.asm\n"
                                "kvasm -q -I/k/include <tmp>/a.asm -oa.elf\n"
@@ -132,7 +143,7 @@ TEST_F(KvccTest, DisplaysTheBuildOfACAndAnAssemblerSource) {
 
 TEST_F(KvccTest, RunsEachToolInOrderWithItsArguments) {
     Outcome o = kvcc({"-g", "a.c", "b.asm", "lib.lib"});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     EXPECT_EQ(o.out, "");
     std::string inc = "-I" + (work / "kit").string() + "/include";
     std::string lib = "-l" + (work / "kit").string() + "/lib";
@@ -181,7 +192,7 @@ TEST_F(KvccTest, FailedRunsAreCountedAndTheirOutputsRemoved) {
         fs::remove(work / "b.elf");
         env["KVCC_FAIL"] = c.fail;
         Outcome o = kvcc({"a.c", "b.asm"});
-        EXPECT_EQ(o.exitCode, c.exitCode);
+        EXPECT_EQ(o.exit, c.exitCode);
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(toolSequence(), c.sequence);
         for (const char *name : c.kept)
@@ -198,14 +209,14 @@ TEST_F(KvccTest, FailureCountIsCappedAt255) {
     for (int i = 0; i < 256; ++i)
         sources.push_back(std::to_string(i) + "s.c");
     Outcome o = kvcc(sources);
-    EXPECT_EQ(o.exitCode, 255);
+    EXPECT_EQ(o.exit, 255);
     EXPECT_EQ(runs().size(), 256u);
 }
 
 TEST_F(KvccTest, OlderPathWritesEveryTemporaryApartFromItsInput) {
     writeFile(work / "x.cc", "int x;\n");
     Outcome o = kvcc({"-Ox", "x.cc"});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     std::vector<ToolRun> r = runs();
     ASSERT_EQ(toolSequence(), (Args{"kvpp", "kvfront", "kvgen", "kvasm", "linker"}));
     EXPECT_EQ(r[0].args.end()[-2], "x.cc");
@@ -223,7 +234,7 @@ TEST_F(KvccTest, OlderPathWritesEveryTemporaryApartFromItsInput) {
 TEST_F(KvccTest, HandWrittenAssemblyBesideTheSourceSurvives) {
     writeFile(work / "x.asm", "hand-written\n");
     Outcome o = kvcc({"x.c"});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     EXPECT_EQ(readFile(work / "x.asm"), "hand-written\n");
     EXPECT_TRUE(fs::exists(work / "x.elf"));
 }
@@ -231,7 +242,7 @@ TEST_F(KvccTest, HandWrittenAssemblyBesideTheSourceSurvives) {
 TEST_F(KvccTest, RefusedCommandLineRunsNothing) {
     writeFile(work / "x.elf", "old\n");
     Outcome o = kvcc({"x.c", "x.elf"});
-    EXPECT_EQ(o.exitCode, 255);
+    EXPECT_EQ(o.exit, 255);
     EXPECT_EQ(o.out, "kvcc: error: Output file 'x.elf' would overwrite input file 'x.elf'.\n");
     EXPECT_FALSE(fs::exists(work / "record"));
     EXPECT_EQ(readFile(work / "x.elf"), "old\n");
@@ -241,7 +252,7 @@ TEST_F(KvccTest, RefusedCommandLineRunsNothing) {
 TEST_F(KvccTest, KeptTemporariesStayInTheirDirectory) {
     fs::create_directories(work / "kept");
     Outcome o = kvcc({"-Stmp=kept", "a.c", "b.asm"});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     EXPECT_TRUE(fs::exists(work / "kept" / "a.asm"));
     EXPECT_TRUE(fs::exists(work / "kept" / "b.ac"));
     EXPECT_TRUE(tmpIsEmpty());
@@ -253,7 +264,7 @@ TEST_F(KvccTest, PathsWithSpacesAndAbsolutePathsAreSingleArguments) {
     env["TMPDIR"] = (work / "tmp" / "t d").string();
     std::string source = (work / "my src" / "a b.c").string();
     Outcome o = kvcc({"-Sc", "-Imy inc", source});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     std::vector<ToolRun> r = runs();
     ASSERT_EQ(r.size(), 2u);
     std::string asmName = r[0].args.back();
@@ -281,7 +292,7 @@ TEST_F(KvccTest, RealKvcppPreprocessesAnAbsoluteAssemblerSource) {
     fs::path source = work / "my src" / "b.asm";
     writeFile(source, "#define WORDS 7\n  .word WORDS\n");
     Outcome o = kvcc({source.string()});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     EXPECT_EQ(toolSequence(), (Args{"kvasm", "linker"}));
     std::string object = readFile(work / "b.elf");
     EXPECT_NE(object.find(".word 7"), std::string::npos) << object;
@@ -294,7 +305,7 @@ TEST_F(KvccTest, ToolsComeFromTheKitThenFromAbsoluteSearchPathEntries) {
     plant(work / "kit" / "bin" / "linker");
     env["PATH"] = "::.:" + (work / "bin").string() + ":/usr/bin:/bin";
     Outcome o = kvcc({"-Snoasmpp", "a.asm"});
-    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(o.exit, 0) << o.out;
     EXPECT_FALSE(fs::exists(work / "PLANTED"));
     std::vector<ToolRun> r = runs();
     ASSERT_EQ(r.size(), 2u);
@@ -305,7 +316,7 @@ TEST_F(KvccTest, ToolsComeFromTheKitThenFromAbsoluteSearchPathEntries) {
 TEST_F(KvccTest, ToolThatCannotBeFoundIsAFailedRun) {
     fs::remove(work / "bin" / "linker");
     Outcome o = kvcc({"a.c"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exit, 1);
     EXPECT_TRUE(fs::exists(work / "a.elf"));
     EXPECT_TRUE(tmpIsEmpty());
 }
@@ -314,16 +325,18 @@ TEST_F(KvccTest, ToolThatCannotBeFoundIsAFailedRun) {
 // by the same signal.
 TEST_F(KvccTest, TerminatedBuildRemovesItsTemporaries) {
     env["KVCC_SLEEP"] = "kvasm";
-    std::string out = (work / "out").string();
-    pid_t child = start(kvccProgram, {"a.c"}, env, work.string(), out);
-    fs::path started = work / "record.started";
-    for (int i = 0; i < 1000 && !fs::exists(started); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(started));
-    EXPECT_FALSE(tmpIsEmpty());
-    kill(child, SIGTERM);
-    Outcome o = finish(child, out);
-    EXPECT_EQ(o.signal, SIGTERM);
+    kvtest::RunOptions shellOptions = options();
+    shellOptions.joinErr = false;
+    // The shell starts kvcc, waits until the stand-in assembler runs, stops kvcc and prints
+    // the status it ended with (128 + the signal's number when a signal ended it).
+    Outcome o = kvtest::shell("'" + kvccProgram +
+                                  "' a.c >out 2>&1 & kvcc=$!; n=0;"
+                                  " while [ ! -e record.started ] && [ $n -lt 1000 ]; do"
+                                  " sleep 0.01; n=$((n+1)); done;"
+                                  " ls tmp | wc -l; kill -TERM $kvcc; wait $kvcc; echo $?",
+                              shellOptions);
+    EXPECT_TRUE(fs::exists(work / "record.started"));
+    EXPECT_EQ(o.out, "1\n" + std::to_string(128 + SIGTERM) + "\n");
     EXPECT_TRUE(tmpIsEmpty());
     EXPECT_EQ(toolSequence(), (Args{"kvcpp", "kvasm"}));
 }
@@ -339,10 +352,10 @@ TEST_F(KvccTest, HelpAndUsageExitWithOne) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         Outcome o = kvcc(c.args);
         if (c.args == Args{"a.c"}) {
-            EXPECT_EQ(o.exitCode, 0); // a single input file is a build
+            EXPECT_EQ(o.exit, 0); // a single input file is a build
             continue;
         }
-        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.exit, 1);
         EXPECT_EQ(o.out.rfind("Compiler Driver, Version 3.1 for Arventa Korvane\nbuilt on ", 0),
                   0u);
         if (c.fullHelp) {
@@ -361,13 +374,13 @@ TEST_F(KvccTest, HelpAndUsageExitWithOne) {
 TEST_F(KvccTest, MissingKitRootIsWarnedFirst) {
     env["KORVANE"] = std::nullopt;
     Outcome o = kvcc({"-h"});
-    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.exit, 1);
     EXPECT_EQ(o.out.rfind("kvcc: warning: KORVANE environment variable not found.\n"
                           "Compiler Driver",
                           0),
               0u);
     o = kvcc({"-Snoexec", "-Snoasmpp", "a.asm"});
-    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(o.out, "kvcc: warning: KORVANE environment variable not found.\n"
                      "kvasm -q a.asm -oa.elf\n"
                      "linker -q a.elf\n");
