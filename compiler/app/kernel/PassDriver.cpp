@@ -49,6 +49,8 @@ void deletePreprocessor() {
 }
 
 void finish() {
+    // A fatal diagnostic may have unwound the parse with trials open: nothing they hold stays.
+    AbandonTrials();
     deletePreprocessor();
     std::setlocale(LC_ALL, "C");
 }

@@ -254,6 +254,9 @@ void MakeHashTable(IdHashTable &table, const IdCode *rows, int count) {
 void InitWords() {
     tables().main.built = false;
     tables().alternative.built = false;
+    // The pragma and attribute words depend on the unit's features and kernels too.
+    tables().pragma.built = false;
+    tables().attributes.built = false;
 }
 
 int32_t Keyword(const char *name, IRI::XSYM **record) {

@@ -1,19 +1,14 @@
-// The parser's services to the pass driver and the diagnostics: the reset of the token layer,
-// the parse itself and the diagnostics held during trial parses.
+// The parser's services to the pass driver and the diagnostics: the resets, the parse itself,
+// the diagnostics held during trial parses, and what is left of open trials after a fatal
+// diagnostic ended the parse.
 
 #pragma once
 
-#include <cstdint>
+#include "compiler/front/parser/ExtendedLexan.h"
 
 namespace QOR::FEC {
 
-// Resets the token layer's globals, clears the pool of trial-parse records and maps the
-// __int8 to __int64 keywords onto the fundamental types (switching featureLengthTypes off when no
-// type is wide enough for one of them).
-void InitExtendedLexan();
 void InitAmbiguity();
-// Creates a new token buffer and makes it current, in the declaration state.
-void StartExtLexan();
 // Parses the whole source; errors are reported and counted and the parse recovers; a fatal
 // condition throws the tree's Fatal.
 int yyparse();
@@ -23,13 +18,13 @@ int yyparse();
 void postponeError(int type, int code, const char *file, long line, int col, const char *text);
 // True when an open trial record holds an error or fatal error.
 bool pendingErrors();
+// Drops the records of every trial still open (a fatal diagnostic unwound the parse), so that
+// nothing held is left behind and postponed mode is off.
+void AbandonTrials();
 
-// The record of one trial parse.
-class Bundle {
-public:
-    // Reports the held diagnostics in the order they were held (with postponed mode off), then
-    // empties the list.
-    void commit();
-};
+// Stores a function body for later when it lies in a class still being defined.
+void suspendFBodyConditionally(IRI::SmallObject *fn);
+// Set by the destructor grammar while a destructor declaration is parsed.
+extern bool InDtorDeclaration;
 
 } // namespace QOR::FEC

@@ -7,11 +7,11 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/preprocessor/CPP-macro.h"
+#include "compiler/front/preprocessor/Pragma.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/tree/FileNames.h"
 
@@ -96,7 +96,7 @@ std::string formatMacroTime(const struct tm &time) {
     return text;
 }
 
-Preprocessor::Preprocessor() {
+Preprocessor::Preprocessor() : packStack{{"", AlStructValue / 8}} {
     // The predefined macros are scanned from their texts.
     scannerServices();
     definePredefinedMacros();
@@ -546,20 +546,6 @@ void Preprocessor::doIncludeDirective() {
     scanner->openInclude(name.c_str(), kind);
     pushCondition(condNone, line);
     genStartLineDirective();
-}
-
-void Preprocessor::doPragmaDirective() {
-    if (!optCompile()) {
-        // Only preprocessing: `#pragma` is written out and the rest of the line passes through
-        // the main loop like ordinary text, macros replaced.
-        pending.push_back(createLexem(LEX_STARTING_HASH));
-        Lexem *word = input.front();
-        input.pop_front();
-        pending.push_back(word);
-        return;
-    }
-    // Compiling: pragmas become the pragma lexems of the token layer, which this build lacks.
-    throw SubsystemUnavailable("the pragma handling of the token layer");
 }
 
 namespace {

@@ -73,6 +73,11 @@ public:
     // once for the first lexem skipped.
     static void skipDirective(Input *in, bool quiet);
 
+    // The #pragma pack stack, bottom first: (name, packing in bytes). Its bottom entry holds the
+    // packing in force when the preprocessor was built and is never popped.
+    using PackEntry = std::pair<std::string, int32_t>;
+    const std::vector<PackEntry> &pragmaPackStack() const { return packStack; }
+
 private:
     void definePredefinedMacros();
     void processDirective();
@@ -83,6 +88,11 @@ private:
     void doLineDirective();
     void doErrorDirective(bool isError);
     void doPragmaDirective();
+    // The pragma forms after their word; a failure throws its int code (see CPP-pragma.cpp).
+    void parsePragmaSyscall();
+    void parsePragmaPack();
+    void parsePragmaDsp(int32_t kind);
+    void genericPragma(Lexem *word);
     // The _Pragma operator at the front of the input (the C standard's 6.10.9).
     void doPragmaOpDirective();
     void genLineDirective(Lexem *number, Lexem *file, bool newlineBefore, bool newlineAfter);
@@ -112,6 +122,7 @@ private:
     // Macros removed by #undef or replaced: kept until the end, since markers of their
     // replacements may still be in the input and name them.
     std::vector<Macro *> retired;
+    std::vector<PackEntry> packStack;
 };
 
 // The current preprocessor, owned by the pass driver.

@@ -2,7 +2,6 @@
 // end of files and the pass-through of #pragma.
 
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/FileNames.h"
 
 namespace {
@@ -124,9 +123,6 @@ TEST_F(Directives, PragmaPassesThrough) {
     EXPECT_EQ(diagnostics(), " 1058 1058 1058");
     Options defaults;
     setOptions(&defaults);
-    // Compiling, a pragma needs the token layer's pragma lexems, which this build lacks.
-    pp.reset();
-    EXPECT_THROW(run("#pragma once\n"), QOR::SubsystemUnavailable);
 }
 
 } // namespace

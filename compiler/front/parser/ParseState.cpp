@@ -1,0 +1,188 @@
+// The parse state and the token layer's settings: their storage, setters and queries, the reset
+// at the start of a compilation, the syntax-error report whose wording follows the parse state,
+// and the conditional suspension of a function body inside a class being defined.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+
+#include <string>
+
+namespace QOR::FEC {
+
+#define TOKEN_LAYER_SETTING(type, name, initial) type name = initial;
+#include "compiler/front/parser/TokenLayerSettings.def"
+#undef TOKEN_LAYER_SETTING
+
+bool keepTypeSpec = false;
+bool AfterOperator = false;
+bool AfterUsing = false;
+IRI::Node *globLeftNode = nullptr;
+int32_t InsertedEntity = 0;
+uint64_t InsertedValue = 0;
+IRI::SmallObject *InsertedType = nullptr;
+IRI::SmallObject *constructorObject = nullptr;
+bool InDtorDeclaration = false;
+
+void SetState(uint64_t value) {
+    gState = value;
+    if (value != stateDecl)
+        StateE = value == stateEnum;
+}
+
+uint64_t GetState() { return gState; }
+void NullStateE() { StateE = false; }
+bool InClass() { return gState == stateClass; }
+bool InClassHeader() { return gState == stateClassHeader; }
+bool InDecl() { return gState == stateDecl || gState == stateClass; }
+bool InCtorInit() { return gState == stateCtorInit; }
+bool InExpr() { return gState == stateExpr; }
+bool InTempl() { return gState == stateTempl; }
+bool InEnum() { return gState == stateEnum || (gState == stateDecl && StateE); }
+
+void SetTypeSpec(int value, bool keep) {
+    WasTypeSpec = value;
+    if (keep)
+        keepTypeSpec = true;
+}
+
+int GetTypeSpec() { return WasTypeSpec; }
+void SetExprOnly(int value) { ExpressionOnly = value; }
+int ExprOnly() { return ExpressionOnly; }
+void SwitchNew(int value) { WasNew = value; }
+int GetNewState() { return WasNew; }
+int incTemplateDepth() { return ++TemplateDepth; }
+int decTemplateDepth() { return --TemplateDepth; }
+int getTemplateDepth() { return TemplateDepth; }
+void AddCondCtx() { ++CondCtx; }
+void SubCondCtx() { --CondCtx; }
+bool InCondCtx() { return CondCtx != 0; }
+int getCondCtx() { return CondCtx; }
+void setCondCtx(int value) { CondCtx = value; }
+void DeclCompleted(int value) { DeclaratorCompleted = value; }
+IRI::SmallObject *getConstructorObject() { return constructorObject; }
+
+void resetTokenLayerSettings() {
+    InsertedEntity = 0;
+    InsertedValue = 0;
+    InsertedType = nullptr;
+    globLeftNode = nullptr;
+    bMembSelectorRepeated = 0;
+    ExpressionOnly = 0;
+    StateE = false;
+    TemplateBalance = 0;
+    WasNew = 0;
+    WasTypeSpec = 0;
+    keepTypeSpec = false;
+    InAsmStatment = false;
+    TemplateDepth = 0;
+    AfterTemplateDeclaration = nullptr;
+    afterArg = 0;
+    afterAttribute = false;
+    Bundle::clearPool();
+    seqp = true;
+    inLambdaIntroducer = false;
+    packEncountered = false;
+    waitBrace = 0;
+    funDecl = false;
+}
+
+void InitExtendedLexan() {
+    resetTokenLayerSettings();
+    mapLengthTypes();
+}
+
+void AbandonTrials() {
+    if (su != nullptr)
+        su->abandonTrials();
+}
+
+namespace {
+
+// The text a syntax error names: an identifier's name, else the lexem's printable name.
+std::string spelling(Lexem *lexem, IRI::XSYM *identifier) {
+    if (lexem->code == LEX_IDENTIFIER && identifier != nullptr)
+        return identifier->text;
+    return lexemName(lexem->code);
+}
+
+} // namespace
+
+int yyerror(int why) {
+    if (why == 1)
+        FatalError(errorParserStackOverflow);
+    if (su->readPoint < su->highWater && su->highWater - 1 < su->lexems.size()) {
+        Lexem *further = su->lexems[su->highWater - 1];
+        MakeErrorLexem(
+            errorSyntaxInAbandonedBranch, further,
+            spelling(further, further->code == LEX_IDENTIFIER ? lexemXId(further) : nullptr)
+                .c_str());
+    }
+    ErrorCode code = errorSyntaxBefore;
+    switch (gState) {
+    case stateClass:
+        code = errorSyntaxInMemberDeclaration;
+        break;
+    case stateCtorInit:
+        code = errorSyntaxInCtorInitializer;
+        break;
+    case stateDecl:
+        code = errorSyntaxInDeclaration;
+        break;
+    case stateExpr:
+        code = errorSyntaxInExpression;
+        break;
+    case stateTempl:
+        code = errorSyntaxInTemplateArgument;
+        break;
+    default:
+        break;
+    }
+    Lexem *at = su->lastLexem();
+    if (at == nullptr) {
+        const FTB::SourcePos &pos = currPos();
+        at = createLexem(LEX_NO_LEXEM, pos.file, pos.line, pos.col);
+    }
+    MakeErrorLexem(code, at, spelling(at, su->lastId()).c_str());
+    if ((code == errorSyntaxInDeclaration || code == errorSyntaxInMemberDeclaration ||
+         code == errorSyntaxInExpression) &&
+        at->code == TOK_LBRACE)
+        su->Forget();
+    if (code == errorSyntaxInDeclaration) {
+        IRI::SmallObject *owner = DisplayTop();
+        if (owner != nullptr && IRI::getObMode(owner) == IRI::ObFun &&
+            IRI::getType(owner) == nullptr)
+            RemoveScope(false);
+    }
+    SwitchNew(0);
+    AfterOperator = false;
+    return 1;
+}
+
+void suspendFBodyConditionally(IRI::SmallObject *fn) {
+    IRI::SmallObject *cls = CurrentClass();
+    const bool incomplete = cls != nullptr && IRI::getForward(cls);
+    const bool templateDestructor = getFeature(featureStoredTemplateBodies) &&
+                                    WeAreInTemplateDeclaration != 0 && InDtorDeclaration;
+    if (!incomplete && !templateDestructor)
+        return;
+    if (cls != nullptr) {
+        for (IRI::SmallObject *owner = IRI::getMembOwner(cls);
+             owner != nullptr && IRI::getObMode(owner) == IRI::ObClass &&
+             IRI::getForward(IRI::getClassReal(owner));
+             owner = IRI::getMembOwner(cls))
+            cls = owner;
+    }
+    SuspendFunctionBody(cls, fn);
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,25 @@
+// The state behind the token layer's tests' stand-ins for the semantic services.
+
+#pragma once
+
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+
+#include <map>
+#include <vector>
+
+namespace QOR::FEC::testing {
+
+struct FakeScopes {
+    int level = 0;
+    int coordLevel = 0;
+    bool formPar = false;
+    IRI::SmallObject *top = nullptr;
+    std::map<IRI::XSYM *, IRI::SmallObject *> names;
+    std::vector<IRI::SmallObject *> destroyed;
+    std::vector<IRI::SmallObject *> checked;
+};
+
+extern FakeScopes fakeScopes;
+
+} // namespace QOR::FEC::testing

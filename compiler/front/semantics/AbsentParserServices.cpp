@@ -1,0 +1,61 @@
+// Stand-ins for the services the token layer needs of the semantic subsystems until they are
+// built: every one fails as not available.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ParserServices.h"
+
+namespace QOR::FEC {
+
+namespace {
+
+[[noreturn]] void absent() { throw SubsystemUnavailable("the semantic analysis"); }
+
+} // namespace
+
+int32_t WeAreInTemplateHeader = 0;
+
+int CurrentLevel() { absent(); }
+IRI::BlockTables *CurrentScope() { absent(); }
+IRI::SmallObject *DisplayTop() { absent(); }
+void takeOffScope() { absent(); }
+void RemoveScope(bool) { absent(); }
+void DestroyLastObject(IRI::SmallObject *, IRI::BlockTables *) { absent(); }
+IRI::SmallObject *DisplayScope(int) { absent(); }
+bool isInTemplate(IRI::SmallObject *) { absent(); }
+IRI::TypeElem *globDummy() { absent(); }
+IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *) { absent(); }
+IRI::SmallObject *FindId(IRI::XSYM *, int) { absent(); }
+IRI::Node *CreateDataRefNode(IRI::SmallObject *) { absent(); }
+void IncDeclCoordLevel() { absent(); }
+void DecDeclCoordLevel() { absent(); }
+bool inFormPar() { absent(); }
+void setInFormPar(bool) { absent(); }
+QualIdent *QualStruct() { absent(); }
+QualIdent *QualStructBelow() { absent(); }
+QualIdent *saveQualIdent(const QualIdent *) { absent(); }
+void restoreQualIdent(QualIdent *, QualIdent *) { absent(); }
+void releaseQualIdent(QualIdent *) { absent(); }
+void UnqualifiedName(IRI::XSYM *, bool, IRI::SmallObject *, IRI::TypeElem *) { absent(); }
+IRI::XSYM *ClassOriginName(IRI::SmallObject *) { absent(); }
+IRI::SmallObject *MakeContext(QualIdent *, IRI::SmallObject **) { absent(); }
+ContextState *saveContextState() { absent(); }
+void restoreContextState(const ContextState *) { absent(); }
+ContextEx GetContextEx() { absent(); }
+IRI::SmallObject *getBlockContextAnyway() { absent(); }
+ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *) : saved{} { absent(); }
+ContextSentinel::~ContextSentinel() = default;
+void addToTemplateAccessList(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *,
+                             IRI::Node *, IRI::Node *) {
+    absent();
+}
+void add_nested_access_list(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *) {
+    absent();
+}
+void CheckAccessRights(IRI::SmallObject *, IRI::Node *, IRI::SmallObject *, IRI::SmallObject *) {
+    absent();
+}
+void CheckDefaultCtor(IRI::SmallObject *, IRI::Node *, int, bool, IRI::SmallObject *) { absent(); }
+void CheckDefaultCtor(IRI::Node *, IRI::SmallObject *, bool) { absent(); }
+void addToTemplateCheckList(IRI::Node *, IRI::Node *) { absent(); }
+
+} // namespace QOR::FEC
