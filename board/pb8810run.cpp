@@ -209,7 +209,7 @@ private:
         if (!out)
             fail("ERROR: Can't create dump file %s.\n", name.c_str());
         std::fputs("================================= Shared memory "
-                   "=================================",
+                   "=================================\n",
                    out);
         for (uint32_t line = 0; line < o_.dumpSize / 8; ++line) {
             const uint32_t *w = buffer.get() + line * 8;
