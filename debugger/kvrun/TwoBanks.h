@@ -43,6 +43,14 @@ public:
     // Whether `count` words from `address` lie inside the area of `address`.
     bool fits(uint32_t address, uint64_t count) const;
 
+    // The storage of `count` words from `address` when they lie in one area, else null; lets a
+    // device map chip memory into its host (the simulated board's shared window).
+    uint32_t *storage(uint32_t address, uint64_t count) {
+        uint64_t offset;
+        unsigned area = areaOf(address, offset);
+        return offset + count <= size_ ? areas_[area] + offset : nullptr;
+    }
+
     // Moves the boundaries to those the two registers select.
     void setBoundaries(uint32_t lmicr, uint32_t gmicr);
 
