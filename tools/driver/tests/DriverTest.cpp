@@ -33,16 +33,14 @@ struct ToolRun {
 
 const char *const tools[] = {"kvcpp", "kvpp", "kvfront", "kvgen", "kvasm", "linker"};
 
+// A file's bytes; a file that is not there reads as empty (no tool ran).
 std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return fs::exists(path) ? kvtest::readBytes(path) : std::string();
 }
 
 void writeFile(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    kvtest::writeBytes(path, text);
 }
 
 class KvccTest : public ::testing::Test {
