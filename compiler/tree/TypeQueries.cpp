@@ -10,6 +10,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypesDescription.h"
@@ -574,32 +575,9 @@ bool variablyModifiedType(TypeElem *r, bool throughFunctions, bool unspecifiedOn
     }
 }
 
-namespace {
-
-// An object with a template header of its own, not merely a member of a class template.
-bool ownTemplate(SmallObject *obj) {
-    switch (obj->kind) {
-    case ObFun:
-    case ObFunMemb:
-    case ObFunConv:
-    case ObClass:
-    case ObTypedef:
-        break;
-    default:
-        return false;
-    }
-    SmallObject *pars = getTmplPar(obj);
-    if (pars == nullptr)
-        return false;
-    SmallObject *owner = getMembOwner(obj);
-    return owner == nullptr || getTmplPar(owner) != pars;
-}
-
-} // namespace
-
 SmallObject *FunctionParam(SmallObject *obj, int n) {
     SmallObject *fn = obj;
-    if (ownTemplate(obj)) {
+    if (isTemplate(obj)) {
         SmallObject *pars = getTmplPar(obj);
         if (pars != nullptr)
             fn = getTemplParsOwnTmpl(pars);
