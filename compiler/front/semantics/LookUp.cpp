@@ -382,7 +382,7 @@ bool TryInjected(XSYM *name, SmallObject *base, int kind, MemberSet &set, BlockT
         return false;
     int verdict = CheckResult(base, kind, false);
     if (verdict == V_ACCEPT || verdict == V_STOP || verdict == V_IF_ALONE)
-        set.insert(base, where);
+        set.insert(real, where);
     return verdict == V_ACCEPT;
 }
 
