@@ -106,9 +106,9 @@ void parseAndCheck() {
         CreateMallocFunction();
         CreateFreeFunction();
         IRI::TypeElem *intType = IRI::getFundamentalType(IRI::TP_INT);
-        ArrayCtorIterator = CreateRunTimeFun(NameArrayCtorIt, intType, 0);
-        ArrayCopyIterator = CreateRunTimeFun(NameArrayCopyIt, intType, 0);
-        ArrayDtorIterator = CreateRunTimeFun(NameArrayDtorIt, intType, 0);
+        ArrayCtorIterator = CreateRunTimeFun(NameArrayCtorIt, intType);
+        ArrayCopyIterator = CreateRunTimeFun(NameArrayCopyIt, intType);
+        ArrayDtorIterator = CreateRunTimeFun(NameArrayDtorIt, intType);
         yyparse();
     });
     if (!wereErrors(false)) {

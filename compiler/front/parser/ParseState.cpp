@@ -9,6 +9,7 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/tree/BlockTables.h"
@@ -97,6 +98,7 @@ void resetTokenLayerSettings() {
 }
 
 void InitExtendedLexan() {
+    parserQueries = {InDecl, InExpr, registerNewSemword};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

@@ -18,20 +18,9 @@ int32_t PassNo1 = 0;
 void InitTypes2() { absent(); }
 void InitContext() { absent(); }
 void InitTypes() { absent(); }
-void InitRunTime() { absent(); }
 void InitTree2() { absent(); }
 void InitTreeType() { absent(); }
 void InitPass2() { absent(); }
-void InitLookUp() { absent(); }
-void InitSpecifiers() { absent(); }
-void initMulticore() { absent(); }
-void initSpecialFuns() { absent(); }
-void StartTables() { absent(); }
-IRI::SmallObject *CurrentClass() { absent(); }
-void GlobalVirtualSupport() { absent(); }
-void CreateMallocFunction() { absent(); }
-void CreateFreeFunction() { absent(); }
-IRI::SmallObject *CreateRunTimeFun(IRI::XSYM *, IRI::TypeElem *, int) { absent(); }
 IRI::Node *pass1(IRI::Node *) { absent(); }
 IRI::Node *pass1a(IRI::Node *) { absent(); }
 int pass2i(IRI::Node *) { absent(); }

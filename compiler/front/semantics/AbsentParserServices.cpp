@@ -1,5 +1,5 @@
-// Stand-ins for the services the token layer needs of the semantic subsystems until they are
-// built: every one fails as not available.
+// Stand-ins for the services the token layer needs of the semantic subsystems that are not built
+// yet: every one fails as not available. The scope display and lookup are real (Table, LookUp).
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -12,16 +12,6 @@ namespace {
 
 } // namespace
 
-int32_t WeAreInTemplateHeader = 0;
-
-int CurrentLevel() { absent(); }
-IRI::BlockTables *CurrentScope() { absent(); }
-IRI::SmallObject *DisplayTop() { absent(); }
-void takeOffScope() { absent(); }
-void RemoveScope(bool) { absent(); }
-void DestroyLastObject(IRI::SmallObject *, IRI::BlockTables *) { absent(); }
-IRI::SmallObject *DisplayScope(int) { absent(); }
-bool isInTemplate(IRI::SmallObject *) { absent(); }
 IRI::TypeElem *globDummy() { absent(); }
 IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *) { absent(); }
 IRI::SmallObject *FindId(IRI::XSYM *, int) { absent(); }
@@ -36,12 +26,10 @@ QualIdent *saveQualIdent(const QualIdent *) { absent(); }
 void restoreQualIdent(QualIdent *, QualIdent *) { absent(); }
 void releaseQualIdent(QualIdent *) { absent(); }
 void UnqualifiedName(IRI::XSYM *, bool, IRI::SmallObject *, IRI::TypeElem *) { absent(); }
-IRI::XSYM *ClassOriginName(IRI::SmallObject *) { absent(); }
 IRI::SmallObject *MakeContext(QualIdent *, IRI::SmallObject **) { absent(); }
 ContextState *saveContextState() { absent(); }
 void restoreContextState(const ContextState *) { absent(); }
 ContextEx GetContextEx() { absent(); }
-IRI::SmallObject *getBlockContextAnyway() { absent(); }
 ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *) : saved{} { absent(); }
 ContextSentinel::~ContextSentinel() = default;
 void addToTemplateAccessList(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *,

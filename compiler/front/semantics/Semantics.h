@@ -32,10 +32,11 @@ void StartTables();
 // The innermost class being defined, or null.
 IRI::SmallObject *CurrentClass();
 void GlobalVirtualSupport();
-void CreateMallocFunction();
-void CreateFreeFunction();
+// The global allocation and deallocation functions; each answers the last one declared.
+IRI::SmallObject *CreateMallocFunction();
+IRI::SmallObject *CreateFreeFunction();
 // Declares an implicit run-time support function at file scope and answers its object.
-IRI::SmallObject *CreateRunTimeFun(IRI::XSYM *name, IRI::TypeElem *type, int kind);
+IRI::SmallObject *CreateRunTimeFun(IRI::XSYM *name, IRI::TypeElem *returnType);
 // The per-node visitors of the whole-tree passes; each answers the node to go on with.
 IRI::Node *pass1(IRI::Node *node);
 IRI::Node *pass1a(IRI::Node *node);

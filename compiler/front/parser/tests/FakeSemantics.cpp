@@ -4,6 +4,7 @@
 
 #include "compiler/front/parser/tests/FakeSemantics.h"
 
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/tree/Node.h"
 
 namespace QOR::FEC {
@@ -14,6 +15,7 @@ FakeScopes fakeScopes;
 using testing::fakeScopes;
 
 int32_t WeAreInTemplateHeader = 0;
+ParserQueries parserQueries = {};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }

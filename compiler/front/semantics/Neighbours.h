@@ -1,0 +1,86 @@
+// What scopes, lookup, specifiers, DSP mode, the implicit entities and the special members need
+// of front-end modules that are not built yet: templates, declarations and classes, expressions,
+// the token layer's parse state and trial records, the type comparison and the texts that name
+// objects in messages.
+//
+// Each operation is declared here once. A query whose answer follows from the tree as it stands
+// answers from it (no template entity can exist before the template code does, so the template
+// predicates answer false); an operation that would need the missing module throws
+// SubsystemUnavailable, which the pass driver reports as a step not available in this build.
+#pragma once
+
+#include "compiler/tree/Object.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <string>
+
+namespace QOR::IRI {
+struct BlockTables;
+struct ClassRepresentation;
+} // namespace QOR::IRI
+
+namespace QOR::FEC {
+
+// Templates.
+bool isTemplate(IRI::SmallObject *object);
+bool isTemplateParameter(IRI::SmallObject *object);
+bool isTemplateTypeParameter(IRI::SmallObject *object);
+bool isFunctionByTemplate(IRI::SmallObject *function);
+bool isInTemplate(IRI::SmallObject *object);
+// The template a class was made from (the origin of its template-instance record), or null.
+IRI::SmallObject *templateOfClass(IRI::SmallObject *cls);
+// Hides (on 0) or shows the template parameters of a class; nothing to do for a class without.
+void SwitchTemplateParameters(IRI::SmallObject *cls, int on);
+void CheckParameterRedeclaration(IRI::SmallObject *tmpl, IRI::XSYM *name, bool flag);
+bool CompareTemplates(IRI::SmallObject *a, IRI::SmallObject *b, bool flag1, bool flag2);
+void SetTemplateParametersForTemplate(IRI::SmallObject *a, IRI::SmallObject *b);
+void NullTemplateParameters(IRI::SmallObject *tmpl, bool flag);
+
+// Declarations and classes.
+void setAccessListByLevel();
+int do_class_offsets(IRI::SmallObject *cls);
+void CreateExternName(const char *text, IRI::SmallObject *object);
+
+// Names, scopes and types (the share built with the declarator types).
+extern bool memInitProcessing;
+extern int WeAreInTemplateHeader;
+// The size type of the target; set by the type-size initialisation.
+extern IRI::TypeElem *size_t_type;
+
+// Type equivalence of two shared type chains.
+struct EQT {
+    bool equal;
+    explicit operator bool() const { return equal; }
+};
+EQT EQTypes(IRI::TypeElem *a, IRI::TypeElem *b, void *context);
+// The degree of difference of two parameter lists; 0 and 1 count as none.
+struct FunDiff {
+    int degree;
+    explicit operator int() const { return degree > 1 ? 2 : 0; }
+};
+FunDiff CompareParameterTypes(IRI::TypeElem *a, IRI::TypeElem *b, void *context);
+
+// Expressions.
+IRI::SmallObject *GetContext();
+// The null-terminated list of a class's conversion functions, inherited ones included.
+IRI::SmallObject **get_class_conversions(IRI::SmallObject *cls);
+
+// What the scopes ask of the token layer, which lies above them: whether a declaration or an
+// expression is being parsed, and the open trials that must learn of a new name. The token layer
+// installs its answers when it starts; until then nothing is being parsed.
+struct ParserQueries {
+    bool (*inDecl)();
+    bool (*inExpr)();
+    void (*registerNewSemword)(IRI::SmallObject *object, IRI::BlockTables *block);
+};
+extern ParserQueries parserQueries;
+
+// The tree's texts and class relations, as far as these modules use them: the name of an
+// object for a message, the qualified name of a class or namespace, whether a class is a base
+// of another, and how a base is reached (1 the same class or one path, 2 several, 0 unrelated).
+std::string objectName(IRI::SmallObject *object);
+std::string qualifiedName(IRI::SmallObject *object);
+bool isBaseOf(IRI::SmallObject *base, IRI::SmallObject *derived);
+int baseUnambiguity(IRI::SmallObject *derived, IRI::SmallObject *base);
+
+} // namespace QOR::FEC
