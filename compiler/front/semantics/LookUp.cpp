@@ -494,8 +494,8 @@ SmallObject *FindMember(SmallObject *cls, XSYM *name, Node *node, bool ambiguity
         return r;
     if (out != 1)
         AmbiguityError(true, node);
-    else if (cls == Display[0] ||
-             !(getFeature(featureQuietOwnMembers) && cls == CurrentClass() && !parserQueries.inExpr()))
+    else if (cls == Display[0] || !(getFeature(featureQuietOwnMembers) && cls == CurrentClass() &&
+                                    !parserQueries.inExpr()))
         reportUnknown(cls, name, node);
     return nullptr;
 }
