@@ -16,6 +16,20 @@ namespace {
 
 const char *const BAD_SIZE = "size of block in attribute value bad";
 
+// A signed decimal number at the start of a text (leading blanks and a sign allowed), taken
+// modulo 2^32 as a 32-bit value; a text without digits reads as 0.
+int32_t decimal(const char *text) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<uint32_t>(*text - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
 } // namespace
 
 Dwarf_Attribute::Dwarf_Attribute(Dwarf_Abbrev_Attribute *spec, const uint8_t *&pos, Dwarf_Die *die)
@@ -189,7 +203,8 @@ Dwarf_Block *Dwarf_Attribute::form_block() const {
         length = in.u32();
         break;
     case DW_FORM_block:
-        throw Dwarf_Error_Internal("64 bits blocks not yet realised");
+        length = in.uleb();
+        break;
     default:
         throw Dwarf_Error_Die_Attribute("attribute form don't indicate block");
     }
@@ -211,6 +226,8 @@ int32_t Dwarf_Attribute::form_sdata() const {
         return static_cast<int32_t>(in.u32());
     case DW_FORM_sdata:
         return in.sleb();
+    case DW_FORM_string:
+        return decimal(form_string());
     case DW_FORM_data8:
         throw Dwarf_Error_Internal("64 bits constants not yet realised");
     default:

@@ -200,23 +200,29 @@ Dwarf_Fde *Dwarf_Fde_Tab::at_pc(uint32_t pc) {
     throw Dwarf_No_Entry();
 }
 
-Dwarf_Frame *Dwarf_Fde::get_info_for_all_reg(uint32_t pc, uint32_t &location) {
+Dwarf_Frame *Dwarf_Fde::row_at(uint32_t pc) {
     auto row = std::make_unique<Dwarf_Frame>();
     if (!covers(pc))
         throw Dwarf_Error_Frame("PC requested not in address range of FDE");
     debug->exec_frame_instr(0, 1, pc, low_pc, instructions, instructions_end(), row.get(), cie);
-    location = row->location;
+    // A producer that keeps the return address in another column (its CIE says which) has its
+    // rule shown in the return-address column as well.
+    if (cie && cie->ra_reg < DW_FRAME_RA_COLUMN)
+        row->rules[DW_FRAME_RA_COLUMN] = row->rules[cie->ra_reg];
     return row.release();
 }
 
+Dwarf_Frame *Dwarf_Fde::get_info_for_all_reg(uint32_t pc, uint32_t &location) {
+    Dwarf_Frame *row = row_at(pc);
+    location = row->location;
+    return row;
+}
+
 Dwarf_Reg_Rule *Dwarf_Fde::get_info_for_reg(uint16_t column, uint32_t pc, uint32_t &location) {
-    auto row = std::make_unique<Dwarf_Frame>();
-    auto rule = std::make_unique<Dwarf_Reg_Rule>();
     if (column >= DW_FRAME_COLUMNS)
         throw Dwarf_Error_Frame("bad column in frame table specified");
-    if (!covers(pc))
-        throw Dwarf_Error_Frame("PC requested not in address range of FDE");
-    debug->exec_frame_instr(0, 1, pc, low_pc, instructions, instructions_end(), row.get(), cie);
+    std::unique_ptr<Dwarf_Frame> row(row_at(pc));
+    auto rule = std::make_unique<Dwarf_Reg_Rule>();
     *rule = row->rules[column];
     location = row->location;
     return rule.release();

@@ -1,7 +1,8 @@
 // Call-frame information of .debug_frame (DWARF 2, section 6.4): rule rows, decoded
 // instructions, CIEs and FDEs with the lookups a debugger asks of them.
 //
-// A rule row has 18 columns: registers 0 to 16 and the canonical frame address (CFA) in 17.
+// A rule row has 18 columns: registers 0 to 15, the return address in 16 and the canonical
+// frame address (CFA) in 17.
 // The interpreter itself is Dwarf_Debug::exec_frame_instr (FrameInterp.cpp).
 #pragma once
 
@@ -16,6 +17,7 @@ class Dwarf_Frame_Tab;
 
 inline constexpr int DW_FRAME_COLUMNS = 18;
 inline constexpr int DW_FRAME_CFA_COLUMN = 17;
+inline constexpr int DW_FRAME_RA_COLUMN = 16;
 inline constexpr uint16_t DW_FRAME_REG_UNDEFINED = 1034;
 inline constexpr uint16_t DW_FRAME_REG_SAME = 1035;
 
@@ -90,6 +92,7 @@ public:
           addr_range(addr_range), entry(entry), instructions(instructions), debug(debug) {}
 
     // The rule row in effect at `pc` (new, the caller's); `location` gets the row's start.
+    // Every column starts as "same value"; 17 holds the CFA rule, 16 the return address's.
     Dwarf_Frame *get_info_for_all_reg(uint32_t pc, uint32_t &location);
     // The rule of one column (17 is the CFA) in effect at `pc` (new, the caller's).
     Dwarf_Reg_Rule *get_info_for_reg(uint16_t column, uint32_t pc, uint32_t &location);
@@ -110,6 +113,9 @@ public:
     const uint8_t *entry;
     const uint8_t *instructions;
     Dwarf_Debug *debug;
+
+private:
+    Dwarf_Frame *row_at(uint32_t pc);
 };
 
 class Dwarf_Cie_Tab : public Dwarf_Tab<Dwarf_Cie, Dwarf_Cie_Tab> {

@@ -343,39 +343,21 @@ char *Dwarf_Filename::fullname() {
 }
 
 Dwarf_Line *Dwarf_Line_Tab::pcline(uint32_t address, Slide slide) {
-    if (count == 0)
-        throw Dwarf_No_Entry();
+    for (uint32_t i = 0; i < count; ++i)
+        if (items[i]->address == address && !items[i]->end_sequence)
+            return items[i];
+    // With a slide, the nearest row on that side, wherever the address lies: below, the last
+    // of the rows with the highest lower address (the one in effect); above, the first of the
+    // rows with the lowest higher address.
     Dwarf_Line *best = nullptr;
-    uint32_t best_distance = 0xFFFFFFFF;
-    bool open = true;
-    Dwarf_Line *previous = nullptr;
-    for (uint32_t i = 0; i < count; previous = items[i], ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         Dwarf_Line *row = items[i];
-        uint32_t previous_address = previous ? previous->address : 0;
-        if (row->address == address) {
-            if (!row->end_sequence)
-                return row;
-            continue;
-        }
-        if (open && address < row->address && previous_address < address) {
-            if (slide == SLIDE_DOWN) {
-                if (previous) {
-                    if (address - previous->address <= best_distance) {
-                        best = previous;
-                        best_distance = address - previous->address;
-                    }
-                    open = false;
-                }
-            } else if (slide == SLIDE_UP) {
-                if (row->address - address <= best_distance) {
-                    best = row;
-                    best_distance = row->address - address;
-                }
-                open = false;
-            }
-        } else if (row->address < address) {
-            open = true;
-        }
+        if (slide == SLIDE_DOWN && row->address < address &&
+            (!best || row->address >= best->address))
+            best = row;
+        else if (slide == SLIDE_UP && row->address > address &&
+                 (!best || row->address < best->address))
+            best = row;
     }
     if (!best)
         throw Dwarf_No_Entry();

@@ -76,8 +76,8 @@ public:
 
     explicit Dwarf_Line_Tab(uint32_t n) : Dwarf_Tab(n) {}
 
-    // The row for `address`: the row at it that does not end a sequence, or with a slide the
-    // nearest row below (SLIDE_DOWN) or above (SLIDE_UP) an address between two rows.
+    // The row for `address`: the row at it that does not end a sequence, or else with a slide
+    // the nearest row below (SLIDE_DOWN) or above (SLIDE_UP) it, for any address.
     Dwarf_Line *pcline(uint32_t address, Slide slide);
 };
 

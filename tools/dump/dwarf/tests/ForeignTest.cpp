@@ -281,6 +281,13 @@ void Foreign::frames_agree() {
             ours << "\n" << location << " cfa " << cfa.reg << " " << cfa.offset;
             for (int c = 0; c < DW_FRAME_CFA_COLUMN; ++c) {
                 const Dwarf_Reg_Rule &x = r->rules[c];
+                // Column 16 repeats the rule of a return-address register kept elsewhere.
+                if (c == DW_FRAME_RA_COLUMN && f->cie->ra_reg < DW_FRAME_RA_COLUMN) {
+                    const Dwarf_Reg_Rule &ra = r->rules[f->cie->ra_reg];
+                    EXPECT_EQ(std::tie(x.offset_flag, x.reg, x.offset),
+                              std::tie(ra.offset_flag, ra.reg, ra.offset));
+                    continue;
+                }
                 if (x.offset_flag)
                     ours << " r" << c << " c" << x.offset;
                 else

@@ -211,6 +211,24 @@ TEST(FrameTables, EntryFields) {
                  Dwarf_Error_Frame);
 }
 
+TEST(FrameTables, ReturnAddressColumn) {
+    // A CIE that names register 8 as the return address: its rule shows in column 16 too.
+    Bytes initial;
+    initial.u8(0x0C).uleb(7).uleb(0).u8(0x88).uleb(3);
+    Bytes frame = cie("", 1, Bytes().sleb(1), 8, initial);
+    frame.add(fde(0, 0x100, 0x10, Bytes().u8(0x42).u8(0x09).uleb(8).uleb(5)));
+    auto file = with_sections({{".debug_frame", frame.data()}});
+    Dwarf_Fde *f = (*file->debug->get_fdeinfo())[0];
+    uint32_t location = 0;
+    std::unique_ptr<Dwarf_Frame> row(f->get_info_for_all_reg(0x101, location));
+    EXPECT_EQ(rule(row->rules[16]), (Rule{1, 17, 3}));
+    EXPECT_EQ(rule(row->rules[8]), (Rule{1, 17, 3}));
+    EXPECT_EQ(rule(row->rules[17]), (Rule{1, 7, 0}));
+    EXPECT_EQ(rule(row->rules[0]), SAME);
+    std::unique_ptr<Dwarf_Reg_Rule> later(f->get_info_for_reg(16, 0x102, location));
+    EXPECT_EQ(rule(*later), (Rule{0, 5, 0}));
+}
+
 TEST(FrameTables, Faults) {
     struct Case {
         Bytes frame;

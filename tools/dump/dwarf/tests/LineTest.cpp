@@ -223,6 +223,12 @@ TEST(LineTable, RowForAnAddress) {
     EXPECT_EQ(lines->pcline(0x118, S::SLIDE_DOWN), (*lines)[1]);
     EXPECT_THROW(lines->pcline(0x90, S::SLIDE_DOWN), Dwarf_No_Entry);
     EXPECT_EQ(lines->pcline(0x90, S::SLIDE_UP), (*lines)[0]);
+    // Beyond every row a slide still finds the nearest row; at a row's own address that ends
+    // a sequence too.
+    EXPECT_EQ(lines->pcline(0x500, S::SLIDE_DOWN), (*lines)[2]);
+    EXPECT_THROW(lines->pcline(0x500, S::SLIDE_UP), Dwarf_No_Entry);
+    EXPECT_EQ(lines->pcline(0x120, S::SLIDE_DOWN), (*lines)[1]);
+    EXPECT_EQ(lines->pcline(0x100, S::SLIDE_DOWN), (*lines)[0]);
 }
 
 } // namespace

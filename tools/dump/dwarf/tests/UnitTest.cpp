@@ -225,6 +225,12 @@ TEST(Attribute, ConstantsOfEveryForm) {
             EXPECT_THROW(a->form_udata(), Dwarf_Error_Die_Attribute);
         EXPECT_THROW(a->form_flag(), Dwarf_Error_Die_Attribute);
     }
+    // A text holds a signed decimal number.
+    for (auto [text, value] : std::vector<std::pair<std::string, int32_t>>{
+             {"42", 42}, {"-17", -17}, {"  +8x", 8}, {"", 0}, {"4294967295", -1}}) {
+        auto string = one_attribute(DW_AT_name, DW_FORM_string, Bytes().str(text));
+        EXPECT_EQ(first_attribute(*string)->form_sdata(), value) << text;
+    }
     auto flag = one_attribute(DW_AT_byte_size, DW_FORM_flag, Bytes().u8(7));
     EXPECT_EQ(first_attribute(*flag)->form_flag(), 1);
     auto indirect =
@@ -291,13 +297,13 @@ TEST(Attribute, StringsAndBlocks) {
     EXPECT_EQ(b->length, 2u);
     EXPECT_EQ(b->data[1], 0x2A);
     EXPECT_THROW(first_attribute(*block)->form_string(), Dwarf_Error_Die_Attribute);
-    auto udata_block = one_attribute(DW_AT_name, DW_FORM_block, Bytes().uleb(1).u8(0));
-    try {
-        first_attribute(*udata_block)->form_block();
-        FAIL();
-    } catch (const Dwarf_Error_Internal &error) {
-        EXPECT_EQ(message(error), "Dwarf error - 64 bits blocks not yet realised");
-    }
+    // DW_FORM_block: an unsigned LEB128 length, then the bytes.
+    auto leb_block =
+        one_attribute(DW_AT_name, DW_FORM_block,
+                      Bytes().uleb(130).raw({}).add(Bytes().str(std::string(129, 'b'))));
+    std::unique_ptr<Dwarf_Block> lb(first_attribute(*leb_block)->form_block());
+    EXPECT_EQ(lb->length, 130u);
+    EXPECT_EQ(lb->data[129], 0);
 }
 
 TEST(Attribute, AddressShortcutsNeedFormAddr) {
