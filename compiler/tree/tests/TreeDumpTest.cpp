@@ -3,6 +3,7 @@
 
 #include "compiler/tree/TreeDump.h"
 
+#include "compiler/tree/Verbalize.h"
 #include "compiler/tree/tests/TreeHarness.h"
 
 #include <cstdio>
@@ -108,6 +109,29 @@ TEST_F(TreeDumpTest, StringLiteralEscapesQuoteAndUnprintables) {
     EXPECT_EQ(dump(s, 0), " STRING    .002(0,0) Literal: \"a\\\"\\xab\"\n");
     s->semantic = nullptr;
     EXPECT_EQ(dump(s, 0), " STRING    .002(0,0) Literal: NULL");
+}
+
+TEST_F(TreeDumpTest, CallArgumentsShowTheirCopyConstructors) {
+    Node *callee = literal("5");
+    Node *call = node(N_FUN_CALL);
+    Node *argument = literal("6");
+    Node *arguments = list(N_LIST, {argument}); // 5 and its element 6
+    CreateBinTree(call, callee, arguments);
+    SmallObject *copy = makeObject(ObFun);
+    argument->up->reserve = copy;
+    std::string copyText = VerbalizeObject(copy, false, false, false);
+
+    EXPECT_EQ(dump(call, 0), " FUN-CALL  .003(0,0) TYPE=NULL; First param: NULL\n"
+                             "    INTEGER   .002(0,0) Literal: 5\n"
+                             "    LIST      .005(0,0) LAST=.006\n"
+                             "        CopyCtor=" +
+                                 copyText +
+                                 "\n"
+                                 "        INTEGER   .004(0,0) Literal: 6\n");
+    EXPECT_FALSE(seeCopyCtor);
+    // Outside a call the same list shows no copy constructors.
+    EXPECT_EQ(dump(arguments, 0), " LIST      .005(0,0) LAST=.006\n"
+                                  "    INTEGER   .004(0,0) Literal: 6\n");
 }
 
 TEST_F(TreeDumpTest, NodeLinesShowLinksByNumber) {
