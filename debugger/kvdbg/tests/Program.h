@@ -13,7 +13,7 @@
 #include "debugger/kvrun/EmulatorDebug.h"
 #include "debugger/kvrun/tests/Encode.h"
 #include "testing/dwarf/DwarfBuilder.h"
-#include "testing/objfile/ScratchFiles.h"
+#include "testing/Scratch.h"
 #include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 
@@ -75,14 +75,14 @@ inline Program nestedCalls(const std::string &dir) {
 }
 
 // The source texts: main.c has 8 lines, f.c 25 (CR LF ends, the last line without one).
-inline void writeSources(const scratch::ScratchDir &dir) {
+inline void writeSources(const kvtest::ScratchDir &dir) {
     std::string main, f;
     for (int i = 1; i <= 8; ++i)
         main += "main line " + std::to_string(i) + "\n";
     for (int i = 1; i <= 25; ++i)
         f += "f line " + std::to_string(i) + (i < 25 ? "\r\n" : "");
-    scratch::writeBytes(dir / "main.c", main);
-    scratch::writeBytes(dir / "f.c", f);
+    kvtest::writeBytes(dir / "main.c", main);
+    kvtest::writeBytes(dir / "f.c", f);
 }
 
 // The emulator with a program loaded and the engine attached to it.
@@ -101,7 +101,7 @@ template <class Chip = DBG_UNI_EMULATOR> struct Session {
     }
     std::string file(const char *name) const { return dir / name; }
 
-    scratch::ScratchDir dir{"kvdbg"};
+    kvtest::ScratchDir dir{"kvdbg"};
     std::string path;
     Korchip korchip;
     Chip chip;

@@ -2,7 +2,7 @@
 #include "debugger/kvdbg/SourceFiles.h"
 
 #include "debugger/kvdbg/DebugErrors.h"
-#include "testing/objfile/ScratchFiles.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +30,15 @@ TEST(SourceFile, SplitsLines) {
         // A NUL byte is part of its line; the separator after it still counts.
         {std::string("x\0y\nz", 5), {"x", "z"}},
     };
-    scratch::ScratchDir dir("kvsrc");
+    kvtest::ScratchDir dir("kvsrc");
     for (const Case &c : cases) {
-        scratch::writeBytes(dir / "t.c", c.text);
+        kvtest::writeBytes(dir / "t.c", c.text);
         DBG_SRCFILE file((dir / "t.c").c_str(), "t.c", 1);
         EXPECT_EQ(file.valid, 1);
         EXPECT_EQ(file.size, c.text.size());
         EXPECT_EQ(linesOf(file), c.lines) << c.text;
     }
-    scratch::writeBytes(dir / "t.c", "a\nb");
+    kvtest::writeBytes(dir / "t.c", "a\nb");
     DBG_SRCFILE file((dir / "t.c").c_str(), "t.c", 1);
     EXPECT_THROW(file.getLine(3), DEBUG_NO_ENTRY);
     EXPECT_THROW(file.getLine(0), Dwarf_Error_Tab_Range);

@@ -217,7 +217,7 @@ TEST(FrameTables, ReturnAddressColumn) {
     initial.u8(0x0C).uleb(7).uleb(0).u8(0x88).uleb(3);
     Bytes frame = cie("", 1, Bytes().sleb(1), 8, initial);
     frame.add(fde(0, 0x100, 0x10, Bytes().u8(0x42).u8(0x09).uleb(8).uleb(5)));
-    auto file = with_sections({{".debug_frame", frame.data()}});
+    auto file = with_sections({{".debug_frame", SHT_PROGBITS, frame.data()}});
     Dwarf_Fde *f = (*file->debug->get_fdeinfo())[0];
     uint32_t location = 0;
     std::unique_ptr<Dwarf_Frame> row(f->get_info_for_all_reg(0x101, location));
