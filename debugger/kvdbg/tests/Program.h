@@ -12,8 +12,8 @@
 #include "debugger/kvdbg/Engine.h"
 #include "debugger/kvrun/EmulatorDebug.h"
 #include "debugger/kvrun/tests/Encode.h"
-#include "testing/dwarf/DwarfBuilder.h"
 #include "testing/Scratch.h"
+#include "testing/dwarf/DwarfBuilder.h"
 #include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 
