@@ -19,7 +19,7 @@
 namespace QOR::IRI {
 struct XSYM;
 class TAllocTTT;
-}
+} // namespace QOR::IRI
 
 namespace QOR::FEC {
 
