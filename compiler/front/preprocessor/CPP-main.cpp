@@ -45,7 +45,9 @@ void refill(LexemList &repList, Lexem *lexem) {
 void getLineMacroRepList(LexemList &repList) {
     char text[16];
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(currFileLine()));
-    refill(repList, literalAtScanner(LEX_LONG_INTEGER_LITERAL, text));
+    Lexem *line = literalAtScanner(LEX_LONG_INTEGER_LITERAL, text);
+    line->add |= ADD_PLAIN_SPELLING;
+    refill(repList, line);
 }
 
 void getFileMacroRepList(LexemList &repList) {
