@@ -501,13 +501,16 @@ bool Preprocessor::doIfOrElifDirective(Input *in) {
         popConditionalExpression(list, in);
         Input condition(list);
         LexemList replaced;
+        inCondition = true;
         preprocess(replaced, &condition);
+        inCondition = false;
         condition.push_front(replaced);
         LexemList resolved;
         popConditionalExpression(resolved, &condition);
         condition.push_front(resolved);
         result = constant_expression(&condition);
     } catch (int) {
+        inCondition = false;
         result = false;
     }
     deleteLexem(word);

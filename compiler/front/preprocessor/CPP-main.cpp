@@ -702,6 +702,9 @@ void Preprocessor::preprocess(LexemList &list, Input *in) {
             in->pop_front();
             applyMarker(f);
             deleteLexem(f);
+        } else if (f->code == LEX_IDENTIFIER && inCondition &&
+                   KeywordCpp(lexemText(f)) == ppDefined) {
+            passDefinedOperator(list, in);
         } else if (f->code == LEX_IDENTIFIER) {
             checkVaargs(f);
             processIdentifier(list, in, false);
@@ -710,6 +713,31 @@ void Preprocessor::preprocess(LexemList &list, Input *in) {
             in->pop_front();
         }
     }
+}
+
+void Preprocessor::passDefinedOperator(LexemList &list, Input *in) {
+    // Markers between the parts still open and close their replacements.
+    auto take = [&](bool (*wanted)(const Lexem *)) {
+        for (Lexem *f = in->front(); f; f = in->front()) {
+            if (f->code == PP_MACRO_START || f->code == PP_MACRO_END) {
+                in->pop_front();
+                applyMarker(f);
+                deleteLexem(f);
+                continue;
+            }
+            if (!wanted(f))
+                return false;
+            in->pop_front();
+            list.push_back(f);
+            return true;
+        }
+        return false;
+    };
+    take([](const Lexem *) { return true; }); // `defined`
+    bool parenthesised = take([](const Lexem *f) { return f->code == TOK_LPAREN; });
+    take([](const Lexem *f) { return f->code == LEX_IDENTIFIER; });
+    if (parenthesised)
+        take([](const Lexem *f) { return f->code == TOK_RPAREN; });
 }
 
 void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) {
