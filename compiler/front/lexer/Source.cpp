@@ -101,7 +101,7 @@ void resetScanner() {
     s.srcLineNum = s.srcLineNum0 = 0;
     s.srcCol = 1;
     s.afterNewLine = true;
-    s.byteBeforeWasZero = s.commentBefore = false;
+    s.byteBeforeWasZero = s.commentBefore = s.lineNumbered = false;
 }
 
 bool inLineBuffer(const char *p) {
@@ -230,13 +230,12 @@ const char *currFullFilePath() {
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    // A buffer with nothing but the end-of-file mark counts as empty: the line after an include
-    // directive follows the directive's line.
     int32_t feeds = 0;
     for (int32_t i = 0; i < s.fill; ++i)
         feeds += s.srcLine[i] == '\n';
-    bool empty = s.fill == 0 || (s.fill == 1 && s.srcLine[0] == scan::END_OF_FILE);
-    s.srcLineNum += empty ? 1 : feeds;
+    if (!s.lineNumbered)
+        s.srcLineNum += s.fill == 0 ? 1 : feeds;
+    s.lineNumbered = false;
     s.fill = 0;
 
     std::istream *in = currFile();
@@ -359,8 +358,9 @@ const char *&currPtr() { return state().srcPtr; }
 
 void NewFileScan() { state().byteBeforeWasZero = false; }
 
-void restartLine() {
+void restartLine(bool numbered) {
     scan::ScannerState &s = state();
+    s.lineNumbered = numbered;
     s.fill = 0;
     s.srcLine[0] = '\0';
     s.srcPtr = s.srcPtr0 = s.srcLine;

@@ -213,11 +213,13 @@ Lexem *Preprocessor::preprocess() {
             break;
         default:
             input.pop_front();
+            lineOpen = f->code != LEX_NEW_LINE;
             return f;
         }
     }
     Lexem *first = pending.front();
     pending.pop_front();
+    lineOpen = first->code != LEX_NEW_LINE;
     return first;
 }
 
@@ -653,11 +655,16 @@ void Preprocessor::processEndOfFile() {
         return;
     }
     deleteLexem(eof);
-    // The includer's counter holds the include line; the scanner counts the next line itself
-    // when it reads it.
+    // The includer's counter holds the include line, and the next line read gets the number set
+    // here. A file that follows a begin-list or end-list file has not been read yet: its counter
+    // holds -1 and its first line is 1.
     uint32_t line = scanner->lineNumber() + 1;
     if (line == 0)
         line = 1;
+    scanner->setLineNumber(line);
+    // The last line of a file without a final line end still ends before the includer goes on.
+    if (lineOpen && !fileLineDirectives)
+        pending.push_back(createLexem(LEX_NEW_LINE, currFileName(), currFileLine(), 0));
     if (fileLineDirectives) {
         char text[16];
         std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(line));

@@ -110,6 +110,8 @@ private:
     // Macros are being replaced in a condition, where `defined` and its operand, also when a
     // replacement produced them, stay as they are for the condition to resolve.
     bool inCondition = false;
+    // The last lexem handed out was not a line end.
+    bool lineOpen = false;
 
     LexemList pending;
     std::map<const char *, Macro *, StringLess> macros;
