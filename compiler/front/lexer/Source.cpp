@@ -241,10 +241,19 @@ void readLine(bool) {
     std::istream *in = currFile();
     std::streambuf *buf = in != nullptr ? in->rdbuf() : nullptr;
     bool crReported = false;
+    // Diagnostics name the physical line and the column of the offending character.
+    int32_t line = s.srcLineNum;
+    auto reportAt = [](ErrorCode code, int32_t atLine, int32_t atCol) {
+        currFileLine() = atLine;
+        currLineCol() = atCol;
+        MakeError(code);
+    };
     for (;;) {
         // One physical line, without its carriage returns; what exceeds the buffer is dropped.
         bool atEnd = true;
         int pendingCr = 0;
+        const int32_t lineStart = s.fill;
+        int32_t col = 0, crCol = 0;
         while (buf != nullptr) {
             int c = buf->sbumpc();
             if (c == std::char_traits<char>::eof())
@@ -253,13 +262,14 @@ void readLine(bool) {
                 atEnd = false;
                 break;
             }
+            ++col;
             if (c == '\r') {
-                ++pendingCr;
+                if (pendingCr++ == 0)
+                    crCol = col;
                 continue;
             }
             if (pendingCr > 0 && !crReported) {
-                currFileLine() = s.srcLineNum;
-                MakeError(errorCarriageReturn);
+                reportAt(errorCarriageReturn, line, crCol);
                 crReported = true;
             }
             pendingCr = 0;
@@ -278,11 +288,13 @@ void readLine(bool) {
         s.srcLine[s.fill++] = atEnd ? scan::END_OF_FILE : '\n';
         s.srcLine[s.fill] = '\0';
         if (tooLong) {
-            MakeError(errorLineTooLong);
+            // The first character that does not fit, counted in its own physical line.
+            reportAt(errorLineTooLong, line, SOURCE_LINE_LIMIT - 1 - lineStart);
             break;
         }
         if (atEnd || !continues(s))
             break;
+        ++line;
     }
     s.srcPtr = s.srcLine;
     s.srcPtr0 = s.srcLine;
