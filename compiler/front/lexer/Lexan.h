@@ -59,8 +59,10 @@ char movetrying();
 const char *&currPtr();
 void NewFileScan();
 // Empties the line buffer after a file switch, so that the next lexem is scanned from the next
-// line of the current file and no line end is made for the emptied buffer.
-void restartLine();
+// line of the current file and no line end is made for the emptied buffer. With `numbered`, the
+// line counter already holds the number of that next line (an includer going on after the
+// included file), else the next line is counted as the line after the counter's.
+void restartLine(bool numbered = false);
 // The line number of the first physical line in the buffer.
 int32_t &sourceLineNumber();
 // True at the start of a line until the first lexem other than '#'.

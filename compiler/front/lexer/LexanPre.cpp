@@ -1,7 +1,9 @@
 // The primary lexem feed and the preprocessed-output writer.
 //
 // Preprocessed text is the lexems' spellings, each preceded by one blank when white space or a
-// comment stood before it, so any run of white space on a line becomes exactly one blank.
+// comment stood before it, so any run of white space on a line becomes exactly one blank. Where
+// two lexems that stand together would read back as other lexems (after a macro replacement, an
+// empty macro or a paste), a blank keeps them apart, so the text scans to the same lexems again.
 
 #include "compiler/front/lexer/LexanPre.h"
 
@@ -11,7 +13,9 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Words.h"
 
+#include <cctype>
 #include <cstdarg>
+#include <cstring>
 
 namespace QOR::FEC {
 
@@ -63,6 +67,76 @@ Lexem *skipSplitComment(bool line) {
     }
 }
 
+// The spelling of a lexem as written: a converted narrow string literal with its quotes and
+// backslashes escaped again.
+std::string writtenText(const Lexem *lexem) {
+    if (lexem->code != LEX_STRING)
+        return lexemText(lexem);
+    std::string text = "\"";
+    const char *units = lexemId(lexem);
+    for (int32_t i = 0; units != nullptr && i + 1 < lexem->len; ++i) {
+        if (units[i] == '"' || units[i] == '\\')
+            text += '\\';
+        text += units[i];
+    }
+    return text + '"';
+}
+
+bool identifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '\\' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool quote(char c) { return c == '"' || c == '\''; }
+
+// Characters next to which nothing joins into a longer lexem.
+bool standsAlone(char c) { return std::strchr("()[]{},;~", c) != nullptr; }
+
+bool encodingPrefix(const std::string &text) {
+    static const char *const prefixes[] = {"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"};
+    for (const char *prefix : prefixes)
+        if (text == prefix)
+            return true;
+    return false;
+}
+
+// Whether `left` and `right`, written without a blank between them, would scan otherwise.
+bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &right,
+               int32_t rightCode) {
+    const char a = left.back(), b = right.front();
+    if (a == '/' && (b == '/' || b == '*')) // a comment would begin
+        return true;
+    if (leftCode == LEX_COMMENT || rightCode == LEX_COMMENT)
+        return false;
+    // Three dots, and "??" that begins a trigraph, join across more than two lexems.
+    if ((a == '.' && b == '.') || (a == '?' && b == '?'))
+        return true;
+    if (standsAlone(a) || standsAlone(b))
+        return false;
+    // Literals, universal character names and other code pages are judged by their edges: an
+    // encoding prefix before a literal, a suffix after one, or two parts of a name or number.
+    auto special = [](const std::string &text) {
+        for (char c : text)
+            if (quote(c) || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
+                return true;
+        return false;
+    };
+    if (special(left) || special(right)) {
+        if (quote(b))
+            return identifierChar(a) && encodingPrefix(left);
+        if (quote(a))
+            return identifierChar(b) && getFeature(featureUserLiterals);
+        return identifierChar(a) && identifierChar(b);
+    }
+    // Identifiers, numbers and punctuators: the scanner itself tells.
+    LexemList scanned;
+    ParseLexems(&scanned, (left + right).c_str());
+    bool same = scanned.size() == 2 && left == lexemText(scanned.front()) &&
+                right == lexemText(scanned.back());
+    ParseLexems(&scanned, "");
+    return !same;
+}
+
 } // namespace
 
 void setPreprocessorFeed(LexemFeed feed) { preprocessorFeed = feed; }
@@ -70,6 +144,7 @@ void setPreprocessorFeed(LexemFeed feed) { preprocessorFeed = feed; }
 bool PreprocessorOutput::initialize(const char *path) {
     terminate();
     path_ = path != nullptr ? path : "";
+    last_.clear();
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
         reportOutputError("Cannot open file '%s' for the preprocessed output", path_.c_str());
@@ -87,21 +162,16 @@ void PreprocessorOutput::writeFailed() {
 void PreprocessorOutput::out(const Lexem *lexem) {
     if (stream_ == nullptr)
         return;
-    bool ok = !lexem->spaces || std::fputc(' ', stream_) != EOF;
-    if (lexem->code == LEX_STRING) {
-        ok = ok && std::fputc('"', stream_) != EOF;
-        const char *text = lexemId(lexem);
-        for (int32_t i = 0; ok && text != nullptr && i + 1 < lexem->len; ++i) {
-            if (text[i] == '"' || text[i] == '\\')
-                ok = std::fputc('\\', stream_) != EOF;
-            ok = ok && std::fputc(text[i], stream_) != EOF;
-        }
-        ok = ok && std::fputc('"', stream_) != EOF;
-    } else {
-        ok = ok && std::fputs(lexemText(lexem), stream_) != EOF;
-    }
+    std::string text = writtenText(lexem);
+    bool blank = lexem->spaces;
+    if (!blank && !last_.empty() && !text.empty() && lexem->code != LEX_NEW_LINE)
+        blank = wouldJoin(last_, lastCode_, text, lexem->code);
+    bool ok = !blank || std::fputc(' ', stream_) != EOF;
+    ok = ok && std::fputs(text.c_str(), stream_) != EOF;
     if (!ok)
         writeFailed();
+    last_ = lexem->code == LEX_NEW_LINE ? std::string() : text;
+    lastCode_ = lexem->code;
 }
 
 void PreprocessorOutput::terminate() {

@@ -40,6 +40,10 @@ private:
 
     FILE *stream_ = nullptr;
     std::string path_;
+    // The lexem written last on the current line (empty after a line end), to keep the next one
+    // from joining it.
+    std::string last_;
+    int32_t lastCode_ = 0;
 };
 
 extern PreprocessorOutput preprocessor_output;

@@ -431,6 +431,8 @@ const char *lexemText(const Lexem *lexem) {
     case LEX_FLOAT_LITERAL:
     case LEX_DOUBLE_FLOAT_LITERAL:
     case LEX_LONG_DOUBLE_FLOAT_LITERAL:
+        if (lexem->add & ADD_PLAIN_SPELLING)
+            return textOrEmpty(lexem);
         text.assign(textOrEmpty(lexem)).append(numberSuffix(code));
         return text.c_str();
     case LEX_LONG_LONG_LITERAL:

@@ -19,7 +19,7 @@
 namespace QOR::IRI {
 struct XSYM;
 class TAllocTTT;
-}
+} // namespace QOR::IRI
 
 namespace QOR::FEC {
 
@@ -29,6 +29,9 @@ constexpr int32_t ADD_SIZE_I8 = 2;        // an integer literal with suffix i8
 constexpr int32_t ADD_SIZE_I16 = 5;       // an integer literal with suffix i16
 constexpr int32_t ADD_INSERTED = 1 << 15; // a lexem inserted by the token layer
 constexpr int32_t ADD_NO_REPLACE = 1;     // an identifier the preprocessor must not replace again
+// A converted number that spells as its text alone, without the suffix of its code: the line
+// number that __LINE__ gives is a long literal but reads as a plain decimal constant.
+constexpr int32_t ADD_PLAIN_SPELLING = 1 << 14;
 
 struct Lexem {
     int32_t code = 0;

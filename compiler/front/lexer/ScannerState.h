@@ -20,6 +20,8 @@ struct ScannerState {
     bool afterNewLine = true;
     bool byteBeforeWasZero = false;
     bool commentBefore = false;
+    // srcLineNum already holds the number of the next line to read.
+    bool lineNumbered = false;
     // The position cursor: the character up to which the position has been counted.
     const char *srcPtr0 = srcLine;
     int32_t srcLineNum0 = 0;

@@ -101,7 +101,7 @@ void resetScanner() {
     s.srcLineNum = s.srcLineNum0 = 0;
     s.srcCol = 1;
     s.afterNewLine = true;
-    s.byteBeforeWasZero = s.commentBefore = false;
+    s.byteBeforeWasZero = s.commentBefore = s.lineNumbered = false;
 }
 
 bool inLineBuffer(const char *p) {
@@ -230,22 +230,30 @@ const char *currFullFilePath() {
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    // A buffer with nothing but the end-of-file mark counts as empty: the line after an include
-    // directive follows the directive's line.
     int32_t feeds = 0;
     for (int32_t i = 0; i < s.fill; ++i)
         feeds += s.srcLine[i] == '\n';
-    bool empty = s.fill == 0 || (s.fill == 1 && s.srcLine[0] == scan::END_OF_FILE);
-    s.srcLineNum += empty ? 1 : feeds;
+    if (!s.lineNumbered)
+        s.srcLineNum += s.fill == 0 ? 1 : feeds;
+    s.lineNumbered = false;
     s.fill = 0;
 
     std::istream *in = currFile();
     std::streambuf *buf = in != nullptr ? in->rdbuf() : nullptr;
     bool crReported = false;
+    // Diagnostics name the physical line and the column of the offending character.
+    int32_t line = s.srcLineNum;
+    auto reportAt = [](ErrorCode code, int32_t atLine, int32_t atCol) {
+        currFileLine() = atLine;
+        currLineCol() = atCol;
+        MakeError(code);
+    };
     for (;;) {
         // One physical line, without its carriage returns; what exceeds the buffer is dropped.
         bool atEnd = true;
         int pendingCr = 0;
+        const int32_t lineStart = s.fill;
+        int32_t col = 0, crCol = 0;
         while (buf != nullptr) {
             int c = buf->sbumpc();
             if (c == std::char_traits<char>::eof())
@@ -254,13 +262,14 @@ void readLine(bool) {
                 atEnd = false;
                 break;
             }
+            ++col;
             if (c == '\r') {
-                ++pendingCr;
+                if (pendingCr++ == 0)
+                    crCol = col;
                 continue;
             }
             if (pendingCr > 0 && !crReported) {
-                currFileLine() = s.srcLineNum;
-                MakeError(errorCarriageReturn);
+                reportAt(errorCarriageReturn, line, crCol);
                 crReported = true;
             }
             pendingCr = 0;
@@ -279,11 +288,13 @@ void readLine(bool) {
         s.srcLine[s.fill++] = atEnd ? scan::END_OF_FILE : '\n';
         s.srcLine[s.fill] = '\0';
         if (tooLong) {
-            MakeError(errorLineTooLong);
+            // The first character that does not fit, counted in its own physical line.
+            reportAt(errorLineTooLong, line, SOURCE_LINE_LIMIT - 1 - lineStart);
             break;
         }
         if (atEnd || !continues(s))
             break;
+        ++line;
     }
     s.srcPtr = s.srcLine;
     s.srcPtr0 = s.srcLine;
@@ -359,8 +370,9 @@ const char *&currPtr() { return state().srcPtr; }
 
 void NewFileScan() { state().byteBeforeWasZero = false; }
 
-void restartLine() {
+void restartLine(bool numbered) {
     scan::ScannerState &s = state();
+    s.lineNumbered = numbered;
     s.fill = 0;
     s.srcLine[0] = '\0';
     s.srcPtr = s.srcPtr0 = s.srcLine;

@@ -55,8 +55,14 @@ CppValue arithmetic(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op 
     return CppValue(x, sign);
 }
 
+// The depth of operands that the C rules leave unevaluated (the right of a decided && or ||,
+// the branch of ?: not taken): they are parsed, but their arithmetic reports nothing.
+int unevaluated = 0;
+
 CppValue division(const CppValue &a, const CppValue &b, X64Op signedOp, X64Op unsignedOp) {
     if (CppValue(b.value, b.isSigned).value == 0) {
+        if (unevaluated > 0)
+            return a;
         MakeError(errorDivisionByZero);
         throw 0;
     }
@@ -187,10 +193,38 @@ CppValue characterValue(const char *bytes) {
     return CppValue(static_cast<int32_t>(static_cast<int16_t>(acc)));
 }
 
-// The evaluator: one function per precedence level, each binary level left-associative. Both
-// operands of && and || and both branches of ?: are always evaluated.
+// The evaluator: one function per precedence level, each binary level left-associative. Every
+// operand is parsed; those the C rules do not evaluate are computed without diagnostics.
 
 namespace {
+
+// Parses one operand that is not evaluated when `evaluated` is false.
+class Unevaluated {
+public:
+    explicit Unevaluated(bool evaluated) : active_(!evaluated) { unevaluated += active_; }
+    ~Unevaluated() { unevaluated -= active_; }
+    Unevaluated(const Unevaluated &) = delete;
+    Unevaluated &operator=(const Unevaluated &) = delete;
+
+private:
+    int active_;
+};
+
+// Parentheses, prefix operators and conditional branches nest by recursion; the nesting is
+// bounded so that no input can exhaust the stack. The C standard asks for 63 levels.
+constexpr int MAX_NESTING = 256;
+int nesting = 0;
+
+class Nested {
+public:
+    Nested() {
+        if (++nesting > MAX_NESTING)
+            FatalError(errorParserStackOverflow);
+    }
+    ~Nested() { --nesting; }
+    Nested(const Nested &) = delete;
+    Nested &operator=(const Nested &) = delete;
+};
 
 [[noreturn]] void syntaxError(Lexem *at) {
     MakeErrorLexem(errorConditionSyntax, at);
@@ -296,17 +330,19 @@ CppValue primary_expression(Input *in) {
 }
 
 CppValue unary_expression(Input *in) {
-    switch (acceptAny(in, {TOK_NOT, TOK_TILDE, LEX_PLUS, LEX_MINUS})) {
+    int32_t op = acceptAny(in, {TOK_NOT, TOK_TILDE, LEX_PLUS, LEX_MINUS});
+    if (op == 0)
+        return primary_expression(in);
+    Nested nested;
+    switch (op) {
     case TOK_NOT:
         return !unary_expression(in);
     case TOK_TILDE:
         return ~unary_expression(in);
     case LEX_PLUS:
         return +unary_expression(in);
-    case LEX_MINUS:
-        return -unary_expression(in);
     default:
-        return primary_expression(in);
+        return -unary_expression(in);
     }
 }
 
@@ -382,6 +418,7 @@ CppValue inclusive_or_expression(Input *in) {
 CppValue logical_and_expression(Input *in) {
     CppValue value = inclusive_or_expression(in);
     while (acceptAny(in, {TOK_ANDAND})) {
+        Unevaluated skip(static_cast<bool>(value));
         CppValue right = inclusive_or_expression(in);
         value = value && right;
     }
@@ -391,6 +428,7 @@ CppValue logical_and_expression(Input *in) {
 CppValue logical_or_expression(Input *in) {
     CppValue value = logical_and_expression(in);
     while (acceptAny(in, {TOK_OROR})) {
+        Unevaluated skip(!static_cast<bool>(value));
         CppValue right = logical_and_expression(in);
         value = value || right;
     }
@@ -398,14 +436,21 @@ CppValue logical_or_expression(Input *in) {
 }
 
 CppValue conditional_expression(Input *in) {
+    Nested nested;
     CppValue condition = logical_or_expression(in);
     if (!acceptLexem(in, TOK_QUESTION))
         return condition;
-    CppValue whenTrue = conditional_expression(in);
+    const bool taken = static_cast<bool>(condition);
+    CppValue whenTrue;
+    {
+        Unevaluated skip(taken);
+        whenTrue = conditional_expression(in);
+    }
     if (!acceptLexem(in, TOK_COLON))
         expected(':', in->front());
+    Unevaluated skip(!taken);
     CppValue whenFalse = conditional_expression(in);
-    return static_cast<bool>(condition) ? whenTrue : whenFalse;
+    return taken ? whenTrue : whenFalse;
 }
 
 } // namespace
@@ -456,13 +501,16 @@ bool Preprocessor::doIfOrElifDirective(Input *in) {
         popConditionalExpression(list, in);
         Input condition(list);
         LexemList replaced;
+        inCondition = true;
         preprocess(replaced, &condition);
+        inCondition = false;
         condition.push_front(replaced);
         LexemList resolved;
         popConditionalExpression(resolved, &condition);
         condition.push_front(resolved);
         result = constant_expression(&condition);
     } catch (int) {
+        inCondition = false;
         result = false;
     }
     deleteLexem(word);

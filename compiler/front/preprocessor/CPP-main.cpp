@@ -45,7 +45,9 @@ void refill(LexemList &repList, Lexem *lexem) {
 void getLineMacroRepList(LexemList &repList) {
     char text[16];
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(currFileLine()));
-    refill(repList, literalAtScanner(LEX_LONG_INTEGER_LITERAL, text));
+    Lexem *line = literalAtScanner(LEX_LONG_INTEGER_LITERAL, text);
+    line->add |= ADD_PLAIN_SPELLING;
+    refill(repList, line);
 }
 
 void getFileMacroRepList(LexemList &repList) {
@@ -211,11 +213,13 @@ Lexem *Preprocessor::preprocess() {
             break;
         default:
             input.pop_front();
+            lineOpen = f->code != LEX_NEW_LINE;
             return f;
         }
     }
     Lexem *first = pending.front();
     pending.pop_front();
+    lineOpen = first->code != LEX_NEW_LINE;
     return first;
 }
 
@@ -637,11 +641,16 @@ void Preprocessor::processEndOfFile() {
         return;
     }
     deleteLexem(eof);
-    // The includer's counter holds the include line; the scanner counts the next line itself
-    // when it reads it.
+    // The includer's counter holds the include line, and the next line read gets the number set
+    // here. A file that follows a begin-list or end-list file has not been read yet: its counter
+    // holds -1 and its first line is 1.
     uint32_t line = scanner->lineNumber() + 1;
     if (line == 0)
         line = 1;
+    scanner->setLineNumber(line);
+    // The last line of a file without a final line end still ends before the includer goes on.
+    if (lineOpen && !fileLineDirectives)
+        pending.push_back(createLexem(LEX_NEW_LINE, currFileName(), currFileLine(), 0));
     if (fileLineDirectives) {
         char text[16];
         std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(line));
@@ -686,6 +695,9 @@ void Preprocessor::preprocess(LexemList &list, Input *in) {
             in->pop_front();
             applyMarker(f);
             deleteLexem(f);
+        } else if (f->code == LEX_IDENTIFIER && inCondition &&
+                   KeywordCpp(lexemText(f)) == ppDefined) {
+            passDefinedOperator(list, in);
         } else if (f->code == LEX_IDENTIFIER) {
             checkVaargs(f);
             processIdentifier(list, in, false);
@@ -694,6 +706,31 @@ void Preprocessor::preprocess(LexemList &list, Input *in) {
             in->pop_front();
         }
     }
+}
+
+void Preprocessor::passDefinedOperator(LexemList &list, Input *in) {
+    // Markers between the parts still open and close their replacements.
+    auto take = [&](bool (*wanted)(const Lexem *)) {
+        for (Lexem *f = in->front(); f; f = in->front()) {
+            if (f->code == PP_MACRO_START || f->code == PP_MACRO_END) {
+                in->pop_front();
+                applyMarker(f);
+                deleteLexem(f);
+                continue;
+            }
+            if (!wanted(f))
+                return false;
+            in->pop_front();
+            list.push_back(f);
+            return true;
+        }
+        return false;
+    };
+    take([](const Lexem *) { return true; }); // `defined`
+    bool parenthesised = take([](const Lexem *f) { return f->code == TOK_LPAREN; });
+    take([](const Lexem *f) { return f->code == LEX_IDENTIFIER; });
+    if (parenthesised)
+        take([](const Lexem *f) { return f->code == TOK_RPAREN; });
 }
 
 void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) {

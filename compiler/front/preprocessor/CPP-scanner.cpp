@@ -27,9 +27,10 @@ public:
 
     void closeSource() override {
         FEC::closeSource();
-        // The includer's line was read to its end before the include: go on with its next line.
+        // The includer's line was read to its end before the include: go on with its next line,
+        // whose number the end of the included file sets.
         if (fileStack != nullptr)
-            restartLine();
+            restartLine(true);
     }
 
     uint32_t lineNumber() override { return static_cast<uint32_t>(sourceLineNumber()); }

@@ -96,6 +96,8 @@ private:
     // The _Pragma operator at the front of the input (the C standard's 6.10.9).
     void doPragmaOpDirective();
     void genLineDirective(Lexem *number, Lexem *file, bool newlineBefore, bool newlineAfter);
+    // Moves a `defined` operator at the front of in to list with its operand unreplaced.
+    void passDefinedOperator(LexemList &list, Input *in);
     // The states of a conditional: 0 to 2 process lexems, 3 to 5 skip them.
     enum ConditionState : int32_t {
         condNone = 0,        // no conditional open in this file
@@ -115,6 +117,11 @@ private:
     PreprocessorOutputBase *output = nullptr;
     bool lineDirectives = false;
     bool fileLineDirectives = false;
+    // Macros are being replaced in a condition, where `defined` and its operand, also when a
+    // replacement produced them, stay as they are for the condition to resolve.
+    bool inCondition = false;
+    // The last lexem handed out was not a line end.
+    bool lineOpen = false;
 
     LexemList pending;
     std::map<const char *, Macro *, StringLess> macros;

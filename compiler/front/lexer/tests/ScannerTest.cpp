@@ -161,6 +161,25 @@ TEST_F(Scanner, CarriageReturns) {
     EXPECT_NE(host.take().find("error 1066"), std::string::npos);
 }
 
+// Both errors name the physical line and the column of the offending character: the first
+// carriage return of a run, the first character beyond the limit.
+TEST_F(Scanner, LineErrorsAtTheOffendingCharacter) {
+    source("x\ny \\\nab\r\rc\n");
+    spellings();
+    EXPECT_EQ(host.take(),
+              "/src/t.cpp (3, 3): error 1066: 'CR' in the midst of a line (ignored)\n");
+    source("int a;\n" + std::string(65535, 'x') + "\n");
+    spellings();
+    EXPECT_EQ(
+        host.take(),
+        "/src/t.cpp (2, 65535): error 0419: Source line length exceeds maximum possible value\n");
+    source("int a;\nab \\\n" + std::string(65531, 'x') + "\n");
+    spellings();
+    EXPECT_EQ(
+        host.take(),
+        "/src/t.cpp (3, 65530): error 0419: Source line length exceeds maximum possible value\n");
+}
+
 TEST_F(Scanner, LineLengthLimit) {
     source(std::string(65534, 'a') + "\n");
     EXPECT_EQ(host.take(), "");
