@@ -344,7 +344,7 @@ uint32_t PpEscape(const std::string &text, size_t &pos) {
             char d = static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos++])));
             uint32_t digit =
                 d <= '9' ? static_cast<uint32_t>(d - '0') : static_cast<uint32_t>(d - 'a' + 10);
-            value = value > 0xFFFFFFu ? 0x10000000u : value * 16 + digit;
+            value = value > 0xFFFFFFFu ? 0xFFFFFFFFu : value * 16 + digit;
         }
     } else if (c >= '0' && c <= '7') {
         for (int n = 0; n < 3 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7'; ++n)
