@@ -230,7 +230,7 @@ void DoInclude(const std::string &rest) {
         return;
     }
     std::string path = findInclude(name, userForm);
-    SyncLines(CurrentInput->line + 1);
+    SyncLines(CurrentInput->line);
     OpenInput(path.c_str());
 }
 

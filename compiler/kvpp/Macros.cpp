@@ -237,10 +237,14 @@ PpToken endMark(Macro *macro) {
     return token;
 }
 
-void passEndMark(const PpToken &token) {
-    Macro *macro = token.ends;
-    if (--macro->uses == 0 && macro->removeLater)
+void removeIfDue(Macro *macro) {
+    if (macro->uses == 0 && macro->pinned == 0 && macro->removeLater)
         RemoveMacro(macro);
+}
+
+void passEndMark(const PpToken &token) {
+    --token.ends->uses;
+    removeIfDue(token.ends);
 }
 
 // One token whose spelling is the two spellings together.
@@ -560,7 +564,7 @@ void DoUndef(const std::vector<PpToken> &line) {
     Macro *macro = LookupMacro(name.text);
     if (macro == nullptr) {
         PpWarning(34, name.text.c_str());
-    } else if (macro->uses != 0) {
+    } else if (macro->uses != 0 || macro->pinned != 0) {
         std::string message = PpMessageText(26);
         message.replace(message.find("%s"), 2, macro->name);
         PpWarningText(message.c_str(), "");
@@ -660,15 +664,21 @@ int ExpandIdentifier(const PpToken &token) {
         }
         std::vector<PpToken> tokens;
         Arguments args;
-        if (!readTextArguments(*macro, tokens, args)) {
+        // A directive among the arguments may #undef the macro: it stays until the call is done.
+        ++macro->pinned;
+        bool ok = readTextArguments(*macro, tokens, args);
+        if (ok)
+            list = substitute(*macro, args);
+        --macro->pinned;
+        if (!ok) {
             PutText(token.text + " ( " + WriteTokens(tokens));
+            removeIfDue(macro);
             return 0;
         }
-        list = substitute(*macro, args);
     }
     ++macro->uses;
     list.push_back(endMark(macro));
-    Rescan(list);
+    Rescan(list); // passes the end mark, which may remove a macro undefined meanwhile
     PutText(WriteTokens(list));
     return 1;
 }

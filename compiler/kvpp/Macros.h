@@ -27,6 +27,7 @@ struct Macro {
     std::vector<std::string> paramNames;
     int uses = 0;
     std::vector<Piece> pieces;
+    int pinned = 0;           // its arguments are being read
     bool removeLater = false; // #undef while in use
 };
 
