@@ -1,9 +1,10 @@
-// Opening and closing kvfront's input.
+// Opening and closing kvfront's input; opening also starts the lexer afresh.
 
 #include "compiler/frontend/lexparse/Source.h"
 
 #include "compiler/frontend/driver/FileNames.h"
 #include "compiler/frontend/driver/Messages.h"
+#include "compiler/frontend/lexparse/Lexer.h"
 
 namespace kvfront {
 
@@ -26,6 +27,7 @@ void OpenSource(const char *path) {
     }
     LexerFile = RegisterFile(path)->number;
     SetCurrentLine(0);
+    ResetLexer();
 }
 
 int CloseSource() {
