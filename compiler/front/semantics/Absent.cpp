@@ -15,7 +15,6 @@ namespace {
 int32_t PassNo = 0;
 int32_t PassNo1 = 0;
 
-void InitTypes2() { absent(); }
 void InitContext() { absent(); }
 void InitTypes() { absent(); }
 void InitTree2() { absent(); }
@@ -28,7 +27,6 @@ IRI::Node *passRefs(IRI::Node *) { absent(); }
 void checkInlineFunctions() { absent(); }
 void completeArrays() { absent(); }
 void InitConstExpression() { absent(); }
-void InitCompareTypes() { absent(); }
 void InitGenSwitch() { absent(); }
 void InitGenLabel() { absent(); }
 void InitGenBlock() { absent(); }

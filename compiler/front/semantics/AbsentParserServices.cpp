@@ -29,7 +29,6 @@ void UnqualifiedName(IRI::XSYM *, bool, IRI::SmallObject *, IRI::TypeElem *) { a
 IRI::SmallObject *MakeContext(QualIdent *, IRI::SmallObject **) { absent(); }
 ContextState *saveContextState() { absent(); }
 void restoreContextState(const ContextState *) { absent(); }
-ContextEx GetContextEx() { absent(); }
 ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *) : saved{} { absent(); }
 ContextSentinel::~ContextSentinel() = default;
 void addToTemplateAccessList(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *,

@@ -72,13 +72,11 @@ void NullTemplateParameters(SmallObject *, bool) { absent("the template analysis
 
 // Access lists are made only by the declaration code; until it exists there is none to install.
 void setAccessListByLevel() {}
-int do_class_offsets(SmallObject *) { absent("the class layout"); }
 
 void CreateExternName(const char *text, SmallObject *object) { setModName(object, PutIdent(text)); }
 
 bool memInitProcessing = false;
 int WeAreInTemplateHeader = 0;
-TypeElem *size_t_type = nullptr;
 
 // Equal types of the shared kinds are one element, so identity is equivalence for them.
 EQT EQTypes(TypeElem *a, TypeElem *b, void *) { return EQT{a == b}; }
@@ -96,7 +94,6 @@ FunDiff CompareParameterTypes(TypeElem *a, TypeElem *b, void *) {
     return FunDiff{0};
 }
 
-SmallObject *GetContext() { absent("the expression analysis"); }
 SmallObject **get_class_conversions(SmallObject *) { absent("the expression analysis"); }
 
 // Without the token layer nothing is being parsed.

@@ -1,0 +1,159 @@
+// The fixture of the type foundations' tests: a current tree described as the chip (32-bit
+// addressable units), diagnostics caught by a fake front end, every dialect feature off, the
+// size tables filled, and builders for the types and objects the tests compare.
+
+#pragma once
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/front/semantics/tests/FakeNeighbours.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/tests/TreeHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace QOR::FEC::testing {
+
+using namespace IRI;
+
+// One row of a fundamental-types table: size and alignment in units, value bits.
+struct Placement {
+    int32_t size, alignment, bits;
+};
+
+// The chip's fundamental types as kvcpp describes them: one unit is a 32-bit word.
+inline const Placement chipTypes[TPCODE_COUNT] = {
+    {0, 0, 0},  {0, 0, 0},   {1, 1, 8},   {1, 1, 8},  {1, 1, 8},  {1, 1, 16}, {1, 1, 16},
+    {1, 1, 32}, {1, 1, 32},  {2, 2, 64},  {2, 2, 64}, {2, 2, 64}, {2, 2, 64}, {1, 1, 32},
+    {1, 1, 16}, {1, 1, 16},  {1, 1, 32},  {1, 1, 32}, {2, 2, 64}, {2, 2, 64}, {1, 1, 1},
+    {8, 4, 32}, {16, 4, 64}, {16, 4, 64}, {1, 1, 32}};
+
+inline const char *const typeNames[TPCODE_COUNT] = {"none",
+                                                    "void",
+                                                    "char",
+                                                    "signed char",
+                                                    "unsigned char",
+                                                    "short",
+                                                    "unsigned short",
+                                                    "int",
+                                                    "unsigned int",
+                                                    "long",
+                                                    "unsigned long",
+                                                    "long long",
+                                                    "unsigned long long",
+                                                    "bool",
+                                                    "wchar_t",
+                                                    "char16_t",
+                                                    "char32_t",
+                                                    "float",
+                                                    "double",
+                                                    "long double",
+                                                    "Bit",
+                                                    "_Complex float",
+                                                    "_Complex double",
+                                                    "_Complex long double",
+                                                    "std::nullptr_t"};
+
+// A description of the table, the bits of a unit and the types under the character types.
+inline TypesDescriptionImpl *describe(const Placement (&table)[TPCODE_COUNT], int charBit,
+                                      TPCODE charUnder, TPCODE wcharUnder, TPCODE boolUnder,
+                                      TypesDescription::TypeInfo pointer) {
+    TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
+    for (int i = 0; i < TPCODE_COUNT; ++i)
+        entries[i] = {{table[i].size, table[i].alignment, table[i].bits},
+                      const_cast<char *>(typeNames[i])};
+    TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries,   charUnder, wcharUnder, TP_UINT,
+                                       TP_UINT,      boolUnder, pointer,   pointer,    pointer,
+                                       {3, 1},       charBit,   {0, 0}};
+    auto *description = new TypesDescriptionImpl(&d);
+    return description;
+}
+
+inline TypesDescriptionImpl *chipDescription() {
+    return describe(chipTypes, 32, TP_SCHAR, TP_INT, TP_UINT, {1, 1});
+}
+
+class TypesTest : public IRI::testing::TreeTest {
+protected:
+    void SetUp() override {
+        TreeTest::SetUp();
+        setOptions(&options);
+        InitErrors();
+        diagnosticFormats().set_encoding("en_US.850");
+        setDiagnosticsHost(&host);
+        for (int f = 0; f < featureCount; ++f)
+            setFeature(f, false);
+        neighbours() = Neighbours();
+        PassNo = PassNo1 = 1;
+        tree().setTypesDescription(chipDescription(), 0);
+        InitTypes2();
+    }
+    void TearDown() override {
+        setDiagnosticsHost(nullptr);
+        for (int f = 0; f < featureCount; ++f)
+            setFeature(f, false);
+        Options defaults;
+        setOptions(&defaults);
+        TreeTest::TearDown();
+    }
+
+    TypeElem *t(TPCODE code) { return fundamental(code); }
+
+    static TypeElem *fn(TypeElem *ret, std::initializer_list<TypeElem *> pars,
+                        bool ellipsis = false, bool isConst = false, RefQualE ref = RQ_NONE,
+                        Linkage linkage = LK_CPP) {
+        std::vector<Btype> list(pars.begin(), pars.end());
+        return addFunType(int(list.size()), ret, list.data(), nullptr, ellipsis, isConst, false,
+                          linkage, 0, ref, nullptr);
+    }
+
+    static SmallObject *named(ObModeE kind, const char *name) {
+        SmallObject *o = makeObject(kind);
+        o->ident = name != nullptr ? find_in_hash(name, true) : nullptr;
+        return o;
+    }
+
+    static SmallObject *makeClass(const char *name) {
+        SmallObject *cls = named(ObClass, name);
+        setClassMode(cls, CM_CLASS);
+        InitClass(cls);
+        setClassType(cls, createClassType(cls));
+        return cls;
+    }
+
+    static TypeElem *type(SmallObject *cls) { return getClassType(cls); }
+
+    // Records base as a base of derived with the given access and path count.
+    static void derive(SmallObject *derived, SmallObject *base, Access access, int paths = 1) {
+        SmallObject *entry = DuplicateObjectToBlock(getClassLocals(derived), base);
+        setClassQuasiInjected(entry, true);
+        incClassNumBase(derived);
+        add_base_derived(base, derived);
+        BDHashElem *e = find_base_derived(base, derived);
+        e->unambiguity[0] = uint8_t(paths);
+        e->publicAccess = int32_t(access);
+    }
+
+    // The messages shown since the last call.
+    std::string messages() { return host.take(); }
+
+    Options options;
+    FakeFrontEnd host;
+};
+
+} // namespace QOR::FEC::testing
