@@ -1,0 +1,96 @@
+// Tests of the C++ texts of types and objects in messages.
+#include "compiler/frontend/expr/TypeNames.h"
+
+#include "compiler/frontend/tables/tests/TablesFixture.h"
+
+#include <string>
+
+namespace {
+
+using namespace kvfront;
+using kvfront::testing_tables::TablesTest;
+
+TEST_F(TablesTest, TypeTexts) {
+    Object cls = declareClass("C");
+    Object f = makeFunction(6, nullptr, SimpleType(6), {SimpleType(6), SimpleType(1)});
+    struct Case {
+        std::initializer_list<TpWord> type;
+        const char *name;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{6}, "x", "int x"},
+        {{18, 6}, "p", "int*p"},
+        {{18, 15, 1}, nullptr, "const char*"},
+        {{15, 18, 6}, "p", "int*const p"},
+        {{26, 13}, nullptr, "double&"},
+        {{18, 38, word(f)}, "f", "int(*f)(int,char)"},
+        {{39, 10, 6}, "a", "int a[10]"},
+        {{18, 39, 10, 6}, "p", "int (*p)[10]"},
+        {{22, word(cls), 6}, nullptr, "int (C::*)"},
+        {{18, 18, 1}, nullptr, "char**"},
+        {{41, word(cls)}, nullptr, "class C"},
+    };
+    for (const Case &c : cases) {
+        std::string text;
+        TypeToText(text, c.name, chain(c.type));
+        EXPECT_EQ(c.text, text);
+    }
+}
+
+TEST_F(TablesTest, ObjectTexts) {
+    Object ns = DeclareObject(FindOrAddName("N"), 17);
+    setBlock(ns, NewBlock(ns, true));
+    PushScope(ns);
+    Object a = declareClass("A");
+    setMembOwner(a, ns);
+    Object x = DeclareObject(FindOrAddName("x"), 1);
+    setType(x, SimpleType(tpDouble));
+    setMembOwner(x, ns);
+    PopScope();
+    EXPECT_STREQ("class N::A", ObjectText(a));
+    EXPECT_STREQ("double N::x", ObjectText(x));
+    PushScope(a);
+    Object member = makeFunction(7, "f", SimpleType(6),
+                                 {chain({18, 41, word(a)}), SimpleType(6), chain({18, 1})});
+    setMembOwner(member, a);
+    Object variadic = makeFunction(7, "g", SimpleType(6), {SimpleType(6)}, true);
+    setMembOwner(variadic, a);
+    setStorage(variadic, 3);
+    Object destructor = makeFunction(7, "~A", SimpleType(tpVoid), {chain({18, 41, word(a)})});
+    setMembOwner(destructor, a);
+    setObjByte(destructor, 22, 2);
+    PopScope();
+    EXPECT_STREQ("int N::A::f(int,char*)", ObjectText(member));
+    EXPECT_STREQ("int N::A::g(int,...)", ObjectText(variadic));
+    EXPECT_STREQ("N::A::~A()", ObjectText(destructor));
+    Object unique = DeclareObject(FindOrAddName("__unique"), 17);
+    Object y = DeclareObject(FindOrAddName("y"), 1);
+    setType(y, SimpleType(tpInt));
+    setMembOwner(y, unique);
+    EXPECT_STREQ("int unique::y", ObjectText(y));
+    Object typedefObject = DeclareObject(FindOrAddName("P"), 11);
+    setType(typedefObject, chain({18, 6}));
+    EXPECT_STREQ("typedef int*P", ObjectText(typedefObject));
+}
+
+TEST_F(TablesTest, ReportersFillMessagesAndTurnHighCodesIntoWarnings) {
+    TypeMismatchError(107, nullptr, SimpleType(tpInt), nullptr);
+    std::string out = printed();
+    EXPECT_NE(std::string::npos, out.find("int"));
+    EXPECT_NE(std::string::npos, out.find("any type"));
+    TypeError(1191, nullptr, nullptr, nullptr);
+    EXPECT_NE(std::string::npos, printed().find("warning"));
+    XWarn = 0;
+    TypeError(1191, nullptr, nullptr, nullptr);
+    EXPECT_EQ("", printed());
+}
+
+TEST_F(TablesTest, LongNamesAreNeverCut) {
+    std::string longName(3000, 'q');
+    Object v = DeclareObject(FindOrAddName(longName.c_str()), 1);
+    setType(v, chain({18, 18, 6}));
+    EXPECT_EQ("int**" + longName, ObjectText(v));
+}
+
+} // namespace
