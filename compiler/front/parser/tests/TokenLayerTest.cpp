@@ -1,6 +1,7 @@
-// The token layer over a small scanner and the real preprocessor: the raw feed's joined strings
+// The token layer over the compiler's own scanner and preprocessor: the raw feed's joined strings
 // and rewrites, the token buffer's look-ahead and insertions, trial records driven directly,
-// pragma nodes read from the buffer, and the syntax-error report.
+// pragma nodes read from the buffer, inline assembler, suspended bodies and the syntax-error
+// report.
 
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Suspended.h"
@@ -8,7 +9,7 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/parser/tests/FakeSemantics.h"
-#include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
+#include "compiler/front/parser/tests/TokenLayerFixture.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
@@ -21,82 +22,7 @@ using namespace QOR::FEC;
 using QOR::FEC::testing::FakeFatal;
 using QOR::FEC::testing::fakeScopes;
 
-class Services : public FrontEndServices {
-public:
-    void handleOpenModule(const char *, int32_t) override {}
-    void handleCloseModule() override {}
-};
-
-class TokenLayer : public QOR::FEC::testing::PreprocessorTest {
-protected:
-    void SetUp() override {
-        PreprocessorTest::SetUp();
-        setOptions(&options);
-        setSourceLocale();
-        fakeScopes = {};
-        resetTokenLayerSettings();
-        UnlexanedLexem = nullptr;
-        setPreprocessorFeed([] { return prepro->preprocess(); });
-    }
-    void TearDown() override {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        // The buffer lives in tree memory, which does not run destructors.
-        if (su != nullptr)
-            std::destroy_at(su);
-        su = nullptr;
-        postpone = false;
-        PreprocessorTest::TearDown();
-    }
-
-    // Opens the text as the main file behind a fresh token buffer.
-    void source(const std::string &text) {
-        scanner.open(text);
-        prepro = &preprocessor();
-        if (su != nullptr)
-            std::destroy_at(su);
-        StartExtLexan();
-    }
-
-    static std::string render(Lexem *lexem) {
-        switch (lexem->code) {
-        case LEX_STRING:
-        case LEX_WIDE_STRING:
-        case LEX_UTF8_STRING:
-        case LEX_UTF16_STRING:
-        case LEX_UTF32_STRING: {
-            auto *object = static_cast<const TreeString *>(lexem->id);
-            std::string bytes(GetString(object), static_cast<size_t>(GetStringLen(object)));
-            std::string text =
-                std::string(lexemName(lexem->code) ? "" : "") + std::to_string(lexem->code) + ":";
-            for (char c : bytes)
-                text += c == '\0' ? std::string("\\0") : std::string(1, c);
-            return text;
-        }
-        case TOK_PRAGMA:
-            return "#pragma" + std::to_string(lexem->len);
-        case LEX_IDENTIFIER:
-            return lexemIdent(lexem);
-        default:
-            return lexemText(lexem);
-        }
-    }
-
-    // The raw feed's lexems up to the end of input, one blank between them.
-    std::string raw(const std::string &text) {
-        source(text);
-        std::string result;
-        for (;;) {
-            Lexem *lexem = Lexan();
-            if (lexem->code == LEX_EOF)
-                return result;
-            result += (result.empty() ? "" : " ") + render(lexem);
-        }
-    }
-
-    Options options;
-    Services services;
-};
+class TokenLayer : public QOR::FEC::testing::TokenLayerTest {};
 
 TEST_F(TokenLayer, SkipUntilStopsAtTheMatchingCloser) {
     source("a ( b ) c ) d");
