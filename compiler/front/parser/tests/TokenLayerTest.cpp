@@ -184,6 +184,61 @@ TEST_F(TokenLayer, InlineAssemblerText) {
     EXPECT_NE(host.take().find("fatal 0004"), std::string::npos);
 }
 
+TEST_F(TokenLayer, SuspendedBodiesAreStoredAndReplayedInPlace) {
+    source("{ return g(); } int\nz");
+    auto *cls = new (IRI::AllocTTT) IRI::SmallObject();
+    auto *fn = new (IRI::AllocTTT) IRI::SmallObject();
+    IRI::setObMode(fn, IRI::ObFunMemb);
+    Step();
+    Forget(); // the parser has read the body's {
+    SuspendFunctionBody(cls, fn);
+    EXPECT_EQ(Step()->code, TOK_SUSP_BODY);
+    Forget();
+    EXPECT_EQ(render(Step()), ";");
+    Forget();
+    ASSERT_EQ(suspended_buffer.bodies.size(), 1u);
+    std::string stored;
+    for (const Lexem *lexem : suspended_buffer.bodies[0].second)
+        stored += std::string(stored.empty() ? "" : " ") + lexemName(lexem->code);
+    EXPECT_EQ(stored, "NEXT SUSP BODY {' return IDENTIFIER ( ) ; }'");
+    EXPECT_EQ(suspended_buffer.bodies[0].second.front()->id, fn);
+
+    // The replay comes before the rest of the input; its braces leave the level alone, and the
+    // scanner's position follows the replayed lexems and is restored at the end.
+    Step();
+    Forget(); // int
+    currPos() = FTB::SourcePos(0, 9, 9);
+    SwitchSuspended(cls);
+    const int32_t level = rawBraceLevel();
+    std::string replayed;
+    for (Lexem *lexem = Lexan(); lexem->code != LEX_END_SUSPENDED; lexem = Lexan()) {
+        replayed += std::string(replayed.empty() ? "" : " ") + lexemName(lexem->code);
+        if (lexem->code == LEX_IDENTIFIER) {
+            EXPECT_EQ(currPos().col, lexem->pos.col);
+        }
+    }
+    EXPECT_EQ(replayed, "NEXT SUSP BODY {' return IDENTIFIER ( ) ; }'");
+    EXPECT_EQ(rawBraceLevel(), level);
+    EXPECT_EQ(currPos().line, 9);
+    EXPECT_EQ(render(Lexan()), "z");
+}
+
+TEST_F(TokenLayer, ConstructorInitialisersAreStoredWithTheBody) {
+    source(": a(1), b{2} { f(); } z");
+    auto *fn = new (IRI::AllocTTT) IRI::SmallObject();
+    IRI::setObMode(fn, IRI::ObFunMemb);
+    Step();
+    Forget();
+    SuspendFunctionBody(nullptr, fn);
+    std::string body;
+    for (const Lexem *lexem : suspended_buffer.bodies.back().second)
+        body += std::string(body.empty() ? "" : " ") +
+                (lexem->code == LEX_IDENTIFIER ? lexemIdent(lexem) : lexemName(lexem->code));
+    // The brace of b's initialiser follows no ) or } and so does not open the body.
+    EXPECT_EQ(body, "NEXT SUSP BODY :' a ( INTEGER LITERAL ) , b { INTEGER LITERAL } { f ( ) ; }'");
+    suspended_buffer.bodies.clear();
+}
+
 TEST_F(TokenLayer, SkipUntilStopsAtTheMatchingCloser) {
     source("a ( b ) c ) d");
     SkipUntil(TOK_RPAREN);
