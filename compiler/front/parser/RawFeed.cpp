@@ -170,8 +170,13 @@ void recodeLexem(Lexem *lexem, LiteralKind kind) {
 Lexem *Concatenate(std::deque<Lexem *> pieces, LiteralKind kind) {
     if (pieces.size() == 1) {
         Lexem *piece = pieces.front();
-        if (piece->len == -1)
+        if (piece->len == -1) {
+            // The conversion takes the code of the spelling; an L-prefixed piece keeps its wide
+            // code.
+            const int32_t code = piece->code;
             ProcessLiteral(piece, false, noLiteral);
+            piece->code = code;
+        }
         return piece;
     }
     const int32_t size = unitSizeOfKind(kind);

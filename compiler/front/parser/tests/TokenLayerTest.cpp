@@ -1,6 +1,7 @@
-// The token layer over a small scanner and the real preprocessor: the raw feed's joined strings
+// The token layer over the compiler's own scanner and preprocessor: the raw feed's joined strings
 // and rewrites, the token buffer's look-ahead and insertions, trial records driven directly,
-// pragma nodes read from the buffer, and the syntax-error report.
+// pragma nodes read from the buffer, inline assembler, suspended bodies and the syntax-error
+// report.
 
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Suspended.h"
@@ -8,7 +9,7 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/parser/tests/FakeSemantics.h"
-#include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
+#include "compiler/front/parser/tests/TokenLayerFixture.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
@@ -21,82 +22,222 @@ using namespace QOR::FEC;
 using QOR::FEC::testing::FakeFatal;
 using QOR::FEC::testing::fakeScopes;
 
-class Services : public FrontEndServices {
-public:
-    void handleOpenModule(const char *, int32_t) override {}
-    void handleCloseModule() override {}
-};
+class TokenLayer : public QOR::FEC::testing::TokenLayerTest {};
 
-class TokenLayer : public QOR::FEC::testing::PreprocessorTest {
-protected:
-    void SetUp() override {
-        PreprocessorTest::SetUp();
-        setOptions(&options);
-        setSourceLocale();
-        fakeScopes = {};
-        resetTokenLayerSettings();
-        UnlexanedLexem = nullptr;
-        setPreprocessorFeed([] { return prepro->preprocess(); });
-    }
-    void TearDown() override {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        // The buffer lives in tree memory, which does not run destructors.
-        if (su != nullptr)
-            std::destroy_at(su);
-        su = nullptr;
-        postpone = false;
-        PreprocessorTest::TearDown();
-    }
+TEST_F(TokenLayer, AJoinedStringStandsAtItsLastPieceWithTheLastSuffix) {
+    source("\"a\"\n\"b\" L\"c\" x");
+    Lexem *joined = Lexan();
+    EXPECT_EQ(render(joined), "10401:abc\\0");
+    EXPECT_EQ(joined->pos.line, 2);
+    EXPECT_EQ(joined->pos.col, 5);
+    EXPECT_EQ(render(Lexan()), "x");
 
-    // Opens the text as the main file behind a fresh token buffer.
-    void source(const std::string &text) {
-        scanner.open(text);
-        prepro = &preprocessor();
-        if (su != nullptr)
-            std::destroy_at(su);
-        StartExtLexan();
+    feature(211, true);
+    struct Case {
+        const char *source;
+        const char *suffix;
+        int errorLine; // 0: no error 907
+    } cases[] = {
+        {"\"a\"_x \"b\" \"c\"", "_x", 0},
+        {"\"a\" \"b\" \"c\"_x", "_x", 0},
+        {"\"a\"_x\n\"b\"\n\"c\"_y", "_y", 2},
+        {"\"a\"_x \"b\" \"c\"_x", "_x", 0},
+    };
+    for (const Case &c : cases) {
+        source(c.source);
+        Lexem *lexem = Lexan();
+        EXPECT_EQ(render(lexem), "10399:abc\\0") << c.source;
+        EXPECT_EQ(lexem->ud, makeLiteralOperatorId(c.suffix)) << c.source;
+        const std::string shown = host.take();
+        if (c.errorLine == 0)
+            EXPECT_EQ(shown.find("0907"), std::string::npos) << c.source << shown;
+        else
+            EXPECT_NE(shown.find("(" + std::to_string(c.errorLine) + ","), std::string::npos)
+                << c.source << shown;
     }
+}
 
-    static std::string render(Lexem *lexem) {
-        switch (lexem->code) {
-        case LEX_STRING:
-        case LEX_WIDE_STRING:
-        case LEX_UTF8_STRING:
-        case LEX_UTF16_STRING:
-        case LEX_UTF32_STRING: {
-            auto *object = static_cast<const TreeString *>(lexem->id);
-            std::string bytes(GetString(object), static_cast<size_t>(GetStringLen(object)));
-            std::string text =
-                std::string(lexemName(lexem->code) ? "" : "") + std::to_string(lexem->code) + ":";
-            for (char c : bytes)
-                text += c == '\0' ? std::string("\\0") : std::string(1, c);
-            return text;
+TEST_F(TokenLayer, LookAheadInsertionAndRecall) {
+    source("a b c d");
+    Lexem *a = Step();
+    EXPECT_EQ(Step(), a);             // a second Step peeks the same lexem
+    EXPECT_EQ(lastId(), lexemXId(a)); // peeked, not consumed
+    Forget();
+    EXPECT_EQ(lastLexem(), a);
+    EXPECT_EQ(lastId(), lexemXId(a));
+    Forget(); // nothing peeked: nothing consumed
+    EXPECT_EQ(render(Step()), "b");
+
+    // An insertion made during an undone trial turns into a placeholder that reads skip and the
+    // next insertion reuses.
+    yynotify(0, 0, yyTry, 0);
+    const unsigned high = su->highWater;
+    InsertIdentifier("inserted");
+    EXPECT_EQ(su->highWater, high + 1);
+    EXPECT_EQ(render(Step()), "inserted");
+    yynotify(0, 0, yyUndo, 0);
+    Lexem *p = createLexem(TOK_SEMICOLON);
+    InsertLexem(p, false);
+    EXPECT_EQ(su->highWater, high + 1); // the placeholder's slot was reused
+    EXPECT_EQ(Step(), p);
+    Forget();
+    EXPECT_EQ(render(Step()), "b");
+
+    // Reads skip a placeholder; Recall steps back over it to the real lexem before it.
+    yynotify(0, 0, yyTry, 0);
+    InsertIdentifier("gone");
+    yynotify(0, 0, yyUndo, 0);
+    EXPECT_EQ(render(Step()), "b");
+    Recall();
+    EXPECT_EQ(Step(), p);
+
+    // checkLexem looks one lexem further and leaves both unread.
+    source("b a");
+    EXPECT_TRUE(checkLexem(LEX_IDENTIFIER, LEX_IDENTIFIER));
+    source("( a");
+    EXPECT_TRUE(checkLexem(LEX_IDENTIFIER, TOK_LPAREN));
+    EXPECT_EQ(render(Step()), "(");
+    EXPECT_FALSE(checkLexem(TOK_RPAREN, TOK_SEMICOLON));
+    EXPECT_EQ(render(Step()), "(");
+}
+
+TEST_F(TokenLayer, WithNoTrialOpenTheBufferKeepsOnlyTheLastLexemAndThePeeked) {
+    source("a b c d e");
+    for (int i = 0; i < 2; ++i) {
+        Step();
+        Forget();
+        su->shiftLookahead();
+    }
+    Step();
+    Forget();
+    Step(); // d peeked
+    su->shiftLookahead();
+    ASSERT_EQ(su->lexems.size(), 2u);
+    EXPECT_EQ(render(su->lexems[0]), "c");
+    EXPECT_EQ(render(lastLexem()), "c");
+    EXPECT_EQ(su->readPoint, 1u);
+    EXPECT_EQ(render(Step()), "d");
+}
+
+TEST_F(TokenLayer, HeldDiagnosticsAreShownAtTheOutermostCommitOnly) {
+    source("a\nb\nc");
+    Lexem *a = Step();
+    Forget();
+    yynotify(0, 0, yyTry, 0);
+    MakeErrorLexem(errorLexemExpected, a, "x");
+    EXPECT_TRUE(pendingErrors());
+    EXPECT_EQ(host.take(), "");
+    yynotify(0, 0, yyUndo, 0);
+    EXPECT_FALSE(pendingErrors());
+    EXPECT_FALSE(postpone);
+
+    yynotify(0, 0, yyTry, 0);
+    MakeErrorLexem(errorLexemExpected, a, "outer");
+    Lexem *b = Step();
+    Forget();
+    yynotify(0, 0, yyTry, 0);
+    MakeErrorLexem(errorIdentifierExpected, b);
+    yynotify(0, 0, yyCommit, 0);
+    EXPECT_EQ(host.take(), ""); // the inner records went to the outer trial
+    ASSERT_EQ(su->trials.size(), 1u);
+    EXPECT_EQ(su->trials.back()->errors.size(), 2u);
+    EXPECT_TRUE(pendingErrors());
+    yynotify(0, 0, yyCommit, 0);
+    const std::string shown = host.take();
+    const size_t outer = shown.find("error 0406: 'outer' expected");
+    const size_t inner = shown.find("error 0674");
+    ASSERT_NE(outer, std::string::npos) << shown;
+    ASSERT_NE(inner, std::string::npos) << shown;
+    EXPECT_LT(outer, inner);
+    EXPECT_NE(shown.find("(2,"), std::string::npos) << shown; // b's position, held with it
+    EXPECT_FALSE(postpone);
+    EXPECT_FALSE(pendingErrors());
+    // The outermost commit rebased the buffer on the trial's start.
+    EXPECT_EQ(render(Step()), "c");
+}
+
+TEST_F(TokenLayer, InlineAssemblerText) {
+    feature(52, true);
+    struct Case {
+        const char *source;
+        bool skipComments;
+        const char *text;
+        const char *next; // the lexem the raw feed delivers after the statement
+    } cases[] = {
+        {"__asm mov eax, 1 }", false, "mov eax, 1", "}"},
+        {"_asm mov eax,1\nx", false, "mov eax,1", "x"},
+        {"_asm {\n mov a, b\n nop\n} x", false, "}\nmov a, b\nnop\n", "x"},
+        {"_asm mov a ; comment\nx", true, "mov a", "x"},
+        {"_asm { mov a ; c\n nop\n} x", true, "}mov a\nnop\n", "x"},
+        {"_asm { mov a ; c }\n nop", true, "}mov a", "nop"}, // a brace ends even a comment
+    };
+    for (const Case &c : cases) {
+        options.setSkipAsmComments(c.skipComments);
+        source(c.source);
+        Lexem *lexem = Lexan();
+        ASSERT_TRUE(lexem->code == LEX__ASM || lexem->code == LEX___ASM) << c.source;
+        EXPECT_STREQ(lexemId(lexem), c.text) << c.source;
+        EXPECT_EQ(render(Lexan()), c.next) << c.source;
+    }
+    source("_asm { mov a");
+    EXPECT_THROW(Lexan(), FakeFatal);
+    EXPECT_NE(host.take().find("fatal 0004"), std::string::npos);
+}
+
+TEST_F(TokenLayer, SuspendedBodiesAreStoredAndReplayedInPlace) {
+    source("{ return g(); } int\nz");
+    auto *cls = new (IRI::AllocTTT) IRI::SmallObject();
+    auto *fn = new (IRI::AllocTTT) IRI::SmallObject();
+    IRI::setObMode(fn, IRI::ObFunMemb);
+    Step();
+    Forget(); // the parser has read the body's {
+    SuspendFunctionBody(cls, fn);
+    EXPECT_EQ(Step()->code, TOK_SUSP_BODY);
+    Forget();
+    EXPECT_EQ(render(Step()), ";");
+    Forget();
+    ASSERT_EQ(suspended_buffer.bodies.size(), 1u);
+    std::string stored;
+    for (const Lexem *lexem : suspended_buffer.bodies[0].second)
+        stored += std::string(stored.empty() ? "" : " ") + lexemName(lexem->code);
+    EXPECT_EQ(stored, "NEXT SUSP BODY {' return IDENTIFIER ( ) ; }'");
+    EXPECT_EQ(suspended_buffer.bodies[0].second.front()->id, fn);
+
+    // The replay comes before the rest of the input; its braces leave the level alone, and the
+    // scanner's position follows the replayed lexems and is restored at the end.
+    Step();
+    Forget(); // int
+    currPos() = FTB::SourcePos(0, 9, 9);
+    SwitchSuspended(cls);
+    const int32_t level = rawBraceLevel();
+    std::string replayed;
+    for (Lexem *lexem = Lexan(); lexem->code != LEX_END_SUSPENDED; lexem = Lexan()) {
+        replayed += std::string(replayed.empty() ? "" : " ") + lexemName(lexem->code);
+        if (lexem->code == LEX_IDENTIFIER) {
+            EXPECT_EQ(currPos().col, lexem->pos.col);
         }
-        case TOK_PRAGMA:
-            return "#pragma" + std::to_string(lexem->len);
-        case LEX_IDENTIFIER:
-            return lexemIdent(lexem);
-        default:
-            return lexemText(lexem);
-        }
     }
+    EXPECT_EQ(replayed, "NEXT SUSP BODY {' return IDENTIFIER ( ) ; }'");
+    EXPECT_EQ(rawBraceLevel(), level);
+    EXPECT_EQ(currPos().line, 9);
+    EXPECT_EQ(render(Lexan()), "z");
+}
 
-    // The raw feed's lexems up to the end of input, one blank between them.
-    std::string raw(const std::string &text) {
-        source(text);
-        std::string result;
-        for (;;) {
-            Lexem *lexem = Lexan();
-            if (lexem->code == LEX_EOF)
-                return result;
-            result += (result.empty() ? "" : " ") + render(lexem);
-        }
-    }
-
-    Options options;
-    Services services;
-};
+TEST_F(TokenLayer, ConstructorInitialisersAreStoredWithTheBody) {
+    source(": a(1), b{2} { f(); } z");
+    auto *fn = new (IRI::AllocTTT) IRI::SmallObject();
+    IRI::setObMode(fn, IRI::ObFunMemb);
+    Step();
+    Forget();
+    SuspendFunctionBody(nullptr, fn);
+    std::string body;
+    for (const Lexem *lexem : suspended_buffer.bodies.back().second)
+        body += std::string(body.empty() ? "" : " ") +
+                (lexem->code == LEX_IDENTIFIER ? lexemIdent(lexem) : lexemName(lexem->code));
+    // The brace of b's initialiser follows no ) or } and so does not open the body.
+    EXPECT_EQ(body, "NEXT SUSP BODY :' a ( INTEGER LITERAL ) , b { INTEGER LITERAL } { f ( ) ; }'");
+    suspended_buffer.bodies.clear();
+}
 
 TEST_F(TokenLayer, SkipUntilStopsAtTheMatchingCloser) {
     source("a ( b ) c ) d");
