@@ -17,7 +17,6 @@ int32_t PassNo1 = 0;
 
 void InitContext() { absent(); }
 void InitTypes() { absent(); }
-void InitTree2() { absent(); }
 void InitTreeType() { absent(); }
 void InitPass2() { absent(); }
 IRI::Node *pass1(IRI::Node *) { absent(); }

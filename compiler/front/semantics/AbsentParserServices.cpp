@@ -15,7 +15,6 @@ namespace {
 IRI::TypeElem *globDummy() { absent(); }
 IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *) { absent(); }
 IRI::SmallObject *FindId(IRI::XSYM *, int) { absent(); }
-IRI::Node *CreateDataRefNode(IRI::SmallObject *) { absent(); }
 void IncDeclCoordLevel() { absent(); }
 void DecDeclCoordLevel() { absent(); }
 bool inFormPar() { absent(); }

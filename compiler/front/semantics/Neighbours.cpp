@@ -1,6 +1,8 @@
 // The front-end services that scopes and lookup call in modules not built yet; see Neighbours.h.
 
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/BlockTables.h"
@@ -54,6 +56,8 @@ bool isTemplateParameter(SmallObject *) { return false; }
 bool isTemplateTypeParameter(SmallObject *) { return false; }
 bool isFunctionByTemplate(SmallObject *) { return false; }
 bool isInTemplate(SmallObject *) { return false; }
+SmallObject *getBodyLexemOriginal() { return nullptr; }
+bool templateStackNotEmpty() { return false; }
 SmallObject *templateOfClass(SmallObject *cls) {
     SmallObject *info = cls != nullptr && cls->kind == ObClass ? getClassTmplInfo(cls) : nullptr;
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
@@ -126,5 +130,7 @@ int baseUnambiguity(SmallObject *derived, SmallObject *base) {
         return 0;
     return pathsTo(derived, base, 0);
 }
+
+void considerFuncNameNode(Node *) { absent("the declarations and classes"); }
 
 } // namespace QOR::FEC

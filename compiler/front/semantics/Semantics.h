@@ -59,6 +59,8 @@ void InitGenBlock();
 void InitGenStackFrame();
 
 // Declarations and classes.
+// Adds the __func__ variable to a function body that uses it.
+void considerFuncNameNode(IRI::Node *tree);
 void InitAccessRights();
 void InitCtorsDtors();
 void InitClassEnum();

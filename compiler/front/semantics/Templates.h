@@ -38,4 +38,7 @@ IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *object, IR
 // Instantiates a class-template specialisation that is only declared; 1 when it succeeded.
 int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
 
+// The template whose body is being replayed, or null; whether a template header is open.
+IRI::SmallObject *getBodyLexemOriginal();
+bool templateStackNotEmpty();
 } // namespace QOR::FEC

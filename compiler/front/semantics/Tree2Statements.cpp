@@ -1,0 +1,613 @@
+// The statement builders: conditions, selection and iteration, blocks, try and catch, structured
+// exception handling, labels and gotos, the translation unit's top-level chain, the debug and
+// pragma nodes collected on the side, temporaries and a few statement checks.
+//
+// A condition that declares a variable arrives as a block whose first statement is a DATUM of
+// the variable; such a statement is built inside that block, which becomes a COMPOUND of the
+// scope the condition opened.
+
+#include "compiler/front/semantics/Tree2.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <string_view>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+Node *last_node;
+Node *GlobalDebugNode;
+Node *GlobalPragmaNode;
+Node *TemporaryVariables;
+int temporaryIndex;
+int qInstantiatedClasses;
+SmallObject *globMainClass;
+Node *globList;
+
+void InitTree2() {
+    last_node = nullptr;
+    GlobalDebugNode = nullptr;
+    TemporaryVariables = nullptr;
+    temporaryIndex = 0;
+    qInstantiatedClasses = 0;
+    globMainClass = nullptr;
+    globList = nullptr;
+    Rec = 0;
+    registry_table = nullptr;
+    registry_table_size = 0;
+    registry_table_busy = 0;
+    goto_table = nullptr;
+    goto_table_size = 0;
+    goto_table_busy = 0;
+    glob_no_create_labels = false;
+}
+
+namespace {
+
+bool isBlock(Node *n) { return n != nullptr && (n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK); }
+
+// The variable a declaration condition declares, or null when cond is no such block.
+SmallObject *conditionVariable(Node *cond) {
+    if (!isBlock(cond) || cond->down == nullptr || cond->down->tag != N_DATUM)
+        return nullptr;
+    return static_cast<SmallObject *>(cond->down->semantic);
+}
+
+// A COMPOUND of the current scope: its reserve word is the scope's block table.
+bool isCurrentCompound(Node *n) {
+    return n != nullptr && n->tag == N_COMPOUND && n->reserve == CurrentScope();
+}
+
+Node *scoped(Node *n, void *scope) {
+    n->reserve = scope;
+    return n;
+}
+
+Node *compound(Node *block) {
+    return scoped(CreateUnTree(CreateNode(N_COMPOUND), block), CurrentScope());
+}
+
+Node *block(Node *stmt) { return scoped(AddNode(CreateCmpdNode(), stmt), CurrentScope()); }
+
+TypeElem *boolType() { return getFundamentalType(TP_BOOL); }
+
+Node *toBool(Node *expr) { return CreateTypeConversion(boolType(), expr, false, false); }
+
+// The n-th operand of op (0 first).
+Node *operand(Node *op, int n) {
+    Node *holder = op->right;
+    for (; holder != nullptr && n > 0; --n)
+        holder = holder->right;
+    return holder != nullptr ? holder->down : nullptr;
+}
+
+// Takes the operand below op's first holder off it, dropping the holder.
+Node *detachCondition(Node *op) {
+    Node *holder = op->right;
+    if (holder == nullptr)
+        return nullptr;
+    Node *cond = holder->down;
+    op->right = holder->right;
+    if (op->right != nullptr)
+        op->right->left = op;
+    holder->right = nullptr;
+    holder->down = nullptr;
+    if (cond != nullptr)
+        cond->up = nullptr;
+    DeleteNode(holder);
+    return cond;
+}
+
+void takePosition(Node *to, Node *from) {
+    if (from != nullptr)
+        to->pos = from->pos;
+}
+
+} // namespace
+
+Node *ExtendCondition(Node *cond) {
+    if (cond == nullptr || isBlock(cond))
+        return cond;
+    if (cond->tag != N_LIST) {
+        if (cond->tag == N_ASSIGN)
+            MakeWarning(warningIncorrectAssignment, cond);
+        return toBool(cond);
+    }
+    Node *holder = static_cast<Node *>(cond->semantic);
+    Node *last = holder != nullptr ? holder->down : nullptr;
+    if (last == nullptr)
+        return cond;
+    if ((last->tag >= N_LESS_THAN && last->tag <= N_NOT_EQ) || last->tag == N_NEGATION)
+        return cond;
+    if (last->tag == N_ASSIGN)
+        MakeWarning(warningIncorrectAssignment, last);
+    last->up = nullptr;
+    holder->down = nullptr;
+    Node *conversion = toBool(last);
+    BindNodes(holder, conversion, 0);
+    conversion->reserve = conversion;
+    return cond;
+}
+
+Node *CreateIfTree(Node *ifNode, Node *thenStmt, Node *elseStmt) {
+    Node *cond = detachCondition(ifNode);
+    if (SmallObject *variable = conditionVariable(cond)) {
+        Node *test = ExtendCondition(CreateDataRefNode(variable));
+        AddNode(cond, CreateTripletTree(ifNode, test, thenStmt, elseStmt));
+        return compound(cond);
+    }
+    return block(CreateTripletTree(ifNode, ExtendCondition(cond), thenStmt, elseStmt));
+}
+
+Node *CreateWhileTree(Node *loopNode, Node *cond, Node *body) {
+    takePosition(loopNode, cond);
+    if (body == nullptr || body->tag != N_COMPOUND)
+        body = block(body);
+    if (SmallObject *variable = conditionVariable(cond))
+        AddNode(cond, toBool(CreateDataRefNode(variable)));
+    else
+        cond = ExtendCondition(cond);
+    return CreateBinTree(loopNode, cond, body);
+}
+
+Node *CreateSwitchWhileTree(Node *stmtNode, Node *cond, Node *body) {
+    takePosition(stmtNode, cond);
+    if (SmallObject *variable = conditionVariable(cond)) {
+        Node *control = CreateDataRefNode(variable);
+        if (stmtNode->tag == N_WHILE)
+            control = ExtendCondition(control);
+        AddNode(cond, CreateBinTree(stmtNode, control, body));
+        return compound(cond);
+    }
+    return block(CreateBinTree(stmtNode, cond, body));
+}
+
+Node *CreateForTree(Node *forNode, Node *init, Node *cond, Node *step, Node *body) {
+    if (!isCurrentCompound(body))
+        body = block(body);
+    if (!isBlock(init) || init->down == nullptr || init->down->tag != N_DATUM)
+        init = AddNode(CreateCmpdNode(), init);
+    if (cond == nullptr) {
+        cond = CreateNode(N_BOOL);
+        cond->semantic = PutIdent("1");
+    } else if (SmallObject *variable = conditionVariable(cond)) {
+        AddNode(cond, toBool(CreateDataRefNode(variable)));
+    } else {
+        cond = toBool(cond);
+    }
+    AddNode(init, CreateTripletTree(forNode, cond, step, body));
+    Node *result = CreateUnTree(CreateNode(N_COMPOUND), init);
+    SmallObject *outer = DisplayScope(CurrentLevel() - 1);
+    return scoped(result, outer != nullptr ? getBlock(outer) : nullptr);
+}
+
+Node *EncloseInBlock(Node *stmt) {
+    if (stmt == nullptr)
+        return block(nullptr);
+    if (isCurrentCompound(stmt))
+        return stmt;
+    Node *result = CreateCmpdNode();
+    result->pos = stmt->pos;
+    Node *end = static_cast<Node *>(result->semantic);
+    end->pos = stmt->pos;
+    if (stmt->tag == N_COMPOUND) {
+        Node *inner = operand(stmt, 0);
+        if (isBlock(inner))
+            end->pos = static_cast<Node *>(inner->semantic)->pos;
+    }
+    return scoped(AddNode(result, stmt), CurrentScope());
+}
+
+Node *EncloseTryBlock(Node *stmt) {
+    return stmt != nullptr && stmt->tag == N_TRY ? block(stmt) : stmt;
+}
+
+Node *CorrectDeclNode(Node *node) {
+    if (node != nullptr && node->tag == N_DECL_BLOCK)
+        node->tag = N_START_BLCK;
+    return node;
+}
+
+Node *CreateCaseNode(Node *caseNode, Node *value) { return CreateUnTree(caseNode, value); }
+
+namespace {
+
+// The checks of one handler's type, after the handlers before it.
+void checkHandler(Node *handler) {
+    auto *type = static_cast<TypeElem *>(handler->semantic);
+    if (type == nullptr)
+        return;
+    CheckForwardAndAbstract(type, 2, handler);
+    TypeTag kind = NUM(type, true);
+    if (kind == TT_CLASS) {
+        SmallObject *cls = OBJ(type);
+        if (cls != nullptr && getClassForward(cls))
+            MakeError(errorCatchIncomplete, handler,
+                      VerbalizeType(type, false, false, false).c_str());
+    }
+    TypeElem *adjusted = toPointer(type);
+    handler->semantic = adjusted;
+    if (kind == TT_RREFERENCE) {
+        MakeError(errorCatchRvalueReference, handler);
+    } else if (kind == TT_REFERENCE || kind == TT_POINTER) {
+        TypeElem *target = NextCode(type, true, true);
+        if (target != nullptr && NUM(target, true) == TT_CLASS) {
+            SmallObject *cls = OBJ(target);
+            if (cls != nullptr && getClassForward(cls))
+                MakeError(errorCatchIncomplete, handler,
+                          VerbalizeType(target, false, false, false).c_str());
+        }
+    }
+}
+
+} // namespace
+
+Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
+    if (!optExceptions())
+        MakeError(errorExceptionsDisabled, body);
+    if (body == nullptr)
+        body = block(nullptr);
+    Node *tryNode = CreateNode(N_TRY);
+    Node *result = tryNode;
+    if (isBlock(body)) {
+        Node *before = body->left != nullptr ? body->left->down : nullptr;
+        CreateBinTree(tryNode, body, handlers);
+        tryNode->isTryBody = functionTryBody;
+        tryNode->semantic = before;
+    } else {
+        Node *bodyHolder = body->right != nullptr ? body->right->right : nullptr;
+        Node *inner = bodyHolder != nullptr ? bodyHolder->down : nullptr;
+        if (inner != nullptr)
+            inner->up = nullptr;
+        CreateBinTree(tryNode, inner, handlers);
+        tryNode->isTryBody = functionTryBody;
+        tryNode->semantic = operand(body, 0);
+        if (bodyHolder != nullptr) {
+            bodyHolder->down = nullptr;
+            BindNodes(bodyHolder, block(tryNode), 0);
+        }
+        result = body;
+    }
+    bool afterEllipsis = false;
+    for (Node *holder = handlers != nullptr ? handlers->right : nullptr; holder != nullptr;
+         holder = holder->right) {
+        Node *handler = holder->down;
+        if (handler == nullptr || handler->tag != N_CATCH)
+            continue;
+        if (afterEllipsis)
+            MakeError(errorCatchAllNotLast, handler);
+        if (handler->semantic == nullptr)
+            afterEllipsis = true;
+        else
+            checkHandler(handler);
+    }
+    return result;
+}
+
+Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body) {
+    Node *handler = CreateNode(N_CATCH);
+    if (body == nullptr)
+        body = block(nullptr);
+    if (param != nullptr || type != nullptr) {
+        handler->reserve = param;
+        handler->semantic = type;
+    }
+    if (param != nullptr) {
+        StorageE storage = param->kind == ObFormPar ? getFormParMode(param) : ST_AUTO;
+        bool used = param->kind == ObFormPar && getFormParUsed(param);
+        TypeElem *paramType = param->kind == ObFormPar ? getFormParType(param) : type;
+        setObMode(param, ObVar);
+        setVarStorage(param, storage);
+        setVarType(param, toPointer(paramType));
+        setVarInitValue(param, nullptr);
+        setVarUsed(param, used);
+        setVarOffset(param, 0);
+        setVarModName(param,
+                      param->ident != nullptr ? const_cast<char *>(param->ident->text) : nullptr);
+        setVarOwner(param, DisplayScope(CurrentLevel()));
+        Node *datum = CreateNode(N_DATUM);
+        SetSem(datum, param, true);
+        body = AddNodeFirst(body, datum);
+    }
+    return CreateUnTree(handler, body);
+}
+
+Node *isTryBlock(Node *node) {
+    if (node == nullptr || node->up == nullptr)
+        return nullptr;
+    Node *owner = node->up->left;
+    return owner != nullptr && (owner->tag == N_TRY || owner->tag == N_CATCH) ? owner : nullptr;
+}
+
+Node *CreateSehTryBlockNode(sehTryType kind, Node *body) {
+    Node *n = CreateBinTree(CreateNode(N_SEHTRY), body != nullptr ? body : block(nullptr), nullptr);
+    n->reserve = reinterpret_cast<void *>(intptr_t(kind));
+    return n;
+}
+
+Node *CreateSehTryNode(Node *sehTry, Node *handler) {
+    Node *second = sehTry->right != nullptr ? sehTry->right->right : nullptr;
+    if (second != nullptr && second->down == nullptr)
+        BindNodes(second, handler, 0);
+    return sehTry;
+}
+
+Node *CreateExceptBlockNode(exceptType kind, Node *filter, Node *body) {
+    Node *n = CreateBinTree(CreateNode(N_EXCEPT), filter, body != nullptr ? body : block(nullptr));
+    n->reserve = reinterpret_cast<void *>(intptr_t(kind));
+    return n;
+}
+
+Node *CreateFinallyBlockNode(finallyType kind, Node *body) {
+    Node *n =
+        CreateBinTree(CreateNode(N_FINALLY), nullptr, body != nullptr ? body : block(nullptr));
+    n->reserve = reinterpret_cast<void *>(intptr_t(kind));
+    return n;
+}
+
+Node *CreateLeaveNode(leaveType kind) {
+    Node *n = CreateNode(N_LEAVE);
+    n->reserve = reinterpret_cast<void *>(intptr_t(kind));
+    return n;
+}
+
+namespace {
+
+// The block table of the innermost function on the display, or null outside a function.
+BlockTables *functionBlock(SmallObject *function) {
+    for (int level = CurrentLevel(); level >= 0; --level) {
+        SmallObject *scope = DisplayScope(level);
+        if (scope == function)
+            return getBlock(scope);
+    }
+    return nullptr;
+}
+
+SmallObject *findLabel(BlockTables *block, XSYM *name) {
+    for (int i = 0; i < GiveBlockSize(block); ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        if (o != nullptr && o->kind == ObLabel && o->ident == name)
+            return o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Node *AddLabel(XSYM *name, Node *node) {
+    SmallObject *function = CurrentFunction(false);
+    BlockTables *fblock = function != nullptr ? functionBlock(function) : nullptr;
+    if (fblock == nullptr)
+        return nullptr;
+    bool isLabel = node->tag == N_LABEL;
+    SmallObject *label = findLabel(fblock, name);
+    if (label == nullptr) {
+        label = AddId(name, ObLabel, fblock);
+        setLabelNumber(label, nullptr);
+        setLabelOwner(label, function);
+        setLabelDefined(label, isLabel);
+        setLabelNode(label, node);
+        node->semantic = isLabel ? static_cast<void *>(label) : nullptr;
+        return node;
+    }
+    if (getLabelDefined(label)) {
+        if (isLabel) {
+            MakeError(errorDuplicateLabel, node, name->text);
+            DestroyTree(node, 1);
+            return nullptr;
+        }
+        node->semantic = getLabelNode(label);
+        return node;
+    }
+    if (!isLabel) {
+        node->semantic = getLabelNode(label);
+        setLabelNode(label, node);
+        return node;
+    }
+    for (Node *waiting = getLabelNode(label); waiting != nullptr && waiting->tag == N_GOTO;) {
+        Node *next = static_cast<Node *>(waiting->semantic);
+        waiting->semantic = node;
+        waiting = next;
+    }
+    setLabelNode(label, node);
+    setLabelDefined(label, true);
+    node->semantic = label;
+    return node;
+}
+
+namespace {
+
+Node *root() { return TTT::get_ttt()->getRoot(); }
+
+// Deletes a block's start and end nodes, answering its first statement (null when empty) and
+// clearing the last statement's link to the end node.
+Node *unwrap(Node *blk, Node **lastOut) {
+    Node *end = static_cast<Node *>(blk->semantic);
+    Node *first = blk->down != end ? blk->down : nullptr;
+    Node *last = end->up != blk ? end->up : nullptr;
+    if (first != nullptr)
+        first->up = nullptr;
+    if (last != nullptr)
+        last->down = nullptr;
+    blk->down = nullptr;
+    end->up = nullptr;
+    DeleteNode(end);
+    DeleteNode(blk);
+    *lastOut = last;
+    return first;
+}
+
+// Links a chain of statements below last_node, or below the root when there is none yet.
+void linkBelowLast(Node *first, Node *last) {
+    if (first == nullptr)
+        return;
+    BindNodes(last_node != nullptr ? last_node : root(), first, 0);
+    last_node = last;
+}
+
+} // namespace
+
+void SaveTree(Node *blk) {
+    Node *top = root();
+    Node *collected = top->down;
+    if (blk == nullptr) {
+        if (collected == nullptr && optCompile())
+            MakeWarning(warningNoProgram, nullptr);
+        if (collected == nullptr || !isBlock(collected))
+            return;
+    }
+    bool blockEmpty = blk == nullptr || blk->down == blk->semantic;
+    if (!isBlock(collected)) {
+        if (blk == nullptr)
+            return;
+        collected = nullptr;
+    }
+    if (blockEmpty && (collected == nullptr || collected->down == collected->semantic)) {
+        Node *ignored;
+        if (blk != nullptr)
+            unwrap(blk, &ignored);
+        if (collected != nullptr) {
+            top->down = nullptr;
+            unwrap(collected, &ignored);
+        }
+        return;
+    }
+    if (collected == nullptr) {
+        collected = blk;
+    } else {
+        top->down = nullptr;
+        collected->up = nullptr;
+        if (blk != nullptr)
+            AddNode(collected, blk);
+    }
+    Node *last;
+    Node *first = unwrap(collected, &last);
+    top->down = nullptr;
+    last_node = nullptr;
+    linkBelowLast(first, last);
+}
+
+void SaveInstantiationTree(Node *tree, bool noDebug, bool noPasses) {
+    if (!noDebug)
+        tree = AddNode(tree, ReturnDebugNode());
+    if (tree == nullptr)
+        return;
+    if (!wereErrors(false) && !noPasses) {
+        int32_t depth = for_all_depth;
+        for_all_depth = 0;
+        for_all(tree, pass1, false);
+        for_all(tree, pass1a, false);
+        for_trunk(tree, pass2i);
+        for_all_depth = depth;
+    }
+    if (!noDebug)
+        considerFuncNameNode(tree);
+    if (PassNo1 == 1 && getBodyLexemOriginal() == nullptr) {
+        Node *top = root();
+        Node *collected = top->down;
+        if (!isBlock(collected)) {
+            collected = CreateCmpdNode();
+            BindNodes(top, collected, 0);
+        }
+        AddNode(collected, tree);
+        return;
+    }
+    if (!isBlock(tree)) {
+        linkBelowLast(tree, tree);
+        return;
+    }
+    Node *last;
+    Node *first = unwrap(tree, &last);
+    linkBelowLast(first, last);
+}
+
+Node *CreateDebugNode(SmallObject *object) {
+    Node *debug = CreateNode(N_TYPEDEB);
+    debug->semantic = object;
+    switch (object->kind) {
+    case ObClass:
+        setClassDebugNode(object, debug);
+        debug->reserve = reinterpret_cast<void *>(intptr_t(++qInstantiatedClasses));
+        break;
+    case ObTypedef:
+        setTypedefDebugNode(object, debug);
+        break;
+    case ObEnum:
+        setEnumDebugNode(object, debug);
+        break;
+    default:
+        break;
+    }
+    return debug;
+}
+
+void SaveDebugNode(SmallObject *object) {
+    GlobalDebugNode = AddNode(GlobalDebugNode, CreateDebugNode(object));
+}
+
+Node *ReturnDebugNode() {
+    if (PassNo == 1 && templateStackNotEmpty())
+        return nullptr;
+    Node *pending = GlobalDebugNode;
+    GlobalDebugNode = nullptr;
+    return pending;
+}
+
+Node *SavePragmaNode(Node *node) {
+    GlobalPragmaNode = AddNode(GlobalPragmaNode, node);
+    return GlobalPragmaNode;
+}
+
+Node *ReturnPragmaNode() {
+    Node *pending = GlobalPragmaNode;
+    GlobalPragmaNode = nullptr;
+    return pending;
+}
+
+void SetTempVar(Node *blk) { TemporaryVariables = blk; }
+Node *GetTempVar() { return TemporaryVariables; }
+Node *AddTempVar(Node *stmt) {
+    return TemporaryVariables != nullptr ? AddNode(TemporaryVariables, stmt) : stmt;
+}
+int getTemporaryIndex() { return temporaryIndex++; }
+
+Node *createTempRefNode(unsigned index, TypeElem *type) {
+    Node *n = CreateNode(N_TEMPORARY);
+    n->semantic = reinterpret_cast<void *>(uintptr_t(index));
+    n->ntype = type;
+    return n;
+}
+
+void WarnUnusedExpression(Node *expr) {
+    if (expr->tag == N_TYPE_CONV && (expr->ntype == nullptr || (NUM(expr->ntype, true) == TT_FUND &&
+                                                                FND(expr->ntype) == TP_VOID)))
+        return;
+    MakeWarning(warningUnusedExpression, expr);
+}
+
+bool CheckPureSpecifier(Node *node) {
+    if (node == nullptr)
+        return false;
+    bool zero = node->tag == N_INTEGER && node->semantic != nullptr &&
+                std::string_view(static_cast<const char *>(node->semantic)) == "0";
+    if (!zero)
+        MakeError(errorInitializerForFunction, node);
+    DestroyTree(node, 1);
+    return zero;
+}
+
+} // namespace QOR::FEC
