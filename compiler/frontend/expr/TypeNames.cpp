@@ -7,6 +7,7 @@
 #include "compiler/frontend/expr/TypeNames.h"
 
 #include "compiler/frontend/driver/Messages.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/TypeChains.h"
 #include "compiler/frontend/tables/TypeCompare.h"
@@ -401,29 +402,21 @@ const char *CurrentScopeText() {
     return scopeText.c_str();
 }
 
-namespace {
-
-void issue(int code, Node *node, const char *a, const char *b) {
-    SourcePlace place = NodePlace(node);
-    const SourcePlace *at = node != nullptr ? &place : nullptr;
-    if (code >= 1000)
-        Warning(code - 1000, at, a, b);
-    else
-        Error(code, at, a, b);
-}
-
-} // namespace
-
 void TypeMismatchError(int code, Node *node, TypeChain a, TypeChain b) {
     std::string first = TypeText(a);
     std::string second = b != nullptr ? TypeText(b) : "any type";
-    issue(code, node, first.c_str(), second.c_str());
+    IssueWithTexts(code, node, first.c_str(), second.c_str());
 }
 
 void TypeError(int code, Node *node, Object a, Object b) {
     std::string first = a != nullptr ? ObjectText(a) : "";
     std::string second = b != nullptr ? ObjectText(b) : "";
-    issue(code, node, first.c_str(), second.c_str());
+    IssueWithTexts(code, node, first.c_str(), second.c_str());
+}
+
+void InstallTypeNames() {
+    TypeTextHook = TypeText;
+    ObjectTextHook = ObjectText;
 }
 
 } // namespace kvfront

@@ -5,7 +5,7 @@
 
 #include "compiler/frontend/driver/MemPools.h"
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/TypeChains.h"
 #include "compiler/frontend/tables/TypeCompare.h"
@@ -336,7 +336,7 @@ Object FindBaseEntry(Object cls, Object base) {
 }
 
 void ReportAmbiguity(bool asWarning, Node *node) {
-    TypeError(asWarning ? 1191 : 191, node, ambiguityFirst, ambiguitySecond);
+    ObjectPairError(asWarning ? 1191 : 191, node, ambiguityFirst, ambiguitySecond);
 }
 
 namespace {

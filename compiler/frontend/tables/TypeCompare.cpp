@@ -7,8 +7,8 @@
 #include "compiler/frontend/tables/TypeCompare.h"
 
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
 #include "compiler/frontend/tables/Lookup.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 
 #include <cstring>
@@ -723,7 +723,7 @@ int searchConversionsIn(Object cls) {
 }
 
 void reportAmbiguousConversion(Object choice, Object rival, Node *expression) {
-    TypeError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
+    ObjectPairError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
 }
 
 } // namespace
@@ -805,7 +805,7 @@ int FindConversionByGroup(Object cls, int group, Node *node) {
         if (objKind(f) != 8 || IsClassTypeArg(getType(f)) || !TypeGroup(group, getType(f)))
             continue;
         if (found != nullptr) {
-            TypeError(191, node, ResolveAlias(found), ResolveAlias(f));
+            ObjectPairError(191, node, ResolveAlias(found), ResolveAlias(f));
             return 0;
         }
         found = f;
