@@ -325,6 +325,34 @@ Object LookupInDisplay(NameRecord *name, int mode, int32_t *status) {
     return answer;
 }
 
+Object *BaseClassArray = nullptr;
+int32_t BaseClassCount = 0;
+int32_t BaseClassSlots = 0;
+
+void AllocBaseArray(int32_t slots) {
+    FreeBaseArray();
+    if (slots <= 0)
+        return;
+    BaseClassArray = static_cast<Object *>(MemAlloc(static_cast<size_t>(slots) * sizeof(Object)));
+    BaseClassSlots = slots;
+}
+
+void ResetBaseArray() { BaseClassCount = 0; }
+
+void FreeBaseArray() {
+    MemFree(BaseClassArray, static_cast<size_t>(BaseClassSlots) * sizeof(Object));
+    BaseClassArray = nullptr;
+    BaseClassSlots = 0;
+    BaseClassCount = 0;
+}
+
+int32_t SumBaseOffsets() {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < BaseClassCount; ++i)
+        sum += getOffset(BaseClassArray[i]);
+    return sum;
+}
+
 Object FindBaseEntry(Object cls, Object base) {
     Block block = getBlock(cls);
     for (int32_t i = 0; i < getObjByte(cls, 36); ++i) {
