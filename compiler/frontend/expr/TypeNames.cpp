@@ -98,7 +98,37 @@ void ClassKeyText(std::string &out, Object object, TpWord code) {
     QualifiedObjectText(out, object);
 }
 
+namespace {
+
+// The template's name with the instance's arguments: integer constants as their text, types
+// as their type text, anything else "?".
+std::string InstanceNamePart(Object record) {
+    std::string text = nameOr(cellPtr<Cell>(record, InstanceTemplateCell), "");
+    text += '<';
+    auto *list = cellPtr<Node>(record, InstanceArgumentsCell);
+    bool first = true;
+    for (Node *cell = list != nullptr ? list->firstChild : nullptr; cell != nullptr;
+         cell = cell->firstChild) {
+        if (!first)
+            text += ',';
+        first = false;
+        Node *argument = cell->next;
+        if (argument != nullptr && argument->kind == 40 && argument->object != nullptr)
+            text += static_cast<const char *>(argument->object);
+        else if (argument != nullptr && argument->kind == 83)
+            TypeToText(text, nullptr, static_cast<TypeChain>(argument->object));
+        else
+            text += '?';
+    }
+    text += '>';
+    return text;
+}
+
+} // namespace
+
 std::string NamePart(Object object) {
+    if (Object record = ClassInstanceRecord(object))
+        return InstanceNamePart(record);
     const char *name = getName(object);
     if (name == nullptr)
         return std::string();

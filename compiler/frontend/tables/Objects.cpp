@@ -409,6 +409,14 @@ void SetClassLayout(Object o, void *layout) {
         setCellPtr(block, 6, layout);
 }
 
+Object ClassInstanceRecord(Object cls) {
+    if (cls == nullptr || objKind(cls) != 9)
+        return nullptr;
+    Object info = getTmplInfo(cls);
+    return info != nullptr && objKind(info) == 26 && info[InstanceTemplateCell] != 0 ? info
+                                                                                     : nullptr;
+}
+
 Object getBlockOwnerOr(Object o) {
     Block block = getBlock(o);
     return block != nullptr ? blockOwner(block) : o;

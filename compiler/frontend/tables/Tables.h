@@ -195,6 +195,14 @@ bool IsStaticOrLocal(Object o);
 bool HasInitialisation(Object o);
 Object WithBody(Object o);
 
+// The instantiation record (kind 26) that an instance of a class template carries as its
+// template information: its cell 6 holds the argument list (a list node whose elements are
+// integer constants and type nodes), its cell 7 the template.
+constexpr int InstanceArgumentsCell = 6;
+constexpr int InstanceTemplateCell = 7;
+// The instantiation record of a class that is an instance of a class template, else none.
+Object ClassInstanceRecord(Object cls);
+
 // The predefined names that this layer tests ("FICT", "UNNM", "operator =", "operator").
 NameRecord *FictName();
 NameRecord *UnnmName();
