@@ -1,12 +1,15 @@
 // Stand-ins for the passes this build does not contain yet.
 //
-// Set-up and release of tables that do not exist yet do nothing. The parser accepts an input
-// without any text, which is an empty translation unit; anything else, and every pass that would
-// write records, fails as not available.
+// The scope display is set up and released by the compiler tables; set-up and release of tables
+// that do not exist yet do nothing. The parser accepts an input without any text, which is an
+// empty translation unit; anything else, and every pass that would write records, fails as not
+// available.
 
 #include "compiler/frontend/driver/Passes.h"
 #include "compiler/frontend/driver/Unavailable.h"
+#include "compiler/frontend/expr/TypeNames.h"
 #include "compiler/frontend/lexparse/Source.h"
+#include "compiler/frontend/tables/Tables.h"
 
 #include <cctype>
 #include <cstdio>
@@ -22,7 +25,11 @@ void Unavailable(const char *pass) {
 
 void InitTokenState() {}
 
-void InitScopeDisplay() {}
+// The tables' messages name types and objects with the expression layer's texts.
+void InitScopeDisplay() {
+    InstallTypeNames();
+    InitScopes();
+}
 
 void InitPredefinedNames() {}
 
@@ -47,7 +54,7 @@ void SecondPass() { Unavailable("the code generator"); }
 
 void FreeSyntaxTree() {}
 
-void FreeScopeBlocks() {}
+void FreeScopeBlocks() { FreeAllBlocks(); }
 
 void FreeBaseClassArray() {}
 

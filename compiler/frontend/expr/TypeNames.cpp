@@ -7,6 +7,7 @@
 #include "compiler/frontend/expr/TypeNames.h"
 
 #include "compiler/frontend/driver/Messages.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/TypeChains.h"
 #include "compiler/frontend/tables/TypeCompare.h"
@@ -97,7 +98,37 @@ void ClassKeyText(std::string &out, Object object, TpWord code) {
     QualifiedObjectText(out, object);
 }
 
+namespace {
+
+// The template's name with the instance's arguments: integer constants as their text, types
+// as their type text, anything else "?".
+std::string InstanceNamePart(Object record) {
+    std::string text = nameOr(cellPtr<Cell>(record, InstanceTemplateCell), "");
+    text += '<';
+    auto *list = cellPtr<Node>(record, InstanceArgumentsCell);
+    bool first = true;
+    for (Node *cell = list != nullptr ? list->firstChild : nullptr; cell != nullptr;
+         cell = cell->firstChild) {
+        if (!first)
+            text += ',';
+        first = false;
+        Node *argument = cell->next;
+        if (argument != nullptr && argument->kind == 40 && argument->object != nullptr)
+            text += static_cast<const char *>(argument->object);
+        else if (argument != nullptr && argument->kind == 83)
+            TypeToText(text, nullptr, static_cast<TypeChain>(argument->object));
+        else
+            text += '?';
+    }
+    text += '>';
+    return text;
+}
+
+} // namespace
+
 std::string NamePart(Object object) {
+    if (Object record = ClassInstanceRecord(object))
+        return InstanceNamePart(record);
     const char *name = getName(object);
     if (name == nullptr)
         return std::string();
@@ -401,29 +432,21 @@ const char *CurrentScopeText() {
     return scopeText.c_str();
 }
 
-namespace {
-
-void issue(int code, Node *node, const char *a, const char *b) {
-    SourcePlace place = NodePlace(node);
-    const SourcePlace *at = node != nullptr ? &place : nullptr;
-    if (code >= 1000)
-        Warning(code - 1000, at, a, b);
-    else
-        Error(code, at, a, b);
-}
-
-} // namespace
-
 void TypeMismatchError(int code, Node *node, TypeChain a, TypeChain b) {
     std::string first = TypeText(a);
     std::string second = b != nullptr ? TypeText(b) : "any type";
-    issue(code, node, first.c_str(), second.c_str());
+    IssueWithTexts(code, node, first.c_str(), second.c_str());
 }
 
 void TypeError(int code, Node *node, Object a, Object b) {
     std::string first = a != nullptr ? ObjectText(a) : "";
     std::string second = b != nullptr ? ObjectText(b) : "";
-    issue(code, node, first.c_str(), second.c_str());
+    IssueWithTexts(code, node, first.c_str(), second.c_str());
+}
+
+void InstallTypeNames() {
+    TypeTextHook = TypeText;
+    ObjectTextHook = ObjectText;
 }
 
 } // namespace kvfront

@@ -25,5 +25,7 @@ void BasicTypeText(TpWord code, const char *name, std::string &out);
 void TypeMismatchError(int code, Node *node, TypeChain a, TypeChain b);
 void TypeError(int code, Node *node, Object a, Object b);
 const char *CurrentScopeText();
+// Makes these texts the ones that the tables' own messages carry.
+void InstallTypeNames();
 
 } // namespace kvfront

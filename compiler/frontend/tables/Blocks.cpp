@@ -6,14 +6,15 @@
 // The display is a stack of 64 scope objects whose level 0 is the global scope.
 
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
 #include "compiler/frontend/tables/Lookup.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/Tables.h"
 #include "compiler/frontend/tables/TypeChains.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kvfront {
 
@@ -276,7 +277,7 @@ void CloseFunctionScope(int flag) {
         std::string functionText;
         auto textOfFunction = [&]() -> const char * {
             if (functionText.empty())
-                functionText = ObjectText(function);
+                functionText = ObjectNameText(function);
             return functionText.c_str();
         };
         int32_t count = static_cast<int32_t>(getObjWord110(currentBlock));

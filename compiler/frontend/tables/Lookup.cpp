@@ -5,7 +5,7 @@
 
 #include "compiler/frontend/driver/MemPools.h"
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/TypeChains.h"
 #include "compiler/frontend/tables/TypeCompare.h"
@@ -325,6 +325,34 @@ Object LookupInDisplay(NameRecord *name, int mode, int32_t *status) {
     return answer;
 }
 
+Object *BaseClassArray = nullptr;
+int32_t BaseClassCount = 0;
+int32_t BaseClassSlots = 0;
+
+void AllocBaseArray(int32_t slots) {
+    FreeBaseArray();
+    if (slots <= 0)
+        return;
+    BaseClassArray = static_cast<Object *>(MemAlloc(static_cast<size_t>(slots) * sizeof(Object)));
+    BaseClassSlots = slots;
+}
+
+void ResetBaseArray() { BaseClassCount = 0; }
+
+void FreeBaseArray() {
+    MemFree(BaseClassArray, static_cast<size_t>(BaseClassSlots) * sizeof(Object));
+    BaseClassArray = nullptr;
+    BaseClassSlots = 0;
+    BaseClassCount = 0;
+}
+
+int32_t SumBaseOffsets() {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < BaseClassCount; ++i)
+        sum += getOffset(BaseClassArray[i]);
+    return sum;
+}
+
 Object FindBaseEntry(Object cls, Object base) {
     Block block = getBlock(cls);
     for (int32_t i = 0; i < getObjByte(cls, 36); ++i) {
@@ -336,7 +364,7 @@ Object FindBaseEntry(Object cls, Object base) {
 }
 
 void ReportAmbiguity(bool asWarning, Node *node) {
-    TypeError(asWarning ? 1191 : 191, node, ambiguityFirst, ambiguitySecond);
+    ObjectPairError(asWarning ? 1191 : 191, node, ambiguityFirst, ambiguitySecond);
 }
 
 namespace {

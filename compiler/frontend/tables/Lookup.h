@@ -37,6 +37,17 @@ Object FindConstructorObject(Object cls);
 Object FindConversionFunction(Block block, TypeChain type, Object previous);
 Object NextConversionCandidate(Block block, Object previous);
 
+// The base-class array of the class being declared: one slot per base specifier, filled by the
+// class declarations while its base list is read. Allocating releases an array still held.
+extern Object *BaseClassArray;
+extern int32_t BaseClassCount;
+extern int32_t BaseClassSlots;
+void AllocBaseArray(int32_t slots);
+void ResetBaseArray();
+void FreeBaseArray();
+// The sum of the offsets of the entries in the array.
+int32_t SumBaseOffsets();
+
 // A block's using-directives: the namespaces it nominates, in order (kept in its cell 7).
 void AddUsingDirective(Block block, Object nominated);
 

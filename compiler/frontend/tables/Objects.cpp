@@ -4,6 +4,7 @@
 // attribute and kind; the accessors only add the few rules that are not a fixed place (the
 // owner of a member function lives in its block, a using-declaration answers for its target).
 
+#include "compiler/frontend/decl/ClassLayout.h"
 #include "compiler/frontend/driver/Messages.h"
 #include "compiler/frontend/tables/Lookup.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
@@ -409,6 +410,14 @@ void SetClassLayout(Object o, void *layout) {
         setCellPtr(block, 6, layout);
 }
 
+Object ClassInstanceRecord(Object cls) {
+    if (cls == nullptr || objKind(cls) != 9)
+        return nullptr;
+    Object info = getTmplInfo(cls);
+    return info != nullptr && objKind(info) == 26 && info[InstanceTemplateCell] != 0 ? info
+                                                                                     : nullptr;
+}
+
 Object getBlockOwnerOr(Object o) {
     Block block = getBlock(o);
     return block != nullptr ? blockOwner(block) : o;
@@ -453,5 +462,19 @@ bool HasInitialisation(Object o) {
 }
 
 Object WithBody(Object o) { return HasNoBody(o) ? nullptr : o; }
+
+bool HasDefinedClassFunction(Object o) {
+    if (o == nullptr || (objKind(o) != 1 && objKind(o) != 2))
+        return false;
+    Object cls = ClassOfType(getType(o));
+    auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
+    if (layout == nullptr)
+        return false;
+    for (Object f : {layout->copyConstructor, layout->defaultConstructor, layout->assignment,
+                     layout->destructor})
+        if (!HasNoBody(f))
+            return true;
+    return false;
+}
 
 } // namespace kvfront

@@ -194,6 +194,17 @@ void SetReferenced(Object o, int32_t value);
 bool IsStaticOrLocal(Object o);
 bool HasInitialisation(Object o);
 Object WithBody(Object o);
+// A variable or constant of a class type (or array of one) whose class layout records a special
+// member with a body; false while the class's layout is not computed.
+bool HasDefinedClassFunction(Object o);
+
+// The instantiation record (kind 26) that an instance of a class template carries as its
+// template information: its cell 6 holds the argument list (a list node whose elements are
+// integer constants and type nodes), its cell 7 the template.
+constexpr int InstanceArgumentsCell = 6;
+constexpr int InstanceTemplateCell = 7;
+// The instantiation record of a class that is an instance of a class template, else none.
+Object ClassInstanceRecord(Object cls);
 
 // The predefined names that this layer tests ("FICT", "UNNM", "operator =", "operator").
 NameRecord *FictName();

@@ -7,10 +7,11 @@
 
 #include "compiler/frontend/driver/MemPools.h"
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/TypeCompare.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvfront {
@@ -382,7 +383,7 @@ int32_t PointeeStorageSize(TypeChain chain, Node *node) {
     }
     if (code == tpVoid || (code == tpArray && chain[1] == 0)) {
         SourcePlace place = NodePlace(node);
-        Error(249, node != nullptr ? &place : nullptr, TypeText(chain));
+        Error(249, node != nullptr ? &place : nullptr, TypeNameText(chain));
         return 0;
     }
     return StorageSize(chain, node);

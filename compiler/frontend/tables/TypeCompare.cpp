@@ -6,9 +6,10 @@
 
 #include "compiler/frontend/tables/TypeCompare.h"
 
+#include "compiler/frontend/decl/ClassLayout.h"
 #include "compiler/frontend/driver/Messages.h"
-#include "compiler/frontend/expr/TypeNames.h"
 #include "compiler/frontend/tables/Lookup.h"
+#include "compiler/frontend/tables/NameTexts.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 
 #include <cstring>
@@ -723,7 +724,7 @@ int searchConversionsIn(Object cls) {
 }
 
 void reportAmbiguousConversion(Object choice, Object rival, Node *expression) {
-    TypeError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
+    ObjectPairError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
 }
 
 } // namespace
@@ -805,7 +806,7 @@ int FindConversionByGroup(Object cls, int group, Node *node) {
         if (objKind(f) != 8 || IsClassTypeArg(getType(f)) || !TypeGroup(group, getType(f)))
             continue;
         if (found != nullptr) {
-            TypeError(191, node, ResolveAlias(found), ResolveAlias(f));
+            ObjectPairError(191, node, ResolveAlias(found), ResolveAlias(f));
             return 0;
         }
         found = f;
@@ -820,5 +821,35 @@ Object UserConversionFound() { return userConversion; }
 void ClearUserConversion() { userConversion = nullptr; }
 Object CurrentFunction() { return currentFunction; }
 void SetCurrentFunction(Object function) { currentFunction = function; }
+
+Object ClassOfType(TypeChain chain) {
+    if (chain == nullptr)
+        return nullptr;
+    TpWord code = SkipCV(&chain);
+    while (IsArrayCode(code)) {
+        chain += 2;
+        code = SkipCV(&chain);
+    }
+    return IsClassCode(code) ? reinterpret_cast<Object>(chain[1]) : nullptr;
+}
+
+bool ClassHasConstructorBody(TypeChain chain) {
+    Object cls = ClassOfType(chain);
+    if (cls == nullptr)
+        return false;
+    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    if (layout != nullptr && layout->virtualBases != nullptr)
+        return true;
+    for (Object f = FindConstructorObject(cls); f != nullptr && objKind(f) == 7; f = getOverload(f))
+        if (getKind7Byte22(f) == 1 && !HasNoBody(f))
+            return true;
+    return false;
+}
+
+bool ClassSpecialHasBody(TypeChain chain) {
+    Object cls = ClassOfType(chain);
+    auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
+    return layout != nullptr && !HasNoBody(layout->destructor);
+}
 
 } // namespace kvfront

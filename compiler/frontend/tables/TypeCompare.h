@@ -44,6 +44,13 @@ int ExplicitCastRank(TypeChain target, TypeChain source, int flag, Node *express
 int UserConversion(TypeChain target, TypeChain source, int flag, Node *expression);
 int FindConversionByGroup(Object cls, int group, Node *node);
 int MakeNullConstant(Node *expression);
+// For a class type or an array of one: whether the class has virtual bases or a constructor
+// with a body, and whether the destructor recorded in its layout has a body. A class whose
+// layout is not computed answers by its constructors alone, and has no destructor body.
+bool ClassHasConstructorBody(TypeChain chain);
+bool ClassSpecialHasBody(TypeChain chain);
+// The class of a class type or of an array of one, else none.
+Object ClassOfType(TypeChain chain);
 
 Object UserConversionFound();
 void ClearUserConversion();

@@ -4,6 +4,7 @@
 #include "compiler/frontend/tables/tests/TablesFixture.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,55 @@ TEST_F(TablesTest, ObjectTexts) {
     Object typedefObject = DeclareObject(FindOrAddName("P"), 11);
     setType(typedefObject, chain({18, 6}));
     EXPECT_STREQ("typedef int*P", ObjectText(typedefObject));
+}
+
+// An instance of a class template: a class whose template information is an instantiation
+// record naming the template and the argument list.
+Object makeInstance(Object tmpl, const char *name, Node *arguments) {
+    Object instance = DeclareObject(FindOrAddName(name), 9);
+    setStorage(instance, tpClass);
+    Object record = NewObject(CurrentBlock(), 26);
+    setCellPtr(record, InstanceArgumentsCell, arguments);
+    setCellPtr(record, InstanceTemplateCell, tmpl);
+    setTmplInfo(instance, record);
+    return instance;
+}
+
+TEST_F(TablesTest, TemplateInstancesAreNamedByTheirArguments) {
+    Object a = declareClass("A");
+    Node *arguments = NewSelfNode(58);
+    AppendToList(arguments, MakeIntConstNode(3));
+    Node *pointerType = MakeTypeNode(83, chain({18, 1}), false);
+    AppendToList(arguments, pointerType);
+    AppendToList(arguments, CreateStringNode("s"));
+    Object instance = makeInstance(a, "A__T3", arguments);
+    Node *nested = NewSelfNode(58);
+    Node *classType = MakeTypeNode(83, chain({41, word(instance)}), false);
+    AppendToList(nested, classType);
+    Object outer = makeInstance(a, "A__Tnested", nested);
+    Object empty = makeInstance(a, "A__T", nullptr);
+    Object x = DeclareObject(FindOrAddName("x"), 1);
+    setType(x, SimpleType(tpInt));
+    setMembOwner(x, instance);
+    // A record of another kind, or one without its template, is no instantiation record.
+    Object plain = declareClass("P");
+    setTmplInfo(plain, NewObject(CurrentBlock(), 27));
+    Object unfinished = makeInstance(nullptr, "U", nullptr);
+    const std::pair<Object, const char *> cases[] = {
+        {instance, "class A<3,char*,?>"},
+        {outer, "class A<class A<3,char*,?>>"},
+        {empty, "class A<>"},
+        {x, "int A<3,char*,?>::x"},
+        {plain, "class P"},
+        {unfinished, "class U"},
+    };
+    for (const auto &[object, text] : cases)
+        EXPECT_STREQ(text, ObjectText(object));
+    // Releasing a tree leaves the chains of its type nodes to their owner.
+    FreeType(static_cast<TypeChain>(pointerType->object));
+    FreeType(static_cast<TypeChain>(classType->object));
+    FreeTree(arguments, true);
+    FreeTree(nested, true);
 }
 
 TEST_F(TablesTest, ReportersFillMessagesAndTurnHighCodesIntoWarnings) {

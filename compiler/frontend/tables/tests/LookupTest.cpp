@@ -143,3 +143,42 @@ TEST_F(TablesTest, SpecialMemberFindersAnswerCompanions) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kvfront;
+using kvfront::testing_tables::TablesTest;
+
+TEST_F(TablesTest, BaseArraySumsOffsetsAndGoesBackToItsPool) {
+    const int32_t offsets[] = {0, 64, 160};
+    AllocBaseArray(3);
+    ASSERT_NE(nullptr, BaseClassArray);
+    EXPECT_EQ(3, BaseClassSlots);
+    ResetBaseArray();
+    for (int32_t offset : offsets) {
+        Object entry = NewObject(CurrentBlock(), 9);
+        setOffset(entry, offset);
+        BaseClassArray[BaseClassCount++] = entry;
+    }
+    EXPECT_EQ(224, SumBaseOffsets());
+    ResetBaseArray();
+    EXPECT_EQ(0, SumBaseOffsets());
+    // Three slots of a pointer each come from one pool class and go back to it.
+    size_t pooled = PooledBlocks(3 * sizeof(Object));
+    FreeBaseArray();
+    EXPECT_EQ(pooled + 1, PooledBlocks(3 * sizeof(Object)));
+    EXPECT_EQ(nullptr, BaseClassArray);
+    EXPECT_EQ(0, SumBaseOffsets());
+    // A class without base specifiers holds no array; a second allocation releases the first.
+    AllocBaseArray(0);
+    EXPECT_EQ(nullptr, BaseClassArray);
+    AllocBaseArray(2);
+    pooled = PooledBlocks(2 * sizeof(Object));
+    AllocBaseArray(1);
+    EXPECT_EQ(pooled + 1, PooledBlocks(2 * sizeof(Object)));
+    EXPECT_EQ(1, BaseClassSlots);
+    FreeBaseArray();
+    EXPECT_EQ("", printed());
+}
+
+} // namespace

@@ -1,9 +1,10 @@
-// A fixture for the table tests: fresh name table and scope display, captured messages, and
-// helpers that build the records a declaration would.
+// A fixture for the table tests: fresh name table and scope display, captured messages with the
+// type and object texts installed, and helpers that build the records a declaration would.
 #pragma once
 
 #include "compiler/frontend/driver/MemPools.h"
 #include "compiler/frontend/driver/Messages.h"
+#include "compiler/frontend/expr/TypeNames.h"
 #include "compiler/frontend/tables/SyntaxTree.h"
 #include "compiler/frontend/tables/Tables.h"
 #include "compiler/frontend/tables/TypeChains.h"
@@ -22,6 +23,7 @@ protected:
         ResetTables();
         ResetProgram();
         InitScopes();
+        InstallTypeNames();
         XWarn = 1;
         ::testing::internal::CaptureStdout();
     }

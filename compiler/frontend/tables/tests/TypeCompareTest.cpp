@@ -1,6 +1,9 @@
 // Tests of type identity, array elements, type groups and conversion ranks.
 #include "compiler/frontend/tables/tests/TablesFixture.h"
 
+#include "compiler/frontend/decl/ClassLayout.h"
+#include "compiler/frontend/expr/TypeNames.h"
+
 #include "compiler/frontend/driver/XOptions.h"
 #include "compiler/frontend/tables/TypeCompare.h"
 
@@ -134,6 +137,86 @@ TEST_F(TablesTest, ConstructorsAndConversionFunctionsOfEqualRankAreAmbiguous) {
     std::string out = printed();
     EXPECT_NE(std::string::npos, out.find("ambiguity between"));
     EXPECT_EQ(out.find("ambiguity"), out.rfind("ambiguity"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvfront;
+using kvfront::testing_tables::TablesTest;
+
+// A member function of cls; an implicit one is inline, marked as made by the compiler, and its
+// definition node has no body.
+Object specialMember(Object cls, int32_t special, bool implicit, Node *definition) {
+    Object f = DeclareObject(special == 0 ? AssignmentName() : getObjName(cls), 7);
+    setObjByte(f, 22, special);
+    setObjByte(f, 24, implicit ? 1 : 0);
+    setObjByte(f, 35, implicit ? 1 : 0);
+    setObjNode(f, definition);
+    return f;
+}
+
+TEST_F(TablesTest, SpecialMemberBodiesAreReadFromTheClassLayout) {
+    Node definition{};
+    Object trivial = declareClass("T");
+    PushScope(trivial);
+    Object trivialDestructor = specialMember(trivial, 2, true, &definition);
+    specialMember(trivial, 1, true, &definition);
+    PopScope();
+    ClassLayout trivialLayout{};
+    trivialLayout.destructor = trivialDestructor;
+    SetClassLayout(trivial, &trivialLayout);
+
+    Object user = declareClass("U");
+    PushScope(user);
+    Object userDestructor = specialMember(user, 2, false, &definition);
+    specialMember(user, 1, true, &definition);
+    specialMember(user, 1, false, nullptr);
+    PopScope();
+    ClassLayout userLayout{};
+    userLayout.destructor = userDestructor;
+    SetClassLayout(user, &userLayout);
+
+    Object virtualBase = declareClass("V");
+    ClassLayout virtualLayout{};
+    virtualLayout.virtualBases = reinterpret_cast<BaseListNode *>(&virtualLayout);
+    SetClassLayout(virtualBase, &virtualLayout);
+
+    // A class whose layout is not computed has a user destructor that cannot be seen yet.
+    Object unlaid = declareClass("W");
+    PushScope(unlaid);
+    specialMember(unlaid, 2, false, &definition);
+    PopScope();
+
+    struct Case {
+        TypeChain type;
+        bool construction;
+        bool destruction;
+        bool definedFunction;
+    };
+    const Case cases[] = {
+        {chain({41, word(trivial)}), false, false, false},
+        {chain({15, 39, 4, 41, word(trivial)}), false, false, false},
+        {chain({41, word(user)}), true, true, true},
+        {chain({39, 2, 39, 3, 15, 42, word(user)}), true, true, true},
+        {chain({18, 41, word(user)}), false, false, false},
+        {chain({41, word(virtualBase)}), true, false, false},
+        {chain({41, word(unlaid)}), false, false, false},
+        {SimpleType(tpInt), false, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.construction, ClassHasConstructorBody(c.type)) << TypeText(c.type);
+        EXPECT_EQ(c.destruction, ClassSpecialHasBody(c.type)) << TypeText(c.type);
+        Object variable = NewObject(CurrentBlock(), 1);
+        setType(variable, c.type);
+        EXPECT_EQ(c.definedFunction, HasDefinedClassFunction(variable)) << TypeText(c.type);
+    }
+    // Only variables and constants are asked.
+    Object member = NewObject(CurrentBlock(), 3);
+    setType(member, chain({41, word(user)}));
+    EXPECT_FALSE(HasDefinedClassFunction(member));
+    EXPECT_EQ("", printed());
 }
 
 } // namespace
