@@ -13,8 +13,11 @@
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <limits>
 
 namespace QOR::FEC {
 
@@ -120,7 +123,8 @@ void updatePos() {
     }
     for (; s.srcPtr0 < s.srcPtr; ++s.srcPtr0) {
         if (*s.srcPtr0 == '\n') {
-            ++s.srcLineNum0;
+            if (s.srcLineNum0 < std::numeric_limits<int32_t>::max())
+                ++s.srcLineNum0;
             s.srcCol = 1;
         } else {
             ++s.srcCol;
@@ -233,8 +237,11 @@ void readLine(bool) {
     int32_t feeds = 0;
     for (int32_t i = 0; i < s.fill; ++i)
         feeds += s.srcLine[i] == '\n';
+    // Line numbers stop at 2147483647, the largest the C standard lets #line set.
     if (!s.lineNumbered)
-        s.srcLineNum += s.fill == 0 ? 1 : feeds;
+        s.srcLineNum = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{s.srcLineNum} + (s.fill == 0 ? 1 : feeds),
+                              std::numeric_limits<int32_t>::max()));
     s.lineNumbered = false;
     s.fill = 0;
 

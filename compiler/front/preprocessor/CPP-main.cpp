@@ -454,6 +454,12 @@ void Preprocessor::doLineDirective() {
     }
     expanded.pop_front();
     unsigned long value = std::strtoul(lexemText(number), nullptr, 0);
+    // The C standard bounds the line number by 2147483647, which the line counter holds.
+    if (value > 2147483647ul) {
+        MakeErrorLexem(errorLineFormUnsupported, number);
+        deleteLexem(number);
+        return;
+    }
     Lexem *file = expanded.front();
     if (file && file->code != LEX_PP_STRING) {
         MakeErrorLexem(errorLineFormUnsupported, file);

@@ -1,0 +1,25 @@
+// The memory file behind the inputs of the targets that read files by name.
+
+#include "fuzz/Memory.h"
+
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace kvfuzz {
+
+MemoryFile::MemoryFile() : fd_(memfd_create("kvfuzz", 0)) {
+    if (fd_ < 0)
+        std::abort();
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+MemoryFile::~MemoryFile() { ::close(fd_); }
+
+const char *MemoryFile::hold(const uint8_t *data, size_t size) {
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, data, size, 0) != ssize_t(size))
+        std::abort();
+    return name_.c_str();
+}
+
+} // namespace kvfuzz

@@ -1,0 +1,125 @@
+// Fuzz target: kvcpp's scanner and preprocessor over one main source, every lexem of the
+// translation unit pulled through `Preprocessor::preprocess` as the compiler pulls them.
+//
+// The input is the main source. `#include` is answered only from a small set of headers held
+// here (written once into a private scratch directory, since the scanner reads files); any other
+// name is a missing file, which ends the compilation like every fatal error. Global state of the
+// front end is built afresh for each input.
+
+#include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/lexer/ScannerState.h"
+#include "compiler/front/preprocessor/CPP-input.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TTT.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace QOR;
+using namespace QOR::FEC;
+
+namespace {
+
+const std::map<std::string, std::string> &headers() {
+    static const std::map<std::string, std::string> set = {
+        {"a.h", "#ifndef A_H\n#define A_H\n#define SQUARE(x) ((x) * (x))\nint a;\n#endif\n"},
+        {"b.h", "#include \"a.h\"\n#pragma once\n#define STR(x) #x\n#define CAT(a, b) a##b\n"},
+        {"rec.h", "#if __INCLUDE_LEVEL__ < 3\n#include \"rec.h\"\n#endif\nrec __LINE__\n"},
+        {"sys.h", "typedef unsigned size_t;\n#define NULL ((void *)0)\n"},
+    };
+    return set;
+}
+
+// The scratch directory with the headers and the main source.
+const std::string &directory() {
+    static const std::string dir = [] {
+        char name[] = "/tmp/kvfuzzcppXXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        for (const auto &[file, text] : headers())
+            std::ofstream(std::string(name) + "/" + file, std::ios::binary) << text;
+        return std::string(name);
+    }();
+    return dir;
+}
+
+// Diagnostics take the positions of the lexems and the scanner; their text is dropped.
+class Host : public testing::FakeFrontEnd {
+public:
+    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
+    FTB::SourcePos scannerPosition() const override { return currPos(); }
+    void handleMessage(SHL::MessageType, int32_t, const char *, int32_t, int32_t, const char *,
+                       va_list) override {}
+};
+
+// Modules are the main source and the headers of the set, on an include-file stack.
+class Modules : public FrontEndServices {
+public:
+    void handleOpenModule(const char *name, int32_t type) override {
+        if (type == mainModule) {
+            delete FEC::fileStack;
+            FEC::fileStack =
+                new FrontEndFileStack(name, *IRI::TTT::get_ttt()->getFileNames(), "", "");
+            return;
+        }
+        if (!headers().count(name))
+            throw FST::FileNotFoundException(name);
+        FEC::fileStack->includeUserFile(name);
+    }
+    void handleCloseModule() override {
+        FEC::fileStack->decludeFile();
+        if (FEC::fileStack->size() < 0) {
+            delete FEC::fileStack;
+            FEC::fileStack = nullptr;
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static Modules modules;
+    static Host host;
+    static const std::string main = directory() + "/main.c";
+    std::ofstream(main, std::ios::binary).write(reinterpret_cast<const char *>(data), size);
+
+    auto tree = std::make_unique<IRI::TTT>();
+    tree->set_ttt();
+    Options options;
+    setOptions(&options);
+    InitErrors();
+    setDiagnosticsHost(&host);
+    setScannerServices(nullptr);
+    setSourceLocale();
+    setFeature(19, true); // C
+    try {
+        openSourceFile(main.c_str(), FrontEndServices::mainModule);
+        readLine(false);
+        Preprocessor preprocessor;
+        prepro = &preprocessor;
+        for (;;) {
+            Lexem *lexem = preprocessor.preprocess();
+            const bool end = lexem->code == LEX_EOF;
+            deleteLexem(lexem);
+            if (end)
+                break;
+        }
+    } catch (const testing::FakeFatal &) {
+    }
+    prepro = nullptr;
+    delete FEC::fileStack;
+    FEC::fileStack = nullptr;
+    IRI::CurrentPosPtr(nullptr);
+    setDiagnosticsHost(nullptr);
+    return 0;
+}
