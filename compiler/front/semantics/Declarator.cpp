@@ -3,7 +3,6 @@
 #include "compiler/front/semantics/Declarator.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/front/semantics/ScopeDisplay.h"
 
 namespace QOR::FEC {
 
@@ -22,7 +21,5 @@ bool grpFUNCTION(int32_t code) {
 bool NotIn(uint64_t a, uint64_t b) { return (a & b) == 0; }
 
 int32_t getDefaultLinkage() { return getFeature(featureCLinkageDefault) ? 2 : 1; }
-
-void SetDepth(int32_t depth) { Depths[Level] = depth; }
 
 } // namespace QOR::FEC

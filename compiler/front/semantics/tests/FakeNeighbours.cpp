@@ -116,4 +116,6 @@ IRI::SmallObject *DisplayScope(int level) {
 int32_t Depths[256];
 int32_t Level = 0;
 
+void SetDepth(int32_t depth) { Depths[Level] = depth; }
+
 } // namespace QOR::FEC
