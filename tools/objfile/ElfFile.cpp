@@ -116,8 +116,10 @@ bool ELF_FILE::ReadAt(uint64_t offset, void *dest, uint64_t size) {
 }
 
 Elf32_Lhdr *ELF_FILE::GetLhdr() {
-    if (Lhdr)
+    if (Lhdr) {
+        Settle();
         return Lhdr.get();
+    }
     if (FileKind != 2)
         throw ELF_ERROR_TYPE("ElfLib error - not a library");
     if (Cmd == ELF_CMD_WRITE)
@@ -145,6 +147,7 @@ void ELF_FILE::NewLhdr() {
 int ELF_FILE::LibHdrSize() { return GetLhdr()->lh_num; }
 
 Elf32_MemHdr *ELF_FILE::GetMemHdr() {
+    Settle();
     if (MemHdrRead)
         return MemHdr.empty() ? nullptr : MemHdr.data();
     Elf32_Lhdr *header = GetLhdr();
@@ -187,6 +190,7 @@ Elf32_MemHdr *ELF_FILE::GetMemHdr() {
 }
 
 Elf32_LibSym *ELF_FILE::GetLibSym() {
+    Settle();
     if (SymbolsRead)
         return SymbolTable.empty() ? nullptr : SymbolTable.data();
     if (Cmd == ELF_CMD_WRITE || !GetMemHdr())
@@ -253,6 +257,9 @@ void ELF_FILE::AppendMember(std::unique_ptr<ELF> member, uint32_t element) {
         MemberStore.back()->Next = member.get();
     else
         Members = member.get();
+    if (MemberAt.size() <= element)
+        MemberAt.resize(element + 1, -1);
+    MemberAt[element] = int(MemberStore.size());
     MemberStore.push_back(std::move(member));
     MemberElement.push_back(element);
 }
@@ -277,6 +284,7 @@ void ELF_FILE::BuildMembers() {
         Members = nullptr;
         MemberStore.clear();
         MemberElement.clear();
+        MemberAt.clear();
         throw;
     }
     MembersBuilt = true;
@@ -296,8 +304,7 @@ ELF *ELF_FILE::GetElf(uint32_t index) {
         throw ELF_ERROR_EXIST("Elf error - element with given index not exist");
     if (index == header->lh_strndx || index == header->lh_symndx)
         throw ELF_ERROR_TYPE("Elf error - cannot get special library elements");
-    for (size_t i = 0; i < MemberElement.size(); ++i)
-        if (MemberElement[i] == index)
-            return MemberStore[i].get();
+    if (index < MemberAt.size() && MemberAt[index] >= 0)
+        return MemberStore[MemberAt[index]].get();
     throw ELF_ERROR_INTERNAL("Elf internal error - library member not found");
 }

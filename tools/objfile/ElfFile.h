@@ -17,6 +17,8 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The library header (28 bytes in the file).
@@ -127,6 +129,12 @@ private:
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
     void BuildMembers();
     void LoadAll();
+    // Lays the library out again when members were added since the last layout: adding only
+    // appends, and every reader of offsets or element numbers settles first.
+    void Settle();
+    bool ReadMemberOnce(ELF *member, std::string &bytes);
+    // Whether a member already defines the global symbol `name` (a hash set of the names).
+    bool DefinesGlobal(const char *name);
     void AppendMember(std::unique_ptr<ELF> member, uint32_t element);
     void Canonicalise();
     uint32_t Layout(std::iostream *out, std::vector<uint32_t> &bases);
@@ -134,5 +142,8 @@ private:
     std::unique_ptr<ELF_INTERNAL_BLOCK> StringStore; // owns the string chain
     std::vector<std::unique_ptr<ELF>> MemberStore;
     std::vector<uint32_t> MemberElement; // element index of each member, in list order
+    std::vector<int> MemberAt;           // list position of the member at each element index, or -1
+    std::unordered_set<std::string_view> GlobalNames; // names inside the string chain
     bool MemHdrRead = false, SymbolsRead = false, MembersBuilt = false;
+    bool AllLoaded = false, LayoutStale = false, GlobalsIndexed = false, NamesFilled = false;
 };

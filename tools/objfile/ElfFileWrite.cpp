@@ -87,7 +87,7 @@ void ELF_FILE::BuildTable(ELF *image, Elf32_Word stringBase, Elf32_Word elemInde
         taken.push_back({image->StrPtr(strtab->Index, symbol.st_name), bind});
     }
     for (const Taken &symbol : taken)
-        if (symbol.bind == STB_GLOBAL && SearchSymbol(symbol.name) != -1)
+        if (symbol.bind == STB_GLOBAL && DefinesGlobal(symbol.name))
             throw ELF_ERROR_AMBIGUITY(symbol.name);
 
     std::string bytes(1, '\0');
@@ -112,9 +112,37 @@ void ELF_FILE::BuildTable(ELF *image, Elf32_Word stringBase, Elf32_Word elemInde
     nameOffset = 1;
 }
 
+bool ELF_FILE::DefinesGlobal(const char *name) {
+    if (!GlobalsIndexed) {
+        if (Cmd != ELF_CMD_WRITE || SymbolsRead) {
+            try {
+                GetLibSym();
+            } catch (const ELF_ERROR_EXIST &) {
+            }
+        }
+        for (const Elf32_LibSym &symbol : SymbolTable)
+            if (symbol.ls_bind == STB_GLOBAL)
+                GlobalNames.insert(symbol.ls_namep);
+        GlobalsIndexed = true;
+    }
+    return GlobalNames.count(name) != 0;
+}
+
+void ELF_FILE::Settle() {
+    if (!LayoutStale)
+        return;
+    LayoutStale = false;
+    Canonicalise();
+    std::vector<uint32_t> bases(MemberStore.size());
+    Layout(nullptr, bases);
+}
+
 // Reads the element table, the symbols (a library may have none) and every member, and lays
-// each member out, so that a new file can be written from memory alone.
+// each member out, so that a new file can be written from memory alone. Members added later are
+// laid out as they come, so this happens once.
 void ELF_FILE::LoadAll() {
+    if (AllLoaded)
+        return;
     GetMemHdr();
     try {
         GetLibSym();
@@ -123,12 +151,14 @@ void ELF_FILE::LoadAll() {
     BuildMembers();
     for (ELF *member = Members; member; member = member->Next)
         member->Update(ELF_CMD_NULL);
+    AllLoaded = true;
 }
 
 ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
     if (Cmd == ELF_CMD_READ)
         throw ELF_ERROR_TYPE("Elf error - can't add elements for read-only library");
-    Elf32_Lhdr *header = GetLhdr();
+    // The header as it stands: the layout waits for the write.
+    Elf32_Lhdr *header = Lhdr ? Lhdr.get() : GetLhdr();
     LoadAll();
 
     uint32_t size = image->Update(image->Cmd == ELF_CMD_READ ? ELF_CMD_NULL : ELF_CMD_WRITE);
@@ -183,15 +213,56 @@ ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
     SymbolTable.insert(SymbolTable.end(), symbols.begin(), symbols.end());
     SymbolSize = int(SymbolTable.size());
     SymbolsRead = true;
-    for (Elf32_MemHdr &special : MemHdr)
-        if (!special.mh_namep)
-            special.mh_namep = StringBuffer->GetBuffer();
+    for (const Elf32_LibSym &symbol : symbols)
+        if (symbol.ls_bind == STB_GLOBAL)
+            GlobalNames.insert(symbol.ls_namep);
+    // Entries without a name get the empty one; later entries always have a name.
+    if (!NamesFilled) {
+        for (Elf32_MemHdr &special : MemHdr)
+            if (!special.mh_namep)
+                special.mh_namep = StringBuffer->GetBuffer();
+        NamesFilled = true;
+    }
 
     ELF *result = member.get();
     AppendMember(std::move(member), element);
     header->lh_num = Elf32_Half(header->lh_num + 1);
-    Update(ELF_CMD_NULL);
+    LayoutStale = true;
     return result;
+}
+
+// Reads the bytes the element table gives a member with one read and measures the member in
+// that copy, not through many small reads of the library; false when the member reaches beyond
+// its entry or is damaged, for the caller to take the member's bytes from the file itself.
+bool ELF_FILE::ReadMemberOnce(ELF *member, std::string &bytes) {
+    size_t position = 0;
+    while (position < MemberStore.size() && MemberStore[position].get() != member)
+        ++position;
+    if (position == MemberStore.size() || MemberElement[position] >= MemHdr.size())
+        return false;
+    const Elf32_MemHdr &entry = MemHdr[MemberElement[position]];
+    if (entry.mh_offset != member->Base || !InFile(entry.mh_offset, entry.mh_size))
+        return false;
+    auto copy =
+        std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+    {
+        std::string whole(entry.mh_size, '\0');
+        if (!ReadAt(entry.mh_offset, whole.data(), whole.size()))
+            return false;
+        copy->str(std::move(whole));
+    }
+    uint32_t size;
+    try {
+        ELF image(copy.get(), member->Name.c_str(), 0, ELF_CMD_READ, nullptr);
+        size = image.Update(ELF_CMD_NULL);
+    } catch (const ELF_ERROR &) {
+        return false;
+    }
+    if (size > entry.mh_size)
+        return false;
+    bytes = copy->str();
+    bytes.resize(size);
+    return true;
 }
 
 void ELF_FILE::ExtractToFile(ELF *member, const char *path) {
@@ -200,7 +271,9 @@ void ELF_FILE::ExtractToFile(ELF *member, const char *path) {
     // The member's bytes are gathered before the target is touched, so that a damaged member
     // leaves no file behind.
     std::string bytes;
-    if (Cmd == ELF_CMD_READ) {
+    if (Cmd == ELF_CMD_READ && ReadMemberOnce(member, bytes)) {
+        // Read in one piece and measured in memory.
+    } else if (Cmd == ELF_CMD_READ) {
         // The member's own bytes, exactly as the library holds them.
         uint32_t size = member->Update(ELF_CMD_NULL);
         if (!InFile(member->Base, size))
@@ -230,8 +303,11 @@ void ELF_FILE::Canonicalise() {
     Elf32_Lhdr *header = Lhdr.get();
     std::vector<Elf32_MemHdr> table{MemHdr[header->lh_strndx], MemHdr[header->lh_symndx]};
     std::vector<int> renumber(MemHdr.size(), -1);
-    for (uint32_t &element : MemberElement) {
+    MemberAt.assign(MemberElement.size() + 2, -1);
+    for (size_t i = 0; i < MemberElement.size(); ++i) {
+        uint32_t &element = MemberElement[i];
         renumber[element] = int(table.size());
+        MemberAt[table.size()] = int(i);
         table.push_back(MemHdr[element]);
         element = uint32_t(renumber[element]);
     }
@@ -332,6 +408,7 @@ uint32_t ELF_FILE::Update(ELF_CMD cmd) {
         throw ELF_ERROR_TYPE("Elf error - attempt write read only library");
     if (cmd != ELF_CMD_NULL && cmd != ELF_CMD_WRITE)
         throw ELF_ERROR_UNKNOWN("Elf error - unknown file Update command");
+    LayoutStale = false; // laid out below
     Elf32_Lhdr *header = GetLhdr();
     if (Cmd != ELF_CMD_WRITE) {
         // Everything comes into memory first: the new file is written from memory alone.

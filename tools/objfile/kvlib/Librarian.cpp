@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <glob.h>
@@ -183,7 +184,7 @@ void LIBRARIAN::FindFiles(const std::string &pattern) {
     } else {
         for (size_t i = 0; i < found.gl_pathc; ++i) {
             std::string name = found.gl_pathv[i];
-            if (std::find(Files.begin(), Files.end(), name) == Files.end())
+            if (FileSet.insert(name).second)
                 Files.push_back(name);
         }
     }
@@ -306,12 +307,12 @@ void LIBRARIAN::Add() {
 
 int LIBRARIAN::AddFiles(ELF_FILE &library, Reference &reference, int &skipped) {
     int added = 0;
+    std::unordered_set<std::string> present;
+    for (const auto &member : MemberNames(library))
+        present.insert(member.second);
     for (const std::string &name : Files) {
         ++skipped; // until the file is in
-        bool present = false;
-        for (const auto &member : MemberNames(library))
-            present = present || member.second == name;
-        if (present) {
+        if (present.count(name)) {
             Out << LE_REPLACE_FILE(name);
             continue;
         }
@@ -346,6 +347,7 @@ int LIBRARIAN::AddFiles(ELF_FILE &library, Reference &reference, int &skipped) {
                 continue;
             }
             library.AddElf(object.get(), date);
+            present.insert(name);
             ++added;
             --skipped;
         } catch (const ELF_ERROR_AMBIGUITY &conflict) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class ELF_FILE;
@@ -53,6 +54,7 @@ public:
 
     LOCAL_OUT Out;
     std::vector<std::string> Files;
+    std::unordered_set<std::string> FileSet; // the names in Files, for finding repeats
     unsigned Mode = 0;
     bool LibraryExists = false;
     std::string LibraryName;

@@ -164,6 +164,33 @@ TEST(Library, BigEndianLibraryKeepsItsOrder) {
     EXPECT_EQ(Word(bytes, Word(bytes, 16, 2) + 48, ELFDATA2MSB), lib.GetMemHdr()[2].mh_offset);
 }
 
+// Adding lays the library out only when something reads it: what a reader sees between adds
+// (element numbers, offsets, symbols, conflicts) must be what the written file holds.
+TEST(Library, AddsAreLaidOutWhenRead) {
+    TempDir dir;
+    Object a(dir, "a.elf", MainAndWeak);
+    Object b(dir, "b.elf", {{"second", STB_GLOBAL, STT_FUNC, 1}});
+    Object c(dir, "c.elf", {{"third", STB_GLOBAL, STT_FUNC, 1}});
+    Object clash(dir, "d.elf", {{"second", STB_GLOBAL, STT_FUNC, 1}});
+    MakeLibrary(dir / "x.lib", {a.get()});
+    ELF_FILE lib((dir / "x.lib").c_str(), ELF_CMD_RDWR);
+    lib.AddElf(b.get(), 2000);
+    EXPECT_EQ(lib.SearchSymbol("second"), 3);
+    lib.AddElf(c.get(), 3000);
+    EXPECT_THROW(lib.AddElf(clash.get(), 4000), ELF_ERROR_AMBIGUITY);
+    EXPECT_EQ(lib.LibHdrSize(), 5);
+    EXPECT_EQ(lib.SearchSymbol("third"), 4);
+    EXPECT_STREQ(lib.GetElf(4)->Name.c_str(), "c.elf");
+    std::vector<Elf32_Word> offsets;
+    for (int i = 0; i < lib.LibHdrSize(); ++i)
+        offsets.push_back(lib.GetMemHdr()[i].mh_offset);
+    uint32_t size = lib.Update(ELF_CMD_WRITE);
+    std::string bytes = ReadBytes(dir / "x.lib");
+    EXPECT_EQ(bytes.size(), size);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Word(bytes, Word(bytes, 16) + 20 * i + 8), offsets[size_t(i)]) << i;
+}
+
 TEST(Library, ExtractCopiesTheMemberBytes) {
     TempDir dir;
     Object a(dir, "a.elf", MainAndWeak);
