@@ -9,6 +9,8 @@
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypesDescription.h"
+#include "testing/Process.h"
+#include "testing/Scratch.h"
 
 namespace QOR::FEC {
 void InitTypes2();
@@ -418,6 +420,45 @@ TEST_F(OverloadingTest, BuiltInOperatorCandidates) {
     EXPECT_FALSE(isAssignOperator(NodeTag(45)));
     EXPECT_TRUE(isConvertibleToBool(addPtr(t(TP_INT))));
     EXPECT_FALSE(isConvertibleToBool(type(X)));
+}
+
+// The host's g++ in C++98 mode resolves the same declarations; its verdict (the chosen
+// candidate, or none when the call does not compile) must be ours.
+TEST_F(OverloadingTest, AgreesWithGxxOnFundamentalCalls) {
+    if (!kvtest::haveProgram("g++"))
+        GTEST_SKIP() << "g++ is not installed";
+    struct Case {
+        TPCODE argument;
+        std::vector<TPCODE> parameters;
+    };
+    const Case cases[] = {
+        {TP_INT, {TP_LONG, TP_DOUBLE}},      {TP_SHORT, {TP_LONG, TP_INT}},
+        {TP_FLOAT, {TP_INT, TP_DOUBLE}},     {TP_CHAR, {TP_CHAR, TP_INT}},
+        {TP_INT, {TP_UINT, TP_CHAR}},        {TP_BOOL, {TP_INT, TP_LONG}},
+        {TP_DOUBLE, {TP_FLOAT, TP_LDOUBLE}}, {TP_UCHAR, {TP_UINT, TP_INT}},
+    };
+    kvtest::ScratchDir dir("overload");
+    for (const Case &c : cases) {
+        std::string probe = "#include <cstdio>\n";
+        std::vector<SmallObject *> fs;
+        for (size_t i = 0; i < c.parameters.size(); ++i) {
+            probe += std::string("void f(") + typeNames[c.parameters[i]] + ") { std::printf(\"" +
+                     std::to_string(i) + "\"); }\n";
+            fs.push_back(function("f", fn(t(TP_VOID), {t(c.parameters[i])})));
+        }
+        probe += std::string("int main() { ") + typeNames[c.argument] + " a = 0; f(a); }\n";
+        kvtest::writeBytes(dir / "probe.cpp", probe);
+        kvtest::Outcome built = kvtest::shell("g++ -std=c++98 -o '" + (dir / "probe") + "' '" +
+                                              (dir / "probe.cpp") + "'");
+        int expected = -1;
+        if (built.exit != 0 && built.err.find("ambiguous") == std::string::npos)
+            ADD_FAILURE() << built.err;
+        if (built.exit == 0)
+            expected = std::stoi(kvtest::run({dir / "probe"}, {}).out);
+        Bestmatcher bm(BM_ORDINARY, false, false, false);
+        EXPECT_EQ(resolve(fs, {expr(t(c.argument), true)}, bm), expected) << probe;
+        bm.releaseCandidates();
+    }
 }
 
 } // namespace
