@@ -1,0 +1,382 @@
+// Overload resolution: admission of candidates, the ranking pass over every candidate, and the
+// pairwise comparison that must leave one candidate better than every other viable one.
+//
+// The candidate table grows as candidates are admitted; a resolution offered any number of
+// functions stays inside its table.
+
+#include "compiler/front/semantics/Bestmatching.h"
+
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <new>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+SmallObject *BestMatchingForCopyCtorOfClass = nullptr;
+
+namespace {
+
+bool isMember(SmallObject *f) {
+    return f != nullptr && (getObMode(f) == ObFunMemb || getObMode(f) == ObFunConv);
+}
+bool isStaticMember(SmallObject *f) { return isMember(f) && getStorage(f) == ST_STATIC; }
+SmallObject *ownerOf(SmallObject *f) { return f != nullptr ? getMembOwner(f) : nullptr; }
+
+} // namespace
+
+Bestmatcher::Bestmatcher(BestMatchTypes kind, bool objConst, bool objVolatile, bool objRvalue)
+    : kind_(kind), objectQualification_(int(objConst) + 2 * int(objVolatile)),
+      objectRvalue_(objRvalue), savedCopyClass_(BestMatchingForCopyCtorOfClass) {
+    BestMatchingForCopyCtorOfClass = nullptr;
+}
+
+Bestmatcher::~Bestmatcher() { BestMatchingForCopyCtorOfClass = savedCopyClass_; }
+
+void Bestmatcher::setArgsNumber(int n, int required) {
+    // Only the first arguments up to the table's size take part in resolution.
+    argCount_ = n < maxArguments ? n : maxArguments;
+    required_ = required;
+    args_.assign(size_t(argCount_ < 0 ? 0 : argCount_), ParamInfo());
+}
+
+void Bestmatcher::setArg(int i, TypeElem *type, Node *node) {
+    if (i >= 0 && i < int(args_.size()))
+        args_[size_t(i)] = ParamInfo{type, node, 7};
+}
+
+void Bestmatcher::addFunction(SmallObject *function, SmallObject *via) {
+    addCandidate(function, via, nullptr);
+}
+
+void Bestmatcher::addType(TypeElem *type) { addCandidate(nullptr, nullptr, type); }
+
+void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
+    if (f != nullptr && getObMode(f) == ObAcc && via == nullptr) {
+        via = f;
+        f = getAccOverload(f) != nullptr ? getAccOverload(f) : f;
+    }
+    if (f != nullptr && getAdded(f))
+        return;
+    ++offered_;
+    TypeElem *type = t;
+    if (type == nullptr && f != nullptr) {
+        type = getType(f);
+        if (kind_ == BM_CALL_OBJECT && getObMode(f) == ObFunConv) {
+            type = NextCode(Btype(getRetType(Btype(type))), true, true);
+            if (type != nullptr && grpPOINTER(Btype(type)))
+                type = NextCode(Btype(type), true, true);
+        }
+    }
+    int q = 0, defaulted = 0;
+    if (f != nullptr) {
+        if (type == nullptr || (grpBASIC(Btype(type)) && FND(Btype(type)) == TP_NONE))
+            return;
+        bool plain = getObMode(f) == ObFun;
+        if (getFeature(22) && !getFeature(77) && plain && !candidates_.empty())
+            return;
+        if (getFeature(77) && plain)
+            candidates_.clear();
+        if (name_ == nullptr && getObMode(f) != ObFunConv)
+            name_ = getObXIdent(f);
+        bool ctor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 1;
+        bool dtor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 2;
+        constructorMode_ =
+            constructorMode_ || kind_ == BM_CONSTRUCTOR || (candidates_.empty() && ctor);
+        if (!getFeature(203) && (constructorMode_ || (getObMode(f) == ObFunMemb && ThisIsAssOp(f))))
+            BestMatchingForCopyCtorOfClass = ownerOf(f);
+        int n = dtor ? 0 : getNumPars(Btype(type));
+        if (kind_ == BM_OPERATOR && getObMode(f) == ObFunMemb)
+            ++n;
+        if (constructorMode_ && dtor)
+            return;
+        if (required_ >= 0 && required_ != n)
+            return;
+        if (kind_ != BM_CONVERSION && required_ != n) {
+            if (n < argCount_ && !getEllipsis(Btype(type))) {
+                ++arityRejections_;
+                return;
+            }
+            if (argCount_ >= 0 && argCount_ < n) {
+                // Only trailing parameters with default arguments may be missing.
+                int member = kind_ == BM_OPERATOR && getObMode(f) == ObFunMemb ? 1 : 0;
+                for (int p = argCount_ - member; p < n - member; ++p)
+                    if (getParamDef(Btype(type), p) == nullptr) {
+                        ++arityRejections_;
+                        return;
+                    }
+                defaulted = n - argCount_;
+            }
+        }
+        if (!constructorMode_ && !dtor && isMember(f) && !isStaticMember(f)) {
+            q = int(getFunC(Btype(type))) + 2 * int(getFunV(Btype(type)));
+            if ((objectQualification_ & ~q) != 0)
+                q = -1;
+            else if (getFunRef(Btype(type)) == RQ_LVALUE && objectRvalue_ && (q & 1) == 0)
+                q = -1;
+            else if (getFunRef(Btype(type)) == RQ_RVALUE && !objectRvalue_)
+                q = -1;
+        }
+        setAdded(f, true);
+    }
+    FuncInfoEx c;
+    c.function = f;
+    c.via = via;
+    c.type = type;
+    c.defaulted = defaulted;
+    c.objectQualification = q;
+    size_t count = args_.empty() ? 1 : args_.size();
+    c.conversions = static_cast<Conv *>(Malloc(sizeof(Conv) * count));
+    for (size_t i = 0; i < count; ++i)
+        new (&c.conversions[i]) Conv();
+    candidates_.push_back(c);
+}
+
+void Bestmatcher::releaseCandidates() {
+    for (FuncInfoEx &c : candidates_) {
+        SmallObject *o = c.templ != nullptr ? c.templ : c.function;
+        if (o != nullptr)
+            setAdded(o, false);
+    }
+}
+
+TypeElem *Bestmatcher::getHiddenPar(SmallObject *f, TypeElem *type) {
+    if (type == nullptr)
+        type = getType(f);
+    SmallObject *cls = implicitClass_ != nullptr ? implicitClass_ : ownerOf(f);
+    TypeElem *t = getClassType(cls);
+    if (getFunC(Btype(type)))
+        t = addConst(t);
+    if (getFunV(Btype(type)))
+        t = addVolat(t);
+    return getFunRef(Btype(type)) == RQ_RVALUE ? addRRef(t) : addRef(t);
+}
+
+TypeElem *Bestmatcher::getHiddenPar(int c) {
+    const FuncInfoEx &x = candidates_[size_t(c)];
+    SmallObject *o = x.via != nullptr ? x.via : x.function;
+    SmallObject *f = x.function;
+    SmallObject *cls = ownerOf(f);
+    TypeElem *t = getClassType(cls);
+    TypeElem *type = getType(o != nullptr && getObMode(o) != ObAcc ? o : f);
+    if (getFunC(Btype(type)))
+        t = addConst(t);
+    if (getFunV(Btype(type)))
+        t = addVolat(t);
+    return getFunRef(Btype(type)) == RQ_RVALUE ? addRRef(t) : addRef(t);
+}
+
+TypeElem *Bestmatcher::getParamType(SmallObject *f, TypeElem *type, int i, SmallObject *via) {
+    if (kind_ == BM_OPERATOR && f != nullptr && getObMode(f) == ObFunMemb) {
+        if (i == 0)
+            return getHiddenPar(via != nullptr && getObMode(via) != ObAcc ? via : f, type);
+        return IRI::getParamType(Btype(type), i - 1);
+    }
+    if (kind_ == BM_CONVERSION)
+        return getRetType(Btype(type));
+    return IRI::getParamType(Btype(type), i);
+}
+
+IRI::SmallObject *Bestmatcher::run() {
+    best_ = -1;
+    viableCount_ = 0;
+    releaseCandidates();
+    for (FuncInfoEx &c : candidates_)
+        c.worseSomewhere = 0;
+    for (ParamInfo &a : args_)
+        a.bestRank = 7;
+    int nArgs = int(args_.size());
+    for (size_t ci = 0; ci < candidates_.size(); ++ci) {
+        FuncInfoEx &c = candidates_[ci];
+        SmallObject *f = c.function;
+        int rank = 1, better = 0;
+        if (c.type == nullptr)
+            continue;
+        int n = kind_ == BM_CONVERSION ? 1 : getNumPars(Btype(c.type));
+        if (kind_ == BM_OPERATOR && f != nullptr && getObMode(f) == ObFunMemb)
+            ++n;
+        if (c.objectQualification == -1)
+            rank = 7;
+        for (int l = 0; rank != 7 && l < nArgs; ++l) {
+            TypeElem *A = args_[size_t(l)].type;
+            Node *N = args_[size_t(l)].node;
+            if (l >= n) {
+                rank = A != nullptr ? 6 : 7;
+            } else {
+                TypeElem *P = getParamType(f, c.type, l, c.via);
+                if (kind_ == BM_OPERATOR && l == 0 && f != nullptr && getObMode(f) == ObFunMemb &&
+                    getFunRef(Btype(c.type)) == RQ_NONE) {
+                    N = nullptr;
+                    A = addRef(A);
+                }
+                if (N != nullptr && Type(N) == N_UNARY_AND && A != nullptr)
+                    N = nullptr;
+                if (kind_ == BM_CONVERSION)
+                    rank = CalculateDifference(A, P, N, &c.conversions[l], false);
+                else
+                    rank = CalculateDifference(P, A, N, &c.conversions[l], kind_ != BM_CONSTRUCTOR);
+            }
+            c.conversions[l].rank = uint8_t(rank);
+            if (c.conversions[l].ambiguous)
+                c.ambiguousConversionUsed = 1;
+            if (rank == 7)
+                break;
+            if (rank < args_[size_t(l)].bestRank) {
+                if (better == 0)
+                    better = 1;
+            } else if (rank > args_[size_t(l)].bestRank) {
+                better = -1;
+                if (kind_ != BM_CONVERSION)
+                    c.worseSomewhere = 1;
+            }
+        }
+        if (rank == 7) {
+            c.type = nullptr;
+            continue;
+        }
+        for (int l = 0; l < nArgs; ++l)
+            if (c.conversions[l].rank < args_[size_t(l)].bestRank)
+                args_[size_t(l)].bestRank = c.conversions[l].rank;
+        if (best_ < 0 || (kind_ != BM_CONVERSION && better > 0))
+            best_ = int(ci);
+        ++viableCount_;
+    }
+    if (viableCount_ == 0)
+        return nullptr;
+    if (viableCount_ > 1) {
+        int cur = best_;
+        for (size_t d = size_t(cur) + 1; d < candidates_.size(); ++d) {
+            if (candidates_[d].type == nullptr || candidates_[d].worseSomewhere)
+                continue;
+            int r = compareFunctions(cur, int(d), false);
+            if (r > 0)
+                cur = best_ = int(d);
+            else if (r == 0)
+                best_ = -1;
+        }
+        if (best_ < 0)
+            return nullptr;
+        for (size_t d = 0; d < candidates_.size(); ++d) {
+            if (int(d) == best_ || candidates_[d].type == nullptr)
+                continue;
+            if (compareFunctions(best_, int(d), true) >= 0) {
+                best_ = -1;
+                return nullptr;
+            }
+        }
+    }
+    FuncInfoEx &chosen = candidates_[size_t(best_)];
+    if (chosen.ambiguousConversionUsed) {
+        best_ = -1;
+        viableCount_ = 0;
+        return nullptr;
+    }
+    return chosen.via != nullptr ? chosen.via : chosen.function;
+}
+
+int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
+    FuncInfoEx &x1 = candidates_[size_t(c1)], &x2 = candidates_[size_t(c2)];
+    SmallObject *f1 = x1.function, *f2 = x2.function;
+    if (f1 != nullptr && f2 != nullptr && f1 == f2) {
+        x1.type = nullptr;
+        return 1;
+    }
+    int acc = 0;
+    if ((kind_ == BM_ORDINARY || kind_ == BM_CONVERSION || kind_ == BM_CALL_OBJECT) &&
+        isMember(f1) && isMember(f2) && !isStaticMember(f1) && !isStaticMember(f2)) {
+        int d = CompareICS(getHiddenPar(c1), getHiddenPar(c2), nullptr, nullptr, nullptr, nullptr,
+                           false, false);
+        RefQualE r1 = getFunRef(Btype(x1.type)), r2 = getFunRef(Btype(x2.type));
+        if (d == 0 && r1 != RQ_NONE && r2 != RQ_NONE)
+            d = int(r2 == RQ_RVALUE && r1 == RQ_LVALUE) - int(r1 == RQ_RVALUE && r2 == RQ_LVALUE);
+        if (d != 0) {
+            if (!all || kind_ == BM_CONVERSION)
+                return d;
+            acc = d;
+        }
+    }
+    for (int i = 0; i < int(args_.size()); ++i) {
+        int r1 = x1.conversions[i].rank, r2 = x2.conversions[i].rank;
+        int d = r1 < r2 ? -1 : (r1 > r2 ? 1 : 0);
+        if (d == 0 && (r1 == 1 || r1 == 4 || r1 == 5) && !x1.conversions[i].ambiguous &&
+            !x2.conversions[i].ambiguous) {
+            TypeElem *P1 = getParamType(f1, x1.type, i, x1.via);
+            TypeElem *P2 = getParamType(f2, x2.type, i, x2.via);
+            bool refBinding = !(kind_ == BM_OPERATOR && i == 0 &&
+                                ((f1 != nullptr && getObMode(f1) == ObFunMemb &&
+                                  getFunRef(Btype(x1.type)) == RQ_NONE) ||
+                                 (f2 != nullptr && getObMode(f2) == ObFunMemb &&
+                                  getFunRef(Btype(x2.type)) == RQ_NONE)));
+            d = CompareICS(P1, P2, args_[size_t(i)].type, args_[size_t(i)].node,
+                           x1.conversions[i].function, x2.conversions[i].function,
+                           kind_ == BM_CONVERSION, refBinding);
+        }
+        if (d != 0) {
+            if (!all)
+                return d;
+            if (acc != 0 && acc != d)
+                return 0;
+            acc = d;
+        }
+    }
+    if (acc != 0)
+        return acc;
+    if (CompareParameterTypes(Btype(x1.type), Btype(x2.type)).pars()) {
+        int d = int(f1 == nullptr) - int(f2 == nullptr);
+        if (d != 0) {
+            (d > 0 ? x1 : x2).type = nullptr;
+            return d;
+        }
+    }
+    return 0;
+}
+
+int Bestmatcher::getCode() const {
+    if (best_ >= 0)
+        return BM_FOUND;
+    return viableCount_ != 0 ? BM_AMBIGUOUS : BM_NO_VIABLE;
+}
+
+Conv Bestmatcher::getConv(int i) const {
+    if (best_ < 0 || i < 0 || i >= int(args_.size()))
+        return Conv(CS_NONE, nullptr, nullptr, false);
+    return candidates_[size_t(best_)].conversions[i];
+}
+
+SmallObject *ConvBestmatching(TypeElem *sourceType, TypeElem *target, BestMatchCodes *code, Conv *,
+                              Node *sourceNode, bool allowExplicit);
+
+SmallObject *ConstrBestmatching(TypeElem *argType, TypeElem *classType, Node *argNode, bool report,
+                                bool allowExplicit, BestMatchCodes *code, Conv *conv) {
+    Bestmatcher bm(BM_CONSTRUCTOR, false, false, false);
+    bm.setArgsNumber(1, -1);
+    bm.setArg(0, argType, argNode);
+    SmallObject *cls = OBJ(Btype(classType));
+    for (SmallObject *f = cls != nullptr ? FindCtorInClass(cls) : nullptr; f != nullptr;
+         f = getOverload(f)) {
+        if (getObMode(f) != ObFunMemb || getCtorDtor(f) != 1)
+            continue;
+        if (getFunMembExplCtor(f) && !allowExplicit)
+            continue;
+        bm.addFunction(f, nullptr);
+    }
+    SmallObject *r = bm.run();
+    if (conv != nullptr)
+        *conv = bm.getConv(0);
+    if (report)
+        bm.diagnostics();
+    if (code != nullptr)
+        *code = BestMatchCodes(bm.getCode());
+    return r;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,131 @@
+// Overload resolution: a Bestmatcher collects the actual arguments and the candidate functions
+// (or bare function types of built-in operators), ranks every argument's conversion for every
+// candidate and chooses the one best candidate, or reports why there is none.
+//
+// Candidates are kept in the order they were offered; every comparison and every list of
+// candidates follows that order.
+
+#pragma once
+
+#include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/tree/Ident.h"
+
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+enum BestMatchTypes : int32_t {
+    BM_ORDINARY = 0,
+    BM_OPERATOR = 1,
+    BM_CONVERSION = 2,
+    BM_CONSTRUCTOR = 3,
+    BM_CALL_OBJECT = 4
+};
+
+enum BestMatchCodes : int32_t { BM_FOUND = 0, BM_NO_VIABLE = 1, BM_AMBIGUOUS = 2 };
+
+// One actual argument.
+struct ParamInfo {
+    IRI::TypeElem *type = nullptr;
+    IRI::Node *node = nullptr;
+    int bestRank = 7;
+};
+
+// One candidate; a null type marks a candidate that is not viable or was eliminated.
+struct FuncInfoEx {
+    IRI::SmallObject *function = nullptr;
+    IRI::SmallObject *via = nullptr;
+    IRI::SmallObject *templ = nullptr;
+    IRI::TypeElem *type = nullptr;
+    uint8_t ambiguousConversionUsed = 0;
+    int worseSomewhere = 0;
+    int defaulted = 0;
+    int objectQualification = 0;
+    Conv *conversions = nullptr;
+};
+
+// The class whose constructors or copy-assignment operators the innermost resolution chooses.
+extern IRI::SmallObject *BestMatchingForCopyCtorOfClass;
+
+class Bestmatcher {
+public:
+    static constexpr int maxArguments = 256;
+
+    Bestmatcher(BestMatchTypes kind, bool objConst, bool objVolatile, bool objRvalue);
+    ~Bestmatcher();
+    Bestmatcher(const Bestmatcher &) = delete;
+    Bestmatcher &operator=(const Bestmatcher &) = delete;
+
+    void setArgsNumber(int n, int required);
+    void setArg(int i, IRI::TypeElem *type, IRI::Node *node);
+    void setImplicitClass(IRI::SmallObject *cls) { implicitClass_ = cls; }
+    void setName(IRI::XSYM *name) { name_ = name; }
+    void setDropOnNoViable(bool on) { dropOnNoViable_ = on; }
+    void setErrorNode(IRI::Node *node) { errorNode_ = node; }
+
+    virtual void addFunction(IRI::SmallObject *function, IRI::SmallObject *via);
+    void addType(IRI::TypeElem *type);
+
+    IRI::SmallObject *run();
+    void diagnostics();
+
+    int getCode() const;
+    int getNViables() const { return viableCount_; }
+    int getBest() const { return best_; }
+    Conv getConv(int i) const;
+    const std::vector<FuncInfoEx> &candidates() const { return candidates_; }
+
+    int compareFunctions(int c1, int c2, bool all);
+    IRI::TypeElem *getParamType(IRI::SmallObject *f, IRI::TypeElem *type, int i,
+                                IRI::SmallObject *via);
+    IRI::TypeElem *getHiddenPar(IRI::SmallObject *f, IRI::TypeElem *type);
+    IRI::TypeElem *getHiddenPar(int c);
+    void releaseCandidates();
+    std::string verbalizeCandidate(const FuncInfoEx &candidate);
+
+private:
+    void addCandidate(IRI::SmallObject *f, IRI::SmallObject *via, IRI::TypeElem *t);
+    void BestMatchErrorCannotFind();
+    void BestMatchErrorTypeMismatch();
+    void BestMatchErrorAmbiguity();
+
+    BestMatchTypes kind_;
+    int argCount_ = -1;
+    int required_ = -1;
+    std::vector<ParamInfo> args_;
+    // Grows with every admitted candidate, so no count of offers can overrun it.
+    std::vector<FuncInfoEx> candidates_;
+    int objectQualification_;
+    bool objectRvalue_;
+    IRI::SmallObject *implicitClass_ = nullptr;
+    IRI::XSYM *name_ = nullptr;
+    bool dropOnNoViable_ = false;
+    bool constructorMode_ = false;
+    int best_ = -1;
+    int viableCount_ = 0;
+    int arityRejections_ = 0;
+    int offered_ = 0;
+    IRI::Node *errorNode_ = nullptr;
+    IRI::SmallObject *savedCopyClass_;
+};
+
+// ---- Ranking ----
+
+int CalculateDifference(IRI::TypeElem *P, IRI::TypeElem *A, IRI::Node *N, Conv *out,
+                        bool userConversions);
+int CompareICS(IRI::TypeElem *P1, IRI::TypeElem *P2, IRI::TypeElem *A, IRI::Node *N,
+               IRI::SmallObject *F1, IRI::SmallObject *F2, bool reversed, bool refBinding);
+int ICS_base_derived(IRI::SmallObject *C1, IRI::SmallObject *C2);
+IRI::TypeElem *getFunctionAddressType(IRI::SmallObject *f);
+
+// ---- Entry points ----
+
+IRI::SmallObject *ConvBestmatching(IRI::TypeElem *sourceType, IRI::TypeElem *target,
+                                   BestMatchCodes *code, Conv *conv, IRI::Node *sourceNode,
+                                   bool allowExplicit);
+IRI::SmallObject *ConstrBestmatching(IRI::TypeElem *argType, IRI::TypeElem *classType,
+                                     IRI::Node *argNode, bool report, bool allowExplicit,
+                                     BestMatchCodes *code, Conv *conv);
+
+} // namespace QOR::FEC

@@ -1,0 +1,102 @@
+// Diagnostics of overload resolution: one message saying why a resolution found no best
+// candidate, read from the counters and records that admission and ranking left behind.
+// The list of equally good candidates is built in a growing string, one candidate per line.
+
+#include "compiler/front/semantics/Bestmatching.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <string>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+const char *nameText(XSYM *name) { return name != nullptr ? name->text : ""; }
+} // namespace
+
+std::string Bestmatcher::verbalizeCandidate(const FuncInfoEx &candidate) {
+    if (candidate.function != nullptr)
+        return VerbalizeObject(candidate.function, false, false, false);
+    // A built-in operator: its function type written as a declaration of the operator's name.
+    std::string text = VerbalizeType(getRetType(Btype(candidate.type)), false, false, false);
+    text += " ";
+    text += nameText(name_);
+    text += "(";
+    for (int i = 0; i < getNumPars(Btype(candidate.type)); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += VerbalizeType(IRI::getParamType(Btype(candidate.type), i), false, false, false);
+    }
+    return "built-in " + text + ")";
+}
+
+void Bestmatcher::diagnostics() {
+    if (best_ >= 0) {
+        const FuncInfoEx &c = candidates_[size_t(best_)];
+        if (getFeature(23) && !args_.empty() && getEllipsis(Btype(c.type)) &&
+            getNumPars(Btype(c.type)) == 0)
+            MakeWarning(ErrorCode(193), nullptr, nameText(name_));
+        return;
+    }
+    if (errorNode_ == nullptr && !args_.empty())
+        errorNode_ = args_[0].node;
+    if (offered_ == 0) {
+        if (kind_ != BM_OPERATOR)
+            MakeError(ErrorCode(19), errorNode_, nameText(name_));
+        return;
+    }
+    if (candidates_.empty() && arityRejections_ == offered_) {
+        MakeError(ErrorCode(193), errorNode_, nameText(name_));
+        return;
+    }
+    if (viableCount_ == 0 && candidates_.size() != 1)
+        BestMatchErrorCannotFind();
+    else if (viableCount_ == 0)
+        BestMatchErrorTypeMismatch();
+    else
+        BestMatchErrorAmbiguity();
+}
+
+void Bestmatcher::BestMatchErrorCannotFind() {
+    std::string text = nameText(name_);
+    text += "(";
+    for (size_t i = 0; i < args_.size(); ++i) {
+        if (i > 0)
+            text += ",";
+        if (args_[i].type != nullptr)
+            text += VerbalizeType(args_[i].type, false, false, false);
+    }
+    text += ")";
+    MakeError(ErrorCode(190), errorNode_, text.c_str());
+}
+
+void Bestmatcher::BestMatchErrorTypeMismatch() {
+    const FuncInfoEx &c = candidates_[0];
+    std::string T = verbalizeCandidate(c);
+    if (c.objectQualification == -1) {
+        MakeError(ErrorCode(709), errorNode_, T.c_str());
+        return;
+    }
+    for (size_t i = 0; i < args_.size(); ++i)
+        if (c.conversions[i].rank == 7 || c.conversions[i].ambiguous) {
+            MakeError(ErrorCode(192), errorNode_, int(i + 1), T.c_str());
+            return;
+        }
+}
+
+void Bestmatcher::BestMatchErrorAmbiguity() {
+    std::string list;
+    for (const FuncInfoEx &c : candidates_)
+        if (c.type != nullptr)
+            list += "\n    " + verbalizeCandidate(c);
+    list += "\n";
+    MakeError(ErrorCode(708), errorNode_, list.c_str());
+}
+
+} // namespace QOR::FEC
