@@ -14,8 +14,8 @@
 #include <memory>
 
 // A hash set of breakpoint addresses: a fixed number of buckets (address mod the count), each a
-// growable array searched linearly. The run loop asks it after every instruction; an empty
-// bucket answers at once.
+// growable array searched linearly. The run loop asks it after every instruction, so a bitmap
+// indexed by the low 16 bits of the address answers first: a clear bit means no breakpoint.
 class BreakpointSet {
 public:
     static constexpr uint32_t kBuckets = 239;
@@ -26,6 +26,8 @@ public:
     BreakpointSet &operator=(const BreakpointSet &) = delete;
 
     bool contains(uint32_t address) const {
+        if (!(filter_[(address & 0xFFFF) >> 6] >> (address & 63) & 1))
+            return false;
         const Bucket &b = buckets_[address % kBuckets];
         for (uint32_t i = 0; i < b.count; ++i)
             if (b.entries[i] == address)
@@ -46,6 +48,7 @@ private:
     };
     Bucket buckets_[kBuckets];
     uint32_t total_ = 0;
+    uint64_t filter_[0x10000 / 64] = {};
 };
 
 class DBG_UNI_EMULATOR : public DBG_UNICHIP {

@@ -31,11 +31,38 @@ constexpr Reg kWriteField[64] = {
 #include "debugger/isa/Registers.def"
 };
 
+// Class and length of a first word by its bits 30-20, flattened from the class table so that
+// the instruction loop reads one byte.
+struct ClassOfBits {
+    Korchip::Class cls[1u << 11];
+    uint8_t words[1u << 11];
+};
+
+constexpr ClassOfBits makeClassOfBits() {
+    ClassOfBits t{};
+    for (uint32_t bits = 0; bits < (1u << 11); ++bits) {
+        const isa::ClassEncoding &row = isa::classify(isa::classBits.put(bits));
+        t.cls[bits] = row.cls;
+        t.words[bits] = uint8_t(isa::classWords(row.cls));
+    }
+    return t;
+}
+
+constexpr ClassOfBits kClassOfBits = makeClassOfBits();
+
+inline Korchip::Class fastClass(uint32_t w) { return kClassOfBits.cls[isa::classBits.of(w)]; }
+inline unsigned fastWords(uint32_t w) { return kClassOfBits.words[isa::classBits.of(w)]; }
+
 } // namespace
 
 Korchip::Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning)
-    : TwoBanks(bankSize), options_(options), warning_(std::move(warning)) {
+    : TwoBanks(bankSize), options_(options), warning_(std::move(warning)),
+      decoded_(std::make_unique<Decoded[]>(kDecodedEntries)) {
     regs_.word[RW_PC] = 0xC0000000u;
+    // An entry is only ever looked up for addresses equal to its index modulo the size, so
+    // this tag never matches: every entry starts empty.
+    for (uint32_t i = 0; i < kDecodedEntries; ++i)
+        decoded_[i].address = i ^ 1;
 }
 
 Korchip::~Korchip() = default;
@@ -161,65 +188,231 @@ void Korchip::traceTrap() {
     r[RW_NPSW] &= ~bit(4);
 }
 
+namespace {
+
+// A register field that a simple form may use: a 32-bit cell outside SB, and not LMICR or GMICR
+// (which move the area boundaries).
+bool plainField(unsigned id, Reg reg) {
+    if (reg == Reg::None || id == 13 || id == 14)
+        return false;
+    const TRegister &cell = registerCell(reg);
+    return cell.width == 1 && !cell.sb;
+}
+
+} // namespace
+
+inline const Korchip::Decoded &Korchip::decoded(uint32_t address, uint32_t w) {
+    Decoded &d = decoded_[address & (kDecodedEntries - 1)];
+    if (d.address != address || d.word != w) [[unlikely]]
+        decode(d, address, w);
+    return d;
+}
+
+void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
+    d = {};
+    d.address = address;
+    d.word = w;
+    d.cls = fastClass(w);
+    d.words = uint8_t(fastWords(w));
+    d.scalar = d.cls != Class::Vector && (w & kScalarActive);
+    d.form = Form::Executor;
+    switch (d.cls) {
+    case Class::Skip:
+        d.form = Form::Skip;
+        break;
+    case Class::SkipLong:
+        d.form = Form::SkipLong;
+        break;
+    case Class::Move: {
+        const unsigned source = field::r6.of(w), target = field::d6.of(w);
+        const Reg from = source <= 47 ? kReadField[source] : Reg::None;
+        const Reg to = kWriteField[target];
+        if (plainField(source, from) && plainField(target, to)) {
+            d.form = Form::Move;
+            d.from = registerCell(from).lo;
+            d.to = registerCell(to).hi;
+        }
+        break;
+    }
+    case Class::LoadStore: {
+        const unsigned id = field::r6.of(w);
+        const bool store = field::direction.of(w);
+        Reg reg = Reg::None;
+        if (store && id <= 47)
+            reg = kReadField[id];
+        else if (!store && id != 30)
+            reg = kWriteField[id];
+        if (plainField(id, reg)) {
+            d.form = store ? Form::Store : Form::Load;
+            d.from = registerCell(reg).lo;
+            d.n = uint8_t(field::digit.of(w));
+            d.mode = uint8_t(field::mode.of(w));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+inline void Korchip::run(const Decoded &d, uint32_t w, uint32_t w2) {
+    uint32_t *r = regs_.word;
+    if (d.scalar)
+        scalarPart(w);
+    if (aluTarget_ >= 0)
+        aluBefore_ = r[aluTarget_];
+    switch (d.form) {
+    case Form::Skip:
+        r[RW_PC] += 1;
+        return;
+    case Form::SkipLong:
+        r[RW_PC] += 2;
+        return;
+    case Form::Move:
+        r[d.to] = r[d.from];
+        recomputeBoundaries();
+        r[RW_PC] += 1;
+        return;
+    case Form::Store:
+    case Form::Load: {
+        // The address modes of a one-word transfer of one word.
+        const unsigned n = d.n;
+        uint32_t address, after = ar(n);
+        bool update = true;
+        switch (d.mode) {
+        case 0:
+            address = gr(n);
+            update = false;
+            break;
+        case 1:
+            address = after = ar(n) + gr(n);
+            break;
+        case 2:
+            address = after = gr(n);
+            break;
+        case 3:
+            if (!(options_ & kKV2104)) {
+                r[RW_PC] += 1;
+                return;
+            }
+            address = ar(n) + gr(n);
+            update = false;
+            break;
+        case 4:
+            address = ar(n);
+            update = false;
+            break;
+        case 5:
+            address = ar(n);
+            after = ar(n) + gr(n);
+            break;
+        case 6:
+            address = after = ar(n) - 1;
+            break;
+        default:
+            address = ar(n);
+            after = ar(n) + 1;
+            break;
+        }
+        if (d.form == Form::Store) {
+            writeWord(address, r[d.from]);
+            if (update)
+                ar(n) = after;
+        } else {
+            if (update)
+                ar(n) = after;
+            r[d.from] = readWord(address);
+            loadMark_ = true;
+        }
+        r[RW_PC] += 1;
+        return;
+    }
+    case Form::Executor:
+        break;
+    }
+    executeClass(w, w2, d.cls);
+}
+
 void Korchip::stepInstruction() {
     uint32_t *r = regs_.word;
     aluTarget_ = -1;
     vectorCount_ = 0;
     loadMark_ = false;
-    if (r[RW_PSW] & bit(14))
-        resultFifo_.reset();
-    if (r[RW_PSW] & bit(15))
-        weightFifo_.reset();
-    r[RW_NPSW] = r[RW_PSW];
+    const uint32_t psw = r[RW_PSW];
+    if (psw & (bit(14) | bit(15))) [[unlikely]] {
+        if (psw & bit(14))
+            resultFifo_.reset();
+        if (psw & bit(15))
+            weightFifo_.reset();
+    }
+    r[RW_NPSW] = psw;
     r[RW_NPC] = r[RW_PC];
 
+    // The address of the instruction: PC, or in a delay slot the word after the jump or the
+    // pair after the jump's pair.
     const uint32_t pair = jumpAddress_ & ~1u;
-    const char *const oddLong = "long instruction at odd address";
-    uint32_t w, w2;
-    Class cls;
-    switch (jumpState_) {
+    const uint32_t state = jumpState_;
+    uint32_t at, w, w2 = 0;
+    switch (state) {
     case 0:
-        stepPsw_ = r[RW_PSW];
+        stepPsw_ = psw;
         if ((options_ & kOddStackCheck) && warning_ && (r[RW_AR0 + 7] & 1))
             warning_(r[RW_PC], "odd stack aligment");
-        if ((options_ & kInterrupts) && !(r[RW_PC] & 1)) {
+        // Nothing is taken when no enabled request is pending and tracing is off.
+        if ((options_ & kInterrupts) && !(r[RW_PC] & 1) &&
+            ((r[RW_INTR] & (psw >> 5) & 0x1FF) || (psw & bit(4)))) {
             enterInterrupt();
             if ((stepPsw_ & bit(4)) && !(r[RW_PC] & 1))
                 traceTrap();
         }
-        w = readWord(r[RW_PC]);
-        w2 = readWord(r[RW_PC] + 1);
-        execute(w, w2, classOf(w));
+        at = r[RW_PC];
+        w = readWord(at);
+        w2 = readWord(at + 1);
         break;
     case 1:
-        w = readWord(jumpAddress_ + 1);
-        w2 = readWord(jumpAddress_ + 2);
-        cls = classOf(w);
-        if (wordsOf(cls) == 2 && !(jumpAddress_ & 1))
-            throw XILLEGAL_INSTRUCTION(oddLong);
-        execute(w, w2, cls);
-        jumpState_ = wordsOf(cls) == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
+        at = jumpAddress_ + 1;
+        w = readWord(at);
+        w2 = readWord(at + 1);
         break;
     case 2:
     case 4:
-        w = readWord(pair + 2);
-        w2 = readWord(pair + 3);
-        cls = classOf(w);
-        if (wordsOf(cls) == 2 && jumpState_ == 4 && (jumpAddress_ & 1))
-            throw XILLEGAL_INSTRUCTION(oddLong);
-        execute(w, w2, cls);
-        jumpState_ = wordsOf(cls) == 2 ? 6 : 5;
+        at = pair + 2;
+        w = readWord(at);
+        w2 = readWord(at + 1);
         break;
     case 5:
-        w = readWord(pair + 3);
-        cls = classOf(w);
-        if (wordsOf(cls) == 2)
-            throw XILLEGAL_INSTRUCTION(oddLong);
-        execute(w, 0, cls);
-        jumpState_ = 6;
+        at = pair + 3;
+        w = readWord(at);
         break;
     default:
         throw XINTERNAL_ERROR();
+    }
+
+    const Decoded *d = decoding_ ? &decoded(at, w) : nullptr;
+    const unsigned words = d ? d->words : fastWords(w);
+    // A two-word instruction in a delay slot must start a word pair.
+    if (words == 2 &&
+        ((state == 1 && !(jumpAddress_ & 1)) || (state == 4 && (jumpAddress_ & 1)) || state == 5))
+        throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+    if (d)
+        run(*d, w, w2);
+    else
+        execute(w, w2, fastClass(w));
+    // An executor in a delay slot cannot start a jump (it throws first), so the state read
+    // before it still holds.
+    switch (state) {
+    case 1:
+        jumpState_ = words == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
+        break;
+    case 2:
+    case 4:
+        jumpState_ = words == 2 ? 6 : 5;
+        break;
+    case 5:
+        jumpState_ = 6;
+        break;
+    default:
+        break;
     }
 
     r[RW_PSW] = r[RW_NPSW];
@@ -230,7 +423,8 @@ void Korchip::stepInstruction() {
         r[RW_PC] = jumpTarget_;
         jumpState_ = 0;
     }
-    tickTimers();
+    if (r[RW_PSW] & (0xFu << 16))
+        tickTimers();
     previousLoadMark_ = loadMark_;
 }
 
@@ -239,6 +433,10 @@ void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
         scalarPart(w);
     if (aluTarget_ >= 0)
         aluBefore_ = regs_.word[aluTarget_];
+    executeClass(w, w2, cls);
+}
+
+void Korchip::executeClass(uint32_t w, uint32_t w2, Class cls) {
     switch (cls) {
     case Class::LoadStore:
         return execLoadStore(w, w2);

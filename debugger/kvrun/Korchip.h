@@ -6,6 +6,12 @@
 // are exceptions of the `XBASE` family or thrown constant texts; the emulator never stops by
 // itself. The class is final so that the executors, virtual as the interface lists them, are
 // called directly from the instruction loop.
+//
+// Instructions are decoded once into a direct-mapped cache indexed by address. An entry is
+// tagged with the address and the word it was decoded from and is checked against the word
+// fetched, so any write to code memory (also through `storage`) makes it miss. Common simple
+// forms (no-operations, moves and one-word transfers of plain 32-bit registers) run from their
+// entry; every other instruction goes to its executor as before.
 #pragma once
 
 #include "debugger/isa/InstructionSet.h"
@@ -16,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // Holds the flag set once the address (transfer) part of a vector instruction has executed.
 class CDecoder {
@@ -78,6 +85,10 @@ public:
     virtual void setPC(uint32_t pc);
     virtual uint32_t getPC() const { return regs_.word[RW_PC]; }
 
+    // Whether instructions run from the decoded cache (the default) or each one is decoded
+    // again by its executor; both give the same results.
+    void setDecoding(bool on) { decoding_ = on; }
+
     RegisterFile &registers() { return regs_; }
     const RegisterFile &registers() const { return regs_; }
     uint32_t jumpState() const { return jumpState_; }
@@ -91,7 +102,25 @@ public:
     static uint64_t segmentedAdd(uint64_t a, uint64_t b, uint64_t tops);
 
 private:
+    // How a decoded entry runs: through the executor of its class, or one of the simple forms.
+    enum class Form : uint8_t { Executor, Skip, SkipLong, Move, Store, Load };
+    struct Decoded {
+        uint32_t address;
+        uint32_t word;
+        Class cls;
+        uint8_t words;
+        Form form;
+        bool scalar;      // the scalar part runs
+        uint8_t from, to; // Move: word slots; Store, Load: `from` the register's slot
+        uint8_t n, mode;  // Store, Load: the address register and the address mode
+    };
+    static constexpr uint32_t kDecodedEntries = 1u << 13;
+
+    const Decoded &decoded(uint32_t address, uint32_t w);
+    void decode(Decoded &d, uint32_t address, uint32_t w) const;
+    void run(const Decoded &d, uint32_t w, uint32_t w2);
     void execute(uint32_t w, uint32_t w2, Class cls);
+    void executeClass(uint32_t w, uint32_t w2, Class cls);
     void scalarPart(uint32_t w);
     void scalarShift(uint32_t w, uint32_t x);
     void scalarMultiply(uint32_t w, uint32_t x, unsigned t, unsigned kind);
@@ -136,6 +165,8 @@ private:
     RegisterFile regs_;
     uint32_t options_;
     KorchipWarning warning_;
+    bool decoding_ = true;
+    std::unique_ptr<Decoded[]> decoded_;
 
     uint32_t jumpState_ = 0;
     uint32_t jumpAddress_ = 0;

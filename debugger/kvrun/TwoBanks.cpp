@@ -19,4 +19,18 @@ bool TwoBanks::fits(uint32_t address, uint64_t count) const {
 void TwoBanks::setBoundaries(uint32_t lmicr, uint32_t gmicr) {
     local_ = uint64_t(0x10000) << (lmicr >> 28);
     global_ = 0x80000000u + (uint64_t(0x10000) << (gmicr >> 28));
+    windowWords_ = 0;
+}
+
+uint32_t *TwoBanks::locateOutsideWindow(uint32_t address) const {
+    uint64_t offset;
+    const unsigned area = areaOf(address, offset);
+    if (offset >= size_)
+        throw kOutOfBoundsText;
+    const uint64_t first = address - offset;
+    const uint64_t next[4] = {local_, 0x80000000u, global_, uint64_t(1) << 32};
+    windowFirst_ = first;
+    windowWords_ = std::min(size_, next[area] - first);
+    windowBase_ = areas_[area];
+    return areas_[area] + offset;
 }

@@ -6,6 +6,10 @@
 // even); an address is valid when its offset from the start of its area is below that size. The
 // boundaries move with the LMICR and GMICR registers; they are kept in 64 bits because the
 // global boundary can lie at 0x100000000, past the last address.
+//
+// Accesses go first through a window: the valid addresses of the area used last, as one range
+// of host words. A hit is one subtraction and one compare; a miss finds the area and moves the
+// window there. Moving a boundary closes the window.
 #pragma once
 
 #include "debugger/kvrun/KorchipErrors.h"
@@ -56,12 +60,12 @@ public:
 
 private:
     uint32_t *locate(uint32_t address) const {
-        uint64_t offset;
-        unsigned area = areaOf(address, offset);
-        if (offset >= size_)
-            throw kOutOfBoundsText;
-        return areas_[area] + offset;
+        const uint64_t offset = uint64_t(address) - windowFirst_;
+        if (offset < windowWords_) [[likely]]
+            return windowBase_ + offset;
+        return locateOutsideWindow(address);
     }
+    uint32_t *locateOutsideWindow(uint32_t address) const;
     unsigned areaOf(uint32_t address, uint64_t &offset) const {
         if (address < local_) {
             offset = address;
@@ -84,4 +88,9 @@ private:
     uint32_t *areas_[4];
     uint64_t local_ = 0x40000000u;
     uint64_t global_ = 0xC0000000u;
+    // The window: addresses windowFirst_ to windowFirst_ + windowWords_ - 1 (a prefix of one
+    // area that stops where the next area begins) are the words from windowBase_ on.
+    mutable uint64_t windowFirst_ = 0;
+    mutable uint64_t windowWords_ = 0;
+    mutable uint32_t *windowBase_ = nullptr;
 };

@@ -202,6 +202,17 @@ TEST(EmulatorBreakpoints, SetClearAndCollidingAddresses) {
     set.clear();
     EXPECT_EQ(set.size(), 0u);
     EXPECT_EQ(set.capacityOfBucket(7), 479u);
+    EXPECT_FALSE(set.contains(7 + 6 * BreakpointSet::kBuckets));
+    // Addresses that share their low 16 bits: removing one keeps the others found.
+    for (uint32_t high : {0u, 1u, 0x8000u})
+        set.insert(high << 16 | 0x1234);
+    EXPECT_TRUE(set.remove(0x1234));
+    EXPECT_FALSE(set.contains(0x1234));
+    EXPECT_TRUE(set.contains(0x11234));
+    EXPECT_TRUE(set.remove(0x11234));
+    EXPECT_TRUE(set.contains(0x80001234u));
+    EXPECT_TRUE(set.remove(0x80001234u));
+    EXPECT_FALSE(set.contains(0x80001234u));
 }
 
 TEST(EmulatorInstructions, WordTests) {
