@@ -82,22 +82,6 @@ void CreateExternName(const char *text, SmallObject *object) { setModName(object
 bool memInitProcessing = false;
 int WeAreInTemplateHeader = 0;
 
-// Equal types of the shared kinds are one element, so identity is equivalence for them.
-EQT EQTypes(TypeElem *a, TypeElem *b, void *) { return EQT{a == b}; }
-
-FunDiff CompareParameterTypes(TypeElem *a, TypeElem *b, void *) {
-    if (a == nullptr || b == nullptr)
-        return FunDiff{a == b ? 0 : 2};
-    int n = getNumPars(a);
-    if (n != getNumPars(b) || getEllipsis(Btype(a)) != getEllipsis(Btype(b)))
-        return FunDiff{2};
-    for (int i = 0; i < n; ++i)
-        if (static_cast<TypeElem *>(getParamType(a, i)) !=
-            static_cast<TypeElem *>(getParamType(b, i)))
-            return FunDiff{2};
-    return FunDiff{0};
-}
-
 SmallObject **get_class_conversions(SmallObject *) { absent("the expression analysis"); }
 
 // Without the token layer nothing is being parsed.

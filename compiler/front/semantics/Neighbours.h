@@ -9,6 +9,7 @@
 // SubsystemUnavailable, which the pass driver reports as a step not available in this build.
 #pragma once
 
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -47,18 +48,7 @@ extern int WeAreInTemplateHeader;
 // The size type of the target; set by the type-size initialisation.
 extern IRI::TypeElem *size_t_type;
 
-// Type equivalence of two shared type chains.
-struct EQT {
-    bool equal;
-    explicit operator bool() const { return equal; }
-};
-EQT EQTypes(IRI::TypeElem *a, IRI::TypeElem *b, void *context);
-// The degree of difference of two parameter lists; 0 and 1 count as none.
-struct FunDiff {
-    int degree;
-    explicit operator int() const { return degree > 1 ? 2 : 0; }
-};
-FunDiff CompareParameterTypes(IRI::TypeElem *a, IRI::TypeElem *b, void *context);
+// Type equivalence and parameter-list comparison are the type foundations' (Types2.h).
 
 // Expressions.
 IRI::SmallObject *GetContext();
