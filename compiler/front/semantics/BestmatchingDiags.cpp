@@ -41,18 +41,18 @@ void Bestmatcher::diagnostics() {
         const FuncInfoEx &c = candidates_[size_t(best_)];
         if (getFeature(23) && !args_.empty() && getEllipsis(Btype(c.type)) &&
             getNumPars(Btype(c.type)) == 0)
-            MakeWarning(ErrorCode(193), nullptr, nameText(name_));
+            MakeWarning(errorParameterCount, nullptr, nameText(name_));
         return;
     }
     if (errorNode_ == nullptr && !args_.empty())
         errorNode_ = args_[0].node;
     if (offered_ == 0) {
         if (kind_ != BM_OPERATOR)
-            MakeError(ErrorCode(19), errorNode_, nameText(name_));
+            MakeError(errorUndefinedIdentifier, errorNode_, nameText(name_));
         return;
     }
     if (candidates_.empty() && arityRejections_ == offered_) {
-        MakeError(ErrorCode(193), errorNode_, nameText(name_));
+        MakeError(errorParameterCount, errorNode_, nameText(name_));
         return;
     }
     if (viableCount_ == 0 && candidates_.size() != 1)
@@ -73,19 +73,19 @@ void Bestmatcher::BestMatchErrorCannotFind() {
             text += VerbalizeType(args_[i].type, false, false, false);
     }
     text += ")";
-    MakeError(ErrorCode(190), errorNode_, text.c_str());
+    MakeError(errorNoMatchForCall, errorNode_, text.c_str());
 }
 
 void Bestmatcher::BestMatchErrorTypeMismatch() {
     const FuncInfoEx &c = candidates_[0];
     std::string T = verbalizeCandidate(c);
     if (c.objectQualification == -1) {
-        MakeError(ErrorCode(709), errorNode_, T.c_str());
+        MakeError(errorImpliedObjectMismatch, errorNode_, T.c_str());
         return;
     }
     for (size_t i = 0; i < args_.size(); ++i)
         if (c.conversions[i].rank == 7 || c.conversions[i].ambiguous) {
-            MakeError(ErrorCode(192), errorNode_, int(i + 1), T.c_str());
+            MakeError(errorParameterTypeMismatch, errorNode_, int(i + 1), T.c_str());
             return;
         }
 }
@@ -96,7 +96,7 @@ void Bestmatcher::BestMatchErrorAmbiguity() {
         if (c.type != nullptr)
             list += "\n    " + verbalizeCandidate(c);
     list += "\n";
-    MakeError(ErrorCode(708), errorNode_, list.c_str());
+    MakeError(errorNoBestCandidate, errorNode_, list.c_str());
 }
 
 } // namespace QOR::FEC

@@ -153,7 +153,7 @@ Conv CPtrAdjust(Conv conv, ErrorCode *errorCode) {
     if (!getFeature(3) || conv.status != CS_NONE)
         return conv;
     if (errorCode != nullptr)
-        *errorCode = ErrorCode(694);
+        *errorCode = errorIncompatibleConversion;
     return status(1);
 }
 
@@ -285,7 +285,7 @@ Conv CompareTypes0(TypeElem *T, TypeElem *S, Node *targetNode, Node *E, ErrorCod
     if (getFeature(3) && ((grpINTEGRAL(bt) && !classBOOL(bt) && ts == TT_POINTER) ||
                           (grpINTEGRAL(bs) && tt == TT_POINTER))) {
         if (errorCode != nullptr)
-            *errorCode = ErrorCode(694);
+            *errorCode = errorIncompatibleConversion;
         return status(1);
     }
     if (classVOID(bt))

@@ -75,7 +75,7 @@ Conv FindConversionForGroup(SmallObject *cls, TypePredicate predicate, Node *E) 
         if (grpCLASS(Btype(skipRefs(ret))) || !predicate(Btype(ret)))
             continue;
         if (found != nullptr) {
-            ObjectError(ErrorCode(191), true, E, found, f);
+            ObjectError(errorAmbiguity, true, E, found, f);
             return Conv(CS_NONE, nullptr, nullptr, false);
         }
         found = f;
