@@ -4,6 +4,7 @@
 
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassConversion.h"
+#include "compiler/front/semantics/tests/ChipTypes.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/Node.h"
@@ -19,46 +20,13 @@ void InitTypes2();
 namespace QOR::FEC::testing {
 namespace {
 
-const char *const typeNames[TPCODE_COUNT] = {"none",
-                                             "void",
-                                             "char",
-                                             "signed char",
-                                             "unsigned char",
-                                             "short",
-                                             "unsigned short",
-                                             "int",
-                                             "unsigned int",
-                                             "long",
-                                             "unsigned long",
-                                             "long long",
-                                             "unsigned long long",
-                                             "bool",
-                                             "wchar_t",
-                                             "char16_t",
-                                             "char32_t",
-                                             "float",
-                                             "double",
-                                             "long double",
-                                             "Bit",
-                                             "_Complex float",
-                                             "_Complex double",
-                                             "_Complex long double",
-                                             "std::nullptr_t"};
-
-// The chip's fundamental types (size and alignment in 32-bit units, value bits).
-const int32_t chipTypes[TPCODE_COUNT][3] = {
-    {0, 0, 0},  {0, 0, 0},   {1, 1, 8},   {1, 1, 8},  {1, 1, 8},  {1, 1, 16}, {1, 1, 16},
-    {1, 1, 32}, {1, 1, 32},  {2, 2, 64},  {2, 2, 64}, {2, 2, 64}, {2, 2, 64}, {1, 1, 32},
-    {1, 1, 16}, {1, 1, 16},  {1, 1, 32},  {1, 1, 32}, {2, 2, 64}, {2, 2, 64}, {1, 1, 1},
-    {8, 4, 32}, {16, 4, 64}, {16, 4, 64}, {1, 1, 32}};
-
 class OverloadingTest : public SemanticsTest {
 protected:
     void SetUp() override {
         SemanticsTest::SetUp();
         TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
         for (int i = 0; i < TPCODE_COUNT; ++i)
-            entries[i] = {{chipTypes[i][0], chipTypes[i][1], chipTypes[i][2]},
+            entries[i] = {{chipTypes[i].size, chipTypes[i].alignment, chipTypes[i].bits},
                           const_cast<char *>(typeNames[i])};
         TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries, TP_SCHAR, TP_INT, TP_UINT,
                                            TP_UINT,      TP_UINT, {1, 1},   {1, 1}, {1, 1},
