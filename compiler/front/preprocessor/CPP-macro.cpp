@@ -396,7 +396,9 @@ void FunctionLikeMacro::defineEmptyMacro(int32_t n) {
         if (i > 0)
             list.push_back(createLexem(TOK_COMMA));
         Lexem *param = createLexem(LEX_IDENTIFIER);
-        param->setText(("x" + std::to_string(i)).c_str());
+        std::string name = "x";
+        name += std::to_string(i);
+        param->setText(name.c_str());
         list.push_back(param);
     }
     list.push_back(createLexem(TOK_RPAREN));

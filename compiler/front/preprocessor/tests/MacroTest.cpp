@@ -271,7 +271,7 @@ TEST_F(Macros, Pasting) {
         {"c(1,2)", "12", 1},           {"ab", "xy", 1},          {"bad", "+-", 2},
         {"c(/,/)", "/ /", 2},          {"c(/,*)", "/ *", 2},     {"slashes", "/ /", 2},
         {"c(/,=)", "/=", 1},           {"chain(1,,3)", "13", 1}, {"chain(,,)", "", 0},
-        {"chain(x, ,y) z", "xy z", 2}, {"between(1)", "11", 1},   {"c(/,/=)", "/ /=", 2},
+        {"chain(x, ,y) z", "xy z", 2}, {"between(1)", "11", 1},  {"c(/,/=)", "/ /=", 2},
         {"c(/,*=)", "/ *=", 2},
     };
     for (const Case &c : cases) {
@@ -330,7 +330,7 @@ TEST_F(Macros, PermissiveRedefinition) {
         for (const char *kind : {"warning ", "error "})
             for (size_t at = shown.find(kind); at != std::string::npos;
                  at = shown.find(kind, at + 1))
-                result += " " + shown.substr(at, std::strlen(kind) + 4);
+                result.append(" ").append(shown, at, std::strlen(kind) + 4);
         return result;
     };
     feature(66, true);

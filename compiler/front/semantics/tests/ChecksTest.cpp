@@ -16,7 +16,7 @@ protected:
         for (size_t at = text.find(": "); at != std::string::npos; at = text.find(": ", at + 1)) {
             size_t end = text.find(':', at + 2);
             if (end != std::string::npos && end > at + 2 && end - at < 16)
-                out += (out.empty() ? "" : " ") + text.substr(at + 2, end - at - 2);
+                out.append(out.empty() ? "" : " ").append(text, at + 2, end - at - 2);
         }
         return out;
     }
