@@ -464,7 +464,7 @@ TypeElem *assembleFunType(FuncType *f) {
                       f->isVolatile, Linkage(f->linkage), f->modifiers, f->refQual, f->exceptions);
 }
 
-// Two list-form specifications are equal when they list the same types in the same order; an
+// Two list-form exception lists are equal when they list the same types in the same order; an
 // empty list equals only an empty list, so throw() and throw(int) stay two types.
 bool exceptionSpecsEqual(Node *a, Node *b) {
     if (a == nullptr || b == nullptr)

@@ -15,7 +15,7 @@ int EQTypesTTT(TypeElem *a, TypeElem *b);
 int CompareExplicitParameterTypesTTT(Btype f, Btype g);
 int CompareParameterTypesTTT(Btype f, Btype g);
 // Parameters and return types; linkage, modifiers, ref-qualifier, default arguments and
-// exception specification are not compared.
+// exception list are not compared.
 bool CompareFunctionsTTT(Btype f, Btype g);
 bool CompareFunTypesTTT(Btype f, Btype g);
 // 1 when two function declarations match.

@@ -189,7 +189,7 @@ public:
     uint32_t modifiers = 0;
     RefQualE refQual = RQ_NONE;
     Btype *pars = nullptr;      // numPars handles in tree memory
-    Node *exceptions = nullptr; // the exception specification, or null
+    Node *exceptions = nullptr; // the exception list (throw or noexcept), or null
     Node **defaults = nullptr;  // one default-argument node per parameter, or null
 };
 

@@ -159,7 +159,7 @@ std::string fundamentalName(TPCODE code) {
     return d != nullptr ? d->getFundTypeName(code) : std::string();
 }
 
-std::string exceptionSpecification(Node *spec) {
+std::string exceptionClause(Node *spec) {
     if (spec == nullptr)
         return std::string();
     if (spec->tag == N_LIST) {
@@ -452,7 +452,7 @@ std::string MakeFunctionType(std::string declarator, TypeElem *type, bool parent
         if (getFunLink(type) == LK_C && CPPLikeVerbalization)
             text.insert(0, "extern C ");
     }
-    return text + exceptionSpecification(getFunExceptions(type));
+    return text + exceptionClause(getFunExceptions(type));
 }
 
 void MakePtrMembType(std::string &declarator, TypeElem *type, bool shortForm, bool fullScope) {

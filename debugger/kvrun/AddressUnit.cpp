@@ -52,45 +52,12 @@ void Korchip::execLoadStore(uint32_t w, uint32_t) {
     const unsigned n = field::digit.of(w), r = field::r6.of(w), mode = field::mode.of(w);
     const bool store = field::direction.of(w);
     const TRegister &cell = transferCell(r, store);
-    const uint32_t width = cell.width;
-    uint32_t address, after = ar(n);
-    bool update = true;
-    switch (mode) {
-    case 0:
-        address = gr(n);
-        update = false;
-        break;
-    case 1:
-        address = after = ar(n) + gr(n);
-        break;
-    case 2:
-        address = after = gr(n);
-        break;
-    case 3:
-        if (!(options_ & kKV2104)) {
-            regs_.word[RW_PC] += 1;
-            return;
-        }
-        address = ar(n) + gr(n);
-        update = false;
-        break;
-    case 4:
-        address = ar(n);
-        update = false;
-        break;
-    case 5:
-        address = ar(n);
-        after = ar(n) + gr(n);
-        break;
-    case 6:
-        address = after = ar(n) - width;
-        break;
-    default:
-        address = ar(n);
-        after = ar(n) + width;
-        break;
+    ShortAddress at;
+    if (!shortAddress(mode, n, cell.width, at)) {
+        regs_.word[RW_PC] += 1;
+        return;
     }
-    transfer(cell, store, n, address, after, update);
+    transfer(cell, store, n, at.address, at.after, at.update);
     regs_.word[RW_PC] += 1;
 }
 

@@ -275,53 +275,20 @@ inline void Korchip::run(const Decoded &d, uint32_t w, uint32_t w2) {
         return;
     case Form::Store:
     case Form::Load: {
-        // The address modes of a one-word transfer of one word.
         const unsigned n = d.n;
-        uint32_t address, after = ar(n);
-        bool update = true;
-        switch (d.mode) {
-        case 0:
-            address = gr(n);
-            update = false;
-            break;
-        case 1:
-            address = after = ar(n) + gr(n);
-            break;
-        case 2:
-            address = after = gr(n);
-            break;
-        case 3:
-            if (!(options_ & kKV2104)) {
-                r[RW_PC] += 1;
-                return;
-            }
-            address = ar(n) + gr(n);
-            update = false;
-            break;
-        case 4:
-            address = ar(n);
-            update = false;
-            break;
-        case 5:
-            address = ar(n);
-            after = ar(n) + gr(n);
-            break;
-        case 6:
-            address = after = ar(n) - 1;
-            break;
-        default:
-            address = ar(n);
-            after = ar(n) + 1;
-            break;
+        ShortAddress at;
+        if (!shortAddress(d.mode, n, 1, at)) {
+            r[RW_PC] += 1;
+            return;
         }
         if (d.form == Form::Store) {
-            writeWord(address, r[d.from]);
-            if (update)
-                ar(n) = after;
+            writeWord(at.address, r[d.from]);
+            if (at.update)
+                ar(n) = at.after;
         } else {
-            if (update)
-                ar(n) = after;
-            r[d.from] = readWord(address);
+            if (at.update)
+                ar(n) = at.after;
+            r[d.from] = readWord(at.address);
             loadMark_ = true;
         }
         r[RW_PC] += 1;

@@ -141,6 +141,47 @@ private:
     void recomputeBoundaries();
     uint32_t &ar(unsigned n) { return regs_.word[RW_AR0 + n]; }
     uint32_t &gr(unsigned n) { return regs_.word[RW_GR0 + n]; }
+    // The address of a one-word transfer in address mode `mode` (bits 28-26) through ar(n) and
+    // gr(n) of a cell `width` words wide, the value ar(n) takes after it and whether it takes
+    // one. False for the mode that is no transfer on this chip: the instruction only moves on.
+    struct ShortAddress {
+        uint32_t address, after;
+        bool update;
+    };
+    bool shortAddress(unsigned mode, unsigned n, uint32_t width, ShortAddress &a) {
+        a = {ar(n), ar(n), true};
+        switch (mode) {
+        case 0:
+            a.address = gr(n);
+            a.update = false;
+            break;
+        case 1:
+            a.address = a.after = ar(n) + gr(n);
+            break;
+        case 2:
+            a.address = a.after = gr(n);
+            break;
+        case 3:
+            if (!(options_ & kKV2104))
+                return false;
+            a.address = ar(n) + gr(n);
+            a.update = false;
+            break;
+        case 4:
+            a.update = false;
+            break;
+        case 5:
+            a.after = ar(n) + gr(n);
+            break;
+        case 6:
+            a.address = a.after = ar(n) - width;
+            break;
+        default:
+            a.after = ar(n) + width;
+            break;
+        }
+        return true;
+    }
 
     // Vector unit.
     struct VectorAddress {

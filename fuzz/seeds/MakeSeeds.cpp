@@ -5,6 +5,7 @@
 // Usage: kvfuzz_seeds DIR
 
 #include "testing/ElfImage.h"
+#include "testing/ForeignProgram.h"
 #include "testing/dwarf/DwarfBuilder.h"
 #include "tools/objfile/ElfFile.h"
 
@@ -20,25 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A C source with types, functions, a loop and locals, for the foreign compilers.
-const char *const kProgram = R"(struct point { int x; char name[4]; };
-static int counter;
-int scale(int value, int factor) {
-    int result = value * factor;
-    counter += result;
-    return result;
-}
-int sum(struct point *p, int n) {
-    int total = 0;
-    for (int i = 0; i < n; ++i)
-        total += scale(p[i].x, 2);
-    return total;
-}
-int main(void) {
-    struct point p[2] = {{1, "ab"}, {2, "cd"}};
-    return sum(p, 2);
-}
-)";
+const char *const kProgram = kvtest::foreignProgram;
 
 // Sources for the preprocessor: every directive, macro forms, conditions and the headers of
 // the target's set.

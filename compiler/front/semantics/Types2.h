@@ -48,12 +48,12 @@ struct EQTypesContext {
 
 EQT EQTypes(TypeElem *a, TypeElem *b, EQTypesContext *ctx = nullptr);
 
-// Exception specifications: a LIST node of the listed types, or a NOEXCEPT node whose reserve
+// Exception lists: a LIST node of the listed types, or a NOEXCEPT node whose reserve
 // word holds 1 or 0 once evaluated (one element, the operand, while dependent).
 bool exceptionSpecsCompatible(Node *a, Node *b, EQTypesContext *ctx);
 bool nonThrowingSpec(Node *spec);
 bool allThrowingSpec(Node *spec);
-// The function type with a new evaluated noexcept(true) specification.
+// The function type with a new evaluated noexcept(true) clause.
 TypeElem *setFunNoexcept(TypeElem *functionType);
 
 // Typedef layers removed; an alias-template instance replaced by the type it denotes.

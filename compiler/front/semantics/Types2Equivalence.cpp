@@ -1,5 +1,5 @@
 // Type equivalence: whether two type chains denote the same type, and the compatibility of two
-// exception specifications.
+// exception lists.
 //
 // Shared elements make most answers a pointer comparison; the walk is for what the pointer
 // cannot see: typedef and alias layers, template parameters matched by position, instances
@@ -261,7 +261,7 @@ TypeElem *getType1(SmallObject *object) {
     return getType(object);
 }
 
-// ---- Exception specifications ----
+// ---- Exception lists ----
 
 namespace {
 

@@ -3,7 +3,7 @@
 // whether two declarations name the same function, and whether a member function of a derived
 // class overrides a virtual function of a base with an acceptable return type.
 //
-// Parameters are compared by EQTypes; exception specifications and default arguments are never
+// Parameters are compared by EQTypes; exception lists and default arguments are never
 // compared.
 
 #include "compiler/app/kernel/FrontEndServices.h"

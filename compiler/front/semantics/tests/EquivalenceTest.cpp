@@ -1,4 +1,4 @@
-// Tests of type equivalence and exception-specification compatibility, as tables of type pairs
+// Tests of type equivalence and exception-list compatibility, as tables of type pairs
 // built through the tree's shared chains.
 
 #include "compiler/front/semantics/tests/TypesFixture.h"
@@ -24,7 +24,7 @@ protected:
         }
     }
 
-    // A LIST specification of the types, or a NOEXCEPT one of value v.
+    // A LIST exception list of the types, or a NOEXCEPT one of value v.
     static Node *throwList(std::initializer_list<TypeElem *> types) {
         Node *list = CreateInitList(N_LIST);
         for (TypeElem *t : types) {
@@ -180,7 +180,7 @@ TEST_F(EquivalenceTest, ElementsNoRuleComparesAreDifferent) {
     EXPECT_TRUE(EQTypes(x, x));
 }
 
-TEST_F(EquivalenceTest, ExceptionSpecifications) {
+TEST_F(EquivalenceTest, ExceptionLists) {
     TypeElem *a = type(makeClass("A"));
     TypeElem *b = type(makeClass("B"));
     struct Case {

@@ -2,6 +2,7 @@
 // (big-endian ELF32), read by this reader and by readelf and llvm-dwarfdump, must agree on
 // their entries, line rows and frame rows.
 
+#include "testing/ForeignProgram.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 #include "tools/dump/dwarf/tests/Fixture.h"
@@ -23,24 +24,7 @@ using namespace dwarftest;
 
 namespace {
 
-const char *const SOURCE = R"(struct point { int x; char name[4]; };
-static int counter;
-int scale(int value, int factor) {
-    int result = value * factor;
-    counter += result;
-    return result;
-}
-int sum(struct point *p, int n) {
-    int total = 0;
-    for (int i = 0; i < n; ++i)
-        total += scale(p[i].x, 2);
-    return total;
-}
-int main(void) {
-    struct point p[2] = {{1, "ab"}, {2, "cd"}};
-    return sum(p, 2);
-}
-)";
+const char *const SOURCE = kvtest::foreignProgram;
 
 class Foreign : public ::testing::Test {
 protected:
