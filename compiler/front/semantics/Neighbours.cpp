@@ -7,6 +7,7 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
@@ -51,11 +52,12 @@ int pathsTo(SmallObject *derived, SmallObject *base, int depth) {
 
 } // namespace
 
-bool isTemplate(SmallObject *) { return false; }
-bool isTemplateParameter(SmallObject *) { return false; }
-bool isTemplateTypeParameter(SmallObject *) { return false; }
-bool isFunctionByTemplate(SmallObject *) { return false; }
-bool isInTemplate(SmallObject *) { return false; }
+// The template questions are the tree's: they read the objects' template headers.
+bool isTemplate(SmallObject *object) { return IRI::isTemplate(object); }
+bool isTemplateParameter(SmallObject *object) { return IRI::isTemplateParameter(object); }
+bool isTemplateTypeParameter(SmallObject *object) { return IRI::isTemplateTypeParameter(object); }
+bool isFunctionByTemplate(SmallObject *function) { return IRI::isFunctionByTemplate(function); }
+bool isInTemplate(SmallObject *object) { return IRI::isInTemplate(object); }
 SmallObject *getBodyLexemOriginal() { return nullptr; }
 bool templateStackNotEmpty() { return false; }
 SmallObject *templateOfClass(SmallObject *cls) {

@@ -1,12 +1,11 @@
 // What scopes, lookup, specifiers, DSP mode, the implicit entities and the special members need
 // of front-end modules that are not built yet: templates, declarations and classes, expressions,
-// the token layer's parse state and trial records, the type comparison and the texts that name
-// objects in messages.
+// the token layer's parse state and trial records, and the texts that name objects in messages.
 //
 // Each operation is declared here once. A query whose answer follows from the tree as it stands
-// answers from it (no template entity can exist before the template code does, so the template
-// predicates answer false); an operation that would need the missing module throws
-// SubsystemUnavailable, which the pass driver reports as a step not available in this build.
+// answers from it (the template predicates ask the tree's template headers); an operation that
+// would need the missing module throws SubsystemUnavailable, which the pass driver reports as a
+// step not available in this build.
 #pragma once
 
 #include "compiler/front/semantics/Types2.h"
@@ -22,7 +21,7 @@ struct ClassRepresentation;
 
 namespace QOR::FEC {
 
-// Templates.
+// Templates: the tree answers from the objects' template headers.
 bool isTemplate(IRI::SmallObject *object);
 bool isTemplateParameter(IRI::SmallObject *object);
 bool isTemplateTypeParameter(IRI::SmallObject *object);
