@@ -42,6 +42,9 @@ struct ClassRepresentation {
     ClassVirtualTable *virtualTable;
     SmallObject *prvalueCopyCtor;
     int32_t innerSize;
+    // The class's conversion functions, inherited ones included, null-terminated; built on the
+    // first request and kept for the rest of the unit.
+    SmallObject **conversions = nullptr;
 };
 
 struct NamespaceEntry {

@@ -7,16 +7,22 @@
 #include "compiler/front/semantics/Bestmatching.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 
 #include <new>
+#include <set>
 
 namespace QOR::FEC {
 
@@ -31,6 +37,18 @@ bool isMember(SmallObject *f) {
 }
 bool isStaticMember(SmallObject *f) { return isMember(f) && getStorage(f) == ST_STATIC; }
 SmallObject *ownerOf(SmallObject *f) { return f != nullptr ? getMembOwner(f) : nullptr; }
+
+// Keeps the old-style option off while a resolution runs, on every way out.
+class LockOptOldStyle {
+public:
+    LockOptOldStyle() : saved_(optOldStyle()) { optSetOldStyle(false); }
+    ~LockOptOldStyle() { optSetOldStyle(saved_); }
+    LockOptOldStyle(const LockOptOldStyle &) = delete;
+    LockOptOldStyle &operator=(const LockOptOldStyle &) = delete;
+
+private:
+    bool saved_;
+};
 
 } // namespace
 
@@ -65,6 +83,9 @@ void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
         via = f;
         f = getAccOverload(f) != nullptr ? getAccOverload(f) : f;
     }
+    if (f != nullptr && ((getObMode(f) == ObFun && getFunMoved(f) != nullptr) ||
+                         (getObMode(f) == ObFunMemb && kind_ != BM_OPERATOR)))
+        lookupStopper_ = true;
     if (f != nullptr && getAdded(f))
         return;
     ++offered_;
@@ -84,14 +105,21 @@ void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
         bool plain = getObMode(f) == ObFun;
         if (getFeature(22) && !getFeature(77) && plain && !candidates_.empty())
             return;
+        // A function a call declared implicitly never joins a set that already has one.
+        if (getFeature(22) && plain && getFunFromCall(f) && !candidates_.empty())
+            return;
         if (getFeature(77) && plain)
             candidates_.clear();
         if (name_ == nullptr && getObMode(f) != ObFunConv)
             name_ = getObXIdent(f);
+        if (templateInstanceContext_ && plain && getStorage(f) == ST_STATIC)
+            return;
         bool ctor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 1;
         bool dtor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 2;
         constructorMode_ =
             constructorMode_ || kind_ == BM_CONSTRUCTOR || (candidates_.empty() && ctor);
+        if (templateArgs_ != nullptr && !isFunctionTemplate(f))
+            return;
         if (!getFeature(203) && (constructorMode_ || (getObMode(f) == ObFunMemb && ThisIsAssOp(f))))
             BestMatchingForCopyCtorOfClass = ownerOf(f);
         int n = dtor ? 0 : getNumPars(Btype(type));
@@ -187,6 +215,7 @@ TypeElem *Bestmatcher::getParamType(SmallObject *f, TypeElem *type, int i, Small
 }
 
 IRI::SmallObject *Bestmatcher::run() {
+    LockOptOldStyle oldStyle;
     best_ = -1;
     viableCount_ = 0;
     releaseCandidates();
@@ -201,12 +230,22 @@ IRI::SmallObject *Bestmatcher::run() {
         int rank = 1, better = 0;
         if (c.type == nullptr)
             continue;
+        if (f != nullptr && isFunctionTemplate(f) && !deduce(c)) {
+            c.type = nullptr;
+            continue;
+        }
+        f = c.function;
         int n = kind_ == BM_CONVERSION ? 1 : getNumPars(Btype(c.type));
         if (kind_ == BM_OPERATOR && f != nullptr && getObMode(f) == ObFunMemb)
             ++n;
         if (c.objectQualification == -1)
             rank = 7;
-        for (int l = 0; rank != 7 && l < nArgs; ++l) {
+        if (rank != 7 && conversionMode_) {
+            rank = nArgs > 0 && EQTypes(getRetType(Btype(c.type)), args_[0].type) ? 1 : 7;
+            if (rank == 1)
+                c.conversions[0].rank = 1;
+        }
+        for (int l = 0; rank != 7 && !conversionMode_ && l < nArgs; ++l) {
             TypeElem *A = args_[size_t(l)].type;
             Node *N = args_[size_t(l)].node;
             if (l >= n) {
@@ -286,7 +325,7 @@ IRI::SmallObject *Bestmatcher::run() {
 int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
     FuncInfoEx &x1 = candidates_[size_t(c1)], &x2 = candidates_[size_t(c2)];
     SmallObject *f1 = x1.function, *f2 = x2.function;
-    if (f1 != nullptr && f2 != nullptr && f1 == f2) {
+    if (f1 != nullptr && f2 != nullptr && sameNamespaceObject(f1, f2)) {
         x1.type = nullptr;
         return 1;
     }
@@ -330,6 +369,16 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
     }
     if (acc != 0)
         return acc;
+    // A non-template beats a template specialisation with the same conversions.
+    int t1 = x1.templ != nullptr, t2 = x2.templ != nullptr;
+    if (t1 != t2)
+        return t1 - t2;
+    if (t1 != 0) {
+        std::set<SmallObject *> set{f1, f2};
+        SmallObject *m = PartialOrdering(&set, templateArgs_, int(args_.size()), true);
+        if (m != nullptr)
+            return m == f1 ? -1 : 1;
+    }
     if (CompareParameterTypes(Btype(x1.type), Btype(x2.type)).pars()) {
         int d = int(f1 == nullptr) - int(f2 == nullptr);
         if (d != 0) {
@@ -338,6 +387,40 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
         }
     }
     return 0;
+}
+
+// Deduces a function template candidate's arguments and puts the generated instance in its
+// place; false when deduction fails or the instance would copy its own class by value.
+bool Bestmatcher::deduce(FuncInfoEx &c) {
+    SmallObject *f = c.function;
+    int skip = kind_ == BM_OPERATOR && getObMode(f) == ObFunMemb ? 1 : 0;
+    int n = int(args_.size()) - skip;
+    std::vector<TypeElem *> types;
+    for (int i = skip; i < int(args_.size()); ++i)
+        types.push_back(args_[size_t(i)].type);
+    SmallObject *instance = nullptr;
+    {
+        TemplateSentinel bindings(f, false, false);
+        DeductionSentinel deduction(f);
+        if (Deduction(f, types.data(), args_.data() + skip, n, true, false, templateArgs_, false,
+                      false) != 0) {
+            int out = 0;
+            instance = GenerateFunctionInstance(f, nullptr, &out);
+            c.templ = f;
+        }
+        NullTemplateParameters(f, false);
+    }
+    if (instance == nullptr)
+        return false;
+    TypeElem *type = getType(instance);
+    if (kind_ == BM_CALL_OBJECT && getObMode(instance) == ObFunConv)
+        type = getRetType(Btype(NextCode(Btype(type), true, true)));
+    if (constructorMode_ && getNumPars(Btype(type)) >= 1 &&
+        EQTypes(IRI::getParamType(Btype(type), 0), getClassType(ownerOf(instance))))
+        return false;
+    c.function = instance;
+    c.type = type;
+    return true;
 }
 
 int Bestmatcher::getCode() const {

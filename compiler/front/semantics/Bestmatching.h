@@ -8,6 +8,7 @@
 #pragma once
 
 #include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/front/semantics/FunctionSets.h"
 #include "compiler/tree/Ident.h"
 
 #include <string>
@@ -48,12 +49,12 @@ struct FuncInfoEx {
 // The class whose constructors or copy-assignment operators the innermost resolution chooses.
 extern IRI::SmallObject *BestMatchingForCopyCtorOfClass;
 
-class Bestmatcher {
+class Bestmatcher : public FunctionAdder {
 public:
     static constexpr int maxArguments = 256;
 
     Bestmatcher(BestMatchTypes kind, bool objConst, bool objVolatile, bool objRvalue);
-    ~Bestmatcher();
+    ~Bestmatcher() override;
     Bestmatcher(const Bestmatcher &) = delete;
     Bestmatcher &operator=(const Bestmatcher &) = delete;
 
@@ -63,12 +64,27 @@ public:
     void setName(IRI::XSYM *name) { name_ = name; }
     void setDropOnNoViable(bool on) { dropOnNoViable_ = on; }
     void setErrorNode(IRI::Node *node) { errorNode_ = node; }
+    void setBli(bool on) { bli_ = on; }
+    // The explicit template arguments written with the callee, or null.
+    void setTemplateArgs(IRI::Node *args) { templateArgs_ = args; }
 
-    virtual void addFunction(IRI::SmallObject *function, IRI::SmallObject *via);
+    void addFunction(IRI::SmallObject *function, IRI::SmallObject *via) override;
     void addType(IRI::TypeElem *type);
 
     IRI::SmallObject *run();
     void diagnostics();
+    // The whole resolution of a call: arguments, candidates, argument-dependent lookup, the
+    // choice, its diagnostics and the completion of the chosen call.
+    IRI::SmallObject *ordinaryBestmatching(IRI::Node *funExpr, IRI::Node *callArgs,
+                                           IRI::TypeElem *objType, IRI::TypeElem **builtin);
+    bool dependent() const { return dependent_; }
+
+    // Collecting the arguments of a call and completing the chosen call.
+    int fillActualArguments(IRI::Node *call);
+    bool checkActualArguments();
+    IRI::SmallObject *checks();
+    void treeTyping();
+    void addDefaults();
 
     int getCode() const;
     int getNViables() const { return viableCount_; }
@@ -89,6 +105,7 @@ private:
     void BestMatchErrorCannotFind();
     void BestMatchErrorTypeMismatch();
     void BestMatchErrorAmbiguity();
+    bool deduce(FuncInfoEx &c);
 
     BestMatchTypes kind_;
     int argCount_ = -1;
@@ -107,6 +124,18 @@ private:
     int arityRejections_ = 0;
     int offered_ = 0;
     IRI::Node *errorNode_ = nullptr;
+    IRI::Node *funExpr_ = nullptr;
+    IRI::Node *callNode_ = nullptr;
+    IRI::Node *setNode_ = nullptr;
+    IRI::Node *templateArgs_ = nullptr;
+    IRI::SmallObject *namingObject_ = nullptr;
+    IRI::TypeElem *objType_ = nullptr;
+    bool bli_ = false;
+    bool dependent_ = false;
+    bool lookupStopper_ = false;
+    bool conversionMode_ = false;
+    bool ctorCallInBody_ = false;
+    bool templateInstanceContext_ = false;
     IRI::SmallObject *savedCopyClass_;
 };
 
@@ -127,5 +156,24 @@ IRI::SmallObject *ConvBestmatching(IRI::TypeElem *sourceType, IRI::TypeElem *tar
 IRI::SmallObject *ConstrBestmatching(IRI::TypeElem *argType, IRI::TypeElem *classType,
                                      IRI::Node *argNode, bool report, bool allowExplicit,
                                      BestMatchCodes *code, Conv *conv);
+IRI::SmallObject *initListConstrBestmatching(IRI::TypeElem *classType, IRI::Node *list,
+                                             bool allowExplicit, BestMatchCodes *code, Conv *conv);
+// The two forms of a call: the functions of an overload chain, or those a callee expression
+// names. Both throw the error-type exception when nothing is chosen and the call does not
+// depend on template parameters.
+IRI::SmallObject *BestMatching(IRI::SmallObject *chain, IRI::Node *callArgs, IRI::TypeElem *objType,
+                               bool objConst, bool objVolatile, bool objRvalue);
+IRI::SmallObject *BestMatching(IRI::Node *funExpr, IRI::Node *callArgs, IRI::TypeElem *objType,
+                               bool objConst, bool objVolatile, bool objRvalue);
+IRI::SmallObject *ExplicitConvBestmatching(IRI::Node *call, IRI::SmallObject *cls,
+                                           IRI::TypeElem *target, IRI::TypeElem *objType,
+                                           bool objConst, bool objVolatile, bool objRvalue);
+IRI::SmallObject *assOpBestmatching(IRI::TypeElem *argType, IRI::SmallObject *cls,
+                                    IRI::Node *argNode, BestMatchCodes *code);
+IRI::SmallObject *defCtorBestmatching(IRI::SmallObject *cls, BestMatchCodes *code);
+
+// Whether a class has initializer-list constructors, and whether a constructor is one.
+bool hasListCtors(IRI::SmallObject *cls);
+bool isListCtor(IRI::SmallObject *f);
 
 } // namespace QOR::FEC

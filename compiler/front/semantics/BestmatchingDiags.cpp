@@ -7,6 +7,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
@@ -44,8 +45,11 @@ void Bestmatcher::diagnostics() {
             MakeWarning(errorParameterCount, nullptr, nameText(name_));
         return;
     }
-    if (errorNode_ == nullptr && !args_.empty())
-        errorNode_ = args_[0].node;
+    if (errorNode_ == nullptr)
+        errorNode_ = setNode_ != nullptr    ? setNode_
+                     : callNode_ != nullptr ? callNode_
+                     : !args_.empty()       ? args_[0].node
+                                            : nullptr;
     if (offered_ == 0) {
         if (kind_ != BM_OPERATOR)
             MakeError(errorUndefinedIdentifier, errorNode_, nameText(name_));
@@ -65,27 +69,51 @@ void Bestmatcher::diagnostics() {
 
 void Bestmatcher::BestMatchErrorCannotFind() {
     std::string text = nameText(name_);
-    text += "(";
-    for (size_t i = 0; i < args_.size(); ++i) {
-        if (i > 0)
-            text += ",";
-        if (args_[i].type != nullptr)
-            text += VerbalizeType(args_[i].type, false, false, false);
+    if (setNode_ != nullptr && templateArgs_ != nullptr)
+        text = VerbalizeIncompleteTemplFun(static_cast<SmallObject *>(Semantic(setNode_)),
+                                           templateArgs_, false, false);
+    if (setNode_ != nullptr && Type(setNode_) == N_MEMBER_CONV) {
+        // A conversion function is written with the type it converts to.
+        auto *target = static_cast<TypeElem *>(Semantic(setNode_));
+        text += " ";
+        if (target != nullptr)
+            text += VerbalizeType(target, false, false, false);
+    } else {
+        text += "(";
+        for (size_t i = 0; i < args_.size(); ++i) {
+            if (i > 0)
+                text += ",";
+            if (args_[i].type != nullptr)
+                text += VerbalizeType(args_[i].type, false, false, false);
+        }
+        text += ")";
     }
-    text += ")";
     MakeError(errorNoMatchForCall, errorNode_, text.c_str());
 }
 
 void Bestmatcher::BestMatchErrorTypeMismatch() {
     const FuncInfoEx &c = candidates_[0];
     std::string T = verbalizeCandidate(c);
-    if (c.objectQualification == -1) {
-        MakeError(errorImpliedObjectMismatch, errorNode_, T.c_str());
+    if (c.function != nullptr && isFunctionTemplate(c.function)) {
+        MakeError(errorFunctionTemplateInstantiation, funExpr_, T.c_str());
         return;
     }
+    // The object's qualifiers rule the candidate out before any argument is ranked, so the
+    // argument records below say nothing more.
+    if (c.objectQualification == -1)
+        MakeError(errorImpliedObjectMismatch, setNode_, T.c_str());
+    if (conversionMode_) {
+        MakeError(errorInternalProgram);
+        return;
+    }
+    if (c.objectQualification == -1)
+        return;
     for (size_t i = 0; i < args_.size(); ++i)
         if (c.conversions[i].rank == 7 || c.conversions[i].ambiguous) {
-            MakeError(errorParameterTypeMismatch, errorNode_, int(i + 1), T.c_str());
+            if (ctorCallInBody_)
+                MakeError(errorDefaultArgumentMismatch, args_[i].node, int(i + 1), T.c_str());
+            else
+                MakeError(errorParameterTypeMismatch, errorNode_, int(i + 1), T.c_str());
             return;
         }
 }

@@ -5,6 +5,7 @@
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"

@@ -8,8 +8,12 @@
 
 #include "compiler/front/semantics/CompareTypesConv.h"
 
+#include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -17,6 +21,7 @@
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cstdlib>
 
@@ -135,17 +140,6 @@ bool isIntegerish(TypeElem *S) {
 
 } // namespace
 
-TypeElem *toPointer(TypeElem *T) {
-    if (T == nullptr)
-        return T;
-    Btype b(T);
-    if (grpARRAY(b))
-        return addPtr(pointee(T));
-    if (grpFUNC(b))
-        return addPtr(b);
-    return T;
-}
-
 bool isLvalue(TypeElem *T) { return T != nullptr && (grpLREF(Btype(T)) || grpFUNC(Btype(T))); }
 bool isXvalue(TypeElem *T) { return T != nullptr && grpRREF(Btype(T)); }
 
@@ -245,6 +239,14 @@ int CompareClassTypes(TypeElem *target, TypeElem *source) {
         return 2;
     if (sameClass(t, s))
         return 0;
+    // An incomplete instance is completed first, unless its template is itself only declared.
+    if (getForward(s) && templateOfClass(s) != nullptr) {
+        SmallObject *origin = templateOfClass(s);
+        if (origin->kind == ObClass && getForward(origin))
+            MakeWarning(warningUndefinedTemplate, nullptr, VerbalizeObject(s, false, false, false));
+        else
+            MakeClassInstantiation(s, false);
+    }
     return is_base_derived(t, s) ? 1 : 2;
 }
 

@@ -39,8 +39,7 @@ bool UniteCVQualifiers(IRI::TypeElem **a, IRI::TypeElem **b);
 int CompareClassTypes(IRI::TypeElem *target, IRI::TypeElem *source);
 bool isLvalue(IRI::TypeElem *T);
 bool isXvalue(IRI::TypeElem *T);
-// Arrays and functions decayed to pointers; other types unchanged.
-IRI::TypeElem *toPointer(IRI::TypeElem *T);
+// Arrays and functions decay to pointers through the tree's toPointer (Tree2.h).
 
 // ---- Reference binding ----
 

@@ -4,10 +4,13 @@
 // the second one finds nothing.
 
 #include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/Casts.h"
 #include "compiler/front/semantics/ClassConversion.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Templates.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -19,12 +22,25 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
+namespace {
+
+// The real class of a class type, an incomplete class-template instance instantiated first;
+// null while the class stays incomplete.
+SmallObject *completeClass(TypeElem *t) {
+    SmallObject *c = getClassReal(OBJ(Btype(skipRefs(t))));
+    if (c != nullptr && getForward(c) && templateOfClass(c) != nullptr)
+        MakeClassInstantiation(c, true);
+    return c != nullptr && !getForward(c) ? c : nullptr;
+}
+
+} // namespace
+
 SmallObject *FindConversion(TypeElem *T, TypeElem *S, Node *, Node *E, bool *ambiguous, int,
                             Conv *R, bool X) {
     *ambiguous = false;
     SmallObject *conversion = nullptr, *constructor = nullptr;
-    if (S != nullptr && grpCLASS(Btype(skipRefs(S)))) {
-        SmallObject *C = getClassReal(OBJ(Btype(skipRefs(S))));
+    if (S != nullptr && grpCLASS(Btype(skipRefs(S))) && completeClass(S) != nullptr) {
+        SmallObject *C = completeClass(S);
         BestMatchCodes code = BM_NO_VIABLE;
         conversion = ConvBestmatching(S, T, &code, R, E, X);
         *ambiguous = code == BM_AMBIGUOUS;
@@ -37,7 +53,7 @@ SmallObject *FindConversion(TypeElem *T, TypeElem *S, Node *, Node *E, bool *amb
             }
         }
     }
-    if (T != nullptr && grpCLASS(Btype(T))) {
+    if (T != nullptr && grpCLASS(Btype(T)) && completeClass(T) != nullptr) {
         BestMatchCodes code = BM_NO_VIABLE;
         constructor = ConstrBestmatching(S, T, E, false, X, &code, R);
         // Either search's ambiguity makes the conversion ambiguous.
@@ -61,17 +77,33 @@ TypeElem *getFunctionNodeType(SmallObject *f, Node *E) {
     return E != nullptr && Type(E) == N_UNARY_AND ? static_cast<TypeElem *>(addPtr(Btype(t))) : t;
 }
 
-Conv convertOverloadedSet(TypeElem *, Node *, Node *, bool) {
-    // Choosing a function of an overloaded set by its type is the typing pass's service.
-    throw SubsystemUnavailable("the overloaded-set lookup of the typing pass");
+Conv convertOverloadedSet(TypeElem *T, Node *targetNode, Node *E, bool U) {
+    FunSetEntry entry = FindFunctionOfType(T, E, false);
+    if (entry.function != nullptr) {
+        Conv c = CompareTypes(T, getFunctionNodeType(entry.function, E), targetNode, nullptr,
+                              nullptr, false, false, false);
+        c.overloadChoice = entry.function;
+        c.overloadChoiceInfo = entry.info;
+        return c;
+    }
+    if (T == nullptr || !grpCLASS(Btype(skipRefs(T))) || !U)
+        return Conv(CS_NONE, nullptr, nullptr, false);
+    bool ambiguous = false;
+    Conv R;
+    if (SmallObject *f = FindConversion(T, nullptr, targetNode, E, &ambiguous, 1, &R, false)) {
+        R.status = CS_CONVERTIBLE;
+        R.function = f;
+    }
+    return R;
 }
 
 Conv FindConversionForGroup(SmallObject *cls, TypePredicate predicate, Node *E) {
     if (cls == nullptr || getClassLocals(cls) == nullptr)
         return Conv(CS_NONE, nullptr, nullptr, false);
     SmallObject *found = nullptr;
-    for (SmallObject *f : collectClassConversions(cls)) {
-        TypeElem *ret = getRetType(Btype(getType(f)));
+    for (SmallObject **p = get_class_conversions(cls); p != nullptr && *p != nullptr; ++p) {
+        SmallObject *f = *p;
+        TypeElem *ret = getRetType(Btype(getType(PassAccmods(f))));
         if (grpCLASS(Btype(skipRefs(ret))) || !predicate(Btype(ret)))
             continue;
         if (found != nullptr) {
@@ -84,10 +116,34 @@ Conv FindConversionForGroup(SmallObject *cls, TypePredicate predicate, Node *E) 
                             : Conv(CS_NONE, nullptr, nullptr, false);
 }
 
-Conv castToClass(TypeElem *, Node *, Node *) { throw SubsystemUnavailable("the cast checks"); }
+Conv castToClass(TypeElem *T, Node *castNode, Node *operand) {
+    if (CheckForwardAndAbstract(T, 4, castNode) != 0)
+        return Conv(CS_NONE, nullptr, nullptr, false);
+    if (operand != nullptr && Type(operand) == N_AGGREGATE)
+        return Conv(); // a braced list to a class: list-initialisation classifies nothing yet
+    SmallObject *cls = OBJ(Btype(skipRefs(T)));
+    try {
+        SmallObject *f =
+            BestMatching(FindCtorInClass(cls), castNode, addPtr(Btype(T)), false, false, false);
+        if (f != nullptr)
+            return Conv(CS_CONVERTIBLE, f, nullptr, false);
+    } catch (const Btype &) {
+        // No constructor takes the operands; the messages have been given.
+    }
+    return Conv(CS_NONE, nullptr, nullptr, false);
+}
 
-Conv CheckExplicitConversion(TypeElem *, TypeElem *, Node *) {
-    throw SubsystemUnavailable("the cast checks");
+Conv CheckExplicitConversion(TypeElem *T, TypeElem *S, Node *E) {
+    Conv R;
+    if (check_static_cast(E, S, T, &R, true) == 1) {
+        if (T != nullptr && grpCLASS(Btype(T)))
+            return Conv(CS_NONE, nullptr, nullptr, false);
+        if (check_reinterpret_cast(E, S, T, &R, true) == 1)
+            return Conv(CS_NONE, nullptr, nullptr, false);
+    }
+    if (R.status == CS_UNKNOWN)
+        return Conv(CS_CONVERTIBLE, nullptr, nullptr, false);
+    return R;
 }
 
 } // namespace QOR::FEC

@@ -84,8 +84,6 @@ void CreateExternName(const char *text, SmallObject *object) { setModName(object
 bool memInitProcessing = false;
 int WeAreInTemplateHeader = 0;
 
-SmallObject **get_class_conversions(SmallObject *) { absent("the expression analysis"); }
-
 // Without the token layer nothing is being parsed.
 ParserQueries parserQueries = {
     [] { return false; },

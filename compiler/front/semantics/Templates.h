@@ -8,6 +8,7 @@
 #include "compiler/tree/TypeElem.h"
 
 #include <cstdint>
+#include <set>
 
 namespace QOR::IRI {
 struct Node;
@@ -16,6 +17,7 @@ struct Node;
 namespace QOR::FEC {
 
 struct EQTypesContext;
+struct ParamInfo;
 
 // How InstantiateType substitutes: the mode code and two switches.
 struct InstTypeMode {
@@ -37,6 +39,45 @@ IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *object, IR
                                InstTypeMode mode, bool flag);
 // Instantiates a class-template specialisation that is only declared; 1 when it succeeded.
 int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
+
+// Overload-resolution diagnostics are given only while this is set; deduction and
+// instantiation switch it off.
+extern bool templateErrorChecking;
+// Non-zero when the type depends on template parameters.
+int CheckTypeForTemplate(IRI::TypeElem *type, bool flag);
+
+// Deduction of a function template's arguments from a call's argument types and the explicit
+// template arguments (non-zero on success), the instance for the deduced arguments, and the
+// most specialised of several instances (null when none is).
+int Deduction(IRI::SmallObject *tmpl, IRI::TypeElem **argTypes, ParamInfo *args, int n, bool flag1,
+              bool flag2, IRI::Node *templateArgs, bool flag3, bool flag4);
+IRI::SmallObject *GenerateFunctionInstance(IRI::SmallObject *tmpl, IRI::Node *node, int *out);
+IRI::SmallObject *PartialOrdering(std::set<IRI::SmallObject *> *set, IRI::Node *templateArgs,
+                                  int argCount, bool flag);
+
+// Keeps a template's parameter bindings for a scope and restores them at its end.
+class TemplateSentinel {
+public:
+    TemplateSentinel(IRI::SmallObject *tmpl, bool flag1, bool flag2);
+    ~TemplateSentinel();
+    TemplateSentinel(const TemplateSentinel &) = delete;
+    TemplateSentinel &operator=(const TemplateSentinel &) = delete;
+
+private:
+    IRI::SmallObject *tmpl_;
+};
+
+// Marks a template as in deduction for a scope.
+class DeductionSentinel {
+public:
+    explicit DeductionSentinel(IRI::SmallObject *tmpl);
+    ~DeductionSentinel();
+    DeductionSentinel(const DeductionSentinel &) = delete;
+    DeductionSentinel &operator=(const DeductionSentinel &) = delete;
+
+private:
+    IRI::SmallObject *tmpl_;
+};
 
 // The template whose body is being replayed, or null; whether a template header is open.
 IRI::SmallObject *getBodyLexemOriginal();

@@ -2,104 +2,12 @@
 // chosen, how each argument ranks, and what the failed resolutions report. The expected
 // verdicts follow the C++98 rules for the same declarations.
 
-#include "compiler/front/lexer/Words.h"
-#include "compiler/front/semantics/ClassConversion.h"
-#include "compiler/front/semantics/tests/ChipTypes.h"
-#include "compiler/front/semantics/tests/SemanticsFixture.h"
-#include "compiler/tree/BaseDerived.h"
-#include "compiler/tree/Node.h"
-#include "compiler/tree/TreeMemory.h"
-#include "compiler/tree/TypesDescription.h"
+#include "compiler/front/semantics/tests/OverloadingFixture.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 
-namespace QOR::FEC {
-void InitTypes2();
-}
-
 namespace QOR::FEC::testing {
 namespace {
-
-class OverloadingTest : public SemanticsTest {
-protected:
-    void SetUp() override {
-        SemanticsTest::SetUp();
-        TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
-        for (int i = 0; i < TPCODE_COUNT; ++i)
-            entries[i] = {{chipTypes[i].size, chipTypes[i].alignment, chipTypes[i].bits},
-                          const_cast<char *>(typeNames[i])};
-        TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries, TP_SCHAR, TP_INT, TP_UINT,
-                                           TP_UINT,      TP_UINT, {1, 1},   {1, 1}, {1, 1},
-                                           {3, 1},       32,      {0, 0}};
-        tree->setTypesDescription(new TypesDescriptionImpl(&d), 0);
-        InitTypes2();
-    }
-    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
-    static TypeElem *type(SmallObject *cls) { return getClassType(cls); }
-    static TypeElem *fn(TypeElem *ret, std::initializer_list<TypeElem *> pars,
-                        bool ellipsis = false, bool isConst = false) {
-        std::vector<Btype> list(pars.begin(), pars.end());
-        return addFunType(int(list.size()), ret, list.data(), nullptr, ellipsis, isConst, false,
-                          LK_CPP, 0, RQ_NONE, nullptr);
-    }
-    static SmallObject *named(ObModeE kind, const char *name) { return declare(kind, name); }
-    // Records base as a public base of derived reached along one path.
-    static void derive(SmallObject *derived, SmallObject *base) {
-        addBase(derived, base);
-        add_base_derived(base, derived);
-        BDHashElem *e = find_base_derived(base, derived);
-        e->unambiguity[0] = 1;
-        e->publicAccess = int32_t(AC_PUBLIC);
-    }
-    std::string messages() { return shown(); }
-    SmallObject *function(const char *name, TypeElem *type) {
-        SmallObject *f = named(ObFun, name);
-        setType(f, type);
-        return f;
-    }
-    SmallObject *method(SmallObject *cls, const char *name, int ctorDtor, TypeElem *type) {
-        SmallObject *f = declare(ObFunMemb, name, getClassLocals(cls));
-        setFunMembCtorDtor(f, ctorDtor);
-        setFunMembType(f, type);
-        setFunMembLocals(f, CreateBlockTables(f, false));
-        StoreOwner(getBlock(f), cls);
-        return f;
-    }
-    SmallObject *conversion(SmallObject *cls, TypeElem *to) {
-        SmallObject *f = AddId(NameOperator, ObFunConv, getClassLocals(cls));
-        setFunConvType(f, fn(to, {}, false, true));
-        setFunConvLocals(f, CreateBlockTables(f, false));
-        StoreOwner(getBlock(f), cls);
-        return f;
-    }
-    Node *expr(TypeElem *type, bool lvalue) {
-        Node *n = CreateNode(N_EMPTY);
-        host.nodes.insert_or_assign(n, FTB::SourcePos(-1, 0, 0));
-        NType(n) = type;
-        L_Value(n) = lvalue;
-        return n;
-    }
-    Node *literal(const char *text) {
-        Node *n = CreateNode(N_INTEGER);
-        host.nodes.insert_or_assign(n, FTB::SourcePos(-1, 0, 0));
-        NType(n) = CreateType(TP_INT);
-        Semantic(n) = const_cast<char *>(text);
-        return n;
-    }
-    // Resolves one call of candidates with the arguments; answers the chosen index or -1.
-    int resolve(std::vector<SmallObject *> fs, std::vector<Node *> args, Bestmatcher &bm) {
-        bm.setArgsNumber(int(args.size()), -1);
-        for (size_t i = 0; i < args.size(); ++i)
-            bm.setArg(int(i), NType(args[i]), args[i]);
-        for (SmallObject *f : fs)
-            bm.addFunction(f, nullptr);
-        SmallObject *r = bm.run();
-        for (size_t i = 0; i < fs.size(); ++i)
-            if (fs[i] == r)
-                return int(i);
-        return -1;
-    }
-};
 
 struct RankCase {
     TPCODE argument;
@@ -204,7 +112,7 @@ TEST_F(OverloadingTest, ReferenceBinding) {
 }
 
 TEST_F(OverloadingTest, DerivedToBase) {
-    SmallObject *A = makeClass("A"), *B = makeClass("B"), *D = makeClass("D");
+    SmallObject *A = klass("A"), *B = klass("B"), *D = klass("D");
     derive(B, A);
     derive(D, B);
     derive(D, A);
@@ -224,7 +132,7 @@ TEST_F(OverloadingTest, DerivedToBase) {
 }
 
 TEST_F(OverloadingTest, UserDefinedConversions) {
-    SmallObject *X = makeClass("X"), *Y = makeClass("Y");
+    SmallObject *X = klass("X"), *Y = klass("Y");
     SmallObject *toInt = conversion(X, t(TP_INT));
     method(Y, "Y", 1, fn(t(TP_VOID), {t(TP_INT)}));
     Conv c = CompareTypes(t(TP_LONG), type(X), nullptr, expr(type(X), true), nullptr, true, false,
@@ -251,7 +159,7 @@ TEST_F(OverloadingTest, UserDefinedConversions) {
 TEST_F(OverloadingTest, AmbiguousConversionFunctionsStayAmbiguousForClassTargets) {
     // X has two equally good conversions to T; T's constructors take none of X's results, so
     // the second search finds nothing and must not clear the first one's ambiguity.
-    SmallObject *X = makeClass("X"), *T = makeClass("T");
+    SmallObject *X = klass("X"), *T = klass("T");
     conversion(X, type(T));
     conversion(X, addConst(type(T)));
     bool ambiguous = false;
@@ -267,7 +175,7 @@ TEST_F(OverloadingTest, AmbiguousConversionFunctionsStayAmbiguousForClassTargets
 }
 
 TEST_F(OverloadingTest, ConversionAndConstructorTogetherAreAmbiguous) {
-    SmallObject *X = makeClass("X"), *Y = makeClass("Y");
+    SmallObject *X = klass("X"), *Y = klass("Y");
     conversion(X, type(Y));
     method(Y, "Y", 1, fn(t(TP_VOID), {addRef(type(X))}));
     bool ambiguous = false;
@@ -349,10 +257,13 @@ TEST_F(OverloadingTest, ManyCandidatesStayInsideTheTable) {
 TEST_F(OverloadingTest, BuiltInOperatorCandidates) {
     // x + 1 with x convertible to int and to double: the built-in candidates for (int, int) and
     // (double, int) are offered as types; an enumeration operand meets the same candidates.
-    SmallObject *X = makeClass("X");
+    SmallObject *X = klass("X");
     conversion(X, t(TP_INT));
     conversion(X, t(TP_DOUBLE));
-    EXPECT_EQ(collectClassConversions(X).size(), 2u);
+    SmallObject **table = get_class_conversions(X);
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(table[1], nullptr);
+    EXPECT_EQ(table[2], nullptr);
     Bestmatcher bm(BM_OPERATOR, false, false, false);
     bm.setName(find_in_hash("operator+", true));
     bm.setArgsNumber(2, -1);

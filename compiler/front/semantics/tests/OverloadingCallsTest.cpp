@@ -1,0 +1,306 @@
+// The conversion-function tables of classes, the built-in operator candidates, the entry points
+// of overload resolution and the diagnostics they leave, over objects built directly in the
+// tree. The operator typing is the scripted one of FakeOperatorTyping.cpp.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/tests/FakeOperatorTyping.h"
+#include "compiler/front/semantics/tests/OverloadingFixture.h"
+#include "compiler/tree/ObjectRelations.h"
+
+namespace QOR::FEC::testing {
+namespace {
+
+class OverloadingCallsTest : public OverloadingTest {
+protected:
+    static std::vector<SmallObject *> table(SmallObject *cls) {
+        std::vector<SmallObject *> list;
+        for (SmallObject **p = get_class_conversions(cls); p != nullptr && *p != nullptr; ++p)
+            list.push_back(*p);
+        return list;
+    }
+    // An operator node with its operand holders.
+    static Node *operatorNode(NodeTag tag, Node *left, Node *right) {
+        Node *op = CreateNode(tag);
+        Node *first = CreateNode(N_EMPTY);
+        Right(op) = first;
+        Down(first) = left;
+        if (right != nullptr) {
+            Right(first) = CreateNode(N_EMPTY);
+            Down(Right(first)) = right;
+        }
+        return op;
+    }
+    // The type of a new enumeration over int.
+    TypeElem *enumeration(const char *name) {
+        SmallObject *e = declare(ObEnum, name);
+        setEnumUnder(e, t(TP_INT));
+        return createEnumType(e);
+    }
+    // Links the functions into one overload chain starting at the one the class search finds.
+    static void chain(SmallObject *found, std::vector<SmallObject *> all) {
+        SmallObject *last = found;
+        for (SmallObject *f : all)
+            if (f != found) {
+                setOverload(last, f);
+                last = f;
+            }
+    }
+    Node *dataRef(SmallObject *f) {
+        Node *n = expr(nullptr, false);
+        Type(n) = N_DATA_REF;
+        Semantic(n) = f;
+        return n;
+    }
+    void SetUp() override {
+        OverloadingTest::SetUp();
+        operatorTypingAsked.clear();
+    }
+};
+
+TEST_F(OverloadingCallsTest, OwnConversionHidesTheInheritedOne) {
+    SmallObject *A = klass("A"), *B = klass("B");
+    derive(B, A);
+    conversion(A, t(TP_INT));
+    SmallObject *own = conversion(B, t(TP_INT));
+    SmallObject *toLong = conversion(A, t(TP_LONG));
+    EXPECT_EQ(table(B), (std::vector<SmallObject *>{own, toLong}));
+    // Built once and kept in the layout record.
+    EXPECT_EQ(get_class_conversions(B), GiveRepr(B)->conversions);
+    EXPECT_EQ(get_class_conversions(B), get_class_conversions(B));
+}
+
+TEST_F(OverloadingCallsTest, UnrelatedBasesKeepBothConversionsAndTheChoiceIsAmbiguous) {
+    SmallObject *L = klass("L"), *R = klass("R"), *D = klass("D");
+    derive(D, L);
+    derive(D, R);
+    SmallObject *fromL = conversion(L, t(TP_INT)), *fromR = conversion(R, t(TP_INT));
+    EXPECT_EQ(table(D), (std::vector<SmallObject *>{fromL, fromR}));
+    BestMatchCodes code = BM_FOUND;
+    EXPECT_EQ(ConvBestmatching(type(D), t(TP_INT), &code, nullptr, expr(type(D), true), false),
+              nullptr);
+    EXPECT_EQ(code, BM_AMBIGUOUS);
+}
+
+TEST_F(OverloadingCallsTest, TableGrowsAndStaysNullTerminated) {
+    SmallObject *X = klass("X");
+    std::vector<SmallObject *> made;
+    TypeElem *target = t(TP_INT);
+    for (int i = 0; i < 25; ++i) {
+        target = addPtr(target);
+        made.push_back(conversion(X, target));
+    }
+    // The class's own functions come in the order of its conversion-function chain, the most
+    // recently declared first.
+    EXPECT_EQ(table(X), std::vector<SmallObject *>(made.rbegin(), made.rend()));
+}
+
+TEST_F(OverloadingCallsTest, ClassesWithoutATableGiveNone) {
+    SmallObject *unlaid = makeClass("Unlaid");
+    conversion(unlaid, t(TP_INT));
+    EXPECT_EQ(get_class_conversions(unlaid), nullptr);
+    SmallObject *fwd = klass("Fwd");
+    setClassForward(fwd, 1);
+    EXPECT_EQ(get_class_conversions(fwd), nullptr);
+    EXPECT_NE(messages().find("error 0022: Base class"), std::string::npos);
+    // An incomplete class-template instance is instantiated instead; here that fails quietly.
+    SmallObject *inst = klass("T<int>");
+    setClassForward(inst, 1);
+    SmallObject *info = AddId(id("T<int>"), ObTemplInst, CurrLevel);
+    setTemplInstOrigin(info, klass("T"));
+    setClassTmplInfo(inst, info);
+    EXPECT_EQ(get_class_conversions(inst), nullptr);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(OverloadingCallsTest, IncompleteInstanceOfAnUndefinedTemplateWarns) {
+    SmallObject *base = klass("B"), *inst = klass("S<int>"), *origin = klass("S");
+    setClassForward(inst, 1);
+    setClassForward(origin, 1);
+    SmallObject *info = AddId(id("S<int>"), ObTemplInst, CurrLevel);
+    setTemplInstOrigin(info, origin);
+    setClassTmplInfo(inst, info);
+    EXPECT_EQ(CompareClassTypes(type(base), type(inst)), 2);
+    EXPECT_NE(messages().find("warning 0296: Cannot instantiate undefined template"),
+              std::string::npos);
+    // With the template defined the instance is instantiated on demand instead.
+    setClassForward(origin, 0);
+    EXPECT_EQ(CompareClassTypes(type(base), type(inst)), 2);
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(OverloadingCallsTest, BuiltInCandidatesFromConversionFunctions) {
+    // x + 1 with x convertible to int, double and short: the pairs (short, int), (double, int)
+    // and (int, int) are tried in the order of the class's chain; (int, int) gives
+    // int(int, int) again, offered once.
+    SmallObject *X = klass("X"), *Y = klass("Y");
+    conversion(X, t(TP_INT));
+    conversion(X, t(TP_DOUBLE));
+    conversion(X, t(TP_SHORT));
+    conversion(X, type(Y)); // a class result offers no built-in candidate
+    Node *op = operatorNode(N_PLUS, expr(type(X), true), literal("1"));
+    Bestmatcher bm(BM_OPERATOR, false, false, false);
+    bm.setArgsNumber(2, -1);
+    bm.setArg(0, type(X), Down(Right(op)));
+    bm.setArg(1, t(TP_INT), Down(Right(Right(op))));
+    EXPECT_EQ(FindConversionForOper(type(X), t(TP_INT), op, &bm), 1);
+    using Pair = std::pair<TypeElem *, TypeElem *>;
+    EXPECT_EQ(operatorTypingAsked,
+              (std::vector<Pair>{
+                  {t(TP_SHORT), t(TP_INT)}, {t(TP_DOUBLE), t(TP_INT)}, {t(TP_INT), t(TP_INT)}}));
+    ASSERT_EQ(bm.candidates().size(), 2u);
+    EXPECT_EQ(bm.candidates()[0].type, fn(t(TP_INT), {t(TP_INT), t(TP_INT)}));
+    EXPECT_EQ(bm.candidates()[1].type, fn(t(TP_DOUBLE), {t(TP_DOUBLE), t(TP_DOUBLE)}));
+    bm.run();
+    EXPECT_EQ(bm.getBest(), 0);
+}
+
+TEST_F(OverloadingCallsTest, OperatorsThatOfferNoBuiltInCandidate) {
+    SmallObject *X = klass("X");
+    conversion(X, t(TP_INT));
+    struct Case {
+        NodeTag tag;
+        TypeElem *left, *right;
+        int answer;
+    };
+    const Case cases[] = {
+        {N_ASSIGN, type(X), t(TP_INT), 0},            // assignment to a class object
+        {N_PLUS, t(TP_INT), t(TP_LONG), 1},           // nothing to convert
+        {N_PLUS, type(klass("Empty")), t(TP_INT), 1}, // a class without conversions
+    };
+    for (const Case &c : cases) {
+        Node *op = operatorNode(c.tag, expr(c.left, true), expr(c.right, true));
+        Bestmatcher bm(BM_OPERATOR, false, false, false);
+        EXPECT_EQ(FindConversionForOper(c.left, c.right, op, &bm), c.answer);
+        EXPECT_TRUE(bm.candidates().empty());
+    }
+    EXPECT_TRUE(operatorTypingAsked.empty());
+}
+
+TEST_F(OverloadingCallsTest, EnumerationOperandsMeetBuiltInAndUserOperators) {
+    TypeElem *e = enumeration("E");
+    Node *op = operatorNode(N_OR, expr(e, true), expr(e, true));
+    SmallObject *user = function("operator|", fn(e, {e, e}));
+    for (bool withUser : {false, true}) {
+        operatorTypingAsked.clear();
+        Bestmatcher bm(BM_OPERATOR, false, false, false);
+        bm.setArgsNumber(2, -1);
+        bm.setArg(0, e, Down(Right(op)));
+        bm.setArg(1, e, Down(Right(Right(op))));
+        if (withUser)
+            bm.addFunction(user, nullptr);
+        EXPECT_EQ(FindConversionForOper(e, e, op, &bm), 1);
+        // The built-in candidate comes from the enumeration types themselves.
+        ASSERT_EQ(operatorTypingAsked.size(), 1u);
+        EXPECT_EQ(operatorTypingAsked[0].first, e);
+        SmallObject *chosen = bm.run();
+        EXPECT_EQ(bm.getCode(), BM_FOUND);
+        if (withUser) {
+            EXPECT_EQ(chosen, user) << "an exact match beats the promotion to int";
+        } else {
+            EXPECT_EQ(chosen, nullptr);
+            EXPECT_EQ(bm.getConv(0).rank, 3);
+        }
+        bm.releaseCandidates();
+    }
+}
+
+TEST_F(OverloadingCallsTest, ImpliedObjectMismatchIsTheOnlyMessage) {
+    // A const object calling a non-const member function, its only candidate.
+    SmallObject *X = klass("X");
+    SmallObject *f = method(X, "f", 0, fn(t(TP_VOID), {t(TP_INT)}));
+    Bestmatcher bm(BM_ORDINARY, true, false, false);
+    EXPECT_EQ(resolve({f}, {expr(t(TP_DOUBLE), true)}, bm), -1);
+    bm.diagnostics();
+    std::string text = messages();
+    EXPECT_NE(text.find("error 0709: implied object argument"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0192"), std::string::npos) << text;
+}
+
+TEST_F(OverloadingCallsTest, RvalueReferencesWinTies) {
+    // Member functions g() const & and g() &&: an rvalue object takes the second, an lvalue
+    // object only the first, in either order of offer.
+    SmallObject *X = klass("X");
+    SmallObject *lref = method(X, "g", 0, fn(t(TP_VOID), {}, false, true, RQ_LVALUE));
+    SmallObject *rref = method(X, "g", 0, fn(t(TP_VOID), {}, false, false, RQ_RVALUE));
+    for (bool rvalue : {true, false})
+        for (auto order : {std::vector<SmallObject *>{lref, rref}, {rref, lref}}) {
+            Bestmatcher bm(BM_ORDINARY, false, false, rvalue);
+            int chosen = resolve(order, {}, bm);
+            ASSERT_GE(chosen, 0) << rvalue;
+            EXPECT_EQ(order[size_t(chosen)], rvalue ? rref : lref) << rvalue;
+        }
+    // f(const int&) against f(int&&) for an rvalue argument.
+    SmallObject *f1 = function("f", fn(t(TP_VOID), {addRef(addConst(t(TP_INT)))}));
+    SmallObject *f2 = function("f", fn(t(TP_VOID), {addRRef(t(TP_INT))}));
+    Bestmatcher bm(BM_ORDINARY, false, false, false);
+    EXPECT_EQ(resolve({f1, f2}, {literal("5")}, bm), 1);
+}
+
+TEST_F(OverloadingCallsTest, DefaultConstructorAndCopyAssignmentOfAClass) {
+    SmallObject *X = klass("X");
+    SmallObject *fromInt = method(X, "X", 1, fn(t(TP_VOID), {t(TP_INT)}));
+    BestMatchCodes code = BM_FOUND;
+    EXPECT_EQ(defCtorBestmatching(X, &code), nullptr);
+    EXPECT_EQ(code, BM_NO_VIABLE);
+    SmallObject *plain = method(X, "X", 1, fn(t(TP_VOID), {}));
+    chain(FindCtorInClass(X), {fromInt, plain});
+    EXPECT_EQ(defCtorBestmatching(X, &code), plain);
+    EXPECT_EQ(code, BM_FOUND);
+
+    SmallObject *copy = AddId(NameAssign, ObFunMemb, getClassLocals(X));
+    setFunMembType(copy, fn(addRef(type(X)), {addRef(addConst(type(X)))}));
+    SmallObject *fromLong = AddId(NameAssign, ObFunMemb, getClassLocals(X));
+    setFunMembType(fromLong, fn(addRef(type(X)), {t(TP_LONG)}));
+    for (SmallObject *f : {copy, fromLong}) {
+        setFunMembLocals(f, CreateBlockTables(f, false));
+        StoreOwner(getBlock(f), X);
+    }
+    chain(FindAssOp(X), {copy, fromLong});
+    EXPECT_EQ(assOpBestmatching(t(TP_SHORT), X, expr(t(TP_SHORT), true), &code), fromLong);
+    EXPECT_EQ(assOpBestmatching(type(X), X, expr(type(X), true), &code), copy);
+    EXPECT_EQ(code, BM_FOUND);
+}
+
+TEST_F(OverloadingCallsTest, CallsWithDependentArgumentsChooseNothingAndSayNothing) {
+    SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
+    Node *callee = dataRef(f);
+    Node *argument = expr(t(TP_INT), true);
+    TypeDependent(argument) = true;
+    Bestmatcher bm(BM_ORDINARY, false, false, false);
+    bm.setArgsNumber(1, -1);
+    bm.setArg(0, t(TP_INT), argument);
+    EXPECT_EQ(bm.ordinaryBestmatching(callee, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(bm.dependent());
+    EXPECT_TRUE(TypeDependent(callee));
+    EXPECT_EQ(messages(), "");
+}
+
+TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule) {
+    SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
+    SmallObject *g = function("f", fn(t(TP_VOID), {t(TP_DOUBLE)}));
+    setOverload(f, g);
+    {
+        // The named chain is offered; nothing takes a pointer: error 190 at the callee.
+        Bestmatcher bm(BM_ORDINARY, false, false, false);
+        bm.setArgsNumber(1, -1);
+        bm.setArg(0, addPtr(t(TP_INT)), expr(addPtr(t(TP_INT)), true));
+        EXPECT_EQ(bm.ordinaryBestmatching(dataRef(f), nullptr, nullptr, nullptr), nullptr);
+        EXPECT_EQ(bm.candidates().size(), 2u);
+        EXPECT_NE(messages().find("error 0190: Cannot find match for call 'f(int *)'"),
+                  std::string::npos);
+    }
+    {
+        // A choice goes on to the completion of the call, which this build does not have.
+        Bestmatcher bm(BM_ORDINARY, false, false, false);
+        bm.setArgsNumber(1, -1);
+        bm.setArg(0, t(TP_SHORT), expr(t(TP_SHORT), true));
+        EXPECT_THROW(bm.ordinaryBestmatching(dataRef(f), nullptr, nullptr, nullptr),
+                     SubsystemUnavailable);
+        EXPECT_EQ(bm.getBest(), 0);
+    }
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
