@@ -302,5 +302,20 @@ TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule
     }
 }
 
+TEST_F(OverloadingCallsTest, OnlyTemplateCandidatesAskForDeduction) {
+    SmallObject *plain = function("f", fn(t(TP_VOID), {t(TP_INT)}));
+    SmallObject *templ = function("f", fn(t(TP_VOID), {t(TP_LONG)}));
+    SmallObject *header = AddId(id("f"), ObTemplPars, CurrLevel);
+    setTemplParsOwnTmpl(header, templ);
+    setTmplPar(templ, header);
+    ASSERT_TRUE(isFunctionTemplate(templ));
+    {
+        Bestmatcher bm(BM_ORDINARY, false, false, false);
+        EXPECT_EQ(resolve({plain}, {expr(t(TP_INT), true)}, bm), 0);
+    }
+    Bestmatcher bm(BM_ORDINARY, false, false, false);
+    EXPECT_THROW(resolve({plain, templ}, {expr(t(TP_INT), true)}, bm), SubsystemUnavailable);
+}
+
 } // namespace
 } // namespace QOR::FEC::testing

@@ -315,6 +315,8 @@ TEST_F(OverloadingTest, AgreesWithGxxOnFundamentalCalls) {
         {TP_FLOAT, {TP_INT, TP_DOUBLE}},     {TP_CHAR, {TP_CHAR, TP_INT}},
         {TP_INT, {TP_UINT, TP_CHAR}},        {TP_BOOL, {TP_INT, TP_LONG}},
         {TP_DOUBLE, {TP_FLOAT, TP_LDOUBLE}}, {TP_UCHAR, {TP_UINT, TP_INT}},
+        {TP_SHORT, {TP_UINT, TP_DOUBLE}},    {TP_FLOAT, {TP_DOUBLE, TP_LDOUBLE}},
+        {TP_BOOL, {TP_CHAR, TP_DOUBLE}},     {TP_USHORT, {TP_UINT, TP_INT, TP_LONG}},
     };
     kvtest::ScratchDir dir("overload");
     for (const Case &c : cases) {
