@@ -58,7 +58,12 @@ Bestmatcher::Bestmatcher(BestMatchTypes kind, bool objConst, bool objVolatile, b
     BestMatchingForCopyCtorOfClass = nullptr;
 }
 
-Bestmatcher::~Bestmatcher() { BestMatchingForCopyCtorOfClass = savedCopyClass_; }
+Bestmatcher::~Bestmatcher() {
+    // A resolution abandoned before its choice (an exception between admission and run) must
+    // not leave its candidates marked, or every later resolution would refuse them unseen.
+    releaseCandidates();
+    BestMatchingForCopyCtorOfClass = savedCopyClass_;
+}
 
 void Bestmatcher::setArgsNumber(int n, int required) {
     // Only the first arguments up to the table's size take part in resolution.

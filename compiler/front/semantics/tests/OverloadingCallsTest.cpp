@@ -302,6 +302,17 @@ TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule
     }
 }
 
+TEST_F(OverloadingCallsTest, AnAbandonedResolutionReleasesItsCandidates) {
+    SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
+    {
+        Bestmatcher abandoned(BM_ORDINARY, false, false, false);
+        abandoned.setArgsNumber(1, -1);
+        abandoned.addFunction(f, nullptr);
+    }
+    Bestmatcher bm(BM_ORDINARY, false, false, false);
+    EXPECT_EQ(resolve({f}, {expr(t(TP_INT), true)}, bm), 0);
+}
+
 TEST_F(OverloadingCallsTest, OnlyTemplateCandidatesAskForDeduction) {
     SmallObject *plain = function("f", fn(t(TP_VOID), {t(TP_INT)}));
     SmallObject *templ = function("f", fn(t(TP_VOID), {t(TP_LONG)}));
