@@ -302,6 +302,35 @@ TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule
     }
 }
 
+TEST_F(OverloadingCallsTest, OneConversionOfAKind) {
+    SmallObject *X = klass("X"), *Y = klass("Y");
+    conversion(X, type(Y));
+    SmallObject *toPointer = conversion(X, addPtr(t(TP_CHAR)));
+    SmallObject *toInt = conversion(X, t(TP_INT));
+    auto integral = [](Btype b) { return grpINTEGRAL(b); };
+    auto anything = [](Btype) { return true; };
+    Conv c = FindConversionForGroup(X, integral, nullptr);
+    EXPECT_EQ(c.status, CS_CONVERTIBLE);
+    EXPECT_EQ(c.function, toInt);
+    // A class result is never taken; the two others make the request ambiguous.
+    EXPECT_EQ(FindConversionForGroup(X, anything, nullptr).status, CS_NONE);
+    std::string text = messages();
+    EXPECT_NE(text.find("error 0191: Ambiguity between"), std::string::npos) << text;
+    EXPECT_NE(toPointer, nullptr);
+}
+
+TEST_F(OverloadingCallsTest, StaticCastToAClass) {
+    SmallObject *fwd = klass("Fwd");
+    setClassForward(fwd, 1);
+    Node *cast = expr(nullptr, false);
+    EXPECT_EQ(castToClass(type(fwd), cast, literal("1")).status, CS_NONE);
+    EXPECT_NE(messages(), "");
+    // A braced list is left to list-initialisation: nothing recorded yet.
+    Node *list = expr(nullptr, false);
+    Type(list) = N_AGGREGATE;
+    EXPECT_EQ(castToClass(type(klass("X")), cast, list).status, CS_UNKNOWN);
+}
+
 TEST_F(OverloadingCallsTest, AnAbandonedResolutionReleasesItsCandidates) {
     SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
     {
