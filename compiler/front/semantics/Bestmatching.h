@@ -65,8 +65,6 @@ public:
     void setDropOnNoViable(bool on) { dropOnNoViable_ = on; }
     void setErrorNode(IRI::Node *node) { errorNode_ = node; }
     void setBli(bool on) { bli_ = on; }
-    // The explicit template arguments written with the callee, or null.
-    void setTemplateArgs(IRI::Node *args) { templateArgs_ = args; }
 
     void addFunction(IRI::SmallObject *function, IRI::SmallObject *via) override;
     void addType(IRI::TypeElem *type);
