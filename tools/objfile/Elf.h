@@ -79,6 +79,11 @@ public:
     ELF_DATA *GetData(ELF_DATA *prev);
     // ORs the dirty bits of the header and of every data buffer into Flags.
     void checkflags();
+    // Frees the buffers of a section read from a file opened for reading, so that a reader
+    // that has finished with them holds no copy; the next GetData reads them again. Sections
+    // built or changed in memory, and the section-name string table (which the names point
+    // into), keep theirs.
+    void ReleaseData();
 
     // Building (objfile): a new empty buffer after the existing ones, which are loaded first.
     ELF_DATA *NewData();

@@ -329,6 +329,21 @@ ELF_DATA *ELF_SCN::GetData(ELF_DATA *prev) {
     return prev->Next;
 }
 
+void ELF_SCN::ReleaseData() {
+    if (!Data || !FromFile || Elf->Cmd != ELF_CMD_READ || Index == Elf->GetEhdr()->e_shstrndx)
+        return;
+    for (ELF_DATA *data = Data; data; data = data->Next)
+        if (data->Flags & ELF_F_DIRTY)
+            return;
+    for (ELF_DATA *data = Data; data;) {
+        ELF_DATA *next = data->Next;
+        delete data;
+        data = next;
+    }
+    Data = nullptr;
+    LastData = nullptr;
+}
+
 void ELF_SCN::checkflags() {
     Flags |= ShdrFlags & ELF_F_DIRTY;
     for (ELF_DATA *data = Data; data; data = data->Next)
