@@ -167,6 +167,11 @@ public:
     void write(Elf32_Shdr &shdr);
     // Copies of the section headers in chain order, e_shnum entries.
     std::vector<Elf32_Shdr> buildshdr();
+    // The size Update(ELF_CMD_NULL) gives an image opened for reading over these `size` bytes,
+    // worked out from its headers without reading it into sections. False when the image is
+    // not plain enough to tell that way (damaged, or reading or laying it out would fail): the
+    // caller then reads and lays it out.
+    static bool MeasureImage(const unsigned char *bytes, uint32_t size, uint32_t &laidOut);
 
     std::unique_ptr<Elf32_Ehdr> Ehdr; // null until read or created
     std::vector<Elf32_Phdr> Phdr;     // the program header table
@@ -186,6 +191,10 @@ private:
     friend class ELF_SCN;
     friend class ELF_FILE;
 
+    // A member image whose stream's end its library has measured already (-1 when not).
+    ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next,
+        int64_t streamEnd);
+
     void OpenByPath(const char *path);
     void readshdr();
     ELF_SCN *AppendScn(const Elf32_Shdr &shdr);
@@ -195,6 +204,8 @@ private:
     bool InFile(uint64_t offset, uint64_t size);
     // Reads `size` bytes at `offset` from Base; false when they are not all there.
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
+    // Reads the image's first `size` bytes (at most a file header's worth).
+    bool ReadHead(void *dest, uint64_t size);
     uint32_t Layout(ELF_CMD cmd);
     void ReadCompletely();
     bool WriteFill(uint64_t count);
@@ -202,4 +213,12 @@ private:
     std::unique_ptr<std::iostream> StreamStore;     // the stream this image owns, if any
     std::vector<std::unique_ptr<ELF_SCN>> Sections; // by index
     bool ShdrRead = false;                          // the section header table has been read
+
+    // An image opened for reading does not change its stream: the stream's end is measured
+    // once, and the first bytes are read once for the type test, the identification and the
+    // file header.
+    std::iostream *SizedStream = nullptr; // the stream StreamEnd was measured on
+    int64_t StreamEnd = -1;
+    enum class Head : uint8_t { Unread, Read, Short } HeadState = Head::Unread;
+    unsigned char HeadBytes[sizeof(Elf32_Ehdr)] = {};
 };

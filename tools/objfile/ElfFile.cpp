@@ -96,10 +96,15 @@ ELF_FILE::~ELF_FILE() {
 }
 
 bool ELF_FILE::InFile(uint64_t offset, uint64_t size) {
-    clear();
-    seekg(0, std::ios::end);
-    std::streamoff end = tellg();
-    clear();
+    int64_t end = FileEnd;
+    if (Cmd != ELF_CMD_READ || end < 0) {
+        clear();
+        seekg(0, std::ios::end);
+        end = tellg();
+        clear();
+        if (Cmd == ELF_CMD_READ)
+            FileEnd = end;
+    }
     return end >= 0 && offset + size <= uint64_t(end);
 }
 
@@ -274,11 +279,13 @@ void ELF_FILE::BuildMembers() {
     }
     GetMemHdr();
     const Elf32_Lhdr *header = Lhdr.get();
+    // The members of a library opened for reading share its measured size.
+    int64_t end = Cmd == ELF_CMD_READ && InFile(0, 0) ? FileEnd : -1;
     try {
         for (uint32_t i = 0; i < MemHdr.size(); ++i)
             if (i != header->lh_strndx && i != header->lh_symndx)
-                AppendMember(std::make_unique<ELF>(this, MemHdr[i].mh_namep, MemHdr[i].mh_offset,
-                                                   Cmd, nullptr),
+                AppendMember(std::unique_ptr<ELF>(new ELF(this, MemHdr[i].mh_namep,
+                                                          MemHdr[i].mh_offset, Cmd, nullptr, end)),
                              i);
     } catch (...) {
         Members = nullptr;

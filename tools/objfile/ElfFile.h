@@ -146,4 +146,6 @@ private:
     std::unordered_set<std::string_view> GlobalNames; // names inside the string chain
     bool MemHdrRead = false, SymbolsRead = false, MembersBuilt = false;
     bool AllLoaded = false, LayoutStale = false, GlobalsIndexed = false, NamesFilled = false;
+    int64_t FileEnd = -1;     // a library opened for reading has its size measured once
+    size_t NextExtracted = 0; // where the search for a member's list position starts
 };
