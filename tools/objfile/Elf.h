@@ -191,9 +191,10 @@ private:
     friend class ELF_SCN;
     friend class ELF_FILE;
 
-    // A member image whose stream's end its library has measured already (-1 when not).
+    // A member image whose stream's end (-1 when not) and first bytes (null when not) its
+    // library has read already.
     ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next,
-        int64_t streamEnd);
+        int64_t streamEnd, const unsigned char *head);
 
     void OpenByPath(const char *path);
     void readshdr();

@@ -36,14 +36,18 @@ ELF::ELF(const char *path, ELF_CMD cmd) : Cmd(cmd), Name(path ? path : ""), Owns
 }
 
 ELF::ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next)
-    : ELF(stream, name, base, cmd, next, -1) {}
+    : ELF(stream, name, base, cmd, next, -1, nullptr) {}
 
 ELF::ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next,
-         int64_t streamEnd)
+         int64_t streamEnd, const unsigned char *head)
     : Cmd(cmd), Name(name ? name : ""), Opened(1), Next(next), Base(base), Stream(stream) {
     if (cmd == ELF_CMD_READ && streamEnd >= 0) {
         SizedStream = stream;
         StreamEnd = streamEnd;
+    }
+    if (cmd == ELF_CMD_READ && head) {
+        std::memcpy(HeadBytes, head, sizeof HeadBytes);
+        HeadState = Head::Read;
     }
     if (!stream || stream->fail())
         throw ELF_ERROR_FILE("Elf error - error open file");
