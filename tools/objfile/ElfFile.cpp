@@ -111,7 +111,7 @@ bool ELF_FILE::InFile(uint64_t offset, uint64_t size) {
 
 bool ELF_FILE::ReadAt(uint64_t offset, void *dest, uint64_t size) {
     constexpr uint64_t Stretch = 64 * 1024;
-    if (Cmd != ELF_CMD_READ || size > Stretch)
+    if (Cmd != ELF_CMD_READ || FileKind != 2 || size > Stretch)
         return ReadDirect(offset, dest, size);
     if (!InFile(offset, size))
         return false;

@@ -126,8 +126,8 @@ public:
 
 private:
     bool InFile(uint64_t offset, uint64_t size);
-    // A library opened for reading does not change: small reads are served from a stretch of
-    // the file read ahead, so that neighbouring members cost one read, not one each.
+    // A library container opened for reading does not change: small reads are served from a
+    // stretch of the file read ahead, so that neighbouring members cost one read, not one each.
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
     bool ReadDirect(uint64_t offset, void *dest, uint64_t size);
     void BuildMembers();
