@@ -69,6 +69,19 @@ void MDump::release_debug() {
     MGlobal::DwarfBad = 0;
 }
 
+bool MDump::debugHolds(ELF_SCN *scn) const {
+    const Dwarf_Debug *debug = MGlobal::Dwarf;
+    if (!debug || !scn->Data)
+        return false;
+    const uint8_t *held[] = {debug->info_data,     debug->abbrev_data,  debug->line_data,
+                             debug->loc_data,      debug->aranges_data, debug->macinfo_data,
+                             debug->pubnames_data, debug->str_data,     debug->frame_data};
+    for (const uint8_t *data : held)
+        if (data && data == scn->Data->Buffer)
+            return true;
+    return false;
+}
+
 void MDump::debugFailure(const ELF_ERROR &error, bool prefixed) {
     if (prefixed)
         out << "Error in DWARF information: " << error << '\n';

@@ -114,8 +114,14 @@ void MDump::showfile(ELF *elf) {
         if (MGlobal::Shdr::show)
             process_shdr(elf);
         if (MGlobal::dumpshow)
-            for (ELF_SCN *scn = elf->NextScn(nullptr); scn; scn = elf->NextScn(scn))
+            for (ELF_SCN *scn = elf->NextScn(nullptr); scn; scn = elf->NextScn(scn)) {
                 process_section(elf, scn);
+                // A listed section's copy is freed, so that the image's sections are not all
+                // held at once; another listing that needs it reads it again. The DWARF reader
+                // points into its sections, and string tables stay for the names they hold.
+                if (scn->Shdr.sh_type != SHT_STRTAB && !debugHolds(scn))
+                    scn->ReleaseData();
+            }
     } catch (const ELF_ERROR &error) {
         reportFailure(out, err, elf->GetName(), error);
         anyFailed = true;

@@ -145,6 +145,7 @@ void MDump::process_debug_info(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
             try {
                 first = cu->get_first_die();
             } catch (const Dwarf_No_Entry &) {
+                cu->release_entries();
                 continue; // a unit without entries
             }
             for (Dwarf_Die *die = first; die; die = die->next()) {
@@ -155,6 +156,9 @@ void MDump::process_debug_info(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
                     PrintAttribute(a, out, indent);
                 out << '\n';
             }
+            // A printed unit's tree and line tables are not needed again: one unit at a time
+            // is held, whatever the size of the file.
+            cu->release_entries();
         }
         out << '\n';
     } catch (const Dwarf_Error &error) {
@@ -236,6 +240,7 @@ void MDump::process_debug_line(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
                 lines = cu->get_lineinfo();
             } catch (const Dwarf_No_Entry &) {
                 out << "CU has not debug line information.\n";
+                cu->release_entries();
                 continue;
             }
             for (Dwarf_Line *row = lines->getnext(nullptr); row; row = lines->getnext(row)) {
@@ -251,6 +256,7 @@ void MDump::process_debug_line(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
                     out << ", BB";
                 out << '\n';
             }
+            cu->release_entries();
         }
         out << '\n';
     } catch (const Dwarf_Error &error) {

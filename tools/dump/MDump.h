@@ -94,6 +94,8 @@ private:
     // The heading and the records of a REL or RELA section.
     template <typename Record>
     void relocations(ELF *elf, ELF_SCN *scn, const char *title, Elf_Type type, bool sectionRule);
+    // Whether the image's DWARF reader points into the section's data.
+    bool debugHolds(ELF_SCN *scn) const;
     // A reader failure inside a DWARF listing: its text, after "Error in DWARF information: "
     // and with a line end when `prefixed`; the run's exit status reports it.
     void debugFailure(const ELF_ERROR &error, bool prefixed);

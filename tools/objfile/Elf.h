@@ -79,6 +79,11 @@ public:
     ELF_DATA *GetData(ELF_DATA *prev);
     // ORs the dirty bits of the header and of every data buffer into Flags.
     void checkflags();
+    // Frees the buffers of a section read from a file opened for reading, so that a reader
+    // that has finished with them holds no copy; the next GetData reads them again. Sections
+    // built or changed in memory, and the section-name string table (which the names point
+    // into), keep theirs.
+    void ReleaseData();
 
     // Building (objfile): a new empty buffer after the existing ones, which are loaded first.
     ELF_DATA *NewData();
@@ -162,6 +167,11 @@ public:
     void write(Elf32_Shdr &shdr);
     // Copies of the section headers in chain order, e_shnum entries.
     std::vector<Elf32_Shdr> buildshdr();
+    // The size Update(ELF_CMD_NULL) gives an image opened for reading over these `size` bytes,
+    // worked out from its headers without reading it into sections. False when the image is
+    // not plain enough to tell that way (damaged, or reading or laying it out would fail): the
+    // caller then reads and lays it out.
+    static bool MeasureImage(const unsigned char *bytes, uint32_t size, uint32_t &laidOut);
 
     std::unique_ptr<Elf32_Ehdr> Ehdr; // null until read or created
     std::vector<Elf32_Phdr> Phdr;     // the program header table
@@ -181,6 +191,11 @@ private:
     friend class ELF_SCN;
     friend class ELF_FILE;
 
+    // A member image whose stream's end (-1 when not) and first bytes (null when not) its
+    // library has read already.
+    ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next,
+        int64_t streamEnd, const unsigned char *head);
+
     void OpenByPath(const char *path);
     void readshdr();
     ELF_SCN *AppendScn(const Elf32_Shdr &shdr);
@@ -190,6 +205,8 @@ private:
     bool InFile(uint64_t offset, uint64_t size);
     // Reads `size` bytes at `offset` from Base; false when they are not all there.
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
+    // Reads the image's first `size` bytes (at most a file header's worth).
+    bool ReadHead(void *dest, uint64_t size);
     uint32_t Layout(ELF_CMD cmd);
     void ReadCompletely();
     bool WriteFill(uint64_t count);
@@ -197,4 +214,12 @@ private:
     std::unique_ptr<std::iostream> StreamStore;     // the stream this image owns, if any
     std::vector<std::unique_ptr<ELF_SCN>> Sections; // by index
     bool ShdrRead = false;                          // the section header table has been read
+
+    // An image opened for reading does not change its stream: the stream's end is measured
+    // once, and the first bytes are read once for the type test, the identification and the
+    // file header.
+    std::iostream *SizedStream = nullptr; // the stream StreamEnd was measured on
+    int64_t StreamEnd = -1;
+    enum class Head : uint8_t { Unread, Read, Short } HeadState = Head::Unread;
+    unsigned char HeadBytes[sizeof(Elf32_Ehdr)] = {};
 };

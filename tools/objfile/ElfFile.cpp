@@ -5,6 +5,7 @@
 // library's error. The string element is kept with one extra zero byte after it.
 #include "tools/objfile/ElfFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,14 +97,40 @@ ELF_FILE::~ELF_FILE() {
 }
 
 bool ELF_FILE::InFile(uint64_t offset, uint64_t size) {
-    clear();
-    seekg(0, std::ios::end);
-    std::streamoff end = tellg();
-    clear();
+    int64_t end = FileEnd;
+    if (Cmd != ELF_CMD_READ || end < 0) {
+        clear();
+        seekg(0, std::ios::end);
+        end = tellg();
+        clear();
+        if (Cmd == ELF_CMD_READ)
+            FileEnd = end;
+    }
     return end >= 0 && offset + size <= uint64_t(end);
 }
 
 bool ELF_FILE::ReadAt(uint64_t offset, void *dest, uint64_t size) {
+    constexpr uint64_t Stretch = 64 * 1024;
+    if (Cmd != ELF_CMD_READ || FileKind != 2 || size > Stretch)
+        return ReadDirect(offset, dest, size);
+    if (!InFile(offset, size))
+        return false;
+    if (size == 0)
+        return true;
+    if (offset < ReadAheadAt || offset + size > ReadAheadAt + ReadAhead.size()) {
+        uint64_t length = std::min<uint64_t>(Stretch, uint64_t(FileEnd) - offset);
+        ReadAhead.resize(length);
+        if (!ReadDirect(offset, ReadAhead.data(), length)) {
+            ReadAhead.clear();
+            return false;
+        }
+        ReadAheadAt = offset;
+    }
+    std::memcpy(dest, ReadAhead.data() + (offset - ReadAheadAt), size);
+    return true;
+}
+
+bool ELF_FILE::ReadDirect(uint64_t offset, void *dest, uint64_t size) {
     if (!InFile(offset, size))
         return false;
     if (size == 0)
@@ -274,12 +301,20 @@ void ELF_FILE::BuildMembers() {
     }
     GetMemHdr();
     const Elf32_Lhdr *header = Lhdr.get();
+    // The members of a library opened for reading share its measured size and have their
+    // first bytes read ahead with their neighbours'.
+    const bool reading = Cmd == ELF_CMD_READ && InFile(0, 0);
+    const int64_t end = reading ? FileEnd : -1;
     try {
-        for (uint32_t i = 0; i < MemHdr.size(); ++i)
-            if (i != header->lh_strndx && i != header->lh_symndx)
-                AppendMember(std::make_unique<ELF>(this, MemHdr[i].mh_namep, MemHdr[i].mh_offset,
-                                                   Cmd, nullptr),
-                             i);
+        for (uint32_t i = 0; i < MemHdr.size(); ++i) {
+            if (i == header->lh_strndx || i == header->lh_symndx)
+                continue;
+            unsigned char head[sizeof(Elf32_Ehdr)];
+            const bool known = reading && ReadAt(MemHdr[i].mh_offset, head, sizeof head);
+            AppendMember(std::unique_ptr<ELF>(new ELF(this, MemHdr[i].mh_namep, MemHdr[i].mh_offset,
+                                                      Cmd, nullptr, end, known ? head : nullptr)),
+                         i);
+        }
     } catch (...) {
         Members = nullptr;
         MemberStore.clear();

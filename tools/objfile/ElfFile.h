@@ -126,7 +126,10 @@ public:
 
 private:
     bool InFile(uint64_t offset, uint64_t size);
+    // A library container opened for reading does not change: small reads are served from a
+    // stretch of the file read ahead, so that neighbouring members cost one read, not one each.
     bool ReadAt(uint64_t offset, void *dest, uint64_t size);
+    bool ReadDirect(uint64_t offset, void *dest, uint64_t size);
     void BuildMembers();
     void LoadAll();
     // Lays the library out again when members were added since the last layout: adding only
@@ -146,4 +149,8 @@ private:
     std::unordered_set<std::string_view> GlobalNames; // names inside the string chain
     bool MemHdrRead = false, SymbolsRead = false, MembersBuilt = false;
     bool AllLoaded = false, LayoutStale = false, GlobalsIndexed = false, NamesFilled = false;
+    int64_t FileEnd = -1;        // a library opened for reading has its size measured once
+    std::vector<char> ReadAhead; // the stretch of the file read ahead, from ReadAheadAt
+    uint64_t ReadAheadAt = 0;
+    size_t NextExtracted = 0; // where the search for a member's list position starts
 };

@@ -232,36 +232,46 @@ ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
 }
 
 // Reads the bytes the element table gives a member with one read and measures the member in
-// that copy, not through many small reads of the library; false when the member reaches beyond
-// its entry or is damaged, for the caller to take the member's bytes from the file itself.
+// that copy, not through many small reads of the library nor a layout of its own; false when the
+// member reaches beyond its entry or is damaged, for the caller to take the member's bytes from the
+// file itself.
 bool ELF_FILE::ReadMemberOnce(ELF *member, std::string &bytes) {
-    size_t position = 0;
-    while (position < MemberStore.size() && MemberStore[position].get() != member)
-        ++position;
-    if (position == MemberStore.size() || MemberElement[position] >= MemHdr.size())
+    // Members are mostly copied out in list order: the search starts after the last one found.
+    const size_t count = MemberStore.size();
+    size_t position = count;
+    for (size_t step = 0; step < count; ++step) {
+        size_t at = (NextExtracted + step) % count;
+        if (MemberStore[at].get() == member) {
+            position = at;
+            break;
+        }
+    }
+    NextExtracted = position + 1;
+    if (position == count || MemberElement[position] >= MemHdr.size())
         return false;
     const Elf32_MemHdr &entry = MemHdr[MemberElement[position]];
     if (entry.mh_offset != member->Base || !InFile(entry.mh_offset, entry.mh_size))
         return false;
-    auto copy =
-        std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
-    {
-        std::string whole(entry.mh_size, '\0');
-        if (!ReadAt(entry.mh_offset, whole.data(), whole.size()))
-            return false;
-        copy->str(std::move(whole));
-    }
-    uint32_t size;
-    try {
-        ELF image(copy.get(), member->Name.c_str(), 0, ELF_CMD_READ, nullptr);
-        size = image.Update(ELF_CMD_NULL);
-    } catch (const ELF_ERROR &) {
+    std::string whole(entry.mh_size, '\0');
+    if (!ReadAt(entry.mh_offset, whole.data(), whole.size()))
         return false;
+    uint32_t size;
+    // A plain member is measured from its headers; any other is read and laid out in the copy.
+    if (!ELF::MeasureImage(reinterpret_cast<const unsigned char *>(whole.data()), entry.mh_size,
+                           size)) {
+        std::stringstream copy(std::ios::in | std::ios::out | std::ios::binary);
+        copy.str(whole);
+        try {
+            ELF image(&copy, member->Name.c_str(), 0, ELF_CMD_READ, nullptr);
+            size = image.Update(ELF_CMD_NULL);
+        } catch (const ELF_ERROR &) {
+            return false;
+        }
     }
     if (size > entry.mh_size)
         return false;
-    bytes = copy->str();
-    bytes.resize(size);
+    whole.resize(size);
+    bytes = std::move(whole);
     return true;
 }
 

@@ -36,7 +36,19 @@ ELF::ELF(const char *path, ELF_CMD cmd) : Cmd(cmd), Name(path ? path : ""), Owns
 }
 
 ELF::ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next)
+    : ELF(stream, name, base, cmd, next, -1, nullptr) {}
+
+ELF::ELF(std::iostream *stream, const char *name, uint32_t base, ELF_CMD cmd, ELF *next,
+         int64_t streamEnd, const unsigned char *head)
     : Cmd(cmd), Name(name ? name : ""), Opened(1), Next(next), Base(base), Stream(stream) {
+    if (cmd == ELF_CMD_READ && streamEnd >= 0) {
+        SizedStream = stream;
+        StreamEnd = streamEnd;
+    }
+    if (cmd == ELF_CMD_READ && head) {
+        std::memcpy(HeadBytes, head, sizeof HeadBytes);
+        HeadState = Head::Read;
+    }
     if (!stream || stream->fail())
         throw ELF_ERROR_FILE("Elf error - error open file");
     if (cmd == ELF_CMD_READ) {
@@ -70,10 +82,15 @@ void ELF::OpenByPath(const char *path) {
 bool ELF::InFile(uint64_t offset, uint64_t size) {
     if (!Stream)
         return false;
-    Stream->clear();
-    Stream->seekg(0, std::ios::end);
-    std::streamoff end = Stream->tellg();
-    Stream->clear();
+    int64_t end = StreamEnd;
+    if (Cmd != ELF_CMD_READ || SizedStream != Stream || end < 0) {
+        Stream->clear();
+        Stream->seekg(0, std::ios::end);
+        end = Stream->tellg();
+        Stream->clear();
+        SizedStream = Cmd == ELF_CMD_READ ? Stream : nullptr;
+        StreamEnd = end;
+    }
     return end >= 0 && uint64_t(Base) + offset + size <= uint64_t(end);
 }
 
@@ -89,11 +106,22 @@ bool ELF::ReadAt(uint64_t offset, void *dest, uint64_t size) {
     return ok;
 }
 
+bool ELF::ReadHead(void *dest, uint64_t size) {
+    if (Cmd != ELF_CMD_READ || size > sizeof HeadBytes)
+        return ReadAt(0, dest, size);
+    if (HeadState == Head::Unread)
+        HeadState = ReadAt(0, HeadBytes, sizeof HeadBytes) ? Head::Read : Head::Short;
+    if (HeadState == Head::Short) // shorter than a file header: read what is asked for
+        return ReadAt(0, dest, size);
+    std::memcpy(dest, HeadBytes, size);
+    return true;
+}
+
 int ELF::Kind() {
     if (Ehdr)
         return KindOfMagic(Ehdr->e_ident);
     unsigned char magic[4];
-    if (!ReadAt(0, magic, 4))
+    if (!ReadHead(magic, 4))
         throw ELF_ERROR_FILE("Elf Error loadind file type bytes");
     return KindOfMagic(magic);
 }
@@ -102,7 +130,7 @@ unsigned char *ELF::GetIdent(unsigned char *buffer) {
     unsigned char ident[EI_NIDENT];
     if (Ehdr)
         std::memcpy(ident, Ehdr->e_ident, EI_NIDENT);
-    else if (!ReadAt(0, ident, EI_NIDENT))
+    else if (!ReadHead(ident, EI_NIDENT))
         throw ELF_ERROR_FILE("Elf error reading file identification byte");
     if (!buffer)
         buffer = new unsigned char[EI_NIDENT];
@@ -118,7 +146,7 @@ Elf32_Ehdr *ELF::GetEhdr(unsigned short machine) {
     if (Kind() != 1)
         throw ELF_ERROR_TYPE("Elf error - not ELF file");
     auto header = std::make_unique<Elf32_Ehdr>(machine);
-    if (!ReadAt(0, header.get(), sizeof(Elf32_Ehdr)))
+    if (!ReadHead(header.get(), sizeof(Elf32_Ehdr)))
         throw ELF_ERROR_FILE("Elf error - error read elf header");
     if (header->e_ident[EI_CLASS] != ELFCLASS32)
         throw ELF_ERROR_CLASS("Elf error - cannot read 64 bit class file");
@@ -327,6 +355,21 @@ ELF_DATA *ELF_SCN::GetData(ELF_DATA *prev) {
     if (prev->Scn != this)
         throw ELF_ERROR_TYPE("Elf error - section does not own data");
     return prev->Next;
+}
+
+void ELF_SCN::ReleaseData() {
+    if (!Data || !FromFile || Elf->Cmd != ELF_CMD_READ || Index == Elf->GetEhdr()->e_shstrndx)
+        return;
+    for (ELF_DATA *data = Data; data; data = data->Next)
+        if (data->Flags & ELF_F_DIRTY)
+            return;
+    for (ELF_DATA *data = Data; data;) {
+        ELF_DATA *next = data->Next;
+        delete data;
+        data = next;
+    }
+    Data = nullptr;
+    LastData = nullptr;
 }
 
 void ELF_SCN::checkflags() {

@@ -245,6 +245,79 @@ uint32_t ELF::Layout(ELF_CMD cmd) {
     return uint32_t(position);
 }
 
+// Mirrors reading the image completely (ReadCompletely, with the names of readshdr) and then
+// Layout, step by step; every case where those would fail answers false.
+bool ELF::MeasureImage(const unsigned char *bytes, uint32_t size, uint32_t &laidOut) {
+    if (size < sizeof(Elf32_Ehdr) || bytes[0] != 0x7F || bytes[1] != 'E' || bytes[2] != 'L' ||
+        bytes[3] != 'F')
+        return false;
+    const unsigned encoding = bytes[EI_DATA];
+    if (bytes[EI_CLASS] != ELFCLASS32 || (encoding != ELFDATA2LSB && encoding != ELFDATA2MSB) ||
+        bytes[EI_VERSION] > EV_CURRENT)
+        return false;
+    Elf32_Ehdr ehdr;
+    ToM(ELF_T_EHDR, &ehdr, bytes, encoding, 1);
+    auto inside = [size](uint64_t offset, uint64_t length) { return offset + length <= size; };
+
+    uint64_t position = sizeof(Elf32_Ehdr);
+    if (ehdr.e_phnum != 0) {
+        uint64_t table = uint64_t(ehdr.e_phnum) * std::min<unsigned>(ehdr.e_phentsize, 32);
+        if (ehdr.e_phoff == 0 || !inside(ehdr.e_phoff, table))
+            return false;
+        position += uint64_t(ehdr.e_phnum) * sizeof(Elf32_Phdr);
+    }
+
+    std::vector<Elf32_Shdr> headers;
+    if (ehdr.e_shoff != 0 && ehdr.e_shnum != 0) {
+        headers.resize(ehdr.e_shnum);
+        if (!inside(ehdr.e_shoff, headers.size() * sizeof(Elf32_Shdr)))
+            return false;
+        ToM(ELF_T_SHDR, headers.data(), bytes + ehdr.e_shoff, encoding, ehdr.e_shnum);
+    }
+    if (ehdr.e_shstrndx != 0 && !headers.empty()) {
+        // Every section's name must be found in the section-name string table.
+        if (ehdr.e_shstrndx >= headers.size() || ehdr.e_shstrndx > 0xFEFF)
+            return false;
+        const Elf32_Shdr &names = headers[ehdr.e_shstrndx];
+        if (names.sh_type != SHT_STRTAB || !inside(names.sh_offset, names.sh_size))
+            return false;
+        const unsigned char *table = bytes + names.sh_offset;
+        for (const Elf32_Shdr &shdr : headers)
+            if (shdr.sh_name >= names.sh_size ||
+                !std::memchr(table + shdr.sh_name, 0, names.sh_size - shdr.sh_name))
+                return false;
+    }
+
+    for (size_t index = 0; index < headers.size(); ++index) {
+        const Elf32_Shdr &shdr = headers[index];
+        if (shdr.sh_type == SHT_NULL)
+            continue;
+        // The null section has no data; the others have one buffer of the section's bytes.
+        const bool data = index != 0 && shdr.sh_type != SHT_NOBITS;
+        const bool records =
+            shdr.sh_type == SHT_SYMTAB || shdr.sh_type == SHT_RELA || shdr.sh_type == SHT_REL;
+        if (data && !inside(shdr.sh_offset, shdr.sh_size))
+            return false;
+        uint64_t align = index == 0 ? 1 : std::max<uint64_t>(shdr.sh_addralign, 1);
+        if (data && records)
+            align = std::max<uint64_t>(align, 8);
+        if (align > MaxImageSize)
+            return false;
+        if (records)
+            align = 8;
+        position = RoundUp(position, align);
+        if (data)
+            position += shdr.sh_size;
+        if (position > MaxImageSize)
+            return false;
+    }
+    position += uint64_t(ehdr.e_shnum) * sizeof(Elf32_Shdr);
+    if (position > MaxImageSize)
+        return false;
+    laidOut = uint32_t(position);
+    return true;
+}
+
 namespace {
 
 // Writes one record in the file's encoding without changing the record in memory.

@@ -38,16 +38,6 @@ Dwarf_Attribute::Dwarf_Attribute(Dwarf_Abbrev_Attribute *spec, const uint8_t *&p
     pos += size;
 }
 
-Dwarf_Attribute::~Dwarf_Attribute() {
-    // The list is released here, one by one, so that a long list costs no stack.
-    for (Dwarf_Attribute *attribute = next; attribute;) {
-        Dwarf_Attribute *after = attribute->next;
-        attribute->next = nullptr;
-        delete attribute;
-        attribute = after;
-    }
-}
-
 uint16_t Dwarf_Attribute::attr() const { return spec->attr; }
 uint16_t Dwarf_Attribute::form() const { return spec->form; }
 

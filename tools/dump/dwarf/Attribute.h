@@ -5,6 +5,9 @@
 // bounded by the unit's end when the DIE is read.
 #pragma once
 
+#include "tools/dump/dwarf/Arena.h"
+
+#include <cstddef>
 #include <cstdint>
 
 class Dwarf_CU;
@@ -23,10 +26,13 @@ class Dwarf_Attribute {
 public:
     // Records the value at `pos` under `spec`'s form and advances `pos` past it.
     Dwarf_Attribute(Dwarf_Abbrev_Attribute *spec, const uint8_t *&pos, Dwarf_Die *die);
-    // Destroys the attributes after this one too.
-    ~Dwarf_Attribute();
     Dwarf_Attribute(const Dwarf_Attribute &) = delete;
     Dwarf_Attribute &operator=(const Dwarf_Attribute &) = delete;
+
+    // Attributes live in their unit's region with their DIE and go with it.
+    static void *operator new(size_t size, Dwarf_Arena &arena) { return arena.allocate(size); }
+    static void operator delete(void *, Dwarf_Arena &) {}
+    static void operator delete(void *) = delete;
 
     uint16_t attr() const;
     uint16_t form() const;

@@ -61,7 +61,14 @@ Dwarf_CU::~Dwarf_CU() {
     delete macros;
     delete abbrevs;
     release_lines();
-    delete first_die;
+}
+
+void Dwarf_CU::release_entries() {
+    release_lines();
+    line_read = 0;
+    compdir = nullptr;
+    first_die = nullptr;
+    entries.release();
 }
 
 void Dwarf_CU::release_lines() {
@@ -84,13 +91,13 @@ Dwarf_Die *Dwarf_CU::get_first_die() {
     if (debug->info_data + at >= unit_end() || debug->info_data[at] == 0)
         throw Dwarf_No_Entry();
     try {
-        first_die = new Dwarf_Die(at, this, nullptr);
+        first_die = new (entries) Dwarf_Die(at, this, nullptr);
         if (first_die->tag() != DW_TAG_compile_unit)
             throw Dwarf_Error_Die("first DIE in CU not DW_TAG_compile_unit");
         first_die->read_subtree(at, 1);
     } catch (...) {
-        delete first_die;
         first_die = nullptr;
+        entries.release();
         throw;
     }
     return first_die;
@@ -142,39 +149,14 @@ Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
         throw Dwarf_Error_Internal("zero DIE code in constructor Dwarf_Die::Dwarf_Die");
     abbrev = cu->abbrevs->find_at_code(code);
     const uint8_t *pos = in.pos();
+    // A failure leaves the attributes made so far in the region, which the unit releases.
     Dwarf_Attribute *tail = nullptr;
-    try {
-        for (uint32_t i = 0; i < abbrev->attr_count; ++i) {
-            auto *attribute = new Dwarf_Attribute(&abbrev->attrs[i], pos, this);
-            (tail ? tail->next : attrs) = attribute;
-            tail = attribute;
-        }
-    } catch (...) {
-        delete attrs;
-        throw;
+    for (uint32_t i = 0; i < abbrev->attr_count; ++i) {
+        auto *attribute = new (cu->entries) Dwarf_Attribute(&abbrev->attrs[i], pos, this);
+        (tail ? tail->next : attrs) = attribute;
+        tail = attribute;
     }
     at = static_cast<uint32_t>(pos - debug->info_data);
-}
-
-Dwarf_Die::~Dwarf_Die() {
-    delete attrs;
-    // The subtree is released with an explicit stack: a DIE deleted here has no links left.
-    std::vector<Dwarf_Die *> work;
-    if (child)
-        work.push_back(child);
-    if (sibling)
-        work.push_back(sibling);
-    while (!work.empty()) {
-        Dwarf_Die *die = work.back();
-        work.pop_back();
-        if (die->child)
-            work.push_back(die->child);
-        if (die->sibling)
-            work.push_back(die->sibling);
-        die->child = nullptr;
-        die->sibling = nullptr;
-        delete die;
-    }
 }
 
 void Dwarf_Die::read_subtree(uint32_t &at, int top) {
@@ -202,7 +184,7 @@ void Dwarf_Die::read_subtree(uint32_t &at, int top) {
     for (;;) {
         if (die->has_child()) {
             if (byte_at(at) != 0) {
-                die->child = new Dwarf_Die(at, cu, die);
+                die->child = new (cu->entries) Dwarf_Die(at, cu, die);
                 parents.push_back({die, die_top});
                 die = die->child;
                 die_top = false;
@@ -223,7 +205,7 @@ void Dwarf_Die::read_subtree(uint32_t &at, int top) {
         }
         if (die_top)
             throw Dwarf_Error_Die("DW_TAG_compile_unit DIE can't have siblings");
-        die->sibling = new Dwarf_Die(at, cu, die->parent);
+        die->sibling = new (cu->entries) Dwarf_Die(at, cu, die->parent);
         die = die->sibling;
         die_top = false;
     }

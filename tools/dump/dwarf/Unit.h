@@ -2,12 +2,15 @@
 // (DWARF 2, sections 3 and 7.5).
 //
 // A unit reads its header and abbreviations when constructed and its DIE tree on first use.
-// The tree is read and destroyed without recursion, so a sibling chain of any length is safe,
-// and every read stays inside the unit.
+// The tree is read without recursion, so a sibling chain of any length is safe, and every read
+// stays inside the unit. The tree's DIEs and attributes live in the unit's region and go with it
+// (or with `release_entries`), all at once.
 #pragma once
 
+#include "tools/dump/dwarf/Arena.h"
 #include "tools/dump/dwarf/DwarfTab.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Dwarf_Debug;
@@ -53,6 +56,10 @@ public:
     // The first byte after the unit, inside .debug_info.
     const uint8_t *unit_end() const;
 
+    // Releases the DIE tree and the line tables, which are read again on next use, so that a
+    // walk over every unit holds one unit's at a time. Pointers into them become invalid.
+    void release_entries();
+
     uint32_t length = 0;
     uint16_t version = 0;
     uint32_t abbrev_offset = 0;
@@ -68,6 +75,7 @@ public:
     int32_t line_read = 0;
     const char *compdir = nullptr;
     Dwarf_Macro_Tab *macros = nullptr;
+    Dwarf_Arena entries; // the DIEs and attributes of the tree
 
 private:
     void read_macro();
@@ -76,12 +84,16 @@ private:
 
 class Dwarf_Die {
 public:
-    // Decodes the DIE at `offset` of .debug_info and advances past its values.
+    // Decodes the DIE at `offset` of .debug_info and advances past its values; the DIE and its
+    // attributes are placed in the unit's region.
     Dwarf_Die(uint32_t &offset, Dwarf_CU *cu, Dwarf_Die *parent);
-    // Destroys the sibling chain after this DIE and the child subtree too.
-    ~Dwarf_Die();
     Dwarf_Die(const Dwarf_Die &) = delete;
     Dwarf_Die &operator=(const Dwarf_Die &) = delete;
+
+    // DIEs live only in a unit's region and are released with it, never one by one.
+    static void *operator new(size_t size, Dwarf_Arena &arena) { return arena.allocate(size); }
+    static void operator delete(void *, Dwarf_Arena &) {}
+    static void operator delete(void *) = delete;
 
     // Reads the children and following siblings, from `offset` just after this DIE's values,
     // and advances past the null entry that ends this DIE's sibling chain. `top` is 1 for the

@@ -434,7 +434,7 @@ void LIBRARIAN::ExtractMember(ELF_FILE &library, uint32_t index, const std::stri
         Failed = true;
         return;
     }
-    Out << "\n" << name << " --> " << target;
+    Out << "\n" + name + " --> " + target; // one write per member
     try {
         library.ExtractToFile(library.GetElf(index), target.c_str());
     } catch (const ELF_ERROR_SYSTEM &error) {

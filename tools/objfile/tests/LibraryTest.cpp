@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace objtest;
 
@@ -214,6 +217,35 @@ TEST(Library, ExtractCopiesTheMemberBytes) {
                   [&] { open.ExtractToFile(added, (dir / "no/such/dir").c_str()); }),
               "Elf error - can't open file " + (dir / "no/such/dir") +
                   ": No such file or directory");
+}
+
+// Members are read ahead in stretches of the library: members in and across stretches, taken
+// in any order, come out whole.
+TEST(Library, ExtractsManyMembersInAnyOrder) {
+    TempDir dir;
+    std::vector<std::unique_ptr<Object>> objects;
+    {
+        ELF_FILE lib((dir / "many.lib").c_str(), ELF_CMD_WRITE);
+        lib.NewLhdr();
+        for (int i = 0; i < 300; ++i) {
+            std::string name = "m" + std::to_string(i);
+            objects.push_back(std::make_unique<Object>(
+                dir, name + ".elf", std::vector<Symbol>{{name, STB_GLOBAL, STT_FUNC, 1}}));
+            lib.AddElf(objects.back()->get(), 0);
+        }
+        lib.Update(ELF_CMD_WRITE);
+    }
+    ASSERT_GT(ReadBytes(dir / "many.lib").size(), 2u * 64 * 1024);
+    ELF_FILE lib((dir / "many.lib").c_str(), ELF_CMD_READ);
+    std::vector<int> order;
+    for (int i = 0; i < 300; ++i)
+        order.push_back((i * 7919) % 300); // every member once, jumping about
+    for (int i : order) {
+        lib.ExtractToFile(lib.GetElf(uint32_t(i + 2)), (dir / "out.elf").c_str());
+        ASSERT_EQ(ReadBytes(dir / "out.elf"), objects[i]->Bytes) << "member " << i;
+        EXPECT_STREQ(lib.GetElf(uint32_t(i + 2))->GetName(),
+                     ("m" + std::to_string(i) + ".elf").c_str());
+    }
 }
 
 TEST(Library, SingleElfFileOpensAsOneImage) {

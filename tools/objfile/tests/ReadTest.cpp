@@ -98,6 +98,37 @@ TEST(ReadLookups, SectionsStringsAndData) {
     delete[] ident;
 }
 
+TEST(ReadLookups, ReleasedDataIsReadAgain) {
+    TempDir dir;
+    WriteObject(dir / "a.elf", TwoSymbols(ELFDATA2MSB));
+    ELF elf((dir / "a.elf").c_str(), ELF_CMD_READ);
+    ELF_SCN *symtab = elf.GetScn(6);
+    auto *sym = reinterpret_cast<Elf32_Sym *>(symtab->GetData(nullptr)->Buffer);
+    std::string before(reinterpret_cast<char *>(sym), 48);
+    symtab->ReleaseData();
+    EXPECT_EQ(symtab->Data, nullptr);
+    ELF_DATA *again = symtab->GetData(nullptr);
+    ASSERT_EQ(again->Size, 48u);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(again->Buffer), 48), before); // in host order
+    EXPECT_EQ(symtab->GetData(again), nullptr);
+
+    // The names point into the section-name table, which keeps its data; so does a changed
+    // section, and a section of an image open for writing.
+    ELF_SCN *names = elf.GetScn(elf.GetEhdr()->e_shstrndx);
+    names->GetData(nullptr);
+    names->ReleaseData();
+    EXPECT_NE(names->Data, nullptr);
+    EXPECT_STREQ(elf.GetScn(1)->GetName(), ".text");
+    ELF_DATA *text = elf.GetScn(1)->GetData(nullptr);
+    text->Flags |= ELF_F_DIRTY;
+    elf.GetScn(1)->ReleaseData();
+    EXPECT_EQ(elf.GetScn(1)->Data, text);
+    ELF writable((dir / "a.elf").c_str(), ELF_CMD_RDWR);
+    ELF_DATA *data = writable.GetScn(2)->GetData(nullptr);
+    writable.GetScn(2)->ReleaseData();
+    EXPECT_EQ(writable.GetScn(2)->Data, data);
+}
+
 TEST(ReadLookups, OnlyTheNullSectionOrNoTable) {
     TempDir dir;
     {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
 
 using namespace objtest;
@@ -124,6 +126,92 @@ TEST(Write, LayingOutAReadImageLeavesItsFile) {
     EXPECT_THROW(elf.Update(ELF_CMD_WRITE), ELF_ERROR_TYPE);
     EXPECT_THROW(elf.Update(ELF_CMD_RDWR), ELF_ERROR_UNKNOWN);
     EXPECT_EQ(ReadBytes(dir / "a.elf"), before);
+}
+
+// A field of `bytes` in the file's encoding.
+void Put(std::string &bytes, size_t offset, uint32_t value, int width, unsigned encoding) {
+    for (int i = 0; i < width; ++i) {
+        int shift = encoding == ELFDATA2MSB ? 8 * (width - 1 - i) : 8 * i;
+        bytes[offset + i] = char(value >> shift);
+    }
+}
+
+// The offset of `field` in section header `index` of the image `b`.
+size_t sh(const std::string &b, unsigned encoding, int index, int field) {
+    return size_t(Word(b, 32, encoding)) + 40 * index + field;
+}
+
+// Measuring an image from its headers gives what laying it out after reading it gives, on
+// plain images, and refuses wherever reading or laying out would fail.
+TEST(Write, MeasureFromTheHeadersAgreesWithTheLayout) {
+    using Change = void (*)(std::string &, unsigned);
+    struct Case {
+        const char *what;
+        bool plain; // measured from the headers
+        Change change;
+    };
+    const Case cases[] = {
+        {"as written", true, [](std::string &, unsigned) {}},
+        {"no name table", true, [](std::string &b, unsigned e) { Put(b, 50, 0, 2, e); }},
+        {"name table out of range", false,
+         [](std::string &b, unsigned e) { Put(b, 50, 200, 2, e); }},
+        {"name table not STRTAB", false,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 2, 4), SHT_PROGBITS, 4, e); }},
+        {"name outside the table", false,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 1, 0), 0xFFFF, 4, e); }},
+        {"wide alignment", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 1, 32), 64, 4, e); }},
+        {"aligned nobits", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 4, 32), 32, 4, e); }},
+        {"relocations align to 8", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 5, 32), 1, 4, e); }},
+        {"null section of symbol type", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 0, 4), SHT_SYMTAB, 4, e); }},
+        {"null type in the middle", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 3, 4), SHT_NULL, 4, e); }},
+        {"code made nobits", true,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 1, 4), SHT_NOBITS, 4, e); }},
+        {"section beyond the file", false,
+         [](std::string &b, unsigned e) { Put(b, sh(b, e, 1, 20), 0x7FFFFFFF, 4, e); }},
+        {"program headers", true,
+         [](std::string &b, unsigned e) {
+             Put(b, 28, 52, 4, e);
+             Put(b, 44, 2, 2, e);
+         }},
+        {"program headers nowhere", false, [](std::string &b, unsigned e) { Put(b, 44, 1, 2, e); }},
+        {"no section table", true, [](std::string &b, unsigned e) { Put(b, 32, 0, 4, e); }},
+        {"table beyond the file", false, [](std::string &b, unsigned e) { Put(b, 48, 300, 2, e); }},
+        {"64-bit class", false, [](std::string &b, unsigned) { b[EI_CLASS] = 2; }},
+        {"unknown version", false, [](std::string &b, unsigned) { b[EI_VERSION] = 2; }},
+        {"short", false, [](std::string &b, unsigned) { b.resize(51); }},
+    };
+    TempDir dir;
+    for (unsigned encoding : {ELFDATA2LSB, ELFDATA2MSB}) {
+        ObjectSpec spec;
+        spec.encoding = (unsigned char)encoding;
+        spec.symbols = {{"main", STB_GLOBAL, STT_FUNC, 1, 0, 8}};
+        WriteObject(dir / "a.elf", spec);
+        const std::string written = ReadBytes(dir / "a.elf");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (encoding == ELFDATA2MSB ? ", big-endian" : ""));
+            std::string bytes = written;
+            c.change(bytes, encoding);
+            uint32_t measured = 0;
+            bool told = ELF::MeasureImage(reinterpret_cast<const unsigned char *>(bytes.data()),
+                                          uint32_t(bytes.size()), measured);
+            EXPECT_EQ(told, c.plain);
+            std::stringstream stream(bytes, std::ios::in | std::ios::out | std::ios::binary);
+            try {
+                ELF image(&stream, "a.elf", 0, ELF_CMD_READ, nullptr);
+                uint32_t laidOut = image.Update(ELF_CMD_NULL);
+                if (told) {
+                    EXPECT_EQ(measured, laidOut);
+                }
+            } catch (const ELF_ERROR &error) {
+                EXPECT_FALSE(told) << error.Message();
+            }
+        }
+    }
 }
 
 // Rewriting an image of its own file goes through a new file: a failed write leaves the old

@@ -174,6 +174,15 @@ TEST(LineTable, FullPathsOfFiles) {
     EXPECT_EQ(cu->srcfiles()->count, 5u);
     EXPECT_EQ(cu->srcfiles()->cu, cu);
 
+    // Released with the unit's tree, the tables are read again the same on next use.
+    cu->release_entries();
+    EXPECT_EQ(cu->lines, nullptr);
+    EXPECT_EQ(cu->compdir, nullptr);
+    ASSERT_EQ(cu->get_lineinfo()->count, 6u);
+    std::unique_ptr<char[]> again((*cu->get_lineinfo())[3]->srcfile());
+    EXPECT_STREQ(again.get(), "/usr/inc/main.c");
+    EXPECT_STREQ(cu->comp_dir(), "/home/x");
+
     auto no_dir = line_unit(nullptr, {}, {{"main.c", 0}}, set_address(0).u8(1).u8(4).uleb(2).u8(1));
     Dwarf_Line_Tab *rows = no_dir->debug->cu_list->get_lineinfo();
     EXPECT_EQ(no_dir->debug->cu_list->comp_dir(), nullptr);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Dwarf;
 using namespace dwarftest;
 
@@ -140,6 +143,23 @@ TEST(Unit, TreeFaults) {
     } catch (const Dwarf_Error_Internal &error) {
         EXPECT_EQ(message(error), "Dwarf error - duplicate abbreviations in table");
     }
+}
+
+TEST(Unit, ReleasedTreeIsReadAgainOnNextUse) {
+    auto file = three_dies();
+    Dwarf_CU *cu = file->debug->cu_list;
+    cu->get_first_die();
+    cu->release_entries();
+    EXPECT_EQ(cu->first_die, nullptr);
+    EXPECT_EQ(cu->line_read, 0);
+    std::vector<std::string> names;
+    for (Dwarf_Die *die = cu->get_first_die(); die; die = die->next())
+        names.push_back(std::to_string(die->offset) + ":" + die->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"11:1234567", "20:12345678", "30:b"}));
+    EXPECT_STREQ(cu->off_cu_die(30)->name(), "b");
+    cu->release_entries(); // and once more with the tree gone
+    cu->release_entries();
+    EXPECT_EQ(cu->off_cu_die(20)->parent, cu->first_die);
 }
 
 TEST(Unit, UnitEndClosesOpenChains) {
