@@ -18,7 +18,6 @@ namespace {
 } // namespace
 
 void InitAmbiguity() {}
-int yyparse() { absent(); }
 const ParserTables &grammarTables() { absent(); }
 int ExtendedLexan() { noClassifier(); }
 void mapLengthTypes() { noClassifier(); }

@@ -11,6 +11,7 @@
 
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/parser/SemanticValue.h"
 #include "compiler/tree/TTTContainers.h"
 
 #include <cstdint>
@@ -127,13 +128,6 @@ bool WaitDel(int code);
 bool ident_();
 void WaitIdent();
 bool checkLexem(int a, int b);
-
-// The semantic value of a grammar symbol: fifteen words (pointer-sized here, since many hold
-// pointers), copied as a whole. The classifier sets yylval with every token.
-struct SemanticValue {
-    void *w[15];
-};
-extern SemanticValue yylval;
 
 // The parser's token source: the next token, -1 at the end of input.
 int yylex();
