@@ -14,9 +14,12 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Object.h"
+#include "compiler/tree/TTTObjects.h"
 
 #include <list>
 #include <map>
@@ -27,9 +30,8 @@ namespace QOR::FEC {
 
 namespace {
 
-// Lookup kinds of the scan: ordinary names and names before "::".
-constexpr int kOrdinary = 1;
-constexpr int kQualifier = 5;
+constexpr int kOrdinary = SK_ORDINARY;
+constexpr int kQualifier = SK_QUALIFIER;
 
 bool isOneOf(int code, std::initializer_list<int> codes) {
     for (int c : codes)
@@ -114,6 +116,9 @@ AmbiguityBuffer buffer;
 int AmbiguityBuffer::scan_qualified_name() {
     IRI::XSYM *name = nameOf(last_lexem());
     IRI::SmallObject *current = FindId(name, kQualifier);
+    if (current == nullptr && CurrentClass() != nullptr)
+        current =
+            FindInScope(IRI::getBlock(CurrentClass()), name, SK_CLASS, false, false, false, false);
     bool typedefFirst = false;
     if (current == nullptr) {
         current = FindId(name, kOrdinary);

@@ -1,6 +1,7 @@
 // Stand-ins for the classifier's services of subsystems not built yet. Every one fails as not
-// available, except the classification of unqualified names, which reads C's three kinds of
-// identifier through the real lookup, and the coordinates, which are not kept.
+// available, except what C needs: unqualified names are classified as C's three kinds of
+// identifier through the real lookup, a parameter list without cv-qualifiers has none, and the
+// coordinates are not kept.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexer.h"
@@ -22,8 +23,11 @@ constexpr const char *kNames = "the qualified-name reader";
 void SetDeclarationCoordinates(Lexem *) {}
 void SetQualCoordinates(Lexem *) {}
 
-int QualifiedItem(int, int, bool, IRI::SmallObject *, IRI::TypeElem *) {
-    // A name followed by "::" is qualified; anything else is left to StandaloneId.
+int QualifiedItem(int mode, int, bool, IRI::SmallObject *, IRI::TypeElem *) {
+    // A name after "::" (mode 2) or followed by "::" is qualified; anything else is left to
+    // StandaloneId.
+    if (mode == 2)
+        absent(kNames);
     Step();
     Forget();
     const bool qualified = Step()->code == LEX_COLONCOLON;
@@ -60,7 +64,13 @@ int StandaloneId(int, int afterClass, Lexem *) {
     return TOK_IDENTIFIER;
 }
 
-uint64_t CVQualCode(IRI::Node *) { return 0; }
+// No cv-qualifier after a parameter list reads as none; one would need the reader.
+uint64_t CVQualCode(IRI::Node *) {
+    const int next = Step()->code;
+    if (next == LEX_CONST || next == LEX_VOLATILE)
+        absent(kNames);
+    return 0;
+}
 void AddQualification(IRI::SmallObject *, IRI::TypeElem *) { absent(kNames); }
 int CheckTemplateName(IRI::SmallObject *, IRI::Node *, int, bool) { absent(kNames); }
 bool getFromTypename() { return false; }

@@ -93,6 +93,9 @@ IRI::Node *CreateTypeConversion(IRI::TypeElem *type, IRI::Node *expr, bool, bool
     return expr;
 }
 IRI::SmallObject *CurrentClassName(IRI::XSYM *) { return nullptr; }
+IRI::SmallObject *FindInScope(IRI::BlockTables *, IRI::XSYM *, int, bool, bool, bool, bool) {
+    return nullptr;
+}
 IRI::SmallObject *CurrentFunction(bool) { return nullptr; }
 Specs EmptySpecs() { return Specs{}; }
 bool InTemplateHeader() { return false; }
