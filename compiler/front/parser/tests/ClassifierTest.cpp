@@ -211,3 +211,33 @@ TEST_F(PreScan, ListsPassUnchangedWhereTheyCannotBeOldStyle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Classifier, CppPairsAttributesAndTheReorderedExplicit) {
+    feature(19, false);
+    source("::new new ::delete[] a >> b [[noreturn]] [[vendor(1, 2)]]");
+    EXPECT_EQ(yylex(), TOK_NEWX);
+    EXPECT_EQ(yylval.mask.mask, 64u);
+    EXPECT_EQ(yylex(), TOK_NEWX);
+    EXPECT_EQ(yylval.mask.mask, 63u);
+    EXPECT_EQ(yylex(), TOK_DELETEX);
+    EXPECT_EQ(IRI::Type(yylval.node), static_cast<IRI::NodeTag>(68));
+    EXPECT_EQ(tokens(3), "292:id:a 317:>> 292:id:b"); // outside a template header
+    EXPECT_EQ(yylex(), 418);
+    EXPECT_EQ(yylex(), 419);
+    EXPECT_STREQ(static_cast<const char *>(IRI::Semantic(yylval.node)), "vendor(1 , 2 )");
+    EXPECT_EQ(yylex(), -1);
+    EXPECT_NE(host.take().find("unknown attribute 'vendor' is ignored"), std::string::npos);
+
+    fakeScopes.classBody = true;
+    source("explicit inline f");
+    EXPECT_EQ(yylex(), TOK_FUNCTION_SPEC); // inline first
+    EXPECT_EQ(yylval.mask.mask, 0x1u);
+    EXPECT_EQ(yylex(), TOK_EXPLICIT_X); // explicit before a name
+    source("explicit operator");
+    EXPECT_EQ(yylex(), TOK_FUNCTION_SPEC);
+    EXPECT_EQ(yylval.mask.mask, 0x10000000000000u);
+}
+
+} // namespace
