@@ -487,12 +487,10 @@ std::string readAttributeArg() {
     }
 }
 
-bool restoredIdentifier(Lexem *lexem) { return restoreIdentifier(lexem); }
-
 // One attribute after "[[" or after "," inside an open list; 0 when it was malformed.
 int attribute() {
     Lexem *first = Step();
-    if (!restoredIdentifier(first)) {
+    if (!restoreIdentifier(first)) {
         MakeErrorLexem(errorIllegalAttribute, first);
         SkipUntil(TOK_RBRACKET);
         WaitDel(TOK_RBRACKET);
@@ -504,7 +502,7 @@ int attribute() {
     if (Step()->code == LEX_COLONCOLON) {
         Forget();
         Lexem *second = Step();
-        if (!restoredIdentifier(second)) {
+        if (!restoreIdentifier(second)) {
             MakeErrorLexem(errorIllegalAttribute, second);
             SkipUntil(TOK_RBRACKET);
             WaitDel(TOK_RBRACKET);
@@ -537,12 +535,15 @@ IRI::Node *CreateNodeByLexem(IRI::NodeTag tag, Lexem *lexem) {
     return node;
 }
 
+// The literals' text fields hold code units or string objects, never a name.
 bool restoreIdentifier(Lexem *lexem) {
     if (lexem->code == LEX_IDENTIFIER)
         return true;
-    if (lexem->id != nullptr &&
-        !(lexem->code >= LEX_INTEGER_LITERAL && lexem->code <= LEX_WIDE_STRING) &&
-        lexem->code > 10379) {
+    const int code = lexem->code;
+    const bool literal = (code >= LEX_INTEGER_LITERAL && code <= LEX_WIDE_STRING) ||
+                         (code >= 10529 && code <= 10533) || code == LEX_LONG_LONG_LITERAL ||
+                         code == LEX_UNSIGNED_LONG_LONG_LITERAL;
+    if (lexem->id != nullptr && code >= 350 && code != TOK_PRAGMA && !literal) {
         lexem->code = LEX_IDENTIFIER;
         return true;
     }
@@ -680,7 +681,8 @@ int ExtendedLexan() {
             }
         }
 
-        if (c > 349 && lexInfoIndex(c) < kLexRows) {
+        const bool tabled = (c >= 350 && c <= 428) || (c >= 10380 && c <= 10533);
+        if (tabled) {
             LexInfo = &LexTable.rows[lexInfoIndex(c)];
             if (LexInfo->token != 0) {
                 if (c == TOK_TYPENAME && InTempl() && !inTemplateDefault) {
