@@ -1,28 +1,11 @@
-// Stand-ins for the parts of the parser not built yet: the LALR driver and its tables, the token
-// classifier (with the mapping of the length-type keywords it owns) and the identifier-list
-// pre-scan. Each fails as not available, except the pre-scan's replay test: with no pre-scan there
-// is never a buffer being replayed.
+// Stand-in for the grammar's generated tables until the grammar is built: asking for them fails
+// as not available.
 
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/front/parser/Ambiguity.h"
-#include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 
 namespace QOR::FEC {
 
-namespace {
-
-[[noreturn]] void absent() { throw SubsystemUnavailable("the parser"); }
-[[noreturn]] void noClassifier() { throw SubsystemUnavailable("the token classification"); }
-
-} // namespace
-
-void InitAmbiguity() {}
-int yyparse() { absent(); }
-const ParserTables &grammarTables() { absent(); }
-int ExtendedLexan() { noClassifier(); }
-void mapLengthTypes() { noClassifier(); }
-bool IsAmbiguityMode() { return false; }
-Lexem *AmbiguityLexem() { absent(); }
+const ParserTables &grammarTables() { throw SubsystemUnavailable("the parser"); }
 
 } // namespace QOR::FEC

@@ -7,6 +7,9 @@ namespace QOR::FEC {
 
 struct Lexem;
 
+// Runs the pre-scan after a "(" of a declaration; the token to deliver for the "(": 309 when an
+// identifier list was dropped after error 722, else 260.
+int FunctionOrInitializer();
 bool IsAmbiguityMode();
 Lexem *AmbiguityLexem();
 

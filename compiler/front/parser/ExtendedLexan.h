@@ -11,12 +11,14 @@
 
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/parser/SemanticValue.h"
 #include "compiler/tree/TTTContainers.h"
 
 #include <cstdint>
 #include <deque>
 
 namespace QOR::IRI {
+enum NodeTag : int32_t;
 struct Node;
 struct SmallObject;
 struct XSYM;
@@ -73,6 +75,8 @@ public:
     void eraseLexems(unsigned from, unsigned to);
     void cleanLexems(unsigned from, unsigned to);
     int tryDepth() const { return trialDepth; }
+    // Exactly one trial is open and it is at trial point 8 (a parameter list may follow).
+    bool KRCondition() const;
     bool pendingErrors() const;
 
     // Trial parsing (TrialParsing.cpp).
@@ -128,17 +132,18 @@ bool ident_();
 void WaitIdent();
 bool checkLexem(int a, int b);
 
-// The semantic value of a grammar symbol: fifteen words (pointer-sized here, since many hold
-// pointers), copied as a whole. The classifier sets yylval with every token.
-struct SemanticValue {
-    void *w[15];
-};
-extern SemanticValue yylval;
-
-// The parser's token source: the next token, -1 at the end of input.
+// The parser's token source: the next token, -1 at the end of input; yylval holds its value.
 int yylex();
 // The token classifier; 10476 asks yylex to call again, 10473 is the end of input.
 int ExtendedLexan();
+// The row of the classifier's table for a lexem code above 349.
+constexpr int lexInfoIndex(int code) { return code > 10379 ? code - 10301 : code - 350; }
+// A node of the tag at the lexem's source position.
+IRI::Node *CreateNodeByLexem(IRI::NodeTag tag, Lexem *lexem);
+// True for an identifier; a keyword lexem that carries its name becomes an identifier.
+bool restoreIdentifier(Lexem *lexem);
+// Finishes a destructor name: "(", an optional "void", ")" and the cv-qualifiers.
+int LexProcessDestructor();
 
 // ---- Pragmas and inline assembler ----
 

@@ -6,12 +6,36 @@
 
 #include "compiler/front/parser/ExtendedLexan.h"
 
+#include <functional>
+
 namespace QOR::FEC {
 
+struct ParserTables;
+
 void InitAmbiguity();
-// Parses the whole source; errors are reported and counted and the parse recovers; a fatal
-// condition throws the tree's Fatal.
+// Parses the whole source over the grammar's tables; errors are reported and counted and the
+// parse recovers; a fatal condition throws the tree's Fatal. 0 when the input was accepted, 1
+// when the parse gave up.
 int yyparse();
+
+// What the automaton talks to: the token source, the token layer's trial events and the
+// syntax-error report. yyparse binds yylex, yynotify and yyerror; tests bind scripts.
+struct ParserHooks {
+    std::function<int()> lex;
+    std::function<int(short trial, int level, int event, int lookaheadPresent)> notify;
+    std::function<int(int why)> error;
+};
+// Runs the automaton of the tables with the hooks. A call may be made from inside a running
+// one (a stored template body); it has its own stacks and trial records, and the running
+// parse's lookahead and its value are as they were when it returns.
+int yyparseWith(const ParserTables &tables, const ParserHooks &hooks);
+
+// The lookahead token of the running parse (-2: none, 0: end of input); its value is yylval.
+extern int yychar;
+// Marks the running parse's trial record at the level as settled: it is closed only by its
+// completion from now on. A negative level (forceDeclaration or forceFor found no trial to
+// settle) changes nothing.
+void settleTrial(int level);
 
 // Appends one already formatted diagnostic to the innermost open trial record; a held error or
 // fatal error (type 3 or 4) marks the record as holding errors. Only while postponed mode is on.

@@ -59,9 +59,9 @@ bool pointsToQualIdent(int token) {
 void serveLookahead(Bundle *trial, int token) {
     trial->lookaheadToken = token;
     if (pointsToQualIdent(token)) {
-        trial->savedQualIdent = saveQualIdent(static_cast<QualIdent *>(yylval.w[0]));
+        trial->savedQualIdent = saveQualIdent(yylval.name.qualified);
         if (token == TOK_DESTRUCTOR)
-            yylval.w[0] = trial->savedQualIdent;
+            yylval.name.qualified = trial->savedQualIdent;
     } else if (token == TOK_TEMPLATE_INSTANCE) {
         trial->savedQualIdent = saveQualIdent(QualStructBelow());
     }
@@ -73,7 +73,7 @@ int restoreLookaheadValue(Bundle *trial) {
         if (token == TOK_TEMPLATE_INSTANCE) {
             restoreQualIdent(QualStructBelow(), trial->savedQualIdent);
         } else {
-            yylval.w[0] = QualStruct();
+            yylval.name.qualified = QualStruct();
             restoreQualIdent(QualStruct(), trial->savedQualIdent);
         }
         trial->savedQualIdent = nullptr;

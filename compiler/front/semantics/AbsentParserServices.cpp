@@ -1,7 +1,9 @@
 // Stand-ins for the services the token layer needs of the semantic subsystems that are not built
-// yet: every one fails as not available. The scope display and lookup are real (Table, LookUp).
+// yet: every one fails as not available. The scope display and lookup are real (Table, LookUp):
+// ordinary lookup here is the display's.
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 
 namespace QOR::FEC {
@@ -14,7 +16,10 @@ namespace {
 
 IRI::TypeElem *globDummy() { absent(); }
 IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *) { absent(); }
-IRI::SmallObject *FindId(IRI::XSYM *, int) { absent(); }
+IRI::SmallObject *FindId(IRI::XSYM *name, int kind) {
+    int found = 0;
+    return FindId(name, kind, found, false, nullptr, false, nullptr);
+}
 void IncDeclCoordLevel() { absent(); }
 void DecDeclCoordLevel() { absent(); }
 bool inFormPar() { absent(); }

@@ -4,7 +4,13 @@
 
 #include "compiler/front/parser/tests/FakeSemantics.h"
 
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/Node.h"
 
 namespace QOR::FEC {
@@ -30,9 +36,17 @@ void DestroyLastObject(IRI::SmallObject *object, IRI::BlockTables *) {
 bool isInTemplate(IRI::SmallObject *) { return false; }
 IRI::TypeElem *globDummy() { return nullptr; }
 IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *thunk) { return thunk; }
-IRI::SmallObject *FindId(IRI::XSYM *name, int) {
+// Names before "::" (kind 5) and tags (kinds 2 and 3) find only what can stand there.
+IRI::SmallObject *FindId(IRI::XSYM *name, int kind) {
     auto found = fakeScopes.names.find(name);
-    return found == fakeScopes.names.end() ? nullptr : found->second;
+    if (found == fakeScopes.names.end())
+        return nullptr;
+    const IRI::ObModeE mode = IRI::getObMode(found->second);
+    const bool scope = mode == IRI::ObClass || mode == IRI::ObEnum || mode == IRI::ObNamsp;
+    if ((kind == SK_QUALIFIER && !scope && mode != IRI::ObTypedef) ||
+        ((kind == SK_CLASS || kind == SK_CLASS_ONLY) && !scope))
+        return nullptr;
+    return found->second;
 }
 IRI::Node *CreateDataRefNode(IRI::SmallObject *object) {
     IRI::Node *node = IRI::CreateNode(IRI::N_DATA_REF);
@@ -67,5 +81,33 @@ void CheckAccessRights(IRI::SmallObject *member, IRI::Node *, IRI::SmallObject *
 void CheckDefaultCtor(IRI::SmallObject *, IRI::Node *, int, bool, IRI::SmallObject *) {}
 void CheckDefaultCtor(IRI::Node *, IRI::SmallObject *, bool) {}
 void addToTemplateCheckList(IRI::Node *, IRI::Node *) {}
+
+// What the classifier asks of declarations, statements and types.
+IRI::SmallObject *AddId(IRI::XSYM *, IRI::ObModeE, IRI::BlockTables *) {
+    throw SubsystemUnavailable("the declarations of the fake scopes");
+}
+IRI::Node *AddLabel(IRI::XSYM *, IRI::Node *labelOrGoto) { return labelOrGoto; }
+bool ClassBody() { return fakeScopes.classBody; }
+IRI::Node *CreateTypeConversion(IRI::TypeElem *type, IRI::Node *expr, bool, bool) {
+    fakeScopes.conversions.push_back({type, expr});
+    return expr;
+}
+IRI::SmallObject *CurrentClassName(IRI::XSYM *) { return nullptr; }
+IRI::SmallObject *FindInScope(IRI::BlockTables *, IRI::XSYM *, int, bool, bool, bool, bool) {
+    return nullptr;
+}
+IRI::SmallObject *CurrentFunction(bool) { return nullptr; }
+Specs EmptySpecs() { return Specs{}; }
+bool InTemplateHeader() { return false; }
+bool LegalTemplatePosition() { return true; }
+IRI::Node *SavePragmaNode(IRI::Node *node) {
+    fakeScopes.pragmas.push_back(node);
+    return node;
+}
+void SetSem(IRI::Node *node, void *p, bool) { IRI::Semantic(node) = p; }
+int32_t getTypePrecision(IRI::TypeElem *type) {
+    auto found = fakeScopes.precision.find(type);
+    return found == fakeScopes.precision.end() ? 0 : found->second;
+}
 
 } // namespace QOR::FEC

@@ -18,6 +18,10 @@ struct FakeScopes {
     std::map<IRI::XSYM *, IRI::SmallObject *> names;
     std::vector<IRI::SmallObject *> destroyed;
     std::vector<IRI::SmallObject *> checked;
+    bool classBody = false;
+    std::vector<std::pair<IRI::TypeElem *, IRI::Node *>> conversions;
+    std::vector<IRI::Node *> pragmas;
+    std::map<IRI::TypeElem *, int> precision;
 };
 
 extern FakeScopes fakeScopes;

@@ -1,0 +1,299 @@
+// The identifier-list pre-scan of old-style C function definitions. When the classifier is about
+// to hand the parser a "(" of a declaration, the scan reads ahead; an identifier list followed by
+// parameter declarations and "{" is rewritten into a prototype list (f(a, b) int a; char *b; {
+// becomes f(int a, char *b) {), and the rewritten lexems are fed back in front of the raw feed.
+// An identifier list followed by ";" is reported and dropped; anything else goes back unchanged.
+//
+// Every lexem the buffer holds is a copy it owns.
+
+#include "compiler/front/parser/Ambiguity.h"
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Object.h"
+#include "compiler/tree/TTTObjects.h"
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+namespace {
+
+constexpr int kOrdinary = SK_ORDINARY;
+constexpr int kQualifier = SK_QUALIFIER;
+
+bool isOneOf(int code, std::initializer_list<int> codes) {
+    for (int c : codes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+bool isStandardType(int code) {
+    return isOneOf(code,
+                   {LEX_BOOL, LEX_CHAR, LEX_SHORT, LEX_INT, LEX_LONG, LEX_SIGNED, LEX_UNSIGNED,
+                    LEX_FLOAT, LEX_DOUBLE, LEX_WCHAR_T, LEX_VOID, TOK_BIT, TOK___INT64});
+}
+
+// A lexem that begins a prototype parameter rather than an identifier list.
+bool isSpecifierKeyword(int code) {
+    return isStandardType(code) ||
+           isOneOf(code, {LEX_AUTO, LEX_REGISTER, LEX_STATIC, LEX_CONST, LEX_VOLATILE, TOK_FRIEND,
+                          TOK_TYPEDEF, LEX_MUTABLE, LEX_EXTERN, LEX_VIRTUAL, LEX_CLASS, LEX_STRUCT,
+                          LEX_UNION, LEX_ENUM, TOK_TYPENAME});
+}
+
+IRI::XSYM *nameOf(Lexem *lexem) { return const_cast<IRI::XSYM *>(lexemXId(lexem)); }
+
+class AmbiguityBuffer {
+public:
+    AmbiguityBuffer() = default;
+    AmbiguityBuffer(const AmbiguityBuffer &) = delete;
+    AmbiguityBuffer &operator=(const AmbiguityBuffer &) = delete;
+    virtual ~AmbiguityBuffer() {
+        for (Lexem *lexem : saved)
+            deleteLexem(lexem);
+        for (Lexem *lexem : outside)
+            deleteLexem(lexem);
+    }
+
+    void save_lexem(Lexem *lexem) { saved.push_back(lexem); }
+    void switch_ambiguity() { outside.splice(outside.begin(), saved); }
+    Lexem *last_lexem() { return saved.back(); }
+    bool empty() const { return outside.empty(); }
+    Lexem *next() {
+        if (outside.empty())
+            return nullptr;
+        Lexem *lexem = outside.front();
+        outside.pop_front();
+        return lexem;
+    }
+
+    int resolve_function_or_initializer();
+
+private:
+    // Takes the lexem under the read point: a copy, the original consumed.
+    static Lexem *take() {
+        Lexem *copy = createLexem(Step());
+        Forget();
+        return copy;
+    }
+    Lexem *takeAndSave() {
+        Lexem *copy = take();
+        save_lexem(copy);
+        return copy;
+    }
+    int scan_qualified_name();
+    // Gives back every lexem taken by the scan so far: the token buffer reads them again.
+    int giveBack(int taken) {
+        for (int i = 0; i < taken; ++i)
+            Recall();
+        for (Lexem *lexem : saved)
+            deleteLexem(lexem);
+        saved.clear();
+        return TOK_LPAREN;
+    }
+    void rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations);
+
+    std::list<Lexem *> saved;
+    std::list<Lexem *> outside;
+};
+
+AmbiguityBuffer buffer;
+
+// 0: the name under the scan is a type, 1: it is not, 2: a pointer to member follows.
+int AmbiguityBuffer::scan_qualified_name() {
+    IRI::XSYM *name = nameOf(last_lexem());
+    IRI::SmallObject *current = FindId(name, kQualifier);
+    if (current == nullptr && CurrentClass() != nullptr)
+        current =
+            FindInScope(IRI::getBlock(CurrentClass()), name, SK_CLASS, false, false, false, false);
+    bool typedefFirst = false;
+    if (current == nullptr) {
+        current = FindId(name, kOrdinary);
+        if (current == nullptr)
+            return 1;
+        switch (IRI::getObMode(current)) {
+        case IRI::ObTypedef:
+            typedefFirst = true;
+            break;
+        case IRI::ObEnum:
+            takeAndSave();
+            return 0;
+        default:
+            return 1;
+        }
+    }
+    for (;;) {
+        if (takeAndSave()->code != LEX_COLONCOLON)
+            return 0;
+        Lexem *member = takeAndSave();
+        if (member->code == TOK_STAR)
+            return 2;
+        if (member->code != LEX_IDENTIFIER)
+            return 0;
+        if (getFeature(featureTypedefQualifiers) && typedefFirst)
+            continue;
+        // Members of namespaces and classes need the qualified-name reader.
+        throw SubsystemUnavailable("the qualified-name reader");
+    }
+}
+
+// Puts the declared parameters in place of the names of the identifier list, and int before
+// each name that has no declaration.
+void AmbiguityBuffer::rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations) {
+    for (auto at = saved.begin(); at != saved.end() && (*at)->code != TOK_RPAREN; ++at) {
+        Lexem *lexem = *at;
+        if (lexem->code != LEX_IDENTIFIER)
+            continue;
+        auto found = declarations.find(lexemIdent(lexem));
+        if (found == declarations.end()) {
+            saved.insert(at,
+                         createLexem(LEX_INT, lexem->pos.file, lexem->pos.line, lexem->pos.col));
+            continue;
+        }
+        for (Lexem *part : found->second)
+            saved.insert(at, createLexem(part));
+        at = saved.erase(at);
+        deleteLexem(lexem);
+        --at;
+    }
+}
+
+int AmbiguityBuffer::resolve_function_or_initializer() {
+    Lexem *first = Step();
+    if (first->code != LEX_IDENTIFIER || isSpecifierKeyword(first->code))
+        return TOK_LPAREN;
+    takeAndSave();
+    int taken = 1;
+    switch (scan_qualified_name()) {
+    case 2:
+        taken = static_cast<int>(saved.size());
+        return giveBack(taken);
+    case 0:
+        switch_ambiguity();
+        return TOK_LPAREN;
+    default: {
+        if (!getFeature(featureIdentifierLists) || optOldStyle()) {
+            switch_ambiguity();
+            return TOK_LPAREN;
+        }
+        IRI::XSYM *name = nameOf(saved.front());
+        if (FindId(name, kOrdinary) != nullptr && CurrentLevel() != 0) {
+            switch_ambiguity();
+            return TOK_LPAREN;
+        }
+    }
+    }
+
+    // The identifier list.
+    for (;;) {
+        const int code = takeAndSave()->code;
+        if (code == TOK_RPAREN)
+            break;
+        if (code != TOK_COMMA || takeAndSave()->code != LEX_IDENTIFIER) {
+            switch_ambiguity();
+            return TOK_LPAREN;
+        }
+    }
+
+    Lexem *current = take();
+    if (current->code == TOK_SEMICOLON) {
+        save_lexem(current);
+        MakeErrorLexem(errorIdentifierListDeclaration, current);
+        while (!saved.empty()) {
+            Lexem *lexem = saved.front();
+            saved.pop_front();
+            const bool closer = lexem->code == TOK_RPAREN;
+            deleteLexem(lexem);
+            if (closer)
+                break;
+        }
+        switch_ambiguity();
+        return TOK_EMPTY_PARAMS;
+    }
+
+    // The parameter declarations, each name's first declaration kept.
+    std::map<std::string, std::vector<Lexem *>> declarations;
+    while (current->code != TOK_LBRACE && current->code != LEX_EOF) {
+        std::vector<Lexem *> specifiers{current};
+        if (isOneOf(current->code, {LEX_STRUCT, LEX_UNION, LEX_ENUM})) {
+            specifiers.push_back(take());
+        } else {
+            while (isStandardType(Step()->code) || Step()->code == LEX_CONST ||
+                   Step()->code == LEX_VOLATILE)
+                specifiers.push_back(take());
+        }
+        for (;;) {
+            std::vector<Lexem *> declarator = specifiers;
+            const char *declared = nullptr;
+            int depth = 0;
+            Lexem *end = nullptr;
+            for (;;) {
+                Lexem *lexem = Step();
+                if (lexem->code == LEX_EOF)
+                    break;
+                lexem = take();
+                if (depth == 0 && (lexem->code == TOK_COMMA || lexem->code == TOK_SEMICOLON)) {
+                    end = lexem;
+                    break;
+                }
+                if (lexem->code == TOK_LPAREN)
+                    ++depth;
+                if (lexem->code == TOK_RPAREN)
+                    --depth;
+                if (declared == nullptr && lexem->code == LEX_IDENTIFIER)
+                    declared = lexemIdent(lexem);
+                declarator.push_back(lexem);
+            }
+            if (declared != nullptr)
+                declarations.try_emplace(declared, declarator);
+            if (end == nullptr) {
+                current = take();
+                break;
+            }
+            const bool last = end->code == TOK_SEMICOLON;
+            deleteLexem(end);
+            if (last) {
+                current = take();
+                break;
+            }
+        }
+    }
+    if (current->code == TOK_LBRACE) {
+        rewrite(declarations);
+        save_lexem(current);
+    } else {
+        save_lexem(current); // the end of input, met after the ")"
+    }
+    switch_ambiguity();
+    return TOK_LPAREN;
+}
+
+} // namespace
+
+void InitAmbiguity() {}
+
+int FunctionOrInitializer() { return buffer.resolve_function_or_initializer(); }
+
+bool IsAmbiguityMode() { return !buffer.empty(); }
+
+Lexem *AmbiguityLexem() {
+    Lexem *lexem = buffer.next();
+    if (lexem != nullptr)
+        currPos() = lexem->pos;
+    return lexem;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,419 @@
+// The LALR(1) driver: yacc's table-driven automaton, with trial points. In a state that has a
+// list of trial alternatives the driver first tries to recognise each alternative's nonterminal
+// from the current input position; the token layer saves its state when a trial begins, a
+// syntax error inside an open trial backs out to the trial's start and tries the next
+// alternative, and a trial that recognises its nonterminal is committed.
+//
+// Trial records keep stack indexes, never addresses, because the stacks move when they grow.
+// A trial of kind 2 ends by feeding its pseudo-token; the lookahead it displaces goes onto a
+// push-back stack that is read before the token source.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/ParserTables.h"
+#include "compiler/front/parser/TrialParsing.h"
+
+#include <memory>
+
+namespace QOR::FEC {
+
+int yychar = -2;
+
+namespace {
+
+constexpr int kInitialDepth = 200;
+constexpr int kMaxDepth = 10000;
+constexpr int kPushBackSlots = 200;
+constexpr int kNoToken = -2;
+
+struct TrialSlot {
+    int16_t origin;      // state on top when the trial began
+    int16_t alternative; // position in the origin state's alternative list
+    int16_t undoMark;    // the alternative while undoable, -1 once settled
+    int32_t depth;       // index of the origin state's slot
+    int32_t savedChar;   // yychar when the trial began
+    SemanticValue savedValue;
+};
+
+struct PushedToken {
+    int16_t token;
+    SemanticValue value;
+};
+
+class Automaton {
+public:
+    Automaton(const ParserTables &tables, const ParserHooks &hooks) : t(tables), hooks(hooks) {}
+    int run();
+
+    void settle(int level) {
+        if (level >= 0 && level < openTrials)
+            ring[level].undoMark = -1;
+    }
+
+private:
+    enum class Step { NewState, TrialLookup, Action, Default, BeginTrial, Reduce, Error, Recover };
+
+    bool grow();
+    bool room() { return top + 1 < capacity || grow(); }
+    int symbolOf(int token) const;
+    void fetchLookahead();
+    int trialAt(int origin, int alternative) const {
+        return t.yytryno[t.yysttries[origin] + alternative];
+    }
+    bool undoSearch();
+    Step beginTrial();
+    Step reduce();
+    [[noreturn]] void overflow();
+
+    const ParserTables &t;
+    const ParserHooks &hooks;
+
+    // The stacks: frame storage first, heap storage after growth.
+    int16_t frameStates[kInitialDepth];
+    SemanticValue frameValues[kInitialDepth];
+    std::unique_ptr<int16_t[]> heapStates;
+    std::unique_ptr<SemanticValue[]> heapValues;
+    int16_t *states = frameStates;
+    SemanticValue *values = frameValues;
+    int capacity = kInitialDepth;
+    int top = -1;
+
+    TrialSlot ring[TRIAL_SLOTS];
+    int openTrials = 0;
+    PushedToken pushBack[kPushBackSlots];
+    int pushedTokens = 0;
+
+    int state = 0;
+    int alternative = 0; // k: the alternative of the state tried next
+    int pending = -1;    // the trial that is pending in this state
+    int rule = 0;
+    int recovering = 0; // tokens still to be shifted before another report
+    SemanticValue result{};
+};
+
+// Thrown when the stacks cannot grow and the report of the overflow returned.
+struct Abandoned {};
+
+// The driver whose trials settleTrial marks: the innermost running parse.
+Automaton *running = nullptr;
+
+[[noreturn]] void Automaton::overflow() {
+    hooks.error(1);
+    // A host whose report returns leaves the parse abandoned all the same.
+    throw Abandoned{};
+}
+
+bool Automaton::grow() {
+    if (capacity >= kMaxDepth)
+        overflow();
+    const int larger = capacity * 2 < kMaxDepth ? capacity * 2 : kMaxDepth;
+    auto newStates = std::make_unique<int16_t[]>(larger);
+    auto newValues = std::make_unique<SemanticValue[]>(larger);
+    for (int i = 0; i <= top; ++i) {
+        newStates[i] = states[i];
+        newValues[i] = values[i];
+    }
+    heapStates = std::move(newStates);
+    heapValues = std::move(newValues);
+    states = heapStates.get();
+    values = heapValues.get();
+    capacity = larger;
+    return true;
+}
+
+int Automaton::symbolOf(int token) const {
+    if (token <= 0)
+        return 0;
+    if (token > t.maxToken)
+        return t.undefinedSymbol;
+    return t.yytranslate[token];
+}
+
+void Automaton::fetchLookahead() {
+    if (yychar != kNoToken)
+        return;
+    if (pushedTokens > 0) {
+        --pushedTokens;
+        yychar = pushBack[pushedTokens].token;
+        yylval = pushBack[pushedTokens].value;
+    } else {
+        yychar = hooks.lex();
+    }
+    if (yychar <= 0)
+        yychar = 0;
+}
+
+// Backs out to the newest trial that can still be undone; settled records above it are
+// dropped, but the oldest one is kept when it is settled.
+bool Automaton::undoSearch() {
+    while (openTrials > 0) {
+        TrialSlot &slot = ring[openTrials - 1];
+        if (slot.undoMark == -1) {
+            if (openTrials == 1)
+                return false;
+            --openTrials;
+            continue;
+        }
+        --openTrials;
+        state = slot.origin;
+        yychar = slot.savedChar;
+        yylval = slot.savedValue;
+        hooks.notify(static_cast<int16_t>(trialAt(slot.origin, slot.alternative)), openTrials,
+                     yyUndo, slot.savedChar != kNoToken);
+        top = slot.depth;
+        states[top] = slot.origin;
+        alternative = slot.alternative + 1;
+        return true;
+    }
+    return false;
+}
+
+Automaton::Step Automaton::beginTrial() {
+    const int trial = pending;
+    if (yychar == kNoToken && pushedTokens > 0) {
+        --pushedTokens;
+        yychar = pushBack[pushedTokens].token;
+        yylval = pushBack[pushedTokens].value;
+    }
+    if (pushedTokens > 0)
+        FatalError(errorInternal, "trial began while tokens were pushed back");
+    if (openTrials >= TRIAL_SLOTS)
+        overflow();
+    TrialSlot &slot = ring[openTrials];
+    slot.savedChar = yychar;
+    slot.savedValue = yylval;
+    const int answer =
+        hooks.notify(static_cast<int16_t>(trial), openTrials, yyTry, yychar != kNoToken);
+    if (answer < 0) {
+        ++alternative;
+        return Step::TrialLookup;
+    }
+    slot.origin = static_cast<int16_t>(state);
+    slot.alternative = static_cast<int16_t>(alternative);
+    slot.undoMark = static_cast<int16_t>(answer == 0 ? alternative : -1);
+    slot.depth = top;
+    ++openTrials;
+    state = t.yytries[trial].entryState;
+    states[top] = static_cast<int16_t>(state);
+    alternative = 0;
+    return Step::TrialLookup;
+}
+
+Automaton::Step Automaton::reduce() {
+    const int length = t.yyr2[rule];
+    SemanticValue *rhs = &values[top + 1 - length];
+    // An empty rule keeps the previous reduction's result as its own.
+    if (length > 0)
+        result = rhs[0];
+    if (t.action(rule, result, rhs) != 0)
+        return Step::Recover;
+    top -= length;
+    state = states[top];
+    const int lhs = t.yyr1[rule];
+
+    if (openTrials > 0) {
+        TrialSlot &slot = ring[openTrials - 1];
+        const int trial = trialAt(slot.origin, slot.alternative);
+        const TrialRecord &record = t.yytries[trial];
+        if (slot.depth == top && record.nonterminal == lhs) {
+            --openTrials;
+            state = slot.origin;
+            states[top] = slot.origin;
+            if (slot.undoMark != -1)
+                hooks.notify(static_cast<int16_t>(trial), openTrials, yyCommit, 0);
+            if (record.kind == TrialToken) {
+                if (yychar != kNoToken) {
+                    if (pushedTokens >= kPushBackSlots)
+                        overflow();
+                    pushBack[pushedTokens].token = static_cast<int16_t>(yychar);
+                    pushBack[pushedTokens].value = yylval;
+                    ++pushedTokens;
+                }
+                yychar = record.pseudoToken;
+                yylval = result;
+                pending = -1;
+                return Step::Action;
+            }
+        }
+    }
+
+    room();
+    values[top + 1] = result;
+    const int nonterminal = lhs - t.firstNonterminal;
+    const int from = states[top];
+    const int g = t.yypgoto[nonterminal] + from;
+    if (g >= 0 && g <= t.last && t.yycheck[g] == from)
+        state = t.yytable[g];
+    else
+        state = t.yydefgoto[nonterminal];
+    return Step::NewState;
+}
+
+int Automaton::run() {
+    Step step = Step::NewState;
+    state = 0;
+    for (;;) {
+        switch (step) {
+        case Step::NewState:
+            room();
+            ++top;
+            states[top] = static_cast<int16_t>(state);
+            alternative = 0;
+            [[fallthrough]];
+        case Step::TrialLookup:
+            pending = -1;
+            if (t.yysttries[state] != -1)
+                pending = trialAt(state, alternative);
+            if (pending != -1 && t.yytries[pending].kind == TrialToken) {
+                step = Step::BeginTrial;
+                break;
+            }
+            [[fallthrough]];
+        case Step::Action: {
+            step = Step::Default;
+            const int base = t.yypact[state];
+            if (base == kTableFlag)
+                break;
+            fetchLookahead();
+            const int symbol = symbolOf(yychar);
+            const int i = base + symbol;
+            if (i < 0 || i > t.last || t.yycheck[i] != symbol)
+                break;
+            const int a = t.yytable[i];
+            if (a < 0 && a != kTableFlag) {
+                rule = -a;
+                step = Step::Reduce;
+            } else if (pending != -1) {
+                step = Step::BeginTrial;
+            } else if (a == 0 || a == kTableFlag) {
+                step = Step::Error;
+            } else if (a == t.finalState) {
+                return 0;
+            } else {
+                if (yychar != 0)
+                    yychar = kNoToken;
+                room();
+                values[top + 1] = yylval;
+                if (recovering > 0)
+                    --recovering;
+                state = a;
+                step = Step::NewState;
+            }
+            break;
+        }
+        case Step::Default:
+            rule = t.yydefact[state];
+            if (rule != 0)
+                step = Step::Reduce;
+            else
+                step = pending != -1 ? Step::BeginTrial : Step::Error;
+            break;
+        case Step::BeginTrial:
+            step = beginTrial();
+            break;
+        case Step::Reduce:
+            step = reduce();
+            break;
+        case Step::Error:
+            step = Step::Recover;
+            if (recovering == 0) {
+                if (undoSearch()) {
+                    step = Step::TrialLookup;
+                    break;
+                }
+                hooks.error(2);
+            }
+            break;
+        case Step::Recover: {
+            if (undoSearch()) {
+                step = Step::TrialLookup;
+                break;
+            }
+            if (recovering == 3) {
+                if (yychar == 0)
+                    return 1;
+                yychar = kNoToken;
+            }
+            recovering = 3;
+            // Pop states until one has an action on the error token.
+            for (;;) {
+                state = states[top];
+                const int base = t.yypact[state];
+                const int i = base + 1;
+                if (base != kTableFlag && i >= 0 && i <= t.last && t.yycheck[i] == 1) {
+                    const int a = t.yytable[i];
+                    if (a < 0 && a != kTableFlag) {
+                        rule = -a;
+                        step = Step::Reduce;
+                        break;
+                    }
+                    if (a == t.finalState)
+                        return 0;
+                    if (a > 0) {
+                        room();
+                        values[top + 1] = yylval;
+                        state = a;
+                        step = Step::NewState;
+                        break;
+                    }
+                }
+                if (top == 0)
+                    return 1;
+                --top;
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Keeps the running parse's lookahead and the innermost driver across a nested call.
+class NestedCall {
+public:
+    explicit NestedCall(Automaton *inner) : outerChar(yychar), outerValue(yylval), outer(running) {
+        running = inner;
+        yychar = kNoToken;
+    }
+    NestedCall(const NestedCall &) = delete;
+    NestedCall &operator=(const NestedCall &) = delete;
+    ~NestedCall() {
+        yychar = outerChar;
+        yylval = outerValue;
+        running = outer;
+    }
+
+private:
+    int outerChar;
+    SemanticValue outerValue;
+    Automaton *outer;
+};
+
+} // namespace
+
+int yyparseWith(const ParserTables &tables, const ParserHooks &hooks) {
+    Automaton automaton(tables, hooks);
+    NestedCall nested(&automaton);
+    try {
+        return automaton.run();
+    } catch (Abandoned &) {
+        // A stack overflow whose report did not end the compilation.
+        return 1;
+    }
+}
+
+int yyparse() {
+    static const ParserHooks hooks{[] { return yylex(); },
+                                   [](short trial, int level, int event, int lookahead) {
+                                       return yynotify(trial, level, static_cast<YYTryEvent>(event),
+                                                       lookahead);
+                                   },
+                                   [](int why) { return yyerror(why); }};
+    return yyparseWith(grammarTables(), hooks);
+}
+
+void settleTrial(int level) {
+    if (running != nullptr)
+        running->settle(level);
+}
+
+} // namespace QOR::FEC

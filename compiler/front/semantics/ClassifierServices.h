@@ -1,0 +1,64 @@
+// The services of the qualified-name reader, expressions, declarations, templates and literal
+// operators that the token classifier calls. Until those subsystems are built each fails as not
+// available in this build, except the least that lets C identifiers classify: an unqualified
+// name is read as a typedef name (a type-name token), a tag after a class key or enum (its own
+// token) or a plain identifier, and the coordinates of declarations and names are not kept.
+
+#pragma once
+
+#include <cstdint>
+
+namespace QOR::IRI {
+struct Node;
+struct SmallObject;
+struct XSYM;
+class TypeElem;
+} // namespace QOR::IRI
+
+namespace QOR::FEC {
+
+struct Lexem;
+
+// ---- Qualified names ----
+
+// Where the current declaration and the current qualified name begin (for diagnostics).
+void SetDeclarationCoordinates(Lexem *lexem);
+void SetQualCoordinates(Lexem *lexem);
+// Reads a possibly qualified name starting at the read point and returns its token, or 0 when
+// it declines (an unqualified name for StandaloneId).
+int QualifiedItem(int mode, int afterClass, bool flag, IRI::SmallObject *scope,
+                  IRI::TypeElem *type);
+// Classifies the unqualified name under the read point, consuming it.
+int StandaloneId(int mode, int afterClass, Lexem *lexem);
+// Reads the cv-qualifiers after a parameter list and returns their code.
+uint64_t CVQualCode(IRI::Node *node);
+void AddQualification(IRI::SmallObject *scope, IRI::TypeElem *type);
+int CheckTemplateName(IRI::SmallObject *cls, IRI::Node *args, int typeSpec, bool flag);
+bool getFromTypename();
+void setFromTypename(bool on);
+void ProcessNamespaceAlias(IRI::XSYM *name);
+IRI::SmallObject *NewNamespace(IRI::XSYM *name, bool isInline);
+void incQualParsingLevel();
+struct QualIdent;
+// Stores the MEMBER node of a member selection in the qualified-identifier record.
+void setQualMemberNode(QualIdent *record, IRI::Node *member);
+void IncTemplateHeaderLevel();
+
+// ---- Expressions, declarations, templates ----
+
+int MemberSelectorNew(bool arrow);
+void CurrentObject1(IRI::SmallObject *object);
+IRI::SmallObject *Enumerator(IRI::XSYM *name);
+void BeginExternSpec(int linkage);
+IRI::Node *CreateStartWord(bool exported);
+bool getIncomplete();
+int ProcessIncompleteName(IRI::Node *node, bool flag);
+
+// ---- Operator functions and literal operators ----
+
+int SpecialFunctionId(IRI::SmallObject *scope, bool flag);
+// The call of the literal operator of a literal with a user-defined suffix; `cooked` is the
+// literal's node for strings and characters, null for numbers.
+IRI::Node *selectLiteralOperator(Lexem *literal, IRI::Node *cooked);
+
+} // namespace QOR::FEC
