@@ -1,4 +1,4 @@
-// Stand-ins for the parts of the parser not built yet: the LALR driver and its tables, the token
+// Stand-ins for the parts of the parser not built yet: the LALR driver, the token
 // classifier (with the mapping of the length-type keywords it owns) and the identifier-list
 // pre-scan. Each fails as not available, except the pre-scan's replay test: with no pre-scan there
 // is never a buffer being replayed.
@@ -6,7 +6,6 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/parser/Ambiguity.h"
 #include "compiler/front/parser/Parser.h"
-#include "compiler/front/parser/ParserTables.h"
 
 namespace QOR::FEC {
 
@@ -19,7 +18,6 @@ namespace {
 
 void InitAmbiguity() {}
 int yyparse() { absent(); }
-const ParserTables &grammarTables() { absent(); }
 int ExtendedLexan() { noClassifier(); }
 void mapLengthTypes() { noClassifier(); }
 bool IsAmbiguityMode() { return false; }
