@@ -36,13 +36,18 @@
 // while "*" and "&" continue it; a binary expression is resolved by the precedence levels below;
 // "else" belongs to the innermost open if (rule 574, %prec KvPrecNoElse).
 //
-// Reduce/reduce (107), resolved by the earlier rule unless the generator overrides it:
+// Reduce/reduce (107), resolved by the earlier rule unless the generator overrides it
+// (tablegen/ConflictOverrides.def). The overrides follow one principle: where a trial's
+// nonterminal conflicts with another reading, the trial recognises its own reading from its
+// entry state, so the plain action takes the other.
 //   - a type name after specifiers is a type specifier, not a declarator name (16);
 //   - an enumeration name followed by "{", ";", ":" or attributes heads an enumeration
 //     declaration (6);
 //   - "*" and "&" where an expression or a declarator may begin are unary operators (26);
-//   - an identifier followed by ")", "[" or "=" where a declarator may begin is a declared name
-//     (3 + 3), and after "_interrupt" an interrupt handler's name (5);
+//   - an identifier followed by ")", "[" or "=" where a statement begins: overridden to the
+//     operand (3 + 3) — a declaration there, even one that names a function, is recognised only
+//     by trial 11; after "_interrupt": overridden to the operand (5) — the handler's name is
+//     recognised by trial 10;
 //   - a class or typedef name after sizeof followed by "(", "()" or "{" is a type name of a
 //     functional cast (6);
 //   - "type modifier" where a specifier may follow is a type specifier (16);
