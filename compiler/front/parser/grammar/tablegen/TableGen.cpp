@@ -729,14 +729,23 @@ void writeTestData(std::ostream &out, const Model &m, const Automaton &a) {
             }
     }
     start.push_back(static_cast<int>(rules.size()));
-    out << "// The grammar's symbol names and the kernel items of every state, generated with the\n"
-           "// parser's tables for its tests; not to be edited.\n\n"
+    std::vector<int> rhsStart, rhs;
+    for (int rule = 0; rule <= kRules; ++rule) {
+        rhsStart.push_back(static_cast<int>(rhs.size()));
+        for (int sym : r.rules[rule].rhs)
+            rhs.push_back(m.symbolMap[sym]);
+    }
+    rhsStart.push_back(static_cast<int>(rhs.size()));
+    out << "// The grammar's symbol names, its rules' right-hand sides and the kernel items of\n"
+           "// every state, generated with the parser's tables for its tests; not to be edited.\n\n"
            "#include \"compiler/front/parser/grammar/tests/GrammarTestData.h\"\n\n"
            "#include <cstdint>\n\n"
            "namespace QOR::FEC::grammar_test {\n\nnamespace {\n\n";
     writeArray(out, "int16_t", "kStart", start);
     writeArray(out, "int16_t", "kRules", rules);
     writeArray(out, "int16_t", "kDots", dots);
+    writeArray(out, "int16_t", "kRhsStart", rhsStart);
+    writeArray(out, "int16_t", "kRhs", rhs);
     out << "constexpr const char *kNames[" << names.size() << "] = {\n";
     for (const std::string &n : names)
         out << "    " << cString(n) << ",\n";
@@ -745,6 +754,14 @@ void writeTestData(std::ostream &out, const Model &m, const Automaton &a) {
            "    return symbol >= 0 && symbol < "
         << names.size()
         << " ? kNames[symbol] : \"\";\n}\n\n"
+           "std::vector<int> ruleRhs(int rule) {\n"
+           "    std::vector<int> symbols;\n"
+           "    if (rule < 0 || rule > "
+        << kRules
+        << ")\n        return symbols;\n"
+           "    for (int i = kRhsStart[rule]; i < kRhsStart[rule + 1]; ++i)\n"
+           "        symbols.push_back(kRhs[i]);\n"
+           "    return symbols;\n}\n\n"
            "std::vector<KernelItem> kernelItems(int state) {\n"
            "    std::vector<KernelItem> items;\n"
            "    if (state < 0 || state >= "

@@ -163,6 +163,64 @@ TEST(GrammarTables, SampleRulesHaveTheirLeftSideAndLength) {
     }
 }
 
+// The printable name of a token number, from the lexer's code table.
+const char *printableName(int token) {
+    switch (token) {
+#define LEXEM_CODE(code, name, printable)                                                          \
+    case code:                                                                                     \
+        return printable;
+#define LEXEM_CODE_UNNAMED(code, name)
+#include "compiler/front/lexer/LexemCodes.def"
+#undef LEXEM_CODE
+#undef LEXEM_CODE_UNNAMED
+    }
+    return nullptr;
+}
+
+// A symbol as the grammar's description writes it.
+std::string described(int symbol) {
+    if (symbol == 1)
+        return "error";
+    if (symbol >= T().firstNonterminal)
+        return symbolName(symbol);
+    int token = symbol + 255;
+    static const char *const pseudo[] = {
+        "TrivialParams", "ParenthesizedType", "FunctionParams",    "CtorParams",
+        "DeclaratorEnd", "ClassBodyFollows",  "VirtSpecifierToken"};
+    if (token >= 432 && token <= 438)
+        return pseudo[token - 432];
+    if (token == 283)
+        return "InlineAssemblerDecl";
+    if (token == 305)
+        return "ExternLinkage";
+    if ((token >= 364 && token <= 371) || token == 418 || token == 419)
+        return "T" + std::to_string(token);
+    const char *name = token <= 417 ? printableName(token) : nullptr;
+    return name ? std::string("\"") + name + "\"" : "?" + std::to_string(token);
+}
+
+TEST(GrammarTables, EveryRuleIsTheGrammarsRule) {
+    struct Rule {
+        int number;
+        const char *lhs, *rhs;
+    };
+    const Rule rules[] = {
+#define GRAMMAR_RULE(number, lhs, rhs) {number, #lhs, rhs},
+#include "compiler/front/parser/grammar/tests/GrammarRules.def"
+#undef GRAMMAR_RULE
+    };
+    ASSERT_EQ(sizeof rules / sizeof rules[0], 849u);
+    for (const Rule &rule : rules) {
+        std::string rhs;
+        for (int symbol : grammar_test::ruleRhs(rule.number))
+            rhs += (rhs.empty() ? "" : " ") + described(symbol);
+        EXPECT_STREQ(symbolName(T().yyr1[rule.number]), rule.lhs) << "rule " << rule.number;
+        EXPECT_EQ(rhs, rule.rhs) << "rule " << rule.number;
+        EXPECT_EQ(T().yyr2[rule.number],
+                  static_cast<int>(grammar_test::ruleRhs(rule.number).size()));
+    }
+}
+
 TEST(GrammarTables, TrialRecordsAndEntryStates) {
     struct Case {
         int kind, pseudoToken;
