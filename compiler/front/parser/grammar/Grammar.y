@@ -56,6 +56,10 @@
 //   - "for(" where a statement begins: overridden to the range-based for (24) — the classic for
 //     statement is recognised only from the entry state of trial 2.
 
+// The tokens, numbered as the token layer returns them, each with its printable name as alias
+// where that name is unique: the second ">" (346, closing a template header or argument list)
+// and the second "[" (394) are written by name. 418 and 419 are the attribute tokens, 420 to 431
+// are used in no rule, and 432 to 438 are the pseudo-tokens fed when a trial ends.
 %token
   TOK_LBRACE 258 "{"
   TOK_RBRACE 259 "}"
@@ -240,6 +244,8 @@
   VirtSpecifierToken 438
 ;
 
+// The hidden tokens of the trial entries and the two precedence-only names; the generator removes
+// them.
 %token
   KvTrial0 1001
   KvTrial1 1002
@@ -430,6 +436,7 @@
 /* 146 */ TypedefTypeName: "typename" DecltypeSpecifier "QualTypeSpec";
 /* 147 */ ConstructorName: "Constructor";
 /* 148 */ ConstructorName: TemplateQualifier "Constructor";
+// Rule 149 closes its template argument list like TemplateArgsClose, with token 346.
 /* 149 */ ConstructorName: TemplateQualifier "TEMPLATE INSTANCE" "Constructor" "Relation" TemplateArgumentList TOK_TEMPLATE_GREATER;
 /* 150 */ DestructorName: "Destructor";
 /* 151 */ DestructorName: TemplateQualifier "Destructor";
