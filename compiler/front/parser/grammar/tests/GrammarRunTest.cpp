@@ -184,6 +184,8 @@ TEST(GrammarRun, ProgramsAreAccepted) {
         // void m() { a[0] = (b); }
         {VOID, IDENT, EMPTYPARAMS, LBRACE, IDENT, LB, PRIMARY, RB, ASSIGN, LP, IDENT, RP, SEMI,
          RBRACE},
+        // void n() { ((T)x); }
+        {VOID, IDENT, EMPTYPARAMS, LBRACE, LP, LP, QUALTYPE, RP, IDENT, RP, SEMI, RBRACE},
         // struct C { C(); int get() { return v; } }; with the body stored and replayed after
         // the class
         {CLASSSPEC, IDENT,  LBRACE,      MEMBACCESS, THISCLASS, EMPTYPARAMS, SEMI,

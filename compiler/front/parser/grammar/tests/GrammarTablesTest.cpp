@@ -312,6 +312,29 @@ TEST(GrammarTables, AlternativeListsFollowKernelPositions) {
         EXPECT_TRUE(alternatives(s).empty()) << s;
 }
 
+// The operand positions the grammar names for the cast trial alone.
+TEST(GrammarTables, OperandPositionsTryACastAlone) {
+    const std::pair<int, int> positions[] = {
+        {28, 2},  {31, 2},  {61, 2},  {97, 1},  {108, 2}, {109, 2}, {213, 1}, {214, 1}, {215, 1},
+        {223, 1}, {224, 1}, {225, 2}, {226, 2}, {227, 3}, {228, 3}, {252, 2}, {278, 1}, {284, 1},
+        {311, 4}, {314, 2}, {315, 2}, {418, 2}, {458, 1}, {459, 1}, {505, 2}, {506, 1}, {559, 2},
+        {577, 1}, {579, 1}, {582, 1}, {585, 3}, {588, 2}, {595, 3}, {603, 1}, {604, 1}, {605, 1},
+        {606, 1}, {633, 1}, {665, 1}, {722, 1}, {723, 1}, {724, 1}, {725, 1}, {726, 2}, {728, 2},
+        {729, 2}, {730, 1}, {731, 1}, {733, 2}, {733, 4}, {734, 2}, {735, 2}, {736, 2}, {737, 2},
+        {738, 2}, {739, 2}, {740, 2}, {741, 2}, {742, 2}, {743, 2}, {744, 2}, {746, 1}, {747, 1},
+        {753, 2}, {754, 2}, {762, 3}, {789, 1}, {797, 1}, {807, 2},
+    };
+    for (auto [rule, dot] : positions)
+        for (int s : statesHolding(rule, dot)) {
+            // A statement's first "(" may also begin a parenthesised declarator.
+            std::vector<int> expected{5};
+            if (holds(s, 171, 1))
+                expected.push_back(8);
+            EXPECT_EQ(alternatives(s), expected)
+                << "state " << s << " (rule " << rule << " after " << dot << ")";
+        }
+}
+
 TEST(GrammarTables, TrialsAreLeftOutWhereTheGrammarExcludesThem) {
     for (int s = 0; s < T().states; ++s) {
         std::vector<int> list = alternatives(s);
