@@ -223,8 +223,13 @@ Report readReport(const XmlElement &root) {
         for (const XmlElement *i : e->only("itemset").all("item"))
             s.items.emplace_back(i->number("rule-number"), i->number("dot"));
         const XmlElement &actions = e->only("actions");
-        for (const XmlElement *t : actions.only("transitions").all("transition"))
-            s.transitions.emplace_back(symbolNamed(r, t->attribute("symbol")), t->number("state"));
+        for (const XmlElement *t : actions.only("transitions").all("transition")) {
+            int sym = symbolNamed(r, t->attribute("symbol"));
+            const char *expected = r.tokenNumber[sym] >= 0 ? "shift" : "goto";
+            if (t->attribute("type") != expected)
+                throw GenError("a transition on " + r.names[sym] + " is not a " + expected);
+            s.transitions.emplace_back(sym, t->number("state"));
+        }
         for (const XmlElement *t : actions.only("errors").all("error"))
             s.errors.push_back(symbolNamed(r, t->attribute("symbol")));
         for (const XmlElement *t : actions.only("reductions").all("reduction")) {
