@@ -245,10 +245,19 @@ Report readReport(const XmlElement &root) {
     }
     if (r.states.empty() || r.rules.empty())
         throw GenError("the report has no automaton");
-    for (const BisonState &s : r.states)
+    int rules = static_cast<int>(r.rules.size());
+    for (const BisonState &s : r.states) {
         for (auto [sym, target] : s.transitions)
             if (target < 0 || target >= static_cast<int>(r.states.size()))
                 throw GenError("a transition leads to a state that does not exist");
+        for (auto [rule, dot] : s.items)
+            if (rule < 0 || rule >= rules || dot < 0 ||
+                dot > static_cast<int>(r.rules[rule].rhs.size()))
+                throw GenError("an item names a rule or position that does not exist");
+        for (const Reduction &red : s.reductions)
+            if (red.rule >= rules || red.rule < -1)
+                throw GenError("a reduction names a rule that does not exist");
+    }
     return r;
 }
 
@@ -350,10 +359,14 @@ void checkConflictsAndOverride(Report &r) {
                 continue;
             for (Reduction &red : s.reductions) {
                 if (o.scope == Everywhere) {
-                    if (red.rule == o.loser && red.enabled)
-                        red.rule = o.winner, ++applied;
-                    else if (red.rule == o.winner && !red.enabled)
+                    // The two rules trade places: the loser's reductions (the default among
+                    // them) become the winner's, the winner's disabled ones the loser's.
+                    if (red.rule == o.loser && red.enabled) {
+                        red.rule = o.winner;
+                        ++applied;
+                    } else if (red.rule == o.winner && !red.enabled) {
                         red.rule = o.loser;
+                    }
                     continue;
                 }
                 if (red.rule != o.winner || red.enabled)
