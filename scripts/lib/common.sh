@@ -17,8 +17,8 @@ need_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the kit needs.
-build_packages=(cmake ninja-build g++ make)
+# What building the kit needs (bison computes the parser's automaton at build time).
+build_packages=(cmake ninja-build g++ make bison)
 # What the tests need beyond that.
 # gcc, binutils, clang and llvm: the object-file and DWARF tests compare with what gcc -m32 and
 # clang make and what readelf and llvm-dwarfdump read.

@@ -1,0 +1,18 @@
+// The actions of the grammar's rules, one function per rule that has one (RuleActions.def), and
+// the dispatch the parser's driver calls at every reduction.
+
+#pragma once
+
+namespace QOR::FEC {
+
+struct SemanticValue;
+
+// Runs the action of `rule` on its right-hand values rhs[0] .. rhs[n-1] into `result`. Returns 0,
+// or 1 when the action ends in YYERROR; a rule without an action does nothing and returns 0.
+int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
+
+#define RULE_ACTION(rule, lhs, mark) int lhs##_##rule(SemanticValue &result, SemanticValue *rhs);
+#include "compiler/front/parser/grammar/RuleActions.def"
+#undef RULE_ACTION
+
+} // namespace QOR::FEC

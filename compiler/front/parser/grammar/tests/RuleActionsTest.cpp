@@ -1,0 +1,84 @@
+// The rules' action dispatch: every row of RuleActions.def names its rule's left-hand side, rules
+// without an action have no row, and an action not built yet fails as not available, naming its
+// rule, whether it is reached directly or through the tables.
+
+#include "compiler/front/parser/grammar/RuleActions.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/parser/ParserTables.h"
+#include "compiler/front/parser/grammar/tests/GrammarTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace QOR::FEC {
+namespace {
+
+struct Row {
+    int rule;
+    const char *lhs;
+    bool built;
+};
+
+#define BUILT true
+#define UNBUILT false
+#define RULE_ACTION(rule, lhs, mark) {rule, #lhs, mark},
+const Row kRows[] = {
+#include "compiler/front/parser/grammar/RuleActions.def"
+};
+#undef RULE_ACTION
+#undef UNBUILT
+#undef BUILT
+
+// The stand-ins never look at the values, so opaque storage serves as the semantic records.
+alignas(8) unsigned char storage[2][64];
+SemanticValue &value(int i) { return *reinterpret_cast<SemanticValue *>(storage[i]); }
+
+TEST(RuleActions, RowsNameTheirRulesInOrder) {
+    const ParserTables &t = grammarTables();
+    int previous = 0;
+    for (const Row &row : kRows) {
+        EXPECT_GT(row.rule, previous);
+        EXPECT_LE(row.rule, t.rules);
+        EXPECT_STREQ(grammar_test::symbolName(t.yyr1[row.rule]), row.lhs) << row.rule;
+        previous = row.rule;
+    }
+    EXPECT_EQ(t.action, &grammarAction);
+}
+
+TEST(RuleActions, RulesWithoutActionHaveNoRow) {
+    std::set<int> listed;
+    for (const Row &row : kRows)
+        listed.insert(row.rule);
+    for (int rule : {2, 3, 4, 5, 7, 13, 36, 40, 185, 482, 607, 718, 745, 825})
+        EXPECT_FALSE(listed.count(rule)) << rule;
+    for (int rule : {1, 56, 57, 58, 588, 722, 843, 846})
+        EXPECT_TRUE(listed.count(rule)) << rule;
+    EXPECT_EQ(grammarAction(2, value(0), &value(1)), 0);
+    EXPECT_EQ(grammarAction(745, value(0), &value(1)), 0);
+}
+
+TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
+    try {
+        grammarTables().action(56, value(0), &value(1));
+        ADD_FAILURE() << "rule 56 ran";
+    } catch (const SubsystemUnavailable &e) {
+        EXPECT_STREQ(e.what(),
+                     "the action of rule 56 (InitDeclaratorHead) is not available in this build");
+    }
+    for (const Row &row : kRows)
+        if (!row.built) {
+            try {
+                grammarAction(row.rule, value(0), &value(1));
+                ADD_FAILURE() << "rule " << row.rule << " ran";
+            } catch (const SubsystemUnavailable &e) {
+                EXPECT_EQ(e.subsystem(),
+                          "the action of rule " + std::to_string(row.rule) + " (" + row.lhs + ")");
+            }
+        }
+}
+
+} // namespace
+} // namespace QOR::FEC
