@@ -11,18 +11,24 @@
 
 namespace QOR::FEC {
 
-void InitTreeTypeState();
+// InitTreeType (Semantics.h) resets the module state.
 void NewTypeDecl(Specs specs);
 IRI::TypeElem *processDecltype(IRI::Node *expr, IRI::SmallObject *context);
+// The grammar action for decltype(...) as a type specifier or nested-name specifier.
+void treatDecltype(Specs *specs, uint64_t pending, IRI::Node *incomplete);
 IRI::TypeElem *checkNoAuto(IRI::TypeElem *type, IRI::Node *at);
 IRI::TypeElem *createAutoType(bool makePlaceholder);
 void correctionForAuto(Specs &specs, TSP *tsp, bool makePlaceholder);
 
-// Cleared after each declaration without declarator; the grammar reads it.
-extern bool WasFriend;
+// The type of the decltype specifier the token layer has just been handed, and the flag that
+// makes the qualified-name parser take it as a class owner.
+extern IRI::TypeElem *InsertedDecltype;
+extern bool globClassOwner;
 
-// The type with its auto placeholder replaced, or null when it has none (the templates module
-// defines it).
-IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement);
+// Alignment specifiers: the alignment of a type for alignof or alignas (false when it cannot be
+// had yet), and the evaluation of an ALIGNAS node, whose value becomes the largest alignment
+// among its arguments.
+bool processAlignofType(IRI::TypeElem *type, IRI::Node *at, int32_t &align);
+IRI::Node *processAlignas(IRI::Node *e);
 
 } // namespace QOR::FEC

@@ -1,6 +1,9 @@
 // Declarator code lists built by direct calls, as the grammar makes them, and the types they
 // give, read back as declarations; the checks of forbidden combinations; and decltype and auto.
 
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
@@ -17,19 +20,16 @@ namespace QOR::FEC {
 std::map<IRI::Node *, int64_t> testConstants;
 IRI::TypeElem *testExpressionType = nullptr;
 
-int integralConstExpression(IRI::Node *expr, int64_t *value) {
+int integralConstExpression(IRI::Node *expr, int64_t *value, bool, IRI::TypeElem *) {
     auto it = testConstants.find(expr);
     if (it == testConstants.end())
-        return 2;
+        return ICE_NOT_CONSTANT;
     *value = it->second;
     testConstants.erase(it); // the node is destroyed once evaluated; its address may come back
-    return 0;
+    return ICE_CONSTANT;
 }
 IRI::TypeElem *Tree_Type(IRI::Node *, bool) { return testExpressionType; }
-int GetNewState() { return 0; }
-IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement) {
-    return IRI::NUM(IRI::Btype(type), false) == IRI::TT_AUTO ? replacement : nullptr;
-}
+IRI::TypeElem *Tree_TypeExEx(IRI::Node *, bool) { return testExpressionType; }
 
 namespace testing {
 
@@ -45,7 +45,8 @@ class DeclaratorTypesTest : public TypesTest {
 protected:
     void SetUp() override {
         TypesTest::SetUp();
-        resetTypeSpecPool();
+        InitTypes();
+        InitTreeType();
         testConstants.clear();
         testExpressionType = nullptr;
     }
@@ -254,8 +255,7 @@ TEST_F(DeclaratorTypesTest, DecltypeAndAuto) {
     TreeProcessed(ref) = true;
     testExpressionType = t(TP_INT);
     EXPECT_EQ(processDecltype(ref, nullptr), t(TP_INT));
-    Node *enclosed = CreateNode(N_ENCLOSED);
-    BindNodes(enclosed, ref, 0);
+    Node *enclosed = CreateUnTree(CreateNode(N_ENCLOSED), ref);
     EXPECT_EQ(processDecltype(enclosed, nullptr), addRef(t(TP_INT)));
     TreeProcessed(ref) = false; // dependent: kept as a decltype type over the operand
     EXPECT_EQ(NUM(Btype(processDecltype(enclosed, nullptr)), false), TT_DECLTYPE);
