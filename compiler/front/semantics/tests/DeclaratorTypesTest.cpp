@@ -12,6 +12,10 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/Table.h"
+
 #include <map>
 
 namespace QOR::FEC {
@@ -285,6 +289,261 @@ TEST_F(DeclaratorTypesTest, DeclarationsWithoutDeclarator) {
     NewTypeDecl(s); // static struct S { ... };
     EXPECT_NE(messages().find("Specifiers 'static' and 'extern' are not allowed"),
               std::string::npos);
+}
+
+// Each type-id context names its own diagnostic for the specifiers it forbids; contexts 0 and 9
+// report none of them, and mutable is refused everywhere.
+TEST_F(DeclaratorTypesTest, TypeIdContextsReportTheirSpecifiers) {
+    struct Row {
+        int context;
+        uint64_t bits;
+        const char *message; // null: nothing reported
+    };
+    const Row rows[] = {
+        {1, SP_STATIC, "Specifiers 'static' and 'extern' are not allowed in argument declaration"},
+        {1, SP_TYPEDEF, "'typedef' is not allowed in argument declaration"},
+        {1, SP_VIRTUAL, "Cannot use 'friend'/'inline'/'virtual' in parameter declaration"},
+        {2, SP_EXTERN, "Cannot specify 'static'/'extern' in type specifiers in 'using'"},
+        {3, SP_TYPEDEF, "Cannot specify 'typedef' in type-id"},
+        {4, SP_INLINE, "Cannot specify 'friend'/'inline'/'virtual' in conversion function name"},
+        {5, SP_STATIC, "Cannot specify 'static'/'extern' in exception declaration"},
+        {6, SP_STATIC, "Cannot specify 'static'/'extern' in 'new' expression"},
+        {7, SP_TYPEDEF, "Cannot specify 'typedef' in '.' operator"},
+        {8, SP_FRIEND, "Cannot specify 'friend'/'inline'/'virtual' in '->' operator"},
+        {0, SP_STATIC | SP_TYPEDEF | SP_FRIEND, nullptr},
+        {9, SP_STATIC | SP_TYPEDEF | SP_FRIEND, nullptr},
+        {3, SP_MUTABLE, "Cannot specify 'mutable' outside class body"},
+        {0, SP_MUTABLE, "Cannot specify 'mutable' outside class body"},
+    };
+    for (const Row &row : rows) {
+        TypeElem *type = MakeTypeId(row.context, specs(SP_INT | row.bits), EmptyType(), false);
+        EXPECT_EQ(type, t(TP_INT)) << row.context;
+        std::string shown = messages();
+        if (row.message == nullptr)
+            EXPECT_EQ(shown, "") << row.context;
+        else
+            EXPECT_NE(shown.find(row.message), std::string::npos) << row.context << ": " << shown;
+    }
+    // A type defined inside a new expression's type-id gives no type at all.
+    tokenLayerHooks.newState = [] { return 1; };
+    EXPECT_EQ(MakeTypeId(6, specs(SP_STRUCT | SP_DEFINES_TYPE), EmptyType(), false), nullptr);
+    EXPECT_NE(messages().find("Type definition is not allowed"), std::string::npos);
+    tokenLayerHooks.newState = [] { return 0; };
+    EXPECT_NE(MakeTypeId(6, specs(SP_INT | SP_DEFINES_TYPE), EmptyType(), false), nullptr);
+    tokenLayerHooks.newState = nullptr;
+}
+
+// Bit-field widths: a negative width, or zero for a named member, is reported and becomes 0; an
+// unnamed zero-width field is accepted; a width that is no constant is reported.
+TEST_F(DeclaratorTypesTest, BitFieldWidths) {
+    InitNames();
+    StartTables();
+    struct Row {
+        const char *name;
+        int64_t width; // -100: not a constant
+        const char *message;
+        int32_t size;
+    };
+    const Row rows[] = {
+        {"a", 3, nullptr, 3},
+        {"b", -1, "Illegal bit-field size (-1)", 0},
+        {"c", 0, "Illegal bit-field size (0)", 0},
+        {nullptr, 0, nullptr, 0},
+        {"d", -100, "Constant expression required in bit field", 0},
+    };
+    for (const Row &row : rows) {
+        SmallObject *member = ReserveObject(CurrentScope(), ObVarMemb);
+        member->ident = row.name != nullptr ? find_in_hash(row.name, true) : nullptr;
+        TSP *tsp = EmptyType();
+        EXPECT_EQ(MakeBitField(tsp, row.width == -100 ? expression() : constant(row.width)), tsp);
+        DestroyTypeSpec(tsp);
+        EXPECT_EQ(getObMode(member), ObBitField) << row.width;
+        EXPECT_EQ(getBitFieldSize(member), row.size) << row.width;
+        std::string shown = messages();
+        if (row.message == nullptr)
+            EXPECT_EQ(shown, "") << row.width;
+        else
+            EXPECT_NE(shown.find(row.message), std::string::npos) << shown;
+    }
+    RemoveScopes();
+}
+
+// Calling-convention codes land on the function they precede or follow; __closure turns the
+// pointer around a function into a closure pointer and is an error anywhere else.
+TEST_F(DeclaratorTypesTest, FunctionModifiersAndClosures) {
+    // int (__fastcall *f)(): pointer, modifiers, function.
+    TSP *d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    addFunMods(SP_FASTCALL, d, false);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    Specs s = specs(SP_INT);
+    TypeElem *type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    ASSERT_EQ(NUM(Btype(type), false), TT_POINTER);
+    EXPECT_EQ(getFunModf(NextCode(type, false, true)), 0x1u);
+
+    // __pascal written after the function is accepted; __stdcall there is not.
+    d = EmptyType();
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    addFunMods(SP_PASCAL, d, true);
+    s = specs(SP_INT);
+    type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    EXPECT_EQ(getFunModf(type), 0x8u);
+    EXPECT_EQ(messages(), "");
+    d = EmptyType();
+    addFunMods(SP_STDCALL, d, true);
+    spell(SP_INT, d);
+    EXPECT_NE(messages().find("illegal use of function modifiers"), std::string::npos);
+
+    // void (__closure *p)(): the closure comes with the specifiers.
+    d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    s = specs(SP_VOID | SP_CLOSURE);
+    type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    EXPECT_EQ(NUM(Btype(type), false), TT_CLOSURE);
+    EXPECT_EQ(getFunModf(NextCode(type, false, true)), 0u); // the closure bit is not kept
+    EXPECT_EQ(messages(), "");
+
+    // __closure on a plain pointer, and on a reference to a function.
+    d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    EXPECT_EQ(spell(SP_INT | SP_CLOSURE, d), "int *");
+    EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
+    d = EmptyType();
+    MakePtrRef(op(TC_LREF), d, 0);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    spell(SP_VOID | SP_CLOSURE, d);
+    EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
+}
+
+// With dialect feature 44 a prototype's parameters move in front of the other objects of its
+// block, each group in its order.
+TEST_F(DeclaratorTypesTest, ParametersMoveFirstWithFeature44) {
+    BlockTables *block = CreateBlockTables(nullptr, false);
+    std::vector<SmallObject *> made;
+    for (ObModeE kind : {ObVar, ObFormPar, ObTypedef, ObFormPar}) {
+        SmallObject *o = ReserveObject(block, kind);
+        made.push_back(o);
+    }
+    setFeature(44, true);
+    TSP *d = EmptyType();
+    MakeFunction(d, block, 0, 2, RQ_NONE, nullptr, nullptr);
+    DestroyTypeSpec(d);
+    setFeature(44, false);
+    const std::vector<SmallObject *> expected = {made[1], made[3], made[0], made[2]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GiveObjectByNum(i, block), expected[size_t(i)]) << i;
+}
+
+// A pack parameter outside a template cannot expand: unnamed and last it makes the function an
+// ellipsis function, otherwise it is reported.
+TEST_F(DeclaratorTypesTest, ParameterPacksOutsideTemplates) {
+    for (bool named : {false, true}) {
+        BlockTables *block = CreateBlockTables(nullptr, false);
+        SmallObject *first = ReserveObject(block, ObFormPar);
+        first->ident = find_in_hash("a", true);
+        setFormParType(first, t(TP_INT));
+        SmallObject *pack = ReserveObject(block, ObFormPar);
+        pack->ident = named ? find_in_hash("rest", true) : nullptr;
+        setFormParType(pack, t(TP_INT));
+        setFormParPack(pack, true);
+        TSP *d = EmptyType();
+        MakeFunction(d, block, 0, 2, RQ_NONE, nullptr, nullptr);
+        Specs s = specs(SP_VOID);
+        TypeElem *type = MakeTypeChain(s, d, false, true);
+        DestroyTypeSpec(d);
+        EXPECT_FALSE(getFormParPack(pack));
+        std::string shown = messages();
+        if (named) {
+            EXPECT_NE(shown.find("the type of a function parameter pack doesn't contain"),
+                      std::string::npos);
+            EXPECT_EQ(type, fn(t(TP_VOID), {t(TP_INT), t(TP_INT)}));
+        } else {
+            EXPECT_EQ(shown, "");
+            EXPECT_EQ(type, fn(t(TP_VOID), {t(TP_INT)}, true));
+        }
+    }
+}
+
+// decltype names the declared type of a member reached by member access; treatDecltype hands
+// the type to the token layer and makes the specifiers name it.
+TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
+    SmallObject *m = named(ObVarMemb, "m");
+    setVarMembType(m, addConst(t(TP_INT)));
+    Node *member = CreateNode(N_DATA_REF);
+    Semantic(member) = m;
+    Node *access = CreateTripletTree(CreateNode(N_DIR_PTR), expression(), nullptr, member);
+    TreeProcessed(access) = true;
+    testExpressionType = t(TP_INT);
+    EXPECT_EQ(processDecltype(access, nullptr), addConst(t(TP_INT)));
+    // An rvalue that is not a name keeps its type.
+    Node *sum = CreateNode(N_PLUS);
+    TreeProcessed(sum) = true;
+    EXPECT_EQ(processDecltype(sum, nullptr), t(TP_INT));
+
+    static uint64_t handed = 1;
+    tokenLayerHooks.insertDecltype = [](uint64_t value) { handed = value; };
+    Specs s = specs(SP_DECLTYPE | SP_CONST);
+    s.decltypeOperand = sum;
+    treatDecltype(&s, SP_DTOR, nullptr);
+    EXPECT_EQ(handed, SP_DTOR);
+    EXPECT_EQ(s.bits, SP_DECLTYPE);
+    EXPECT_EQ(s.typeObject, t(TP_INT));
+    EXPECT_EQ(InsertedDecltype, t(TP_INT));
+    EXPECT_TRUE(globClassOwner);
+    // As a nested-name specifier where none may stand.
+    s = specs(SP_DECLTYPE);
+    s.decltypeOperand = sum;
+    treatDecltype(&s, 0, expression());
+    EXPECT_NE(messages().find("decltype is not allowed here"), std::string::npos);
+    tokenLayerHooks.insertDecltype = nullptr;
+}
+
+// alignas takes the largest of its constant arguments; one that is not a power of two is
+// reported and still counts; a dependent argument leaves the value open.
+TEST_F(DeclaratorTypesTest, AlignasEvaluatesItsArguments) {
+    Node *e = CreateUnTree(CreateNode(N_ALIGNAS), constant(8));
+    AddListNode(e, constant(12), false);
+    AddListNode(e, constant(0), false);
+    processAlignas(e);
+    EXPECT_NE(messages().find("alignment must be a power of 2"), std::string::npos);
+    EXPECT_EQ(intptr_t(e->reserve), 12);
+    EXPECT_TRUE(TreeProcessed(e));
+
+    Node *dependent = expression();
+    ValueDependent(dependent) = true;
+    Node *open = CreateUnTree(CreateNode(N_ALIGNAS), dependent);
+    processAlignas(open);
+    EXPECT_TRUE(ValueDependent(open));
+    EXPECT_FALSE(TreeProcessed(open));
+    EXPECT_EQ(unevaluatedContext, 0);
+}
+
+// Declarations without declarator: an anonymous union at file scope must be static; a friend
+// class declaration asks the class code, which this build lacks.
+TEST_F(DeclaratorTypesTest, AnonymousUnionsAndFriends) {
+    InitNames();
+    StartTables();
+    SmallObject *anon = makeClass(nullptr);
+    Specs s = specs(SP_UNION | SP_CLASSWORD | SP_DEFINES_TYPE);
+    s.typeObject = anon;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable); // the members cannot be entered yet
+    EXPECT_NE(messages().find("Global anonymous union must be declared 'static'"),
+              std::string::npos);
+    setFeature(12, true); // static allowed with a type definition
+    s.bits |= SP_STATIC;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    EXPECT_EQ(messages(), "");
+
+    SmallObject *cls = makeClass("T");
+    s = specs(SP_FRIEND | SP_USER_TYPE);
+    s.typeObject = cls;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    EXPECT_EQ(messages(), ""); // friend T; is not a declaration that declares nothing
+    RemoveScopes();
 }
 
 } // namespace
