@@ -210,7 +210,7 @@ void InitModules() {
     InitTypes();
     InitExtendedLexan();
     // The declarator types reach the token layer above them through these hooks.
-    tokenLayerHooks = {GetNewState,
+    tokenLayerHooks = {GetNewState, SetTypeSpec,
                        [](uint64_t value) {
                            InsertIdentifier("");
                            InsertedValue = value;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/tree/ConstValues.h"
+#include "compiler/tree/Node.h"
 
 #include <cstdint>
 
@@ -23,5 +24,7 @@ enum IntegralConstAnswer : int {
 // Types and evaluates an integral constant expression (error 767 when it is none and report is
 // set); target is the type the value is converted to, or null.
 int integralConstExpression(IRI::Node *node, int64_t *value, bool report, IRI::TypeElem *target);
+// The literal tag of a fundamental type's constants, 0 for a type without one.
+IRI::NodeTag determineIntConstNodeType(IRI::TypeElem *type);
 
 } // namespace QOR::FEC

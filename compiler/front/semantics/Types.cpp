@@ -36,7 +36,7 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-TokenLayerHooks tokenLayerHooks = {nullptr, nullptr, nullptr, nullptr};
+TokenLayerHooks tokenLayerHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 

@@ -100,7 +100,8 @@ bool checkTemplateUsage(IRI::SmallObject *object);
 bool checkTemplateUsage(IRI::TypeElem *type);
 
 // What the declarator types ask of the token layer, which lies above them: whether it is reading
-// the type of a new expression (GetNewState); the empty identifier that stands for a decltype in
+// the type of a new expression (GetNewState); that no type specifier is pending (SetTypeSpec);
+// the empty identifier that stands for a decltype in
 // the token stream with the pending bit the grammar reads back (InsertIdentifier and
 // InsertedValue); and the token layer's flags the declarator code sets: the last operator was a
 // pointer to member (WasPtrToMemb), a friend declaration is in progress (WasFriend). The
@@ -108,6 +109,7 @@ bool checkTemplateUsage(IRI::TypeElem *type);
 // no identifier can be inserted and there are no flags to set.
 struct TokenLayerHooks {
     int (*newState)();
+    void (*setTypeSpec)(int value, bool keep);
     void (*insertDecltype)(uint64_t value);
     int32_t *wasPtrToMemb;
     int32_t *wasFriend;
