@@ -116,7 +116,7 @@ Node *UndefinedValue(TypeElem *type, Node *node) {
     }
     if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b))) {
         node->tag = N_INTEGER;
-    } else if (type != nullptr && grpFLOAT(b)) {
+    } else if (type != nullptr && grpREAL(b)) {
         node->tag = N_DOUBLE;
     } else {
         InternalErrorIn(nullptr, "unknown type in fun-like conversion", "UndefinedValue");
@@ -192,10 +192,9 @@ Node *MakeExpressionNode(QualIdent *qualIdent, SmallObject *member, void *data) 
         if (owner == nullptr || getObMode(owner) != ObClass)
             return plain;
     }
-    Node *result = CreateTripletTree(CreateNode(N_QUAL_NAME),
-                                     thisParam != nullptr ? CreateDataRefNode(thisParam) : nullptr,
-                                     qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr,
-                                     plain);
+    Node *result = CreateTripletTree(
+        CreateNode(N_QUAL_NAME), thisParam != nullptr ? CreateDataRefNode(thisParam) : nullptr,
+        qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, plain);
     result->semantic = reinterpret_cast<void *>(intptr_t(thisParam != nullptr ? 1 : 0));
     result->reserve = CurrentClass();
     return result;
@@ -423,8 +422,8 @@ Node *typeConversion(TypeElem *type, Node *args) {
     return convertArguments(type, args);
 }
 
-constexpr uint64_t castTypeWords = SP_CHAR | SP_SHORT | SP_INT | SP_LONG | SP_SIGNED |
-                                   SP_UNSIGNED | SP_FLOAT | SP_DOUBLE | SP_WCHAR | SP_BOOL;
+constexpr uint64_t castTypeWords = SP_CHAR | SP_SHORT | SP_INT | SP_LONG | SP_SIGNED | SP_UNSIGNED |
+                                   SP_FLOAT | SP_DOUBLE | SP_WCHAR | SP_BOOL;
 
 } // namespace
 
