@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
@@ -234,6 +235,17 @@ uint32_t packTypeMods(uint64_t specs) {
         if ((specs & row.spec) != 0)
             mods |= row.modifier;
     return mods;
+}
+
+TypeElem *getClassBtypeEx(SmallObject *cls) {
+    // A member template of a class made from a template is named as it stands; any other class
+    // by the object that owns its definition.
+    SmallObject *owner = getMembOwner(cls);
+    if (isTemplate(cls) && owner != nullptr && getObMode(owner) == ObClass &&
+        isClassByTemplate(owner))
+        return getClassType(cls);
+    SmallObject *real = getClassReal(cls);
+    return getClassType(real != nullptr ? real : cls);
 }
 
 bool checkTemplateUsage(SmallObject *object) {
@@ -879,7 +891,7 @@ TypeElem *namedType(Specs &specs) {
         return type;
     }
     if (IsIn(bits, classKeys))
-        return object != nullptr ? getClassType(object) : fundamental(TP_INT);
+        return object != nullptr ? getClassBtypeEx(object) : fundamental(TP_INT);
     if (IsIn(bits, SP_ENUM) && object != nullptr)
         return getEnumType(object);
     return nullptr;

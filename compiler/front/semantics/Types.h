@@ -94,6 +94,7 @@ IRI::Node **collect_defaults(IRI::BlockTables *block, int n, int first);
 uint32_t packTypeMods(uint64_t specs);
 
 void reshuffleParameters(int n, IRI::BlockTables *block);
+IRI::TypeElem *getClassBtypeEx(IRI::SmallObject *cls);
 // Error 614 for a class template named without arguments outside its own definition; the type
 // form checks only during the parse.
 bool checkTemplateUsage(IRI::SmallObject *object);

@@ -237,5 +237,38 @@ TEST_F(Tree2BuildersTest, ConstexprConstructorWithTryBlock) {
     EXPECT_EQ(function->right->right->down->down->tag, N_TRY);
 }
 
+// Inside a member function a non-static data member is reached through this; a static member
+// and a name outside any class stay plain references.
+TEST_F(Tree2BuildersTest, NamesInsideMemberFunctions) {
+    SmallObject *cls = makeClass("C");
+    SmallObject *field = member(cls, "field");
+    SmallObject *shared = member(cls, "shared");
+    setVarMembStorage(shared, ST_STATIC);
+    SmallObject *global = var("global");
+    SmallObject *g = declare(ObFunMemb, "g", getClassLocals(cls));
+    BlockTables *block = CreateBlockTables(g, false);
+    setBlock(g, block);
+    NextLevel(g, block);
+    SmallObject *thisParam = declare(ObFormPar, "__this");
+
+    int data = 0;
+    Node *reached = MakeExpressionNode(nullptr, field, &data);
+    ASSERT_EQ(reached->tag, N_QUAL_NAME);
+    EXPECT_EQ(reached->semantic, reinterpret_cast<void *>(intptr_t(1)));
+    EXPECT_EQ(reached->right->down->semantic, thisParam);
+    EXPECT_EQ(reached->right->right->down, nullptr); // no qualifying class
+    Node *plain = reached->right->right->right->down;
+    EXPECT_EQ(plain->semantic, field);
+    EXPECT_EQ(plain->reserve, &data);
+    for (SmallObject *object : {shared, global}) {
+        Node *n = MakeExpressionNode(nullptr, object, nullptr);
+        EXPECT_EQ(n->tag, N_DATA_REF);
+        EXPECT_EQ(n->semantic, object);
+    }
+    takeOffScope();
+    // Outside a member function even a data member is a plain reference.
+    EXPECT_EQ(MakeExpressionNode(nullptr, field, nullptr)->tag, N_DATA_REF);
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
