@@ -10,6 +10,7 @@
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
@@ -20,18 +21,18 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
-#include "compiler/tree/BaseDerived.h"
-#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/Ident.h"
-#include "compiler/front/lexer/Words.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <set>
 #include <string_view>
 
 namespace QOR::FEC {
@@ -347,8 +348,7 @@ Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body) {
 namespace {
 
 SmallObject *dataRefObject(Node *n) {
-    return n != nullptr && n->tag == N_DATA_REF ? static_cast<SmallObject *>(n->semantic)
-                                                : nullptr;
+    return n != nullptr && n->tag == N_DATA_REF ? static_cast<SmallObject *>(n->semantic) : nullptr;
 }
 
 // Whether owner lies on the chain of owners of an object's block.
@@ -362,16 +362,18 @@ bool ownedBy(SmallObject *object, SmallObject *owner) {
     return false;
 }
 
-// Calls check for every direct or indirect base of cls; the walk stops when check answers false.
-bool forAllBases(SmallObject *cls, bool (*check)(SmallObject *), int depth = 0) {
+// Calls check once for every direct or indirect base of cls, however many paths lead to it; the
+// walk stops when check answers false.
+bool forAllBases(SmallObject *cls, bool (*check)(SmallObject *), std::set<SmallObject *> &seen,
+                 int depth = 0) {
     BlockTables *block = getClassLocals(cls);
     int bases = getClassNumBase(cls);
     for (int i = 0; block != nullptr && i < bases && depth < 256; ++i) {
         SmallObject *entry = GiveObjectByNum(i, block);
         SmallObject *base = entry != nullptr ? getClassReal(entry) : nullptr;
-        if (base == nullptr)
+        if (base == nullptr || !seen.insert(base).second)
             continue;
-        if (!check(base) || !forAllBases(base, check, depth + 1))
+        if (!check(base) || !forAllBases(base, check, seen, depth + 1))
             return false;
     }
     return true;
@@ -451,7 +453,8 @@ TypeElem *ProcessThrowPass2(Node *throwNode) {
             throwNode->semantic = ctor;
             globMainClass = cls;
             globList = throwNode;
-            forAllBases(cls, iter_check_public_unambig);
+            std::set<SmallObject *> seen;
+            forAllBases(cls, iter_check_public_unambig, seen);
             checkDtor(cls, throwNode);
         } else if (type != nullptr && classVOID(Btype(type))) {
             MakeError(errorVoidUnaryOperand, expr, "throw");
@@ -482,8 +485,8 @@ Node *ProcessExceptions(SmallObject *function, Node *result) {
             element = operand(element, 0);
         if (element == nullptr)
             continue;
-        auto *type = element->tag == N_TYPEID ? static_cast<TypeElem *>(element->semantic)
-                                              : element->ntype;
+        auto *type =
+            element->tag == N_TYPEID ? static_cast<TypeElem *>(element->semantic) : element->ntype;
         if (type == nullptr)
             continue;
         std::string text = VerbalizeType(type, false, false, false);

@@ -137,7 +137,7 @@ void NewTypeDecl(Specs specs) {
     bool reported62 = false;
     if (object != nullptr && getObXIdent(object) != nullptr && !IsIn(bits, SP_CLASSWORD))
         checkTemplateUsage(object);
-    bool userTypeOnly = (bits & ~SP_CLASSWORD) == SP_USER_TYPE && object != nullptr &&
+    bool userTypeOnly = bits == SP_USER_TYPE && object != nullptr &&
                         (getObMode(object) == ObClass || getObMode(object) == ObEnum);
     if (getFeature(70) && userTypeOnly) {
         if (getObMode(object) == ObClass && isClassByTemplate(object))
@@ -164,7 +164,7 @@ void NewTypeDecl(Specs specs) {
     }
     if (IsIn(bits, SP_CLASS | SP_STRUCT) && IsIn(bits, SP_CLASSWORD) && !friendDecl &&
         !IsIn(bits, SP_DEFINES_TYPE) && object != nullptr && getObMode(object) == ObClass &&
-        !getClassForward(object) && !getClassExplInstDecl(object))
+        !getClassForward(object))
         MakeWarning(warningSuperfluousForward, nullptr, getObIdentString(object));
     if (!getFeature(12) && IsIn(bits, SP_STATIC | SP_EXTERN) && IsIn(bits, SP_ENUM | classKeys))
         MakeError(errorStaticExternInTypeDefinition, nullptr);
