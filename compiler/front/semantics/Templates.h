@@ -41,6 +41,8 @@ int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
 // A type that contains an auto placeholder: null when it has none, else the type with the
 // placeholder replaced (the type itself when no replacement is given).
 IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement);
+// Makes qual the pending dependent qualification (null: none is pending).
+void setIncomplete(IRI::Node *qual);
 // Appends a type to a dependent qualification tree (a new one when qual is null).
 IRI::Node *AddTypeToQual(IRI::Node *qual, IRI::TypeElem *type, bool flag);
 // Whether a type contains a parameter pack; error 819 when it has none.

@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
@@ -271,6 +272,7 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
     if (tokenLayerHooks.insertDecltype == nullptr)
         throw SubsystemUnavailable("the token layer");
     tokenLayerHooks.insertDecltype(value);
+    setIncomplete(incomplete);
     specs->bits = SP_DECLTYPE;
     specs->typeObject = type;
     TypeTag tag = type != nullptr ? NUM(Btype(type), true) : TT_FUND;
@@ -278,10 +280,11 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
                         tag == TT_INST_ID || tag == TT_DECLTYPE;
     if (incomplete != nullptr || templateType) {
         if (value != 0)
-            AddTypeToQual(incomplete, type, false);
+            setIncomplete(AddTypeToQual(incomplete, type, false));
         else
             MakeError(errorDecltypeNotAllowed, incomplete);
     }
+    decQualParsingLevel();
 }
 
 TypeElem *checkNoAuto(TypeElem *type, Node *at) {

@@ -64,6 +64,12 @@ IRI::Node *AddTypeToQual(IRI::Node *, IRI::TypeElem *, bool) {
     throw SubsystemUnavailable("dependent qualified names");
 }
 
+// Dependent qualifications arise only inside templates: there is never one to record here.
+void setIncomplete(IRI::Node *qual) {
+    if (qual != nullptr)
+        throw SubsystemUnavailable("dependent qualified names");
+}
+
 bool checkPackExpansion(IRI::TypeElem *) { throw SubsystemUnavailable("parameter packs"); }
 
 bool isTemplateQual(IRI::TypeElem *) { throw SubsystemUnavailable("dependent qualified names"); }

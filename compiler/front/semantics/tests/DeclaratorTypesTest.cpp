@@ -488,16 +488,19 @@ TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
     tokenLayerHooks.insertDecltype = [](uint64_t value) { handed = value; };
     Specs s = specs(SP_DECLTYPE | SP_CONST);
     s.decltypeOperand = sum;
-    treatDecltype(&s, SP_DTOR, nullptr);
+    // The qualified-name parsing level it leaves at the end is not available in this build.
+    EXPECT_THROW(treatDecltype(&s, SP_DTOR, nullptr), SubsystemUnavailable);
     EXPECT_EQ(handed, SP_DTOR);
     EXPECT_EQ(s.bits, SP_DECLTYPE);
     EXPECT_EQ(s.typeObject, t(TP_INT));
     EXPECT_EQ(InsertedDecltype, t(TP_INT));
     EXPECT_TRUE(globClassOwner);
-    // As a nested-name specifier where none may stand.
+    // A dependent decltype as a nested-name specifier where none may stand.
+    Node *dependent = CreateNode(N_PLUS);
     s = specs(SP_DECLTYPE);
-    s.decltypeOperand = sum;
-    treatDecltype(&s, 0, expression());
+    s.decltypeOperand = dependent;
+    EXPECT_THROW(treatDecltype(&s, 0, nullptr), SubsystemUnavailable);
+    EXPECT_EQ(NUM(Btype(static_cast<TypeElem *>(s.typeObject)), false), TT_DECLTYPE);
     EXPECT_NE(messages().find("decltype is not allowed here"), std::string::npos);
     tokenLayerHooks.insertDecltype = nullptr;
 }
