@@ -252,7 +252,8 @@ bool checkTemplateUsage(SmallObject *object) {
     if (object == nullptr || !isTemplate(object) || TemplateStack::IsCurrent(object) ||
         (getFeature(96) && TemplateStack::InTemplate()))
         return true;
-    MakeError(errorTemplateWithoutInstantiating, nullptr, VerbalizeName(object).c_str());
+    MakeError(errorTemplateWithoutInstantiating, nullptr,
+              VerbalizeObjectName(object, true, false).c_str());
     return false;
 }
 

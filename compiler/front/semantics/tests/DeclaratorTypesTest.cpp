@@ -549,6 +549,44 @@ TEST_F(DeclaratorTypesTest, AnonymousUnionsAndFriends) {
     RemoveScopes();
 }
 
+// A class template named without arguments is reported while parsing, where a declarator
+// derives a type from it; after the parse the check is off. An array of a class that holds a
+// zero-size array is reported where zero-size arrays are allowed, and kept.
+TEST_F(DeclaratorTypesTest, TemplateUsageAndZeroSizeElements) {
+    SmallObject *v = makeClass("V");
+    setClassTmplPar(v, makeObject(ObTemplPars));
+    TSP *d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    Specs s = specs(SP_CLASS);
+    s.typeObject = v;
+    MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    std::string shown = messages();
+    EXPECT_NE(shown.find("Cannot use template 'V' without instantiating"), std::string::npos)
+        << shown;
+    PassNo1 = 2;
+    EXPECT_TRUE(checkTemplateUsage(type(v)));
+    PassNo1 = 1;
+    EXPECT_FALSE(checkTemplateUsage(v));
+    messages();
+
+    SmallObject *holder = makeClass("H");
+    setClassUnsized(holder, true);
+    for (bool allowed : {false, true}) {
+        setFeature(59, allowed);
+        d = EmptyType();
+        MakeArray(0, d, constant(2), 0, 0);
+        s = specs(SP_STRUCT);
+        s.typeObject = holder;
+        EXPECT_EQ(MakeTypeChain(s, d, false, true),
+                  static_cast<TypeElem *>(addArray(type(holder), 2)));
+        DestroyTypeSpec(d);
+        bool reported = messages().find("Arrays of objects containing zero-size arrays are "
+                                        "illegal") != std::string::npos;
+        EXPECT_EQ(reported, allowed);
+    }
+}
+
 } // namespace
 } // namespace testing
 } // namespace QOR::FEC
