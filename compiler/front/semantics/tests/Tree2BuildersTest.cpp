@@ -3,7 +3,11 @@
 // and compared through the trees' source-text form.
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
@@ -12,7 +16,46 @@
 #include "compiler/tree/TreeText.h"
 #include "compiler/tree/TypeChains.h"
 
-namespace QOR::FEC::testing {
+#include <map>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+// Fakes of the declarations, the expression typing and the evaluator: an initialisation is an
+// assignment, an expression has the type it was given, and the copy-constructor check records
+// what it was asked.
+struct CopyCheck {
+    SmallObject *cls = nullptr;
+    bool movable = false;
+    int calls = 0;
+};
+CopyCheck copyCheck;
+SmallObject fakeCtor;
+
+Node *NewAnonymousUnion(SmallObject *) { return nullptr; }
+void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {}
+void free_nested_access_list(SmallObject *) {}
+TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) { return nullptr; }
+std::map<SmallObject *, Node *> initialisers;
+Node *ObjectInitialization(SmallObject *object, uint64_t, Node *init, int32_t) {
+    initialisers[object] = init;
+    return CreateBinTree(CreateNode(N_ASSIGN), CreateDataRefNode(object), init);
+}
+void checkDtor(SmallObject *, Node *) {}
+SmallObject *MakeClassContext(SmallObject *cls, bool, bool, bool *) { return cls; }
+SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *, Node *, Node *,
+                                        bool movable) {
+    copyCheck.cls = cls;
+    copyCheck.movable = movable;
+    ++copyCheck.calls;
+    return &fakeCtor;
+}
+TypeElem *Tree_Type(Node *expr, bool) { return expr->ntype; }
+TypeElem *Tree_TypeExEx(Node *expr, bool) { return expr->ntype; }
+int integralConstExpression(Node *, int64_t *, bool, TypeElem *) { return ICE_NOT_CONSTANT; }
+
+namespace testing {
 namespace {
 
 class Tree2BuildersTest : public SemanticsTest {
@@ -20,6 +63,8 @@ protected:
     void SetUp() override {
         SemanticsTest::SetUp();
         InitTree2();
+        copyCheck = CopyCheck();
+        initialisers.clear();
     }
     SmallObject *var(const char *name, TypeElem *type = nullptr) {
         SmallObject *v = declare(ObVar, name);
@@ -298,5 +343,108 @@ TEST_F(Tree2BuildersTest, AmbiguousPublicBaseOfAThrownClass) {
     EXPECT_EQ(shown(), "");
 }
 
+// for (int x : a) over int a[4]: the range, begin and end objects initialised in turn, the loop
+// from begin to end, and the loop variable initialised from *begin in front of the body.
+TEST_F(Tree2BuildersTest, RangeForLoop) {
+    SmallObject *a = var("a", addArray(t(TP_INT), 4));
+    NewScope(ObCmpd, nullptr, 0);
+    NewScope(ObCmpd, nullptr, 0);
+    NewScope(ObCmpd, nullptr, 0);
+    SmallObject *range = var("__range", getVarType(a));
+    SmallObject *begin = var("__begin");
+    SmallObject *end = var("__end");
+    SmallObject *x = var("x");
+    Node *init = CreateDataRefNode(a);
+    init->ntype = getVarType(a);
+    int level = CurrentLevel();
+    Node *body = CreateIntegerNode(7);
+    Node *loop = processRangeFor(CreateNode(N_FOR), range, begin, end, x, init, body);
+    EXPECT_EQ(CurrentLevel(), level - 3);
+    // The condition's conversion to bool prints as "()": this fixture names no types.
+    EXPECT_EQ(text(loop), "{\n"
+                          "    ::__range=::a\n"
+                          "    {\n"
+                          "        ::__begin=::__range\n"
+                          "        ::__end=::__range+4\n"
+                          "        for ( ; ()::__begin!=::__end; ++::__begin )\n"
+                          "            {\n"
+                          "                ::x=*::__begin\n"
+                          "                7\n"
+                          "            }\n"
+                          "\n"
+                          "    }\n"
+                          "\n"
+                          "}\n");
+}
+
+// A dependent range leaves its begin and end to the instantiation.
+TEST_F(Tree2BuildersTest, RangeForOverADependentRange) {
+    NewScope(ObCmpd, nullptr, 0);
+    NewScope(ObCmpd, nullptr, 0);
+    NewScope(ObCmpd, nullptr, 0);
+    SmallObject *range = var("__range");
+    SmallObject *begin = var("__begin");
+    SmallObject *end = var("__end");
+    Node *init = CreateNode(N_EMPTY);
+    init->typeDependent = true;
+    processRangeFor(CreateNode(N_FOR), range, begin, end, var("x"), init, nullptr);
+    Node *first = initialisers[begin];
+    Node *last = initialisers[end];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->tag, N_BEGIN_FOR);
+    EXPECT_EQ(first->semantic, range);
+    EXPECT_EQ(first->reserve, last);
+    EXPECT_EQ(last->tag, N_END_FOR);
+    EXPECT_EQ(last->semantic, range);
+}
+
+// throw x for a class lvalue inside a try block may move x; throw of void is reported.
+TEST_F(Tree2BuildersTest, ThrowOperands) {
+    Node *nothing = at(CreateNode(N_EMPTY));
+    nothing->ntype = t(TP_VOID);
+    nothing->treeProcessed = true;
+    Node *throwVoid = CreateUnTree(CreateNode(N_THROW), nothing);
+    EXPECT_EQ(ProcessThrowPass2(throwVoid), t(TP_VOID));
+    EXPECT_NE(shown().find("Operand of unary 'throw' operator cannot be of type 'void'"),
+              std::string::npos);
+    EXPECT_TRUE(throwVoid->treeProcessed);
+
+    Node *dependent = CreateNode(N_EMPTY);
+    dependent->typeDependent = true;
+    Node *throwDependent = CreateUnTree(CreateNode(N_THROW), dependent);
+    EXPECT_EQ(ProcessThrowPass2(throwDependent), nullptr);
+    EXPECT_TRUE(throwDependent->typeDependent);
+
+    SmallObject *cls = makeClass("E");
+    SmallObject *tryBlock = NewScope(ObCmpd, nullptr, 84);
+    setCmpdTry(tryBlock, true);
+    setBlockContext(tryBlock);
+    SmallObject *e = variable("e", CurrLevel, ST_AUTO);
+    setVarType(e, getClassType(cls));
+    setVarOwner(e, tryBlock);
+    Node *operand = CreateDataRefNode(e);
+    operand->ntype = getClassType(cls);
+    operand->lValue = true;
+    // The implicit definition of the chosen constructor is not available in this build.
+    EXPECT_THROW(ProcessThrowPass2(CreateUnTree(CreateNode(N_THROW), operand)),
+                 SubsystemUnavailable);
+    EXPECT_EQ(copyCheck.calls, 1);
+    EXPECT_EQ(copyCheck.cls, cls);
+    EXPECT_TRUE(copyCheck.movable);
+    setBlockContext(nullptr);
+    RemoveScopes();
+}
+
+// A class handler's parameter is copied from the thrown object, so its copy is checked.
+TEST_F(Tree2BuildersTest, ClassHandlersCheckTheirCopy) {
+    SmallObject *cls = makeClass("E");
+    Node *handler = CreateHandlerNode(nullptr, getClassType(cls), CreateCmpdNode());
+    CreateTryBlock(CreateCmpdNode(), list({handler}), false);
+    EXPECT_EQ(copyCheck.calls, 1);
+    EXPECT_EQ(copyCheck.cls, cls);
+    EXPECT_FALSE(copyCheck.movable);
+}
+
 } // namespace
-} // namespace QOR::FEC::testing
+} // namespace testing
+} // namespace QOR::FEC
