@@ -1,4 +1,4 @@
-// Declarations without declarator, decltype and auto.
+// Declarations without declarator, decltype, auto and alignment specifiers.
 //
 // The checks of NewTypeDecl run in a fixed order and each reports one numbered diagnostic and
 // goes on; decltype types its operand through the expression typing and answers the declared

@@ -1,9 +1,11 @@
-// Declarations without a declarator, the decltype specifier and the auto placeholder.
+// Declarations without a declarator, the decltype specifier, the auto placeholder and the
+// evaluation of alignment specifiers.
 //
 // A declaration such as `struct S;` or `int;` has specifiers only: NewTypeDecl checks which of
 // them may stand alone. `decltype(e)` is the declared type of a named entity, or the type of the
 // expression (a reference for an lvalue in parentheses); `auto` is a typedef placeholder whose
-// parameter type stands for the type still to be deduced.
+// parameter type stands for the type still to be deduced. An alignas takes the largest of its
+// arguments' alignments.
 #pragma once
 
 #include "compiler/front/semantics/Specifiers.h"

@@ -715,6 +715,16 @@ TypeElem *CorrectFunctionTypes(TCCODE *fun, TCCODE *end, TypeElem *base, uint64_
     mods |= packTypeMods(pending & (SP_CALLING_CONVENTIONS | SP_MSRETURN | SP_CLOSURE));
     pending = 0;
     ret = checkFunctionType(ret, nullptr);
+    // An unnamed function that only owned the prototype scope stands for nothing once the type
+    // is made.
+    BlockTables *prototype = BLK(fun[1]);
+    SmallObject *owner = prototype != nullptr ? GetOwner(prototype) : nullptr;
+    if (owner != nullptr && owner->ident == nullptr &&
+        (owner->kind == ObFun || owner->kind == ObFunMemb || owner->kind == ObFunConv)) {
+        setForward(owner, 0);
+        setObMode(owner, ObNone);
+        setNoneOrigin(owner, nullptr);
+    }
     return functionFromCells(fun, ret, pending, keepLinkage, mods);
 }
 

@@ -419,6 +419,20 @@ TEST_F(DeclaratorTypesTest, FunctionModifiersAndClosures) {
     EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
 }
 
+// The unnamed function that owned a prototype scope is emptied once the type is made; a named
+// owner is left alone.
+TEST_F(DeclaratorTypesTest, PrototypeOwnersAreEmptied) {
+    for (const char *name : {static_cast<const char *>(nullptr), "g"}) {
+        SmallObject *owner = named(ObFun, name);
+        setFunForward(owner, true);
+        BlockTables *block = CreateBlockTables(owner, false);
+        TSP *d = EmptyType();
+        MakeFunction(d, block, 0, 0, RQ_NONE, nullptr, nullptr);
+        EXPECT_EQ(spell(SP_INT, d), VerbalizeType(fn(t(TP_INT), {}), false, false, false));
+        EXPECT_EQ(getObMode(owner), name == nullptr ? ObNone : ObFun);
+    }
+}
+
 // With dialect feature 44 a prototype's parameters move in front of the other objects of its
 // block, each group in its order.
 TEST_F(DeclaratorTypesTest, ParametersMoveFirstWithFeature44) {
