@@ -14,6 +14,7 @@
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -889,12 +890,20 @@ TypeElem *namedType(Specs &specs) {
         return getTypedefParType(object);
     }
     if (IsIn(bits, SP_USER_TYPE) && object != nullptr) {
+        object = PassAccmods(object);
         TypeElem *type = nullptr;
-        if (getObMode(object) == ObTypedef)
+        bool autoTypedef = getObMode(object) == ObTypedef && getTypedefAuto(object);
+        if (getObMode(object) == ObTypedef && !autoTypedef && !isTemplate(object))
             type = getTypedefType(object);
         else if (getObMode(object) == ObAcc)
             type = getAccType(object);
-        return type != nullptr ? type : getTypeType(object);
+        // A name of a template, other than a member of the class being defined, stays dependent
+        // where dialect feature 96 lets templates be parsed loosely.
+        bool looseTemplate =
+            getFeature(96) && isInTemplate(object) && getMembOwner(object) != CurrentClass();
+        if (type == nullptr || looseTemplate)
+            type = autoTypedef ? getTypedefParType(object) : getTypeType(object);
+        return type;
     }
     if (IsIn(bits, SP_TEMPLATE_INST)) {
         auto *type = static_cast<TypeElem *>(specs.typeObject);

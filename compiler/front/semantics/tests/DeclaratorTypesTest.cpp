@@ -419,6 +419,37 @@ TEST_F(DeclaratorTypesTest, FunctionModifiersAndClosures) {
     EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
 }
 
+// A typedef name gives its type, also through an access declaration; the auto placeholder
+// gives the type that stands for the deduced one.
+TEST_F(DeclaratorTypesTest, TypedefNames) {
+    SmallObject *i = named(ObTypedef, "I");
+    setTypedefType(i, t(TP_UINT));
+    SmallObject *access = named(ObAcc, "I");
+    setAccOrigin(access, i);
+    for (SmallObject *name : {i, access}) {
+        TSP *d = EmptyType();
+        MakePtrRef(op(TC_POINTER), d, 0);
+        Specs s = specs(SP_USER_TYPE);
+        s.typeObject = name;
+        EXPECT_EQ(MakeTypeChain(s, d, false, true), static_cast<TypeElem *>(addPtr(t(TP_UINT))));
+        DestroyTypeSpec(d);
+    }
+    Specs s = specs(SP_AUTO_TYPE);
+    correctionForAuto(s, nullptr, false);
+    EXPECT_EQ(s.typeObject, nullptr); // no placeholder asked for
+    InitNames();
+    StartTables();
+    correctionForAuto(s, nullptr, true);
+    auto *placeholder = static_cast<SmallObject *>(s.typeObject);
+    ASSERT_NE(placeholder, nullptr);
+    s.bits = SP_USER_TYPE;
+    TSP *d = EmptyType();
+    EXPECT_EQ(MakeTypeChain(s, d, false, true), getTypedefParType(placeholder));
+    DestroyTypeSpec(d);
+    EXPECT_EQ(NUM(Btype(getTypedefParType(placeholder)), false), TT_AUTO);
+    RemoveScopes();
+}
+
 // The unnamed function that owned a prototype scope is emptied once the type is made; a named
 // owner is left alone.
 TEST_F(DeclaratorTypesTest, PrototypeOwnersAreEmptied) {
