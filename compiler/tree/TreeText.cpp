@@ -241,7 +241,7 @@ std::string special(int b, Node *n, const TreeForm &f) {
     case N_DECL_BLOCK:
         return block(b, n);
     case N_COMPOUND:
-        return block(b, n->right);
+        return block(b, operand(n, 1)); // the block hangs below the operand holder
     case N_IF: {
         std::string text = "if ( " + sub(operand(n, 1)) + " )\n" + statement(b, operand(n, 2));
         if (Node *otherwise = operand(n, 3))

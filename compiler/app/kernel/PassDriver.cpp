@@ -14,9 +14,11 @@
 #include "compiler/app/numeric/x64.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/Fatal.h"
 #include "compiler/tree/FileNames.h"
@@ -207,6 +209,13 @@ void InitModules() {
     InitGenClassOffset();
     InitTypes();
     InitExtendedLexan();
+    // The declarator types reach the token layer above them through these hooks.
+    tokenLayerHooks = {GetNewState, SetTypeSpec,
+                       [](uint64_t value) {
+                           InsertIdentifier("");
+                           InsertedValue = value;
+                       },
+                       &WasPtrToMemb, &WasFriend};
     InitErrors();
     InitLexanPre();
     InitRunTime();

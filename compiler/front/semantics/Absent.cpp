@@ -16,8 +16,6 @@ int32_t PassNo = 0;
 int32_t PassNo1 = 0;
 
 void InitContext() { absent(); }
-void InitTypes() { absent(); }
-void InitTreeType() { absent(); }
 void InitPass2() { absent(); }
 IRI::Node *pass1(IRI::Node *) { absent(); }
 IRI::Node *pass1a(IRI::Node *) { absent(); }

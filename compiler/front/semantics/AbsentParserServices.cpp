@@ -31,6 +31,9 @@ void restoreQualIdent(QualIdent *, QualIdent *) { absent(); }
 void releaseQualIdent(QualIdent *) { absent(); }
 void UnqualifiedName(IRI::XSYM *, bool, IRI::SmallObject *, IRI::TypeElem *) { absent(); }
 IRI::SmallObject *MakeContext(QualIdent *, IRI::SmallObject **) { absent(); }
+void decQualParsingLevel() { absent(); }
+IRI::SmallObject *LastQualifier(const QualIdent *) { absent(); }
+IRI::XSYM *UnqualifiedIdent(const QualIdent *) { absent(); }
 ContextState *saveContextState() { absent(); }
 void restoreContextState(const ContextState *) { absent(); }
 ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *) : saved{} { absent(); }

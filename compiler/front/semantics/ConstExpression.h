@@ -4,6 +4,9 @@
 #pragma once
 
 #include "compiler/tree/ConstValues.h"
+#include "compiler/tree/Node.h"
+
+#include <cstdint>
 
 namespace QOR::FEC {
 
@@ -11,5 +14,17 @@ namespace QOR::FEC {
 IRI::general_type iCalculateTree(IRI::Node *node, bool asLvalue, bool checkMode,
                                  IRI::general_type *target, IRI::SmallObject *member, bool ignored);
 bool EQGeneralTypeValues(const IRI::general_type &a, const IRI::general_type &b);
+
+// The answers of integralConstExpression.
+enum IntegralConstAnswer : int {
+    ICE_NOT_CONSTANT = 0,
+    ICE_CONSTANT = 1,  // the value is stored
+    ICE_DEPENDENT = 6, // type- or value-dependent
+};
+// Types and evaluates an integral constant expression (error 767 when it is none and report is
+// set); target is the type the value is converted to, or null.
+int integralConstExpression(IRI::Node *node, int64_t *value, bool report, IRI::TypeElem *target);
+// The literal tag of a fundamental type's constants, 0 for a type without one.
+IRI::NodeTag determineIntConstNodeType(IRI::TypeElem *type);
 
 } // namespace QOR::FEC

@@ -62,6 +62,11 @@ void releaseQualIdent(QualIdent *saved);
 void UnqualifiedName(IRI::XSYM *name, bool flag, IRI::SmallObject *scope, IRI::TypeElem *type);
 IRI::XSYM *ClassOriginName(IRI::SmallObject *cls);
 IRI::SmallObject *MakeContext(QualIdent *record, IRI::SmallObject **qualifyingClass);
+// Leaves a level of qualified-name parsing.
+void decQualParsingLevel();
+// The last qualifier of a record (null for an unqualified name) and its unqualified name.
+IRI::SmallObject *LastQualifier(const QualIdent *record);
+IRI::XSYM *UnqualifiedIdent(const QualIdent *record);
 
 // The qualified-name stacks of the context module, saved with a trial parse.
 struct ContextState;

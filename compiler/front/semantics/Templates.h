@@ -79,6 +79,25 @@ private:
     IRI::SmallObject *tmpl_;
 };
 
+// A type that contains an auto placeholder: null when it has none, else the type with the
+// placeholder replaced (the type itself when no replacement is given).
+IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement);
+// Makes qual the pending dependent qualification (null: none is pending).
+void setIncomplete(IRI::Node *qual);
+// Appends a type to a dependent qualification tree (a new one when qual is null).
+IRI::Node *AddTypeToQual(IRI::Node *qual, IRI::TypeElem *type, bool flag);
+// Whether a type contains a parameter pack; error 819 when it has none.
+bool checkPackExpansion(IRI::TypeElem *type);
+// Matches the open template header against a class declaration.
+void CheckTemplateHeader(IRI::SmallObject *cls, int level, bool *isSpecialization);
+// Whether a qualified type names a template through its qualification.
+bool isTemplateQual(IRI::TypeElem *type);
+// The templates being defined.
+struct TemplateStack {
+    static bool InTemplate();
+    static bool IsCurrent(IRI::SmallObject *object);
+};
+
 // The template whose body is being replayed, or null; whether a template header is open.
 IRI::SmallObject *getBodyLexemOriginal();
 bool templateStackNotEmpty();

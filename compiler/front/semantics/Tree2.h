@@ -9,6 +9,7 @@
 
 #include "compiler/app/files/FileTable.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Specifiers.h"
 #include "compiler/tree/Node.h"
 
 #include <cstdint>
@@ -65,6 +66,20 @@ Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody);
 Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body);
 Node *isTryBlock(Node *node);
 
+// Range-based for: the loop over the range object, and the begin and end expressions of a
+// range (given nodes are reused); false when a class range lacks begin or end.
+Node *processRangeFor(Node *forNode, SmallObject *range, SmallObject *begin, SmallObject *end,
+                      SmallObject *loopVar, Node *rangeInit, Node *body);
+bool createRangeForBeginEndNodes(SmallObject *range, Node **beginExpr, Node **endExpr);
+
+// Types a throw expression; whether an lvalue operand may be moved from, the innermost try or
+// catch block being block; the check of one base of the thrown class (a class-walk callback).
+TypeElem *ProcessThrowPass2(Node *throwNode);
+bool determineMovePossible(Node *expr, SmallObject *block);
+bool iter_check_public_unambig(SmallObject *base);
+// Checks the types of a function's exception specification when result is not null.
+Node *ProcessExceptions(SmallObject *function, Node *result);
+
 // Structured exception handling; the kind codes come from the grammar and are only stored.
 using sehTryType = int32_t;
 using exceptType = int32_t;
@@ -105,6 +120,7 @@ Node *CreateIntegerNode(char *text);
 Node *CreateStringNode(char *text);
 char *getString(Node *node);
 Node *UndefinedValue(uint64_t specifiers);
+Node *UndefinedValue(TypeElem *type, Node *node);
 
 Node *CreateDataRefNode(SmallObject *object);
 Node *CreateDataRefNode(SmallObject *object, const std::vector<SmallObject *> *candidates);
@@ -112,11 +128,26 @@ Node *CreateTypeIdNode(TypeElem *type, bool selfReference);
 Node *CreateThisNode(SmallObject *thisParam);
 Node *CreateThisNode();
 
+struct QualIdent;
+// The expression for a (possibly qualified) name: a member reached through this gets a
+// QUAL_NAME over the this parameter and the qualifying class.
+Node *MakeExpressionNode(QualIdent *qualIdent, SmallObject *member, void *data);
+
+// Member access, also through anonymous unions: an alias (object kind 26) names a member of an
+// anonymous union through that union's object, and is spelled out as base.u1.u2...member.
+Node *CreateThisTree(SmallObject *thisParam, SmallObject *member, Node *base);
+Node *CreateDirectUnnamedTree(SmallObject *alias);
+Node *CreateIndirectUnnamedTree(Node *base, SmallObject *alias);
+Node *GrowUnnamedTree(Node *expr, SmallObject *alias);
+SmallObject *getMouPrevious(SmallObject *alias, bool &isMember);
+
 Node *CreateTypeConversion(TypeElem *type, Node *expr, bool variablyModified, bool inPlace);
 Node *CreateForcedTypeConversion(TypeElem *type, Node *expr);
 bool CheckOneElement(Node *args);
 bool CheckExplicit(uint64_t specifiers);
 TypeElem *toPointer(TypeElem *type);
+// A functional cast T(args); null after a reported error.
+Node *FunctionalTypeConversion(Specs specs, Node *args);
 
 Node *addPack(Node *expr, int index);
 bool isPackNode(Node *node);

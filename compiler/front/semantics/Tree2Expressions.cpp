@@ -10,14 +10,24 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,11 +71,14 @@ Node *UndefinedValue(uint64_t specifiers) {
     uint64_t mask =
         specifiers & (SP_CHAR | SP_SHORT | SP_INT | SP_LONG | SP_SIGNED | SP_UNSIGNED | SP_FLOAT |
                       SP_DOUBLE | SP_WCHAR | SP_BOOL | SP_DTOR | SP_CHAR16 | SP_CHAR32);
+    constexpr uint64_t intWords = SP_UNSIGNED | SP_INT | SP_SHORT | SP_SIGNED;
     NodeTag tag = N_INTEGER;
     if ((mask & SP_LONG_LONG) == SP_LONG_LONG)
         tag = N_LL_INTEGER;
-    else if (mask == SP_UNSIGNED || mask == SP_INT || mask == SP_SHORT || mask == SP_SIGNED)
-        tag = N_INTEGER;
+    else if ((mask & (SP_BOOL | SP_DTOR)) == (SP_BOOL | SP_DTOR))
+        tag = N_BIT;
+    else if (mask != 0 && (mask & ~intWords) == 0)
+        tag = N_INTEGER; // unsigned int(), short int() and the single words
     else if (mask == SP_CHAR)
         tag = N_CHARACTER;
     else if (mask == SP_LONG)
@@ -87,6 +100,30 @@ Node *UndefinedValue(uint64_t specifiers) {
         InternalErrorIn(nullptr, "bad scale in fun-like conversion", "UndefinedValue");
     }
     return textNode(tag, nullptr);
+}
+
+Node *UndefinedValue(TypeElem *type, Node *node) {
+    if (node == nullptr)
+        node = CreateNode(N_INTEGER);
+    node->semantic = nullptr;
+    Btype b(type);
+    if (type != nullptr && classFUNDAMENTAL(b) && grpINTEGRAL(b)) {
+        NodeTag tag = determineIntConstNodeType(type);
+        if (tag != 0) {
+            node->tag = tag;
+            return node;
+        }
+    }
+    if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b))) {
+        node->tag = N_INTEGER;
+    } else if (type != nullptr && grpREAL(b)) {
+        node->tag = N_DOUBLE;
+    } else {
+        InternalErrorIn(nullptr, "unknown type in fun-like conversion", "UndefinedValue");
+        return node;
+    }
+    CreateTypeConversion(type, node, false, true);
+    return node;
 }
 
 Node *CreateDataRefNode(SmallObject *object) {
@@ -129,6 +166,106 @@ Node *CreateThisNode() {
         return nullptr;
     }
     return CreateDataRefNode(thisParam);
+}
+
+Node *MakeExpressionNode(QualIdent *qualIdent, SmallObject *member, void *data) {
+    SmallObject *qualifier = qualIdent != nullptr ? LastQualifier(qualIdent) : nullptr;
+    SmallObject *thisParam = FirstParameter(false);
+    Node *plain = nullptr;
+    if (member != nullptr) {
+        plain = CreateDataRefNode(member);
+    } else {
+        plain = CreateNode(N_MEMBER);
+        plain->semantic = qualIdent != nullptr ? UnqualifiedIdent(qualIdent) : nullptr;
+    }
+    plain->reserve = data;
+    if (thisParam == nullptr && qualifier == nullptr)
+        return plain;
+    if (member != nullptr) {
+        SmallObject *named = member;
+        if (getObMode(named) == ObMou)
+            named = getMouMember(named);
+        if (named != nullptr && getObMode(named) == ObVarMemb &&
+            getVarMembStorage(named) == ST_STATIC)
+            return plain;
+        SmallObject *owner = getMembOwner(member);
+        if (owner == nullptr || getObMode(owner) != ObClass)
+            return plain;
+    }
+    Node *result = CreateTripletTree(
+        CreateNode(N_QUAL_NAME), thisParam != nullptr ? CreateDataRefNode(thisParam) : nullptr,
+        qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, plain);
+    result->semantic = reinterpret_cast<void *>(intptr_t(thisParam != nullptr ? 1 : 0));
+    result->reserve = CurrentClass();
+    return result;
+}
+
+Node *CreateThisTree(SmallObject *thisParam, SmallObject *member, Node *base) {
+    if (base == nullptr) {
+        if (thisParam == nullptr)
+            return CreateDataRefNode(member);
+        base = CreateDataRefNode(thisParam);
+    }
+    if (member != nullptr && getObMode(member) == ObMou)
+        return CreateIndirectUnnamedTree(base, member);
+    return CreateTripletTree(CreateNode(N_INDR_PTR), base, nullptr, CreateDataRefNode(member));
+}
+
+Node *CreateDirectUnnamedTree(SmallObject *alias) {
+    return GrowUnnamedTree(CreateDataRefNode(getMouObject(alias)), alias);
+}
+
+Node *CreateIndirectUnnamedTree(Node *base, SmallObject *alias) {
+    Node *access = CreateTripletTree(CreateNode(N_INDR_PTR), base, nullptr,
+                                     CreateDataRefNode(getMouObject(alias)));
+    return GrowUnnamedTree(access, alias);
+}
+
+SmallObject *getMouPrevious(SmallObject *alias, bool &isMember) {
+    isMember = false;
+    if (alias == nullptr || getObMode(alias) != ObMou)
+        return nullptr;
+    SmallObject *target = getMouMember(alias);
+    SmallObject *unionObject = getMouObject(alias);
+    TypeElem *unionType = unionObject != nullptr ? getVarMembType(unionObject) : nullptr;
+    if (unionType == nullptr || !classCLASS(Btype(unionType)))
+        return nullptr;
+    BlockTables *block = getClassLocals(OBJ(Btype(unionType)));
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        if (o == target) {
+            isMember = true;
+            return o;
+        }
+        if (o != nullptr && o != alias && getObMode(o) == ObMou && getMouMember(o) == target)
+            return o;
+    }
+    return nullptr;
+}
+
+Node *GrowUnnamedTree(Node *expr, SmallObject *alias) {
+    // Each step pushes the expression built so far down into a fresh node and makes the top a
+    // member access of the next union object, or of the member itself at the last step.
+    for (;;) {
+        bool isMember = false;
+        SmallObject *next = getMouPrevious(alias, isMember);
+        if (next == nullptr)
+            return expr;
+        Node *fresh = CreateNode(expr->tag);
+        fresh->semantic = expr->semantic;
+        fresh->pos = expr->pos;
+        fresh->right = expr->right;
+        if (fresh->right != nullptr)
+            fresh->right->left = fresh;
+        expr->right = nullptr;
+        expr->tag = N_DIR_PTR;
+        expr->semantic = nullptr;
+        SmallObject *x = isMember ? next : getMouObject(next);
+        CreateTripletTree(expr, fresh, nullptr, CreateDataRefNode(x));
+        if (isMember)
+            return expr;
+        alias = next;
+    }
 }
 
 Node *CreateTypeConversion(TypeElem *type, Node *expr, bool variablyModified, bool inPlace) {
@@ -217,6 +354,148 @@ TypeElem *toPointer(TypeElem *type) {
     default:
         return type;
     }
+}
+
+namespace {
+
+// The conversion of the arguments to type (after the one-element check).
+Node *convertArguments(TypeElem *type, Node *args) {
+    if (!CheckOneElement(args))
+        return nullptr;
+    return CreateTypeConversion(type, args, false, false);
+}
+
+bool isList(Node *n) { return n != nullptr && n->tag == N_LIST; }
+
+Node *selfCall(SmallObject *ctor, Node *args) {
+    Node *call = CreateBinTree(CreateNode(N_FUN_CALL), CreateDataRefNode(ctor), args);
+    call->reserve = call;
+    return call;
+}
+
+Node *classConversion(SmallObject *cls, Node *args) {
+    checkTemplateUsage(cls);
+    TypeElem *type = getClassType(cls);
+    if (IRI::isInTemplate(cls))
+        return CreateTypeConversion(type, args, false, false);
+    if (isClassByTemplate(cls) && getClassForward(cls))
+        MakeClassInstantiation(cls, false);
+    if (args != nullptr) {
+        SmallObject *ctor = FindCtorInClass(cls);
+        if (isList(args)) {
+            if (ctor == nullptr) {
+                MakeError(errorNoConstructor, args, VerbalizeName(cls).c_str());
+                return nullptr;
+            }
+            return selfCall(ctor, args);
+        }
+        return CreateTypeConversion(type, args, false, false);
+    }
+    SmallObject *ctor = FindDefaultCtor(cls);
+    if (ctor == nullptr) {
+        MakeError(errorNoDefaultConstructor, nullptr, VerbalizeName(cls).c_str());
+        return nullptr;
+    }
+    return selfCall(ctor, nullptr);
+}
+
+// T(args) for a type named by a typedef, a decltype or a template instance.
+Node *typeConversion(TypeElem *type, Node *args) {
+    Btype b(type);
+    if (classCLASS(b))
+        return classConversion(OBJ(b), args);
+    if (classFUNDAMENTAL(b) || grpENUM(b)) {
+        if (args == nullptr)
+            return UndefinedValue(type, nullptr);
+        return convertArguments(type, args);
+    }
+    if (args == nullptr) {
+        TypeTag tag = NUM(b, true);
+        if (grpPOINTER(b)) {
+            args = CreateNode(N_INTEGER);
+        } else if (tag != TT_TEMPL_PAR && tag != TT_QUAL && tag != TT_INST && tag != TT_DECLTYPE) {
+            MakeError(errorUndefinedValueType, nullptr,
+                      VerbalizeType(type, false, false, false).c_str());
+            return nullptr;
+        }
+    }
+    return convertArguments(type, args);
+}
+
+constexpr uint64_t castTypeWords = SP_CHAR | SP_SHORT | SP_INT | SP_LONG | SP_SIGNED | SP_UNSIGNED |
+                                   SP_FLOAT | SP_DOUBLE | SP_WCHAR | SP_BOOL;
+
+} // namespace
+
+Node *FunctionalTypeConversion(Specs specs, Node *args) {
+    if (tokenLayerHooks.setTypeSpec != nullptr)
+        tokenLayerHooks.setTypeSpec(0, false);
+    if (isList(args) && args->right != nullptr && args->right->right == nullptr) {
+        Node *only = args->right->down;
+        args->right->down = nullptr;
+        if (only != nullptr)
+            only->up = nullptr;
+        DeleteNode(args->right);
+        DeleteNode(args);
+        args = only;
+    }
+    uint64_t bits = specs.bits;
+    auto *object = static_cast<SmallObject *>(specs.typeObject);
+    if (IsIn(bits, SP_CLASS | SP_STRUCT | SP_UNION)) {
+        if (!CheckExplicit(bits) || object == nullptr)
+            return nullptr;
+        return classConversion(object, args);
+    }
+    if (IsIn(bits, castTypeWords)) {
+        if (args == nullptr)
+            return UndefinedValue(bits);
+        if (!CheckOneElement(args))
+            return nullptr;
+        TSP *scratch = EmptyType();
+        TypeElem *type = MakeTypeChain(specs, scratch, false, true);
+        DestroyTypeSpec(scratch);
+        return CreateTypeConversion(type, args, false, false);
+    }
+    if (IsIn(bits, SP_ENUM)) {
+        if (!CheckExplicit(bits) || object == nullptr)
+            return nullptr;
+        TypeElem *type = getEnumType(object);
+        if (args == nullptr)
+            return UndefinedValue(type, nullptr);
+        return convertArguments(type, args);
+    }
+    if (IsIn(bits, SP_USER_TYPE) && object != nullptr) {
+        if (isTemplateParameter(object))
+            return CreateTypeConversion(getTypeType(object), args, false, false);
+        TypeElem *type = nullptr;
+        switch (getObMode(object)) {
+        case ObTypedef:
+            type = getTypedefType(object);
+            break;
+        case ObAcc:
+            type = getAccType(object);
+            break;
+        case ObClass:
+            type = getClassType(object);
+            break;
+        case ObEnum:
+            type = getEnumType(object);
+            break;
+        default:
+            break;
+        }
+        if (type == nullptr)
+            type = getTypeType(object);
+        return typeConversion(type, args);
+    }
+    if (IsIn(bits, SP_DECLTYPE)) {
+        TypeElem *type = processDecltype(specs.decltypeOperand, nullptr);
+        return type != nullptr ? typeConversion(type, args) : nullptr;
+    }
+    if (IsIn(bits, SP_TEMPLATE_INST))
+        return CreateTypeConversion(static_cast<TypeElem *>(specs.typeObject), args, false, false);
+    InternalErrorIn(nullptr, "wrong type in function-like conversion", "FunctionalTypeConversion");
+    return nullptr;
 }
 
 Node *addPack(Node *expr, int index) {

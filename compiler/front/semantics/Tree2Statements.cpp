@@ -10,19 +10,29 @@
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <set>
 #include <string_view>
 
 namespace QOR::FEC {
@@ -238,6 +248,9 @@ void checkHandler(Node *handler) {
         if (cls != nullptr && getClassForward(cls))
             MakeError(errorCatchIncomplete, handler,
                       VerbalizeType(type, false, false, false).c_str());
+        else if (cls != nullptr)
+            // The handler's parameter is copied from the thrown object.
+            check_copy_ctor_invocation(cls, type, nullptr, handler, false);
     }
     TypeElem *adjusted = toPointer(type);
     handler->semantic = adjusted;
@@ -281,6 +294,12 @@ Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
             BindNodes(bodyHolder, block(tryNode), 0);
         }
         result = body;
+        auto *ctor = static_cast<SmallObject *>(body->semantic);
+        if (body->tag == N_CTOR && ctor != nullptr && getObMode(ctor) == ObFunMemb &&
+            getFunMembConstexpr(ctor)) {
+            MakeError(errorConstexprCtorTryBlock, body, VerbalizeName(ctor).c_str());
+            setFunMembConstexpr(ctor, false);
+        }
     }
     bool afterEllipsis = false;
     for (Node *holder = handlers != nullptr ? handlers->right : nullptr; holder != nullptr;
@@ -324,6 +343,265 @@ Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body) {
         body = AddNodeFirst(body, datum);
     }
     return CreateUnTree(handler, body);
+}
+
+namespace {
+
+SmallObject *dataRefObject(Node *n) {
+    return n != nullptr && n->tag == N_DATA_REF ? static_cast<SmallObject *>(n->semantic) : nullptr;
+}
+
+// Whether owner lies on the chain of owners of an object's block.
+bool ownedBy(SmallObject *object, SmallObject *owner) {
+    SmallObject *o = object->kind == ObVar ? getVarOwner(object) : nullptr;
+    for (int depth = 0; o != nullptr && depth < 4096; ++depth) {
+        if (o == owner)
+            return true;
+        o = o->kind == ObCmpd ? getCmpdOwner(o) : nullptr;
+    }
+    return false;
+}
+
+// Calls check once for every direct or indirect base of cls, however many paths lead to it; the
+// walk stops when check answers false.
+bool forAllBases(SmallObject *cls, bool (*check)(SmallObject *), std::set<SmallObject *> &seen,
+                 int depth = 0) {
+    BlockTables *block = getClassLocals(cls);
+    int bases = getClassNumBase(cls);
+    for (int i = 0; block != nullptr && i < bases && depth < 256; ++i) {
+        SmallObject *entry = GiveObjectByNum(i, block);
+        SmallObject *base = entry != nullptr ? getClassReal(entry) : nullptr;
+        if (base == nullptr || !seen.insert(base).second)
+            continue;
+        if (!check(base) || !forAllBases(base, check, seen, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool determineMovePossible(Node *expr, SmallObject *block) {
+    while (expr != nullptr && expr->lValue) {
+        switch (expr->tag) {
+        case N_DATA_REF: {
+            SmallObject *var = dataRefObject(expr);
+            return var != nullptr && var->kind == ObVar && getVarStorage(var) == ST_AUTO &&
+                   ownedBy(var, block);
+        }
+        case N_TYPE_CONV:
+        case N_CONST_CAST:
+        case N_STATC_CAST: {
+            auto *conv = static_cast<Conv *>(expr->reserve);
+            if (conv == nullptr || conv->function != nullptr)
+                return false;
+            expr = operand(expr, 0);
+            break;
+        }
+        case N_DOT_STAR:
+        case N_DIR_PTR:
+            expr = operand(expr, 0);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool iter_check_public_unambig(SmallObject *base) {
+    BDHashElem *relation = find_base_derived(base, globMainClass);
+    if (relation != nullptr && relation->publicAccess == int32_t(AC_PUBLIC) &&
+        baseUnambiguity(globMainClass, base) == 2)
+        MakeError(errorAmbiguousPublicBase, globList, VerbalizeName(base).c_str(),
+                  VerbalizeName(globMainClass).c_str());
+    return true;
+}
+
+TypeElem *ProcessThrowPass2(Node *throwNode) {
+    if (!optExceptions())
+        MakeError(errorExceptionsDisabled, throwNode);
+    Node *expr = operand(throwNode, 0);
+    TypeElem *voidType = getFundamentalType(TP_VOID);
+    if (expr != nullptr) {
+        TypeElem *type = Tree_Type(expr, false);
+        if (expr->typeDependent) {
+            throwNode->typeDependent = true;
+            return nullptr;
+        }
+        if (type != nullptr && grpARRAY(Btype(type))) {
+            type = toPointer(type);
+            expr = InsertSoftConversion(expr, type, false);
+        }
+        if (type != nullptr)
+            CheckForwardAndAbstract(type, 2, expr);
+        TypeElem *object = type != nullptr ? skipRefs(type) : nullptr;
+        if (object != nullptr && classCLASS(Btype(object))) {
+            SmallObject *cls = OBJ(Btype(object));
+            bool movable = false;
+            if (expr->lValue) {
+                for (SmallObject *ctx = getBlockContext(); ctx != nullptr && ctx->kind == ObCmpd;
+                     ctx = getCmpdOwner(ctx)) {
+                    if (getCmpdTry(ctx) || getCmpdCatch(ctx)) {
+                        movable = determineMovePossible(expr, ctx);
+                        break;
+                    }
+                }
+            }
+            SmallObject *ctor = check_copy_ctor_invocation(cls, object, expr, throwNode, movable);
+            CheckDefaultCtor(throwNode, ctor, false);
+            throwNode->semantic = ctor;
+            globMainClass = cls;
+            globList = throwNode;
+            std::set<SmallObject *> seen;
+            forAllBases(cls, iter_check_public_unambig, seen);
+            checkDtor(cls, throwNode);
+        } else if (type != nullptr && classVOID(Btype(type))) {
+            MakeError(errorVoidUnaryOperand, expr, "throw");
+        }
+        throwNode->treeProcessed = expr->treeProcessed;
+    } else {
+        throwNode->treeProcessed = true;
+    }
+    throwNode->ntype = voidType;
+    return voidType;
+}
+
+Node *ProcessExceptions(SmallObject *function, Node *result) {
+    if (result == nullptr || function == nullptr)
+        return result;
+    Node *spec = getExceptions(function);
+    if (spec == nullptr)
+        return result;
+    std::vector<Node *> elements;
+    if (spec->tag == N_LIST) {
+        for (Node *holder = spec->right; holder != nullptr; holder = holder->right)
+            elements.push_back(holder->down);
+    } else {
+        elements.push_back(spec);
+    }
+    for (Node *element : elements) {
+        if (element != nullptr && element->tag == N_PACK_EXP)
+            element = operand(element, 0);
+        if (element == nullptr)
+            continue;
+        auto *type =
+            element->tag == N_TYPEID ? static_cast<TypeElem *>(element->semantic) : element->ntype;
+        if (type == nullptr)
+            continue;
+        std::string text = VerbalizeType(type, false, false, false);
+        if (grpARRAY(Btype(type)))
+            MakeWarning(warningArrayInExceptionSpec, spec, text.c_str());
+        if (getQuals(type) != 0)
+            MakeWarning(warningCvInExceptionSpec, spec, text.c_str());
+    }
+    return result;
+}
+
+namespace {
+
+// Makes the node a call of a member function named name on the range object.
+Node *memberCall(SmallObject *range, SmallObject *member, XSYM *name) {
+    Node *m = nullptr;
+    if (member != nullptr) {
+        m = CreateDataRefNode(member);
+    } else {
+        m = CreateNode(N_MEMBER);
+        m->semantic = name;
+    }
+    Node *access = CreateTripletTree(CreateNode(N_DIR_PTR), CreateDataRefNode(range), nullptr, m);
+    return CreateBinTree(CreateNode(N_FUN_CALL), access, CreateInitList(N_LIST));
+}
+
+// A call of the free function name with the range as its argument; the name is looked up at
+// the call.
+Node *freeCall(SmallObject *range, XSYM *name) {
+    Node *m = CreateNode(N_MEMBER);
+    m->semantic = name;
+    m->state = 11;
+    return CreateBinTree(CreateNode(N_FUN_CALL), m, CreateDataRefNode(range));
+}
+
+// Puts made in place of the node given, keeping the given node's identity.
+Node *reuse(Node **slot, Node *made) {
+    Node *given = *slot;
+    if (given == nullptr) {
+        *slot = made;
+        return made;
+    }
+    given->tag = made->tag;
+    given->semantic = made->semantic;
+    given->state = made->state;
+    given->right = made->right;
+    if (given->right != nullptr)
+        given->right->left = given;
+    made->right = nullptr;
+    DeleteNode(made);
+    return given;
+}
+
+} // namespace
+
+bool createRangeForBeginEndNodes(SmallObject *range, Node **beginExpr, Node **endExpr) {
+    TypeElem *type = skipRefs(getType(range));
+    if (type != nullptr && NUM(Btype(type), true) == TT_ARRAY) {
+        auto *array = static_cast<ArrayType *>(static_cast<TypeElem *>(Btype(type)));
+        reuse(beginExpr, CreateDataRefNode(range));
+        Node *count = CreateIntegerNode(int32_t(array->count));
+        count->ntype = ptrdiff_t_type;
+        reuse(endExpr, CreateBinTree(CreateNode(N_PLUS), CreateDataRefNode(range), count));
+        return true;
+    }
+    if (type != nullptr && classCLASS(Btype(type))) {
+        SmallObject *cls = OBJ(Btype(type));
+        int beginStatus = 0, endStatus = 0;
+        SmallObject *begin = FindMemberPrev(cls, NameBegin, &beginStatus, false, 1, false);
+        SmallObject *end = FindMemberPrev(cls, NameEnd, &endStatus, false, 1, false);
+        if (begin != nullptr || end != nullptr || beginStatus == 2 || endStatus == 2) {
+            reuse(beginExpr, memberCall(range, begin, NameBegin));
+            reuse(endExpr, memberCall(range, end, NameEnd));
+            return begin != nullptr && end != nullptr;
+        }
+    }
+    reuse(beginExpr, freeCall(range, NameBegin));
+    reuse(endExpr, freeCall(range, NameEnd));
+    return true;
+}
+
+Node *processRangeFor(Node *forNode, SmallObject *range, SmallObject *begin, SmallObject *end,
+                      SmallObject *loopVar, Node *rangeInit, Node *body) {
+    SourcePos at = rangeInit != nullptr ? rangeInit->pos : forNode->pos;
+    PosSentinel position(at);
+    if (rangeInit != nullptr && rangeInit->tag == N_LIST)
+        rangeInit = ConvertListToComma(rangeInit);
+    Node *rangeDecl = ObjectInitialization(range, 0, rangeInit, 0);
+    Node *beginExpr = nullptr;
+    Node *endExpr = nullptr;
+    if (rangeInit != nullptr && rangeInit->ntype != nullptr && !rangeInit->typeDependent) {
+        createRangeForBeginEndNodes(range, &beginExpr, &endExpr);
+    } else {
+        beginExpr = CreateNode(N_BEGIN_FOR);
+        beginExpr->semantic = range;
+        endExpr = CreateNode(N_END_FOR);
+        endExpr->semantic = range;
+        beginExpr->reserve = endExpr;
+    }
+    Node *init = block(ObjectInitialization(begin, 0, beginExpr, 0));
+    AddNode(init, ObjectInitialization(end, 0, endExpr, 0));
+    Node *cond =
+        CreateBinTree(CreateNode(N_NOT_EQ), CreateDataRefNode(begin), CreateDataRefNode(end));
+    Node *step = CreateUnTree(CreateNode(N_PRE_INC), CreateDataRefNode(begin));
+    Node *element = CreateUnTree(CreateNode(N_UNARY_MUL), CreateDataRefNode(begin));
+    Node *loopBody = block(ObjectInitialization(loopVar, 0, element, 0));
+    AddNode(loopBody, body);
+    Node *loop = CreateForTree(forNode, init, cond, step, compound(loopBody));
+    SaveScope();
+    SaveScope();
+    Node *result = block(rangeDecl);
+    AddNode(result, loop);
+    result = compound(result);
+    SaveScope();
+    return result;
 }
 
 Node *isTryBlock(Node *node) {

@@ -13,12 +13,18 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TreeType.h"
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
@@ -26,16 +32,22 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace QOR::FEC {
 
 using namespace IRI;
 
-int32_t WasPtrToMemb = 0;
+TokenLayerHooks tokenLayerHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
 TSP *pool_type_specs = nullptr;
+
+void setWasPtrToMemb(int32_t value) {
+    if (tokenLayerHooks.wasPtrToMemb != nullptr)
+        *tokenLayerHooks.wasPtrToMemb = value;
+}
 
 // Cells an operator occupies, its code cell included.
 int32_t codeCells(int32_t code) {
@@ -182,7 +194,7 @@ void clearPendingForReference(uint64_t &pending) {
 
 } // namespace
 
-void resetTypeSpecPool() { pool_type_specs = nullptr; }
+void InitTypes() { pool_type_specs = nullptr; }
 
 TSP *EmptyType() {
     TSP *tsp = pool_type_specs;
@@ -224,6 +236,41 @@ uint32_t packTypeMods(uint64_t specs) {
         if ((specs & row.spec) != 0)
             mods |= row.modifier;
     return mods;
+}
+
+TypeElem *getClassBtypeEx(SmallObject *cls) {
+    // A member template of a class made from a template is named as it stands; any other class
+    // by the object that owns its definition.
+    SmallObject *owner = getMembOwner(cls);
+    if (isTemplate(cls) && owner != nullptr && getObMode(owner) == ObClass &&
+        isClassByTemplate(owner))
+        return getClassType(cls);
+    SmallObject *real = getClassReal(cls);
+    return getClassType(real != nullptr ? real : cls);
+}
+
+bool checkTemplateUsage(SmallObject *object) {
+    if (object == nullptr || !isTemplate(object) || TemplateStack::IsCurrent(object) ||
+        (getFeature(96) && TemplateStack::InTemplate()))
+        return true;
+    MakeError(errorTemplateWithoutInstantiating, nullptr,
+              VerbalizeObjectName(object, true, false).c_str());
+    return false;
+}
+
+bool checkTemplateUsage(TypeElem *type) {
+    if (PassNo1 != 1 || type == nullptr)
+        return true;
+    Btype b(type);
+    TypeTag tag = NUM(b, true);
+    if (tag == TT_CLASS || tag == TT_TEMPL_PAR)
+        return checkTemplateUsage(OBJ(b));
+    if (tag == TT_QUAL && isTemplateQual(type)) {
+        MakeError(errorTemplateWithoutInstantiating, nullptr,
+                  VerbalizeType(type, false, false, false).c_str());
+        return false;
+    }
+    return true;
 }
 
 TSP *addFunMods(uint64_t specs, TSP *tsp, bool after) {
@@ -289,12 +336,12 @@ TSP *MakePtrRef(PtrRef ref, TSP *tsp, uint64_t funMods) {
     appendCode(tsp, ref.code);
     if (ref.code == TC_PTR_MEMBER)
         TYP(appendCell(tsp)) = ref.cls;
-    WasPtrToMemb = ref.code == TC_PTR_MEMBER ? 1 : 0;
+    setWasPtrToMemb(ref.code == TC_PTR_MEMBER ? 1 : 0);
     return tsp;
 }
 
 TSP *MakeArray(int newArray, TSP *tsp, Node *size, uint64_t bracketQuals, int star) {
-    WasPtrToMemb = 0;
+    setWasPtrToMemb(0);
     int32_t current = currentCode(tsp);
     if (isArrayCode(current))
         newArray = 0;
@@ -308,8 +355,8 @@ TSP *MakeArray(int newArray, TSP *tsp, Node *size, uint64_t bracketQuals, int st
     int64_t value = 0;
     Node *keep = nullptr;
     if (size != nullptr) {
-        switch (integralConstExpression(size, &value)) {
-        case 0:
+        switch (integralConstExpression(size, &value, false, nullptr)) {
+        case ICE_CONSTANT:
             if (value < std::numeric_limits<int32_t>::min() ||
                 value > std::numeric_limits<int32_t>::max())
                 MakeError(errorArrayBoundTooBig, size);
@@ -322,7 +369,7 @@ TSP *MakeArray(int newArray, TSP *tsp, Node *size, uint64_t bracketQuals, int st
                 }
             }
             break;
-        case 1:
+        case ICE_DEPENDENT:
             code = newArray != 0 ? TC_ARRAY_NEW : TC_ARRAY_DEPENDENT;
             keep = size;
             bracketQuals = 0;
@@ -380,7 +427,7 @@ TSP *MakeArray(int newArray, TSP *tsp, Node *size, uint64_t bracketQuals, int st
 
 TSP *MakeFunction(TSP *tsp, BlockTables *params, uint64_t scale, int count, RefQualE refQual,
                   Node *exceptions, TypeElem *trailing) {
-    WasPtrToMemb = 0;
+    setWasPtrToMemb(0);
     int32_t code = 0;
     for (const ScaleCode &row : Codes)
         if (row.scale == scale)
@@ -408,21 +455,37 @@ TSP *MakeFunction(TSP *tsp, BlockTables *params, uint64_t scale, int count, RefQ
     NDE(appendCell(tsp)) = exceptions;
     if (trailing != nullptr)
         TYP(appendCell(tsp)) = trailing;
+    if (getFeature(44))
+        reshuffleParameters(count, params);
     return tsp;
+}
+
+void reshuffleParameters(int, BlockTables *block) {
+    if (block == nullptr)
+        return;
+    int size = GiveBlockSize(block);
+    std::vector<SmallObject *> parameters, others;
+    for (int i = 0; i < size; ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        (o != nullptr && getObMode(o) == ObFormPar ? parameters : others).push_back(o);
+    }
+    parameters.insert(parameters.end(), others.begin(), others.end());
+    for (int i = 0; i < size; ++i)
+        SetObjectByNum(i, block, parameters[size_t(i)]);
 }
 
 TSP *MakeBitField(TSP *tsp, Node *width) {
     int64_t value = 0;
     Node *expression = nullptr;
     SmallObject *object = CurrentObject();
-    switch (integralConstExpression(width, &value)) {
-    case 0:
+    switch (integralConstExpression(width, &value, false, nullptr)) {
+    case ICE_CONSTANT:
         if (value < 0 || (value == 0 && object != nullptr && getObXIdent(object) != nullptr)) {
             MakeError(errorBitFieldSize, width, int(value));
             value = 0;
         }
         break;
-    case 1:
+    case ICE_DEPENDENT:
         expression = width;
         value = 0;
         break;
@@ -562,6 +625,22 @@ TypeElem *inner(TCCODE *cell, TCCODE *end, TypeElem *base, uint64_t &pending, bo
     return add_mod(cell + codeCells(NUM(*cell)), end, base, pending, keepLinkage);
 }
 
+// The operand of a derived type, checked for a template named without its arguments.
+TypeElem *checkedInner(TCCODE *cell, TCCODE *end, TypeElem *base, uint64_t &pending) {
+    TypeElem *in = inner(cell, end, base, pending, false);
+    checkTemplateUsage(in);
+    return in;
+}
+
+// Error 681: an array of a class that holds a zero-size array, where such arrays are allowed.
+void checkZeroSizeElement(TypeElem *element) {
+    if (!getFeature(59) || getFeature(159) || element == nullptr || !classCLASS(Btype(element)))
+        return;
+    SmallObject *cls = OBJ(Btype(element));
+    if (cls != nullptr && getObMode(cls) == ObClass && getClassUnsized(cls))
+        MakeError(errorArrayOfZeroSizeClass, nullptr);
+}
+
 TypeElem *functionFromCells(TCCODE *fun, TypeElem *ret, uint64_t &pending, bool keepLinkage,
                             uint32_t mods) {
     int32_t code = NUMF(fun[0]);
@@ -580,15 +659,35 @@ TypeElem *functionFromCells(TCCODE *fun, TypeElem *ret, uint64_t &pending, bool 
         }
     }
     auto *pars = static_cast<Btype *>(Malloc(sizeof(Btype) * size_t(n > 0 ? n : 1)));
-    int k = 0;
-    for (int i = first; block != nullptr && k < n && i < GiveBlockSize(block); ++i) {
+    std::vector<SmallObject *> objects;
+    for (int i = first; block != nullptr && int(objects.size()) < n && i < GiveBlockSize(block);
+         ++i) {
         SmallObject *o = GiveObjectByNum(i, block);
-        if (o == nullptr || getObMode(o) != ObFormPar)
-            continue;
-        pars[k++] = Btype(getFormParType(o));
+        if (o != nullptr && getObMode(o) == ObFormPar)
+            objects.push_back(o);
+    }
+    n = int(objects.size());
+    bool ellipsis = code >= 1014 && code <= 1017;
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        SmallObject *o = objects[size_t(i)];
+        TypeElem *type = getFormParType(o);
+        if (getFormParPack(o)) {
+            if (isInTemplate(o) && type != nullptr && checkPackExpansion(type)) {
+                type = addPack(type, 0);
+            } else {
+                // Outside a template nothing can expand: an unnamed last pack is an ellipsis.
+                setFormParPack(o, false);
+                if (i == n - 1 && getObXIdent(o) == nullptr) {
+                    ellipsis = true;
+                    continue;
+                }
+                MakeError(errorParameterPackWithoutPack, nullptr);
+            }
+        }
+        pars[k++] = Btype(type);
     }
     n = k;
-    bool ellipsis = code >= 1014 && code <= 1017;
     bool isConst = code == 1007 || code == 1009 || code == 1011 || code == 1013 || code == 1015 ||
                    code == 1017;
     bool isVolatile = code == 1008 || code == 1009 || code == 1012 || code == 1013 ||
@@ -613,9 +712,20 @@ TypeElem *CorrectFunctionTypes(TCCODE *fun, TCCODE *end, TypeElem *base, uint64_
         next += 2;
     }
     TypeElem *ret = add_mod(next, end, base, pending, false);
+    checkTemplateUsage(ret);
     mods |= packTypeMods(pending & (SP_CALLING_CONVENTIONS | SP_MSRETURN | SP_CLOSURE));
     pending = 0;
     ret = checkFunctionType(ret, nullptr);
+    // An unnamed function that only owned the prototype scope stands for nothing once the type
+    // is made.
+    BlockTables *prototype = BLK(fun[1]);
+    SmallObject *owner = prototype != nullptr ? GetOwner(prototype) : nullptr;
+    if (owner != nullptr && owner->ident == nullptr &&
+        (owner->kind == ObFun || owner->kind == ObFunMemb || owner->kind == ObFunConv)) {
+        setForward(owner, 0);
+        setObMode(owner, ObNone);
+        setNoneOrigin(owner, nullptr);
+    }
     return functionFromCells(fun, ret, pending, keepLinkage, mods);
 }
 
@@ -644,7 +754,7 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
     case TC_ARRAY_NEW:
     case TC_ARRAY_DEPENDENT:
     case TC_ARRAY_VARIABLE: {
-        in = inner(from, end, base, pending, false);
+        in = checkedInner(from, end, base, pending);
         if (code != TC_ARRAY_NEW)
             checkArrayForQualifiers(in);
         if (isBit(in)) {
@@ -663,13 +773,15 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
             invalidType(result);
             return in;
         }
+        if (code != TC_ARRAY_VARIABLE)
+            checkZeroSizeElement(in);
         return result;
     }
     case TC_CONST:
     case TC_VOLATILE:
     case TC_RESTRICT:
     case TC_STATIC:
-        in = inner(from, end, base, pending, false);
+        in = checkedInner(from, end, base, pending);
         if (isFunction(in) && code <= TC_VOLATILE) {
             invalidType(code == TC_CONST ? addConst(in) : addVolat(in));
             return in;
@@ -686,7 +798,7 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
             return addRestrict(in);
         return addStatic(in);
     case TC_PTR_MEMBER: {
-        in = inner(from, end, base, pending, false);
+        in = checkedInner(from, end, base, pending);
         clearPendingForReference(pending);
         TypeElem *cls = TYP(from[1]);
         if (isBit(in) || cls == nullptr) {
@@ -702,7 +814,7 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
     }
     case TC_LREF:
     case TC_RREF:
-        in = inner(from, end, base, pending, false);
+        in = checkedInner(from, end, base, pending);
         checkFunForQualifiers(in, true);
         clearPendingForReference(pending);
         result = code == TC_LREF ? addRef(in) : addRRef(in);
@@ -712,7 +824,7 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
         }
         return result;
     case TC_POINTER:
-        in = inner(from, end, base, pending, false);
+        in = checkedInner(from, end, base, pending);
         checkFunForQualifiers(in, true);
         if (isBit(in)) {
             MakeError(errorIncorrectType, nullptr);
@@ -778,12 +890,20 @@ TypeElem *namedType(Specs &specs) {
         return getTypedefParType(object);
     }
     if (IsIn(bits, SP_USER_TYPE) && object != nullptr) {
+        object = PassAccmods(object);
         TypeElem *type = nullptr;
-        if (getObMode(object) == ObTypedef)
+        bool autoTypedef = getObMode(object) == ObTypedef && getTypedefAuto(object);
+        if (getObMode(object) == ObTypedef && !autoTypedef && !isTemplate(object))
             type = getTypedefType(object);
         else if (getObMode(object) == ObAcc)
             type = getAccType(object);
-        return type != nullptr ? type : getTypeType(object);
+        // A name of a template, other than a member of the class being defined, stays dependent
+        // where dialect feature 96 lets templates be parsed loosely.
+        bool looseTemplate =
+            getFeature(96) && isInTemplate(object) && getMembOwner(object) != CurrentClass();
+        if (type == nullptr || looseTemplate)
+            type = autoTypedef ? getTypedefParType(object) : getTypeType(object);
+        return type;
     }
     if (IsIn(bits, SP_TEMPLATE_INST)) {
         auto *type = static_cast<TypeElem *>(specs.typeObject);
@@ -791,7 +911,7 @@ TypeElem *namedType(Specs &specs) {
         return type;
     }
     if (IsIn(bits, classKeys))
-        return object != nullptr ? getClassType(object) : fundamental(TP_INT);
+        return object != nullptr ? getClassBtypeEx(object) : fundamental(TP_INT);
     if (IsIn(bits, SP_ENUM) && object != nullptr)
         return getEnumType(object);
     return nullptr;
@@ -802,6 +922,12 @@ TypeElem *namedType(Specs &specs) {
 TypeElem *MakeTypeChain(Specs &specs, TSP *tsp, bool keepLinkage, bool typeMayBeMissing) {
     uint64_t bits = specs.bits;
     TypeElem *type = specifiedType(specs);
+    // The specifiers' list is shared by every declarator of the declaration, so the two lists
+    // are evaluated in place rather than joined.
+    for (Node *list : {specs.attributes, tsp->attributes})
+        if (list != nullptr)
+            if (Node *alignas_ = mergeSublists(list, N_ALIGNAS))
+                processAlignas(alignas_);
     if (trailingReturnTypeDeclarator(tsp)) {
         if (!IsIn(bits, SP_AUTO_TYPE) ||
             IsIn(bits, SP_CONST | SP_VOLATILE | basicTypeWords | classKeys))
@@ -854,17 +980,55 @@ TypeElem *MakeTypeChain(Specs &specs, TSP *tsp, bool keepLinkage, bool typeMayBe
     type = add_mod(tsp->codes, tsp->codes + tsp->count, type, pending, keepLinkage);
     if ((pending & SP_CLOSURE) != 0)
         MakeError(errorClosureModifier, nullptr);
-    if (tsp->pack != 0)
+    if (tsp->pack != 0 && checkPackExpansion(type))
         type = addPack(type, 0);
     return type;
 }
 
-TypeElem *MakeTypeId(int /*context*/, Specs specs, TSP *tsp, bool /*checkTemplate*/) {
-    if (IsIn(specs.bits, SP_DEFINES_TYPE) && GetNewState() != 0) {
+namespace {
+
+// The specifiers a type-id may not have, by context 1..8: parameter declaration, type specifiers
+// in `using`, type-id, conversion function name, exception declaration, new expression, `.` and
+// `->` operand.
+struct ContextErrors {
+    ErrorCode staticExtern, typedef_, friendInlineVirtual;
+};
+constexpr ContextErrors typeIdContextErrors[] = {
+    {errorStaticExternInParameter, errorTypedefInParameter, errorFriendInlineVirtualInParameter},
+    {errorStaticExternInUsing, errorTypedefInUsing, errorFriendInlineVirtualInUsing},
+    {errorStaticExternInTypeId, errorTypedefInTypeId, errorFriendInlineVirtualInTypeId},
+    {errorStaticExternInConversionName, errorTypedefInConversionName,
+     errorFriendInlineVirtualInConversionName},
+    {errorStaticExternInExceptionDecl, errorTypedefInExceptionDecl,
+     errorFriendInlineVirtualInExceptionDecl},
+    {errorStaticExternInNew, errorTypedefInNew, errorFriendInlineVirtualInNew},
+    {errorStaticExternInDot, errorTypedefInDot, errorFriendInlineVirtualInDot},
+    {errorStaticExternInArrow, errorTypedefInArrow, errorFriendInlineVirtualInArrow},
+};
+
+} // namespace
+
+TypeElem *MakeTypeId(int context, Specs specs, TSP *tsp, bool checkTemplate) {
+    uint64_t bits = specs.bits;
+    if (IsIn(bits, SP_DEFINES_TYPE) && tokenLayerHooks.newState != nullptr &&
+        tokenLayerHooks.newState() != 0) {
         MakeError(errorTypeDefinitionNotAllowed, nullptr);
         return nullptr;
     }
+    if (context >= 1 && context <= 8) {
+        const ContextErrors &errors = typeIdContextErrors[context - 1];
+        if (IsIn(bits, SP_STATIC | SP_EXTERN))
+            MakeError(errors.staticExtern, nullptr, "");
+        if (IsIn(bits, SP_TYPEDEF))
+            MakeError(errors.typedef_, nullptr, "");
+        if (IsIn(bits, SP_FRIEND | SP_INLINE | SP_VIRTUAL))
+            MakeError(errors.friendInlineVirtual, nullptr, "");
+    }
+    if (IsIn(bits, SP_MUTABLE))
+        MakeError(errorMutableOutsideClass, nullptr);
     TypeElem *type = MakeTypeChain(specs, tsp, false, false);
+    if (checkTemplate && type != nullptr)
+        checkTemplateUsage(type);
     // The code array is dropped with the record: the next EmptyType makes a fresh one.
     tsp->codes = nullptr;
     tsp->capacity = 0;

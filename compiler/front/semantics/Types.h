@@ -67,11 +67,7 @@ struct PtrRef {
     IRI::Node *attributes;
 };
 
-// The parser flag: the last operator appended was a pointer to member.
-extern int32_t WasPtrToMemb;
-
-// Empties the free list of records; the compilation reset calls it with the module resets.
-void resetTypeSpecPool();
+// InitTypes (Semantics.h) empties the free list of records.
 TSP *EmptyType();
 void DestroyTypeSpec(TSP *tsp);
 TSP *MakePtrRef(PtrRef ref, TSP *tsp, uint64_t funMods);
@@ -97,13 +93,28 @@ IRI::TypeElem *checkFunctionType(IRI::TypeElem *ret, IRI::Node *at);
 IRI::Node **collect_defaults(IRI::BlockTables *block, int n, int first);
 uint32_t packTypeMods(uint64_t specs);
 
-// What the declarator types take from the constant evaluator, which the expression module
-// defines: 0 a constant (value stored), 1 a value-dependent expression, 2 not constant.
-int integralConstExpression(IRI::Node *expr, int64_t *value);
-// The expression typing (defined by the expression module): the type of expr, or null.
-IRI::TypeElem *Tree_Type(IRI::Node *expr, bool unparenthesised);
+void reshuffleParameters(int n, IRI::BlockTables *block);
+IRI::TypeElem *getClassBtypeEx(IRI::SmallObject *cls);
+// Error 614 for a class template named without arguments outside its own definition; the type
+// form checks only during the parse.
+bool checkTemplateUsage(IRI::SmallObject *object);
+bool checkTemplateUsage(IRI::TypeElem *type);
 
-// Non-zero while the token layer reads the type of a new expression (the token layer defines it).
-int GetNewState();
+// What the declarator types ask of the token layer, which lies above them: whether it is reading
+// the type of a new expression (GetNewState); that no type specifier is pending (SetTypeSpec);
+// the empty identifier that stands for a decltype in
+// the token stream with the pending bit the grammar reads back (InsertIdentifier and
+// InsertedValue); and the token layer's flags the declarator code sets: the last operator was a
+// pointer to member (WasPtrToMemb), a friend declaration is in progress (WasFriend). The
+// front-end kernel installs them with the module resets; until then no new expression is read,
+// no identifier can be inserted and there are no flags to set.
+struct TokenLayerHooks {
+    int (*newState)();
+    void (*setTypeSpec)(int value, bool keep);
+    void (*insertDecltype)(uint64_t value);
+    int32_t *wasPtrToMemb;
+    int32_t *wasFriend;
+};
+extern TokenLayerHooks tokenLayerHooks;
 
 } // namespace QOR::FEC

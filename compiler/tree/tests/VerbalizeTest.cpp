@@ -276,6 +276,8 @@ TEST_F(TreeTextTest, ExpressionsAndStatements) {
     AddNode(block, literal(N_INTEGER, "1"));
     AddNode(block, literal(N_INTEGER, "2"));
     EXPECT_EQ(MakeTree(0, block), "{\n    1\n    2\n}\n");
+    // A compound statement prints the block that is its operand.
+    EXPECT_EQ(MakeTree(0, CreateUnTree(CreateNode(N_COMPOUND), block)), "{\n    1\n    2\n}\n");
 
     Node *then = bin(N_PLUS, literal(N_INTEGER, "1"), literal(N_INTEGER, "2"));
     Node *ifNode = CreateBinTree(CreateNode(N_IF), literal(N_INTEGER, "0"), then);

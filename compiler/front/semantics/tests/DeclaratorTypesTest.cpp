@@ -1,6 +1,9 @@
 // Declarator code lists built by direct calls, as the grammar makes them, and the types they
 // give, read back as declarations; the checks of forbidden combinations; and decltype and auto.
 
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
@@ -8,6 +11,10 @@
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/Table.h"
 
 #include <map>
 
@@ -17,19 +24,16 @@ namespace QOR::FEC {
 std::map<IRI::Node *, int64_t> testConstants;
 IRI::TypeElem *testExpressionType = nullptr;
 
-int integralConstExpression(IRI::Node *expr, int64_t *value) {
+int integralConstExpression(IRI::Node *expr, int64_t *value, bool, IRI::TypeElem *) {
     auto it = testConstants.find(expr);
     if (it == testConstants.end())
-        return 2;
+        return ICE_NOT_CONSTANT;
     *value = it->second;
     testConstants.erase(it); // the node is destroyed once evaluated; its address may come back
-    return 0;
+    return ICE_CONSTANT;
 }
 IRI::TypeElem *Tree_Type(IRI::Node *, bool) { return testExpressionType; }
-int GetNewState() { return 0; }
-IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement) {
-    return IRI::NUM(IRI::Btype(type), false) == IRI::TT_AUTO ? replacement : nullptr;
-}
+IRI::TypeElem *Tree_TypeExEx(IRI::Node *, bool) { return testExpressionType; }
 
 namespace testing {
 
@@ -45,7 +49,8 @@ class DeclaratorTypesTest : public TypesTest {
 protected:
     void SetUp() override {
         TypesTest::SetUp();
-        resetTypeSpecPool();
+        InitTypes();
+        InitTreeType();
         testConstants.clear();
         testExpressionType = nullptr;
     }
@@ -254,8 +259,7 @@ TEST_F(DeclaratorTypesTest, DecltypeAndAuto) {
     TreeProcessed(ref) = true;
     testExpressionType = t(TP_INT);
     EXPECT_EQ(processDecltype(ref, nullptr), t(TP_INT));
-    Node *enclosed = CreateNode(N_ENCLOSED);
-    BindNodes(enclosed, ref, 0);
+    Node *enclosed = CreateUnTree(CreateNode(N_ENCLOSED), ref);
     EXPECT_EQ(processDecltype(enclosed, nullptr), addRef(t(TP_INT)));
     TreeProcessed(ref) = false; // dependent: kept as a decltype type over the operand
     EXPECT_EQ(NUM(Btype(processDecltype(enclosed, nullptr)), false), TT_DECLTYPE);
@@ -285,6 +289,347 @@ TEST_F(DeclaratorTypesTest, DeclarationsWithoutDeclarator) {
     NewTypeDecl(s); // static struct S { ... };
     EXPECT_NE(messages().find("Specifiers 'static' and 'extern' are not allowed"),
               std::string::npos);
+}
+
+// Each type-id context names its own diagnostic for the specifiers it forbids; contexts 0 and 9
+// report none of them, and mutable is refused everywhere.
+TEST_F(DeclaratorTypesTest, TypeIdContextsReportTheirSpecifiers) {
+    struct Row {
+        int context;
+        uint64_t bits;
+        const char *message; // null: nothing reported
+    };
+    const Row rows[] = {
+        {1, SP_STATIC, "Specifiers 'static' and 'extern' are not allowed in argument declaration"},
+        {1, SP_TYPEDEF, "'typedef' is not allowed in argument declaration"},
+        {1, SP_VIRTUAL, "Cannot use 'friend'/'inline'/'virtual' in parameter declaration"},
+        {2, SP_EXTERN, "Cannot specify 'static'/'extern' in type specifiers in 'using'"},
+        {3, SP_TYPEDEF, "Cannot specify 'typedef' in type-id"},
+        {4, SP_INLINE, "Cannot specify 'friend'/'inline'/'virtual' in conversion function name"},
+        {5, SP_STATIC, "Cannot specify 'static'/'extern' in exception declaration"},
+        {6, SP_STATIC, "Cannot specify 'static'/'extern' in 'new' expression"},
+        {7, SP_TYPEDEF, "Cannot specify 'typedef' in '.' operator"},
+        {8, SP_FRIEND, "Cannot specify 'friend'/'inline'/'virtual' in '->' operator"},
+        {0, SP_STATIC | SP_TYPEDEF | SP_FRIEND, nullptr},
+        {9, SP_STATIC | SP_TYPEDEF | SP_FRIEND, nullptr},
+        {3, SP_MUTABLE, "Cannot specify 'mutable' outside class body"},
+        {0, SP_MUTABLE, "Cannot specify 'mutable' outside class body"},
+    };
+    for (const Row &row : rows) {
+        TypeElem *type = MakeTypeId(row.context, specs(SP_INT | row.bits), EmptyType(), false);
+        EXPECT_EQ(type, t(TP_INT)) << row.context;
+        std::string shown = messages();
+        if (row.message == nullptr)
+            EXPECT_EQ(shown, "") << row.context;
+        else
+            EXPECT_NE(shown.find(row.message), std::string::npos) << row.context << ": " << shown;
+    }
+    // A type defined inside a new expression's type-id gives no type at all.
+    tokenLayerHooks.newState = [] { return 1; };
+    EXPECT_EQ(MakeTypeId(6, specs(SP_STRUCT | SP_DEFINES_TYPE), EmptyType(), false), nullptr);
+    EXPECT_NE(messages().find("Type definition is not allowed"), std::string::npos);
+    tokenLayerHooks.newState = [] { return 0; };
+    EXPECT_NE(MakeTypeId(6, specs(SP_INT | SP_DEFINES_TYPE), EmptyType(), false), nullptr);
+    tokenLayerHooks.newState = nullptr;
+}
+
+// Bit-field widths: a negative width, or zero for a named member, is reported and becomes 0; an
+// unnamed zero-width field is accepted; a width that is no constant is reported.
+TEST_F(DeclaratorTypesTest, BitFieldWidths) {
+    InitNames();
+    StartTables();
+    struct Row {
+        const char *name;
+        int64_t width; // -100: not a constant
+        const char *message;
+        int32_t size;
+    };
+    const Row rows[] = {
+        {"a", 3, nullptr, 3},
+        {"b", -1, "Illegal bit-field size (-1)", 0},
+        {"c", 0, "Illegal bit-field size (0)", 0},
+        {nullptr, 0, nullptr, 0},
+        {"d", -100, "Constant expression required in bit field", 0},
+    };
+    for (const Row &row : rows) {
+        SmallObject *member = ReserveObject(CurrentScope(), ObVarMemb);
+        member->ident = row.name != nullptr ? find_in_hash(row.name, true) : nullptr;
+        TSP *tsp = EmptyType();
+        EXPECT_EQ(MakeBitField(tsp, row.width == -100 ? expression() : constant(row.width)), tsp);
+        DestroyTypeSpec(tsp);
+        EXPECT_EQ(getObMode(member), ObBitField) << row.width;
+        EXPECT_EQ(getBitFieldSize(member), row.size) << row.width;
+        std::string shown = messages();
+        if (row.message == nullptr)
+            EXPECT_EQ(shown, "") << row.width;
+        else
+            EXPECT_NE(shown.find(row.message), std::string::npos) << shown;
+    }
+    RemoveScopes();
+}
+
+// Calling-convention codes land on the function they precede or follow; __closure turns the
+// pointer around a function into a closure pointer and is an error anywhere else.
+TEST_F(DeclaratorTypesTest, FunctionModifiersAndClosures) {
+    // int (__fastcall *f)(): pointer, modifiers, function.
+    TSP *d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    addFunMods(SP_FASTCALL, d, false);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    Specs s = specs(SP_INT);
+    TypeElem *type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    ASSERT_EQ(NUM(Btype(type), false), TT_POINTER);
+    EXPECT_EQ(getFunModf(NextCode(type, false, true)), 0x1u);
+
+    // __pascal written after the function is accepted; __stdcall there is not.
+    d = EmptyType();
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    addFunMods(SP_PASCAL, d, true);
+    s = specs(SP_INT);
+    type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    EXPECT_EQ(getFunModf(type), 0x8u);
+    EXPECT_EQ(messages(), "");
+    d = EmptyType();
+    addFunMods(SP_STDCALL, d, true);
+    spell(SP_INT, d);
+    EXPECT_NE(messages().find("illegal use of function modifiers"), std::string::npos);
+
+    // void (__closure *p)(): the closure comes with the specifiers.
+    d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    s = specs(SP_VOID | SP_CLOSURE);
+    type = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    EXPECT_EQ(NUM(Btype(type), false), TT_CLOSURE);
+    EXPECT_EQ(getFunModf(NextCode(type, false, true)), 0u); // the closure bit is not kept
+    EXPECT_EQ(messages(), "");
+
+    // __closure on a plain pointer, and on a reference to a function.
+    d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    EXPECT_EQ(spell(SP_INT | SP_CLOSURE, d), "int *");
+    EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
+    d = EmptyType();
+    MakePtrRef(op(TC_LREF), d, 0);
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr);
+    spell(SP_VOID | SP_CLOSURE, d);
+    EXPECT_NE(messages().find("illegal use of __closure modifier"), std::string::npos);
+}
+
+// A typedef name gives its type, also through an access declaration; the auto placeholder
+// gives the type that stands for the deduced one.
+TEST_F(DeclaratorTypesTest, TypedefNames) {
+    SmallObject *i = named(ObTypedef, "I");
+    setTypedefType(i, t(TP_UINT));
+    SmallObject *access = named(ObAcc, "I");
+    setAccOrigin(access, i);
+    for (SmallObject *name : {i, access}) {
+        TSP *d = EmptyType();
+        MakePtrRef(op(TC_POINTER), d, 0);
+        Specs s = specs(SP_USER_TYPE);
+        s.typeObject = name;
+        EXPECT_EQ(MakeTypeChain(s, d, false, true), static_cast<TypeElem *>(addPtr(t(TP_UINT))));
+        DestroyTypeSpec(d);
+    }
+    Specs s = specs(SP_AUTO_TYPE);
+    correctionForAuto(s, nullptr, false);
+    EXPECT_EQ(s.typeObject, nullptr); // no placeholder asked for
+    InitNames();
+    StartTables();
+    correctionForAuto(s, nullptr, true);
+    auto *placeholder = static_cast<SmallObject *>(s.typeObject);
+    ASSERT_NE(placeholder, nullptr);
+    s.bits = SP_USER_TYPE;
+    TSP *d = EmptyType();
+    EXPECT_EQ(MakeTypeChain(s, d, false, true), getTypedefParType(placeholder));
+    DestroyTypeSpec(d);
+    EXPECT_EQ(NUM(Btype(getTypedefParType(placeholder)), false), TT_AUTO);
+    RemoveScopes();
+}
+
+// The unnamed function that owned a prototype scope is emptied once the type is made; a named
+// owner is left alone.
+TEST_F(DeclaratorTypesTest, PrototypeOwnersAreEmptied) {
+    for (const char *name : {static_cast<const char *>(nullptr), "g"}) {
+        SmallObject *owner = named(ObFun, name);
+        setFunForward(owner, true);
+        BlockTables *block = CreateBlockTables(owner, false);
+        TSP *d = EmptyType();
+        MakeFunction(d, block, 0, 0, RQ_NONE, nullptr, nullptr);
+        EXPECT_EQ(spell(SP_INT, d), VerbalizeType(fn(t(TP_INT), {}), false, false, false));
+        EXPECT_EQ(getObMode(owner), name == nullptr ? ObNone : ObFun);
+    }
+}
+
+// With dialect feature 44 a prototype's parameters move in front of the other objects of its
+// block, each group in its order.
+TEST_F(DeclaratorTypesTest, ParametersMoveFirstWithFeature44) {
+    BlockTables *block = CreateBlockTables(nullptr, false);
+    std::vector<SmallObject *> made;
+    for (ObModeE kind : {ObVar, ObFormPar, ObTypedef, ObFormPar}) {
+        SmallObject *o = ReserveObject(block, kind);
+        made.push_back(o);
+    }
+    setFeature(44, true);
+    TSP *d = EmptyType();
+    MakeFunction(d, block, 0, 2, RQ_NONE, nullptr, nullptr);
+    DestroyTypeSpec(d);
+    setFeature(44, false);
+    const std::vector<SmallObject *> expected = {made[1], made[3], made[0], made[2]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(GiveObjectByNum(i, block), expected[size_t(i)]) << i;
+}
+
+// A pack parameter outside a template cannot expand: unnamed and last it makes the function an
+// ellipsis function, otherwise it is reported.
+TEST_F(DeclaratorTypesTest, ParameterPacksOutsideTemplates) {
+    for (bool named : {false, true}) {
+        BlockTables *block = CreateBlockTables(nullptr, false);
+        SmallObject *first = ReserveObject(block, ObFormPar);
+        first->ident = find_in_hash("a", true);
+        setFormParType(first, t(TP_INT));
+        SmallObject *pack = ReserveObject(block, ObFormPar);
+        pack->ident = named ? find_in_hash("rest", true) : nullptr;
+        setFormParType(pack, t(TP_INT));
+        setFormParPack(pack, true);
+        TSP *d = EmptyType();
+        MakeFunction(d, block, 0, 2, RQ_NONE, nullptr, nullptr);
+        Specs s = specs(SP_VOID);
+        TypeElem *type = MakeTypeChain(s, d, false, true);
+        DestroyTypeSpec(d);
+        EXPECT_FALSE(getFormParPack(pack));
+        std::string shown = messages();
+        if (named) {
+            EXPECT_NE(shown.find("the type of a function parameter pack doesn't contain"),
+                      std::string::npos);
+            EXPECT_EQ(type, fn(t(TP_VOID), {t(TP_INT), t(TP_INT)}));
+        } else {
+            EXPECT_EQ(shown, "");
+            EXPECT_EQ(type, fn(t(TP_VOID), {t(TP_INT)}, true));
+        }
+    }
+}
+
+// decltype names the declared type of a member reached by member access; treatDecltype hands
+// the type to the token layer and makes the specifiers name it.
+TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
+    SmallObject *m = named(ObVarMemb, "m");
+    setVarMembType(m, addConst(t(TP_INT)));
+    Node *member = CreateNode(N_DATA_REF);
+    Semantic(member) = m;
+    Node *access = CreateTripletTree(CreateNode(N_DIR_PTR), expression(), nullptr, member);
+    TreeProcessed(access) = true;
+    testExpressionType = t(TP_INT);
+    EXPECT_EQ(processDecltype(access, nullptr), addConst(t(TP_INT)));
+    // An rvalue that is not a name keeps its type.
+    Node *sum = CreateNode(N_PLUS);
+    TreeProcessed(sum) = true;
+    EXPECT_EQ(processDecltype(sum, nullptr), t(TP_INT));
+
+    static uint64_t handed = 1;
+    tokenLayerHooks.insertDecltype = [](uint64_t value) { handed = value; };
+    Specs s = specs(SP_DECLTYPE | SP_CONST);
+    s.decltypeOperand = sum;
+    // The qualified-name parsing level it leaves at the end is not available in this build.
+    EXPECT_THROW(treatDecltype(&s, SP_DTOR, nullptr), SubsystemUnavailable);
+    EXPECT_EQ(handed, SP_DTOR);
+    EXPECT_EQ(s.bits, SP_DECLTYPE);
+    EXPECT_EQ(s.typeObject, t(TP_INT));
+    EXPECT_EQ(InsertedDecltype, t(TP_INT));
+    EXPECT_TRUE(globClassOwner);
+    // A dependent decltype as a nested-name specifier where none may stand.
+    Node *dependent = CreateNode(N_PLUS);
+    s = specs(SP_DECLTYPE);
+    s.decltypeOperand = dependent;
+    EXPECT_THROW(treatDecltype(&s, 0, nullptr), SubsystemUnavailable);
+    EXPECT_EQ(NUM(Btype(static_cast<TypeElem *>(s.typeObject)), false), TT_DECLTYPE);
+    EXPECT_NE(messages().find("decltype is not allowed here"), std::string::npos);
+    tokenLayerHooks.insertDecltype = nullptr;
+}
+
+// alignas takes the largest of its constant arguments; one that is not a power of two is
+// reported and still counts; a dependent argument leaves the value open.
+TEST_F(DeclaratorTypesTest, AlignasEvaluatesItsArguments) {
+    Node *e = CreateUnTree(CreateNode(N_ALIGNAS), constant(8));
+    AddListNode(e, constant(12), false);
+    AddListNode(e, constant(0), false);
+    processAlignas(e);
+    EXPECT_NE(messages().find("alignment must be a power of 2"), std::string::npos);
+    EXPECT_EQ(intptr_t(e->reserve), 12);
+    EXPECT_TRUE(TreeProcessed(e));
+
+    Node *dependent = expression();
+    ValueDependent(dependent) = true;
+    Node *open = CreateUnTree(CreateNode(N_ALIGNAS), dependent);
+    processAlignas(open);
+    EXPECT_TRUE(ValueDependent(open));
+    EXPECT_FALSE(TreeProcessed(open));
+    EXPECT_EQ(unevaluatedContext, 0);
+}
+
+// Declarations without declarator: an anonymous union at file scope must be static; a friend
+// class declaration asks the class code, which this build lacks.
+TEST_F(DeclaratorTypesTest, AnonymousUnionsAndFriends) {
+    InitNames();
+    StartTables();
+    SmallObject *anon = makeClass(nullptr);
+    Specs s = specs(SP_UNION | SP_CLASSWORD | SP_DEFINES_TYPE);
+    s.typeObject = anon;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable); // the members cannot be entered yet
+    EXPECT_NE(messages().find("Global anonymous union must be declared 'static'"),
+              std::string::npos);
+    setFeature(12, true); // static allowed with a type definition
+    s.bits |= SP_STATIC;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    EXPECT_EQ(messages(), "");
+
+    SmallObject *cls = makeClass("T");
+    s = specs(SP_FRIEND | SP_USER_TYPE);
+    s.typeObject = cls;
+    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    EXPECT_EQ(messages(), ""); // friend T; is not a declaration that declares nothing
+    RemoveScopes();
+}
+
+// A class template named without arguments is reported while parsing, where a declarator
+// derives a type from it; after the parse the check is off. An array of a class that holds a
+// zero-size array is reported where zero-size arrays are allowed, and kept.
+TEST_F(DeclaratorTypesTest, TemplateUsageAndZeroSizeElements) {
+    SmallObject *v = makeClass("V");
+    setClassTmplPar(v, makeObject(ObTemplPars));
+    TSP *d = EmptyType();
+    MakePtrRef(op(TC_POINTER), d, 0);
+    Specs s = specs(SP_CLASS);
+    s.typeObject = v;
+    MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    std::string shown = messages();
+    EXPECT_NE(shown.find("Cannot use template 'V' without instantiating"), std::string::npos)
+        << shown;
+    PassNo1 = 2;
+    EXPECT_TRUE(checkTemplateUsage(type(v)));
+    PassNo1 = 1;
+    EXPECT_FALSE(checkTemplateUsage(v));
+    messages();
+
+    SmallObject *holder = makeClass("H");
+    setClassUnsized(holder, true);
+    for (bool allowed : {false, true}) {
+        setFeature(59, allowed);
+        d = EmptyType();
+        MakeArray(0, d, constant(2), 0, 0);
+        s = specs(SP_STRUCT);
+        s.typeObject = holder;
+        EXPECT_EQ(MakeTypeChain(s, d, false, true),
+                  static_cast<TypeElem *>(addArray(type(holder), 2)));
+        DestroyTypeSpec(d);
+        bool reported = messages().find("Arrays of objects containing zero-size arrays are "
+                                        "illegal") != std::string::npos;
+        EXPECT_EQ(reported, allowed);
+    }
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// What the declarator types and the tree builders ask of the declarations and classes, the
+// qualified-name context and the conversions, which are built later: entering an anonymous
+// union's members, friends, queued access checks, captures, object initialisation and the checks
+// of the constructors and destructors a throw or a handler calls.
+#pragma once
+
+#include <cstdint>
+
+namespace QOR::IRI {
+struct Node;
+struct SmallObject;
+struct XSYM;
+class TypeElem;
+} // namespace QOR::IRI
+
+namespace QOR::FEC {
+
+// Declarations and classes.
+// Enters the members of an anonymous union into the enclosing scope; a node to link, or null.
+IRI::Node *NewAnonymousUnion(IRI::SmallObject *object);
+// Declares a friend class or type of the class being defined (mode 3 for a friend class).
+void CheckFriend(IRI::SmallObject *cls, IRI::XSYM *name, int32_t mode, IRI::TypeElem *type);
+// Runs and frees the access checks queued for a class (or for none).
+void free_nested_access_list(IRI::SmallObject *cls);
+// Captures a variable for an unevaluated use inside a lambda; the capture's type, or null.
+IRI::TypeElem *addCaptureUneval(IRI::SmallObject *var, IRI::Node *at, int a, int b);
+// Processes an object's initialiser (kind 0 "=", 1 parenthesised, 2 braced); the node to append
+// to the declaration, or null.
+IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, IRI::Node *init,
+                                int32_t kind);
+// Checks and marks used the destructor that will be called for a class.
+void checkDtor(IRI::SmallObject *cls, IRI::Node *at);
+
+// The qualified-name context: enters the scopes enclosing a class defined outside its owner.
+IRI::SmallObject *MakeClassContext(IRI::SmallObject *cls, bool report, bool keep, bool *entered);
+
+// Conversions: the copy or move constructor that copies an object of a class, checked.
+IRI::SmallObject *check_copy_ctor_invocation(IRI::SmallObject *cls, IRI::TypeElem *type,
+                                             IRI::Node *from, IRI::Node *at, bool movable);
+
+} // namespace QOR::FEC

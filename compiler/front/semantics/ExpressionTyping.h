@@ -1,0 +1,40 @@
+// What the declarations and trees ask of the expression typing: the type of an expression node
+// and the unevaluated-context level its operands are typed in.
+//
+// A typing routine that gives up on an expression throws a Btype holding a fundamental type
+// (0 after a reported error, 7 for a nested sizeof or alignof without a type).
+#pragma once
+
+#include <cstdint>
+
+namespace QOR::IRI {
+struct Node;
+class TypeElem;
+} // namespace QOR::IRI
+
+namespace QOR::FEC {
+
+// The type of expr, typing its operands first; null when it has none yet. memberOk is set where
+// a non-static member may be named without an object.
+IRI::TypeElem *Tree_Type(IRI::Node *expr, bool memberOk);
+// Tree_Type that answers null instead of throwing.
+IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
+
+using uneval = int;
+
+// 0 when evaluated; 3 for decltype operands, 4 for sizeof, alignof, typeid and alignas operands.
+extern uneval unevaluatedContext;
+
+// Sets a module global for its lifetime and restores it, also when a typing failure passes.
+template <typename T, T *Var> class GlobVarSentinel {
+public:
+    explicit GlobVarSentinel(T value) : saved_(*Var) { *Var = value; }
+    ~GlobVarSentinel() { *Var = saved_; }
+    GlobVarSentinel(const GlobVarSentinel &) = delete;
+    GlobVarSentinel &operator=(const GlobVarSentinel &) = delete;
+
+private:
+    T saved_;
+};
+
+} // namespace QOR::FEC
