@@ -357,8 +357,9 @@ void DBG_UNI_EMULATOR::setPC(uint32_t address) {
 void DBG_UNI_EMULATOR::runLoop() {
     try {
         for (;;) {
-            chip_->stepInstruction();
-            pc_ = chip_->getPC();
+            // Returns after an instruction that leaves PC where a breakpoint may be, or once a
+            // stop is requested.
+            chip_->runBatch(breakpoints_.filter(), stopRequest_, pc_);
             if (breakpoints_.contains(pc_)) {
                 setEvent(new DEBUG_UNIC_BREAK(pc_));
                 break;

@@ -3,7 +3,7 @@
 // It loads ELF executables into the emulator's memory, runs and steps the emulator in the
 // calling thread, keeps the breakpoint set and turns emulator faults into bad-instruction
 // events. `run` returns only when the program stops; another thread may call `stop`, which only
-// raises a flag that the run loop reads after every instruction.
+// raises a flag that the emulator's batch loop reads after every instruction.
 #pragma once
 
 #include "debugger/kvrun/ChipDebug.h"
@@ -15,7 +15,8 @@
 
 // A hash set of breakpoint addresses: a fixed number of buckets (address mod the count), each a
 // growable array searched linearly. The run loop asks it after every instruction, so a bitmap
-// indexed by the low 16 bits of the address answers first: a clear bit means no breakpoint.
+// indexed by the low 16 bits of the address answers first: a clear bit means no breakpoint. The
+// emulator's batch loop reads that bitmap itself and returns only when a bit is set.
 class BreakpointSet {
 public:
     static constexpr uint32_t kBuckets = 239;
@@ -38,6 +39,7 @@ public:
     bool remove(uint32_t address);
     void clear();
     uint32_t size() const { return total_; }
+    const uint64_t *filter() const { return filter_; }
     uint32_t capacityOfBucket(uint32_t index) const { return buckets_[index].capacity; }
 
 private:

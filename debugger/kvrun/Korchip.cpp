@@ -59,10 +59,7 @@ Korchip::Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning)
     : TwoBanks(bankSize), options_(options), warning_(std::move(warning)),
       decoded_(std::make_unique<Decoded[]>(kDecodedEntries)) {
     regs_.word[RW_PC] = 0xC0000000u;
-    // An entry is only ever looked up for addresses equal to its index modulo the size, so
-    // this tag never matches: every entry starts empty.
-    for (uint32_t i = 0; i < kDecodedEntries; ++i)
-        decoded_[i].address = i ^ 1;
+    flushDecoded();
 }
 
 Korchip::~Korchip() = default;
@@ -83,6 +80,7 @@ int Korchip::requestInterrupt(unsigned n) {
     if (intr & mask)
         return 2;
     intr |= mask;
+    attention_ = true;
     return 0;
 }
 
@@ -129,10 +127,12 @@ void Korchip::recomputeBoundaries() {
         return;
     setBoundaries(regs_.word[RW_LMICR], regs_.word[RW_GMICR]);
     boundaryMark_ = false;
+    if (decodedLayout_ != layout())
+        flushDecoded();
 }
 
-bool Korchip::condition(unsigned code) const {
-    const bool c = stepPsw_ & 1, v = stepPsw_ & 2, z = stepPsw_ & 4, n = stepPsw_ & 8;
+bool Korchip::conditionHolds(unsigned code, uint32_t psw) {
+    const bool c = psw & 1, v = psw & 2, z = psw & 4, n = psw & 8;
     bool holds;
     switch (code & 7) {
     case 0:
@@ -162,6 +162,8 @@ bool Korchip::condition(unsigned code) const {
     }
     return (code & 8) ? !holds : holds;
 }
+
+bool Korchip::condition(unsigned code) const { return conditionHolds(code, stepPsw_); }
 
 void Korchip::enterInterrupt() {
     uint32_t *r = regs_.word;
@@ -199,36 +201,102 @@ bool plainField(unsigned id, Reg reg) {
     return cell.width == 1 && !cell.sb;
 }
 
+// PSW bits that need the bookkeeping of every instruction: the trace trap (4), the FIFO resets
+// (14, 15) and the timers (16-19).
+constexpr uint32_t kAttentionPsw = bit(4) | bit(14) | bit(15) | (0xFu << 16);
+
 } // namespace
 
-inline const Korchip::Decoded &Korchip::decoded(uint32_t address, uint32_t w) {
-    Decoded &d = decoded_[address & (kDecodedEntries - 1)];
-    if (d.address != address || d.word != w) [[unlikely]]
-        decode(d, address, w);
-    return d;
+void Korchip::flushDecoded() {
+    // An entry is only ever looked up for addresses equal to its index modulo the size, so
+    // this tag never matches.
+    for (uint32_t i = 0; i < kDecodedEntries; ++i)
+        decoded_[i].address = i ^ 1;
+    decodedLayout_ = layout();
 }
 
-void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
+bool Korchip::needsAttention() const {
+    const uint32_t *r = regs_.word;
+    const uint32_t psw = r[RW_PSW];
+    return !decoding_ || (psw & kAttentionPsw) ||
+           ((options_ & kInterrupts) && (r[RW_INTR] & (psw >> 5) & 0x1FF)) ||
+           ((options_ & (kOddStackCheck | kSiliconBugCheck)) && warning_);
+}
+
+inline const Korchip::Decoded *Korchip::lookup(uint32_t address) {
+    const Decoded &d = decoded_[address & (kDecodedEntries - 1)];
+    if (d.address == address && ((d.host[0] ^ d.word) | (d.host[1] ^ d.word2)) == 0) [[likely]]
+        return &d;
+    return refill(decoded_[address & (kDecodedEntries - 1)], address);
+}
+
+// Decodes the instruction at `address` into `d`; null (and `d` untouched) when its two words do
+// not lie in one area, which the fetch of the plain path then reports or handles.
+const Korchip::Decoded *Korchip::refill(Decoded &d, uint32_t address) {
+    const uint32_t *host = storage(address, 2);
+    if (!host)
+        return nullptr;
+    decode(d, address, host[0], host[1]);
+    d.host = host;
+    return &d;
+}
+
+void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) const {
     d = {};
     d.address = address;
     d.word = w;
+    d.word2 = w2;
     d.cls = fastClass(w);
     d.words = uint8_t(fastWords(w));
-    d.scalar = d.cls != Class::Vector && (w & kScalarActive);
-    d.form = Form::Executor;
+    Scalar k = Scalar::None;
+    if (d.cls != Class::Vector && (w & kScalarActive)) {
+        k = Scalar::Generic;
+        const unsigned f = field::operation.of(w);
+        d.writes = field::writesResult.of(w);
+        d.flags = field::keepsFlags.of(w);
+        if (field::arithmetic.of(w) && (d.writes || d.flags) && (f <= 7 || f == 12)) {
+            // A + B + carry: B is ~X, 0, all ones or X by bits 2-1 of the code; 12 is 0 + ~A + 1.
+            static constexpr uint32_t kAnd[4] = {~0u, 0, 0, ~0u}, kXor[4] = {~0u, 0, ~0u, 0};
+            k = Scalar::Add;
+            const uint8_t x = uint8_t(RW_GR0 + field::y.of(w)),
+                          a = uint8_t(RW_GR0 + field::z.of(w));
+            d.t = uint8_t(RW_GR0 + field::x.of(w));
+            d.a = a;
+            d.aAnd = f == 12 ? 0 : ~0u;
+            d.b = f == 12 ? a : x;
+            d.bAnd = f == 12 ? ~0u : kAnd[f >> 1];
+            d.bXor = f == 12 ? ~0u : kXor[f >> 1];
+            d.cAnd = f & 1;
+            d.cOr = f == 0 || f == 2 || f == 12;
+        }
+    }
+    auto pick = [k](Handler none, Handler add, Handler generic) {
+        return k == Scalar::None ? none : k == Scalar::Add ? add : generic;
+    };
+#define KORCHIP_HANDLER(name) pick(&name<Scalar::None>, &name<Scalar::Add>, &name<Scalar::Generic>)
+    d.handler = KORCHIP_HANDLER(runExecutor);
     switch (d.cls) {
     case Class::Skip:
-        d.form = Form::Skip;
+        d.handler = KORCHIP_HANDLER(runSkip);
         break;
     case Class::SkipLong:
-        d.form = Form::SkipLong;
+        d.handler = KORCHIP_HANDLER(runSkipLong);
+        break;
+    case Class::Jump:
+    case Class::JumpLong:
+        d.handler = d.cls == Class::Jump ? KORCHIP_HANDLER(runJump) : KORCHIP_HANDLER(runJumpLong);
+        for (uint32_t flags = 0; flags < 16; ++flags)
+            d.holds |= uint16_t(conditionHolds(field::condition.of(w), flags) << flags);
+        d.call = field::direction.of(w);
+        d.n = uint8_t(field::digit.of(w));
+        d.mode = uint8_t(field::mode2.of(w));
         break;
     case Class::Move: {
         const unsigned source = field::r6.of(w), target = field::d6.of(w);
         const Reg from = source <= 47 ? kReadField[source] : Reg::None;
         const Reg to = kWriteField[target];
         if (plainField(source, from) && plainField(target, to)) {
-            d.form = Form::Move;
+            d.handler = KORCHIP_HANDLER(runMove);
             d.from = registerCell(from).lo;
             d.to = registerCell(to).hi;
         }
@@ -243,7 +311,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
         else if (!store && id != 30)
             reg = kWriteField[id];
         if (plainField(id, reg)) {
-            d.form = store ? Form::Store : Form::Load;
+            d.handler = store ? KORCHIP_HANDLER(runStore) : KORCHIP_HANDLER(runLoad);
             d.from = registerCell(reg).lo;
             d.n = uint8_t(field::digit.of(w));
             d.mode = uint8_t(field::mode.of(w));
@@ -253,56 +321,243 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
     default:
         break;
     }
+#undef KORCHIP_HANDLER
 }
 
-inline void Korchip::run(const Decoded &d, uint32_t w, uint32_t w2) {
+// The scalar addition of an entry, as `scalarPart` computes it; true when the result goes to
+// the target register.
+inline bool Korchip::addPart(const Decoded &d, uint32_t &result) {
     uint32_t *r = regs_.word;
-    if (d.scalar)
-        scalarPart(w);
-    if (aluTarget_ >= 0)
-        aluBefore_ = r[aluTarget_];
-    switch (d.form) {
-    case Form::Skip:
-        r[RW_PC] += 1;
-        return;
-    case Form::SkipLong:
-        r[RW_PC] += 2;
-        return;
-    case Form::Move:
-        r[d.to] = r[d.from];
-        recomputeBoundaries();
-        r[RW_PC] += 1;
-        return;
-    case Form::Store:
-    case Form::Load: {
-        const unsigned n = d.n;
-        ShortAddress at;
-        if (!shortAddress(d.mode, n, 1, at)) {
-            r[RW_PC] += 1;
-            return;
-        }
-        if (d.form == Form::Store) {
-            writeWord(at.address, r[d.from]);
-            if (at.update)
-                ar(n) = at.after;
-        } else {
-            if (at.update)
-                ar(n) = at.after;
-            r[d.from] = readWord(at.address);
-            loadMark_ = true;
-        }
-        r[RW_PC] += 1;
-        return;
+    const uint32_t a = r[d.a] & d.aAnd, b = (r[d.b] & d.bAnd) ^ d.bXor;
+    const uint32_t carryIn = (r[RW_PSW] & d.cAnd) | d.cOr;
+    const uint64_t full = uint64_t(a) + b + carryIn;
+    result = uint32_t(full);
+    if (d.flags) {
+        const uint32_t carry = uint32_t(full >> 32);
+        const uint32_t into31 = ((a & 0x7FFFFFFFu) + (b & 0x7FFFFFFFu) + carryIn) >> 31;
+        uint32_t &psw = r[RW_NPSW];
+        psw = (psw & ~0xFu) | carry | (into31 ^ carry) << 1 | uint32_t(result == 0) << 2 |
+              (result >> 31) << 3;
     }
-    case Form::Executor:
+    return d.writes;
+}
+
+// The scalar part, then `op`, then the ALU latch, for an operation that writes no GR register:
+// the scalar result always reaches its target.
+template <Korchip::Scalar K, typename Op> inline void Korchip::direct(const Decoded &d, Op op) {
+    uint32_t *r = regs_.word;
+    if constexpr (K == Scalar::None) {
+        op();
+    } else if constexpr (K == Scalar::Add) {
+        uint32_t result;
+        const bool writes = addPart(d, result);
+        op();
+        if (writes)
+            r[d.t] = result;
+    } else {
+        aluTarget_ = -1;
+        scalarPart(d.word);
+        op();
+        if (aluTarget_ >= 0)
+            r[aluTarget_] = aluLatch_;
+    }
+}
+
+// The same for an operation that may write GR registers: the scalar result reaches its target
+// only when the operation left that register as it was.
+template <Korchip::Scalar K, typename Op> inline void Korchip::latched(const Decoded &d, Op op) {
+    uint32_t *r = regs_.word;
+    if constexpr (K == Scalar::None) {
+        op();
+    } else {
+        aluTarget_ = -1;
+        if constexpr (K == Scalar::Add) {
+            uint32_t result;
+            if (addPart(d, result)) {
+                aluTarget_ = d.t;
+                aluLatch_ = result;
+            }
+        } else {
+            scalarPart(d.word);
+        }
+        const int t = aluTarget_;
+        if (t < 0)
+            return op();
+        const uint32_t before = r[t];
+        op();
+        if (r[t] == before)
+            r[t] = aluLatch_;
+    }
+}
+
+// The handlers of decoded entries.
+template <Korchip::Scalar K> void Korchip::runSkip(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 1; });
+}
+
+template <Korchip::Scalar K> void Korchip::runSkipLong(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 2; });
+}
+
+template <Korchip::Scalar K> void Korchip::runMove(Korchip &c, const Decoded &d, uint32_t) {
+    c.latched<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        r[d.to] = r[d.from];
+        c.recomputeBoundaries();
+        r[RW_PC] += 1;
+    });
+}
+
+template <Korchip::Scalar K> void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        ShortAddress at;
+        if (c.shortAddress(d.mode, d.n, 1, at)) {
+            c.writeWord(at.address, r[d.from]);
+            if (at.update)
+                c.ar(d.n) = at.after;
+        }
+        r[RW_PC] += 1;
+    });
+}
+
+template <Korchip::Scalar K> void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
+    c.latched<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        ShortAddress at;
+        if (c.shortAddress(d.mode, d.n, 1, at)) {
+            if (at.update)
+                c.ar(d.n) = at.after;
+            r[d.from] = c.readWord(at.address);
+            c.loadMark_ = true;
+        }
+        r[RW_PC] += 1;
+    });
+}
+
+// A jump or call as `startJump` runs it, with the condition a table over the four flags.
+template <bool Long> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2) {
+    if (jumpState_ != 0)
+        throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
+    const uint32_t j = regs_.word[RW_PC], pair = j & ~1u;
+    jumpState_ = Long ? 2 : 1;
+    jumpAddress_ = j;
+    savedJumpWord_ = d.word;
+    savedJumpWord2_ = w2;
+    uint32_t target = pair + 4;
+    if ((d.holds >> (stepPsw_ & 15)) & 1) {
+        if (d.call) {
+            writePair(ar(7), stepPsw_, pair + 2);
+            ar(7) += 2;
+        }
+        const uint32_t offset = Long ? w2 : gr(d.n);
+        switch (d.mode) {
+        case 0:
+            target = ar(d.n);
+            break;
+        case 1:
+            target = offset + ar(d.n);
+            break;
+        case 2:
+            target = offset;
+            break;
+        default:
+            target = pair + offset + 2;
+            break;
+        }
+    }
+    if (target & 1)
+        throw XJUMP_ON_ODD_ADDRESS();
+    jumpTarget_ = target;
+    regs_.word[RW_PC] += Long ? 2 : 1;
+}
+
+template <Korchip::Scalar K> void Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<false>(d, w2); });
+}
+
+template <Korchip::Scalar K> void Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<true>(d, w2); });
+}
+
+template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.latched<K>(d, [&] { c.executeClass(d.word, w2, d.cls); });
+}
+
+// The address of an instruction in a delay slot: the word after the jump, or the pair after
+// the jump's pair.
+inline uint32_t Korchip::delaySlotAddress(uint32_t state) const {
+    const uint32_t pair = jumpAddress_ & ~1u;
+    switch (state) {
+    case 1:
+        return jumpAddress_ + 1;
+    case 2:
+    case 4:
+        return pair + 2;
+    case 5:
+        return pair + 3;
+    default:
+        throw XINTERNAL_ERROR();
+    }
+}
+
+// A two-word instruction in a delay slot must start a word pair.
+inline void Korchip::checkDelaySlot(uint32_t state, unsigned words) const {
+    if (words == 2 &&
+        ((state == 1 && !(jumpAddress_ & 1)) || (state == 4 && (jumpAddress_ & 1)) || state == 5))
+        throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+}
+
+// The state after an instruction of `words` words in delay slot `state`; the pending jump
+// completes after the last slot, at the target computed when it executed. An executor in a
+// delay slot cannot start a jump (it throws first), so the state read before it still holds.
+inline void Korchip::advanceDelaySlot(uint32_t state, unsigned words) {
+    switch (state) {
+    case 1:
+        jumpState_ = words == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
+        break;
+    case 2:
+    case 4:
+        jumpState_ = words == 2 ? 6 : 5;
+        break;
+    default:
+        jumpState_ = 6;
         break;
     }
-    executeClass(w, w2, d.cls);
+    if (jumpState_ == 6) {
+        regs_.word[RW_PC] = jumpTarget_;
+        jumpState_ = 0;
+    }
 }
 
-void Korchip::stepInstruction() {
+// Runs the instruction at `at` from its decoded entry, or decoded again by its executor when
+// it has none; gives its class and length.
+inline void Korchip::runAt(uint32_t at, uint32_t state, bool decoding, Class &cls,
+                           unsigned &words) {
+    const Decoded *d = decoding ? lookup(at) : nullptr;
+    if (d) [[likely]] {
+        cls = d->cls;
+        words = d->words;
+        if (state)
+            checkDelaySlot(state, words);
+        // The last delay slot fetches no second word.
+        d->handler(*this, *d, state == 5 ? 0 : d->word2);
+    } else {
+        const uint32_t w = readWord(at);
+        const uint32_t w2 = state == 5 ? 0 : readWord(at + 1);
+        cls = fastClass(w);
+        words = fastWords(w);
+        if (state)
+            checkDelaySlot(state, words);
+        execute(w, w2, cls);
+    }
+}
+
+// One instruction with all its bookkeeping.
+void Korchip::fullCycle() {
     uint32_t *r = regs_.word;
-    aluTarget_ = -1;
+    if (decodedLayout_ != layout())
+        flushDecoded();
     vectorCount_ = 0;
     loadMark_ = false;
     const uint32_t psw = r[RW_PSW];
@@ -315,13 +570,9 @@ void Korchip::stepInstruction() {
     r[RW_NPSW] = psw;
     r[RW_NPC] = r[RW_PC];
 
-    // The address of the instruction: PC, or in a delay slot the word after the jump or the
-    // pair after the jump's pair.
-    const uint32_t pair = jumpAddress_ & ~1u;
     const uint32_t state = jumpState_;
-    uint32_t at, w, w2 = 0;
-    switch (state) {
-    case 0:
+    uint32_t at;
+    if (state == 0) {
         stepPsw_ = psw;
         if ((options_ & kOddStackCheck) && warning_ && (r[RW_AR0 + 7] & 1))
             warning_(r[RW_PC], "odd stack aligment");
@@ -333,74 +584,93 @@ void Korchip::stepInstruction() {
                 traceTrap();
         }
         at = r[RW_PC];
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 1:
-        at = jumpAddress_ + 1;
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 2:
-    case 4:
-        at = pair + 2;
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 5:
-        at = pair + 3;
-        w = readWord(at);
-        break;
-    default:
-        throw XINTERNAL_ERROR();
+    } else {
+        at = delaySlotAddress(state);
     }
-
-    const Decoded *d = decoding_ ? &decoded(at, w) : nullptr;
-    const unsigned words = d ? d->words : fastWords(w);
-    // A two-word instruction in a delay slot must start a word pair.
-    if (words == 2 &&
-        ((state == 1 && !(jumpAddress_ & 1)) || (state == 4 && (jumpAddress_ & 1)) || state == 5))
-        throw XILLEGAL_INSTRUCTION("long instruction at odd address");
-    if (d)
-        run(*d, w, w2);
-    else
-        execute(w, w2, fastClass(w));
-    // An executor in a delay slot cannot start a jump (it throws first), so the state read
-    // before it still holds.
-    switch (state) {
-    case 1:
-        jumpState_ = words == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
-        break;
-    case 2:
-    case 4:
-        jumpState_ = words == 2 ? 6 : 5;
-        break;
-    case 5:
-        jumpState_ = 6;
-        break;
-    default:
-        break;
-    }
-
+    Class cls;
+    unsigned words;
+    runAt(at, state, decoding_, cls, words);
+    if (state)
+        advanceDelaySlot(state, words);
     r[RW_PSW] = r[RW_NPSW];
-    if (aluTarget_ >= 0 && r[aluTarget_] == aluBefore_)
-        r[aluTarget_] = aluLatch_;
-    if (jumpState_ == 6) {
-        // The pending jump completes: the target was computed when it executed.
-        r[RW_PC] = jumpTarget_;
-        jumpState_ = 0;
-    }
     if (r[RW_PSW] & (0xFu << 16))
         tickTimers();
     previousLoadMark_ = loadMark_;
 }
 
+// One instruction without the bookkeeping that `needsAttention` guards: PSW asks for no FIFO
+// reset, trace or timer, no enabled interrupt request is pending and no warning check is on.
+// The load marks only serve the silicon-bug check and are left alone.
+inline void Korchip::fastCycle() {
+    uint32_t *r = regs_.word;
+    const uint32_t psw = r[RW_PSW];
+    r[RW_NPSW] = psw;
+    // PC is read by itself: a read of PSW and PC as one 64-bit word, which the compiler makes
+    // of the copy of both, could not take their values from the stores just made to them and
+    // would wait until those reach the cache.
+    uint32_t pc = r[RW_PC];
+    asm("" : "+r"(pc));
+    r[RW_NPC] = pc;
+    const uint32_t state = jumpState_;
+    uint32_t at = pc;
+    if (state == 0) [[likely]]
+        stepPsw_ = psw;
+    else
+        at = delaySlotAddress(state);
+    Class cls;
+    unsigned words;
+    runAt(at, state, true, cls, words);
+    if (state)
+        advanceDelaySlot(state, words);
+    const uint32_t after = r[RW_NPSW];
+    r[RW_PSW] = after;
+    if ((after ^ psw) & ~0xFu) [[unlikely]] {
+        // Only a vector instruction leaves a repeat count for the timers.
+        if (after & (0xFu << 16)) {
+            if (cls != Class::Vector)
+                vectorCount_ = 0;
+            tickTimers();
+        }
+        attention_ = needsAttention();
+    }
+}
+
+void Korchip::stepInstruction() { fullCycle(); }
+
+void Korchip::runBatch(const uint64_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc) {
+    uint32_t *r = regs_.word;
+    if (decodedLayout_ != layout())
+        flushDecoded();
+    // Only PSW (beyond its flags) and the interrupt requests change whether the next instruction
+    // needs the full cycle, and only the full cycle takes or ticks anything.
+    attention_ = needsAttention();
+    for (;;) {
+        if (attention_) [[unlikely]] {
+            fullCycle();
+            attention_ = needsAttention();
+        } else {
+            fastCycle();
+        }
+        pc = r[RW_PC];
+        if (((filter[(pc & 0xFFFF) >> 6] >> (pc & 63)) & 1) || stop.load(std::memory_order_relaxed))
+            return;
+    }
+}
+
+// The plain path: the scalar part, the executor of the class, then the ALU latch (the scalar
+// result reaches its target unless the instruction itself changed that register).
 void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
+    uint32_t *r = regs_.word;
+    aluTarget_ = -1;
     if (cls != Class::Vector && (w & kScalarActive))
         scalarPart(w);
-    if (aluTarget_ >= 0)
-        aluBefore_ = regs_.word[aluTarget_];
+    const int t = aluTarget_;
+    if (t < 0)
+        return executeClass(w, w2, cls);
+    const uint32_t before = r[t];
     executeClass(w, w2, cls);
+    if (r[t] == before)
+        r[t] = aluLatch_;
 }
 
 void Korchip::executeClass(uint32_t w, uint32_t w2, Class cls) {
