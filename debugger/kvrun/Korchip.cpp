@@ -223,7 +223,7 @@ bool Korchip::needsAttention() const {
            ((options_ & (kOddStackCheck | kSiliconBugCheck)) && warning_);
 }
 
-inline const Korchip::Decoded *Korchip::lookup(uint32_t address) {
+[[gnu::always_inline]] inline const Korchip::Decoded *Korchip::lookup(uint32_t address) {
     const Decoded &d = decoded_[address & (kDecodedEntries - 1)];
     if (d.address == address && ((d.host[0] ^ d.word) | (d.host[1] ^ d.word2)) == 0) [[likely]]
         return &d;
@@ -257,7 +257,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
         if (field::arithmetic.of(w) && (d.writes || d.flags) && (f <= 7 || f == 12)) {
             // A + B + carry: B is ~X, 0, all ones or X by bits 2-1 of the code; 12 is 0 + ~A + 1.
             static constexpr uint32_t kAnd[4] = {~0u, 0, 0, ~0u}, kXor[4] = {~0u, 0, ~0u, 0};
-            k = Scalar::Add;
+            k = d.flags ? Scalar::Add : Scalar::AddQuiet;
             const uint8_t x = uint8_t(RW_GR0 + field::y.of(w)),
                           a = uint8_t(RW_GR0 + field::z.of(w));
             d.t = uint8_t(RW_GR0 + field::x.of(w));
@@ -270,10 +270,27 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
             d.cOr = f == 0 || f == 2 || f == 12;
         }
     }
-    auto pick = [k](Handler none, Handler add, Handler generic) {
-        return k == Scalar::None ? none : k == Scalar::Add ? add : generic;
+    auto pick = [k](Handler none, Handler add, Handler quiet, Handler generic) {
+        return k == Scalar::None       ? none
+               : k == Scalar::Add      ? add
+               : k == Scalar::AddQuiet ? quiet
+                                       : generic;
     };
-#define KORCHIP_HANDLER(name) pick(&name<Scalar::None>, &name<Scalar::Add>, &name<Scalar::Generic>)
+#define KORCHIP_HANDLER(name)                                                                      \
+    pick(&name<Scalar::None>, &name<Scalar::Add>, &name<Scalar::AddQuiet>, &name<Scalar::Generic>)
+    // Loads and stores by scalar kind and address mode.
+#define KORCHIP_MODES(name, k)                                                                     \
+    {                                                                                              \
+        &name<k, 0>, &name<k, 1>, &name<k, 2>, &name<k, 3>, &name<k, 4>, &name<k, 5>, &name<k, 6>, \
+            &name<k, 7>                                                                            \
+    }
+#define KORCHIP_TRANSFERS(name)                                                                    \
+    {                                                                                              \
+        KORCHIP_MODES(name, Scalar::None), KORCHIP_MODES(name, Scalar::Add),                       \
+            KORCHIP_MODES(name, Scalar::AddQuiet), KORCHIP_MODES(name, Scalar::Generic)            \
+    }
+    static constexpr Handler kStores[4][8] = KORCHIP_TRANSFERS(runStore);
+    static constexpr Handler kLoads[4][8] = KORCHIP_TRANSFERS(runLoad);
     d.handler = KORCHIP_HANDLER(runExecutor);
     switch (d.cls) {
     case Class::Skip:
@@ -311,32 +328,36 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
         else if (!store && id != 30)
             reg = kWriteField[id];
         if (plainField(id, reg)) {
-            d.handler = store ? KORCHIP_HANDLER(runStore) : KORCHIP_HANDLER(runLoad);
             d.from = registerCell(reg).lo;
             d.n = uint8_t(field::digit.of(w));
             d.mode = uint8_t(field::mode.of(w));
+            d.handler = (store ? kStores : kLoads)[unsigned(k)][d.mode];
         }
         break;
     }
     default:
         break;
     }
+#undef KORCHIP_TRANSFERS
+#undef KORCHIP_MODES
 #undef KORCHIP_HANDLER
 }
 
 // The scalar addition of an entry, as `scalarPart` computes it; true when the result goes to
 // the target register.
-inline bool Korchip::addPart(const Decoded &d, uint32_t &result) {
+template <Korchip::Scalar K> inline bool Korchip::addPart(const Decoded &d, uint32_t &result) {
     uint32_t *r = regs_.word;
     const uint32_t a = r[d.a] & d.aAnd, b = (r[d.b] & d.bAnd) ^ d.bXor;
     const uint32_t carryIn = (r[RW_PSW] & d.cAnd) | d.cOr;
     const uint64_t full = uint64_t(a) + b + carryIn;
     result = uint32_t(full);
-    if (d.flags) {
+    if constexpr (K == Scalar::Add) {
+        // Overflow: A and B of one sign, the sum of the other (the carry into bit 31 differs
+        // from the carry out of it).
         const uint32_t carry = uint32_t(full >> 32);
-        const uint32_t into31 = ((a & 0x7FFFFFFFu) + (b & 0x7FFFFFFFu) + carryIn) >> 31;
+        const uint32_t overflow = ((a ^ result) & (b ^ result)) >> 31;
         uint32_t &psw = r[RW_NPSW];
-        psw = (psw & ~0xFu) | carry | (into31 ^ carry) << 1 | uint32_t(result == 0) << 2 |
+        psw = (psw & ~0xFu) | carry | overflow << 1 | uint32_t(result == 0) << 2 |
               (result >> 31) << 3;
     }
     return d.writes;
@@ -348,9 +369,9 @@ template <Korchip::Scalar K, typename Op> inline void Korchip::direct(const Deco
     uint32_t *r = regs_.word;
     if constexpr (K == Scalar::None) {
         op();
-    } else if constexpr (K == Scalar::Add) {
+    } else if constexpr (K == Scalar::Add || K == Scalar::AddQuiet) {
         uint32_t result;
-        const bool writes = addPart(d, result);
+        const bool writes = addPart<K>(d, result);
         op();
         if (writes)
             r[d.t] = result;
@@ -371,9 +392,9 @@ template <Korchip::Scalar K, typename Op> inline void Korchip::latched(const Dec
         op();
     } else {
         aluTarget_ = -1;
-        if constexpr (K == Scalar::Add) {
+        if constexpr (K == Scalar::Add || K == Scalar::AddQuiet) {
             uint32_t result;
-            if (addPart(d, result)) {
+            if (addPart<K>(d, result)) {
                 aluTarget_ = d.t;
                 aluLatch_ = result;
             }
@@ -408,11 +429,12 @@ template <Korchip::Scalar K> void Korchip::runMove(Korchip &c, const Decoded &d,
     });
 }
 
-template <Korchip::Scalar K> void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
     c.direct<K>(d, [&] {
         uint32_t *r = c.regs_.word;
         ShortAddress at;
-        if (c.shortAddress(d.mode, d.n, 1, at)) {
+        if (c.shortAddress(Mode, d.n, 1, at)) {
             c.writeWord(at.address, r[d.from]);
             if (at.update)
                 c.ar(d.n) = at.after;
@@ -421,11 +443,12 @@ template <Korchip::Scalar K> void Korchip::runStore(Korchip &c, const Decoded &d
     });
 }
 
-template <Korchip::Scalar K> void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
     c.latched<K>(d, [&] {
         uint32_t *r = c.regs_.word;
         ShortAddress at;
-        if (c.shortAddress(d.mode, d.n, 1, at)) {
+        if (c.shortAddress(Mode, d.n, 1, at)) {
             if (at.update)
                 c.ar(d.n) = at.after;
             r[d.from] = c.readWord(at.address);
@@ -484,73 +507,80 @@ template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded
     c.latched<K>(d, [&] { c.executeClass(d.word, w2, d.cls); });
 }
 
-// The address of an instruction in a delay slot: the word after the jump, or the pair after
-// the jump's pair.
-inline uint32_t Korchip::delaySlotAddress(uint32_t state) const {
-    const uint32_t pair = jumpAddress_ & ~1u;
-    switch (state) {
-    case 1:
-        return jumpAddress_ + 1;
-    case 2:
-    case 4:
-        return pair + 2;
-    case 5:
-        return pair + 3;
-    default:
-        throw XINTERNAL_ERROR();
-    }
-}
+// The delay slots by state and the parity of the jump's address: where the slot's instruction
+// lies (from the jump's pair), whether a two-word instruction there fails to start a pair, and
+// the state after a one-word and after a two-word instruction (6: the jump completes). State 1
+// follows a one-word jump, 2 a two-word one; 4 and 5 are the slots of the pair after.
+namespace {
 
-// A two-word instruction in a delay slot must start a word pair.
-inline void Korchip::checkDelaySlot(uint32_t state, unsigned words) const {
-    if (words == 2 &&
-        ((state == 1 && !(jumpAddress_ & 1)) || (state == 4 && (jumpAddress_ & 1)) || state == 5))
+struct DelaySlot {
+    uint8_t offset;
+    bool longIllegal;
+    uint8_t next[2];
+};
+
+constexpr DelaySlot kDelaySlots[6][2] = {
+    {{0, false, {0, 0}}, {0, false, {0, 0}}}, // not a delay slot
+    {{1, true, {4, 6}}, {2, false, {5, 6}}},  // after a one-word jump
+    {{2, false, {5, 6}}, {2, false, {5, 6}}}, // after a two-word jump
+    {{0, false, {0, 0}}, {0, false, {0, 0}}}, // never taken
+    {{2, false, {5, 6}}, {2, true, {5, 6}}},  // first word of the pair after
+    {{3, true, {6, 6}}, {3, true, {6, 6}}},   // second word of the pair after
+};
+
+} // namespace
+
+// Runs the instruction at `at` decoded again by its executor; `state` is the delay slot (0
+// for none) and `longIllegal` whether a two-word instruction may not start there.
+Korchip::Class Korchip::runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words) {
+    const uint32_t w = readWord(at);
+    // The last delay slot fetches no second word.
+    const uint32_t w2 = state == 5 ? 0 : readWord(at + 1);
+    const Class cls = fastClass(w);
+    words = fastWords(w);
+    if (words == 2 && longIllegal)
         throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+    execute(w, w2, cls);
+    return cls;
 }
 
-// The state after an instruction of `words` words in delay slot `state`; the pending jump
-// completes after the last slot, at the target computed when it executed. An executor in a
-// delay slot cannot start a jump (it throws first), so the state read before it still holds.
-inline void Korchip::advanceDelaySlot(uint32_t state, unsigned words) {
-    switch (state) {
-    case 1:
-        jumpState_ = words == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
-        break;
-    case 2:
-    case 4:
-        jumpState_ = words == 2 ? 6 : 5;
-        break;
-    default:
-        jumpState_ = 6;
-        break;
+// Runs the instruction at PC outside a delay slot.
+inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
+    const Decoded *d = decoding ? lookup(pc) : nullptr;
+    if (!d) [[unlikely]] {
+        unsigned words;
+        return runPlain(pc, 0, false, words);
     }
+    d->handler(*this, *d, d->word2);
+    return d->cls;
+}
+
+// Runs the instruction of delay slot `state` and moves to the next slot. An executor in a
+// delay slot cannot start a jump (it throws first), so the state read before it still holds.
+// After the last slot PC moves to the target computed when the jump executed.
+[[gnu::always_inline]] inline Korchip::Class Korchip::runDelaySlot(uint32_t state, bool decoding) {
+    if (state > 5 || state == 3)
+        throw XINTERNAL_ERROR();
+    const DelaySlot &slot = kDelaySlots[state][jumpAddress_ & 1];
+    const uint32_t at = (jumpAddress_ & ~1u) + slot.offset;
+    const Decoded *d = decoding ? lookup(at) : nullptr;
+    Class cls;
+    unsigned words;
+    if (d) [[likely]] {
+        cls = d->cls;
+        words = d->words;
+        if (words == 2 && slot.longIllegal)
+            throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+        d->handler(*this, *d, state == 5 ? 0 : d->word2);
+    } else {
+        cls = runPlain(at, state, slot.longIllegal, words);
+    }
+    jumpState_ = slot.next[words - 1];
     if (jumpState_ == 6) {
         regs_.word[RW_PC] = jumpTarget_;
         jumpState_ = 0;
     }
-}
-
-// Runs the instruction at `at` from its decoded entry, or decoded again by its executor when
-// it has none; gives its class and length.
-inline void Korchip::runAt(uint32_t at, uint32_t state, bool decoding, Class &cls,
-                           unsigned &words) {
-    const Decoded *d = decoding ? lookup(at) : nullptr;
-    if (d) [[likely]] {
-        cls = d->cls;
-        words = d->words;
-        if (state)
-            checkDelaySlot(state, words);
-        // The last delay slot fetches no second word.
-        d->handler(*this, *d, state == 5 ? 0 : d->word2);
-    } else {
-        const uint32_t w = readWord(at);
-        const uint32_t w2 = state == 5 ? 0 : readWord(at + 1);
-        cls = fastClass(w);
-        words = fastWords(w);
-        if (state)
-            checkDelaySlot(state, words);
-        execute(w, w2, cls);
-    }
+    return cls;
 }
 
 // One instruction with all its bookkeeping.
@@ -571,7 +601,6 @@ void Korchip::fullCycle() {
     r[RW_NPC] = r[RW_PC];
 
     const uint32_t state = jumpState_;
-    uint32_t at;
     if (state == 0) {
         stepPsw_ = psw;
         if ((options_ & kOddStackCheck) && warning_ && (r[RW_AR0 + 7] & 1))
@@ -583,15 +612,10 @@ void Korchip::fullCycle() {
             if ((stepPsw_ & bit(4)) && !(r[RW_PC] & 1))
                 traceTrap();
         }
-        at = r[RW_PC];
+        runAtPC(r[RW_PC], decoding_);
     } else {
-        at = delaySlotAddress(state);
+        runDelaySlot(state, decoding_);
     }
-    Class cls;
-    unsigned words;
-    runAt(at, state, decoding_, cls, words);
-    if (state)
-        advanceDelaySlot(state, words);
     r[RW_PSW] = r[RW_NPSW];
     if (r[RW_PSW] & (0xFu << 16))
         tickTimers();
@@ -601,7 +625,7 @@ void Korchip::fullCycle() {
 // One instruction without the bookkeeping that `needsAttention` guards: PSW asks for no FIFO
 // reset, trace or timer, no enabled interrupt request is pending and no warning check is on.
 // The load marks only serve the silicon-bug check and are left alone.
-inline void Korchip::fastCycle() {
+[[gnu::always_inline]] inline void Korchip::fastCycle() {
     uint32_t *r = regs_.word;
     const uint32_t psw = r[RW_PSW];
     r[RW_NPSW] = psw;
@@ -612,16 +636,13 @@ inline void Korchip::fastCycle() {
     asm("" : "+r"(pc));
     r[RW_NPC] = pc;
     const uint32_t state = jumpState_;
-    uint32_t at = pc;
-    if (state == 0) [[likely]]
-        stepPsw_ = psw;
-    else
-        at = delaySlotAddress(state);
     Class cls;
-    unsigned words;
-    runAt(at, state, true, cls, words);
-    if (state)
-        advanceDelaySlot(state, words);
+    if (state == 0) [[likely]] {
+        stepPsw_ = psw;
+        cls = runAtPC(pc, true);
+    } else {
+        cls = runDelaySlot(state, true);
+    }
     const uint32_t after = r[RW_NPSW];
     r[RW_PSW] = after;
     if ((after ^ psw) & ~0xFu) [[unlikely]] {

@@ -110,9 +110,9 @@ public:
     static uint64_t segmentedAdd(uint64_t a, uint64_t b, uint64_t tops);
 
 private:
-    // The scalar part of a decoded entry: none, an addition run from the entry, or any other
-    // operation run by `scalarPart`.
-    enum class Scalar : uint8_t { None, Add, Generic };
+    // The scalar part of a decoded entry: none, an addition run from the entry (setting the
+    // flags or not), or any other operation run by `scalarPart`.
+    enum class Scalar : uint8_t { None, Add, AddQuiet, Generic };
     struct Decoded;
     using Handler = void (*)(Korchip &, const Decoded &, uint32_t w2);
     struct Decoded {
@@ -136,23 +136,24 @@ private:
 
     void fullCycle();
     void fastCycle();
-    uint32_t delaySlotAddress(uint32_t state) const;
-    void checkDelaySlot(uint32_t state, unsigned words) const;
-    void advanceDelaySlot(uint32_t state, unsigned words);
-    void runAt(uint32_t at, uint32_t state, bool decoding, Class &cls, unsigned &words);
+    Class runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words);
+    Class runAtPC(uint32_t pc, bool decoding);
+    Class runDelaySlot(uint32_t state, bool decoding);
     const Decoded *lookup(uint32_t address);
     const Decoded *refill(Decoded &d, uint32_t address);
     void decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) const;
     void flushDecoded();
     bool needsAttention() const;
-    bool addPart(const Decoded &d, uint32_t &result);
+    template <Scalar K> bool addPart(const Decoded &d, uint32_t &result);
     template <Scalar K, typename Op> void direct(const Decoded &d, Op op);
     template <Scalar K, typename Op> void latched(const Decoded &d, Op op);
     template <Scalar K> static void runSkip(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runSkipLong(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runMove(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runStore(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runLoad(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runStore(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runLoad(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runJump(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runJumpLong(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runExecutor(Korchip &c, const Decoded &d, uint32_t w2);
