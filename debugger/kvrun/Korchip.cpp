@@ -80,7 +80,6 @@ int Korchip::requestInterrupt(unsigned n) {
     if (intr & mask)
         return 2;
     intr |= mask;
-    attention_ = true;
     return 0;
 }
 
@@ -289,6 +288,16 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
         KORCHIP_MODES(name, Scalar::None), KORCHIP_MODES(name, Scalar::Add),                       \
             KORCHIP_MODES(name, Scalar::AddQuiet), KORCHIP_MODES(name, Scalar::Generic)            \
     }
+    // Jumps by scalar kind and transfer mode.
+#define KORCHIP_JUMPS(name, k)                                                                     \
+    { &name<k, 0>, &name<k, 1>, &name<k, 2>, &name<k, 3> }
+#define KORCHIP_JUMP_TABLE(name)                                                                   \
+    {                                                                                              \
+        KORCHIP_JUMPS(name, Scalar::None), KORCHIP_JUMPS(name, Scalar::Add),                       \
+            KORCHIP_JUMPS(name, Scalar::AddQuiet), KORCHIP_JUMPS(name, Scalar::Generic)            \
+    }
+    static constexpr Handler kJumps[4][4] = KORCHIP_JUMP_TABLE(runJump);
+    static constexpr Handler kLongJumps[4][4] = KORCHIP_JUMP_TABLE(runJumpLong);
     static constexpr Handler kStores[4][8] = KORCHIP_TRANSFERS(runStore);
     static constexpr Handler kLoads[4][8] = KORCHIP_TRANSFERS(runLoad);
     d.handler = KORCHIP_HANDLER(runExecutor);
@@ -301,7 +310,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
         break;
     case Class::Jump:
     case Class::JumpLong:
-        d.handler = d.cls == Class::Jump ? KORCHIP_HANDLER(runJump) : KORCHIP_HANDLER(runJumpLong);
+        d.handler = (d.cls == Class::Jump ? kJumps : kLongJumps)[unsigned(k)][field::mode2.of(w)];
         for (uint32_t flags = 0; flags < 16; ++flags)
             d.holds |= uint16_t(conditionHolds(field::condition.of(w), flags) << flags);
         d.call = field::direction.of(w);
@@ -338,6 +347,8 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     default:
         break;
     }
+#undef KORCHIP_JUMP_TABLE
+#undef KORCHIP_JUMPS
 #undef KORCHIP_TRANSFERS
 #undef KORCHIP_MODES
 #undef KORCHIP_HANDLER
@@ -458,8 +469,15 @@ void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
     });
 }
 
-// A jump or call as `startJump` runs it, with the condition a table over the four flags.
-template <bool Long> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2) {
+// A call saves PSW and the address after the jump's pair on the stack.
+[[gnu::noinline]] void Korchip::saveReturn(uint32_t pair) {
+    writePair(ar(7), stepPsw_, pair + 2);
+    ar(7) += 2;
+}
+
+// A jump or call as `startJump` runs it, with the condition a table over the four flags and
+// the transfer mode fixed.
+template <bool Long, unsigned Mode> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2) {
     if (jumpState_ != 0)
         throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
     const uint32_t j = regs_.word[RW_PC], pair = j & ~1u;
@@ -469,25 +487,17 @@ template <bool Long> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2
     savedJumpWord2_ = w2;
     uint32_t target = pair + 4;
     if ((d.holds >> (stepPsw_ & 15)) & 1) {
-        if (d.call) {
-            writePair(ar(7), stepPsw_, pair + 2);
-            ar(7) += 2;
-        }
+        if (d.call) [[unlikely]]
+            saveReturn(pair);
         const uint32_t offset = Long ? w2 : gr(d.n);
-        switch (d.mode) {
-        case 0:
+        if constexpr (Mode == 0)
             target = ar(d.n);
-            break;
-        case 1:
+        else if constexpr (Mode == 1)
             target = offset + ar(d.n);
-            break;
-        case 2:
+        else if constexpr (Mode == 2)
             target = offset;
-            break;
-        default:
+        else
             target = pair + offset + 2;
-            break;
-        }
     }
     if (target & 1)
         throw XJUMP_ON_ODD_ADDRESS();
@@ -495,12 +505,14 @@ template <bool Long> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2
     regs_.word[RW_PC] += Long ? 2 : 1;
 }
 
-template <Korchip::Scalar K> void Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2) {
-    c.direct<K>(d, [&] { c.jumpFrom<false>(d, w2); });
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<false, Mode>(d, w2); });
 }
 
-template <Korchip::Scalar K> void Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2) {
-    c.direct<K>(d, [&] { c.jumpFrom<true>(d, w2); });
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<true, Mode>(d, w2); });
 }
 
 template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded &d, uint32_t w2) {
@@ -624,14 +636,15 @@ void Korchip::fullCycle() {
 
 // One instruction without the bookkeeping that `needsAttention` guards: PSW asks for no FIFO
 // reset, trace or timer, no enabled interrupt request is pending and no warning check is on.
-// The load marks only serve the silicon-bug check and are left alone.
-[[gnu::always_inline]] inline void Korchip::fastCycle() {
+// The load marks only serve the silicon-bug check and are left alone, and the next-state PSW
+// already equals PSW (every cycle ends so, and the batch starts so). True when the next
+// instruction needs the full cycle.
+[[gnu::always_inline]] inline bool Korchip::fastCycle() {
     uint32_t *r = regs_.word;
     const uint32_t psw = r[RW_PSW];
-    r[RW_NPSW] = psw;
-    // PC is read by itself: a read of PSW and PC as one 64-bit word, which the compiler makes
-    // of the copy of both, could not take their values from the stores just made to them and
-    // would wait until those reach the cache.
+    // PC is read by itself: a read of PSW and PC as one 64-bit word, which the compiler may make
+    // of the two, could not take their values from the stores just made to them and would wait
+    // until those reach the cache.
     uint32_t pc = r[RW_PC];
     asm("" : "+r"(pc));
     r[RW_NPC] = pc;
@@ -652,8 +665,9 @@ void Korchip::fullCycle() {
                 vectorCount_ = 0;
             tickTimers();
         }
-        attention_ = needsAttention();
+        return needsAttention();
     }
+    return false;
 }
 
 void Korchip::stepInstruction() { fullCycle(); }
@@ -662,15 +676,17 @@ void Korchip::runBatch(const uint64_t *filter, const std::atomic<int32_t> &stop,
     uint32_t *r = regs_.word;
     if (decodedLayout_ != layout())
         flushDecoded();
+    r[RW_NPSW] = r[RW_PSW];
     // Only PSW (beyond its flags) and the interrupt requests change whether the next instruction
-    // needs the full cycle, and only the full cycle takes or ticks anything.
-    attention_ = needsAttention();
+    // needs the full cycle; inside a batch only the full cycle and a change of PSW request or
+    // tick anything.
+    bool attention = needsAttention();
     for (;;) {
-        if (attention_) [[unlikely]] {
+        if (attention) [[unlikely]] {
             fullCycle();
-            attention_ = needsAttention();
+            attention = needsAttention();
         } else {
-            fastCycle();
+            attention = fastCycle();
         }
         pc = r[RW_PC];
         if (((filter[(pc & 0xFFFF) >> 6] >> (pc & 63)) & 1) || stop.load(std::memory_order_relaxed))

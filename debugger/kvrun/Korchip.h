@@ -135,7 +135,7 @@ private:
     static constexpr uint32_t kDecodedEntries = 1u << 13;
 
     void fullCycle();
-    void fastCycle();
+    bool fastCycle();
     Class runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words);
     Class runAtPC(uint32_t pc, bool decoding);
     Class runDelaySlot(uint32_t state, bool decoding);
@@ -154,8 +154,10 @@ private:
     static void runStore(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K, unsigned Mode>
     static void runLoad(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runJump(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runJumpLong(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runJump(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runJumpLong(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runExecutor(Korchip &c, const Decoded &d, uint32_t w2);
     void execute(uint32_t w, uint32_t w2, Class cls);
     void executeClass(uint32_t w, uint32_t w2, Class cls);
@@ -165,7 +167,8 @@ private:
     void setFlags(bool c, bool v, bool z, bool n);
     bool condition(unsigned code) const;
     static bool conditionHolds(unsigned code, uint32_t psw);
-    template <bool Long> void jumpFrom(const Decoded &d, uint32_t w2);
+    template <bool Long, unsigned Mode> void jumpFrom(const Decoded &d, uint32_t w2);
+    void saveReturn(uint32_t pair);
     void enterInterrupt();
     void traceTrap();
     void startJump(uint32_t w, uint32_t w2, bool isLong);
@@ -249,7 +252,6 @@ private:
     bool decoding_ = true;
     std::unique_ptr<Decoded[]> decoded_;
     uint32_t decodedLayout_ = 0; // the boundary layout the cache's host pointers belong to
-    bool attention_ = true;      // the next instruction of `runBatch` needs the full cycle
 
     uint32_t jumpState_ = 0;
     uint32_t jumpAddress_ = 0;
