@@ -7,6 +7,7 @@
 #include "debugger/kvrun/Korchip.h"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -224,7 +225,10 @@ bool Korchip::needsAttention() const {
 
 [[gnu::always_inline]] inline const Korchip::Decoded *Korchip::lookup(uint32_t address) {
     const Decoded &d = decoded_[address & (kDecodedEntries - 1)];
-    if (d.address == address && ((d.host[0] ^ d.word) | (d.host[1] ^ d.word2)) == 0) [[likely]]
+    // The two words as one 64-bit value on each side (word and word2 are adjacent).
+    uint64_t now, then;
+    if (d.address == address &&
+        (std::memcpy(&now, d.host, 8), std::memcpy(&then, &d.word, 8), now == then)) [[likely]]
         return &d;
     return refill(decoded_[address & (kDecodedEntries - 1)], address);
 }
@@ -571,27 +575,31 @@ inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
 // delay slot cannot start a jump (it throws first), so the state read before it still holds.
 // After the last slot PC moves to the target computed when the jump executed.
 [[gnu::always_inline]] inline Korchip::Class Korchip::runDelaySlot(uint32_t state, bool decoding) {
-    if (state > 5 || state == 3)
+    if ((state > 5) | (state == 3)) [[unlikely]]
         throw XINTERNAL_ERROR();
-    const DelaySlot &slot = kDelaySlots[state][jumpAddress_ & 1];
+    const DelaySlot slot = kDelaySlots[state][jumpAddress_ & 1];
     const uint32_t at = (jumpAddress_ & ~1u) + slot.offset;
     const Decoded *d = decoding ? lookup(at) : nullptr;
     Class cls;
-    unsigned words;
+    uint32_t next;
     if (d) [[likely]] {
         cls = d->cls;
-        words = d->words;
+        const unsigned words = d->words;
         if (words == 2 && slot.longIllegal)
             throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+        next = slot.next[words - 1];
+        // The last delay slot fetches no second word.
         d->handler(*this, *d, state == 5 ? 0 : d->word2);
     } else {
+        unsigned words;
         cls = runPlain(at, state, slot.longIllegal, words);
+        next = slot.next[words - 1];
     }
-    jumpState_ = slot.next[words - 1];
-    if (jumpState_ == 6) {
+    if (next == 6) {
         regs_.word[RW_PC] = jumpTarget_;
-        jumpState_ = 0;
+        next = 0;
     }
+    jumpState_ = next;
     return cls;
 }
 
@@ -672,7 +680,7 @@ void Korchip::fullCycle() {
 
 void Korchip::stepInstruction() { fullCycle(); }
 
-void Korchip::runBatch(const uint64_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc) {
+void Korchip::runBatch(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc) {
     uint32_t *r = regs_.word;
     if (decodedLayout_ != layout())
         flushDecoded();
@@ -689,7 +697,7 @@ void Korchip::runBatch(const uint64_t *filter, const std::atomic<int32_t> &stop,
             attention = fastCycle();
         }
         pc = r[RW_PC];
-        if (((filter[(pc & 0xFFFF) >> 6] >> (pc & 63)) & 1) || stop.load(std::memory_order_relaxed))
+        if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
             return;
     }
 }

@@ -92,10 +92,10 @@ public:
     // again by its executor; both give the same results.
     void setDecoding(bool on) { decoding_ = on; }
 
-    // Runs instructions until the PC after one has its bit set in `filter` (64K bits, indexed
+    // Runs instructions until the PC after one has its byte set in `filter` (64K bytes, indexed
     // by the low 16 bits of the address) or `stop` is raised. `pc` holds the PC after the last
     // instruction that completed, also when one faults (the fault propagates).
-    void runBatch(const uint64_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc);
+    void runBatch(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc);
 
     RegisterFile &registers() { return regs_; }
     const RegisterFile &registers() const { return regs_; }

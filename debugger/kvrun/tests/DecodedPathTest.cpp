@@ -146,11 +146,11 @@ TEST(DecodedPath, ChangedCodeRunsAsWritten) {
     EXPECT_EQ(h.get(Reg::GR5), 3u);
 }
 
-// Breakpoint-like marks in the batch loop's bitmap form.
+// Breakpoint-like marks in the batch loop's form: a byte per value of the low 16 bits.
 struct Marks {
-    std::vector<uint64_t> bits = std::vector<uint64_t>(0x10000 / 64);
-    void set(uint32_t a) { bits[(a & 0xFFFF) >> 6] |= uint64_t(1) << (a & 63); }
-    bool has(uint32_t a) const { return bits[(a & 0xFFFF) >> 6] >> (a & 63) & 1; }
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(0x10000);
+    void set(uint32_t a) { bytes[a & 0xFFFF] = 1; }
+    bool has(uint32_t a) const { return bytes[a & 0xFFFF]; }
 };
 
 // One batch: the fault text ("" when it stopped at a mark or on the request) and the PC it
@@ -159,7 +159,7 @@ std::string runBatch(Korchip &chip, const Marks &marks, const std::atomic<int32_
                      uint32_t &pc) {
     pc = chip.getPC();
     try {
-        chip.runBatch(marks.bits.data(), stop, pc);
+        chip.runBatch(marks.bytes.data(), stop, pc);
     } catch (const XBASE &e) {
         return e.what();
     } catch (const char *text) {
