@@ -252,9 +252,9 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     d.cls = fastClass(w);
     d.words = uint8_t(fastWords(w));
     Scalar k = Scalar::None;
+    const unsigned f = field::operation.of(w);
     if (d.cls != Class::Vector && (w & kScalarActive)) {
         k = Scalar::Generic;
-        const unsigned f = field::operation.of(w);
         d.writes = field::writesResult.of(w);
         d.flags = field::keepsFlags.of(w);
         if (field::arithmetic.of(w) && (d.writes || d.flags) && (f <= 7 || f == 12)) {
@@ -304,10 +304,21 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     static constexpr Handler kLongJumps[4][4] = KORCHIP_JUMP_TABLE(runJumpLong);
     static constexpr Handler kStores[4][8] = KORCHIP_TRANSFERS(runStore);
     static constexpr Handler kLoads[4][8] = KORCHIP_TRANSFERS(runLoad);
+    // A no-operation with a scalar addition, by the addition's code and whether it sets the
+    // flags (the codes without an addition are never chosen).
+#define KORCHIP_SKIP_ADDS(flags)                                                                   \
+    {                                                                                              \
+        &runSkipAdd<0, flags>, &runSkipAdd<1, flags>, &runSkipAdd<2, flags>,                       \
+            &runSkipAdd<3, flags>, &runSkipAdd<4, flags>, &runSkipAdd<5, flags>,                   \
+            &runSkipAdd<6, flags>, &runSkipAdd<7, flags>, nullptr, nullptr, nullptr, nullptr,      \
+            &runSkipAdd<12, flags>                                                                 \
+    }
+    static constexpr Handler kSkipAdds[2][13] = {KORCHIP_SKIP_ADDS(false), KORCHIP_SKIP_ADDS(true)};
     d.handler = KORCHIP_HANDLER(runExecutor);
     switch (d.cls) {
     case Class::Skip:
-        d.handler = KORCHIP_HANDLER(runSkip);
+        d.handler = k == Scalar::Add || k == Scalar::AddQuiet ? kSkipAdds[k == Scalar::Add][f]
+                                                              : KORCHIP_HANDLER(runSkip);
         break;
     case Class::SkipLong:
         d.handler = KORCHIP_HANDLER(runSkipLong);
@@ -351,6 +362,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     default:
         break;
     }
+#undef KORCHIP_SKIP_ADDS
 #undef KORCHIP_JUMP_TABLE
 #undef KORCHIP_JUMPS
 #undef KORCHIP_TRANSFERS
@@ -429,6 +441,40 @@ template <Korchip::Scalar K, typename Op> inline void Korchip::latched(const Dec
 // The handlers of decoded entries.
 template <Korchip::Scalar K> void Korchip::runSkip(Korchip &c, const Decoded &d, uint32_t) {
     c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 1; });
+}
+
+// A no-operation whose scalar part is the addition of code F, the operands fixed by F.
+template <unsigned F, bool Flags> void Korchip::runSkipAdd(Korchip &c, const Decoded &d, uint32_t) {
+    uint32_t *r = c.regs_.word;
+    const uint32_t a = F == 12 ? 0 : r[d.a];
+    uint32_t b;
+    if constexpr (F == 12)
+        b = ~r[d.a];
+    else if constexpr (F >> 1 == 0)
+        b = ~r[d.b];
+    else if constexpr (F >> 1 == 1)
+        b = 0;
+    else if constexpr (F >> 1 == 2)
+        b = ~0u;
+    else
+        b = r[d.b];
+    uint32_t carryIn;
+    if constexpr (F & 1)
+        carryIn = r[RW_PSW] & 1;
+    else
+        carryIn = F == 0 || F == 2 || F == 12;
+    const uint64_t full = uint64_t(a) + b + carryIn;
+    const uint32_t result = uint32_t(full);
+    if constexpr (Flags) {
+        const uint32_t carry = uint32_t(full >> 32);
+        const uint32_t overflow = ((a ^ result) & (b ^ result)) >> 31;
+        uint32_t &psw = r[RW_NPSW];
+        psw = (psw & ~0xFu) | carry | overflow << 1 | uint32_t(result == 0) << 2 |
+              (result >> 31) << 3;
+    }
+    r[RW_PC] += 1;
+    if (d.writes)
+        r[d.t] = result;
 }
 
 template <Korchip::Scalar K> void Korchip::runSkipLong(Korchip &c, const Decoded &d, uint32_t) {

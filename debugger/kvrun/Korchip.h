@@ -148,6 +148,8 @@ private:
     template <Scalar K, typename Op> void direct(const Decoded &d, Op op);
     template <Scalar K, typename Op> void latched(const Decoded &d, Op op);
     template <Scalar K> static void runSkip(Korchip &c, const Decoded &d, uint32_t w2);
+    template <unsigned F, bool Flags>
+    static void runSkipAdd(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runSkipLong(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K> static void runMove(Korchip &c, const Decoded &d, uint32_t w2);
     template <Scalar K, unsigned Mode>
