@@ -1,9 +1,14 @@
 // The emulator's instruction cycle: fetch, the delayed-jump pipeline, interrupts, the trace
-// trap, the timers, and the register fields through which instructions name registers.
+// trap, the timers, and the register fields through which instructions name registers; the
+// decoded cache with its handlers, and the batch loop.
 //
 // A jump takes effect after three delay slots: the rest of its word pair and the following word
 // pair execute first (jump states 1 or 2, then 4 and 5), and at the end of the last slot
 // (state 6) the program counter moves to the target computed when the jump executed.
+//
+// A handler runs the scalar part and the operation of one decoded form. Handlers are templates
+// over the scalar kind and, for transfers and jumps, the address mode, so that the common forms
+// run without reading fields or choosing cases; every form not handled so goes to its executor.
 #include "debugger/kvrun/Korchip.h"
 
 #include <bit>

@@ -115,7 +115,8 @@ private:
     enum class Scalar : uint8_t { None, Add, AddQuiet, Generic };
     struct Decoded;
     using Handler = void (*)(Korchip &, const Decoded &, uint32_t w2);
-    struct Decoded {
+    // One cache line each, so that a lookup touches one line.
+    struct alignas(64) Decoded {
         uint32_t address;
         uint32_t word, word2; // the word and the one after it, as decoded
         const uint32_t *host; // where they are in host memory
