@@ -575,24 +575,25 @@ template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded
 }
 
 // The delay slots by state and the parity of the jump's address: where the slot's instruction
-// lies (from the jump's pair), whether a two-word instruction there fails to start a pair, and
-// the state after a one-word and after a two-word instruction (6: the jump completes). State 1
-// follows a one-word jump, 2 a two-word one; 4 and 5 are the slots of the pair after.
+// lies (from the jump's pair), the state after a one-word and after a two-word instruction there
+// (6: the jump completes; 0: a two-word instruction there fails to start a pair), and the mask
+// of the second word fetched (the last slot fetches none). State 1 follows a one-word jump, 2 a
+// two-word one; 4 and 5 are the slots of the pair after.
 namespace {
 
 struct DelaySlot {
     uint8_t offset;
-    bool longIllegal;
     uint8_t next[2];
+    uint32_t second;
 };
 
 constexpr DelaySlot kDelaySlots[6][2] = {
-    {{0, false, {0, 0}}, {0, false, {0, 0}}}, // not a delay slot
-    {{1, true, {4, 6}}, {2, false, {5, 6}}},  // after a one-word jump
-    {{2, false, {5, 6}}, {2, false, {5, 6}}}, // after a two-word jump
-    {{0, false, {0, 0}}, {0, false, {0, 0}}}, // never taken
-    {{2, false, {5, 6}}, {2, true, {5, 6}}},  // first word of the pair after
-    {{3, true, {6, 6}}, {3, true, {6, 6}}},   // second word of the pair after
+    {{0, {0, 0}, 0}, {0, {0, 0}, 0}},     // not a delay slot
+    {{1, {4, 0}, ~0u}, {2, {5, 6}, ~0u}}, // after a one-word jump
+    {{2, {5, 6}, ~0u}, {2, {5, 6}, ~0u}}, // after a two-word jump
+    {{0, {0, 0}, 0}, {0, {0, 0}, 0}},     // never taken
+    {{2, {5, 6}, ~0u}, {2, {5, 0}, ~0u}}, // first word of the pair after
+    {{3, {6, 0}, 0}, {3, {6, 0}, 0}},     // second word of the pair after
 };
 
 } // namespace
@@ -635,15 +636,13 @@ inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
     uint32_t next;
     if (d) [[likely]] {
         cls = d->cls;
-        const unsigned words = d->words;
-        if (words == 2 && slot.longIllegal)
+        next = slot.next[d->words - 1];
+        if (next == 0)
             throw XILLEGAL_INSTRUCTION("long instruction at odd address");
-        next = slot.next[words - 1];
-        // The last delay slot fetches no second word.
-        d->handler(*this, *d, state == 5 ? 0 : d->word2);
+        d->handler(*this, *d, d->word2 & slot.second);
     } else {
         unsigned words;
-        cls = runPlain(at, state, slot.longIllegal, words);
+        cls = runPlain(at, state, slot.next[1] == 0, words);
         next = slot.next[words - 1];
     }
     if (next == 6) {
