@@ -22,7 +22,7 @@ void BreakpointSet::insert(uint32_t address) {
     }
     b.entries[b.count++] = address;
     ++total_;
-    filter_[(address & 0xFFFF) >> 6] |= uint64_t(1) << (address & 63);
+    filter_[address & 0xFFFF] = 1;
 }
 
 bool BreakpointSet::remove(uint32_t address) {
@@ -32,13 +32,13 @@ bool BreakpointSet::remove(uint32_t address) {
             std::copy(b.entries.get() + i + 1, b.entries.get() + b.count, b.entries.get() + i);
             --b.count;
             --total_;
-            // The bit stays set while another address with the same low bits remains.
+            // The byte stays set while another address with the same low bits remains.
             bool shared = false;
             for (const Bucket &other : buckets_)
                 for (uint32_t k = 0; k < other.count && !shared; ++k)
                     shared = ((other.entries[k] ^ address) & 0xFFFF) == 0;
             if (!shared)
-                filter_[(address & 0xFFFF) >> 6] &= ~(uint64_t(1) << (address & 63));
+                filter_[address & 0xFFFF] = 0;
             return true;
         }
     return false;
@@ -48,7 +48,7 @@ void BreakpointSet::clear() {
     for (Bucket &b : buckets_)
         b.count = 0;
     total_ = 0;
-    std::fill(std::begin(filter_), std::end(filter_), 0);
+    std::fill_n(filter_.get(), 0x10000, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,8 +357,9 @@ void DBG_UNI_EMULATOR::setPC(uint32_t address) {
 void DBG_UNI_EMULATOR::runLoop() {
     try {
         for (;;) {
-            chip_->stepInstruction();
-            pc_ = chip_->getPC();
+            // Returns after an instruction that leaves PC where a breakpoint may be, or once a
+            // stop is requested.
+            chip_->runBatch(breakpoints_.filter(), stopRequest_, pc_);
             if (breakpoints_.contains(pc_)) {
                 setEvent(new DEBUG_UNIC_BREAK(pc_));
                 break;

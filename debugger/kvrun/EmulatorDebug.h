@@ -3,7 +3,7 @@
 // It loads ELF executables into the emulator's memory, runs and steps the emulator in the
 // calling thread, keeps the breakpoint set and turns emulator faults into bad-instruction
 // events. `run` returns only when the program stops; another thread may call `stop`, which only
-// raises a flag that the run loop reads after every instruction.
+// raises a flag that the emulator's batch loop reads after every instruction.
 #pragma once
 
 #include "debugger/kvrun/ChipDebug.h"
@@ -14,8 +14,10 @@
 #include <memory>
 
 // A hash set of breakpoint addresses: a fixed number of buckets (address mod the count), each a
-// growable array searched linearly. The run loop asks it after every instruction, so a bitmap
-// indexed by the low 16 bits of the address answers first: a clear bit means no breakpoint.
+// growable array searched linearly. The run loop asks it after every instruction, so a map of
+// one byte per value of the low 16 bits of the address answers first: a zero byte means no
+// breakpoint. The emulator's batch loop reads that map itself and returns only when a byte is
+// set.
 class BreakpointSet {
 public:
     static constexpr uint32_t kBuckets = 239;
@@ -26,7 +28,7 @@ public:
     BreakpointSet &operator=(const BreakpointSet &) = delete;
 
     bool contains(uint32_t address) const {
-        if (!(filter_[(address & 0xFFFF) >> 6] >> (address & 63) & 1))
+        if (!filter_[address & 0xFFFF])
             return false;
         const Bucket &b = buckets_[address % kBuckets];
         for (uint32_t i = 0; i < b.count; ++i)
@@ -38,6 +40,7 @@ public:
     bool remove(uint32_t address);
     void clear();
     uint32_t size() const { return total_; }
+    const uint8_t *filter() const { return filter_.get(); }
     uint32_t capacityOfBucket(uint32_t index) const { return buckets_[index].capacity; }
 
 private:
@@ -48,7 +51,7 @@ private:
     };
     Bucket buckets_[kBuckets];
     uint32_t total_ = 0;
-    uint64_t filter_[0x10000 / 64] = {};
+    std::unique_ptr<uint8_t[]> filter_ = std::make_unique<uint8_t[]>(0x10000);
 };
 
 class DBG_UNI_EMULATOR : public DBG_UNICHIP {

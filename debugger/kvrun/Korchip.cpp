@@ -1,12 +1,18 @@
 // The emulator's instruction cycle: fetch, the delayed-jump pipeline, interrupts, the trace
-// trap, the timers, and the register fields through which instructions name registers.
+// trap, the timers, and the register fields through which instructions name registers; the
+// decoded cache with its handlers, and the batch loop.
 //
 // A jump takes effect after three delay slots: the rest of its word pair and the following word
 // pair execute first (jump states 1 or 2, then 4 and 5), and at the end of the last slot
 // (state 6) the program counter moves to the target computed when the jump executed.
+//
+// A handler runs the scalar part and the operation of one decoded form. Handlers are templates
+// over the scalar kind and, for transfers and jumps, the address mode, so that the common forms
+// run without reading fields or choosing cases; every form not handled so goes to its executor.
 #include "debugger/kvrun/Korchip.h"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -59,10 +65,7 @@ Korchip::Korchip(uint32_t bankSize, uint32_t options, KorchipWarning warning)
     : TwoBanks(bankSize), options_(options), warning_(std::move(warning)),
       decoded_(std::make_unique<Decoded[]>(kDecodedEntries)) {
     regs_.word[RW_PC] = 0xC0000000u;
-    // An entry is only ever looked up for addresses equal to its index modulo the size, so
-    // this tag never matches: every entry starts empty.
-    for (uint32_t i = 0; i < kDecodedEntries; ++i)
-        decoded_[i].address = i ^ 1;
+    flushDecoded();
 }
 
 Korchip::~Korchip() = default;
@@ -129,10 +132,12 @@ void Korchip::recomputeBoundaries() {
         return;
     setBoundaries(regs_.word[RW_LMICR], regs_.word[RW_GMICR]);
     boundaryMark_ = false;
+    if (decodedLayout_ != layout())
+        flushDecoded();
 }
 
-bool Korchip::condition(unsigned code) const {
-    const bool c = stepPsw_ & 1, v = stepPsw_ & 2, z = stepPsw_ & 4, n = stepPsw_ & 8;
+bool Korchip::conditionHolds(unsigned code, uint32_t psw) {
+    const bool c = psw & 1, v = psw & 2, z = psw & 4, n = psw & 8;
     bool holds;
     switch (code & 7) {
     case 0:
@@ -162,6 +167,8 @@ bool Korchip::condition(unsigned code) const {
     }
     return (code & 8) ? !holds : holds;
 }
+
+bool Korchip::condition(unsigned code) const { return conditionHolds(code, stepPsw_); }
 
 void Korchip::enterInterrupt() {
     uint32_t *r = regs_.word;
@@ -199,36 +206,143 @@ bool plainField(unsigned id, Reg reg) {
     return cell.width == 1 && !cell.sb;
 }
 
+// PSW bits that need the bookkeeping of every instruction: the trace trap (4), the FIFO resets
+// (14, 15) and the timers (16-19).
+constexpr uint32_t kAttentionPsw = bit(4) | bit(14) | bit(15) | (0xFu << 16);
+
 } // namespace
 
-inline const Korchip::Decoded &Korchip::decoded(uint32_t address, uint32_t w) {
-    Decoded &d = decoded_[address & (kDecodedEntries - 1)];
-    if (d.address != address || d.word != w) [[unlikely]]
-        decode(d, address, w);
-    return d;
+void Korchip::flushDecoded() {
+    // An entry is only ever looked up for addresses equal to its index modulo the size, so
+    // this tag never matches.
+    for (uint32_t i = 0; i < kDecodedEntries; ++i)
+        decoded_[i].address = i ^ 1;
+    decodedLayout_ = layout();
 }
 
-void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
+bool Korchip::needsAttention() const {
+    const uint32_t *r = regs_.word;
+    const uint32_t psw = r[RW_PSW];
+    return !decoding_ || (psw & kAttentionPsw) ||
+           ((options_ & kInterrupts) && (r[RW_INTR] & (psw >> 5) & 0x1FF)) ||
+           ((options_ & (kOddStackCheck | kSiliconBugCheck)) && warning_);
+}
+
+[[gnu::always_inline]] inline const Korchip::Decoded *Korchip::lookup(uint32_t address) {
+    const Decoded &d = decoded_[address & (kDecodedEntries - 1)];
+    // The two words as one 64-bit value on each side (word and word2 are adjacent).
+    uint64_t now, then;
+    if (d.address == address &&
+        (std::memcpy(&now, d.host, 8), std::memcpy(&then, &d.word, 8), now == then)) [[likely]]
+        return &d;
+    return refill(decoded_[address & (kDecodedEntries - 1)], address);
+}
+
+// Decodes the instruction at `address` into `d`; null (and `d` untouched) when its two words do
+// not lie in one area, which the fetch of the plain path then reports or handles.
+const Korchip::Decoded *Korchip::refill(Decoded &d, uint32_t address) {
+    const uint32_t *host = storage(address, 2);
+    if (!host)
+        return nullptr;
+    decode(d, address, host[0], host[1]);
+    d.host = host;
+    return &d;
+}
+
+void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) const {
     d = {};
     d.address = address;
     d.word = w;
+    d.word2 = w2;
     d.cls = fastClass(w);
     d.words = uint8_t(fastWords(w));
-    d.scalar = d.cls != Class::Vector && (w & kScalarActive);
-    d.form = Form::Executor;
+    Scalar k = Scalar::None;
+    const unsigned f = field::operation.of(w);
+    if (d.cls != Class::Vector && (w & kScalarActive)) {
+        k = Scalar::Generic;
+        d.writes = field::writesResult.of(w);
+        d.flags = field::keepsFlags.of(w);
+        if (field::arithmetic.of(w) && (d.writes || d.flags) && (f <= 7 || f == 12)) {
+            // A + B + carry: B is ~X, 0, all ones or X by bits 2-1 of the code; 12 is 0 + ~A + 1.
+            static constexpr uint32_t kAnd[4] = {~0u, 0, 0, ~0u}, kXor[4] = {~0u, 0, ~0u, 0};
+            k = d.flags ? Scalar::Add : Scalar::AddQuiet;
+            const uint8_t x = uint8_t(RW_GR0 + field::y.of(w)),
+                          a = uint8_t(RW_GR0 + field::z.of(w));
+            d.t = uint8_t(RW_GR0 + field::x.of(w));
+            d.a = a;
+            d.aAnd = f == 12 ? 0 : ~0u;
+            d.b = f == 12 ? a : x;
+            d.bAnd = f == 12 ? ~0u : kAnd[f >> 1];
+            d.bXor = f == 12 ? ~0u : kXor[f >> 1];
+            d.cAnd = f & 1;
+            d.cOr = f == 0 || f == 2 || f == 12;
+        }
+    }
+    auto pick = [k](Handler none, Handler add, Handler quiet, Handler generic) {
+        return k == Scalar::None       ? none
+               : k == Scalar::Add      ? add
+               : k == Scalar::AddQuiet ? quiet
+                                       : generic;
+    };
+#define KORCHIP_HANDLER(name)                                                                      \
+    pick(&name<Scalar::None>, &name<Scalar::Add>, &name<Scalar::AddQuiet>, &name<Scalar::Generic>)
+    // Loads and stores by scalar kind and address mode.
+#define KORCHIP_MODES(name, k)                                                                     \
+    {                                                                                              \
+        &name<k, 0>, &name<k, 1>, &name<k, 2>, &name<k, 3>, &name<k, 4>, &name<k, 5>, &name<k, 6>, \
+            &name<k, 7>                                                                            \
+    }
+#define KORCHIP_TRANSFERS(name)                                                                    \
+    {                                                                                              \
+        KORCHIP_MODES(name, Scalar::None), KORCHIP_MODES(name, Scalar::Add),                       \
+            KORCHIP_MODES(name, Scalar::AddQuiet), KORCHIP_MODES(name, Scalar::Generic)            \
+    }
+    // Jumps by scalar kind and transfer mode.
+#define KORCHIP_JUMPS(name, k)                                                                     \
+    { &name<k, 0>, &name<k, 1>, &name<k, 2>, &name<k, 3> }
+#define KORCHIP_JUMP_TABLE(name)                                                                   \
+    {                                                                                              \
+        KORCHIP_JUMPS(name, Scalar::None), KORCHIP_JUMPS(name, Scalar::Add),                       \
+            KORCHIP_JUMPS(name, Scalar::AddQuiet), KORCHIP_JUMPS(name, Scalar::Generic)            \
+    }
+    static constexpr Handler kJumps[4][4] = KORCHIP_JUMP_TABLE(runJump);
+    static constexpr Handler kLongJumps[4][4] = KORCHIP_JUMP_TABLE(runJumpLong);
+    static constexpr Handler kStores[4][8] = KORCHIP_TRANSFERS(runStore);
+    static constexpr Handler kLoads[4][8] = KORCHIP_TRANSFERS(runLoad);
+    // A no-operation with a scalar addition, by the addition's code and whether it sets the
+    // flags (the codes without an addition are never chosen).
+#define KORCHIP_SKIP_ADDS(flags)                                                                   \
+    {                                                                                              \
+        &runSkipAdd<0, flags>, &runSkipAdd<1, flags>, &runSkipAdd<2, flags>,                       \
+            &runSkipAdd<3, flags>, &runSkipAdd<4, flags>, &runSkipAdd<5, flags>,                   \
+            &runSkipAdd<6, flags>, &runSkipAdd<7, flags>, nullptr, nullptr, nullptr, nullptr,      \
+            &runSkipAdd<12, flags>                                                                 \
+    }
+    static constexpr Handler kSkipAdds[2][13] = {KORCHIP_SKIP_ADDS(false), KORCHIP_SKIP_ADDS(true)};
+    d.handler = KORCHIP_HANDLER(runExecutor);
     switch (d.cls) {
     case Class::Skip:
-        d.form = Form::Skip;
+        d.handler = k == Scalar::Add || k == Scalar::AddQuiet ? kSkipAdds[k == Scalar::Add][f]
+                                                              : KORCHIP_HANDLER(runSkip);
         break;
     case Class::SkipLong:
-        d.form = Form::SkipLong;
+        d.handler = KORCHIP_HANDLER(runSkipLong);
+        break;
+    case Class::Jump:
+    case Class::JumpLong:
+        d.handler = (d.cls == Class::Jump ? kJumps : kLongJumps)[unsigned(k)][field::mode2.of(w)];
+        for (uint32_t flags = 0; flags < 16; ++flags)
+            d.holds |= uint16_t(conditionHolds(field::condition.of(w), flags) << flags);
+        d.call = field::direction.of(w);
+        d.n = uint8_t(field::digit.of(w));
+        d.mode = uint8_t(field::mode2.of(w));
         break;
     case Class::Move: {
         const unsigned source = field::r6.of(w), target = field::d6.of(w);
         const Reg from = source <= 47 ? kReadField[source] : Reg::None;
         const Reg to = kWriteField[target];
         if (plainField(source, from) && plainField(target, to)) {
-            d.form = Form::Move;
+            d.handler = KORCHIP_HANDLER(runMove);
             d.from = registerCell(from).lo;
             d.to = registerCell(to).hi;
         }
@@ -243,66 +357,307 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w) const {
         else if (!store && id != 30)
             reg = kWriteField[id];
         if (plainField(id, reg)) {
-            d.form = store ? Form::Store : Form::Load;
             d.from = registerCell(reg).lo;
             d.n = uint8_t(field::digit.of(w));
             d.mode = uint8_t(field::mode.of(w));
+            d.handler = (store ? kStores : kLoads)[unsigned(k)][d.mode];
         }
         break;
     }
     default:
         break;
     }
+#undef KORCHIP_SKIP_ADDS
+#undef KORCHIP_JUMP_TABLE
+#undef KORCHIP_JUMPS
+#undef KORCHIP_TRANSFERS
+#undef KORCHIP_MODES
+#undef KORCHIP_HANDLER
 }
 
-inline void Korchip::run(const Decoded &d, uint32_t w, uint32_t w2) {
+// The scalar addition of an entry, as `scalarPart` computes it; true when the result goes to
+// the target register.
+template <Korchip::Scalar K> inline bool Korchip::addPart(const Decoded &d, uint32_t &result) {
     uint32_t *r = regs_.word;
-    if (d.scalar)
-        scalarPart(w);
-    if (aluTarget_ >= 0)
-        aluBefore_ = r[aluTarget_];
-    switch (d.form) {
-    case Form::Skip:
-        r[RW_PC] += 1;
-        return;
-    case Form::SkipLong:
-        r[RW_PC] += 2;
-        return;
-    case Form::Move:
-        r[d.to] = r[d.from];
-        recomputeBoundaries();
-        r[RW_PC] += 1;
-        return;
-    case Form::Store:
-    case Form::Load: {
-        const unsigned n = d.n;
-        ShortAddress at;
-        if (!shortAddress(d.mode, n, 1, at)) {
-            r[RW_PC] += 1;
-            return;
-        }
-        if (d.form == Form::Store) {
-            writeWord(at.address, r[d.from]);
-            if (at.update)
-                ar(n) = at.after;
+    const uint32_t a = r[d.a] & d.aAnd, b = (r[d.b] & d.bAnd) ^ d.bXor;
+    const uint32_t carryIn = (r[RW_PSW] & d.cAnd) | d.cOr;
+    const uint64_t full = uint64_t(a) + b + carryIn;
+    result = uint32_t(full);
+    if constexpr (K == Scalar::Add) {
+        // Overflow: A and B of one sign, the sum of the other (the carry into bit 31 differs
+        // from the carry out of it).
+        const uint32_t carry = uint32_t(full >> 32);
+        const uint32_t overflow = ((a ^ result) & (b ^ result)) >> 31;
+        uint32_t &psw = r[RW_NPSW];
+        psw = (psw & ~0xFu) | carry | overflow << 1 | uint32_t(result == 0) << 2 |
+              (result >> 31) << 3;
+    }
+    return d.writes;
+}
+
+// The scalar part, then `op`, then the ALU latch, for an operation that writes no GR register:
+// the scalar result always reaches its target.
+template <Korchip::Scalar K, typename Op> inline void Korchip::direct(const Decoded &d, Op op) {
+    uint32_t *r = regs_.word;
+    if constexpr (K == Scalar::None) {
+        op();
+    } else if constexpr (K == Scalar::Add || K == Scalar::AddQuiet) {
+        uint32_t result;
+        const bool writes = addPart<K>(d, result);
+        op();
+        if (writes)
+            r[d.t] = result;
+    } else {
+        aluTarget_ = -1;
+        scalarPart(d.word);
+        op();
+        if (aluTarget_ >= 0)
+            r[aluTarget_] = aluLatch_;
+    }
+}
+
+// The same for an operation that may write GR registers: the scalar result reaches its target
+// only when the operation left that register as it was.
+template <Korchip::Scalar K, typename Op> inline void Korchip::latched(const Decoded &d, Op op) {
+    uint32_t *r = regs_.word;
+    if constexpr (K == Scalar::None) {
+        op();
+    } else {
+        aluTarget_ = -1;
+        if constexpr (K == Scalar::Add || K == Scalar::AddQuiet) {
+            uint32_t result;
+            if (addPart<K>(d, result)) {
+                aluTarget_ = d.t;
+                aluLatch_ = result;
+            }
         } else {
-            if (at.update)
-                ar(n) = at.after;
-            r[d.from] = readWord(at.address);
-            loadMark_ = true;
+            scalarPart(d.word);
         }
-        r[RW_PC] += 1;
-        return;
+        const int t = aluTarget_;
+        if (t < 0)
+            return op();
+        const uint32_t before = r[t];
+        op();
+        if (r[t] == before)
+            r[t] = aluLatch_;
     }
-    case Form::Executor:
-        break;
-    }
-    executeClass(w, w2, d.cls);
 }
 
-void Korchip::stepInstruction() {
+// The handlers of decoded entries.
+template <Korchip::Scalar K> void Korchip::runSkip(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 1; });
+}
+
+// A no-operation whose scalar part is the addition of code F, the operands fixed by F.
+template <unsigned F, bool Flags> void Korchip::runSkipAdd(Korchip &c, const Decoded &d, uint32_t) {
+    uint32_t *r = c.regs_.word;
+    const uint32_t a = F == 12 ? 0 : r[d.a];
+    uint32_t b;
+    if constexpr (F == 12)
+        b = ~r[d.a];
+    else if constexpr (F >> 1 == 0)
+        b = ~r[d.b];
+    else if constexpr (F >> 1 == 1)
+        b = 0;
+    else if constexpr (F >> 1 == 2)
+        b = ~0u;
+    else
+        b = r[d.b];
+    uint32_t carryIn;
+    if constexpr (F & 1)
+        carryIn = r[RW_PSW] & 1;
+    else
+        carryIn = F == 0 || F == 2 || F == 12;
+    const uint64_t full = uint64_t(a) + b + carryIn;
+    const uint32_t result = uint32_t(full);
+    if constexpr (Flags) {
+        const uint32_t carry = uint32_t(full >> 32);
+        const uint32_t overflow = ((a ^ result) & (b ^ result)) >> 31;
+        uint32_t &psw = r[RW_NPSW];
+        psw = (psw & ~0xFu) | carry | overflow << 1 | uint32_t(result == 0) << 2 |
+              (result >> 31) << 3;
+    }
+    r[RW_PC] += 1;
+    if (d.writes)
+        r[d.t] = result;
+}
+
+template <Korchip::Scalar K> void Korchip::runSkipLong(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 2; });
+}
+
+template <Korchip::Scalar K> void Korchip::runMove(Korchip &c, const Decoded &d, uint32_t) {
+    c.latched<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        r[d.to] = r[d.from];
+        c.recomputeBoundaries();
+        r[RW_PC] += 1;
+    });
+}
+
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
+    c.direct<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        ShortAddress at;
+        if (c.shortAddress(Mode, d.n, 1, at)) {
+            c.writeWord(at.address, r[d.from]);
+            if (at.update)
+                c.ar(d.n) = at.after;
+        }
+        r[RW_PC] += 1;
+    });
+}
+
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
+    c.latched<K>(d, [&] {
+        uint32_t *r = c.regs_.word;
+        ShortAddress at;
+        if (c.shortAddress(Mode, d.n, 1, at)) {
+            if (at.update)
+                c.ar(d.n) = at.after;
+            r[d.from] = c.readWord(at.address);
+            c.loadMark_ = true;
+        }
+        r[RW_PC] += 1;
+    });
+}
+
+// A call saves PSW and the address after the jump's pair on the stack.
+[[gnu::noinline]] void Korchip::saveReturn(uint32_t pair) {
+    writePair(ar(7), stepPsw_, pair + 2);
+    ar(7) += 2;
+}
+
+// A jump or call as `startJump` runs it, with the condition a table over the four flags and
+// the transfer mode fixed.
+template <bool Long, unsigned Mode> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2) {
+    if (jumpState_ != 0)
+        throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
+    const uint32_t j = regs_.word[RW_PC], pair = j & ~1u;
+    jumpState_ = Long ? 2 : 1;
+    jumpAddress_ = j;
+    savedJumpWord_ = d.word;
+    savedJumpWord2_ = w2;
+    uint32_t target = pair + 4;
+    if ((d.holds >> (stepPsw_ & 15)) & 1) {
+        if (d.call) [[unlikely]]
+            saveReturn(pair);
+        const uint32_t offset = Long ? w2 : gr(d.n);
+        if constexpr (Mode == 0)
+            target = ar(d.n);
+        else if constexpr (Mode == 1)
+            target = offset + ar(d.n);
+        else if constexpr (Mode == 2)
+            target = offset;
+        else
+            target = pair + offset + 2;
+    }
+    if (target & 1)
+        throw XJUMP_ON_ODD_ADDRESS();
+    jumpTarget_ = target;
+    regs_.word[RW_PC] += Long ? 2 : 1;
+}
+
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<false, Mode>(d, w2); });
+}
+
+template <Korchip::Scalar K, unsigned Mode>
+void Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.direct<K>(d, [&] { c.jumpFrom<true, Mode>(d, w2); });
+}
+
+template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded &d, uint32_t w2) {
+    c.latched<K>(d, [&] { c.executeClass(d.word, w2, d.cls); });
+}
+
+// The delay slots by state and the parity of the jump's address: where the slot's instruction
+// lies (from the jump's pair), the state after a one-word and after a two-word instruction there
+// (6: the jump completes; 0: a two-word instruction there fails to start a pair), and the mask
+// of the second word fetched (the last slot fetches none). State 1 follows a one-word jump, 2 a
+// two-word one; 4 and 5 are the slots of the pair after.
+namespace {
+
+struct DelaySlot {
+    uint8_t offset;
+    uint8_t next[2];
+    uint32_t second;
+};
+
+constexpr DelaySlot kDelaySlots[6][2] = {
+    {{0, {0, 0}, 0}, {0, {0, 0}, 0}},     // not a delay slot
+    {{1, {4, 0}, ~0u}, {2, {5, 6}, ~0u}}, // after a one-word jump
+    {{2, {5, 6}, ~0u}, {2, {5, 6}, ~0u}}, // after a two-word jump
+    {{0, {0, 0}, 0}, {0, {0, 0}, 0}},     // never taken
+    {{2, {5, 6}, ~0u}, {2, {5, 0}, ~0u}}, // first word of the pair after
+    {{3, {6, 0}, 0}, {3, {6, 0}, 0}},     // second word of the pair after
+};
+
+} // namespace
+
+// Runs the instruction at `at` decoded again by its executor; `state` is the delay slot (0
+// for none) and `longIllegal` whether a two-word instruction may not start there.
+Korchip::Class Korchip::runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words) {
+    const uint32_t w = readWord(at);
+    // The last delay slot fetches no second word.
+    const uint32_t w2 = state == 5 ? 0 : readWord(at + 1);
+    const Class cls = fastClass(w);
+    words = fastWords(w);
+    if (words == 2 && longIllegal)
+        throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+    execute(w, w2, cls);
+    return cls;
+}
+
+// Runs the instruction at PC outside a delay slot.
+inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
+    const Decoded *d = decoding ? lookup(pc) : nullptr;
+    if (!d) [[unlikely]] {
+        unsigned words;
+        return runPlain(pc, 0, false, words);
+    }
+    d->handler(*this, *d, d->word2);
+    return d->cls;
+}
+
+// Runs the instruction of delay slot `state` and moves to the next slot. An executor in a
+// delay slot cannot start a jump (it throws first), so the state read before it still holds.
+// After the last slot PC moves to the target computed when the jump executed.
+[[gnu::always_inline]] inline Korchip::Class Korchip::runDelaySlot(uint32_t state, bool decoding) {
+    if ((state > 5) | (state == 3)) [[unlikely]]
+        throw XINTERNAL_ERROR();
+    const DelaySlot slot = kDelaySlots[state][jumpAddress_ & 1];
+    const uint32_t at = (jumpAddress_ & ~1u) + slot.offset;
+    const Decoded *d = decoding ? lookup(at) : nullptr;
+    Class cls;
+    uint32_t next;
+    if (d) [[likely]] {
+        cls = d->cls;
+        next = slot.next[d->words - 1];
+        if (next == 0)
+            throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+        d->handler(*this, *d, d->word2 & slot.second);
+    } else {
+        unsigned words;
+        cls = runPlain(at, state, slot.next[1] == 0, words);
+        next = slot.next[words - 1];
+    }
+    if (next == 6) {
+        regs_.word[RW_PC] = jumpTarget_;
+        next = 0;
+    }
+    jumpState_ = next;
+    return cls;
+}
+
+// One instruction with all its bookkeeping.
+void Korchip::fullCycle() {
     uint32_t *r = regs_.word;
-    aluTarget_ = -1;
+    if (decodedLayout_ != layout())
+        flushDecoded();
     vectorCount_ = 0;
     loadMark_ = false;
     const uint32_t psw = r[RW_PSW];
@@ -315,13 +670,8 @@ void Korchip::stepInstruction() {
     r[RW_NPSW] = psw;
     r[RW_NPC] = r[RW_PC];
 
-    // The address of the instruction: PC, or in a delay slot the word after the jump or the
-    // pair after the jump's pair.
-    const uint32_t pair = jumpAddress_ & ~1u;
     const uint32_t state = jumpState_;
-    uint32_t at, w, w2 = 0;
-    switch (state) {
-    case 0:
+    if (state == 0) {
         stepPsw_ = psw;
         if ((options_ & kOddStackCheck) && warning_ && (r[RW_AR0 + 7] & 1))
             warning_(r[RW_PC], "odd stack aligment");
@@ -332,75 +682,90 @@ void Korchip::stepInstruction() {
             if ((stepPsw_ & bit(4)) && !(r[RW_PC] & 1))
                 traceTrap();
         }
-        at = r[RW_PC];
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 1:
-        at = jumpAddress_ + 1;
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 2:
-    case 4:
-        at = pair + 2;
-        w = readWord(at);
-        w2 = readWord(at + 1);
-        break;
-    case 5:
-        at = pair + 3;
-        w = readWord(at);
-        break;
-    default:
-        throw XINTERNAL_ERROR();
+        runAtPC(r[RW_PC], decoding_);
+    } else {
+        runDelaySlot(state, decoding_);
     }
-
-    const Decoded *d = decoding_ ? &decoded(at, w) : nullptr;
-    const unsigned words = d ? d->words : fastWords(w);
-    // A two-word instruction in a delay slot must start a word pair.
-    if (words == 2 &&
-        ((state == 1 && !(jumpAddress_ & 1)) || (state == 4 && (jumpAddress_ & 1)) || state == 5))
-        throw XILLEGAL_INSTRUCTION("long instruction at odd address");
-    if (d)
-        run(*d, w, w2);
-    else
-        execute(w, w2, fastClass(w));
-    // An executor in a delay slot cannot start a jump (it throws first), so the state read
-    // before it still holds.
-    switch (state) {
-    case 1:
-        jumpState_ = words == 2 ? 6 : (jumpAddress_ & 1) ? 5 : 4;
-        break;
-    case 2:
-    case 4:
-        jumpState_ = words == 2 ? 6 : 5;
-        break;
-    case 5:
-        jumpState_ = 6;
-        break;
-    default:
-        break;
-    }
-
     r[RW_PSW] = r[RW_NPSW];
-    if (aluTarget_ >= 0 && r[aluTarget_] == aluBefore_)
-        r[aluTarget_] = aluLatch_;
-    if (jumpState_ == 6) {
-        // The pending jump completes: the target was computed when it executed.
-        r[RW_PC] = jumpTarget_;
-        jumpState_ = 0;
-    }
     if (r[RW_PSW] & (0xFu << 16))
         tickTimers();
     previousLoadMark_ = loadMark_;
 }
 
+// One instruction without the bookkeeping that `needsAttention` guards: PSW asks for no FIFO
+// reset, trace or timer, no enabled interrupt request is pending and no warning check is on.
+// The load marks only serve the silicon-bug check and are left alone, and the next-state PSW
+// already equals PSW (every cycle ends so, and the batch starts so). True when the next
+// instruction needs the full cycle.
+[[gnu::always_inline]] inline bool Korchip::fastCycle() {
+    uint32_t *r = regs_.word;
+    const uint32_t psw = r[RW_PSW];
+    // PC is read by itself: a read of PSW and PC as one 64-bit word, which the compiler may make
+    // of the two, could not take their values from the stores just made to them and would wait
+    // until those reach the cache.
+    uint32_t pc = r[RW_PC];
+    asm("" : "+r"(pc));
+    r[RW_NPC] = pc;
+    const uint32_t state = jumpState_;
+    Class cls;
+    if (state == 0) [[likely]] {
+        stepPsw_ = psw;
+        cls = runAtPC(pc, true);
+    } else {
+        cls = runDelaySlot(state, true);
+    }
+    const uint32_t after = r[RW_NPSW];
+    r[RW_PSW] = after;
+    if ((after ^ psw) & ~0xFu) [[unlikely]] {
+        // Only a vector instruction leaves a repeat count for the timers.
+        if (after & (0xFu << 16)) {
+            if (cls != Class::Vector)
+                vectorCount_ = 0;
+            tickTimers();
+        }
+        return needsAttention();
+    }
+    return false;
+}
+
+void Korchip::stepInstruction() { fullCycle(); }
+
+void Korchip::runBatch(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc) {
+    uint32_t *r = regs_.word;
+    if (decodedLayout_ != layout())
+        flushDecoded();
+    r[RW_NPSW] = r[RW_PSW];
+    // Only PSW (beyond its flags) and the interrupt requests change whether the next instruction
+    // needs the full cycle; inside a batch only the full cycle and a change of PSW request or
+    // tick anything.
+    bool attention = needsAttention();
+    for (;;) {
+        if (attention) [[unlikely]] {
+            fullCycle();
+            attention = needsAttention();
+        } else {
+            attention = fastCycle();
+        }
+        pc = r[RW_PC];
+        if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
+            return;
+    }
+}
+
+// The plain path: the scalar part, the executor of the class, then the ALU latch (the scalar
+// result reaches its target unless the instruction itself changed that register).
 void Korchip::execute(uint32_t w, uint32_t w2, Class cls) {
+    uint32_t *r = regs_.word;
+    aluTarget_ = -1;
     if (cls != Class::Vector && (w & kScalarActive))
         scalarPart(w);
-    if (aluTarget_ >= 0)
-        aluBefore_ = regs_.word[aluTarget_];
+    const int t = aluTarget_;
+    if (t < 0)
+        return executeClass(w, w2, cls);
+    const uint32_t before = r[t];
     executeClass(w, w2, cls);
+    if (r[t] == before)
+        r[t] = aluLatch_;
 }
 
 void Korchip::executeClass(uint32_t w, uint32_t w2, Class cls) {

@@ -7,11 +7,13 @@
 // itself. The class is final so that the executors, virtual as the interface lists them, are
 // called directly from the instruction loop.
 //
-// Instructions are decoded once into a direct-mapped cache indexed by address. An entry is
-// tagged with the address and the word it was decoded from and is checked against the word
-// fetched, so any write to code memory (also through `storage`) makes it miss. Common simple
-// forms (no-operations, moves and one-word transfers of plain 32-bit registers) run from their
-// entry; every other instruction goes to its executor as before.
+// Instructions are decoded once into a direct-mapped cache indexed by address. An entry holds
+// the handler that runs it, its register slots and its pre-decoded scalar part, and a pointer to
+// its two words in host memory; it is checked against those words on every fetch, so any write
+// to code memory (also through `storage`) makes it miss. Moving the area boundaries empties the
+// cache. `runBatch` runs instructions back to back: while nothing needs the per-instruction
+// bookkeeping (FIFO resets, interrupts, the trace trap, timers, the warning checks) it skips it,
+// watching one flag that is recomputed only when PSW or the interrupt requests change.
 #pragma once
 
 #include "debugger/isa/InstructionSet.h"
@@ -20,6 +22,7 @@
 #include "debugger/kvrun/VectorStore.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +92,11 @@ public:
     // again by its executor; both give the same results.
     void setDecoding(bool on) { decoding_ = on; }
 
+    // Runs instructions until the PC after one has its byte set in `filter` (64K bytes, indexed
+    // by the low 16 bits of the address) or `stop` is raised. `pc` holds the PC after the last
+    // instruction that completed, also when one faults (the fault propagates).
+    void runBatch(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &pc);
+
     RegisterFile &registers() { return regs_; }
     const RegisterFile &registers() const { return regs_; }
     uint32_t jumpState() const { return jumpState_; }
@@ -102,23 +110,58 @@ public:
     static uint64_t segmentedAdd(uint64_t a, uint64_t b, uint64_t tops);
 
 private:
-    // How a decoded entry runs: through the executor of its class, or one of the simple forms.
-    enum class Form : uint8_t { Executor, Skip, SkipLong, Move, Store, Load };
-    struct Decoded {
+    // The scalar part of a decoded entry: none, an addition run from the entry (setting the
+    // flags or not), or any other operation run by `scalarPart`.
+    enum class Scalar : uint8_t { None, Add, AddQuiet, Generic };
+    struct Decoded;
+    using Handler = void (*)(Korchip &, const Decoded &, uint32_t w2);
+    // One cache line each, so that a lookup touches one line.
+    struct alignas(64) Decoded {
         uint32_t address;
-        uint32_t word;
+        uint32_t word, word2; // the word and the one after it, as decoded
+        const uint32_t *host; // where they are in host memory
+        Handler handler;
         Class cls;
         uint8_t words;
-        Form form;
-        bool scalar;      // the scalar part runs
         uint8_t from, to; // Move: word slots; Store, Load: `from` the register's slot
-        uint8_t n, mode;  // Store, Load: the address register and the address mode
+        uint8_t n, mode;  // Store, Load, jumps: the address register and the address mode
+        bool call;        // jumps: a call
+        uint16_t holds;   // jumps: bit f set when the condition holds for flags f (PSW 3-0)
+        // Scalar addition: target slot, A = r[a] & aAnd, B = (r[b] & bAnd) ^ bXor, carry in
+        // (PSW & cAnd) | cOr; whether it sets the flags and writes the target.
+        uint8_t t, a, b, cAnd, cOr;
+        bool flags, writes;
+        uint32_t aAnd, bAnd, bXor;
     };
     static constexpr uint32_t kDecodedEntries = 1u << 13;
 
-    const Decoded &decoded(uint32_t address, uint32_t w);
-    void decode(Decoded &d, uint32_t address, uint32_t w) const;
-    void run(const Decoded &d, uint32_t w, uint32_t w2);
+    void fullCycle();
+    bool fastCycle();
+    Class runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words);
+    Class runAtPC(uint32_t pc, bool decoding);
+    Class runDelaySlot(uint32_t state, bool decoding);
+    const Decoded *lookup(uint32_t address);
+    const Decoded *refill(Decoded &d, uint32_t address);
+    void decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) const;
+    void flushDecoded();
+    bool needsAttention() const;
+    template <Scalar K> bool addPart(const Decoded &d, uint32_t &result);
+    template <Scalar K, typename Op> void direct(const Decoded &d, Op op);
+    template <Scalar K, typename Op> void latched(const Decoded &d, Op op);
+    template <Scalar K> static void runSkip(Korchip &c, const Decoded &d, uint32_t w2);
+    template <unsigned F, bool Flags>
+    static void runSkipAdd(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K> static void runSkipLong(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K> static void runMove(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runStore(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runLoad(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runJump(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K, unsigned Mode>
+    static void runJumpLong(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K> static void runExecutor(Korchip &c, const Decoded &d, uint32_t w2);
     void execute(uint32_t w, uint32_t w2, Class cls);
     void executeClass(uint32_t w, uint32_t w2, Class cls);
     void scalarPart(uint32_t w);
@@ -126,6 +169,9 @@ private:
     void scalarMultiply(uint32_t w, uint32_t x, unsigned t, unsigned kind);
     void setFlags(bool c, bool v, bool z, bool n);
     bool condition(unsigned code) const;
+    static bool conditionHolds(unsigned code, uint32_t psw);
+    template <bool Long, unsigned Mode> void jumpFrom(const Decoded &d, uint32_t w2);
+    void saveReturn(uint32_t pair);
     void enterInterrupt();
     void traceTrap();
     void startJump(uint32_t w, uint32_t w2, bool isLong);
@@ -208,6 +254,7 @@ private:
     KorchipWarning warning_;
     bool decoding_ = true;
     std::unique_ptr<Decoded[]> decoded_;
+    uint32_t decodedLayout_ = 0; // the boundary layout the cache's host pointers belong to
 
     uint32_t jumpState_ = 0;
     uint32_t jumpAddress_ = 0;
@@ -216,7 +263,6 @@ private:
     uint32_t stepPsw_ = 0;
     int aluTarget_ = -1; // word slot of the GR register the scalar result goes to, or -1
     uint32_t aluLatch_ = 0;
-    uint32_t aluBefore_ = 0;
     bool loadMark_ = false;
     bool previousLoadMark_ = false;
     bool boundaryMark_ = false;

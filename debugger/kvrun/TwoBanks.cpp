@@ -1,3 +1,4 @@
+// The emulated chip memory: its four areas, the boundaries between them and the access window.
 #include "debugger/kvrun/TwoBanks.h"
 
 #include <algorithm>
@@ -17,9 +18,13 @@ bool TwoBanks::fits(uint32_t address, uint64_t count) const {
 }
 
 void TwoBanks::setBoundaries(uint32_t lmicr, uint32_t gmicr) {
-    local_ = uint64_t(0x10000) << (lmicr >> 28);
-    global_ = 0x80000000u + (uint64_t(0x10000) << (gmicr >> 28));
+    const uint64_t local = uint64_t(0x10000) << (lmicr >> 28);
+    const uint64_t global = 0x80000000u + (uint64_t(0x10000) << (gmicr >> 28));
     windowWords_ = 0;
+    if (local != local_ || global != global_)
+        ++layout_;
+    local_ = local;
+    global_ = global;
 }
 
 uint32_t *TwoBanks::locateOutsideWindow(uint32_t address) const {

@@ -57,6 +57,8 @@ public:
 
     // Moves the boundaries to those the two registers select.
     void setBoundaries(uint32_t lmicr, uint32_t gmicr);
+    // Counts the moves of the boundaries, so that host pointers into memory are known stale.
+    uint32_t layout() const { return layout_; }
 
 private:
     uint32_t *locate(uint32_t address) const {
@@ -88,6 +90,7 @@ private:
     uint32_t *areas_[4];
     uint64_t local_ = 0x40000000u;
     uint64_t global_ = 0xC0000000u;
+    uint32_t layout_ = 0;
     // The window: addresses windowFirst_ to windowFirst_ + windowWords_ - 1 (a prefix of one
     // area that stops where the next area begins) are the words from windowBase_ on.
     mutable uint64_t windowFirst_ = 0;
