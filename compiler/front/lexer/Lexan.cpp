@@ -29,6 +29,11 @@ bool isBasicStart(char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBasicContinue(char c) { return isBasicStart(c) || isDigit(c); }
+// isBasicContinue with the dollar feature read once for a run.
+bool isBasicRun(char c, bool dollar) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c) ||
+           (c == '$' && dollar);
+}
 struct Range {
     uint32_t first, last;
 };
@@ -88,7 +93,7 @@ int ucnAt(uint32_t *cp) {
 // continue) an identifier; *width receives the characters it takes, *cp its code point when it
 // is not basic.
 bool identifierCharHere(bool start, int *width, uint32_t *cp) {
-    char c = currSym();
+    char c = scan::currChar();
     *cp = 0;
     *width = 1;
     if (start ? isBasicStart(c) : isBasicContinue(c))
@@ -112,21 +117,37 @@ void appendUcn(std::string &text, uint32_t cp) {
 }
 
 Lexem *identifier(const FTB::SourcePos &start) {
-    static std::string text;
-    text.clear();
+    scan::ScannerState &s = st();
+    // Most identifiers are a run of basic characters, taken straight from the buffer; a splice,
+    // trigraph, universal character name or other code-page character goes the long way.
+    const char *begin = s.srcPtr, *end = begin;
+    if (isBasicStart(*end)) {
+        const bool dollar = getFeature(featureDollar);
+        for (++end; isBasicRun(*end, dollar); ++end) {
+        }
+    }
+    s.srcPtr = end;
     int width;
     uint32_t cp;
-    bool first = true;
+    if (end != begin && !identifierCharHere(false, &width, &cp)) {
+        scan::updatePos();
+        Lexem *lexem = new (IRI::AllocTTT) Lexem(LEX_IDENTIFIER, start.file, start.line, start.col);
+        lexem->setText(begin, static_cast<size_t>(end - begin));
+        return lexem;
+    }
+    static std::string text;
+    text.assign(begin, end);
+    bool first = end == begin;
     while (identifierCharHere(first, &width, &cp)) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == '\\') { // a universal character name as it was written
             for (int i = 0; i < width; ++i)
-                text += skipSplits();
+                text += scan::takeChar();
         } else if (cp != 0) {
             appendUcn(text, cp);
-            skipSplits();
+            scan::takeChar();
         } else {
-            text += skipSplits();
+            text += scan::takeChar();
         }
         first = false;
     }
@@ -148,7 +169,7 @@ Lexem *backslash(const FTB::SourcePos &start) {
         return identifier(start);
     std::string name;
     for (int i = 0; i < width; ++i)
-        name += skipSplits();
+        name += scan::takeChar();
     scan::updatePos();
     Lexem *lexem =
         new (IRI::AllocTTT) Lexem(LEX_ILLEGAL, name.c_str(), start.file, start.line, start.col);
@@ -184,10 +205,15 @@ int Scan() {
             continue;
         case ' ':
         case '\t':
-        case '\v':
-            move();
+        case '\v': {
+            // A run of blanks at once; lexem_ counts the position after it.
+            const char *p = s.srcPtr + 1;
+            while (*p == ' ' || *p == '\t' || *p == '\v')
+                ++p;
+            s.srcPtr = after == s.srcPtr + 1 ? p : after;
             result |= whiteSpace;
             continue;
+        }
         case '\f':
             move();
             return result | whiteSpace | endOfLine;
@@ -202,7 +228,7 @@ int Scan() {
 
 Lexem *punctuator(int32_t code, int length, const FTB::SourcePos &start, bool digraph = false) {
     for (int i = 0; i < length; ++i)
-        skipSplits();
+        scan::takeChar();
     scan::updatePos();
     Lexem *lexem = createLexem(code, start.file, start.line, start.col);
     if (digraph)
@@ -226,28 +252,31 @@ struct Ahead {
 Lexem *comment(bool line, const FTB::SourcePos &start) {
     static std::string text;
     text.assign(line ? "//" : "/*");
-    skipSplits();
-    skipSplits();
+    scan::takeChar();
+    scan::takeChar();
     if (line) {
         // To the line end, or to the end of file of a last line without one.
-        for (char c = currSym(); c != '\0' && c != scan::END_OF_FILE; c = currSym())
-            text += skipSplits();
+        for (char c = scan::currChar(); c != '\0' && c != scan::END_OF_FILE; c = scan::currChar()) {
+            text += scan::takeChar();
+            scan::takeRun(text, [](char) { return true; });
+        }
     } else {
         for (;;) {
-            char c = currSym();
+            char c = scan::currChar();
             if (c == scan::END_OF_FILE) {
                 scan::updatePos();
                 MakeError(errorEndOfFile);
                 return nullptr;
             }
             if (c == '*' && nextSym() == '/') {
-                skipSplits();
-                skipSplits();
+                scan::takeChar();
+                scan::takeChar();
                 text += "*/";
                 break;
             }
             if (c != '\0') {
-                text += skipSplits();
+                text += scan::takeChar();
+                scan::takeRun(text, [](char x) { return x != '*'; });
                 continue;
             }
             // The end of a line: the comment goes on in the next one, whose first characters may
@@ -393,7 +422,7 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
     uint32_t cp;
     if (identifierCharHere(true, &width, &cp))
         return identifier(at);
-    skipSplits();
+    scan::takeChar();
     scan::updatePos();
     Lexem *illegal = createLexem(LEX_ILLEGAL, at.file, at.line, at.col);
     illegal->len = static_cast<unsigned char>(c);
@@ -404,23 +433,23 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
 // stand on a later line, even at its start.
 void skipRestOfLine() {
     for (;;) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == '\0' || c == scan::END_OF_FILE)
             break;
         if (c == '/' && nextSym() == '*') {
-            skipSplits();
-            skipSplits();
-            for (c = currSym(); !(c == '*' && nextSym() == '/'); c = currSym()) {
+            scan::takeChar();
+            scan::takeChar();
+            for (c = scan::currChar(); !(c == '*' && nextSym() == '/'); c = scan::currChar()) {
                 if (c == scan::END_OF_FILE || (c == '\0' && skipLineEnd() == scan::END_OF_FILE)) {
                     scan::updatePos();
                     return;
                 }
                 if (c != '\0')
-                    skipSplits();
+                    scan::takeChar();
             }
-            skipSplits();
+            scan::takeChar();
         }
-        skipSplits();
+        scan::takeChar();
     }
     scan::updatePos();
 }
@@ -428,16 +457,16 @@ void skipRestOfLine() {
 Lexem *includeName(char open, char close) {
     scan::updatePos();
     FTB::SourcePos start = currPos();
-    for (char c = currSym(); c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-         c = currSym())
+    for (char c = scan::currChar(); c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+         c = scan::currChar())
         move();
-    if (currSym() != open)
+    if (scan::currChar() != open)
         return nullptr;
     move();
     static std::string name;
     name.clear();
     for (;;) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == close)
             break;
         if (c == scan::END_OF_FILE) {
@@ -448,7 +477,7 @@ Lexem *includeName(char open, char close) {
             MakeError(errorUnterminatedName);
             return nullptr;
         }
-        name += skipSplits();
+        name += scan::takeChar();
     }
     move();
     skipRestOfLine();
@@ -507,7 +536,7 @@ Lexem *lexem_() {
             return createLexem(LEX_NEW_LINE, at.file, at.line, at.col);
         }
         const bool afterBefore = s.afterNewLine;
-        if (currSym() != '#')
+        if (scan::currChar() != '#')
             s.afterNewLine = false;
         Lexem *lexem = scanLexem(at);
         if (lexem == nullptr) { // a dropped comment

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -67,19 +68,21 @@ Lexem *skipSplitComment(bool line) {
     }
 }
 
-// The spelling of a lexem as written: a converted narrow string literal with its quotes and
-// backslashes escaped again.
-std::string writtenText(const Lexem *lexem) {
-    if (lexem->code != LEX_STRING)
-        return lexemText(lexem);
-    std::string text = "\"";
+// The spelling of a lexem as written, into text: a converted narrow string literal with its
+// quotes and backslashes escaped again.
+void writtenText(const Lexem *lexem, std::string &text) {
+    if (lexem->code != LEX_STRING) {
+        text.assign(lexemText(lexem));
+        return;
+    }
+    text.assign(1, '"');
     const char *units = lexemId(lexem);
     for (int32_t i = 0; units != nullptr && i + 1 < lexem->len; ++i) {
         if (units[i] == '"' || units[i] == '\\')
             text += '\\';
         text += units[i];
     }
-    return text + '"';
+    text += '"';
 }
 
 bool identifierChar(char c) {
@@ -92,7 +95,7 @@ bool quote(char c) { return c == '"' || c == '\''; }
 // Characters next to which nothing joins into a longer lexem.
 bool standsAlone(char c) { return std::strchr("()[]{},;~", c) != nullptr; }
 
-bool encodingPrefix(const std::string &text) {
+bool encodingPrefix(std::string_view text) {
     static const char *const prefixes[] = {"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"};
     for (const char *prefix : prefixes)
         if (text == prefix)
@@ -100,9 +103,50 @@ bool encodingPrefix(const std::string &text) {
     return false;
 }
 
+bool isPunctuation(char c) { return std::strchr("!%&*+-/:<=>^|#~.", c) != nullptr; }
+
+bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool allOf(std::string_view text, bool (*test)(char)) {
+    for (char c : text)
+        if (!test(c))
+            return false;
+    return true;
+}
+
+// An identifier of basic characters.
+bool isPlainName(std::string_view text, int32_t code) {
+    return code == LEX_IDENTIFIER && isNameStart(text.front()) && allOf(text, isNameChar);
+}
+
+// The answers of the pairs met most, where the scanner's answer is known without scanning: a
+// name or number ends at punctuation that cannot continue it, and punctuation ends at a name.
+// -1 when the scanner must tell.
+int knownJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode) {
+    const char a = left.back(), b = right.front();
+    if (isNameChar(a) && isNameChar(b))
+        return 1; // a name or number goes on through letters and digits
+    const bool leftPunctuation = allOf(left, isPunctuation);
+    const bool rightPunctuation = allOf(right, isPunctuation);
+    if (isPlainName(left, leftCode) && rightPunctuation)
+        return 0;
+    if (leftCode == LEX_PP_NUMBER && rightPunctuation && b != '.' && b != '+' && b != '-')
+        return 0;
+    if (leftPunctuation && isPlainName(right, rightCode))
+        return 0;
+    if (leftPunctuation && a != '.' && rightCode == LEX_PP_NUMBER &&
+        std::isdigit(static_cast<unsigned char>(b)))
+        return 0;
+    return -1;
+}
+
+} // namespace
+
 // Whether `left` and `right`, written without a blank between them, would scan otherwise.
-bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &right,
-               int32_t rightCode) {
+bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode,
+               bool quick) {
     const char a = left.back(), b = right.front();
     if (a == '/' && (b == '/' || b == '*')) // a comment would begin
         return true;
@@ -115,7 +159,7 @@ bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &rig
         return false;
     // Literals, universal character names and other code pages are judged by their edges: an
     // encoding prefix before a literal, a suffix after one, or two parts of a name or number.
-    auto special = [](const std::string &text) {
+    auto special = [](std::string_view text) {
         for (char c : text)
             if (quote(c) || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
                 return true;
@@ -128,16 +172,18 @@ bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &rig
             return identifierChar(b) && getFeature(featureUserLiterals);
         return identifierChar(a) && identifierChar(b);
     }
+    if (quick) {
+        if (int known = knownJoin(left, leftCode, right, rightCode); known >= 0)
+            return known != 0;
+    }
     // Identifiers, numbers and punctuators: the scanner itself tells.
     LexemList scanned;
-    ParseLexems(&scanned, (left + right).c_str());
+    ParseLexems(&scanned, std::string(left).append(right).c_str());
     bool same = scanned.size() == 2 && left == lexemText(scanned.front()) &&
                 right == lexemText(scanned.back());
     ParseLexems(&scanned, "");
     return !same;
 }
-
-} // namespace
 
 void setPreprocessorFeed(LexemFeed feed) { preprocessorFeed = feed; }
 
@@ -145,6 +191,7 @@ bool PreprocessorOutput::initialize(const char *path) {
     terminate();
     path_ = path != nullptr ? path : "";
     last_.clear();
+    buffer_.clear();
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
         reportOutputError("Cannot open file '%s' for the preprocessed output", path_.c_str());
@@ -157,24 +204,52 @@ void PreprocessorOutput::writeFailed() {
     reportOutputError("Cannot write the preprocessed output to file '%s'", path_.c_str());
     std::fclose(stream_);
     stream_ = nullptr;
+    buffer_.clear();
+}
+
+void PreprocessorOutput::flush() {
+    if (stream_ == nullptr || buffer_.empty())
+        return;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+        writeFailed();
+        return;
+    }
+    buffer_.clear();
 }
 
 void PreprocessorOutput::out(const Lexem *lexem) {
     if (stream_ == nullptr)
         return;
-    std::string text = writtenText(lexem);
+    std::string_view text;
+    if (lexem->code == LEX_STRING) {
+        writtenText(lexem, text_);
+        text = text_;
+    } else {
+        text = lexemText(lexem);
+    }
     bool blank = lexem->spaces;
-    if (!blank && !last_.empty() && !text.empty() && lexem->code != LEX_NEW_LINE)
+    if (!blank && !last_.empty() && !text.empty() && lexem->code != LEX_NEW_LINE) {
+        if (text.data() != text_.data()) { // the scanner run by wouldJoin may reuse a spelling
+            text_.assign(text);
+            text = text_;
+        }
         blank = wouldJoin(last_, lastCode_, text, lexem->code);
-    bool ok = !blank || std::fputc(' ', stream_) != EOF;
-    ok = ok && std::fputs(text.c_str(), stream_) != EOF;
-    if (!ok)
-        writeFailed();
-    last_ = lexem->code == LEX_NEW_LINE ? std::string() : text;
+    }
+    if (blank)
+        buffer_ += ' ';
+    // A string with a zero unit is written up to it.
+    buffer_.append(lexem->code == LEX_STRING ? text.substr(0, text.find('\0')) : text);
+    if (buffer_.size() >= FLUSH_SIZE)
+        flush();
+    if (lexem->code == LEX_NEW_LINE)
+        last_.clear();
+    else
+        last_.assign(text);
     lastCode_ = lexem->code;
 }
 
 void PreprocessorOutput::terminate() {
+    flush();
     if (stream_ == nullptr)
         return;
     bool failed = std::ferror(stream_) != 0;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -19,8 +20,9 @@ protected:
     ~PreprocessorOutputBase() = default;
 };
 
-// Writes preprocessed text to a file. A file that cannot be opened, or a write that fails, is
-// reported as an error (so the run fails) and nothing more is written.
+// Writes preprocessed text to a file, gathered in a buffer that goes to the file whenever it
+// holds FLUSH_SIZE bytes and when the stream closes. A file that cannot be opened, or a write
+// that fails, is reported as an error (so the run fails) and nothing more is written.
 class PreprocessorOutput : public PreprocessorOutputBase {
 public:
     PreprocessorOutput() = default;
@@ -35,16 +37,27 @@ public:
     void terminate();
     bool isOpen() const { return stream_ != nullptr; }
 
+    static constexpr size_t FLUSH_SIZE = 64 * 1024;
+
 private:
     void writeFailed();
+    // Writes the buffer to the stream; a failure is reported and closes the stream.
+    void flush();
 
     FILE *stream_ = nullptr;
     std::string path_;
+    std::string buffer_;
     // The lexem written last on the current line (empty after a line end), to keep the next one
-    // from joining it.
-    std::string last_;
+    // from joining it; and the spelling of the lexem being written.
+    std::string last_, text_;
     int32_t lastCode_ = 0;
 };
+
+// Whether the spellings left and right of two lexems, written without a blank between them,
+// would read back as other lexems. With quick, the pairs whose answer is plain from their
+// characters are answered without running the scanner (the same answers).
+bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode,
+               bool quick = true);
 
 extern PreprocessorOutput preprocessor_output;
 

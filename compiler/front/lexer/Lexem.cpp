@@ -319,6 +319,19 @@ void Lexem::setText(const char *text) {
     len = bytes;
 }
 
+void Lexem::setText(const char *text, size_t length) {
+    const auto bytes = static_cast<int32_t>(length + 1);
+    auto *copy = static_cast<char *>(cells().takeText(bytes));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    if (owned)
+        cells().giveText(id, ownedBytes);
+    id = copy;
+    owned = true;
+    ownedBytes = bytes;
+    len = bytes;
+}
+
 void Lexem::setShared(void *value) {
     if (owned)
         cells().giveText(id, ownedBytes);

@@ -10,18 +10,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace QOR::FEC {
 
 class Macro;
-
-struct StringLess {
-    bool operator()(const char *a, const char *b) const { return std::strcmp(a, b) < 0; }
-};
 
 class Preprocessor {
 public:
@@ -124,7 +121,8 @@ private:
     bool lineOpen = false;
 
     LexemList pending;
-    std::map<const char *, Macro *, StringLess> macros;
+    // By name; the keys are the macros' own name texts. Nothing depends on the table's order.
+    std::unordered_map<std::string_view, Macro *> macros;
     std::vector<const Macro *> macrosInProcess;
     // Macros removed by #undef or replaced: kept until the end, since markers of their
     // replacements may still be in the input and name them.
