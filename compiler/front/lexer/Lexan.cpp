@@ -66,6 +66,8 @@ template <size_t N> bool inRanges(uint32_t cp, const Range (&ranges)[N]) {
 
 scan::ScannerState &st() { return scan::state(); }
 
+using scan::isPlain;
+
 // A universal character name at the current place: its length in characters (6 or 10) and its
 // code point, or 0 when the backslash stands alone. Read without consuming.
 int ucnAt(uint32_t *cp) {
@@ -129,7 +131,9 @@ Lexem *identifier(const FTB::SourcePos &start) {
     s.srcPtr = end;
     int width;
     uint32_t cp;
-    if (end != begin && !identifierCharHere(false, &width, &cp)) {
+    // After the run, a plain character below 0x80 cannot continue the name.
+    const bool ended = isPlain(*end) && static_cast<unsigned char>(*end) < 0x80;
+    if (end != begin && (ended || !identifierCharHere(false, &width, &cp))) {
         scan::updatePos();
         Lexem *lexem = new (IRI::AllocTTT) Lexem(LEX_IDENTIFIER, start.file, start.line, start.col);
         lexem->setText(begin, static_cast<size_t>(end - begin));

@@ -302,11 +302,20 @@ Lexem *PpNumber() {
                 ++end;
             }
         }
-        text.append(begin, end);
         s.srcPtr = end;
         char c = scan::currChar();
-        if (!isAsciiAlnum(c) && c != '_' && c != '.')
+        if (!isAsciiAlnum(c) && c != '_' && c != '.') {
+            if (text.empty()) { // all of the number was one run
+                scan::updatePos();
+                Lexem *lexem =
+                    new (IRI::AllocTTT) Lexem(LEX_PP_NUMBER, start.file, start.line, start.col);
+                lexem->setText(begin, static_cast<size_t>(end - begin));
+                return lexem;
+            }
+            text.append(begin, end);
             break;
+        }
+        text.append(begin, end);
         text += scan::takeChar();
         if (exponentChar(c) && (scan::currChar() == '+' || scan::currChar() == '-'))
             text += scan::takeChar();

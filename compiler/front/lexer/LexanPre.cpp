@@ -13,6 +13,7 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Words.h"
 
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
@@ -92,8 +93,19 @@ bool identifierChar(char c) {
 
 bool quote(char c) { return c == '"' || c == '\''; }
 
+// A set of characters as a table, to be asked once per lexem pair.
+struct CharSet {
+    bool in[256];
+    constexpr explicit CharSet(const char *members) : in() {
+        for (; *members != '\0'; ++members)
+            in[static_cast<unsigned char>(*members)] = true;
+    }
+    bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
+};
+
 // Characters next to which nothing joins into a longer lexem.
-bool standsAlone(char c) { return std::strchr("()[]{},;~", c) != nullptr; }
+constexpr CharSet alone("()[]{},;~");
+bool standsAlone(char c) { return alone(c); }
 
 bool encodingPrefix(std::string_view text) {
     static const char *const prefixes[] = {"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"};
@@ -103,7 +115,8 @@ bool encodingPrefix(std::string_view text) {
     return false;
 }
 
-bool isPunctuation(char c) { return std::strchr("!%&*+-/:<=>^|#~.", c) != nullptr; }
+constexpr CharSet punctuation("!%&*+-/:<=>^|#~.");
+bool isPunctuation(char c) { return punctuation(c); }
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -142,7 +155,44 @@ int knownJoin(std::string_view left, int32_t leftCode, std::string_view right, i
     return -1;
 }
 
+// The codes of the punctuators the scanner makes: with neither digraph mark nor alternative word
+// their spelling depends on the code alone.
+constexpr int32_t punctuatorCodes[] = {
+    TOK_NOT,      LEX_NE,       LEX_STARTING_HASH, LEX_PASTE,      LEX_INNER_HASH, LEX_MOD_ASSIGN,
+    TOK_RBRACE,   LEX_PERCENT,  TOK_ANDAND,        LEX_AND_ASSIGN, TOK_AMP,        TOK_LPAREN,
+    TOK_RPAREN,   TOK_COMMA,    TOK_SEMICOLON,     TOK_QUESTION,   TOK_LBRACKET,   TOK_RBRACKET,
+    TOK_LBRACE,   TOK_TILDE,    LEX_MUL_ASSIGN,    TOK_STAR,       TOK_INC,        LEX_ADD_ASSIGN,
+    LEX_PLUS,     TOK_DEC,      LEX_SUB_ASSIGN,    LEX_ARROW_STAR, LEX_ARROW,      LEX_MINUS,
+    LEX_DOT_STAR, TOK_ELLIPSIS, LEX_DOT,           LEX_DIV_ASSIGN, LEX_SLASH,      LEX_COLONCOLON,
+    TOK_COLON,    LEX_LE,       LEX_SHL_ASSIGN,    LEX_SHL,        LEX_LESS,       LEX_EQ,
+    TOK_ASSIGN,   LEX_GE,       LEX_SHR_ASSIGN,    LEX_SHR,        TOK_GREATER,    LEX_XOR_ASSIGN,
+    TOK_XOR,      TOK_OROR,     LEX_OR_ASSIGN,     TOK_OR,         LEX_BACKSLASH,
+};
+
 } // namespace
+
+const char *punctuatorText(int32_t code) {
+    constexpr int32_t tokens = LAST_TOKEN_CODE - FIRST_TOKEN_CODE + 1;
+    constexpr int32_t lexems = LAST_NAMED_LEXEM_CODE - FIRST_LEXEM_CODE + 1;
+    auto slot = [](int32_t c) -> int32_t {
+        if (c >= FIRST_TOKEN_CODE && c <= LAST_TOKEN_CODE)
+            return c - FIRST_TOKEN_CODE;
+        if (c >= FIRST_LEXEM_CODE && c <= LAST_NAMED_LEXEM_CODE)
+            return tokens + c - FIRST_LEXEM_CODE;
+        return -1;
+    };
+    // lexemText's own answers, asked once per code.
+    static const auto table = [&slot] {
+        std::array<const char *, tokens + lexems> spellings{};
+        for (int32_t c : punctuatorCodes) {
+            const Lexem probe(c);
+            spellings[static_cast<size_t>(slot(c))] = lexemText(&probe);
+        }
+        return spellings;
+    }();
+    const int32_t at = slot(code);
+    return at < 0 ? nullptr : table[static_cast<size_t>(at)];
+}
 
 // Whether `left` and `right`, written without a blank between them, would scan otherwise.
 bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode,
@@ -191,6 +241,7 @@ bool PreprocessorOutput::initialize(const char *path) {
     terminate();
     path_ = path != nullptr ? path : "";
     last_.clear();
+    lastInBuffer_ = false;
     buffer_.clear();
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
@@ -205,11 +256,16 @@ void PreprocessorOutput::writeFailed() {
     std::fclose(stream_);
     stream_ = nullptr;
     buffer_.clear();
+    lastInBuffer_ = false;
 }
 
 void PreprocessorOutput::flush() {
     if (stream_ == nullptr || buffer_.empty())
         return;
+    if (lastInBuffer_) { // the buffer is emptied: the last spelling moves aside
+        last_.assign(buffer_, lastStart_);
+        lastInBuffer_ = false;
+    }
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
         writeFailed();
         return;
@@ -217,35 +273,47 @@ void PreprocessorOutput::flush() {
     buffer_.clear();
 }
 
+std::string_view PreprocessorOutput::last() const {
+    return lastInBuffer_ ? std::string_view(buffer_).substr(lastStart_) : std::string_view(last_);
+}
+
 void PreprocessorOutput::out(const Lexem *lexem) {
     if (stream_ == nullptr)
         return;
+    const int32_t code = lexem->code;
     std::string_view text;
-    if (lexem->code == LEX_STRING) {
+    if (code == LEX_STRING) {
         writtenText(lexem, text_);
         text = text_;
+    } else if ((code == LEX_IDENTIFIER || code == LEX_PP_NUMBER) && lexem->owned &&
+               lexem->len > 0) {
+        text = std::string_view(static_cast<const char *>(lexem->id)); // the text as scanned
+    } else if (const char *fixed =
+                   lexem->add == 0 && lexem->id == nullptr ? punctuatorText(code) : nullptr) {
+        text = fixed;
     } else {
-        text = lexemText(lexem);
+        text_.assign(lexemText(lexem)); // kept: the scanner run by wouldJoin may reuse it
+        text = text_;
     }
     bool blank = lexem->spaces;
-    if (!blank && !last_.empty() && !text.empty() && lexem->code != LEX_NEW_LINE) {
-        if (text.data() != text_.data()) { // the scanner run by wouldJoin may reuse a spelling
-            text_.assign(text);
-            text = text_;
-        }
-        blank = wouldJoin(last_, lastCode_, text, lexem->code);
+    if (!blank && !text.empty() && code != LEX_NEW_LINE) {
+        const std::string_view left = last();
+        blank = !left.empty() && wouldJoin(left, lastCode_, text, code);
     }
     if (blank)
         buffer_ += ' ';
-    // A string with a zero unit is written up to it.
-    buffer_.append(lexem->code == LEX_STRING ? text.substr(0, text.find('\0')) : text);
+    lastStart_ = buffer_.size();
+    // A string with a zero unit is written up to it; the spelling without its end is kept aside.
+    const std::string_view written = code == LEX_STRING ? text.substr(0, text.find('\0')) : text;
+    buffer_.append(written);
+    lastInBuffer_ = code != LEX_NEW_LINE && written.size() == text.size();
+    if (code == LEX_NEW_LINE)
+        last_.clear();
+    else if (!lastInBuffer_)
+        last_.assign(text);
+    lastCode_ = code;
     if (buffer_.size() >= FLUSH_SIZE)
         flush();
-    if (lexem->code == LEX_NEW_LINE)
-        last_.clear();
-    else
-        last_.assign(text);
-    lastCode_ = lexem->code;
 }
 
 void PreprocessorOutput::terminate() {

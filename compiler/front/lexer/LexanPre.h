@@ -44,14 +44,25 @@ private:
     // Writes the buffer to the stream; a failure is reported and closes the stream.
     void flush();
 
+    // The spelling of the lexem written last on the current line (empty after a line end), to
+    // keep the next one from joining it: the buffer's tail from lastStart_ while lastInBuffer_,
+    // else last_.
+    std::string_view last() const;
+
     FILE *stream_ = nullptr;
     std::string path_;
     std::string buffer_;
-    // The lexem written last on the current line (empty after a line end), to keep the next one
-    // from joining it; and the spelling of the lexem being written.
-    std::string last_, text_;
+    std::string last_;
+    size_t lastStart_ = 0;
+    bool lastInBuffer_ = false;
     int32_t lastCode_ = 0;
+    // The spelling of the lexem being written, when it is built.
+    std::string text_;
 };
+
+// The spelling of a punctuator code the scanner makes, as lexemText gives it for a lexem of that
+// code without digraph mark or value; null for every other code.
+const char *punctuatorText(int32_t code);
 
 // Whether the spellings left and right of two lexems, written without a blank between them,
 // would read back as other lexems. With quick, the pairs whose answer is plain from their

@@ -13,6 +13,7 @@
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -387,6 +388,32 @@ const IRI::XSYM *lexemUdXId(const Lexem *lexem) {
     return static_cast<const IRI::XSYM *>(lexem->ud);
 }
 
+namespace {
+
+// The spelling of a code that spells the same for every lexem (a punctuator or keyword by its
+// name, "<unknown>" for codes without a source form), looked up in a table made once; null for
+// the codes of literals, whose spelling is their value.
+const char *fixedSpelling(int32_t code) {
+    static const auto table = [] {
+        std::array<const char *, tokenCount + lexemNameCount> spellings{};
+        for (int32_t i = 0; i < tokenCount + lexemNameCount; ++i) {
+            const int32_t c = namedCodes[i].code;
+            const char *prefix;
+            char quote;
+            if (!literalDelimiters(c, prefix, quote))
+                spellings[static_cast<size_t>(i)] = spellsUnknown(c) ? "<unknown>" : lexemName(c);
+        }
+        return spellings;
+    }();
+    if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)
+        return table[static_cast<size_t>(code - FIRST_TOKEN_CODE)];
+    if (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE)
+        return table[static_cast<size_t>(tokenCount + code - FIRST_LEXEM_CODE)];
+    return nullptr;
+}
+
+} // namespace
+
 const char *lexemText(const Lexem *lexem) {
     static std::string text;
     const int32_t code = lexem->code;
@@ -464,6 +491,8 @@ const char *lexemText(const Lexem *lexem) {
     }
     const char *prefix;
     char quote;
+    if (const char *fixed = fixedSpelling(code))
+        return fixed;
     if (literalDelimiters(code, prefix, quote)) {
         if (lexem->len < 0) // conversion deferred: still the source spelling
             return textOrEmpty(lexem);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/app/files/FileTable.h"
+#include "compiler/app/kernel/CurrentFileStack.h"
 #include "compiler/front/lexer/Lexan.h"
 
 #include <cstdint>
@@ -41,8 +42,43 @@ inline bool inLineBuffer(const char *p) {
     const ScannerState &s = state();
     return p >= s.srcLine && p <= s.srcLine + s.fill;
 }
-// Counts the position up to srcPtr and stores it into the current file's position.
-void updatePos();
+
+// The current file's position, as currPos(), without a call while a file is open.
+inline FTB::SourcePos &currentPos() {
+    if (fileStack != nullptr) {
+        if (FST::SourceFile *top = fileStack->currentFile())
+            return *top->pos();
+    }
+    return currPos();
+}
+
+// Counts the position up to srcPtr and stores it into the current file's position. Called once
+// or twice per lexem, so it is kept inline.
+inline void updatePos() {
+    ScannerState &s = state();
+    if (!inLineBuffer(s.srcPtr))
+        return;
+    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
+        s.srcPtr0 = s.srcLine;
+        s.srcLineNum0 = s.srcLineNum;
+        s.srcCol = 1;
+    }
+    int32_t col = s.srcCol;
+    for (const char *p = s.srcPtr0; p < s.srcPtr; ++p) {
+        if (*p == '\n') {
+            if (s.srcLineNum0 < INT32_MAX)
+                ++s.srcLineNum0;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    s.srcCol = col;
+    s.srcPtr0 = s.srcPtr;
+    FTB::SourcePos &pos = currentPos();
+    pos.line = s.srcLineNum0;
+    pos.col = s.srcCol;
+}
 
 // Whether a source character always reads as itself: not the buffer's zero byte, a line feed,
 // the end of file, nor the start of a splice or a trigraph. The scanner takes runs of these

@@ -105,33 +105,6 @@ void resetScanner() {
     s.byteBeforeWasZero = s.commentBefore = s.lineNumbered = false;
 }
 
-void updatePos() {
-    ScannerState &s = state();
-    if (!inLineBuffer(s.srcPtr))
-        return;
-    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
-        s.srcPtr0 = s.srcLine;
-        s.srcLineNum0 = s.srcLineNum;
-        s.srcCol = 1;
-    }
-    // The span is one lexem or the blanks before it: a plain loop beats a library search.
-    int32_t col = s.srcCol;
-    for (const char *p = s.srcPtr0; p < s.srcPtr; ++p) {
-        if (*p == '\n') {
-            if (s.srcLineNum0 < std::numeric_limits<int32_t>::max())
-                ++s.srcLineNum0;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    s.srcCol = col;
-    s.srcPtr0 = s.srcPtr;
-    FTB::SourcePos &pos = currPos();
-    pos.line = s.srcLineNum0;
-    pos.col = s.srcCol;
-}
-
 char peekAtSlow(const char *p, const char **after) {
     for (;;) {
         if (int n = spliceAt(p)) {
