@@ -240,13 +240,22 @@ Lexem *punctuator(int32_t code, int length, const FTB::SourcePos &start, bool di
     return lexem;
 }
 
-// The characters after the current one, through the character reader, without consuming.
+// The current character and those after it, through the character reader, without consuming;
+// the third and fourth are read only when a punctuator asks for them.
 struct Ahead {
     char c[4];
+    const char *after;
     Ahead() {
         const char *p = st().srcPtr;
-        for (char &x : c)
+        c[0] = scan::peekAt(p, &p);
+        c[1] = scan::peekAt(p, &after);
+    }
+    char operator[](int i) {
+        const char *p = after;
+        char x = '\0';
+        for (int k = 2; k <= i; ++k)
             x = scan::peekAt(p, &p);
+        return x;
     }
 };
 
@@ -305,9 +314,9 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
 
 // The lexem at the current character, which is not white space; null for a dropped comment.
 Lexem *scanLexem(const FTB::SourcePos &at) {
-    const bool c_ = getFeature(featureNoCppKeywords);
     Ahead a;
     char c = a.c[0], n = a.c[1];
+    auto c_ = [] { return getFeature(featureNoCppKeywords); };
     auto p = [&at](int32_t code, int length, bool digraph = false) {
         return punctuator(code, length, at, digraph);
     };
@@ -329,8 +338,7 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '>')
             return p(TOK_RBRACE, 2, true);
         if (n == ':')
-            return a.c[2] == '%' && a.c[3] == ':' ? p(LEX_PASTE, 4, true)
-                                                  : p(LEX_INNER_HASH, 2, true);
+            return a[2] == '%' && a[3] == ':' ? p(LEX_PASTE, 4, true) : p(LEX_INNER_HASH, 2, true);
         return p(LEX_PERCENT, 1);
     case '&':
         return n == '&' ? p(TOK_ANDAND, 2) : n == '=' ? p(LEX_AND_ASSIGN, 2) : p(TOK_AMP, 1);
@@ -364,14 +372,14 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '=')
             return p(LEX_SUB_ASSIGN, 2);
         if (n == '>')
-            return a.c[2] == '*' && !c_ ? p(LEX_ARROW_STAR, 3) : p(LEX_ARROW, 2);
+            return a[2] == '*' && !c_() ? p(LEX_ARROW_STAR, 3) : p(LEX_ARROW, 2);
         return p(LEX_MINUS, 1);
     case '.':
         if (isDigit(n))
             return PpNumber();
-        if (n == '*' && !c_)
+        if (n == '*' && !c_())
             return p(LEX_DOT_STAR, 2);
-        if (n == '.' && a.c[2] == '.')
+        if (n == '.' && a[2] == '.')
             return p(TOK_ELLIPSIS, 3);
         return p(LEX_DOT, 1);
     case '/':
@@ -381,14 +389,14 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
             return comment(n == '/', at);
         return p(LEX_SLASH, 1);
     case ':':
-        if (n == ':' && !c_)
+        if (n == ':' && !c_())
             return p(LEX_COLONCOLON, 2);
         return n == '>' ? p(TOK_RBRACKET, 2, true) : p(TOK_COLON, 1);
     case '<':
         if (n == '=')
             return p(LEX_LE, 2);
         if (n == '<')
-            return a.c[2] == '=' ? p(LEX_SHL_ASSIGN, 3) : p(LEX_SHL, 2);
+            return a[2] == '=' ? p(LEX_SHL_ASSIGN, 3) : p(LEX_SHL, 2);
         if (n == ':')
             return p(TOK_LBRACKET, 2, true);
         if (n == '%')
@@ -400,7 +408,7 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '=')
             return p(LEX_GE, 2);
         if (n == '>')
-            return a.c[2] == '=' ? p(LEX_SHR_ASSIGN, 3) : p(LEX_SHR, 2);
+            return a[2] == '=' ? p(LEX_SHR_ASSIGN, 3) : p(LEX_SHR, 2);
         return p(TOK_GREATER, 1);
     case '^':
         return n == '=' ? p(LEX_XOR_ASSIGN, 2) : p(TOK_XOR, 1);
@@ -422,6 +430,8 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
     }
     if (isDigit(c))
         return PpNumber();
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return identifier(at);
     int width;
     uint32_t cp;
     if (identifierCharHere(true, &width, &cp))
@@ -532,7 +542,7 @@ Lexem *lexem_() {
     for (;;) {
         int bits = Scan() | spaced;
         scan::updatePos();
-        const FTB::SourcePos at = currPos();
+        const FTB::SourcePos at = scan::currentPos();
         if (bits & endOfLine) {
             // A comment before the line end separates nothing on the next line.
             s.afterNewLine = true;

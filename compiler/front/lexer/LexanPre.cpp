@@ -171,27 +171,11 @@ constexpr int32_t punctuatorCodes[] = {
 
 } // namespace
 
-const char *punctuatorText(int32_t code) {
-    constexpr int32_t tokens = LAST_TOKEN_CODE - FIRST_TOKEN_CODE + 1;
-    constexpr int32_t lexems = LAST_NAMED_LEXEM_CODE - FIRST_LEXEM_CODE + 1;
-    auto slot = [](int32_t c) -> int32_t {
-        if (c >= FIRST_TOKEN_CODE && c <= LAST_TOKEN_CODE)
-            return c - FIRST_TOKEN_CODE;
-        if (c >= FIRST_LEXEM_CODE && c <= LAST_NAMED_LEXEM_CODE)
-            return tokens + c - FIRST_LEXEM_CODE;
-        return -1;
-    };
-    // lexemText's own answers, asked once per code.
-    static const auto table = [&slot] {
-        std::array<const char *, tokens + lexems> spellings{};
-        for (int32_t c : punctuatorCodes) {
-            const Lexem probe(c);
-            spellings[static_cast<size_t>(slot(c))] = lexemText(&probe);
-        }
-        return spellings;
-    }();
-    const int32_t at = slot(code);
-    return at < 0 ? nullptr : table[static_cast<size_t>(at)];
+PunctuatorSpellings::PunctuatorSpellings() : table_() {
+    for (int32_t code : punctuatorCodes) {
+        const Lexem probe(code);
+        table_[static_cast<size_t>(slot(code))] = lexemText(&probe);
+    }
 }
 
 // Whether `left` and `right`, written without a blank between them, would scan otherwise.
@@ -289,7 +273,7 @@ void PreprocessorOutput::out(const Lexem *lexem) {
                lexem->len > 0) {
         text = std::string_view(static_cast<const char *>(lexem->id)); // the text as scanned
     } else if (const char *fixed =
-                   lexem->add == 0 && lexem->id == nullptr ? punctuatorText(code) : nullptr) {
+                   lexem->add == 0 && lexem->id == nullptr ? punctuators_(code) : nullptr) {
         text = fixed;
     } else {
         text_.assign(lexemText(lexem)); // kept: the scanner run by wouldJoin may reuse it

@@ -5,6 +5,7 @@
 
 #include "compiler/front/lexer/Lexem.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +19,29 @@ public:
 
 protected:
     ~PreprocessorOutputBase() = default;
+};
+
+// The spellings of the punctuator codes the scanner makes, as lexemText gives them for a lexem of
+// that code without digraph mark or value; null for every other code.
+class PunctuatorSpellings {
+public:
+    PunctuatorSpellings();
+    const char *operator()(int32_t code) const {
+        const int32_t at = slot(code);
+        return at < 0 ? nullptr : table_[static_cast<size_t>(at)];
+    }
+
+private:
+    static constexpr int32_t TOKENS = LAST_TOKEN_CODE - FIRST_TOKEN_CODE + 1;
+    static constexpr int32_t LEXEMS = LAST_NAMED_LEXEM_CODE - FIRST_LEXEM_CODE + 1;
+    static int32_t slot(int32_t code) {
+        if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)
+            return code - FIRST_TOKEN_CODE;
+        if (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE)
+            return TOKENS + code - FIRST_LEXEM_CODE;
+        return -1;
+    }
+    std::array<const char *, TOKENS + LEXEMS> table_;
 };
 
 // Writes preprocessed text to a file, gathered in a buffer that goes to the file whenever it
@@ -58,11 +82,8 @@ private:
     int32_t lastCode_ = 0;
     // The spelling of the lexem being written, when it is built.
     std::string text_;
+    PunctuatorSpellings punctuators_;
 };
-
-// The spelling of a punctuator code the scanner makes, as lexemText gives it for a lexem of that
-// code without digraph mark or value; null for every other code.
-const char *punctuatorText(int32_t code);
 
 // Whether the spellings left and right of two lexems, written without a blank between them,
 // would read back as other lexems. With quick, the pairs whose answer is plain from their

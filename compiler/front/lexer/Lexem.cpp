@@ -417,6 +417,8 @@ const char *fixedSpelling(int32_t code) {
 const char *lexemText(const Lexem *lexem) {
     static std::string text;
     const int32_t code = lexem->code;
+    if (code == LEX_IDENTIFIER) // the most frequent, first
+        return lexem->len == 0 && lexem->id != nullptr ? lexemIdent(lexem) : textOrEmpty(lexem);
     const bool digraph = lexem->add != 0;
     // An alternative operator word holds the record of the word it was written as.
     if (isAlternativeWordCode(code) && lexem->id != nullptr && !lexem->owned)

@@ -224,9 +224,12 @@ bool readPhysicalLine(std::istream *in, std::string &line) {
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    int32_t feeds = 0;
-    for (int32_t i = 0; i < s.fill; ++i)
-        feeds += s.srcLine[i] == '\n';
+    int32_t feeds = 0; // of the lines in the buffer, usually one
+    for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+         nullptr;
+         ++p)
+        ++feeds;
     // Line numbers stop at 2147483647, the largest the C standard lets #line set.
     if (!s.lineNumbered)
         s.srcLineNum = static_cast<int32_t>(

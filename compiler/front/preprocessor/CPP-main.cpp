@@ -669,6 +669,8 @@ void Preprocessor::processEndOfFile() {
 void Preprocessor::insertMacro(Macro *macro) {
     if (!macros.emplace(macro->name(), macro).second)
         delete macro;
+    else
+        nameMarks[nameMark(macro->name())] = true;
 }
 
 void Preprocessor::removeMacro(Macro *macro) {
@@ -679,7 +681,10 @@ void Preprocessor::removeMacro(Macro *macro) {
 }
 
 Macro *Preprocessor::findMacro(const char *name) const {
-    auto found = macros.find(name);
+    const std::string_view key(name);
+    if (!nameMarks[nameMark(key)])
+        return nullptr;
+    auto found = macros.find(key);
     return found == macros.end() ? nullptr : found->second;
 }
 

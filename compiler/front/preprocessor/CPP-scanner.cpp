@@ -56,16 +56,14 @@ public:
     }
 };
 
-LexerScanner &lexerScanner() {
-    static LexerScanner scanner;
-    return scanner;
-}
+// Asked for once per lexem: a plain object rather than a function-local one.
+LexerScanner lexerScanner;
 
 Lexem *preprocessedLexem() { return prepro->preprocess(); }
 
 } // namespace
 
-ScannerServices *lexerScannerServices() { return &lexerScanner(); }
+ScannerServices *lexerScannerServices() { return &lexerScanner; }
 
 bool openSource(const char *fileName, int32_t moduleType, bool *) {
     return openSourceFile(fileName, static_cast<FrontEndServices::ModuleType>(moduleType));
