@@ -13,9 +13,11 @@
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -564,6 +566,41 @@ Lexem *lexem_() {
         s.commentBefore = false;
         return lexem;
     }
+}
+
+bool SkipPlainLine() {
+    scan::ScannerState &s = st();
+    const char *after;
+    // Where lexem_ made the line end of a full line: at its terminator, with no line read since.
+    if (!s.byteBeforeWasZero || !scan::inLineBuffer(s.srcPtr) ||
+        scan::peekAt(s.srcPtr, &after) != '\0' || !scan::inLineBuffer(after))
+        return false;
+    readLine(false);
+    s.byteBeforeWasZero = false;
+    // Characters that may begin a directive, a comment, a literal, a splice, a trigraph, a line
+    // end, a universal character name or a report.
+    static constexpr auto risky = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : std::string_view("#%/\"'?\\\f\n"))
+            table[c] = true;
+        table['\0'] = table[static_cast<unsigned char>(scan::END_OF_FILE)] = true;
+        for (int c = 0x80; c < 256; ++c)
+            table[static_cast<size_t>(c)] = true;
+        return table;
+    }();
+    const char *end = s.srcLine + s.fill - 1; // the terminator
+    if (*end != '\n')
+        return false;
+    for (const char *p = s.srcLine; p < end; ++p)
+        if (risky[static_cast<unsigned char>(*p)])
+            return false;
+    // As lexem_ leaves it after the line end: at the terminator, the position counted there.
+    s.srcPtr = end;
+    scan::updatePos();
+    s.byteBeforeWasZero = true;
+    s.afterNewLine = true;
+    s.commentBefore = false;
+    return true;
 }
 
 Lexem *QCharSequence() { return includeName('"', '"'); }

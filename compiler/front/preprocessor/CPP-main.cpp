@@ -321,7 +321,12 @@ void Preprocessor::processDirective() {
             scanDirective();
         } else {
             input.pop_front();
+            const bool lineEnd = f->code == LEX_NEW_LINE;
             deleteLexem(f);
+            // Whole lines of a skipped group go at once, as long as nothing waits in the input.
+            if (lineEnd && input.empty())
+                while (scannerServices()->skipPlainLine()) {
+                }
         }
     }
 }

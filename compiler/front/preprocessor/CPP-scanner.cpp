@@ -48,6 +48,8 @@ public:
 
     void newFileScan() override { NewFileScan(); }
 
+    bool skipPlainLine() override { return SkipPlainLine(); }
+
     void openInclude(const char *name, int32_t kind) override {
         openSource(name, kind, nullptr);
         restartLine();
