@@ -122,6 +122,8 @@ bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) ||
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+bool isNumberChar(char c) { return isNameChar(c) || c == '.' || c == '+' || c == '-'; }
+
 bool allOf(std::string_view text, bool (*test)(char)) {
     for (char c : text)
         if (!test(c))
@@ -135,22 +137,29 @@ bool isPlainName(std::string_view text, int32_t code) {
 }
 
 // The answers of the pairs met most, where the scanner's answer is known without scanning: a
-// name or number ends at punctuation that cannot continue it, and punctuation ends at a name.
-// -1 when the scanner must tell.
+// name or number ends at punctuation that cannot continue it, punctuation ends at a name, and
+// two names or numbers run together. -1 when the rules of wouldJoin must tell.
 int knownJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode) {
     const char a = left.back(), b = right.front();
     if (isNameChar(a) && isNameChar(b))
         return 1; // a name or number goes on through letters and digits
-    const bool leftPunctuation = allOf(left, isPunctuation);
-    const bool rightPunctuation = allOf(right, isPunctuation);
-    if (isPlainName(left, leftCode) && rightPunctuation)
+    if (isNameChar(a)) {
+        if (!isPunctuation(b) || !allOf(right, isPunctuation))
+            return -1;
+        if (isPlainName(left, leftCode))
+            return 0;
+        // A number takes a sign only after an exponent, and dots.
+        if (leftCode == LEX_PP_NUMBER && allOf(left, isNumberChar) && b != '.' && b != '+' &&
+            b != '-')
+            return 0;
+        return -1;
+    }
+    if (!isPunctuation(a) || !allOf(left, isPunctuation))
+        return -1;
+    if (isPlainName(right, rightCode))
         return 0;
-    if (leftCode == LEX_PP_NUMBER && rightPunctuation && b != '.' && b != '+' && b != '-')
-        return 0;
-    if (leftPunctuation && isPlainName(right, rightCode))
-        return 0;
-    if (leftPunctuation && a != '.' && rightCode == LEX_PP_NUMBER &&
-        std::isdigit(static_cast<unsigned char>(b)))
+    if (a != '.' && rightCode == LEX_PP_NUMBER && std::isdigit(static_cast<unsigned char>(b)) &&
+        allOf(right, isNumberChar))
         return 0;
     return -1;
 }
@@ -191,6 +200,10 @@ bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, 
         return true;
     if (standsAlone(a) || standsAlone(b))
         return false;
+    if (quick) {
+        if (int known = knownJoin(left, leftCode, right, rightCode); known >= 0)
+            return known != 0;
+    }
     // Literals, universal character names and other code pages are judged by their edges: an
     // encoding prefix before a literal, a suffix after one, or two parts of a name or number.
     auto special = [](std::string_view text) {
@@ -205,10 +218,6 @@ bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, 
         if (quote(a))
             return identifierChar(b) && getFeature(featureUserLiterals);
         return identifierChar(a) && identifierChar(b);
-    }
-    if (quick) {
-        if (int known = knownJoin(left, leftCode, right, rightCode); known >= 0)
-            return known != 0;
     }
     // Identifiers, numbers and punctuators: the scanner itself tells.
     LexemList scanned;
@@ -271,7 +280,10 @@ void PreprocessorOutput::out(const Lexem *lexem) {
         text = text_;
     } else if ((code == LEX_IDENTIFIER || code == LEX_PP_NUMBER) && lexem->owned &&
                lexem->len > 0) {
-        text = std::string_view(static_cast<const char *>(lexem->id)); // the text as scanned
+        // The text as scanned, whose length the lexem knows.
+        const auto *id = static_cast<const char *>(lexem->id);
+        const auto length = static_cast<size_t>(lexem->len - 1);
+        text = id[length] == '\0' ? std::string_view(id, length) : std::string_view(id);
     } else if (const char *fixed =
                    lexem->add == 0 && lexem->id == nullptr ? punctuators_(code) : nullptr) {
         text = fixed;
