@@ -89,19 +89,18 @@ bool isUnnamed(const IRI::XSYM *name);
 #define KV_INTERNAL_NAMES(X)                                                                       \
     X(NameDiv)                                                                                     \
     X(NameRest)                                                                                    \
-    X(NameLeftShift)                                                                               \
-    X(NameRighShift) X(NameLT) X(NameGT) X(NameLE) X(NameGE) X(NameEQ) X(NameNEQ) X(               \
-        NameLogicalOr) X(NameLogicalAnd) X(NameMulAssign) X(NameDivAssign) X(NameRemAssign)        \
-        X(NamePlusAssign) X(NameMinusAssign) X(NameRighShiftAssign) X(NameLeftShiftAssign) X(      \
-            NameAndAssign) X(NameXorAssign) X(NameOrAssign) X(NameOr) X(NameExclusive)             \
-            X(NameIndirectPtrMemb) X(NameArray) X(NameNegation) X(NameComlement) X(                \
-                NameIncrement) X(NameDecrement) X(NamePlus) X(NameMinus) X(NameMult) X(NameAnd)    \
-                X(NameAssign) X(NameList) X(NameCall) X(NameIndirectPtr) X(NameNew) X(             \
-                    NameDelete) X(NameArrayNew) X(NameArrayDelete) X(NameMain) X(NameOperator)     \
-                    X(NameFict) X(NameTypeInfo) X(NameBadTypeId) X(NameUnnamed) X(NameStd) X(      \
-                        NameBegin) X(NameEnd) X(NameFinal) X(NameOverride) X(NameReturn)           \
-                        X(NameThis) X(NameVTE) X(NameVBE) X(NameMP) X(NameMFP) X(NameVTF) X(       \
-                            NameVBF) X(NameVTBL) X(NameVBase) X(NameFunc) X(NameOffset)            \
+    X(NameLeftShift) X(NameRighShift) X(NameLT) X(NameGT) X(NameLE) X(NameGE) X(NameEQ) X(         \
+        NameNEQ) X(NameLogicalOr) X(NameLogicalAnd) X(NameMulAssign) X(NameDivAssign)              \
+        X(NameRemAssign) X(NamePlusAssign) X(NameMinusAssign) X(NameRighShiftAssign) X(            \
+            NameLeftShiftAssign) X(NameAndAssign) X(NameXorAssign) X(NameOrAssign) X(NameOr)       \
+            X(NameExclusive) X(NameIndirectPtrMemb) X(NameArray) X(NameNegation) X(                \
+                NameComlement) X(NameIncrement) X(NameDecrement) X(NamePlus) X(NameMinus)          \
+                X(NameMult) X(NameAnd) X(NameAssign) X(NameList) X(NameCall) X(NameIndirectPtr) X( \
+                    NameNew) X(NameDelete) X(NameArrayNew) X(NameArrayDelete) X(NameMain)          \
+                    X(NameOperator) X(NameFict) X(NameTypeInfo) X(NameBadTypeId) X(NameUnnamed) X( \
+                        NameStd) X(NameBegin) X(NameEnd) X(NameFinal) X(NameOverride)              \
+                        X(NameReturn) X(NameThis) X(NameVTE) X(NameVBE) X(NameMP) X(NameMFP) X(    \
+                            NameVTF) X(NameVBF) X(NameVTBL) X(NameVBase) X(NameFunc) X(NameOffset) \
                             X(NameBase) X(NameIndex) X(NameError) X(NameThrowParam) X(             \
                                 NameThrowTypesCnt) X(NameCurrentPart) X(NameThrowBufferDtor)       \
                                 X(NameAddType) X(NameCompareTypes) X(NameDestroyObjects) X(        \
