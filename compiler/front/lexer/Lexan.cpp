@@ -13,9 +13,11 @@
 #include "compiler/app/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -29,6 +31,11 @@ bool isBasicStart(char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBasicContinue(char c) { return isBasicStart(c) || isDigit(c); }
+// isBasicContinue with the dollar feature read once for a run.
+bool isBasicRun(char c, bool dollar) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || isDigit(c) ||
+           (c == '$' && dollar);
+}
 struct Range {
     uint32_t first, last;
 };
@@ -61,6 +68,8 @@ template <size_t N> bool inRanges(uint32_t cp, const Range (&ranges)[N]) {
 
 scan::ScannerState &st() { return scan::state(); }
 
+using scan::isPlain;
+
 // A universal character name at the current place: its length in characters (6 or 10) and its
 // code point, or 0 when the backslash stands alone. Read without consuming.
 int ucnAt(uint32_t *cp) {
@@ -88,7 +97,7 @@ int ucnAt(uint32_t *cp) {
 // continue) an identifier; *width receives the characters it takes, *cp its code point when it
 // is not basic.
 bool identifierCharHere(bool start, int *width, uint32_t *cp) {
-    char c = currSym();
+    char c = scan::currChar();
     *cp = 0;
     *width = 1;
     if (start ? isBasicStart(c) : isBasicContinue(c))
@@ -112,21 +121,39 @@ void appendUcn(std::string &text, uint32_t cp) {
 }
 
 Lexem *identifier(const FTB::SourcePos &start) {
-    static std::string text;
-    text.clear();
+    scan::ScannerState &s = st();
+    // Most identifiers are a run of basic characters, taken straight from the buffer; a splice,
+    // trigraph, universal character name or other code-page character goes the long way.
+    const char *begin = s.srcPtr, *end = begin;
+    if (isBasicStart(*end)) {
+        const bool dollar = getFeature(featureDollar);
+        for (++end; isBasicRun(*end, dollar); ++end) {
+        }
+    }
+    s.srcPtr = end;
     int width;
     uint32_t cp;
-    bool first = true;
+    // After the run, a plain character below 0x80 cannot continue the name.
+    const bool ended = isPlain(*end) && static_cast<unsigned char>(*end) < 0x80;
+    if (end != begin && (ended || !identifierCharHere(false, &width, &cp))) {
+        scan::updatePos();
+        Lexem *lexem = new (IRI::AllocTTT) Lexem(LEX_IDENTIFIER, start.file, start.line, start.col);
+        lexem->setText(begin, static_cast<size_t>(end - begin));
+        return lexem;
+    }
+    static std::string text;
+    text.assign(begin, end);
+    bool first = end == begin;
     while (identifierCharHere(first, &width, &cp)) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == '\\') { // a universal character name as it was written
             for (int i = 0; i < width; ++i)
-                text += skipSplits();
+                text += scan::takeChar();
         } else if (cp != 0) {
             appendUcn(text, cp);
-            skipSplits();
+            scan::takeChar();
         } else {
-            text += skipSplits();
+            text += scan::takeChar();
         }
         first = false;
     }
@@ -148,7 +175,7 @@ Lexem *backslash(const FTB::SourcePos &start) {
         return identifier(start);
     std::string name;
     for (int i = 0; i < width; ++i)
-        name += skipSplits();
+        name += scan::takeChar();
     scan::updatePos();
     Lexem *lexem =
         new (IRI::AllocTTT) Lexem(LEX_ILLEGAL, name.c_str(), start.file, start.line, start.col);
@@ -184,10 +211,15 @@ int Scan() {
             continue;
         case ' ':
         case '\t':
-        case '\v':
-            move();
+        case '\v': {
+            // A run of blanks at once; lexem_ counts the position after it.
+            const char *p = s.srcPtr + 1;
+            while (*p == ' ' || *p == '\t' || *p == '\v')
+                ++p;
+            s.srcPtr = after == s.srcPtr + 1 ? p : after;
             result |= whiteSpace;
             continue;
+        }
         case '\f':
             move();
             return result | whiteSpace | endOfLine;
@@ -202,7 +234,7 @@ int Scan() {
 
 Lexem *punctuator(int32_t code, int length, const FTB::SourcePos &start, bool digraph = false) {
     for (int i = 0; i < length; ++i)
-        skipSplits();
+        scan::takeChar();
     scan::updatePos();
     Lexem *lexem = createLexem(code, start.file, start.line, start.col);
     if (digraph)
@@ -210,13 +242,22 @@ Lexem *punctuator(int32_t code, int length, const FTB::SourcePos &start, bool di
     return lexem;
 }
 
-// The characters after the current one, through the character reader, without consuming.
+// The current character and those after it, through the character reader, without consuming;
+// the third and fourth are read only when a punctuator asks for them.
 struct Ahead {
     char c[4];
+    const char *after;
     Ahead() {
         const char *p = st().srcPtr;
-        for (char &x : c)
+        c[0] = scan::peekAt(p, &p);
+        c[1] = scan::peekAt(p, &after);
+    }
+    char operator[](int i) {
+        const char *p = after;
+        char x = '\0';
+        for (int k = 2; k <= i; ++k)
             x = scan::peekAt(p, &p);
+        return x;
     }
 };
 
@@ -226,28 +267,31 @@ struct Ahead {
 Lexem *comment(bool line, const FTB::SourcePos &start) {
     static std::string text;
     text.assign(line ? "//" : "/*");
-    skipSplits();
-    skipSplits();
+    scan::takeChar();
+    scan::takeChar();
     if (line) {
         // To the line end, or to the end of file of a last line without one.
-        for (char c = currSym(); c != '\0' && c != scan::END_OF_FILE; c = currSym())
-            text += skipSplits();
+        for (char c = scan::currChar(); c != '\0' && c != scan::END_OF_FILE; c = scan::currChar()) {
+            text += scan::takeChar();
+            scan::takeRun(text, [](char) { return true; });
+        }
     } else {
         for (;;) {
-            char c = currSym();
+            char c = scan::currChar();
             if (c == scan::END_OF_FILE) {
                 scan::updatePos();
                 MakeError(errorEndOfFile);
                 return nullptr;
             }
             if (c == '*' && nextSym() == '/') {
-                skipSplits();
-                skipSplits();
+                scan::takeChar();
+                scan::takeChar();
                 text += "*/";
                 break;
             }
             if (c != '\0') {
-                text += skipSplits();
+                text += scan::takeChar();
+                scan::takeRun(text, [](char x) { return x != '*'; });
                 continue;
             }
             // The end of a line: the comment goes on in the next one, whose first characters may
@@ -272,9 +316,9 @@ Lexem *comment(bool line, const FTB::SourcePos &start) {
 
 // The lexem at the current character, which is not white space; null for a dropped comment.
 Lexem *scanLexem(const FTB::SourcePos &at) {
-    const bool c_ = getFeature(featureNoCppKeywords);
     Ahead a;
     char c = a.c[0], n = a.c[1];
+    auto c_ = [] { return getFeature(featureNoCppKeywords); };
     auto p = [&at](int32_t code, int length, bool digraph = false) {
         return punctuator(code, length, at, digraph);
     };
@@ -296,8 +340,7 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '>')
             return p(TOK_RBRACE, 2, true);
         if (n == ':')
-            return a.c[2] == '%' && a.c[3] == ':' ? p(LEX_PASTE, 4, true)
-                                                  : p(LEX_INNER_HASH, 2, true);
+            return a[2] == '%' && a[3] == ':' ? p(LEX_PASTE, 4, true) : p(LEX_INNER_HASH, 2, true);
         return p(LEX_PERCENT, 1);
     case '&':
         return n == '&' ? p(TOK_ANDAND, 2) : n == '=' ? p(LEX_AND_ASSIGN, 2) : p(TOK_AMP, 1);
@@ -331,14 +374,14 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '=')
             return p(LEX_SUB_ASSIGN, 2);
         if (n == '>')
-            return a.c[2] == '*' && !c_ ? p(LEX_ARROW_STAR, 3) : p(LEX_ARROW, 2);
+            return a[2] == '*' && !c_() ? p(LEX_ARROW_STAR, 3) : p(LEX_ARROW, 2);
         return p(LEX_MINUS, 1);
     case '.':
         if (isDigit(n))
             return PpNumber();
-        if (n == '*' && !c_)
+        if (n == '*' && !c_())
             return p(LEX_DOT_STAR, 2);
-        if (n == '.' && a.c[2] == '.')
+        if (n == '.' && a[2] == '.')
             return p(TOK_ELLIPSIS, 3);
         return p(LEX_DOT, 1);
     case '/':
@@ -348,14 +391,14 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
             return comment(n == '/', at);
         return p(LEX_SLASH, 1);
     case ':':
-        if (n == ':' && !c_)
+        if (n == ':' && !c_())
             return p(LEX_COLONCOLON, 2);
         return n == '>' ? p(TOK_RBRACKET, 2, true) : p(TOK_COLON, 1);
     case '<':
         if (n == '=')
             return p(LEX_LE, 2);
         if (n == '<')
-            return a.c[2] == '=' ? p(LEX_SHL_ASSIGN, 3) : p(LEX_SHL, 2);
+            return a[2] == '=' ? p(LEX_SHL_ASSIGN, 3) : p(LEX_SHL, 2);
         if (n == ':')
             return p(TOK_LBRACKET, 2, true);
         if (n == '%')
@@ -367,7 +410,7 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
         if (n == '=')
             return p(LEX_GE, 2);
         if (n == '>')
-            return a.c[2] == '=' ? p(LEX_SHR_ASSIGN, 3) : p(LEX_SHR, 2);
+            return a[2] == '=' ? p(LEX_SHR_ASSIGN, 3) : p(LEX_SHR, 2);
         return p(TOK_GREATER, 1);
     case '^':
         return n == '=' ? p(LEX_XOR_ASSIGN, 2) : p(TOK_XOR, 1);
@@ -389,11 +432,13 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
     }
     if (isDigit(c))
         return PpNumber();
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return identifier(at);
     int width;
     uint32_t cp;
     if (identifierCharHere(true, &width, &cp))
         return identifier(at);
-    skipSplits();
+    scan::takeChar();
     scan::updatePos();
     Lexem *illegal = createLexem(LEX_ILLEGAL, at.file, at.line, at.col);
     illegal->len = static_cast<unsigned char>(c);
@@ -404,23 +449,23 @@ Lexem *scanLexem(const FTB::SourcePos &at) {
 // stand on a later line, even at its start.
 void skipRestOfLine() {
     for (;;) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == '\0' || c == scan::END_OF_FILE)
             break;
         if (c == '/' && nextSym() == '*') {
-            skipSplits();
-            skipSplits();
-            for (c = currSym(); !(c == '*' && nextSym() == '/'); c = currSym()) {
+            scan::takeChar();
+            scan::takeChar();
+            for (c = scan::currChar(); !(c == '*' && nextSym() == '/'); c = scan::currChar()) {
                 if (c == scan::END_OF_FILE || (c == '\0' && skipLineEnd() == scan::END_OF_FILE)) {
                     scan::updatePos();
                     return;
                 }
                 if (c != '\0')
-                    skipSplits();
+                    scan::takeChar();
             }
-            skipSplits();
+            scan::takeChar();
         }
-        skipSplits();
+        scan::takeChar();
     }
     scan::updatePos();
 }
@@ -428,16 +473,16 @@ void skipRestOfLine() {
 Lexem *includeName(char open, char close) {
     scan::updatePos();
     FTB::SourcePos start = currPos();
-    for (char c = currSym(); c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-         c = currSym())
+    for (char c = scan::currChar(); c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+         c = scan::currChar())
         move();
-    if (currSym() != open)
+    if (scan::currChar() != open)
         return nullptr;
     move();
     static std::string name;
     name.clear();
     for (;;) {
-        char c = currSym();
+        char c = scan::currChar();
         if (c == close)
             break;
         if (c == scan::END_OF_FILE) {
@@ -448,7 +493,7 @@ Lexem *includeName(char open, char close) {
             MakeError(errorUnterminatedName);
             return nullptr;
         }
-        name += skipSplits();
+        name += scan::takeChar();
     }
     move();
     skipRestOfLine();
@@ -499,7 +544,7 @@ Lexem *lexem_() {
     for (;;) {
         int bits = Scan() | spaced;
         scan::updatePos();
-        const FTB::SourcePos at = currPos();
+        const FTB::SourcePos at = scan::currentPos();
         if (bits & endOfLine) {
             // A comment before the line end separates nothing on the next line.
             s.afterNewLine = true;
@@ -507,7 +552,7 @@ Lexem *lexem_() {
             return createLexem(LEX_NEW_LINE, at.file, at.line, at.col);
         }
         const bool afterBefore = s.afterNewLine;
-        if (currSym() != '#')
+        if (scan::currChar() != '#')
             s.afterNewLine = false;
         Lexem *lexem = scanLexem(at);
         if (lexem == nullptr) { // a dropped comment
@@ -521,6 +566,41 @@ Lexem *lexem_() {
         s.commentBefore = false;
         return lexem;
     }
+}
+
+bool SkipPlainLine() {
+    scan::ScannerState &s = st();
+    const char *after;
+    // Where lexem_ made the line end of a full line: at its terminator, with no line read since.
+    if (!s.byteBeforeWasZero || !scan::inLineBuffer(s.srcPtr) ||
+        scan::peekAt(s.srcPtr, &after) != '\0' || !scan::inLineBuffer(after))
+        return false;
+    readLine(false);
+    s.byteBeforeWasZero = false;
+    // Characters that may begin a directive, a comment, a literal, a splice, a trigraph, a line
+    // end, a universal character name or a report.
+    static constexpr auto risky = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : std::string_view("#%/\"'?\\\f\n"))
+            table[c] = true;
+        table['\0'] = table[static_cast<unsigned char>(scan::END_OF_FILE)] = true;
+        for (int c = 0x80; c < 256; ++c)
+            table[static_cast<size_t>(c)] = true;
+        return table;
+    }();
+    const char *end = s.srcLine + s.fill - 1; // the terminator
+    if (*end != '\n')
+        return false;
+    for (const char *p = s.srcLine; p < end; ++p)
+        if (risky[static_cast<unsigned char>(*p)])
+            return false;
+    // As lexem_ leaves it after the line end: at the terminator, the position counted there.
+    s.srcPtr = end;
+    scan::updatePos();
+    s.byteBeforeWasZero = true;
+    s.afterNewLine = true;
+    s.commentBefore = false;
+    return true;
 }
 
 Lexem *QCharSequence() { return includeName('"', '"'); }

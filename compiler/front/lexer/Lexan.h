@@ -71,6 +71,12 @@ bool &afterNewLine();
 // ---- Lexems ----
 
 Lexem *lexem_();
+// Right after lexem_ answered a line end at the end of the line buffer: reads the next line and,
+// when its lexems could only be dropped by a skipped group (no directive, comment, literal,
+// splice, form feed, or character of another code page), takes it with its line end, leaving
+// the scanner as lexem_ would have. Answers whether it did; otherwise the scanner stands where
+// it stood, or at the start of the line just read.
+bool SkipPlainLine();
 Lexem *QCharSequence();
 Lexem *HCharSequence();
 // Replaces the lexems in out by those scanned from text.

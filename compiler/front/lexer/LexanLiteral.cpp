@@ -44,11 +44,11 @@ const char *kindPrefix(LiteralKind kind) {
 // basic characters and universal character names as written, any other character of the source
 // code page as a universal character name. False, taking nothing, for any other character.
 bool takeIdentifierChar(std::string &text, bool start) {
-    const char c = currSym();
+    const char c = scan::currChar();
     const bool basic = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
                        (c == '$' && getFeature(featureDollar)) || (!start && c >= '0' && c <= '9');
     if (basic) {
-        text += skipSplits();
+        text += scan::takeChar();
         return true;
     }
     if (getFeature(featureBasicIdentifiers))
@@ -68,7 +68,7 @@ bool takeIdentifierChar(std::string &text, bool start) {
         if (digits == 0 || !identifierCodePoint(cp, start))
             return false;
         for (int i = 0; i < digits + 2; ++i)
-            text += skipSplits();
+            text += scan::takeChar();
         return true;
     }
     if (static_cast<unsigned char>(c) < 0x80)
@@ -79,7 +79,7 @@ bool takeIdentifierChar(std::string &text, bool start) {
     char name[16];
     std::snprintf(name, sizeof name, cp < 0x10000 ? "\\u%04X" : "\\U%08X", cp);
     text += name;
-    skipSplits();
+    scan::takeChar();
     return true;
 }
 
@@ -168,7 +168,7 @@ bool tryLiteral(char c, Lexem **out) {
         if (peekAfter(q, &r) != '"')
             return false;
         while (st().srcPtr < r) // the prefix, R and the opening quote
-            skipSplits();
+            scan::takeChar();
         *out = rawLiteral(start, kind);
         return true;
     }
@@ -186,29 +186,30 @@ Lexem *Literal() {
     const FTB::SourcePos start = currPos();
     const char *first = st().srcPtr;
     std::string text;
-    while (currSym() != '"' && currSym() != '\'') // the prefix
-        text += skipSplits();
-    const char quote = skipSplits();
+    while (scan::currChar() != '"' && scan::currChar() != '\'') // the prefix
+        text += scan::takeChar();
+    const char quote = scan::takeChar();
     text += quote;
     const int32_t code = quote == '\'' ? LEX_PP_CHARACTER : LEX_PP_STRING;
     bool closed = false;
-    if (quote != '\'' || currSym() != '\'') {
+    if (quote != '\'' || scan::currChar() != '\'') {
         for (;;) {
-            char c = currSym();
+            char c = scan::currChar();
             if (c == '\0' || c == scan::END_OF_FILE)
                 break;
-            text += skipSplits();
+            text += scan::takeChar();
             if (c == quote) {
                 closed = true;
                 break;
             }
-            if (c == '\\' && currSym() != '\0' && currSym() != scan::END_OF_FILE)
-                text += skipSplits();
+            if (c == '\\' && scan::currChar() != '\0' && scan::currChar() != scan::END_OF_FILE)
+                text += scan::takeChar();
+            scan::takeRun(text, [quote](char x) { return x != quote; });
         }
     }
     if (!closed) { // unterminated: give back all but the first character
         st().srcPtr = first;
-        char c = skipSplits();
+        char c = scan::takeChar();
         scan::updatePos();
         if (c == 'L')
             return new (IRI::AllocTTT)
@@ -284,14 +285,40 @@ Lexem *PpNumber() {
     const FTB::SourcePos start = currPos();
     const bool binaryExponent = getFeature(featureHexFloat);
     std::string text;
+    auto exponentChar = [binaryExponent](char c) {
+        return c == 'e' || c == 'E' || (binaryExponent && (c == 'p' || c == 'P'));
+    };
     for (;;) {
-        char c = currSym();
-        if (!isAsciiAlnum(c) && c != '_' && c != '.')
+        // A run straight from the buffer; an exponent before a character that is not plain is
+        // left to the character reader, which sees the sign through splices.
+        scan::ScannerState &s = st();
+        const char *begin = s.srcPtr, *end = begin;
+        for (char c = *end; isAsciiAlnum(c) || c == '_' || c == '.'; c = *end) {
+            if (exponentChar(c)) {
+                if (!scan::isPlain(end[1]))
+                    break;
+                end += end[1] == '+' || end[1] == '-' ? 2 : 1;
+            } else {
+                ++end;
+            }
+        }
+        s.srcPtr = end;
+        char c = scan::currChar();
+        if (!isAsciiAlnum(c) && c != '_' && c != '.') {
+            if (text.empty()) { // all of the number was one run
+                scan::updatePos();
+                Lexem *lexem =
+                    new (IRI::AllocTTT) Lexem(LEX_PP_NUMBER, start.file, start.line, start.col);
+                lexem->setText(begin, static_cast<size_t>(end - begin));
+                return lexem;
+            }
+            text.append(begin, end);
             break;
-        text += skipSplits();
-        bool exponent = c == 'e' || c == 'E' || (binaryExponent && (c == 'p' || c == 'P'));
-        if (exponent && (currSym() == '+' || currSym() == '-'))
-            text += skipSplits();
+        }
+        text.append(begin, end);
+        text += scan::takeChar();
+        if (exponentChar(c) && (scan::currChar() == '+' || scan::currChar() == '-'))
+            text += scan::takeChar();
     }
     scan::updatePos();
     return new (IRI::AllocTTT)

@@ -13,9 +13,11 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Words.h"
 
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -67,19 +69,21 @@ Lexem *skipSplitComment(bool line) {
     }
 }
 
-// The spelling of a lexem as written: a converted narrow string literal with its quotes and
-// backslashes escaped again.
-std::string writtenText(const Lexem *lexem) {
-    if (lexem->code != LEX_STRING)
-        return lexemText(lexem);
-    std::string text = "\"";
+// The spelling of a lexem as written, into text: a converted narrow string literal with its
+// quotes and backslashes escaped again.
+void writtenText(const Lexem *lexem, std::string &text) {
+    if (lexem->code != LEX_STRING) {
+        text.assign(lexemText(lexem));
+        return;
+    }
+    text.assign(1, '"');
     const char *units = lexemId(lexem);
     for (int32_t i = 0; units != nullptr && i + 1 < lexem->len; ++i) {
         if (units[i] == '"' || units[i] == '\\')
             text += '\\';
         text += units[i];
     }
-    return text + '"';
+    text += '"';
 }
 
 bool identifierChar(char c) {
@@ -89,10 +93,21 @@ bool identifierChar(char c) {
 
 bool quote(char c) { return c == '"' || c == '\''; }
 
-// Characters next to which nothing joins into a longer lexem.
-bool standsAlone(char c) { return std::strchr("()[]{},;~", c) != nullptr; }
+// A set of characters as a table, to be asked once per lexem pair.
+struct CharSet {
+    bool in[256];
+    constexpr explicit CharSet(const char *members) : in() {
+        for (; *members != '\0'; ++members)
+            in[static_cast<unsigned char>(*members)] = true;
+    }
+    bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
+};
 
-bool encodingPrefix(const std::string &text) {
+// Characters next to which nothing joins into a longer lexem.
+constexpr CharSet alone("()[]{},;~");
+bool standsAlone(char c) { return alone(c); }
+
+bool encodingPrefix(std::string_view text) {
     static const char *const prefixes[] = {"L", "u", "U", "u8", "R", "LR", "uR", "UR", "u8R"};
     for (const char *prefix : prefixes)
         if (text == prefix)
@@ -100,9 +115,81 @@ bool encodingPrefix(const std::string &text) {
     return false;
 }
 
+constexpr CharSet punctuation("!%&*+-/:<=>^|#~.");
+bool isPunctuation(char c) { return punctuation(c); }
+
+bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool isNumberChar(char c) { return isNameChar(c) || c == '.' || c == '+' || c == '-'; }
+
+bool allOf(std::string_view text, bool (*test)(char)) {
+    for (char c : text)
+        if (!test(c))
+            return false;
+    return true;
+}
+
+// An identifier of basic characters.
+bool isPlainName(std::string_view text, int32_t code) {
+    return code == LEX_IDENTIFIER && isNameStart(text.front()) && allOf(text, isNameChar);
+}
+
+// The answers of the pairs met most, where the scanner's answer is known without scanning: a
+// name or number ends at punctuation that cannot continue it, punctuation ends at a name, and
+// two names or numbers run together. -1 when the rules of wouldJoin must tell.
+int knownJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode) {
+    const char a = left.back(), b = right.front();
+    if (isNameChar(a) && isNameChar(b))
+        return 1; // a name or number goes on through letters and digits
+    if (isNameChar(a)) {
+        if (!isPunctuation(b) || !allOf(right, isPunctuation))
+            return -1;
+        if (isPlainName(left, leftCode))
+            return 0;
+        // A number takes a sign only after an exponent, and dots.
+        if (leftCode == LEX_PP_NUMBER && allOf(left, isNumberChar) && b != '.' && b != '+' &&
+            b != '-')
+            return 0;
+        return -1;
+    }
+    if (!isPunctuation(a) || !allOf(left, isPunctuation))
+        return -1;
+    if (isPlainName(right, rightCode))
+        return 0;
+    if (a != '.' && rightCode == LEX_PP_NUMBER && std::isdigit(static_cast<unsigned char>(b)) &&
+        allOf(right, isNumberChar))
+        return 0;
+    return -1;
+}
+
+// The codes of the punctuators the scanner makes: with neither digraph mark nor alternative word
+// their spelling depends on the code alone.
+constexpr int32_t punctuatorCodes[] = {
+    TOK_NOT,      LEX_NE,       LEX_STARTING_HASH, LEX_PASTE,      LEX_INNER_HASH, LEX_MOD_ASSIGN,
+    TOK_RBRACE,   LEX_PERCENT,  TOK_ANDAND,        LEX_AND_ASSIGN, TOK_AMP,        TOK_LPAREN,
+    TOK_RPAREN,   TOK_COMMA,    TOK_SEMICOLON,     TOK_QUESTION,   TOK_LBRACKET,   TOK_RBRACKET,
+    TOK_LBRACE,   TOK_TILDE,    LEX_MUL_ASSIGN,    TOK_STAR,       TOK_INC,        LEX_ADD_ASSIGN,
+    LEX_PLUS,     TOK_DEC,      LEX_SUB_ASSIGN,    LEX_ARROW_STAR, LEX_ARROW,      LEX_MINUS,
+    LEX_DOT_STAR, TOK_ELLIPSIS, LEX_DOT,           LEX_DIV_ASSIGN, LEX_SLASH,      LEX_COLONCOLON,
+    TOK_COLON,    LEX_LE,       LEX_SHL_ASSIGN,    LEX_SHL,        LEX_LESS,       LEX_EQ,
+    TOK_ASSIGN,   LEX_GE,       LEX_SHR_ASSIGN,    LEX_SHR,        TOK_GREATER,    LEX_XOR_ASSIGN,
+    TOK_XOR,      TOK_OROR,     LEX_OR_ASSIGN,     TOK_OR,         LEX_BACKSLASH,
+};
+
+} // namespace
+
+PunctuatorSpellings::PunctuatorSpellings() : table_() {
+    for (int32_t code : punctuatorCodes) {
+        const Lexem probe(code);
+        table_[static_cast<size_t>(slot(code))] = lexemText(&probe);
+    }
+}
+
 // Whether `left` and `right`, written without a blank between them, would scan otherwise.
-bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &right,
-               int32_t rightCode) {
+bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode,
+               bool quick) {
     const char a = left.back(), b = right.front();
     if (a == '/' && (b == '/' || b == '*')) // a comment would begin
         return true;
@@ -113,9 +200,13 @@ bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &rig
         return true;
     if (standsAlone(a) || standsAlone(b))
         return false;
+    if (quick) {
+        if (int known = knownJoin(left, leftCode, right, rightCode); known >= 0)
+            return known != 0;
+    }
     // Literals, universal character names and other code pages are judged by their edges: an
     // encoding prefix before a literal, a suffix after one, or two parts of a name or number.
-    auto special = [](const std::string &text) {
+    auto special = [](std::string_view text) {
         for (char c : text)
             if (quote(c) || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
                 return true;
@@ -130,14 +221,12 @@ bool wouldJoin(const std::string &left, int32_t leftCode, const std::string &rig
     }
     // Identifiers, numbers and punctuators: the scanner itself tells.
     LexemList scanned;
-    ParseLexems(&scanned, (left + right).c_str());
+    ParseLexems(&scanned, std::string(left).append(right).c_str());
     bool same = scanned.size() == 2 && left == lexemText(scanned.front()) &&
                 right == lexemText(scanned.back());
     ParseLexems(&scanned, "");
     return !same;
 }
-
-} // namespace
 
 void setPreprocessorFeed(LexemFeed feed) { preprocessorFeed = feed; }
 
@@ -145,6 +234,8 @@ bool PreprocessorOutput::initialize(const char *path) {
     terminate();
     path_ = path != nullptr ? path : "";
     last_.clear();
+    lastInBuffer_ = false;
+    buffer_.clear();
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
         reportOutputError("Cannot open file '%s' for the preprocessed output", path_.c_str());
@@ -157,24 +248,72 @@ void PreprocessorOutput::writeFailed() {
     reportOutputError("Cannot write the preprocessed output to file '%s'", path_.c_str());
     std::fclose(stream_);
     stream_ = nullptr;
+    buffer_.clear();
+    lastInBuffer_ = false;
+}
+
+void PreprocessorOutput::flush() {
+    if (stream_ == nullptr || buffer_.empty())
+        return;
+    if (lastInBuffer_) { // the buffer is emptied: the last spelling moves aside
+        last_.assign(buffer_, lastStart_);
+        lastInBuffer_ = false;
+    }
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+        writeFailed();
+        return;
+    }
+    buffer_.clear();
+}
+
+std::string_view PreprocessorOutput::last() const {
+    return lastInBuffer_ ? std::string_view(buffer_).substr(lastStart_) : std::string_view(last_);
 }
 
 void PreprocessorOutput::out(const Lexem *lexem) {
     if (stream_ == nullptr)
         return;
-    std::string text = writtenText(lexem);
+    const int32_t code = lexem->code;
+    std::string_view text;
+    if (code == LEX_STRING) {
+        writtenText(lexem, text_);
+        text = text_;
+    } else if ((code == LEX_IDENTIFIER || code == LEX_PP_NUMBER) && lexem->owned &&
+               lexem->len > 0) {
+        // The text as scanned, whose length the lexem knows.
+        const auto *id = static_cast<const char *>(lexem->id);
+        const auto length = static_cast<size_t>(lexem->len - 1);
+        text = id[length] == '\0' ? std::string_view(id, length) : std::string_view(id);
+    } else if (const char *fixed =
+                   lexem->add == 0 && lexem->id == nullptr ? punctuators_(code) : nullptr) {
+        text = fixed;
+    } else {
+        text_.assign(lexemText(lexem)); // kept: the scanner run by wouldJoin may reuse it
+        text = text_;
+    }
     bool blank = lexem->spaces;
-    if (!blank && !last_.empty() && !text.empty() && lexem->code != LEX_NEW_LINE)
-        blank = wouldJoin(last_, lastCode_, text, lexem->code);
-    bool ok = !blank || std::fputc(' ', stream_) != EOF;
-    ok = ok && std::fputs(text.c_str(), stream_) != EOF;
-    if (!ok)
-        writeFailed();
-    last_ = lexem->code == LEX_NEW_LINE ? std::string() : text;
-    lastCode_ = lexem->code;
+    if (!blank && !text.empty() && code != LEX_NEW_LINE) {
+        const std::string_view left = last();
+        blank = !left.empty() && wouldJoin(left, lastCode_, text, code);
+    }
+    if (blank)
+        buffer_ += ' ';
+    lastStart_ = buffer_.size();
+    // A string with a zero unit is written up to it; the spelling without its end is kept aside.
+    const std::string_view written = code == LEX_STRING ? text.substr(0, text.find('\0')) : text;
+    buffer_.append(written);
+    lastInBuffer_ = code != LEX_NEW_LINE && written.size() == text.size();
+    if (code == LEX_NEW_LINE)
+        last_.clear();
+    else if (!lastInBuffer_)
+        last_.assign(text);
+    lastCode_ = code;
+    if (buffer_.size() >= FLUSH_SIZE)
+        flush();
 }
 
 void PreprocessorOutput::terminate() {
+    flush();
     if (stream_ == nullptr)
         return;
     bool failed = std::ferror(stream_) != 0;

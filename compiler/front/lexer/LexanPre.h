@@ -5,8 +5,10 @@
 
 #include "compiler/front/lexer/Lexem.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace QOR::FEC {
 
@@ -19,8 +21,32 @@ protected:
     ~PreprocessorOutputBase() = default;
 };
 
-// Writes preprocessed text to a file. A file that cannot be opened, or a write that fails, is
-// reported as an error (so the run fails) and nothing more is written.
+// The spellings of the punctuator codes the scanner makes, as lexemText gives them for a lexem of
+// that code without digraph mark or value; null for every other code.
+class PunctuatorSpellings {
+public:
+    PunctuatorSpellings();
+    const char *operator()(int32_t code) const {
+        const int32_t at = slot(code);
+        return at < 0 ? nullptr : table_[static_cast<size_t>(at)];
+    }
+
+private:
+    static constexpr int32_t TOKENS = LAST_TOKEN_CODE - FIRST_TOKEN_CODE + 1;
+    static constexpr int32_t LEXEMS = LAST_NAMED_LEXEM_CODE - FIRST_LEXEM_CODE + 1;
+    static int32_t slot(int32_t code) {
+        if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)
+            return code - FIRST_TOKEN_CODE;
+        if (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE)
+            return TOKENS + code - FIRST_LEXEM_CODE;
+        return -1;
+    }
+    std::array<const char *, TOKENS + LEXEMS> table_;
+};
+
+// Writes preprocessed text to a file, gathered in a buffer that goes to the file whenever it
+// holds FLUSH_SIZE bytes and when the stream closes. A file that cannot be opened, or a write
+// that fails, is reported as an error (so the run fails) and nothing more is written.
 class PreprocessorOutput : public PreprocessorOutputBase {
 public:
     PreprocessorOutput() = default;
@@ -35,16 +61,35 @@ public:
     void terminate();
     bool isOpen() const { return stream_ != nullptr; }
 
+    static constexpr size_t FLUSH_SIZE = 64 * 1024;
+
 private:
     void writeFailed();
+    // Writes the buffer to the stream; a failure is reported and closes the stream.
+    void flush();
+
+    // The spelling of the lexem written last on the current line (empty after a line end), to
+    // keep the next one from joining it: the buffer's tail from lastStart_ while lastInBuffer_,
+    // else last_.
+    std::string_view last() const;
 
     FILE *stream_ = nullptr;
     std::string path_;
-    // The lexem written last on the current line (empty after a line end), to keep the next one
-    // from joining it.
+    std::string buffer_;
     std::string last_;
+    size_t lastStart_ = 0;
+    bool lastInBuffer_ = false;
     int32_t lastCode_ = 0;
+    // The spelling of the lexem being written, when it is built.
+    std::string text_;
+    PunctuatorSpellings punctuators_;
 };
+
+// Whether the spellings left and right of two lexems, written without a blank between them,
+// would read back as other lexems. With quick, the pairs whose answer is plain from their
+// characters are answered without running the scanner (the same answers).
+bool wouldJoin(std::string_view left, int32_t leftCode, std::string_view right, int32_t rightCode,
+               bool quick = true);
 
 extern PreprocessorOutput preprocessor_output;
 

@@ -13,6 +13,7 @@
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -319,6 +320,19 @@ void Lexem::setText(const char *text) {
     len = bytes;
 }
 
+void Lexem::setText(const char *text, size_t length) {
+    const auto bytes = static_cast<int32_t>(length + 1);
+    auto *copy = static_cast<char *>(cells().takeText(bytes));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    if (owned)
+        cells().giveText(id, ownedBytes);
+    id = copy;
+    owned = true;
+    ownedBytes = bytes;
+    len = bytes;
+}
+
 void Lexem::setShared(void *value) {
     if (owned)
         cells().giveText(id, ownedBytes);
@@ -374,9 +388,37 @@ const IRI::XSYM *lexemUdXId(const Lexem *lexem) {
     return static_cast<const IRI::XSYM *>(lexem->ud);
 }
 
+namespace {
+
+// The spelling of a code that spells the same for every lexem (a punctuator or keyword by its
+// name, "<unknown>" for codes without a source form), looked up in a table made once; null for
+// the codes of literals, whose spelling is their value.
+const char *fixedSpelling(int32_t code) {
+    static const auto table = [] {
+        std::array<const char *, tokenCount + lexemNameCount> spellings{};
+        for (int32_t i = 0; i < tokenCount + lexemNameCount; ++i) {
+            const int32_t c = namedCodes[i].code;
+            const char *prefix;
+            char quote;
+            if (!literalDelimiters(c, prefix, quote))
+                spellings[static_cast<size_t>(i)] = spellsUnknown(c) ? "<unknown>" : lexemName(c);
+        }
+        return spellings;
+    }();
+    if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)
+        return table[static_cast<size_t>(code - FIRST_TOKEN_CODE)];
+    if (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE)
+        return table[static_cast<size_t>(tokenCount + code - FIRST_LEXEM_CODE)];
+    return nullptr;
+}
+
+} // namespace
+
 const char *lexemText(const Lexem *lexem) {
     static std::string text;
     const int32_t code = lexem->code;
+    if (code == LEX_IDENTIFIER) // the most frequent, first
+        return lexem->len == 0 && lexem->id != nullptr ? lexemIdent(lexem) : textOrEmpty(lexem);
     const bool digraph = lexem->add != 0;
     // An alternative operator word holds the record of the word it was written as.
     if (isAlternativeWordCode(code) && lexem->id != nullptr && !lexem->owned)
@@ -451,6 +493,8 @@ const char *lexemText(const Lexem *lexem) {
     }
     const char *prefix;
     char quote;
+    if (const char *fixed = fixedSpelling(code))
+        return fixed;
     if (literalDelimiters(code, prefix, quote)) {
         if (lexem->len < 0) // conversion deferred: still the source spelling
             return textOrEmpty(lexem);

@@ -71,6 +71,8 @@ struct Lexem {
     void setOwned(const void *data, int32_t bytes);
     // Makes `id` an owned copy of text (with its terminator) and `len` its length plus one.
     void setText(const char *text);
+    // The same for the `length` characters at text, which need no terminator.
+    void setText(const char *text, size_t length);
     // Makes `id` a shared value (record or tree object); `len` is left as it is.
     void setShared(void *value);
 };

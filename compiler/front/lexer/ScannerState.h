@@ -4,9 +4,11 @@
 #pragma once
 
 #include "compiler/app/files/FileTable.h"
+#include "compiler/app/kernel/CurrentFileStack.h"
 #include "compiler/front/lexer/Lexan.h"
 
 #include <cstdint>
+#include <string>
 
 namespace QOR::FEC::scan {
 
@@ -28,19 +30,105 @@ struct ScannerState {
     int32_t srcCol = 1;
 };
 
-ScannerState &state();
+extern ScannerState scannerState;
+inline ScannerState &state() { return scannerState; }
 // An empty line buffer and the flags of a fresh start, for a new main source.
 void resetScanner();
 
 constexpr char END_OF_FILE = 26;
 
 // Whether p lies inside the line buffer (up to its zero byte).
-bool inLineBuffer(const char *p);
-// Counts the position up to srcPtr and stores it into the current file's position.
-void updatePos();
+inline bool inLineBuffer(const char *p) {
+    const ScannerState &s = state();
+    return p >= s.srcLine && p <= s.srcLine + s.fill;
+}
+
+// The current file's position, as currPos(), without a call while a file is open.
+inline FTB::SourcePos &currentPos() {
+    if (fileStack != nullptr) {
+        if (FST::SourceFile *top = fileStack->currentFile())
+            return *top->pos();
+    }
+    return currPos();
+}
+
+// Counts the position up to srcPtr and stores it into the current file's position. Called once
+// or twice per lexem, so it is kept inline.
+inline void updatePos() {
+    ScannerState &s = state();
+    if (!inLineBuffer(s.srcPtr))
+        return;
+    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
+        s.srcPtr0 = s.srcLine;
+        s.srcLineNum0 = s.srcLineNum;
+        s.srcCol = 1;
+    }
+    int32_t col = s.srcCol;
+    for (const char *p = s.srcPtr0; p < s.srcPtr; ++p) {
+        if (*p == '\n') {
+            if (s.srcLineNum0 < INT32_MAX)
+                ++s.srcLineNum0;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    s.srcCol = col;
+    s.srcPtr0 = s.srcPtr;
+    FTB::SourcePos &pos = currentPos();
+    pos.line = s.srcLineNum0;
+    pos.col = s.srcCol;
+}
+
+// Whether a source character always reads as itself: not the buffer's zero byte, a line feed,
+// the end of file, nor the start of a splice or a trigraph. The scanner takes runs of these
+// straight from the buffer.
+struct PlainChars {
+    bool plain[256];
+    constexpr PlainChars() : plain() {
+        for (int c = 0; c < 256; ++c)
+            plain[c] = c != '\0' && c != '\n' && c != '\\' && c != '?' && c != END_OF_FILE;
+    }
+};
+inline constexpr PlainChars plainChars;
+inline bool isPlain(char c) { return plainChars.plain[static_cast<unsigned char>(c)]; }
+
+// peekAt for a character that is not plain.
+char peekAtSlow(const char *p, const char **after);
 
 // The next character at p after trigraph replacement and splices, without reading lines; 0 at
 // the end of the buffer or a line feed. *after receives the place behind it.
-char peekAt(const char *p, const char **after);
+inline char peekAt(const char *p, const char **after) {
+    if (isPlain(*p)) {
+        *after = p + 1;
+        return *p;
+    }
+    return peekAtSlow(p, after);
+}
+
+// The current character, as currSym().
+inline char currChar() {
+    const char *after;
+    return peekAt(state().srcPtr, &after);
+}
+
+// Takes the current character, as skipSplits().
+inline char takeChar() {
+    ScannerState &s = state();
+    if (isPlain(*s.srcPtr))
+        return *s.srcPtr++;
+    return skipSplits();
+}
+
+// Takes the run of plain characters at the current place that `keep` accepts, appending them to
+// text: what takeChar() would take one by one.
+template <class Keep> void takeRun(std::string &text, Keep keep) {
+    ScannerState &s = state();
+    const char *begin = s.srcPtr, *end = begin;
+    while (isPlain(*end) && keep(*end))
+        ++end;
+    text.append(begin, end);
+    s.srcPtr = end;
+}
 
 } // namespace QOR::FEC::scan

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <string>
 
 namespace QOR::FEC {
 
@@ -91,10 +92,7 @@ bool continues(const scan::ScannerState &s) {
 
 namespace scan {
 
-ScannerState &state() {
-    static ScannerState s;
-    return s;
-}
+ScannerState scannerState;
 
 void resetScanner() {
     ScannerState &s = state();
@@ -107,34 +105,7 @@ void resetScanner() {
     s.byteBeforeWasZero = s.commentBefore = s.lineNumbered = false;
 }
 
-bool inLineBuffer(const char *p) {
-    const ScannerState &s = state();
-    return p >= s.srcLine && p <= s.srcLine + s.fill;
-}
-
-void updatePos() {
-    ScannerState &s = state();
-    if (!inLineBuffer(s.srcPtr))
-        return;
-    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
-        s.srcPtr0 = s.srcLine;
-        s.srcLineNum0 = s.srcLineNum;
-        s.srcCol = 1;
-    }
-    for (; s.srcPtr0 < s.srcPtr; ++s.srcPtr0) {
-        if (*s.srcPtr0 == '\n') {
-            if (s.srcLineNum0 < std::numeric_limits<int32_t>::max())
-                ++s.srcLineNum0;
-            s.srcCol = 1;
-        } else {
-            ++s.srcCol;
-        }
-    }
-    currFileLine() = s.srcLineNum0;
-    currLineCol() = s.srcCol;
-}
-
-char peekAt(const char *p, const char **after) {
+char peekAtSlow(const char *p, const char **after) {
     for (;;) {
         if (int n = spliceAt(p)) {
             p += n;
@@ -231,12 +202,34 @@ const char *currFullFilePath() {
 
 // ---- Lines ----
 
+namespace {
+
+// Reads one physical line of in into line, without its line feed; false when the file ended
+// before a line feed (line then holds what came before the end). The stream keeps its state,
+// with the end-of-file flag set at the end.
+bool readPhysicalLine(std::istream *in, std::string &line) {
+    line.clear();
+    if (in == nullptr)
+        return false;
+    const std::ios::iostate before = in->rdstate();
+    in->clear();
+    std::getline(*in, line);
+    const bool atEnd = in->eof();
+    in->clear(before | (atEnd ? std::ios::eofbit : std::ios::goodbit));
+    return !atEnd;
+}
+
+} // namespace
+
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    int32_t feeds = 0;
-    for (int32_t i = 0; i < s.fill; ++i)
-        feeds += s.srcLine[i] == '\n';
+    int32_t feeds = 0; // of the lines in the buffer, usually one
+    for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+         nullptr;
+         ++p)
+        ++feeds;
     // Line numbers stop at 2147483647, the largest the C standard lets #line set.
     if (!s.lineNumbered)
         s.srcLineNum = static_cast<int32_t>(
@@ -246,7 +239,6 @@ void readLine(bool) {
     s.fill = 0;
 
     std::istream *in = currFile();
-    std::streambuf *buf = in != nullptr ? in->rdbuf() : nullptr;
     bool crReported = false;
     // Diagnostics name the physical line and the column of the offending character.
     int32_t line = s.srcLineNum;
@@ -255,40 +247,41 @@ void readLine(bool) {
         currLineCol() = atCol;
         MakeError(code);
     };
+    static std::string physical;
     for (;;) {
         // One physical line, without its carriage returns; what exceeds the buffer is dropped.
-        bool atEnd = true;
-        int pendingCr = 0;
+        const bool atEnd = !readPhysicalLine(in, physical);
         const int32_t lineStart = s.fill;
-        int32_t col = 0, crCol = 0;
-        while (buf != nullptr) {
-            int c = buf->sbumpc();
-            if (c == std::char_traits<char>::eof())
-                break;
-            if (c == '\n') {
-                atEnd = false;
-                break;
+        const bool plain = std::memchr(physical.data(), '\r', physical.size()) == nullptr &&
+                           std::memchr(physical.data(), '\0', physical.size()) == nullptr;
+        if (plain) {
+            const auto room = static_cast<size_t>(SOURCE_LINE_LIMIT - 1 - s.fill);
+            std::memcpy(s.srcLine + s.fill, physical.data(), std::min(room, physical.size()));
+            s.fill = static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(s.fill) + physical.size(), SOURCE_LINE_LIMIT));
+        } else {
+            int pendingCr = 0;
+            int32_t col = 0, crCol = 0;
+            for (char c : physical) {
+                ++col;
+                if (c == '\r') {
+                    if (pendingCr++ == 0)
+                        crCol = col;
+                    continue;
+                }
+                if (pendingCr > 0 && !crReported) {
+                    reportAt(errorCarriageReturn, line, crCol);
+                    crReported = true;
+                }
+                pendingCr = 0;
+                // A zero byte would end the buffer there and lose the rest of the line: it is
+                // stored as a blank.
+                if (s.fill < SOURCE_LINE_LIMIT - 1)
+                    s.srcLine[s.fill] = c == '\0' ? ' ' : c;
+                if (s.fill < SOURCE_LINE_LIMIT)
+                    ++s.fill;
             }
-            ++col;
-            if (c == '\r') {
-                if (pendingCr++ == 0)
-                    crCol = col;
-                continue;
-            }
-            if (pendingCr > 0 && !crReported) {
-                reportAt(errorCarriageReturn, line, crCol);
-                crReported = true;
-            }
-            pendingCr = 0;
-            // A zero byte would end the buffer there and lose the rest of the line: it is
-            // stored as a blank.
-            if (s.fill < SOURCE_LINE_LIMIT - 1)
-                s.srcLine[s.fill] = c == '\0' ? ' ' : static_cast<char>(c);
-            if (s.fill < SOURCE_LINE_LIMIT)
-                ++s.fill;
         }
-        if (atEnd && in != nullptr)
-            in->setstate(std::ios::eofbit);
         bool tooLong = s.fill >= SOURCE_LINE_LIMIT - 1;
         if (tooLong)
             s.fill = SOURCE_LINE_LIMIT - 1;
@@ -348,10 +341,7 @@ char skipLineEnd() {
     return '\0';
 }
 
-char currSym() {
-    const char *after;
-    return scan::peekAt(state().srcPtr, &after);
-}
+char currSym() { return scan::currChar(); }
 
 char nextSym() {
     const char *after;
@@ -361,13 +351,13 @@ char nextSym() {
 }
 
 void move() {
-    skipSplits();
+    scan::takeChar();
     scan::updatePos();
 }
 
 void move2() {
-    skipSplits();
-    skipSplits();
+    scan::takeChar();
+    scan::takeChar();
     scan::updatePos();
 }
 

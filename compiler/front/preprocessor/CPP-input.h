@@ -49,6 +49,11 @@ public:
     virtual void newFileScan() = 0;
     // Opens an included file (kind 1 system, 2 user) and reads its first line; failure is fatal.
     virtual void openInclude(const char *name, int32_t kind) = 0;
+    // Inside a skipped group, right after a line end was taken: drops the next line when its
+    // lexems could be nothing but dropped too (no directive, comment, literal, splice or
+    // anything the scanner reports), leaving the scanner as if they and the line end had been
+    // read. False, with the scanner where it was or at the start of that line, otherwise.
+    virtual bool skipPlainLine() { return false; }
 };
 
 // The services of the run: those installed, else the lexer's. Answers the previous ones
@@ -80,6 +85,8 @@ public:
     virtual void pop_front(LexemList &list, int32_t stopCode);
     virtual void push_front(Lexem *lexem);
     virtual void push_front(LexemList &list);
+    // No lexem waits in the stream (the next one is still to be read).
+    bool empty() const { return lexems.empty(); }
 
 protected:
     LexemList lexems;

@@ -321,7 +321,12 @@ void Preprocessor::processDirective() {
             scanDirective();
         } else {
             input.pop_front();
+            const bool lineEnd = f->code == LEX_NEW_LINE;
             deleteLexem(f);
+            // Whole lines of a skipped group go at once, as long as nothing waits in the input.
+            if (lineEnd && input.empty())
+                while (scannerServices()->skipPlainLine()) {
+                }
         }
     }
 }
@@ -669,6 +674,8 @@ void Preprocessor::processEndOfFile() {
 void Preprocessor::insertMacro(Macro *macro) {
     if (!macros.emplace(macro->name(), macro).second)
         delete macro;
+    else
+        nameMarks[nameMark(macro->name())] = true;
 }
 
 void Preprocessor::removeMacro(Macro *macro) {
@@ -679,7 +686,10 @@ void Preprocessor::removeMacro(Macro *macro) {
 }
 
 Macro *Preprocessor::findMacro(const char *name) const {
-    auto found = macros.find(name);
+    const std::string_view key(name);
+    if (!nameMarks[nameMark(key)])
+        return nullptr;
+    auto found = macros.find(key);
     return found == macros.end() ? nullptr : found->second;
 }
 

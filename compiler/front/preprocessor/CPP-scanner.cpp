@@ -48,6 +48,8 @@ public:
 
     void newFileScan() override { NewFileScan(); }
 
+    bool skipPlainLine() override { return SkipPlainLine(); }
+
     void openInclude(const char *name, int32_t kind) override {
         openSource(name, kind, nullptr);
         restartLine();
@@ -56,16 +58,14 @@ public:
     }
 };
 
-LexerScanner &lexerScanner() {
-    static LexerScanner scanner;
-    return scanner;
-}
+// Asked for once per lexem: a plain object rather than a function-local one.
+LexerScanner lexerScanner;
 
 Lexem *preprocessedLexem() { return prepro->preprocess(); }
 
 } // namespace
 
-ScannerServices *lexerScannerServices() { return &lexerScanner(); }
+ScannerServices *lexerScannerServices() { return &lexerScanner; }
 
 bool openSource(const char *fileName, int32_t moduleType, bool *) {
     return openSourceFile(fileName, static_cast<FrontEndServices::ModuleType>(moduleType));

@@ -10,18 +10,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace QOR::FEC {
 
 class Macro;
-
-struct StringLess {
-    bool operator()(const char *a, const char *b) const { return std::strcmp(a, b) < 0; }
-};
 
 class Preprocessor {
 public:
@@ -124,7 +121,25 @@ private:
     bool lineOpen = false;
 
     LexemList pending;
-    std::map<const char *, Macro *, StringLess> macros;
+    // FNV-1a: names are short, and a simple hash is cheaper than the library's.
+    struct NameHash {
+        size_t operator()(std::string_view name) const {
+            uint32_t h = 2166136261u;
+            for (char c : name)
+                h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+            return h;
+        }
+    };
+    // By name; the keys are the macros' own name texts. Nothing depends on the table's order.
+    std::unordered_map<std::string_view, Macro *, NameHash> macros;
+    // A mark for each (first character, length mod 32) that some macro's name has had: most
+    // identifiers of a unit name no macro and are told so without a look-up. Marks stay when
+    // macros go.
+    std::vector<bool> nameMarks = std::vector<bool>(256 * 32);
+    static size_t nameMark(std::string_view name) {
+        return static_cast<unsigned char>(name.empty() ? '\0' : name.front()) * 32 +
+               name.size() % 32;
+    }
     std::vector<const Macro *> macrosInProcess;
     // Macros removed by #undef or replaced: kept until the end, since markers of their
     // replacements may still be in the input and name them.

@@ -7,10 +7,13 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <sys/resource.h>
 
 using namespace QOR::FEC;
 using QOR::FEC::testing::ScannerTest;
@@ -269,6 +272,103 @@ TEST_F(Output, UnwritableFileIsAnError) {
     EXPECT_GT(ErrStatistics.errors, 0);
     Lexem a(LEX_IDENTIFIER, "a", 0, 1, 1);
     preprocessor_output.out(&a); // writes nothing, no crash
+}
+
+// The writer answers the pairs it meets most without running the scanner; those answers must be
+// the scanner's own, for every pair of spellings.
+TEST_F(Output, QuickJoinAnswersAsTheScanner) {
+    const std::pair<const char *, int32_t> spellings[] = {
+        {"a", LEX_IDENTIFIER},
+        {"x1", LEX_IDENTIFIER},
+        {"L", LEX_IDENTIFIER},
+        {"u8", LEX_IDENTIFIER},
+        {"and", TOK_ANDAND},
+        {"1", LEX_PP_NUMBER},
+        {"1e", LEX_PP_NUMBER},
+        {"0x1p", LEX_PP_NUMBER},
+        {".5", LEX_PP_NUMBER},
+        {"+", LEX_PLUS},
+        {"-", LEX_MINUS},
+        {"->", LEX_ARROW},
+        {".", LEX_DOT},
+        {"...", TOK_ELLIPSIS},
+        {"<", LEX_LESS},
+        {"<:", TOK_LBRACKET},
+        {"%:", LEX_INNER_HASH},
+        {"%", LEX_PERCENT},
+        {"#", LEX_INNER_HASH},
+        {"##", LEX_PASTE},
+        {"=", TOK_ASSIGN},
+        {"&", TOK_AMP},
+        {"|", TOK_OR},
+        {"*", TOK_STAR},
+        {"/", LEX_SLASH},
+        {":", TOK_COLON},
+        {"?", TOK_QUESTION},
+        {"!", TOK_NOT},
+        {"~", TOK_TILDE},
+        {"^", TOK_XOR},
+        {">>", LEX_SHR},
+        {"@", LEX_ILLEGAL},
+        {"$", LEX_ILLEGAL},
+        {"(", TOK_LPAREN},
+        {"_", LEX_IDENTIFIER},
+        {"e", LEX_IDENTIFIER},
+        {"1.e+5", LEX_PP_NUMBER},
+        {"'a'", LEX_PP_CHARACTER},
+        {"\"s\"", LEX_PP_STRING},
+        {"u8\"s\"", LEX_PP_STRING},
+        {"\\u00e9", LEX_IDENTIFIER},
+        {"x\xe9", LEX_IDENTIFIER},
+        {"\"s\"_x", LEX_PP_STRING},
+        {"// c", LEX_COMMENT},
+        {"/* c */", LEX_COMMENT},
+    };
+    for (bool dollar : {false, true}) {
+        feature(featureDollar, dollar);
+        for (auto [left, leftCode] : spellings)
+            for (auto [right, rightCode] : spellings)
+                EXPECT_EQ(wouldJoin(left, leftCode, right, rightCode, true),
+                          wouldJoin(left, leftCode, right, rightCode, false))
+                    << left << " " << right << (dollar ? " with $" : "");
+    }
+}
+
+// More text than the writer gathers before writing: every byte arrives, in order.
+TEST_F(Output, LongOutputArrivesWhole) {
+    std::string text, expected;
+    for (int i = 0; text.size() < 3 * PreprocessorOutput::FLUSH_SIZE; ++i) {
+        text += "f" + std::to_string(i) + "(a,b)-1;  /* c */ x\n";
+        expected += "f" + std::to_string(i) + "(a,b)-1; x\n";
+    }
+    EXPECT_EQ(preprocess(text, false), expected);
+}
+
+// A file that stops growing (a full disk, a file-size limit) fails the run, reported once.
+TEST_F(Output, WriteBeyondTheFileSizeLimitIsAnError) {
+    std::string out = path + ".i";
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_TRUE(preprocessor_output.initialize(out.c_str()));
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Lexem a(LEX_IDENTIFIER, "abcdefgh", 0, 1, 1);
+    a.spaces = true;
+    for (size_t i = 0; i < 2 * PreprocessorOutput::FLUSH_SIZE / 8; ++i)
+        preprocessor_output.out(&a);
+    const bool closedEarly = !preprocessor_output.isOpen();
+    preprocessor_output.terminate();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    std::remove(out.c_str());
+    EXPECT_TRUE(closedEarly);
+    const std::string messages = host.take();
+    const size_t first = messages.find("error 0085");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(messages.find("error 0085", first + 1), std::string::npos) << messages;
+    EXPECT_GT(ErrStatistics.errors, 0);
 }
 
 TEST_F(Output, FailedWriteIsAnError) {

@@ -1,0 +1,171 @@
+// Skipped groups over the real scanner: whole lines that can hold nothing but dropped lexems are
+// taken at once. Every source here is preprocessed twice, once with that shortcut and once with
+// the scanner refusing it, and both runs must hand out the same lexems at the same positions
+// and report the same diagnostics at the same places.
+
+#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/preprocessor/CPP-input.h"
+#include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TTT.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace QOR;
+using namespace QOR::FEC;
+
+// Diagnostics as "code@line:col" in the order shown.
+class Host : public FEC::testing::FakeFrontEnd {
+public:
+    std::string shown;
+    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
+    FTB::SourcePos scannerPosition() const override { return currPos(); }
+    void handleMessage(SHL::MessageType, int32_t code, const char *, int32_t line, int32_t col,
+                       const char *, va_list) override {
+        shown +=
+            " " + std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(col);
+    }
+};
+
+// The main source only, on an include-file stack.
+class Modules : public FrontEndServices {
+public:
+    void handleOpenModule(const char *name, int32_t) override {
+        delete FEC::fileStack;
+        FEC::fileStack = new FrontEndFileStack(name, *IRI::TTT::get_ttt()->getFileNames(), "", "");
+    }
+    void handleCloseModule() override {
+        FEC::fileStack->decludeFile();
+        if (FEC::fileStack->size() < 0) {
+            delete FEC::fileStack;
+            FEC::fileStack = nullptr;
+        }
+    }
+};
+
+// The lexer's services, with the line shortcut refused or counted.
+class Scanner : public ScannerServices {
+public:
+    bool refuse = false;
+    int skipped = 0;
+    ScannerServices &lexer = *lexerScannerServices();
+
+    Lexem *nextLexem() override { return lexer.nextLexem(); }
+    void parseLexems(const char *text, LexemList &out) override { lexer.parseLexems(text, out); }
+    int32_t numIncludes() override { return lexer.numIncludes(); }
+    void closeSource() override { lexer.closeSource(); }
+    uint32_t lineNumber() override { return lexer.lineNumber(); }
+    void setLineNumber(uint32_t line) override { lexer.setLineNumber(line); }
+    void setFileName(int32_t index) override { lexer.setFileName(index); }
+    std::string includeName(bool system) override { return lexer.includeName(system); }
+    void newFileScan() override { lexer.newFileScan(); }
+    void openInclude(const char *name, int32_t kind) override { lexer.openInclude(name, kind); }
+    bool skipPlainLine() override {
+        if (refuse || !lexer.skipPlainLine())
+            return false;
+        ++skipped;
+        return true;
+    }
+};
+
+class Skipping : public ::testing::Test {
+protected:
+    // Every lexem as "spelling@line:col", a blank marked "_", then the diagnostics.
+    std::string run(const std::string &source, bool refuse, int *skipped = nullptr) {
+        kvtest::writeBytes(dir / "main.c", source);
+        const std::string main = dir / "main.c";
+        auto tree = std::make_unique<IRI::TTT>();
+        tree->set_ttt();
+        Options options;
+        setOptions(&options);
+        InitErrors();
+        Host host;
+        setDiagnosticsHost(&host);
+        Scanner scanner;
+        scanner.refuse = refuse;
+        setScannerServices(&scanner);
+        setSourceLocale();
+        setFeature(19, true);
+        std::string result;
+        try {
+            openSourceFile(main.c_str(), FrontEndServices::mainModule);
+            readLine(false);
+            Preprocessor preprocessor;
+            prepro = &preprocessor;
+            for (;;) {
+                Lexem *lexem = preprocessor.preprocess();
+                const bool end = lexem->code == LEX_EOF;
+                result += std::string(lexem->spaces ? "_" : "") + lexemText(lexem) + "@" +
+                          std::to_string(lexem->pos.line) + ":" + std::to_string(lexem->pos.col) +
+                          " ";
+                deleteLexem(lexem);
+                if (end)
+                    break;
+            }
+        } catch (const FEC::testing::FakeFatal &) {
+            result += "fatal ";
+        }
+        prepro = nullptr;
+        delete FEC::fileStack;
+        FEC::fileStack = nullptr;
+        IRI::CurrentPosPtr(nullptr);
+        setDiagnosticsHost(nullptr);
+        setScannerServices(nullptr);
+        if (skipped != nullptr)
+            *skipped = scanner.skipped;
+        return result + "|" + host.shown;
+    }
+
+    kvtest::ScratchDir dir{"kvskip"};
+    Modules modules;
+};
+
+TEST_F(Skipping, PlainLinesGoAtOnceWithTheSameResult) {
+    const std::string source = "#if 0\nint a = 1;\n  x y[2] * z;\n\n\t\n#else\nb __LINE__\n#endif\n"
+                               "#ifdef NOTHING\nc d\n#endif\nafter __LINE__\n";
+    int skipped = 0;
+    EXPECT_EQ(run(source, false, &skipped), run(source, true));
+    EXPECT_EQ(skipped, 5);
+}
+
+// Lines whose lexems are more than dropped text, each inside a skipped group: comments that
+// hide or cross a directive, splices, form feeds, literals, digraphs, trigraphs, characters of
+// the code page, universal character names, carriage returns, an end-of-file byte, a line too
+// long and a group the file ends in.
+TEST_F(Skipping, LinesWithMoreThanPlainTextAreScanned) {
+    const char *sources[] = {
+        "#if 0\na /* b\n#endif\n*/ c\n#else\nd\n#endif\ne __LINE__\n",
+        "#if 0\na // x\n#endif\nb\n",
+        "#if 0\na \f#endif\nb\n#endif\nc __LINE__\n",
+        "#if 0\na \\\n#endif\nb\n#endif\nc __LINE__\n",
+        "#if 0\nx \"#endif\n#endif\ny 'q\n#endif\nz\n",
+        "#if 0\n  %:endif\nz\n",
+        "#if 0\n?\?=endif\nw __LINE__\n",
+        "#if 0\n\\uD800 x\n#endif\nv\n",
+        "#if 0\r\nx\r\n  y \r z\r\n#endif\r\nz\n",
+        "#if 0\na \x1a b\n#endif\nc\n",
+        "#if 0\n\xe9t\xe9\n#endif\nd\n",
+        "#if 0\nx\ny",
+        "#if 0\nx\n",
+        "#if 0\nR\"(\n#endif\n)\"\n#endif\nr\n",
+    };
+    for (const char *source : sources) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(run(source, false), run(source, true));
+    }
+    const std::string longLine = "#if 0\n" + std::string(70000, 'x') + "\n#endif\nl __LINE__\n";
+    EXPECT_EQ(run(longLine, false), run(longLine, true));
+}
+
+} // namespace
