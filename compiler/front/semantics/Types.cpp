@@ -969,6 +969,9 @@ TypeElem *MakeTypeChain(Specs &specs, TSP *tsp, bool keepLinkage, bool typeMayBe
     if (IsIn(bits, SP_RESTRICT))
         MakeError(errorRestrictNotPointer, nullptr);
     if (specs.memorySpace != MS_NONE) {
+        // The declaration's own space replaces one the type already had (a typedef's).
+        if (grpMEMSPEC(type))
+            type = skipMemSpec(type);
         if (isBit(type))
             MakeError(errorMemspecUsage, nullptr);
         else

@@ -450,6 +450,20 @@ TEST_F(DeclaratorTypesTest, TypedefNames) {
     RemoveScopes();
 }
 
+// A memory space in the specifiers replaces the one a typedef's type already carries.
+TEST_F(DeclaratorTypesTest, MemorySpaceReplacesTheTypedefs) {
+    SmallObject *i = named(ObTypedef, "D");
+    setTypedefType(i, getMemSpecType(t(TP_INT), MS_DSP));
+    TSP *d = EmptyType();
+    Specs s = specs(SP_USER_TYPE);
+    s.typeObject = i;
+    s.memorySpace = MemSpec(16);
+    TypeElem *r = MakeTypeChain(s, d, false, true);
+    DestroyTypeSpec(d);
+    EXPECT_EQ(r, static_cast<TypeElem *>(getMemSpecType(t(TP_INT), MemSpec(16))));
+    EXPECT_FALSE(hasMemSpec(r, MS_DSP));
+}
+
 // The unnamed function that owned a prototype scope is emptied once the type is made; a named
 // owner is left alone.
 TEST_F(DeclaratorTypesTest, PrototypeOwnersAreEmptied) {
