@@ -12,16 +12,10 @@
 #include "compiler/app/files/FileTable.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/TreeForward.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace QOR::IRI {
-struct Node;
-struct SmallObject;
-struct XSYM;
-class TypeElem;
-} // namespace QOR::IRI
 
 namespace QOR::FEC {
 

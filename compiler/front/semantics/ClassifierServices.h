@@ -6,14 +6,9 @@
 
 #pragma once
 
-#include <cstdint>
+#include "compiler/tree/TreeForward.h"
 
-namespace QOR::IRI {
-struct Node;
-struct SmallObject;
-struct XSYM;
-class TypeElem;
-} // namespace QOR::IRI
+#include <cstdint>
 
 namespace QOR::FEC {
 

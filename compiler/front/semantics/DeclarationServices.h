@@ -4,14 +4,9 @@
 // of the constructors and destructors a throw or a handler calls.
 #pragma once
 
-#include <cstdint>
+#include "compiler/tree/TreeForward.h"
 
-namespace QOR::IRI {
-struct Node;
-struct SmallObject;
-struct XSYM;
-class TypeElem;
-} // namespace QOR::IRI
+#include <cstdint>
 
 namespace QOR::FEC {
 

@@ -4,6 +4,7 @@
 // empty trials. It checks the rules, the trial lists and the conflict resolutions together.
 
 #include "compiler/front/parser/ParserTables.h"
+#include "compiler/front/parser/grammar/tests/TableLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,9 @@
 namespace QOR::FEC {
 namespace {
 
-const ParserTables &T() { return grammarTables(); }
-
-int action(int state, int symbol) {
-    int base = T().yypact[state];
-    if (base != kTableFlag) {
-        int i = base + symbol;
-        if (i >= 0 && i <= T().last && T().yycheck[i] == symbol)
-            return T().yytable[i] == kTableFlag ? 0 : T().yytable[i];
-    }
-    return -T().yydefact[state];
-}
-
-int gotoState(int state, int nonterminal) {
-    int l = nonterminal - T().firstNonterminal;
-    int i = T().yypgoto[l] + state;
-    if (T().yypgoto[l] != kTableFlag && i >= 0 && i <= T().last && T().yycheck[i] == state)
-        return T().yytable[i];
-    return T().yydefgoto[l];
-}
+using grammar_test::action;
+using grammar_test::gotoState;
+using grammar_test::T;
 
 // Token numbers.
 enum : int {

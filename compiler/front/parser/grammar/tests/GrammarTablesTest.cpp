@@ -5,6 +5,7 @@
 
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/grammar/tests/GrammarTestData.h"
+#include "compiler/front/parser/grammar/tests/TableLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,15 @@
 namespace QOR::FEC {
 namespace {
 
+using grammar_test::action;
+using grammar_test::gotoState;
+using grammar_test::T;
+
 using grammar_test::kernelItems;
 using grammar_test::symbolName;
 
-const ParserTables &T() { return grammarTables(); }
-
 // The terminal symbol of a token number.
 int tok(int token) { return T().yytranslate[token]; }
-
-// The packed action of a state on a terminal: >0 shift, <0 reduce, 0 error. The default
-// reduction stands in where the state has no entry of its own.
-int action(int state, int symbol) {
-    int base = T().yypact[state];
-    if (base != kTableFlag) {
-        int i = base + symbol;
-        if (i >= 0 && i <= T().last && T().yycheck[i] == symbol)
-            return T().yytable[i] == kTableFlag ? 0 : T().yytable[i];
-    }
-    return -T().yydefact[state];
-}
-
-int gotoState(int state, int nonterminal) {
-    int l = nonterminal - T().firstNonterminal;
-    int i = T().yypgoto[l] + state;
-    if (T().yypgoto[l] != kTableFlag && i >= 0 && i <= T().last && T().yycheck[i] == state)
-        return T().yytable[i];
-    return T().yydefgoto[l];
-}
 
 bool holds(int state, int rule, int dot) {
     for (const auto &item : kernelItems(state))
