@@ -164,8 +164,6 @@ void Korchip::startJump(uint32_t w, uint32_t w2, bool isLong) {
     const unsigned n = field::digit.of(w);
     jumpState_ = isLong ? 2 : 1;
     jumpAddress_ = j;
-    savedJumpWord_ = w;
-    savedJumpWord2_ = w2;
     uint32_t target = pair + 4;
     if (condition(field::condition.of(w))) {
         if (field::direction.of(w)) {
@@ -203,15 +201,13 @@ void Korchip::execJumpLong(uint32_t w, uint32_t w2) { startJump(w, w2, true); }
 
 // A return is a one-word jump to the address the call saved; an interrupt return (bit 27) also
 // restores PSW and goes back to the saved address itself.
-void Korchip::execReturn(uint32_t w, uint32_t w2) {
+void Korchip::execReturn(uint32_t w, uint32_t) {
     if (jumpState_ != 0)
         throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
     uint32_t *r = regs_.word;
     const uint32_t j = r[RW_PC];
     jumpState_ = 1;
     jumpAddress_ = j;
-    savedJumpWord_ = w;
-    savedJumpWord2_ = w2;
     uint32_t target = (j & ~1u) + 4;
     if (condition(field::condition.of(w))) {
         ar(7) -= 2;

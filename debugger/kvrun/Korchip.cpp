@@ -538,8 +538,6 @@ template <bool Long, unsigned Mode> inline void Korchip::jumpFrom(const Decoded 
     const uint32_t j = regs_.word[RW_PC], pair = j & ~1u;
     jumpState_ = Long ? 2 : 1;
     jumpAddress_ = j;
-    savedJumpWord_ = d.word;
-    savedJumpWord2_ = w2;
     uint32_t target = pair + 4;
     if ((d.holds >> (stepPsw_ & 15)) & 1) {
         if (d.call) [[unlikely]]

@@ -259,7 +259,6 @@ private:
     uint32_t jumpState_ = 0;
     uint32_t jumpAddress_ = 0;
     uint32_t jumpTarget_ = 0;
-    uint32_t savedJumpWord_ = 0, savedJumpWord2_ = 0;
     uint32_t stepPsw_ = 0;
     int aluTarget_ = -1; // word slot of the GR register the scalar result goes to, or -1
     uint32_t aluLatch_ = 0;
