@@ -500,20 +500,32 @@ bool IsDefinedName(const std::string &name) {
     return isPredefined(name) || LookupMacro(name) != nullptr;
 }
 
-void DoDefine(const std::vector<PpToken> &line) {
-    const PpToken &name = line[0];
+namespace {
+
+// The name a #define or #undef line works on: an identifier that is neither predefined nor
+// "defined"; otherwise the error is reported and the line is ignored.
+bool changeableMacroName(const PpToken &name, const char *directive) {
     if (name.code != Identifier) {
-        PpError(31, "#define");
-        return;
+        PpError(31, directive);
+        return false;
     }
     if (isPredefined(name.text)) {
         PpError(36, name.text.c_str());
-        return;
+        return false;
     }
     if (name.text == "defined") {
         PpError(39, name.text.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void DoDefine(const std::vector<PpToken> &line) {
+    const PpToken &name = line[0];
+    if (!changeableMacroName(name, "#define"))
+        return;
     auto *macro = new Macro;
     macro->name = name.text;
     size_t i = 1;
@@ -545,18 +557,8 @@ void DoDefine(const std::vector<PpToken> &line) {
 
 void DoUndef(const std::vector<PpToken> &line) {
     const PpToken &name = line[0];
-    if (name.code != Identifier) {
-        PpError(31, "#undef");
+    if (!changeableMacroName(name, "#undef"))
         return;
-    }
-    if (isPredefined(name.text)) {
-        PpError(36, name.text.c_str());
-        return;
-    }
-    if (name.text == "defined") {
-        PpError(39, name.text.c_str());
-        return;
-    }
     if (line[1].code != DirectiveEnd) {
         PpError(31, "#undef");
         return;

@@ -172,6 +172,26 @@ void ArrayText(std::string &out, const char *name, TypeChain array) {
     }
 }
 
+namespace {
+
+// "(T1,T2,...)" of a function's parameters from the one numbered first (a member function's
+// hidden object parameter is skipped by starting at 2).
+void ParameterListText(std::string &out, Object function, int32_t first) {
+    out += '(';
+    bool printed = false;
+    for (int32_t i = first; i <= getNumPars(function); ++i) {
+        if (printed)
+            out += ',';
+        TypeToText(out, nullptr, FunctionParamType(function, i));
+        printed = true;
+    }
+    if (getEllipsis(function) != 0)
+        out += printed ? ",..." : "...";
+    out += ')';
+}
+
+} // namespace
+
 void FunctionText(const char *name, std::string &out, Object function) {
     if (getObjName(function) == ConversionName()) {
         QualifiedObjectText(out, blockOwner(getBlock(function)));
@@ -191,19 +211,7 @@ void FunctionText(const char *name, std::string &out, Object function) {
         out += ' ';
         out += name;
     }
-    out += '(';
-    int32_t count = getNumPars(function);
-    int32_t first = objKind(function) == 7 && getStorage(function) != 3 ? 2 : 1;
-    bool printed = false;
-    for (int32_t i = first; i <= count; ++i) {
-        if (printed)
-            out += ',';
-        TypeToText(out, nullptr, FunctionParamType(function, i));
-        printed = true;
-    }
-    if (getEllipsis(function) != 0)
-        out += printed ? ",..." : "...";
-    out += ')';
+    ParameterListText(out, function, objKind(function) == 7 && getStorage(function) != 3 ? 2 : 1);
 }
 
 void MemberFunctionText(std::string &out, Object function) {
@@ -231,18 +239,7 @@ void MemberFunctionText(std::string &out, Object function) {
         out += nameOr(cls, "");
     else if (const char *name = getName(function))
         out += name;
-    out += '(';
-    int32_t first = getStorage(function) == 3 ? 1 : 2;
-    bool printed = false;
-    for (int32_t i = first; i <= getNumPars(function); ++i) {
-        if (printed)
-            out += ',';
-        TypeToText(out, nullptr, FunctionParamType(function, i));
-        printed = true;
-    }
-    if (getEllipsis(function) != 0)
-        out += printed ? ",..." : "...";
-    out += ')';
+    ParameterListText(out, function, getStorage(function) == 3 ? 1 : 2);
 }
 
 void TypeToText(std::string &out, const char *name, TypeChain type) {

@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// Steps until a fault or `steps` instructions; the fault text, or "".
+inline std::string runSteps(Korchip &chip, unsigned steps) {
+    try {
+        while (steps--)
+            chip.stepInstruction();
+    } catch (const XBASE &e) {
+        return e.what();
+    } catch (const char *text) {
+        return text;
+    }
+    return "";
+}
+
 struct ChipHarness {
     explicit ChipHarness(uint32_t options = Korchip::kInterrupts, KorchipWarning warning = {})
         : chip(64000, options, std::move(warning)) {
@@ -27,16 +40,7 @@ struct ChipHarness {
     uint32_t get(Reg r) const { return chip.registers().get(r); }
 
     // Runs one instruction and gives the text of the fault it raised ("" when none).
-    std::string fault() {
-        try {
-            chip.stepInstruction();
-        } catch (const XBASE &e) {
-            return e.what();
-        } catch (const char *text) {
-            return text;
-        }
-        return "";
-    }
+    std::string fault() { return runSteps(chip, 1); }
 
     Korchip chip;
 };

@@ -16,19 +16,6 @@ namespace {
 
 constexpr uint32_t kBank = 4096;
 
-// Steps until a fault or `steps` instructions; the fault text, or "".
-std::string runSteps(Korchip &chip, unsigned steps) {
-    try {
-        while (steps--)
-            chip.stepInstruction();
-    } catch (const XBASE &e) {
-        return e.what();
-    } catch (const char *text) {
-        return text;
-    }
-    return "";
-}
-
 void expectSameState(Korchip &decoded, Korchip &plain, const std::string &what) {
     for (unsigned i = 0; i < RW_COUNT; ++i)
         ASSERT_EQ(decoded.registers().word[i], plain.registers().word[i])
