@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -367,6 +368,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     default:
         break;
     }
+    d.inlined = inlinedIndex(d.handler);
 #undef KORCHIP_SKIP_ADDS
 #undef KORCHIP_JUMP_TABLE
 #undef KORCHIP_JUMPS
@@ -444,12 +446,15 @@ template <Korchip::Scalar K, typename Op> inline void Korchip::latched(const Dec
 }
 
 // The handlers of decoded entries.
-template <Korchip::Scalar K> void Korchip::runSkip(Korchip &c, const Decoded &d, uint32_t) {
-    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 1; });
+template <Korchip::Scalar K>
+uint32_t Korchip::runSkip(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
+    c.direct<K>(d, [] {});
+    return pc + 1;
 }
 
 // A no-operation whose scalar part is the addition of code F, the operands fixed by F.
-template <unsigned F, bool Flags> void Korchip::runSkipAdd(Korchip &c, const Decoded &d, uint32_t) {
+template <unsigned F, bool Flags>
+uint32_t Korchip::runSkipAdd(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
     uint32_t *r = c.regs_.word;
     const uint32_t a = F == 12 ? 0 : r[d.a];
     uint32_t b;
@@ -468,35 +473,50 @@ template <unsigned F, bool Flags> void Korchip::runSkipAdd(Korchip &c, const Dec
         carryIn = r[RW_PSW] & 1;
     else
         carryIn = F == 0 || F == 2 || F == 12;
-    const uint64_t full = uint64_t(a) + b + carryIn;
-    const uint32_t result = uint32_t(full);
+    uint32_t result = a + b + carryIn;
     if constexpr (Flags) {
-        const uint32_t carry = uint32_t(full >> 32);
-        const uint32_t overflow = ((a ^ result) & (b ^ result)) >> 31;
+        // The carry and overflow of the addition as the host's own add or subtract gives them:
+        // A + ~X + 1 is A - X, whose carry is the absence of a borrow.
+        bool carry, overflow;
+        int32_t ignored;
+        if constexpr (F & 1) {
+            const uint64_t full = uint64_t(a) + b + carryIn;
+            carry = full >> 32;
+            overflow = ((a ^ result) & (b ^ result)) >> 31;
+        } else if constexpr (F == 0 || F == 12) {
+            carry = !__builtin_sub_overflow(a, ~b, &result);
+            overflow = __builtin_sub_overflow(int32_t(a), int32_t(~b), &ignored);
+        } else {
+            carry = __builtin_add_overflow(a, b + carryIn, &result);
+            overflow = __builtin_add_overflow(int32_t(a), int32_t(b + carryIn), &ignored);
+        }
         uint32_t &psw = r[RW_NPSW];
-        psw = (psw & ~0xFu) | carry | overflow << 1 | uint32_t(result == 0) << 2 |
-              (result >> 31) << 3;
+        psw = (psw & ~0xFu) | uint32_t(carry) | uint32_t(overflow) << 1 |
+              uint32_t(result == 0) << 2 | (result >> 31) << 3;
     }
-    r[RW_PC] += 1;
     if (d.writes)
         r[d.t] = result;
+    return pc + 1;
 }
 
-template <Korchip::Scalar K> void Korchip::runSkipLong(Korchip &c, const Decoded &d, uint32_t) {
-    c.direct<K>(d, [&] { c.regs_.word[RW_PC] += 2; });
+template <Korchip::Scalar K>
+uint32_t Korchip::runSkipLong(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
+    c.direct<K>(d, [] {});
+    return pc + 2;
 }
 
-template <Korchip::Scalar K> void Korchip::runMove(Korchip &c, const Decoded &d, uint32_t) {
+template <Korchip::Scalar K>
+uint32_t Korchip::runMove(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
     c.latched<K>(d, [&] {
         uint32_t *r = c.regs_.word;
         r[d.to] = r[d.from];
         c.recomputeBoundaries();
-        r[RW_PC] += 1;
     });
+    return pc + 1;
 }
 
 template <Korchip::Scalar K, unsigned Mode>
-void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
+uint32_t Korchip::runStore(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
     c.direct<K>(d, [&] {
         uint32_t *r = c.regs_.word;
         ShortAddress at;
@@ -505,12 +525,12 @@ void Korchip::runStore(Korchip &c, const Decoded &d, uint32_t) {
             if (at.update)
                 c.ar(d.n) = at.after;
         }
-        r[RW_PC] += 1;
     });
+    return pc + 1;
 }
 
 template <Korchip::Scalar K, unsigned Mode>
-void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
+uint32_t Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t, uint32_t pc) {
     c.latched<K>(d, [&] {
         uint32_t *r = c.regs_.word;
         ShortAddress at;
@@ -520,8 +540,8 @@ void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
             r[d.from] = c.readWord(at.address);
             c.loadMark_ = true;
         }
-        r[RW_PC] += 1;
     });
+    return pc + 1;
 }
 
 // A call saves PSW and the address after the jump's pair on the stack.
@@ -532,10 +552,11 @@ void Korchip::runLoad(Korchip &c, const Decoded &d, uint32_t) {
 
 // A jump or call as `startJump` runs it, with the condition a table over the four flags and
 // the transfer mode fixed.
-template <bool Long, unsigned Mode> inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2) {
+template <bool Long, unsigned Mode>
+[[gnu::always_inline]] inline void Korchip::jumpFrom(const Decoded &d, uint32_t w2, uint32_t j) {
     if (jumpState_ != 0)
         throw XILLEGAL_INSTRUCTION("can't jump while previos jump incomplete");
-    const uint32_t j = regs_.word[RW_PC], pair = j & ~1u;
+    const uint32_t pair = j & ~1u;
     jumpState_ = Long ? 2 : 1;
     jumpAddress_ = j;
     uint32_t target = pair + 4;
@@ -555,21 +576,25 @@ template <bool Long, unsigned Mode> inline void Korchip::jumpFrom(const Decoded 
     if (target & 1)
         throw XJUMP_ON_ODD_ADDRESS();
     jumpTarget_ = target;
-    regs_.word[RW_PC] += Long ? 2 : 1;
 }
 
 template <Korchip::Scalar K, unsigned Mode>
-void Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2) {
-    c.direct<K>(d, [&] { c.jumpFrom<false, Mode>(d, w2); });
+uint32_t Korchip::runJump(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc) {
+    c.direct<K>(d, [&] { c.jumpFrom<false, Mode>(d, w2, pc); });
+    return pc + 1;
 }
 
 template <Korchip::Scalar K, unsigned Mode>
-void Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2) {
-    c.direct<K>(d, [&] { c.jumpFrom<true, Mode>(d, w2); });
+uint32_t Korchip::runJumpLong(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc) {
+    c.direct<K>(d, [&] { c.jumpFrom<true, Mode>(d, w2, pc); });
+    return pc + 2;
 }
 
-template <Korchip::Scalar K> void Korchip::runExecutor(Korchip &c, const Decoded &d, uint32_t w2) {
+// An executor reads PC from the registers and moves it itself.
+template <Korchip::Scalar K>
+uint32_t Korchip::runExecutor(Korchip &c, const Decoded &d, uint32_t w2, uint32_t) {
     c.latched<K>(d, [&] { c.executeClass(d.word, w2, d.cls); });
+    return c.regs_.word[RW_PC];
 }
 
 // The delay slots by state and the parity of the jump's address: where the slot's instruction
@@ -594,6 +619,45 @@ constexpr DelaySlot kDelaySlots[6][2] = {
     {{3, {6, 0}, 0}, {3, {6, 0}, 0}},     // second word of the pair after
 };
 
+// The same for the batch loop, by slot = state * 2 + parity (0 for none): where the slot's
+// instruction lies, the slot after an instruction of 1 and of 2 words there (kSlotsDone: the jump
+// completes; 0: refused, as is every word in a state that is never taken, whose offset is 0) and
+// the mask of the second word.
+constexpr uint8_t kSlotsDone = 0xFF;
+
+// A row is one word: the offset in bits 7-0, the slot after an instruction of n words in bits
+// 8n+7 to 8n, the mask in bits 63-32.
+constexpr std::array<uint64_t, 16> makeSlotRows() {
+    std::array<uint64_t, 16> rows{};
+    for (unsigned state = 1; state < 6; ++state)
+        for (unsigned parity = 0; parity < 2; ++parity) {
+            const DelaySlot &slot = kDelaySlots[state][parity];
+            if (state == 3)
+                continue;
+            uint64_t &row = rows[state * 2 + parity];
+            row = slot.offset | uint64_t(slot.second) << 32;
+            for (unsigned words = 1; words <= 2; ++words) {
+                const unsigned next = slot.next[words - 1];
+                const unsigned to = next == 6 ? kSlotsDone : next == 0 ? 0 : next * 2 + parity;
+                row |= uint64_t(to) << 8 * words;
+            }
+        }
+    return rows;
+}
+
+constexpr std::array<uint64_t, 16> kSlotRows = makeSlotRows();
+
+// The slot after an instruction of n words in slot s, at 4s + n.
+constexpr std::array<uint8_t, 64> makeNextSlots() {
+    std::array<uint8_t, 64> next{};
+    for (unsigned slot = 0; slot < 16; ++slot)
+        for (unsigned words = 1; words <= 2; ++words)
+            next[slot * 4 + words] = uint8_t(kSlotRows[slot] >> 8 * words);
+    return next;
+}
+
+constexpr std::array<uint8_t, 64> kNextSlots = makeNextSlots();
+
 } // namespace
 
 // Runs the instruction at `at` decoded again by its executor; `state` is the delay slot (0
@@ -610,21 +674,25 @@ Korchip::Class Korchip::runPlain(uint32_t at, uint32_t state, bool longIllegal, 
     return cls;
 }
 
-// Runs the instruction at PC outside a delay slot.
-inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
+// Runs the instruction at `pc` outside a delay slot; `pc` is PC before and after it.
+inline Korchip::Class Korchip::runAtPC(uint32_t &pc, bool decoding) {
     const Decoded *d = decoding ? lookup(pc) : nullptr;
     if (!d) [[unlikely]] {
         unsigned words;
-        return runPlain(pc, 0, false, words);
+        const Class cls = runPlain(pc, 0, false, words);
+        pc = regs_.word[RW_PC];
+        return cls;
     }
-    d->handler(*this, *d, d->word2);
+    pc = d->handler(*this, *d, d->word2, pc);
+    regs_.word[RW_PC] = pc;
     return d->cls;
 }
 
 // Runs the instruction of delay slot `state` and moves to the next slot. An executor in a
 // delay slot cannot start a jump (it throws first), so the state read before it still holds.
 // After the last slot PC moves to the target computed when the jump executed.
-[[gnu::always_inline]] inline Korchip::Class Korchip::runDelaySlot(uint32_t state, bool decoding) {
+[[gnu::always_inline]] inline Korchip::Class Korchip::runDelaySlot(uint32_t state, uint32_t &pc,
+                                                                   bool decoding) {
     if ((state > 5) | (state == 3)) [[unlikely]]
         throw XINTERNAL_ERROR();
     const DelaySlot slot = kDelaySlots[state][jumpAddress_ & 1];
@@ -637,16 +705,18 @@ inline Korchip::Class Korchip::runAtPC(uint32_t pc, bool decoding) {
         next = slot.next[d->words - 1];
         if (next == 0)
             throw XILLEGAL_INSTRUCTION("long instruction at odd address");
-        d->handler(*this, *d, d->word2 & slot.second);
+        pc = d->handler(*this, *d, d->word2 & slot.second, pc);
     } else {
         unsigned words;
         cls = runPlain(at, state, slot.next[1] == 0, words);
         next = slot.next[words - 1];
+        pc = regs_.word[RW_PC];
     }
     if (next == 6) {
-        regs_.word[RW_PC] = jumpTarget_;
+        pc = jumpTarget_;
         next = 0;
     }
+    regs_.word[RW_PC] = pc;
     jumpState_ = next;
     return cls;
 }
@@ -680,9 +750,11 @@ void Korchip::fullCycle() {
             if ((stepPsw_ & bit(4)) && !(r[RW_PC] & 1))
                 traceTrap();
         }
-        runAtPC(r[RW_PC], decoding_);
+        uint32_t pc = r[RW_PC];
+        runAtPC(pc, decoding_);
     } else {
-        runDelaySlot(state, decoding_);
+        uint32_t pc = r[RW_PC];
+        runDelaySlot(state, pc, decoding_);
     }
     r[RW_PSW] = r[RW_NPSW];
     if (r[RW_PSW] & (0xFu << 16))
@@ -690,41 +762,232 @@ void Korchip::fullCycle() {
     previousLoadMark_ = loadMark_;
 }
 
-// One instruction without the bookkeeping that `needsAttention` guards: PSW asks for no FIFO
-// reset, trace or timer, no enabled interrupt request is pending and no warning check is on.
-// The load marks only serve the silicon-bug check and are left alone, and the next-state PSW
-// already equals PSW (every cycle ends so, and the batch starts so). True when the next
-// instruction needs the full cycle.
-[[gnu::always_inline]] inline bool Korchip::fastCycle() {
-    uint32_t *r = regs_.word;
+// The forms the batch loop runs in place instead of calling their handler: those without a
+// scalar part or with the plain addition, which is most of what compiled code runs. Each row: a
+// name, the handler, whether the form sets the flags and whether it is a jump.
+#define KORCHIP_INLINED(X)                                                                         \
+    X(AddQuiet0, (runSkipAdd<0, false>), 0, 0)                                                     \
+    X(AddQuiet1, (runSkipAdd<1, false>), 0, 0)                                                     \
+    X(AddQuiet2, (runSkipAdd<2, false>), 0, 0)                                                     \
+    X(AddQuiet3, (runSkipAdd<3, false>), 0, 0)                                                     \
+    X(AddQuiet4, (runSkipAdd<4, false>), 0, 0)                                                     \
+    X(AddQuiet5, (runSkipAdd<5, false>), 0, 0)                                                     \
+    X(AddQuiet6, (runSkipAdd<6, false>), 0, 0)                                                     \
+    X(AddQuiet7, (runSkipAdd<7, false>), 0, 0)                                                     \
+    X(AddQuiet12, (runSkipAdd<12, false>), 0, 0)                                                   \
+    X(Add0, (runSkipAdd<0, true>), 1, 0)                                                           \
+    X(Add1, (runSkipAdd<1, true>), 1, 0)                                                           \
+    X(Add2, (runSkipAdd<2, true>), 1, 0)                                                           \
+    X(Add3, (runSkipAdd<3, true>), 1, 0)                                                           \
+    X(Add4, (runSkipAdd<4, true>), 1, 0)                                                           \
+    X(Add5, (runSkipAdd<5, true>), 1, 0)                                                           \
+    X(Add6, (runSkipAdd<6, true>), 1, 0)                                                           \
+    X(Add7, (runSkipAdd<7, true>), 1, 0)                                                           \
+    X(Add12, (runSkipAdd<12, true>), 1, 0)                                                         \
+    X(Skip, (runSkip<Scalar::None>), 0, 0)                                                         \
+    X(SkipLong, (runSkipLong<Scalar::None>), 0, 0)                                                 \
+    X(Move, (runMove<Scalar::None>), 0, 0)                                                         \
+    X(MoveAdd, (runMove<Scalar::AddQuiet>), 0, 0)                                                  \
+    X(Store0, (runStore<Scalar::None, 0>), 0, 0)                                                   \
+    X(Store1, (runStore<Scalar::None, 1>), 0, 0)                                                   \
+    X(Store2, (runStore<Scalar::None, 2>), 0, 0)                                                   \
+    X(Store3, (runStore<Scalar::None, 3>), 0, 0)                                                   \
+    X(Store4, (runStore<Scalar::None, 4>), 0, 0)                                                   \
+    X(Store5, (runStore<Scalar::None, 5>), 0, 0)                                                   \
+    X(Store6, (runStore<Scalar::None, 6>), 0, 0)                                                   \
+    X(Store7, (runStore<Scalar::None, 7>), 0, 0)                                                   \
+    X(Load0, (runLoad<Scalar::None, 0>), 0, 0)                                                     \
+    X(Load1, (runLoad<Scalar::None, 1>), 0, 0)                                                     \
+    X(Load2, (runLoad<Scalar::None, 2>), 0, 0)                                                     \
+    X(Load3, (runLoad<Scalar::None, 3>), 0, 0)                                                     \
+    X(Load4, (runLoad<Scalar::None, 4>), 0, 0)                                                     \
+    X(Load5, (runLoad<Scalar::None, 5>), 0, 0)                                                     \
+    X(Load6, (runLoad<Scalar::None, 6>), 0, 0)                                                     \
+    X(Load7, (runLoad<Scalar::None, 7>), 0, 0)                                                     \
+    X(Jump0, (runJump<Scalar::None, 0>), 0, 1)                                                     \
+    X(Jump1, (runJump<Scalar::None, 1>), 0, 1)                                                     \
+    X(Jump2, (runJump<Scalar::None, 2>), 0, 1)                                                     \
+    X(Jump3, (runJump<Scalar::None, 3>), 0, 1)                                                     \
+    X(JumpLong0, (runJumpLong<Scalar::None, 0>), 0, 1)                                             \
+    X(JumpLong1, (runJumpLong<Scalar::None, 1>), 0, 1)                                             \
+    X(JumpLong2, (runJumpLong<Scalar::None, 2>), 0, 1)                                             \
+    X(JumpLong3, (runJumpLong<Scalar::None, 3>), 0, 1)
+
+namespace {
+#define KORCHIP_COUNT(name, handler, flags, jump) +1
+constexpr unsigned kInlinedForms = 0 KORCHIP_INLINED(KORCHIP_COUNT);
+#undef KORCHIP_COUNT
+} // namespace
+
+constexpr uint8_t Korchip::inlinedIndex(Handler h) {
+#define KORCHIP_POINTER(name, handler, flags, jump) &handler,
+    constexpr Handler kInlined[] = {KORCHIP_INLINED(KORCHIP_POINTER)};
+#undef KORCHIP_POINTER
+    for (size_t i = 0; i < std::size(kInlined); ++i)
+        if (kInlined[i] == h)
+            return uint8_t(i + 1);
+    return 0;
+}
+
+// The entry of the instruction at `address`, or null when its words do not lie in one area.
+[[gnu::always_inline]] inline const Korchip::Decoded *Korchip::findDecoded(uint32_t address) {
+    Decoded &entry = decoded_[address & (kDecodedEntries - 1)];
+    uint64_t now, then;
+    if (entry.address == address && (std::memcpy(&now, entry.host, 8),
+                                     std::memcpy(&then, &entry.word, 8), now == then)) [[likely]]
+        return &entry;
+    return refill(entry, address);
+}
+
+// A form other than the inlined ones in the batch loop: its handler, then the next-state PSW
+// becomes PSW; true when that asks for the full cycle.
+[[gnu::always_inline]] inline bool Korchip::runGeneric(const Decoded &d, uint32_t second,
+                                                       uint32_t &pc) {
+    uint32_t *const r = regs_.word;
     const uint32_t psw = r[RW_PSW];
-    // PC is read by itself: a read of PSW and PC as one 64-bit word, which the compiler may make
-    // of the two, could not take their values from the stores just made to them and would wait
-    // until those reach the cache.
-    uint32_t pc = r[RW_PC];
-    asm("" : "+r"(pc));
-    r[RW_NPC] = pc;
-    const uint32_t state = jumpState_;
-    Class cls;
-    if (state == 0) [[likely]] {
-        stepPsw_ = psw;
-        cls = runAtPC(pc, true);
-    } else {
-        cls = runDelaySlot(state, true);
-    }
+    stepPsw_ = psw;
+    pc = d.handler(*this, d, d.word2 & second, pc);
     const uint32_t after = r[RW_NPSW];
     r[RW_PSW] = after;
-    if ((after ^ psw) & ~0xFu) [[unlikely]] {
-        // Only a vector instruction leaves a repeat count for the timers.
-        if (after & (0xFu << 16)) {
-            if (cls != Class::Vector)
-                vectorCount_ = 0;
-            tickTimers();
-        }
-        return needsAttention();
+    if (!((after ^ psw) & ~0xFu)) [[likely]]
+        return false;
+    // Only a vector instruction leaves a repeat count for the timers.
+    if (after & (0xFu << 16)) {
+        if (d.cls != Class::Vector)
+            vectorCount_ = 0;
+        tickTimers();
     }
-    return false;
+    return needsAttention();
 }
+
+// Why the batch loop stops after an instruction that hit its checks.
+Korchip::BatchEnd Korchip::afterChecks(const uint8_t *filter, const std::atomic<int32_t> &stop,
+                                       uint32_t pc, bool attention, BatchEnd otherwise) {
+    if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
+        return BatchEnd::Stopped;
+    return attention ? BatchEnd::Attention : otherwise;
+}
+
+// The batch loop runs instructions from the decoded cache while none needs the bookkeeping that
+// `needsAttention` guards: PSW asks for no FIFO reset, trace or timer, no enabled interrupt
+// request is pending and no warning check is on. The load marks only serve the silicon-bug check
+// and are left alone, and the next-state PSW equals PSW between instructions (every cycle ends
+// so, and the batch starts so; the inlined forms that set flags set both). The state that only
+// jumps read (`stepPsw_`) is set for them. PC stays in a local; the registers get it after every
+// instruction. The main line and the delay slots run in two loops, each with its own copy of
+// every form, and each form goes straight on to the next instruction of its loop. The loop
+// returns once the PC after an instruction is marked in `filter` or a stop is requested, or when
+// the next instruction needs the full cycle or is not in the cache; `done` is the PC after the
+// last instruction that completed, also when one faults.
+//
+// Where the code of each form starts: the handler's call for 0, then the rows of the list. The
+// one-word inlined forms ignore their second word, and a two-word one is refused where the second
+// word is masked, so the inlined forms take it unmasked.
+#define KORCHIP_FORM(copy, name, handler, flags, jump)                                             \
+    copy##name : {                                                                                 \
+        if (jump)                                                                                  \
+            stepPsw_ = r[RW_PSW];                                                                  \
+        pc = handler(*this, *d, d->word2, pc);                                                     \
+        if (flags)                                                                                 \
+            r[RW_PSW] = r[RW_NPSW];                                                                \
+        if (jump)                                                                                  \
+            goto copy##Jumped;                                                                     \
+        goto copy##Done;                                                                           \
+    }
+
+// The main line and the delay slots of a jump. The slot is the state * 2 + the jump's parity.
+Korchip::BatchEnd Korchip::runDecoded(const uint8_t *filter, const std::atomic<int32_t> &stop,
+                                      uint32_t &done) {
+#define KORCHIP_MAIN(name, handler, flags, jump) KORCHIP_FORM(main, name, handler, flags, jump)
+#define KORCHIP_SLOT(name, handler, flags, jump) KORCHIP_FORM(slot, name, handler, flags, jump)
+#define KORCHIP_MAIN_LABEL(name, handler, flags, jump) &&main##name,
+#define KORCHIP_SLOT_LABEL(name, handler, flags, jump) &&slot##name,
+    static void *const kMain[kInlinedForms + 1] = {&&mainGeneric,
+                                                   KORCHIP_INLINED(KORCHIP_MAIN_LABEL)};
+    static void *const kSlot[kInlinedForms + 1] = {&&slotGeneric,
+                                                   KORCHIP_INLINED(KORCHIP_SLOT_LABEL)};
+#undef KORCHIP_SLOT_LABEL
+#undef KORCHIP_MAIN_LABEL
+    uint32_t *const r = regs_.word;
+    uint32_t pc = done;
+    const Decoded *d;
+    uint32_t slot = 0, pair = 0;
+    bool attention = false;
+    BatchEnd end = BatchEnd::Attention;
+    try {
+        if (jumpState_ != 0)
+            goto slots;
+    mainLine:
+        for (;;) {
+            r[RW_NPC] = pc;
+            d = findDecoded(pc);
+            if (!d) [[unlikely]]
+                goto leave;
+            goto *kMain[d->inlined];
+            KORCHIP_INLINED(KORCHIP_MAIN)
+        mainGeneric:
+            attention = runGeneric(*d, ~0u, pc);
+        mainJumped:
+            // A jump or a return may have started a jump.
+            if (jumpState_ != 0) [[unlikely]] {
+                r[RW_PC] = pc;
+                if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
+                    goto checked;
+                goto slots;
+            }
+        mainDone:
+            r[RW_PC] = pc;
+            if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
+                [[unlikely]]
+                goto checked;
+        }
+        slots:
+        slot = (jumpState_ * 2 + (jumpAddress_ & 1)) & 15;
+        pair = jumpAddress_ & ~1u;
+        for (;;) {
+            r[RW_NPC] = pc;
+            d = findDecoded(pair + uint8_t(kSlotRows[slot]));
+            if (!d) [[unlikely]]
+                goto leave;
+            if (kNextSlots[slot * 4 + d->words] == 0) [[unlikely]] {
+                if (!uint8_t(kSlotRows[slot]))
+                    throw XINTERNAL_ERROR();
+                throw XILLEGAL_INSTRUCTION("long instruction at odd address");
+            }
+            // An instruction here cannot start a jump (it throws first).
+            goto *kSlot[d->inlined];
+            KORCHIP_INLINED(KORCHIP_SLOT)
+        slotGeneric:
+            attention = runGeneric(*d, uint32_t(kSlotRows[slot] >> 32), pc);
+        slotJumped:
+        slotDone:
+            slot = kNextSlots[slot * 4 + d->words];
+            if (slot == kSlotsDone) {
+                pc = jumpTarget_;
+                slot = 0;
+            }
+            jumpState_ = slot >> 1;
+            r[RW_PC] = pc;
+            if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
+                [[unlikely]]
+                goto checked;
+            if (slot == 0)
+                goto mainLine;
+        }
+    checked:
+        end = afterChecks(filter, stop, pc, attention, BatchEnd::Attention);
+    leave:;
+    } catch (...) {
+        done = pc;
+        throw;
+    }
+#undef KORCHIP_SLOT
+#undef KORCHIP_MAIN
+    done = pc;
+    return end;
+}
+#undef KORCHIP_FORM
+#undef KORCHIP_INLINED
 
 void Korchip::stepInstruction() { fullCycle(); }
 
@@ -733,20 +996,23 @@ void Korchip::runBatch(const uint8_t *filter, const std::atomic<int32_t> &stop, 
     if (decodedLayout_ != layout())
         flushDecoded();
     r[RW_NPSW] = r[RW_PSW];
-    // Only PSW (beyond its flags) and the interrupt requests change whether the next instruction
-    // needs the full cycle; inside a batch only the full cycle and a change of PSW request or
-    // tick anything.
+    pc = r[RW_PC];
+    // Only PSW (beyond its flags) and the interrupt requests change whether the next
+    // instruction needs the full cycle; inside a batch only the full cycle and a change of PSW
+    // request or tick anything.
     bool attention = needsAttention();
     for (;;) {
-        if (attention) [[unlikely]] {
+        if (attention) {
             fullCycle();
+            pc = r[RW_PC];
+            if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
+                return;
             attention = needsAttention();
         } else {
-            attention = fastCycle();
+            if (runDecoded(filter, stop, pc) == BatchEnd::Stopped)
+                return;
+            attention = true;
         }
-        pc = r[RW_PC];
-        if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
-            return;
     }
 }
 

@@ -114,7 +114,8 @@ private:
     // flags or not), or any other operation run by `scalarPart`.
     enum class Scalar : uint8_t { None, Add, AddQuiet, Generic };
     struct Decoded;
-    using Handler = void (*)(Korchip &, const Decoded &, uint32_t w2);
+    // Runs the entry with `w2` as its second word while PC is `pc`; returns the PC after it.
+    using Handler = uint32_t (*)(Korchip &, const Decoded &, uint32_t w2, uint32_t pc);
     // One cache line each, so that a lookup touches one line.
     struct alignas(64) Decoded {
         uint32_t address;
@@ -123,6 +124,7 @@ private:
         Handler handler;
         Class cls;
         uint8_t words;
+        uint8_t inlined;  // 1 + the index of the handler in the batch loop's inlined forms, or 0
         uint8_t from, to; // Move: word slots; Store, Load: `from` the register's slot
         uint8_t n, mode;  // Store, Load, jumps: the address register and the address mode
         bool call;        // jumps: a call
@@ -136,10 +138,18 @@ private:
     static constexpr uint32_t kDecodedEntries = 1u << 13;
 
     void fullCycle();
-    bool fastCycle();
+    // Why a run from the decoded cache returned: a marked PC or a stop request, or an
+    // instruction that needs the full cycle next.
+    enum class BatchEnd : uint8_t { Stopped, Attention };
+    BatchEnd runDecoded(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &done);
+    const Decoded *findDecoded(uint32_t address);
+    bool runGeneric(const Decoded &d, uint32_t second, uint32_t &pc);
+    BatchEnd afterChecks(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t pc,
+                         bool attention, BatchEnd otherwise);
+    static constexpr uint8_t inlinedIndex(Handler h);
     Class runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words);
-    Class runAtPC(uint32_t pc, bool decoding);
-    Class runDelaySlot(uint32_t state, bool decoding);
+    Class runAtPC(uint32_t &pc, bool decoding);
+    Class runDelaySlot(uint32_t state, uint32_t &pc, bool decoding);
     const Decoded *lookup(uint32_t address);
     const Decoded *refill(Decoded &d, uint32_t address);
     void decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) const;
@@ -148,20 +158,24 @@ private:
     template <Scalar K> bool addPart(const Decoded &d, uint32_t &result);
     template <Scalar K, typename Op> void direct(const Decoded &d, Op op);
     template <Scalar K, typename Op> void latched(const Decoded &d, Op op);
-    template <Scalar K> static void runSkip(Korchip &c, const Decoded &d, uint32_t w2);
+    template <Scalar K>
+    static uint32_t runSkip(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     template <unsigned F, bool Flags>
-    static void runSkipAdd(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runSkipLong(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runMove(Korchip &c, const Decoded &d, uint32_t w2);
+    static uint32_t runSkipAdd(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
+    template <Scalar K>
+    static uint32_t runSkipLong(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
+    template <Scalar K>
+    static uint32_t runMove(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     template <Scalar K, unsigned Mode>
-    static void runStore(Korchip &c, const Decoded &d, uint32_t w2);
+    static uint32_t runStore(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     template <Scalar K, unsigned Mode>
-    static void runLoad(Korchip &c, const Decoded &d, uint32_t w2);
+    static uint32_t runLoad(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     template <Scalar K, unsigned Mode>
-    static void runJump(Korchip &c, const Decoded &d, uint32_t w2);
+    static uint32_t runJump(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     template <Scalar K, unsigned Mode>
-    static void runJumpLong(Korchip &c, const Decoded &d, uint32_t w2);
-    template <Scalar K> static void runExecutor(Korchip &c, const Decoded &d, uint32_t w2);
+    static uint32_t runJumpLong(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
+    template <Scalar K>
+    static uint32_t runExecutor(Korchip &c, const Decoded &d, uint32_t w2, uint32_t pc);
     void execute(uint32_t w, uint32_t w2, Class cls);
     void executeClass(uint32_t w, uint32_t w2, Class cls);
     void scalarPart(uint32_t w);
@@ -170,7 +184,7 @@ private:
     void setFlags(bool c, bool v, bool z, bool n);
     bool condition(unsigned code) const;
     static bool conditionHolds(unsigned code, uint32_t psw);
-    template <bool Long, unsigned Mode> void jumpFrom(const Decoded &d, uint32_t w2);
+    template <bool Long, unsigned Mode> void jumpFrom(const Decoded &d, uint32_t w2, uint32_t j);
     void saveReturn(uint32_t pair);
     void enterInterrupt();
     void traceTrap();

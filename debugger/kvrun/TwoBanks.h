@@ -25,8 +25,10 @@ public:
 
     uint64_t bankSize() const { return size_; }
 
-    uint32_t readWord(uint32_t address) const { return *locate(address); }
-    void writeWord(uint32_t address, uint32_t value) { *locate(address) = value; }
+    [[gnu::always_inline]] uint32_t readWord(uint32_t address) const { return *locate(address); }
+    [[gnu::always_inline]] void writeWord(uint32_t address, uint32_t value) {
+        *locate(address) = value;
+    }
 
     // A 64-bit pair at an even address: low word there, high word at the next address.
     uint64_t readPair(uint32_t address) const {
@@ -61,7 +63,7 @@ public:
     uint32_t layout() const { return layout_; }
 
 private:
-    uint32_t *locate(uint32_t address) const {
+    [[gnu::always_inline]] uint32_t *locate(uint32_t address) const {
         const uint64_t offset = uint64_t(address) - windowFirst_;
         if (offset < windowWords_) [[likely]]
             return windowBase_ + offset;

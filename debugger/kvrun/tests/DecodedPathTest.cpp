@@ -310,6 +310,47 @@ TEST(BatchLoop, EventsInsideABatch) {
     }
 }
 
+// Every addition code, with and without flags, on operands at the edges of carry and overflow:
+// the batch loop's own forms of a no-operation with an addition against the executors.
+TEST(BatchLoop, AdditionsSetTheFlagsOfTheExecutors) {
+    const uint32_t edges[] = {0,           1,           2,           0x7FFFFFFEu, 0x7FFFFFFFu,
+                              0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x12345678u};
+    const std::atomic<int32_t> noStop{0};
+    Marks marks;
+    marks.set(1);
+    Korchip batched(kBank, Korchip::kInterrupts, nullptr);
+    Korchip stepped(kBank, Korchip::kInterrupts, nullptr);
+    stepped.setDecoding(false);
+    for (unsigned code = 0; code < 16; ++code)
+        for (bool flags : {false, true}) {
+            for (Korchip *chip : {&batched, &stepped})
+                chip->writeWord(0, enc::skip() | enc::arith(code, 1, 2, 3, flags));
+            for (uint32_t a : edges)
+                for (uint32_t x : edges)
+                    for (uint32_t carry : {0u, 1u}) {
+                        for (Korchip *chip : {&batched, &stepped}) {
+                            uint32_t *r = chip->registers().word;
+                            r[RW_GR0 + 1] = a;
+                            r[RW_GR0 + 2] = x;
+                            r[RW_GR0 + 3] = 0;
+                            r[RW_PSW] = carry;
+                            chip->setPC(0);
+                        }
+                        const std::string what = "code " + std::to_string(code) + " flags " +
+                                                 std::to_string(flags) + " a " + std::to_string(a) +
+                                                 " x " + std::to_string(x) + " carry " +
+                                                 std::to_string(carry);
+                        uint32_t pc;
+                        ASSERT_EQ(runBatch(batched, marks, noStop, pc), runSteps(stepped, 1))
+                            << what;
+                        ASSERT_EQ(pc, 1u) << what;
+                        for (unsigned i = 0; i < RW_COUNT; ++i)
+                            ASSERT_EQ(batched.registers().word[i], stepped.registers().word[i])
+                                << what << ": register word " << i;
+                    }
+        }
+}
+
 // A mark inside the loop stops the batch on every pass; a stop request raised before the batch
 // ends it after one instruction.
 TEST(BatchLoop, MarksInsideTheLoopAndStopRequests) {
