@@ -931,14 +931,13 @@ Korchip::BatchEnd Korchip::runDecoded(const uint8_t *filter, const std::atomic<i
             // A jump or a return may have started a jump.
             if (jumpState_ != 0) [[unlikely]] {
                 r[RW_PC] = pc;
-                if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
+                if (filter[pc & 0xFFFF] | attention | stop.load(std::memory_order_relaxed))
                     goto checked;
                 goto slots;
             }
         mainDone:
             r[RW_PC] = pc;
-            if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
-                [[unlikely]]
+            if (filter[pc & 0xFFFF] | attention | stop.load(std::memory_order_relaxed)) [[unlikely]]
                 goto checked;
         }
         slots:
@@ -968,8 +967,7 @@ Korchip::BatchEnd Korchip::runDecoded(const uint8_t *filter, const std::atomic<i
             }
             jumpState_ = slot >> 1;
             r[RW_PC] = pc;
-            if ((filter[pc & 0xFFFF] | attention) || stop.load(std::memory_order_relaxed))
-                [[unlikely]]
+            if (filter[pc & 0xFFFF] | attention | stop.load(std::memory_order_relaxed)) [[unlikely]]
                 goto checked;
             if (slot == 0)
                 goto mainLine;
