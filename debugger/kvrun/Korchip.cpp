@@ -6,9 +6,10 @@
 // pair execute first (jump states 1 or 2, then 4 and 5), and at the end of the last slot
 // (state 6) the program counter moves to the target computed when the jump executed.
 //
-// A handler runs the scalar part and the operation of one decoded form. Handlers are templates
-// over the scalar kind and, for transfers and jumps, the address mode, so that the common forms
-// run without reading fields or choosing cases; every form not handled so goes to its executor.
+// A handler runs the scalar part and the operation of one decoded form and returns the PC after
+// it. Handlers are templates over the scalar kind and, for transfers and jumps, the address mode,
+// so that the common forms run without reading fields or choosing cases; every form not handled
+// so goes to its executor. The batch loop runs the commonest handlers in place.
 #include "debugger/kvrun/Korchip.h"
 
 #include <bit>
