@@ -263,11 +263,11 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
     if (d.cls != Class::Vector && (w & kScalarActive)) {
         k = Scalar::Generic;
         d.writes = field::writesResult.of(w);
-        d.flags = field::keepsFlags.of(w);
-        if (field::arithmetic.of(w) && (d.writes || d.flags) && (f <= 7 || f == 12)) {
+        const bool flags = field::keepsFlags.of(w);
+        if (field::arithmetic.of(w) && (d.writes || flags) && (f <= 7 || f == 12)) {
             // A + B + carry: B is ~X, 0, all ones or X by bits 2-1 of the code; 12 is 0 + ~A + 1.
             static constexpr uint32_t kAnd[4] = {~0u, 0, 0, ~0u}, kXor[4] = {~0u, 0, ~0u, 0};
-            k = d.flags ? Scalar::Add : Scalar::AddQuiet;
+            k = flags ? Scalar::Add : Scalar::AddQuiet;
             const uint8_t x = uint8_t(RW_GR0 + field::y.of(w)),
                           a = uint8_t(RW_GR0 + field::z.of(w));
             d.t = uint8_t(RW_GR0 + field::x.of(w));
@@ -337,7 +337,6 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
             d.holds |= uint16_t(conditionHolds(field::condition.of(w), flags) << flags);
         d.call = field::direction.of(w);
         d.n = uint8_t(field::digit.of(w));
-        d.mode = uint8_t(field::mode2.of(w));
         break;
     case Class::Move: {
         const unsigned source = field::r6.of(w), target = field::d6.of(w);
@@ -361,8 +360,7 @@ void Korchip::decode(Decoded &d, uint32_t address, uint32_t w, uint32_t w2) cons
         if (plainField(id, reg)) {
             d.from = registerCell(reg).lo;
             d.n = uint8_t(field::digit.of(w));
-            d.mode = uint8_t(field::mode.of(w));
-            d.handler = (store ? kStores : kLoads)[unsigned(k)][d.mode];
+            d.handler = (store ? kStores : kLoads)[unsigned(k)][field::mode.of(w)];
         }
         break;
     }
@@ -861,14 +859,6 @@ constexpr uint8_t Korchip::inlinedIndex(Handler h) {
     return needsAttention();
 }
 
-// Why the batch loop stops after an instruction that hit its checks.
-Korchip::BatchEnd Korchip::afterChecks(const uint8_t *filter, const std::atomic<int32_t> &stop,
-                                       uint32_t pc, bool attention, BatchEnd otherwise) {
-    if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
-        return BatchEnd::Stopped;
-    return attention ? BatchEnd::Attention : otherwise;
-}
-
 // The batch loop runs instructions from the decoded cache while none needs the bookkeeping that
 // `needsAttention` guards: PSW asks for no FIFO reset, trace or timer, no enabled interrupt
 // request is pending and no warning check is on. The load marks only serve the silicon-bug check
@@ -974,7 +964,9 @@ Korchip::BatchEnd Korchip::runDecoded(const uint8_t *filter, const std::atomic<i
                 goto mainLine;
         }
     checked:
-        end = afterChecks(filter, stop, pc, attention, BatchEnd::Attention);
+        // The checks hit: a mark or a stop request ends the batch; otherwise attention did.
+        if (filter[pc & 0xFFFF] || stop.load(std::memory_order_relaxed))
+            end = BatchEnd::Stopped;
     leave:;
     } catch (...) {
         done = pc;

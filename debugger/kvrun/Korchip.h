@@ -126,13 +126,13 @@ private:
         uint8_t words;
         uint8_t inlined;  // 1 + the index of the handler in the batch loop's inlined forms, or 0
         uint8_t from, to; // Move: word slots; Store, Load: `from` the register's slot
-        uint8_t n, mode;  // Store, Load, jumps: the address register and the address mode
+        uint8_t n;        // Store, Load, jumps: the address register
         bool call;        // jumps: a call
         uint16_t holds;   // jumps: bit f set when the condition holds for flags f (PSW 3-0)
         // Scalar addition: target slot, A = r[a] & aAnd, B = (r[b] & bAnd) ^ bXor, carry in
-        // (PSW & cAnd) | cOr; whether it sets the flags and writes the target.
+        // (PSW & cAnd) | cOr; whether it writes the target.
         uint8_t t, a, b, cAnd, cOr;
-        bool flags, writes;
+        bool writes;
         uint32_t aAnd, bAnd, bXor;
     };
     static constexpr uint32_t kDecodedEntries = 1u << 13;
@@ -144,8 +144,6 @@ private:
     BatchEnd runDecoded(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t &done);
     const Decoded *findDecoded(uint32_t address);
     bool runGeneric(const Decoded &d, uint32_t second, uint32_t &pc);
-    BatchEnd afterChecks(const uint8_t *filter, const std::atomic<int32_t> &stop, uint32_t pc,
-                         bool attention, BatchEnd otherwise);
     static constexpr uint8_t inlinedIndex(Handler h);
     Class runPlain(uint32_t at, uint32_t state, bool longIllegal, unsigned &words);
     Class runAtPC(uint32_t &pc, bool decoding);
