@@ -163,6 +163,17 @@ void MakeErrorLexem(ErrorCode code, Lexem *lexem, ...) {
         newError(code);
 }
 
+void MakeWarningLexem(ErrorCode code, Lexem *lexem, ...) {
+    if (!optWarnings() || optQuiets(code))
+        return;
+    va_list args;
+    va_start(args, lexem);
+    OutputLexem(SHL::mtWarning, code, lexem, args);
+    va_end(args);
+    if (!postponedMode())
+        newWarning(code);
+}
+
 void MakeWarningValist(ErrorCode code, IRI::Node *node, va_list args) {
     if (!optWarnings() || optQuiets(code))
         return;

@@ -48,6 +48,8 @@ void MakeError(ErrorCode code);
 void MakeErrorValist(ErrorCode code, IRI::Node *node, va_list args);
 void MakeErrorLexem(ErrorCode code, Lexem *lexem, ...);
 void MakeErrorValistLexem(ErrorCode code, Lexem *lexem, va_list args);
+// A warning at the lexem's position, unless warnings are off or the code is silenced.
+void MakeWarningLexem(ErrorCode code, Lexem *lexem, ...);
 void MakeWarning(ErrorCode code, IRI::Node *node, ...);
 void MakeWarningValist(ErrorCode code, IRI::Node *node, va_list args);
 [[noreturn]] void FatalError(int32_t code, ...);

@@ -30,31 +30,12 @@ namespace QOR::FEC {
 
 namespace {
 
-constexpr int kOrdinary = SK_ORDINARY;
-constexpr int kQualifier = SK_QUALIFIER;
-
 bool isOneOf(int code, std::initializer_list<int> codes) {
     for (int c : codes)
         if (c == code)
             return true;
     return false;
 }
-
-bool isStandardType(int code) {
-    return isOneOf(code,
-                   {LEX_BOOL, LEX_CHAR, LEX_SHORT, LEX_INT, LEX_LONG, LEX_SIGNED, LEX_UNSIGNED,
-                    LEX_FLOAT, LEX_DOUBLE, LEX_WCHAR_T, LEX_VOID, TOK_BIT, TOK___INT64});
-}
-
-// A lexem that begins a prototype parameter rather than an identifier list.
-bool isSpecifierKeyword(int code) {
-    return isStandardType(code) ||
-           isOneOf(code, {LEX_AUTO, LEX_REGISTER, LEX_STATIC, LEX_CONST, LEX_VOLATILE, TOK_FRIEND,
-                          TOK_TYPEDEF, LEX_MUTABLE, LEX_EXTERN, LEX_VIRTUAL, LEX_CLASS, LEX_STRUCT,
-                          LEX_UNION, LEX_ENUM, TOK_TYPENAME});
-}
-
-IRI::XSYM *nameOf(Lexem *lexem) { return const_cast<IRI::XSYM *>(lexemXId(lexem)); }
 
 class AmbiguityBuffer {
 public:
@@ -66,6 +47,14 @@ public:
             deleteLexem(lexem);
         for (Lexem *lexem : outside)
             deleteLexem(lexem);
+    }
+
+    // Forgets what an earlier compilation left behind when a fatal diagnostic unwound it in the
+    // middle of a scan. Those lexems were taken from that compilation's tree memory, which may be
+    // gone with its tree by now, so they are dropped rather than deleted.
+    void reset() {
+        saved.clear();
+        outside.clear();
     }
 
     void save_lexem(Lexem *lexem) { saved.push_back(lexem); }
@@ -114,14 +103,14 @@ AmbiguityBuffer buffer;
 
 // 0: the name under the scan is a type, 1: it is not, 2: a pointer to member follows.
 int AmbiguityBuffer::scan_qualified_name() {
-    IRI::XSYM *name = nameOf(last_lexem());
-    IRI::SmallObject *current = FindId(name, kQualifier);
+    IRI::XSYM *name = lexemXId(last_lexem());
+    IRI::SmallObject *current = FindId(name, SK_QUALIFIER);
     if (current == nullptr && CurrentClass() != nullptr)
         current =
             FindInScope(IRI::getBlock(CurrentClass()), name, SK_CLASS, false, false, false, false);
     bool typedefFirst = false;
     if (current == nullptr) {
-        current = FindId(name, kOrdinary);
+        current = FindId(name, SK_ORDINARY);
         if (current == nullptr)
             return 1;
         switch (IRI::getObMode(current)) {
@@ -173,7 +162,7 @@ void AmbiguityBuffer::rewrite(const std::map<std::string, std::vector<Lexem *>> 
 
 int AmbiguityBuffer::resolve_function_or_initializer() {
     Lexem *first = Step();
-    if (first->code != LEX_IDENTIFIER || isSpecifierKeyword(first->code))
+    if (first->code != LEX_IDENTIFIER)
         return TOK_LPAREN;
     takeAndSave();
     int taken = 1;
@@ -189,8 +178,8 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
             switch_ambiguity();
             return TOK_LPAREN;
         }
-        IRI::XSYM *name = nameOf(saved.front());
-        if (FindId(name, kOrdinary) != nullptr && CurrentLevel() != 0) {
+        IRI::XSYM *name = lexemXId(saved.front());
+        if (FindId(name, SK_ORDINARY) != nullptr && CurrentLevel() != 0) {
             switch_ambiguity();
             return TOK_LPAREN;
         }
@@ -224,16 +213,23 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
         return TOK_EMPTY_PARAMS;
     }
 
-    // The parameter declarations, each name's first declaration kept.
+    // The parameter declarations, each name's first declaration kept. The declarators of one
+    // declaration share its specifier lexems, so `declarationLexems` owns every lexem read here;
+    // rewrite() puts copies into the list.
     std::map<std::string, std::vector<Lexem *>> declarations;
+    std::vector<Lexem *> declarationLexems;
     while (current->code != TOK_LBRACE && current->code != LEX_EOF) {
+        declarationLexems.push_back(current);
         std::vector<Lexem *> specifiers{current};
         if (isOneOf(current->code, {LEX_STRUCT, LEX_UNION, LEX_ENUM})) {
             specifiers.push_back(take());
+            declarationLexems.push_back(specifiers.back());
         } else {
-            while (isStandardType(Step()->code) || Step()->code == LEX_CONST ||
-                   Step()->code == LEX_VOLATILE)
+            while (isStandardTypeKeyword(Step()->code) || Step()->code == LEX_CONST ||
+                   Step()->code == LEX_VOLATILE) {
                 specifiers.push_back(take());
+                declarationLexems.push_back(specifiers.back());
+            }
         }
         for (;;) {
             std::vector<Lexem *> declarator = specifiers;
@@ -256,6 +252,7 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
                 if (declared == nullptr && lexem->code == LEX_IDENTIFIER)
                     declared = lexemIdent(lexem);
                 declarator.push_back(lexem);
+                declarationLexems.push_back(lexem);
             }
             if (declared != nullptr)
                 declarations.try_emplace(declared, declarator);
@@ -271,19 +268,19 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
             }
         }
     }
-    if (current->code == TOK_LBRACE) {
+    // Only a "{" makes the list a prototype; the end of input, met after the ")", leaves it.
+    if (current->code == TOK_LBRACE)
         rewrite(declarations);
-        save_lexem(current);
-    } else {
-        save_lexem(current); // the end of input, met after the ")"
-    }
+    save_lexem(current);
+    for (Lexem *lexem : declarationLexems)
+        deleteLexem(lexem);
     switch_ambiguity();
     return TOK_LPAREN;
 }
 
 } // namespace
 
-void InitAmbiguity() {}
+void InitAmbiguity() { buffer.reset(); }
 
 int FunctionOrInitializer() { return buffer.resolve_function_or_initializer(); }
 

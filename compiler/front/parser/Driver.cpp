@@ -29,7 +29,7 @@ constexpr int kNoToken = -2;
 struct TrialSlot {
     int16_t origin;      // state on top when the trial began
     int16_t alternative; // position in the origin state's alternative list
-    int16_t undoMark;    // the alternative while undoable, -1 once settled
+    bool settled;        // the trial can no longer be undone
     int32_t depth;       // index of the origin state's slot
     int32_t savedChar;   // yychar when the trial began
     SemanticValue savedValue;
@@ -47,15 +47,25 @@ public:
 
     void settle(int level) {
         if (level >= 0 && level < openTrials)
-            ring[level].undoMark = -1;
+            ring[level].settled = true;
     }
 
 private:
     enum class Step { NewState, TrialLookup, Action, Default, BeginTrial, Reduce, Error, Recover };
 
-    bool grow();
-    bool room() { return top + 1 < capacity || grow(); }
+    void grow();
+    // Makes room for one more slot on the stacks.
+    void room() {
+        if (top + 1 >= capacity)
+            grow();
+    }
     int symbolOf(int token) const;
+    // Makes the newest pushed-back token the lookahead.
+    void popPushedToken() {
+        --pushedTokens;
+        yychar = pushBack[pushedTokens].token;
+        yylval = pushBack[pushedTokens].value;
+    }
     void fetchLookahead();
     int trialAt(int origin, int alternative) const {
         return t.yytryno[t.yysttries[origin] + alternative];
@@ -103,7 +113,7 @@ Automaton *running = nullptr;
     throw Abandoned{};
 }
 
-bool Automaton::grow() {
+void Automaton::grow() {
     if (capacity >= kMaxDepth)
         overflow();
     const int larger = capacity * 2 < kMaxDepth ? capacity * 2 : kMaxDepth;
@@ -118,7 +128,6 @@ bool Automaton::grow() {
     states = heapStates.get();
     values = heapValues.get();
     capacity = larger;
-    return true;
 }
 
 int Automaton::symbolOf(int token) const {
@@ -132,13 +141,10 @@ int Automaton::symbolOf(int token) const {
 void Automaton::fetchLookahead() {
     if (yychar != kNoToken)
         return;
-    if (pushedTokens > 0) {
-        --pushedTokens;
-        yychar = pushBack[pushedTokens].token;
-        yylval = pushBack[pushedTokens].value;
-    } else {
+    if (pushedTokens > 0)
+        popPushedToken();
+    else
         yychar = hooks.lex();
-    }
     if (yychar <= 0)
         yychar = 0;
 }
@@ -148,7 +154,7 @@ void Automaton::fetchLookahead() {
 bool Automaton::undoSearch() {
     while (openTrials > 0) {
         TrialSlot &slot = ring[openTrials - 1];
-        if (slot.undoMark == -1) {
+        if (slot.settled) {
             if (openTrials == 1)
                 return false;
             --openTrials;
@@ -170,11 +176,8 @@ bool Automaton::undoSearch() {
 
 Automaton::Step Automaton::beginTrial() {
     const int trial = pending;
-    if (yychar == kNoToken && pushedTokens > 0) {
-        --pushedTokens;
-        yychar = pushBack[pushedTokens].token;
-        yylval = pushBack[pushedTokens].value;
-    }
+    if (yychar == kNoToken && pushedTokens > 0)
+        popPushedToken();
     if (pushedTokens > 0)
         FatalError(errorInternal, "trial began while tokens were pushed back");
     if (openTrials >= TRIAL_SLOTS)
@@ -190,7 +193,7 @@ Automaton::Step Automaton::beginTrial() {
     }
     slot.origin = static_cast<int16_t>(state);
     slot.alternative = static_cast<int16_t>(alternative);
-    slot.undoMark = static_cast<int16_t>(answer == 0 ? alternative : -1);
+    slot.settled = answer != 0;
     slot.depth = top;
     ++openTrials;
     state = t.yytries[trial].entryState;
@@ -219,7 +222,7 @@ Automaton::Step Automaton::reduce() {
             --openTrials;
             state = slot.origin;
             states[top] = slot.origin;
-            if (slot.undoMark != -1)
+            if (!slot.settled)
                 hooks.notify(static_cast<int16_t>(trial), openTrials, yyCommit, 0);
             if (record.kind == TrialToken) {
                 if (yychar != kNoToken) {

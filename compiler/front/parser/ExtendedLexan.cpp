@@ -4,8 +4,8 @@
 // into one token where the grammar needs it (an empty parameter list, "[]", "=default", a comma
 // before "}"); inside template headers ">" and ">>" close the header.
 //
-// The classifier keeps no state of its own between calls except the row of the lexem being
-// classified; everything else is the token layer's settings.
+// The classifier keeps no state of its own between calls but its table, whose length-type rows
+// mapLengthTypes fills; everything else is the token layer's settings.
 
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/app/kernel/Diagnostics.h"
@@ -29,7 +29,6 @@
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 
-#include <cstdarg>
 #include <string>
 
 namespace QOR::FEC {
@@ -56,22 +55,6 @@ struct LexTableRows {
 };
 
 LexTableRows LexTable;
-const LexRow *LexInfo = nullptr;
-
-IRI::Node *nodeAt(int tag, Lexem *lexem) {
-    return CreateNodeByLexem(static_cast<IRI::NodeTag>(tag), lexem);
-}
-
-void warningAt(ErrorCode code, Lexem *lexem, ...) {
-    if (!optWarnings() || optQuiets(code))
-        return;
-    va_list args;
-    va_start(args, lexem);
-    OutputLexem(SHL::mtWarning, code, lexem, args);
-    va_end(args);
-    if (!postponedMode())
-        newWarning(code);
-}
 
 bool isEllipsis(int code) { return code == TOK_ELLIPSIS || code == LEX_ELLIPSIS; }
 
@@ -82,11 +65,6 @@ void specifierValue(uint64_t mask) {
     yylval.specifier.specs.bits = mask;
 }
 
-// The next lexem is consumed when it has the code.
-bool follows(int code) { return Del(code); }
-
-IRI::XSYM *identOf(Lexem *lexem) { return const_cast<IRI::XSYM *>(lexemXId(lexem)); }
-
 // "sizeof" followed by "...": the operand must name a parameter pack. After an error the value
 // is an INTEGER 0 node, so that no later pass meets a SIZEOF node without operand.
 void sizeofPack(Lexem *keyword) {
@@ -94,7 +72,7 @@ void sizeofPack(Lexem *keyword) {
     bool valid = false;
     if (ident_()) {
         IRI::XSYM *name = lastId();
-        IRI::SmallObject *object = FindId(name, 1);
+        IRI::SmallObject *object = FindId(name, SK_ORDINARY);
         if (object == nullptr) {
             MakeErrorLexem(errorUndefinedIdentifier, lastLexem(), name->text);
         } else if (!IRI::getPack(object)) {
@@ -108,7 +86,7 @@ void sizeofPack(Lexem *keyword) {
         MakeErrorLexem(errorIdentifierExpected, Step());
     }
     if (!valid) {
-        yylval.node = nodeAt(IRI::N_INTEGER, keyword);
+        yylval.node = CreateNodeByLexem(IRI::N_INTEGER, keyword);
         IRI::Semantic(yylval.node) = IRI::PutIdent("0");
     }
     WaitDel(TOK_RPAREN);
@@ -129,8 +107,7 @@ void stringLiteral(int code) {
     if (lexem->ud != nullptr) {
         yylval.node = selectLiteralOperator(lexem, node);
     } else if (code == LEX_CHARACTER && getFeature(featureCharLiteralIsInt) && lexem->len == 1) {
-        yylval.node =
-            CreateTypeConversion(IRI::CreateType(static_cast<IRI::TPCODE>(7)), node, false, false);
+        yylval.node = CreateTypeConversion(IRI::CreateType(IRI::TP_INT), node, false, false);
     }
 }
 
@@ -152,15 +129,15 @@ int externLinkage(Lexem *keyword) {
 int namespaceDefinition(Lexem *keyword, bool isInline) {
     if (ident_()) {
         IRI::XSYM *name = lastId();
-        if (!isInline && follows(TOK_ASSIGN)) {
+        if (!isInline && Del(TOK_ASSIGN)) {
             ProcessNamespaceAlias(name);
             return TOK_NAMESPACE_ALIAS;
         }
-        if (follows(TOK_LBRACE)) {
+        if (Del(TOK_LBRACE)) {
             yylval.object.object = NewNamespace(name, isInline);
             return TOK_NAMESPACE_DEF;
         }
-    } else if (follows(TOK_LBRACE)) {
+    } else if (Del(TOK_LBRACE)) {
         yylval.object.object = NewNamespace(nullptr, false);
         return TOK_NAMESPACE_DEF;
     }
@@ -170,8 +147,7 @@ int namespaceDefinition(Lexem *keyword, bool isInline) {
 }
 
 // The table path: a keyword whose row gives its token.
-int tablePath(Lexem *lexem, int code, bool &inlineNamespace) {
-    const LexRow &row = *LexInfo;
+int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) {
     Forget();
     const bool access = code >= LEX_PRIVATE && code <= LEX_PUBLIC;
     if (row.then != 0 && (!access || !InClassHeader()))
@@ -182,21 +158,20 @@ int tablePath(Lexem *lexem, int code, bool &inlineNamespace) {
             WasFriend = 1;
         if (code == LEX_STATIC)
             WasStatic = 1;
-        const bool specifier = (code >= LEX_CHAR && code <= LEX_VOLATILE) || code == 383 ||
-                               code == 374 || code == TOK_FRIEND || code == TOK_TYPEDEF ||
-                               code == 408 || code == LEX_BOOL;
+        const bool specifier = (code >= LEX_CHAR && code <= LEX_VOLATILE) || code == TOK___INT64 ||
+                               code == TOK_BIT || code == TOK_FRIEND || code == TOK_TYPEDEF ||
+                               code == TOK_CONSTEXPR || code == LEX_BOOL;
         if (specifier) {
             specifierValue(value);
             if (code == TOK_TYPEDEF)
                 SetState(stateDecl);
-            if ((code >= LEX_CHAR && code <= LEX_VOID) || code == LEX_BOOL || code == 374 ||
-                code == 383)
+            if (isStandardTypeKeyword(code))
                 return TOK_STDTYPESPEC;
         } else {
             yylval.mask.mask = value;
         }
     } else if (row.node != 0) {
-        yylval.node = nodeAt(row.node, lexem);
+        yylval.node = CreateNodeByLexem(static_cast<IRI::NodeTag>(row.node), lexem);
     }
 
     switch (code) {
@@ -220,24 +195,24 @@ int tablePath(Lexem *lexem, int code, bool &inlineNamespace) {
             return externLinkage(lexem);
         break;
     case LEX_INLINE:
-        if (follows(LEX_VIRTUAL)) {
+        if (Del(LEX_VIRTUAL)) {
             value |= 0x2;
             yylval.mask.mask = value;
         }
-        if (follows(LEX_NAMESPACE)) {
+        if (Del(LEX_NAMESPACE)) {
             inlineNamespace = true;
             return namespaceDefinition(lexem, true);
         }
         break;
     case LEX_VIRTUAL:
-        if (follows(LEX_INLINE))
+        if (Del(LEX_INLINE))
             yylval.mask.mask = value | 0x1;
         break;
     case LEX_NAMESPACE:
         return namespaceDefinition(lexem, inlineNamespace);
     case LEX_USING:
         SetState(stateDecl);
-        if (follows(LEX_NAMESPACE))
+        if (Del(LEX_NAMESPACE))
             return TOK_USING_NAMESPACE;
         AfterUsing = true;
         break;
@@ -253,7 +228,7 @@ int tablePath(Lexem *lexem, int code, bool &inlineNamespace) {
         if (!InTemplateHeader() && WeAreInTemplateDeclaration == 0)
             MakeErrorLexem(errorTypenameOutsideTemplate, lexem);
         else if (InClassHeader() || InCtorInit())
-            warningAt(warningTypenameInBase, lexem);
+            MakeWarningLexem(warningTypenameInBase, lexem);
         break;
     case TOK_DECLTYPE:
         yylval = {};
@@ -273,7 +248,7 @@ int tablePath(Lexem *lexem, int code, bool &inlineNamespace) {
         if (code >= LEX_INTEGER_LITERAL && code <= LEX_LONG_DOUBLE_FLOAT_LITERAL)
             numericLiteral(lexem);
         else if ((code >= LEX_CHARACTER && code <= LEX_WIDE_STRING) ||
-                 (code >= 10529 && code <= 10533))
+                 (code >= LEX_CHAR16_CHARACTER && code <= LEX_UTF32_STRING))
             stringLiteral(code);
         break;
     }
@@ -321,16 +296,16 @@ int templateTypeParameter(int code, IRI::SmallObject *pending) {
 }
 
 int identifier(Lexem *lexem) {
-    IRI::XSYM *name = identOf(lexem);
+    IRI::XSYM *name = lexemXId(lexem);
     if (getFeature(featureComplex) && std::string(name->text) == "__I__") {
         Forget();
-        yylval.node = nodeAt(138, lexem);
+        yylval.node = CreateNodeByLexem(IRI::N_IMAGINARY_UNIT, lexem);
         return TOK_PRIMARYEXPR;
     }
     if (inLambdaIntroducer) {
         Forget();
         yylval = {};
-        yylval.object.object = FindId(name, 1);
+        yylval.object.object = FindId(name, SK_ORDINARY);
         if (yylval.object.object == nullptr)
             MakeErrorLexem(errorUndefinedIdentifier, lastLexem(), name->text);
         return TOK_LAMBDA_INTRODUCER;
@@ -381,7 +356,7 @@ int identifier(Lexem *lexem) {
 // "(": the empty list, "(...)", or an opening parenthesis, where an old-style identifier list
 // may be rewritten first.
 int openParenthesis(Lexem *lexem) {
-    if (follows(TOK_RPAREN)) {
+    if (Del(TOK_RPAREN)) {
         AfterOperator = false;
         const uint64_t cv = CVQualCode(nullptr);
         if (cv != 0) {
@@ -410,22 +385,33 @@ int openParenthesis(Lexem *lexem) {
     return token;
 }
 
+// After "delete" or "::delete": an optional "[]". A size inside the brackets is skipped; it is
+// a warning after "::", and after "delete" alone an error unless the old style or the dialect's
+// feature allows it.
+int deleteExpression(Lexem *keyword, bool global) {
+    bool array = false;
+    if (Del(TOK_LBRACKET)) {
+        if (!Del(TOK_RBRACKET)) {
+            SkipUntil(TOK_RBRACKET);
+            if (global || optOldStyle() || getFeature(featureOldDeleteSize))
+                MakeWarningLexem(errorDeleteArraySize, keyword);
+            else
+                MakeErrorLexem(errorDeleteArraySize, keyword);
+        }
+        array = true;
+    }
+    const IRI::NodeTag tag = global ? (array ? IRI::N_GLOBAL_DELETE_ARRAY : IRI::N_GLOBAL_DELETE)
+                                    : (array ? IRI::N_DELETE_ARRAY : IRI::N_DELETE);
+    yylval.node = CreateNodeByLexem(tag, keyword);
+    return TOK_DELETEX;
+}
+
 int globalScope(Lexem *) {
     Lexem *next = Step();
     switch (next->code) {
-    case LEX_DELETE: {
+    case LEX_DELETE:
         Forget();
-        int tag = 66;
-        if (follows(TOK_LBRACKET)) {
-            if (!follows(TOK_RBRACKET)) {
-                SkipUntil(TOK_RBRACKET);
-                warningAt(errorDeleteArraySize, next);
-            }
-            tag = 68;
-        }
-        yylval.node = nodeAt(tag, next);
-        return TOK_DELETEX;
-    }
+        return deleteExpression(next, true);
     case LEX_OPERATOR:
         Forget();
         AddQualification(DisplayScope(0), nullptr);
@@ -450,26 +436,10 @@ int globalScope(Lexem *) {
     }
 }
 
-int deleteExpression(Lexem *lexem) {
-    int tag = 65;
-    if (follows(TOK_LBRACKET)) {
-        if (!follows(TOK_RBRACKET)) {
-            SkipUntil(TOK_RBRACKET);
-            if (optOldStyle() || getFeature(featureOldDeleteSize))
-                warningAt(errorDeleteArraySize, lexem);
-            else
-                MakeErrorLexem(errorDeleteArraySize, lexem);
-        }
-        tag = 67;
-    }
-    yylval.node = nodeAt(tag, lexem);
-    return TOK_DELETEX;
-}
-
 // The argument text of an unknown attribute: "(" and each lexem's spelling with a blank after
 // every one but the closing ")".
 std::string readAttributeArg() {
-    if (!follows(TOK_LPAREN))
+    if (!Del(TOK_LPAREN))
         return "";
     std::string text = "(";
     int depth = 1;
@@ -487,13 +457,18 @@ std::string readAttributeArg() {
     }
 }
 
+// A malformed attribute: reported, and the rest of the list is skipped up to its "]]".
+void illegalAttribute(Lexem *at) {
+    MakeErrorLexem(errorIllegalAttribute, at);
+    SkipUntil(TOK_RBRACKET);
+    WaitDel(TOK_RBRACKET);
+}
+
 // One attribute after "[[" or after "," inside an open list; 0 when it was malformed.
 int attribute() {
     Lexem *first = Step();
     if (!restoreIdentifier(first)) {
-        MakeErrorLexem(errorIllegalAttribute, first);
-        SkipUntil(TOK_RBRACKET);
-        WaitDel(TOK_RBRACKET);
+        illegalAttribute(first);
         return 0;
     }
     Forget();
@@ -503,9 +478,7 @@ int attribute() {
         Forget();
         Lexem *second = Step();
         if (!restoreIdentifier(second)) {
-            MakeErrorLexem(errorIllegalAttribute, second);
-            SkipUntil(TOK_RBRACKET);
-            WaitDel(TOK_RBRACKET);
+            illegalAttribute(second);
             return 0;
         }
         Forget();
@@ -514,20 +487,25 @@ int attribute() {
         at = second;
     }
     const int code = getAttrCode(ns.empty() ? nullptr : ns.c_str(), name.c_str());
-    yylval.node = nodeAt(159, at);
+    yylval.node = CreateNodeByLexem(IRI::N_ATTRIBUTE, at);
     afterAttribute = true;
     if (code != 0) {
         IRI::Reserve(yylval.node) = reinterpret_cast<void *>(static_cast<intptr_t>(code));
         return 418;
     }
     const std::string full = ns.empty() ? name : ns + "::" + name;
-    warningAt(warningUnknownAttribute, at, full.c_str());
+    MakeWarningLexem(warningUnknownAttribute, at, full.c_str());
     const std::string text = full + readAttributeArg();
     IRI::Semantic(yylval.node) = IRI::PutIdent(text.c_str());
     return 419;
 }
 
 } // namespace
+
+bool isStandardTypeKeyword(int code) {
+    return (code >= LEX_CHAR && code <= LEX_VOID) || code == LEX_BOOL || code == TOK_BIT ||
+           code == TOK___INT64;
+}
 
 IRI::Node *CreateNodeByLexem(IRI::NodeTag tag, Lexem *lexem) {
     IRI::Node *node = IRI::CreateNode(tag);
@@ -541,8 +519,8 @@ bool restoreIdentifier(Lexem *lexem) {
         return true;
     const int code = lexem->code;
     const bool literal = (code >= LEX_INTEGER_LITERAL && code <= LEX_WIDE_STRING) ||
-                         (code >= 10529 && code <= 10533) || code == LEX_LONG_LONG_LITERAL ||
-                         code == LEX_UNSIGNED_LONG_LONG_LITERAL;
+                         (code >= LEX_CHAR16_CHARACTER && code <= LEX_UTF32_STRING) ||
+                         code == LEX_LONG_LONG_LITERAL || code == LEX_UNSIGNED_LONG_LONG_LITERAL;
     if (lexem->id != nullptr && code >= 350 && code != TOK_PRAGMA && !literal) {
         lexem->code = LEX_IDENTIFIER;
         return true;
@@ -568,20 +546,23 @@ void mapLengthTypes() {
     if (!getFeature(featureLengthTypes))
         return;
     struct Basic {
-        int code;
+        IRI::TPCODE code;
         uint64_t mask;
-    } basics[] = {{2, 0x100}, {5, 0x200}, {7, 0x400}, {9, 0x800}, {11, 0x80000800}};
+    } basics[] = {{IRI::TP_CHAR, 0x100},
+                  {IRI::TP_SHORT, 0x200},
+                  {IRI::TP_INT, 0x400},
+                  {IRI::TP_LONG, 0x800},
+                  {IRI::TP_LLONG, 0x80000800}};
     const int bits[] = {8, 16, 32, 64};
     int next = 0;
     for (int i = 0; i < 4; ++i) {
-        while (next < 5 && getTypePrecision(IRI::CreateType(
-                               static_cast<IRI::TPCODE>(basics[next].code))) < bits[i])
+        while (next < 5 && getTypePrecision(IRI::CreateType(basics[next].code)) < bits[i])
             ++next;
         if (next == 5) {
             setFeature(featureLengthTypes, false);
             return;
         }
-        LexTable.rows[lexInfoIndex(380 + i)].value = basics[next].mask;
+        LexTable.rows[lexInfoIndex(TOK___INT8 + i)].value = basics[next].mask;
     }
 }
 
@@ -625,8 +606,8 @@ int ExtendedLexan() {
                 return c;
             yylval = {};
             yylval.name.qualified = QualStruct();
-            IRI::Node *member = nodeAt(93, l);
-            IRI::Semantic(member) = identOf(l);
+            IRI::Node *member = CreateNodeByLexem(IRI::N_MEMBER, l);
+            IRI::Semantic(member) = lexemXId(l);
             setQualMemberNode(yylval.name.qualified, member);
             return TOK_IDENTIFIER;
         }
@@ -645,10 +626,8 @@ int ExtendedLexan() {
                 afterAttribute = false;
                 continue;
             }
-            MakeErrorLexem(errorIllegalAttribute, l);
             Forget();
-            SkipUntil(TOK_RBRACKET);
-            WaitDel(TOK_RBRACKET);
+            illegalAttribute(l);
             afterAttribute = false;
             continue;
         }
@@ -675,7 +654,8 @@ int ExtendedLexan() {
                     yylval.node = selectLiteralOperator(l, nullptr);
                     return TOK_PRIMARYEXPR;
                 }
-                yylval.node = nodeAt(c == LEX_LONG_LONG_LITERAL ? 128 : 129, l);
+                yylval.node = CreateNodeByLexem(
+                    c == LEX_LONG_LONG_LITERAL ? IRI::N_LL_INTEGER : IRI::N_ULL_INTEGER, l);
                 SetSem(yylval.node, IRI::PutIdent(lexemText(l)), false);
                 return TOK_PRIMARYEXPR;
             }
@@ -683,8 +663,8 @@ int ExtendedLexan() {
 
         const bool tabled = (c >= 350 && c <= 428) || (c >= 10380 && c <= 10533);
         if (tabled) {
-            LexInfo = &LexTable.rows[lexInfoIndex(c)];
-            if (LexInfo->token != 0) {
+            const LexRow &row = LexTable.rows[lexInfoIndex(c)];
+            if (row.token != 0) {
                 if (c == TOK_TYPENAME && InTempl() && !inTemplateDefault) {
                     Forget();
                     setFromTypename(true);
@@ -692,7 +672,7 @@ int ExtendedLexan() {
                         return templateTypeParameter(c, pendingParameter);
                     return TOK_TYPENAME;
                 }
-                return tablePath(l, c, inlineNamespace);
+                return tablePath(row, l, c, inlineNamespace);
             }
         }
 
@@ -734,7 +714,7 @@ int ExtendedLexan() {
                 ++text;
                 form += 2;
             }
-            yylval.node = nodeAt(IRI::N_ASM, l);
+            yylval.node = CreateNodeByLexem(IRI::N_ASM, l);
             IRI::Semantic(yylval.node) = const_cast<char *>(text);
             IRI::Reserve(yylval.node) = reinterpret_cast<void *>(static_cast<intptr_t>(form));
             return TOK_INLINEASSEMBLERDECL;
@@ -775,9 +755,9 @@ int ExtendedLexan() {
         case LEX_ASM:
             if (IRI::SmallObject *function = CurrentFunction(false))
                 IRI::setHasAsm(function, true);
-            if (follows(TOK_LPAREN) && Step()->code == LEX_STRING) {
+            if (Del(TOK_LPAREN) && Step()->code == LEX_STRING) {
                 Forget();
-                yylval.node = nodeAt(IRI::N_ASM, l);
+                yylval.node = CreateNodeByLexem(IRI::N_ASM, l);
                 const std::string text =
                     GetString(static_cast<const TreeString *>(lastStringLexem()->id));
                 IRI::Semantic(yylval.node) = IRI::PutIdent(text.c_str());
@@ -789,7 +769,7 @@ int ExtendedLexan() {
             yylval.node = nullptr;
             return TOK_INLINEASSEMBLERDECL;
         case LEX_DELETE:
-            return deleteExpression(l);
+            return deleteExpression(l, false);
         case LEX_OPERATOR: {
             const int token = SpecialFunctionId(nullptr, false);
             AfterOperator = token == TOK_CONVFUNID;
@@ -798,7 +778,7 @@ int ExtendedLexan() {
         case TOK_GREATER:
             if (WeAreInTemplateHeader != 0 && TemplateBalance == 0)
                 return TOK_TEMPLATE_GREATER;
-            yylval.node = nodeAt(17, l);
+            yylval.node = CreateNodeByLexem(IRI::N_GR_THAN, l);
             return TOK_GREATER;
         case TOK_CATCH:
         case TOK_TRY:
@@ -815,7 +795,7 @@ int ExtendedLexan() {
             }
             return TOK_ENUM;
         case TOK_TEMPLATE:
-            if (follows(LEX_LESS)) {
+            if (Del(LEX_LESS)) {
                 if (!LegalTemplatePosition())
                     MakeErrorLexem(errorTemplateContext, l);
                 IncTemplateHeaderLevel();
@@ -843,33 +823,33 @@ int ExtendedLexan() {
                 }
                 Recall();
             }
-            yylval.node = nodeAt(75, l);
+            yylval.node = CreateNodeByLexem(IRI::N_COMPLMNT, l);
             return TOK_TILDE;
         case TOK_INC:
         case TOK_DEC:
-            yylval.node = nodeAt(c == TOK_INC ? 76 : 77, l);
+            yylval.node = CreateNodeByLexem(c == TOK_INC ? IRI::N_PRE_INC : IRI::N_PRE_DEC, l);
             return c;
         case TOK_LBRACKET:
-            if (follows(TOK_LBRACKET)) {
+            if (Del(TOK_LBRACKET)) {
                 if (const int token = attribute())
                     return token;
                 continue;
             }
             if (WasNew != 0)
                 return TOK_LBRACKET;
-            if (follows(TOK_RBRACKET))
+            if (Del(TOK_RBRACKET))
                 return TOK_BRACKETS;
             return WasProperty == 1 ? TOK_PROPERTY_LBRACKET : TOK_LBRACKET;
         case TOK_COLON:
             return TOK_COLON;
         case TOK_ASSIGN:
-            if (follows(LEX_DEFAULT))
+            if (Del(LEX_DEFAULT))
                 return TOK_EQ_DEFAULT;
-            yylval.node = nodeAt(44, l);
+            yylval.node = CreateNodeByLexem(IRI::N_ASSIGN, l);
             return TOK_ASSIGN;
         case TOK_STAR:
         case TOK_AMP:
-            yylval.node = nodeAt(c == TOK_STAR ? 11 : 24, l);
+            yylval.node = CreateNodeByLexem(c == TOK_STAR ? IRI::N_MULT : IRI::N_AND, l);
             return c;
         case TOK_COMMA:
             if (isEllipsis(Step()->code)) {
@@ -880,7 +860,7 @@ int ExtendedLexan() {
                     --TemplateBalance;
                 return TOK_ELLIPSIS_RPAREN;
             }
-            if (follows(TOK_RBRACE))
+            if (Del(TOK_RBRACE))
                 return TOK_COMMA_RBRACE;
             return TOK_COMMA;
         case TOK_RBRACE:
@@ -898,7 +878,7 @@ int ExtendedLexan() {
                 WasClass = 0;
                 AfterClass = 0;
             }
-            yylval.node = nodeAt(IRI::N_EMPTY, l);
+            yylval.node = CreateNodeByLexem(IRI::N_EMPTY, l);
             return TOK_LBRACE;
         default:
             return c;

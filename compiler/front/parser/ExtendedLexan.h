@@ -138,6 +138,9 @@ int yylex();
 int ExtendedLexan();
 // The row of the classifier's table for a lexem code above 349.
 constexpr int lexInfoIndex(int code) { return code > 10379 ? code - 10301 : code - 350; }
+// True for the keywords that name a standard type on their own: char, short, int, long, signed,
+// unsigned, float, double, wchar_t, void, bool, bit and __int64.
+bool isStandardTypeKeyword(int code);
 // A node of the tag at the lexem's source position.
 IRI::Node *CreateNodeByLexem(IRI::NodeTag tag, Lexem *lexem);
 // True for an identifier; a keyword lexem that carries its name becomes an identifier.

@@ -95,6 +95,38 @@ TEST_F(Diagnostics, PositionsOfTokens) {
     EXPECT_EQ(ErrStatistics.errors, 4);
 }
 
+TEST_F(Diagnostics, WarningsAtTokensAreGatedAndCountedAsWarnings) {
+    host.lexems.insert_or_assign(lexem(0), QOR::FTB::SourcePos(0, 7, 2));
+    MakeWarningLexem(ErrorCode(888), lexem(0), "vendor");
+    EXPECT_EQ(host.take(),
+              "/src/t.cpp (7, 2): warning 0888: unknown attribute 'vendor' is ignored\n");
+    EXPECT_EQ(ErrStatistics.warnings, 1);
+    EXPECT_EQ(ErrStatistics.errors, 0);
+    EXPECT_EQ(LastMessage.warnings, 888);
+
+    // In a trial the warning is held with the token's position and not counted yet.
+    postpone = true;
+    MakeWarningLexem(ErrorCode(888), lexem(0), "held");
+    postpone = false;
+    EXPECT_EQ(host.take(), "");
+    EXPECT_EQ(ErrStatistics.warnings, 1);
+    ASSERT_EQ(host.held.size(), 1u);
+    EXPECT_EQ(host.held[0].text, "unknown attribute 'held' is ignored");
+    EXPECT_EQ(host.held[0].line, 7);
+    EXPECT_EQ(host.held[0].col, 2);
+
+    // A silenced code, and every code under -w, is neither shown nor counted.
+    Options quiet;
+    quiet.setQuiets(888, true);
+    setOptions(&quiet);
+    MakeWarningLexem(ErrorCode(888), lexem(0), "quiet");
+    optSetWarnings(false);
+    MakeWarningLexem(ErrorCode(151), lexem(0));
+    EXPECT_EQ(host.take(), "");
+    EXPECT_EQ(ErrStatistics.warnings, 1);
+    setOptions(&given);
+}
+
 TEST_F(Diagnostics, FatalErrorsAreShownCountedAndEndTheCompilation) {
     host.files.clear();
     EXPECT_THROW(FatalError(1, "x.c"), FakeFatal);

@@ -1,10 +1,12 @@
 // The token classifier and the identifier-list pre-scan over the compiler's own scanner and
 // preprocessor: C identifiers by what the lookup knows of them, keywords and folded lexem pairs
-// with their values, literal suffixes, sizeof... after its errors, the length types, and
-// old-style parameter lists rewritten, reported or left alone.
+// with their values, literal suffixes, sizeof... after its errors, the length types, one-character
+// literals of type int, pragmas set aside, and old-style parameter lists rewritten, reported or
+// left alone.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/parser/Ambiguity.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/TrialParsing.h"
@@ -152,6 +154,48 @@ TEST_F(Classifier, LengthTypesTakeTheFirstBasicTypeWideEnough) {
     fakeScopes.precision.clear();
 }
 
+TEST_F(Classifier, AOneCharacterLiteralHasTypeIntWhereTheDialectSaysSo) {
+    feature(14, true);
+    source("'a' 'ab' L'a' \"a\"");
+    EXPECT_EQ(yylex(), TOK_PRIMARYEXPR);
+    ASSERT_EQ(fakeScopes.conversions.size(), 1u);
+    IRI::TypeElem *intType = IRI::CreateType(IRI::TP_INT);
+    EXPECT_EQ(fakeScopes.conversions[0].first, intType);
+    EXPECT_EQ(fakeScopes.conversions[0].second, yylval.node);
+    EXPECT_EQ(IRI::Type(yylval.node), IRI::N_CHARACTER);
+    // Two characters, a wide character and a string keep their own types.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(yylex(), TOK_PRIMARYEXPR) << i;
+    EXPECT_EQ(yylex(), -1);
+    EXPECT_EQ(fakeScopes.conversions.size(), 1u);
+    host.take();
+
+    feature(14, false);
+    source("'a'");
+    EXPECT_EQ(yylex(), TOK_PRIMARYEXPR);
+    EXPECT_EQ(IRI::Type(yylval.node), IRI::N_CHARACTER);
+    EXPECT_EQ(fakeScopes.conversions.size(), 1u);
+}
+
+TEST_F(Classifier, PragmasAfterTheFirstTokenAreSavedBesideTheTokens) {
+    source("#pragma message(\"a\")\nint x;\n#pragma message(\"b\")\nint y;\n");
+    auto text = [](IRI::Node *pragma) {
+        return std::string(
+            GetString(static_cast<TreeString *>(IRI::Semantic(pragma->right->down))));
+    };
+    // Before any token a pragma is a token of its own.
+    EXPECT_EQ(yylex(), TOK_PRAGMA);
+    ASSERT_NE(yylval.node, nullptr);
+    EXPECT_EQ(text(yylval.node), "message(\"a\")");
+    EXPECT_TRUE(fakeScopes.pragmas.empty());
+    // Later ones go to the semantics and the tokens run on without them.
+    EXPECT_EQ(tokens(), "311:int 292:id:x 265:; 311:int 292:id:y 265:;");
+    ASSERT_EQ(fakeScopes.pragmas.size(), 1u);
+    ASSERT_NE(fakeScopes.pragmas[0], nullptr);
+    EXPECT_EQ(IRI::ReserveOffset(fakeScopes.pragmas[0]), 13);
+    EXPECT_EQ(text(fakeScopes.pragmas[0]), "message(\"b\")");
+}
+
 // Old-style parameter lists: the pre-scan runs at a "(" of a declaration while trial point 8 is
 // the one open trial.
 class PreScan : public Classifier {
@@ -194,6 +238,21 @@ TEST_F(PreScan, AListBeforeASemicolonIsReportedAndDropped) {
     feature(15, true);
     EXPECT_EQ(scanned("int f(a, b);", 2), "311:int 292:id:f | 309:() 265:;");
     EXPECT_NE(host.take().find("error 0722"), std::string::npos);
+}
+
+TEST_F(PreScan, ACompilationStartsWithoutWhatAnUnwoundScanLeft) {
+    feature(15, true);
+    declare("N", IRI::ObNamsp);
+    DeclCompleted(0);
+    source("f(N::x) { }");
+    EXPECT_EQ(yylex(), TOK_IDENTIFIER);
+    EXPECT_EQ(su->yynotify(8, 0, yyTry, 0), 0);
+    // A namespace member needs the qualified-name reader: the scan ends holding N :: x.
+    EXPECT_THROW(yylex(), SubsystemUnavailable);
+    su->abandonTrials();
+    InitAmbiguity();
+    EXPECT_EQ(scanned("g(a) { }", 1), "292:id:g | 260:( 311:int 292:id:a 261:) 258:{ 259:}");
+    EXPECT_EQ(host.take(), "");
 }
 
 TEST_F(PreScan, ListsPassUnchangedWhereTheyCannotBeOldStyle) {

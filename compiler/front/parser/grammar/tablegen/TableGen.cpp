@@ -15,6 +15,7 @@
 // Usage: kv_parser_tablegen REPORT.xml TABLES.cpp TESTDATA.cpp
 
 #include "XmlReader.h"
+#include "compiler/front/parser/ParserTables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,10 +45,12 @@ constexpr int kNonterminals = 352;    // symbols 184..535
 constexpr int kUndefinedSymbol = 536; // token numbers above 438
 constexpr int kRules = 849;
 constexpr int kTrials = 14;
-constexpr int kFlag = -32768;
 constexpr size_t kMaxReport = 64u << 20;
 
-enum Kind { TrialGoto = 0, TrialToken = 2 };
+// The flag value and the trial kinds are the driver's own.
+using QOR::FEC::kTableFlag;
+using QOR::FEC::TrialGoto;
+using QOR::FEC::TrialToken;
 
 // The tables of TrialPositions.def and ConflictOverrides.def, one array per kind of row: every
 // macro is empty except the one an array collects.
@@ -388,7 +391,7 @@ void checkConflictsAndOverride(Report &r) {
 // ---- The automaton as the driver sees it ----
 
 struct Row {
-    std::vector<int> action; // by terminal: >0 shift, <0 reduce, 0 none, kFlag explicit error
+    std::vector<int> action; // by terminal: >0 shift, <0 reduce, 0 none, kTableFlag explicit error
     int defaultRule = 0;
     std::map<int, int> gotos; // grammar nonterminal -> state
 };
@@ -485,7 +488,7 @@ Automaton buildAutomaton(const Model &m) {
         }
         for (int sym : bs.errors)
             if (m.symbolMap[sym] >= 0)
-                row.action[m.symbolMap[sym]] = kFlag;
+                row.action[m.symbolMap[sym]] = kTableFlag;
         for (auto [sym, to] : bs.transitions) {
             if (!kept(sym, to))
                 continue;
@@ -593,8 +596,8 @@ Packed pack(const Automaton &a) {
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
         return vectors[x].entries.size() > vectors[y].entries.size();
     });
-    p.pact.assign(a.rows.size(), kFlag);
-    p.pgoto.assign(kNonterminals, kFlag);
+    p.pact.assign(a.rows.size(), kTableFlag);
+    p.pgoto.assign(kNonterminals, kTableFlag);
     std::vector<bool> used;
     std::set<int> bases;
     // Vectors of one kind with the same entries share their place: a lookup through either finds

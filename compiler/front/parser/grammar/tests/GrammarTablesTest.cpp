@@ -160,7 +160,7 @@ const char *printableName(int token) {
     return nullptr;
 }
 
-// A symbol as the grammar's description writes it.
+// A symbol as Grammar.y writes it.
 std::string described(int symbol) {
     if (symbol == 1)
         return "error";

@@ -6,6 +6,7 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/parser/ParserTables.h"
+#include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/tests/GrammarTestData.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,9 @@ const Row kRows[] = {
 #undef UNBUILT
 #undef BUILT
 
-// The stand-ins never look at the values, so opaque storage serves as the semantic records.
-alignas(8) unsigned char storage[2][64];
-SemanticValue &value(int i) { return *reinterpret_cast<SemanticValue *>(storage[i]); }
+// The stand-ins never look at the values: value(0) is the result, value(1) the right-hand side.
+SemanticValue values[2]{};
+SemanticValue &value(int i) { return values[i]; }
 
 TEST(RuleActions, RowsNameTheirRulesInOrder) {
     const ParserTables &t = grammarTables();
