@@ -38,6 +38,17 @@ bool isMember(SmallObject *f) {
 bool isStaticMember(SmallObject *f) { return isMember(f) && getStorage(f) == ST_STATIC; }
 SmallObject *ownerOf(SmallObject *f) { return f != nullptr ? getMembOwner(f) : nullptr; }
 
+// The implicit object parameter of a member function of type type in class cls: a reference to
+// the class type with the function's cv-qualifiers, an rvalue reference for a && function.
+TypeElem *implicitObjectParameter(SmallObject *cls, TypeElem *type) {
+    TypeElem *t = getClassType(cls);
+    if (getFunC(Btype(type)))
+        t = addConst(t);
+    if (getFunV(Btype(type)))
+        t = addVolat(t);
+    return getFunRef(Btype(type)) == RQ_RVALUE ? addRRef(t) : addRef(t);
+}
+
 // Keeps the old-style option off while a resolution runs, on every way out.
 class LockOptOldStyle {
 public:
@@ -185,27 +196,16 @@ void Bestmatcher::releaseCandidates() {
 TypeElem *Bestmatcher::getHiddenPar(SmallObject *f, TypeElem *type) {
     if (type == nullptr)
         type = getType(f);
-    SmallObject *cls = implicitClass_ != nullptr ? implicitClass_ : ownerOf(f);
-    TypeElem *t = getClassType(cls);
-    if (getFunC(Btype(type)))
-        t = addConst(t);
-    if (getFunV(Btype(type)))
-        t = addVolat(t);
-    return getFunRef(Btype(type)) == RQ_RVALUE ? addRRef(t) : addRef(t);
+    return implicitObjectParameter(implicitClass_ != nullptr ? implicitClass_ : ownerOf(f), type);
 }
 
+// The candidate's own class, never the implicit class: two candidates compare their classes.
 TypeElem *Bestmatcher::getHiddenPar(int c) {
     const FuncInfoEx &x = candidates_[size_t(c)];
     SmallObject *o = x.via != nullptr ? x.via : x.function;
     SmallObject *f = x.function;
-    SmallObject *cls = ownerOf(f);
-    TypeElem *t = getClassType(cls);
-    TypeElem *type = getType(o != nullptr && getObMode(o) != ObAcc ? o : f);
-    if (getFunC(Btype(type)))
-        t = addConst(t);
-    if (getFunV(Btype(type)))
-        t = addVolat(t);
-    return getFunRef(Btype(type)) == RQ_RVALUE ? addRRef(t) : addRef(t);
+    return implicitObjectParameter(ownerOf(f),
+                                   getType(o != nullptr && getObMode(o) != ObAcc ? o : f));
 }
 
 TypeElem *Bestmatcher::getParamType(SmallObject *f, TypeElem *type, int i, SmallObject *via) {
@@ -439,9 +439,6 @@ Conv Bestmatcher::getConv(int i) const {
         return Conv(CS_NONE, nullptr, nullptr, false);
     return candidates_[size_t(best_)].conversions[i];
 }
-
-SmallObject *ConvBestmatching(TypeElem *sourceType, TypeElem *target, BestMatchCodes *code, Conv *,
-                              Node *sourceNode, bool allowExplicit);
 
 SmallObject *ConstrBestmatching(TypeElem *argType, TypeElem *classType, Node *argNode, bool report,
                                 bool allowExplicit, BestMatchCodes *code, Conv *conv) {

@@ -63,7 +63,6 @@ public:
     void setImplicitClass(IRI::SmallObject *cls) { implicitClass_ = cls; }
     void setName(IRI::XSYM *name) { name_ = name; }
     void setDropOnNoViable(bool on) { dropOnNoViable_ = on; }
-    void setErrorNode(IRI::Node *node) { errorNode_ = node; }
     void setBli(bool on) { bli_ = on; }
 
     void addFunction(IRI::SmallObject *function, IRI::SmallObject *via) override;
@@ -115,19 +114,24 @@ private:
     bool objectRvalue_;
     IRI::SmallObject *implicitClass_ = nullptr;
     IRI::XSYM *name_ = nullptr;
+    // A resolution without viable candidates returns quietly, leaving the messages to the caller.
     bool dropOnNoViable_ = false;
     bool constructorMode_ = false;
     int best_ = -1;
     int viableCount_ = 0;
     int arityRejections_ = 0;
     int offered_ = 0;
+    // Where the diagnostics are reported; chosen when the first one is given.
     IRI::Node *errorNode_ = nullptr;
     IRI::Node *funExpr_ = nullptr;
     IRI::Node *callNode_ = nullptr;
     IRI::Node *setNode_ = nullptr;
     IRI::Node *templateArgs_ = nullptr;
+    // The object a qualified callee's qualifier names and the type of the object expression:
+    // what the access checks of the chosen call are made against.
     IRI::SmallObject *namingObject_ = nullptr;
     IRI::TypeElem *objType_ = nullptr;
+    // The arguments are the elements of one braced initializer list.
     bool bli_ = false;
     bool dependent_ = false;
     bool lookupStopper_ = false;
@@ -170,7 +174,10 @@ IRI::SmallObject *assOpBestmatching(IRI::TypeElem *argType, IRI::SmallObject *cl
                                     IRI::Node *argNode, BestMatchCodes *code);
 IRI::SmallObject *defCtorBestmatching(IRI::SmallObject *cls, BestMatchCodes *code);
 
-// Whether a class has initializer-list constructors, and whether a constructor is one.
+// Whether a class has initializer-list constructors, and whether a constructor is one. Both
+// answer false on purpose: the front end does not resolve initializer-list constructors (it
+// knows no std::initializer_list class), so a braced list always goes to the choice among all
+// the constructors with the list's elements as the arguments.
 bool hasListCtors(IRI::SmallObject *cls);
 bool isListCtor(IRI::SmallObject *f);
 

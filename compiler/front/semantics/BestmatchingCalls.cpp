@@ -30,16 +30,13 @@ bool reserved(Node *set) {
            Reserve(set) != nullptr;
 }
 
-SmallObject *namedObject(Node *n) {
-    return n != nullptr && Type(n) == N_DATA_REF ? static_cast<SmallObject *>(Semantic(n))
-                                                 : nullptr;
-}
-
 // The error-type exception: a call that found no function is abandoned.
 [[noreturn]] void abandon() { throw Btype(CreateType(TP_NONE)); }
 
 } // namespace
 
+// No constructor counts as an initializer-list constructor (see the header): a braced list is
+// matched against every constructor, element by element.
 bool hasListCtors(SmallObject *) { return false; }
 bool isListCtor(SmallObject *) { return false; }
 
@@ -73,10 +70,10 @@ SmallObject *Bestmatcher::ordinaryBestmatching(Node *funExpr, Node *callArgs, Ty
     conversionMode_ = setNode_ != nullptr && Type(setNode_) == N_MEMBER_CONV;
     SmallObject *context = GetContext();
     templateInstanceContext_ = context != nullptr && (templateOfClass(context) != nullptr ||
-                                                      FEC::isFunctionByTemplate(context));
+                                                      isFunctionByTemplate(context));
     if (reserved(setNode_))
         templateInstanceContext_ = false;
-    SmallObject *named = namedObject(funExpr);
+    SmallObject *named = dataRefObject(funExpr);
     if (context != nullptr && context->kind == ObFunMemb && getFunMembNoCtorInits(context) &&
         named != nullptr && named->kind == ObFunMemb && getCtorDtor(named) == 1) {
         ctorCallInBody_ = true;
@@ -87,8 +84,8 @@ SmallObject *Bestmatcher::ordinaryBestmatching(Node *funExpr, Node *callArgs, Ty
     if (name_ == nullptr) {
         if (!candidates_.empty() && candidates_[0].function != nullptr)
             name_ = getObXIdent(candidates_[0].function);
-        else if (namedObject(setNode_) != nullptr)
-            name_ = getObXIdent(namedObject(setNode_));
+        else if (dataRefObject(setNode_) != nullptr)
+            name_ = getObXIdent(dataRefObject(setNode_));
         else if (setNode_ != nullptr && Type(setNode_) == N_MEMBER)
             name_ = static_cast<XSYM *>(Semantic(funExpr));
     }
@@ -143,7 +140,7 @@ SmallObject *BestMatching(Node *funExpr, Node *callArgs, TypeElem *objType, bool
 SmallObject *ExplicitConvBestmatching(Node *call, SmallObject *cls, TypeElem *target,
                                       TypeElem *objType, bool objConst, bool objVolatile,
                                       bool objRvalue) {
-    if (FEC::isInTemplate(cls)) {
+    if (isInTemplate(cls)) {
         if (call != nullptr)
             TypeDependent(call) = true;
         return nullptr;

@@ -97,10 +97,14 @@ bool isConvertibleToBool(TypeElem *t) {
     return grpARITHM(b) || grpPOINTER(b) || grpARRAY(b) || grpUNSCOPED_ENUM(b) || grpPTRMEMB(b);
 }
 
-bool isAssignOperator(NodeTag tag) { return tag == N_ASSIGN || (tag >= 46 && tag <= 55); }
+bool isAssignOperator(NodeTag tag) {
+    return tag == N_ASSIGN || (tag >= N_MULT_ASSIGN && tag <= N_OR_ASSIGN);
+}
 
-SmallObject *ConvBestmatching(TypeElem *sourceType, TypeElem *target, BestMatchCodes *code, Conv *,
-                              Node *sourceNode, bool allowExplicit) {
+// conv is left as it is: the user-defined conversion search that calls this records the function
+// found in its own record and leaves the rest of that record to the constructor search.
+SmallObject *ConvBestmatching(TypeElem *sourceType, TypeElem *target, BestMatchCodes *code,
+                              [[maybe_unused]] Conv *conv, Node *sourceNode, bool allowExplicit) {
     TypeElem *s = skipRefs(sourceType);
     unsigned q = getQuals(s) & 3;
     bool rvalue = !(sourceNode != nullptr && L_Value(sourceNode));

@@ -40,7 +40,7 @@ bool isClassType(TypeElem *t) { return t != nullptr && NUM(Btype(t), true) == TT
 
 bool isIntegerLiteralTag(NodeTag tag) {
     return tag == N_INTEGER || tag == N_U_INTEGER || tag == N_L_INTEGER || tag == N_UL_INTEGER ||
-           int(tag) == 128 || int(tag) == 129;
+           tag == N_LL_INTEGER || tag == N_ULL_INTEGER;
 }
 
 // The integer literal zero, looking through casts: the only null pointer constant recognised

@@ -48,6 +48,8 @@ Conv need_temp_for_ref_init(IRI::TypeElem *T, IRI::TypeElem *S, IRI::Node *E,
 
 // ---- User-defined conversion search ----
 
+// The conversion function of a class source or the converting constructor of a class target;
+// R receives what the constructor search records. targetNode and mode are not read.
 IRI::SmallObject *FindConversion(IRI::TypeElem *T, IRI::TypeElem *S, IRI::Node *targetNode,
                                  IRI::Node *E, bool *ambiguous, int mode, Conv *R, bool X);
 Conv convertOverloadedSet(IRI::TypeElem *T, IRI::Node *targetNode, IRI::Node *E, bool U);

@@ -39,12 +39,12 @@ SmallObject *FindConversion(TypeElem *T, TypeElem *S, Node *, Node *E, bool *amb
                             Conv *R, bool X) {
     *ambiguous = false;
     SmallObject *conversion = nullptr, *constructor = nullptr;
-    if (S != nullptr && grpCLASS(Btype(skipRefs(S))) && completeClass(S) != nullptr) {
-        SmallObject *C = completeClass(S);
+    SmallObject *C = S != nullptr && grpCLASS(Btype(skipRefs(S))) ? completeClass(S) : nullptr;
+    if (C != nullptr) {
         BestMatchCodes code = BM_NO_VIABLE;
         conversion = ConvBestmatching(S, T, &code, R, E, X);
         *ambiguous = code == BM_AMBIGUOUS;
-        if (conversion != nullptr && C != nullptr) {
+        if (conversion != nullptr) {
             SmallObject *owner = getMembOwner(conversion);
             if (owner != nullptr && !sameClass(owner, C) &&
                 check_class_unambigous(C, owner, 0, 0) >= 2) {
@@ -70,7 +70,7 @@ TypeElem *getFunctionNodeType(SmallObject *f, Node *E) {
     TypeElem *t = getType(f);
     if (getObMode(f) != ObFun && getStorage(f) != ST_STATIC) {
         Node *operand = E != nullptr && Type(E) == N_UNARY_AND ? Down(E) : E;
-        if (operand != nullptr && (int(Type(operand)) == 86 || int(Type(operand)) == 87))
+        if (operand != nullptr && (Type(operand) == N_DIR_PTR || Type(operand) == N_INDR_PTR))
             return addClos(t);
         return addPtrMemb(t, getMembOwner(f), nullptr);
     }

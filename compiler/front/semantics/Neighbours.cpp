@@ -1,6 +1,7 @@
 // The front-end services that scopes and lookup call in modules not built yet; see Neighbours.h.
 
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 
@@ -52,11 +53,8 @@ int pathsTo(SmallObject *derived, SmallObject *base, int depth) {
 
 } // namespace
 
-// The template questions are the tree's: they read the objects' template headers.
-bool isTemplate(SmallObject *object) { return IRI::isTemplate(object); }
-bool isTemplateParameter(SmallObject *object) { return IRI::isTemplateParameter(object); }
-bool isTemplateTypeParameter(SmallObject *object) { return IRI::isTemplateTypeParameter(object); }
-bool isFunctionByTemplate(SmallObject *function) { return IRI::isFunctionByTemplate(function); }
+// The parser's question whether an object lies in a template is the tree's (the parser's tests
+// answer it themselves).
 bool isInTemplate(SmallObject *object) { return IRI::isInTemplate(object); }
 SmallObject *getBodyLexemOriginal() { return nullptr; }
 bool templateStackNotEmpty() { return false; }

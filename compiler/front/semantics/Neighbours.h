@@ -21,12 +21,9 @@ struct ClassRepresentation;
 
 namespace QOR::FEC {
 
-// Templates: the tree answers from the objects' template headers.
-bool isTemplate(IRI::SmallObject *object);
-bool isTemplateParameter(IRI::SmallObject *object);
-bool isTemplateTypeParameter(IRI::SmallObject *object);
-bool isFunctionByTemplate(IRI::SmallObject *function);
-bool isInTemplate(IRI::SmallObject *object);
+// Templates. Whether an object is, lies in or was made from a template the tree answers
+// (IRI::isTemplate and its kin); the parser asks through ParserServices.h.
+
 // The template a class was made from (the origin of its template-instance record), or null.
 IRI::SmallObject *templateOfClass(IRI::SmallObject *cls);
 // Hides (on 0) or shows the template parameters of a class; nothing to do for a class without.

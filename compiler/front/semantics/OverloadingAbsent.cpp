@@ -1,6 +1,7 @@
 // Stand-ins for what overload resolution needs of the templates subsystem, not built yet. The
 // dependence test answers from the type as it stands (a type depends on template parameters
-// when it contains one); deduction, instantiation and partial ordering fail as not available.
+// when it contains a template parameter, a dependent qualified name, a template instance or a
+// decltype); deduction, instantiation and partial ordering fail as not available.
 // Only a function-template candidate reaches them, never a call of plain functions.
 
 #include "compiler/front/semantics/Templates.h"
@@ -18,11 +19,13 @@ namespace {
 
 bool templateErrorChecking = true;
 
+// Through pointers, references and arrays: the kinds that stand for a type still to be known are
+// the ones the typing of decltype, alignof and functional casts treats as dependent.
 int CheckTypeForTemplate(TypeElem *type, bool) {
     for (int depth = 0; type != nullptr && depth < 256; ++depth) {
-        if (type->getTag() == TT_TEMPL_PAR)
-            return 1;
         Btype b(type);
+        if (isDependentTypeTag(NUM(b, true)))
+            return 1;
         if (!grpPOINTER(b) && !grpREFERENCE(b) && !grpARRAY(b))
             return 0;
         type = NextCode(b, true, true);

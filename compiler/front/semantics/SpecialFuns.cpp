@@ -8,6 +8,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {

@@ -45,6 +45,12 @@ int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
 extern bool templateErrorChecking;
 // Non-zero when the type depends on template parameters.
 int CheckTypeForTemplate(IRI::TypeElem *type, bool flag);
+// Whether a type of this kind is known only from template arguments: a template parameter, a
+// name qualified by a dependent type, a template instance or a decltype.
+inline bool isDependentTypeTag(IRI::TypeTag tag) {
+    return tag == IRI::TT_TEMPL_PAR || tag == IRI::TT_QUAL || tag == IRI::TT_INST ||
+           tag == IRI::TT_DECLTYPE;
+}
 
 // Deduction of a function template's arguments from a call's argument types and the explicit
 // template arguments (non-zero on success), the instance for the deduced arguments, and the

@@ -30,6 +30,12 @@ using IRI::SmallObject;
 using IRI::TypeElem;
 using SourcePos = FTB::SourcePos;
 
+// The object a DATA-REF node names; null for any other node, and for no node.
+inline SmallObject *dataRefObject(Node *n) {
+    return n != nullptr && n->tag == IRI::N_DATA_REF ? static_cast<SmallObject *>(n->semantic)
+                                                     : nullptr;
+}
+
 // Module state of the statement builders and of the copy.
 extern Node *last_node;
 extern Node *GlobalDebugNode;

@@ -413,7 +413,7 @@ Node *typeConversion(TypeElem *type, Node *args) {
         TypeTag tag = NUM(b, true);
         if (grpPOINTER(b)) {
             args = CreateNode(N_INTEGER);
-        } else if (tag != TT_TEMPL_PAR && tag != TT_QUAL && tag != TT_INST && tag != TT_DECLTYPE) {
+        } else if (!isDependentTypeTag(tag)) {
             MakeError(errorUndefinedValueType, nullptr,
                       VerbalizeType(type, false, false, false).c_str());
             return nullptr;

@@ -347,10 +347,6 @@ Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body) {
 
 namespace {
 
-SmallObject *dataRefObject(Node *n) {
-    return n != nullptr && n->tag == N_DATA_REF ? static_cast<SmallObject *>(n->semantic) : nullptr;
-}
-
 // Whether owner lies on the chain of owners of an object's block.
 bool ownedBy(SmallObject *object, SmallObject *owner) {
     SmallObject *o = object->kind == ObVar ? getVarOwner(object) : nullptr;
@@ -362,8 +358,10 @@ bool ownedBy(SmallObject *object, SmallObject *owner) {
     return false;
 }
 
-// Calls check once for every direct or indirect base of cls, however many paths lead to it; the
-// walk stops when check answers false.
+// Calls check once for every direct or indirect base of cls (its real class), however many
+// paths lead to it; the walk stops when check answers false. ProcessClass in mode 4 walks the
+// same entries in the same order but once per path, so an ambiguous base, which has at least
+// two, would be reported once for each.
 bool forAllBases(SmallObject *cls, bool (*check)(SmallObject *), std::set<SmallObject *> &seen,
                  int depth = 0) {
     BlockTables *block = getClassLocals(cls);

@@ -276,8 +276,7 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
     specs->bits = SP_DECLTYPE;
     specs->typeObject = type;
     TypeTag tag = type != nullptr ? NUM(Btype(type), true) : TT_FUND;
-    bool templateType = tag == TT_TEMPL_PAR || tag == TT_INST || tag == TT_QUAL ||
-                        tag == TT_INST_ID || tag == TT_DECLTYPE;
+    bool templateType = isDependentTypeTag(tag) || tag == TT_INST_ID;
     if (incomplete != nullptr || templateType) {
         if (value != 0)
             setIncomplete(AddTypeToQual(incomplete, type, false));
@@ -330,7 +329,7 @@ bool processAlignofType(TypeElem *type, Node *at, int32_t &align) {
     if (type == nullptr)
         return false;
     TypeTag tag = NUM(Btype(type), true);
-    if (tag == TT_TEMPL_PAR || tag == TT_QUAL || tag == TT_INST || tag == TT_DECLTYPE) {
+    if (isDependentTypeTag(tag)) {
         if (at != nullptr)
             ValueDependent(at) = true;
         return false;

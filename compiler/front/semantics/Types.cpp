@@ -438,7 +438,8 @@ TSP *MakeFunction(TSP *tsp, BlockTables *params, uint64_t scale, int count, RefQ
     }
     if (tsp->count != 0) {
         int32_t current = currentCode(tsp);
-        if (current >= 1006 && current <= 1017) {
+        // A function code carries the flag of a trailing return type.
+        if (grpFUNCTION(current & ~functionCodeFlag)) {
             MakeError(errorFunctionReturnsFunction, nullptr);
             return tsp;
         }
@@ -1032,9 +1033,8 @@ TypeElem *MakeTypeId(int context, Specs specs, TSP *tsp, bool checkTemplate) {
     TypeElem *type = MakeTypeChain(specs, tsp, false, false);
     if (checkTemplate && type != nullptr)
         checkTemplateUsage(type);
-    // The code array is dropped with the record: the next EmptyType makes a fresh one.
-    tsp->codes = nullptr;
-    tsp->capacity = 0;
+    // The record goes back with its code array, which the next EmptyType reuses: the type built
+    // holds none of its cells.
     DestroyTypeSpec(tsp);
     return type;
 }

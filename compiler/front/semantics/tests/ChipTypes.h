@@ -1,5 +1,6 @@
 // The chip's fundamental types as the tests of the semantic analysis describe them: the C
-// names and, per type code, size and alignment in 32-bit units and the value bits.
+// names and, per type code, size and alignment in 32-bit units and the value bits, and the type
+// description a test's tree is given.
 
 #pragma once
 
@@ -48,5 +49,25 @@ inline const char *const typeNames[TPCODE_COUNT] = {"none",
                                                     "_Complex double",
                                                     "_Complex long double",
                                                     "std::nullptr_t"};
+
+// A description of the table, the bits of a unit and the types under the character types.
+inline IRI::TypesDescriptionImpl *describe(const Placement (&table)[TPCODE_COUNT], int charBit,
+                                           IRI::TPCODE charUnder, IRI::TPCODE wcharUnder,
+                                           IRI::TPCODE boolUnder,
+                                           IRI::TypesDescription::TypeInfo pointer) {
+    IRI::TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
+    for (int i = 0; i < TPCODE_COUNT; ++i)
+        entries[i] = {{table[i].size, table[i].alignment, table[i].bits},
+                      const_cast<char *>(typeNames[i])};
+    IRI::TypesDescriptionImpl::DataHolder d{
+        TPCODE_COUNT, entries, charUnder, wcharUnder, IRI::TP_UINT, IRI::TP_UINT, boolUnder,
+        pointer,      pointer, pointer,   {3, 1},     charBit,      {0, 0}};
+    auto *description = new IRI::TypesDescriptionImpl(&d);
+    return description;
+}
+
+inline IRI::TypesDescriptionImpl *chipDescription() {
+    return describe(chipTypes, 32, IRI::TP_SCHAR, IRI::TP_INT, IRI::TP_UINT, {1, 1});
+}
 
 } // namespace QOR::FEC::testing

@@ -210,6 +210,15 @@ TEST_F(DeclaratorTypesTest, ForbiddenCombinationsFallBack) {
     EXPECT_NE(messages().find("Function cannot return a function"), std::string::npos);
     DestroyTypeSpec(d);
 
+    // The same with a trailing return type on the inner function: its code carries the flag.
+    d = EmptyType();
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, t(TP_INT));
+    int cells = d->count;
+    MakeFunction(d, nullptr, 0, 0, RQ_NONE, nullptr, nullptr); // auto f() -> int, then ()
+    EXPECT_NE(messages().find("Function cannot return a function"), std::string::npos);
+    EXPECT_EQ(d->count, cells); // nothing appended
+    DestroyTypeSpec(d);
+
     d = EmptyType();
     MakeArray(0, d, constant(0), 0, 0); // int a[0]
     EXPECT_EQ(spell(SP_INT, d), "int [1]");
@@ -331,6 +340,19 @@ TEST_F(DeclaratorTypesTest, TypeIdContextsReportTheirSpecifiers) {
     tokenLayerHooks.newState = [] { return 0; };
     EXPECT_NE(MakeTypeId(6, specs(SP_INT | SP_DEFINES_TYPE), EmptyType(), false), nullptr);
     tokenLayerHooks.newState = nullptr;
+
+    // The record goes back with its code array; the next declarator reuses both and builds its
+    // own type in them.
+    TSP *record = EmptyType();
+    MakePtrRef(op(TC_POINTER), record, 0);
+    TCCODE *codes = record->codes;
+    EXPECT_EQ(MakeTypeId(3, specs(SP_INT), record, false),
+              static_cast<TypeElem *>(addPtr(t(TP_INT))));
+    TSP *next = EmptyType();
+    EXPECT_EQ(next, record);
+    EXPECT_EQ(next->codes, codes);
+    EXPECT_EQ(MakeTypeId(3, specs(SP_CHAR), next, false), t(TP_CHAR));
+    EXPECT_EQ(messages(), "");
 }
 
 // Bit-field widths: a negative width, or zero for a named member, is reported and becomes 0; an

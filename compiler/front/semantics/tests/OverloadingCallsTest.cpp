@@ -5,6 +5,7 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/tests/FakeOperatorTyping.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
 #include "compiler/tree/ObjectRelations.h"
@@ -277,6 +278,45 @@ TEST_F(OverloadingCallsTest, CallsWithDependentArgumentsChooseNothingAndSayNothi
     EXPECT_EQ(messages(), "");
 }
 
+// An argument given by its type alone is dependent when the type, or what it points or refers
+// to, is known only from template arguments.
+TEST_F(OverloadingCallsTest, ArgumentTypesThatDependOnTemplateParameters) {
+    SmallObject *par = named(ObTypedef, "T");
+    SmallObject *tmpl = named(ObClass, "A");
+    TypeElem *param = getTypeType(par);
+    TypeElem *qualified = getQualType(expr(nullptr, false));
+    TypeElem *instance = getInstType(tmpl, 0, nullptr);
+    TypeElem *decltype_ = add_decltype_type(expr(nullptr, false), nullptr);
+    struct Row {
+        const char *what;
+        TypeElem *type;
+        bool dependent;
+    };
+    const Row rows[] = {
+        {"T", param, true},
+        {"T::x", qualified, true},
+        {"A<>", instance, true},
+        {"decltype(e)", decltype_, true},
+        {"const A<> &", addRef(addConst(instance)), true},
+        {"T::x *", addPtr(qualified), true},
+        {"decltype(e) &&", addRRef(decltype_), true},
+        {"int", t(TP_INT), false},
+        {"int *&", addRef(addPtr(t(TP_INT))), false},
+        {"B", type(klass("B")), false},
+    };
+    SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
+    for (const Row &row : rows) {
+        EXPECT_EQ(CheckTypeForTemplate(row.type, true) != 0, row.dependent) << row.what;
+        Bestmatcher bm(BM_ORDINARY, false, false, false);
+        bm.setArgsNumber(1, -1);
+        bm.setArg(0, row.type, nullptr);
+        bm.addFunction(f, nullptr);
+        EXPECT_EQ(bm.checkActualArguments(), row.dependent) << row.what;
+        EXPECT_EQ(bm.dependent(), row.dependent) << row.what;
+    }
+    EXPECT_EQ(messages(), "");
+}
+
 TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule) {
     SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
     SmallObject *g = function("f", fn(t(TP_VOID), {t(TP_DOUBLE)}));
@@ -316,7 +356,11 @@ TEST_F(OverloadingCallsTest, OneConversionOfAKind) {
     EXPECT_EQ(FindConversionForGroup(X, anything, nullptr).status, CS_NONE);
     std::string text = messages();
     EXPECT_NE(text.find("error 0191: Ambiguity between"), std::string::npos) << text;
-    EXPECT_NE(toPointer, nullptr);
+    // The pointer result is the one of its kind: a request for a pointer takes it.
+    Conv pointer = FindConversionForGroup(
+        X, [](Btype b) { return grpPOINTER(b); }, nullptr);
+    EXPECT_EQ(pointer.status, CS_CONVERTIBLE);
+    EXPECT_EQ(pointer.function, toPointer);
 }
 
 TEST_F(OverloadingCallsTest, StaticCastToAClass) {

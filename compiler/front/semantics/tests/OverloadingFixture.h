@@ -23,14 +23,7 @@ class OverloadingTest : public SemanticsTest {
 protected:
     void SetUp() override {
         SemanticsTest::SetUp();
-        TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
-        for (int i = 0; i < TPCODE_COUNT; ++i)
-            entries[i] = {{chipTypes[i].size, chipTypes[i].alignment, chipTypes[i].bits},
-                          const_cast<char *>(typeNames[i])};
-        TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries, TP_SCHAR, TP_INT, TP_UINT,
-                                           TP_UINT,      TP_UINT, {1, 1},   {1, 1}, {1, 1},
-                                           {3, 1},       32,      {0, 0}};
-        tree->setTypesDescription(new TypesDescriptionImpl(&d), 0);
+        tree->setTypesDescription(chipDescription(), 0);
         InitTypes2();
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }

@@ -32,25 +32,6 @@ namespace QOR::FEC::testing {
 
 using namespace IRI;
 
-// A description of the table, the bits of a unit and the types under the character types.
-inline TypesDescriptionImpl *describe(const Placement (&table)[TPCODE_COUNT], int charBit,
-                                      TPCODE charUnder, TPCODE wcharUnder, TPCODE boolUnder,
-                                      TypesDescription::TypeInfo pointer) {
-    TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
-    for (int i = 0; i < TPCODE_COUNT; ++i)
-        entries[i] = {{table[i].size, table[i].alignment, table[i].bits},
-                      const_cast<char *>(typeNames[i])};
-    TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries,   charUnder, wcharUnder, TP_UINT,
-                                       TP_UINT,      boolUnder, pointer,   pointer,    pointer,
-                                       {3, 1},       charBit,   {0, 0}};
-    auto *description = new TypesDescriptionImpl(&d);
-    return description;
-}
-
-inline TypesDescriptionImpl *chipDescription() {
-    return describe(chipTypes, 32, TP_SCHAR, TP_INT, TP_UINT, {1, 1});
-}
-
 class TypesTest : public IRI::testing::TreeTest {
 protected:
     void SetUp() override {
