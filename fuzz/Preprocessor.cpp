@@ -6,22 +6,12 @@
 // name is a missing file, which ends the compilation like every fatal error. Global state of the
 // front end is built afresh for each input.
 
-#include "compiler/front/preprocessor/Preprocessor.h"
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
-#include "compiler/front/lexer/Lexan.h"
-#include "compiler/front/lexer/ScannerState.h"
-#include "compiler/front/preprocessor/CPP-input.h"
-#include "compiler/tree/Node.h"
-#include "compiler/tree/TTT.h"
+#include "compiler/front/lexer/tests/ScannerHost.h"
+#include "compiler/front/preprocessor/tests/PreprocessRun.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -54,34 +44,17 @@ const std::string &directory() {
 }
 
 // Diagnostics take the positions of the lexems and the scanner; their text is dropped.
-class Host : public testing::FakeFrontEnd {
+class Host : public testing::ScannerHost {
 public:
-    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
-    FTB::SourcePos scannerPosition() const override { return currPos(); }
     void handleMessage(SHL::MessageType, int32_t, const char *, int32_t, int32_t, const char *,
                        va_list) override {}
 };
 
 // Modules are the main source and the headers of the set, on an include-file stack.
-class Modules : public FrontEndServices {
+class Modules : public testing::FileFrontEnd {
 public:
-    void handleOpenModule(const char *name, int32_t type) override {
-        if (type == mainModule) {
-            delete FEC::fileStack;
-            FEC::fileStack =
-                new FrontEndFileStack(name, *IRI::TTT::get_ttt()->getFileNames(), "", "");
-            return;
-        }
-        if (!headers().count(name))
-            throw FST::FileNotFoundException(name);
-        FEC::fileStack->includeUserFile(name);
-    }
-    void handleCloseModule() override {
-        FEC::fileStack->decludeFile();
-        if (FEC::fileStack->size() < 0) {
-            delete FEC::fileStack;
-            FEC::fileStack = nullptr;
-        }
+    Modules() {
+        onlyHeaders = [](const std::string &name) { return headers().count(name) != 0; };
     }
 };
 
@@ -92,34 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Host host;
     static const std::string main = directory() + "/main.c";
     std::ofstream(main, std::ios::binary).write(reinterpret_cast<const char *>(data), size);
-
-    auto tree = std::make_unique<IRI::TTT>();
-    tree->set_ttt();
-    Options options;
-    setOptions(&options);
-    InitErrors();
-    setDiagnosticsHost(&host);
-    setScannerServices(nullptr);
-    setSourceLocale();
-    setFeature(19, true); // C
-    try {
-        openSourceFile(main.c_str(), FrontEndServices::mainModule);
-        readLine(false);
-        Preprocessor preprocessor;
-        prepro = &preprocessor;
-        for (;;) {
-            Lexem *lexem = preprocessor.preprocess();
-            const bool end = lexem->code == LEX_EOF;
-            deleteLexem(lexem);
-            if (end)
-                break;
-        }
-    } catch (const testing::FakeFatal &) {
-    }
-    prepro = nullptr;
-    delete FEC::fileStack;
-    FEC::fileStack = nullptr;
-    IRI::CurrentPosPtr(nullptr);
-    setDiagnosticsHost(nullptr);
+    testing::PreprocessFile(main, host, nullptr, [](const Lexem *) {});
     return 0;
 }

@@ -96,18 +96,9 @@ std::string elements(Node *head) {
     return text;
 }
 
-// The text between an opening and a closing mark, appended in place (building it as a literal
-// plus a temporary trips a false overlap warning of the compiler).
-std::string enclose(const char *open, const std::string &inner, const char *close) {
-    std::string text = open;
-    text += inner;
-    text += close;
-    return text;
-}
-
 // An initialiser or placement: a list is already parenthesised.
 std::string parenthesised(Node *n) {
-    return n != nullptr && n->tag == N_LIST ? sub(n) : enclose("(", sub(n), ")");
+    return n != nullptr && n->tag == N_LIST ? sub(n) : "(" + sub(n) + ")";
 }
 
 // A nested statement: a block at the statement's own indentation, others four blanks deeper.
@@ -282,9 +273,9 @@ std::string special(int b, Node *n, const TreeForm &f) {
     }
     case N_LIST:
     case N_COMMA:
-        return enclose("(", elements(n), ")");
+        return "(" + elements(n) + ")";
     case N_AGGREGATE:
-        return enclose("{", elements(n), "}");
+        return "{" + elements(n) + "}";
     case N_FUN_CALL: {
         Node *callee = operand(n, 1);
         Node *args = operand(n, 2);

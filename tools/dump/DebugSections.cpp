@@ -70,16 +70,7 @@ void MDump::release_debug() {
 }
 
 bool MDump::debugHolds(ELF_SCN *scn) const {
-    const Dwarf_Debug *debug = MGlobal::Dwarf;
-    if (!debug || !scn->Data)
-        return false;
-    const uint8_t *held[] = {debug->info_data,     debug->abbrev_data,  debug->line_data,
-                             debug->loc_data,      debug->aranges_data, debug->macinfo_data,
-                             debug->pubnames_data, debug->str_data,     debug->frame_data};
-    for (const uint8_t *data : held)
-        if (data && data == scn->Data->Buffer)
-            return true;
-    return false;
+    return MGlobal::Dwarf && scn->Data && MGlobal::Dwarf->points_into(scn->Data->Buffer);
 }
 
 void MDump::debugFailure(const ELF_ERROR &error, bool prefixed) {

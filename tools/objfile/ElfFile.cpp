@@ -287,6 +287,7 @@ void ELF_FILE::AppendMember(std::unique_ptr<ELF> member, uint32_t element) {
     if (MemberAt.size() <= element)
         MemberAt.resize(element + 1, -1);
     MemberAt[element] = int(MemberStore.size());
+    MemberPosition[member.get()] = MemberStore.size();
     MemberStore.push_back(std::move(member));
     MemberElement.push_back(element);
 }
@@ -320,6 +321,7 @@ void ELF_FILE::BuildMembers() {
         MemberStore.clear();
         MemberElement.clear();
         MemberAt.clear();
+        MemberPosition.clear();
         throw;
     }
     MembersBuilt = true;

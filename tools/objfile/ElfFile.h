@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -146,11 +147,11 @@ private:
     std::vector<std::unique_ptr<ELF>> MemberStore;
     std::vector<uint32_t> MemberElement; // element index of each member, in list order
     std::vector<int> MemberAt;           // list position of the member at each element index, or -1
-    std::unordered_set<std::string_view> GlobalNames; // names inside the string chain
+    std::unordered_map<const ELF *, size_t> MemberPosition; // list position of each member
+    std::unordered_set<std::string_view> GlobalNames;       // names inside the string chain
     bool MemHdrRead = false, SymbolsRead = false, MembersBuilt = false;
     bool AllLoaded = false, LayoutStale = false, GlobalsIndexed = false, NamesFilled = false;
     int64_t FileEnd = -1;        // a library opened for reading has its size measured once
     std::vector<char> ReadAhead; // the stretch of the file read ahead, from ReadAheadAt
     uint64_t ReadAheadAt = 0;
-    size_t NextExtracted = 0; // where the search for a member's list position starts
 };

@@ -236,20 +236,10 @@ ELF *ELF_FILE::AddElf(ELF *image, time_t date) {
 // member reaches beyond its entry or is damaged, for the caller to take the member's bytes from the
 // file itself.
 bool ELF_FILE::ReadMemberOnce(ELF *member, std::string &bytes) {
-    // Members are mostly copied out in list order: the search starts after the last one found.
-    const size_t count = MemberStore.size();
-    size_t position = count;
-    for (size_t step = 0; step < count; ++step) {
-        size_t at = (NextExtracted + step) % count;
-        if (MemberStore[at].get() == member) {
-            position = at;
-            break;
-        }
-    }
-    NextExtracted = position + 1;
-    if (position == count || MemberElement[position] >= MemHdr.size())
+    const auto found = MemberPosition.find(member);
+    if (found == MemberPosition.end() || MemberElement[found->second] >= MemHdr.size())
         return false;
-    const Elf32_MemHdr &entry = MemHdr[MemberElement[position]];
+    const Elf32_MemHdr &entry = MemHdr[MemberElement[found->second]];
     if (entry.mh_offset != member->Base || !InFile(entry.mh_offset, entry.mh_size))
         return false;
     std::string whole(entry.mh_size, '\0');

@@ -396,9 +396,7 @@ void FunctionLikeMacro::defineEmptyMacro(int32_t n) {
         if (i > 0)
             list.push_back(createLexem(TOK_COMMA));
         Lexem *param = createLexem(LEX_IDENTIFIER);
-        std::string name = "x";
-        name += std::to_string(i);
-        param->setText(name.c_str());
+        param->setText(("x" + std::to_string(i)).c_str());
         list.push_back(param);
     }
     list.push_back(createLexem(TOK_RPAREN));

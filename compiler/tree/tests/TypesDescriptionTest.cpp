@@ -30,12 +30,6 @@ public:
 };
 
 // A 25-entry holder: entry i has size i % 4 + 1, alignment 1, value bits 8 × size, name "t<i>".
-// GCC 12 reports a false overlap (-Wrestrict) inside the inlined string code of the names in
-// optimised builds.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 struct Holder {
     Holder() {
         for (int i = 0; i < TPCODE_COUNT; ++i) {
@@ -47,9 +41,6 @@ struct Holder {
             TPCODE_COUNT, entries, TP_SCHAR, TP_USHORT, TP_USHORT, TP_UINT, TP_UCHAR,
             {2, 2},       {4, 2},  {3, 1},   {6, 2},    16,        {8, 4}};
     }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
     std::string names[TPCODE_COUNT];
     TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];

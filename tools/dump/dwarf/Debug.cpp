@@ -130,6 +130,15 @@ void Dwarf_Debug::release() {
 
 Dwarf_Debug::~Dwarf_Debug() { release(); }
 
+bool Dwarf_Debug::points_into(const uint8_t *bytes) const {
+    const uint8_t *held[] = {info_data,    abbrev_data,   line_data, loc_data,  aranges_data,
+                             macinfo_data, pubnames_data, str_data,  frame_data};
+    for (const uint8_t *data : held)
+        if (data && data == bytes)
+            return true;
+    return false;
+}
+
 Dwarf_CU *Dwarf_Debug::next_cu(Dwarf_CU *cu) {
     if (!cu)
         return cu_list;

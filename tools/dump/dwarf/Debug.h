@@ -48,6 +48,9 @@ public:
                                       Dwarf_Cie *cie);
     // The augmentation string of the CIE whose entry starts at `entry` in .debug_frame.
     const char *get_augment_string(const uint8_t *entry);
+    // Whether one of the sections the reader reads starts at `bytes`, so that it points into
+    // them (never for null).
+    bool points_into(const uint8_t *bytes) const;
 
     uint8_t byteorder = 0;
     uint8_t offsize = 4;

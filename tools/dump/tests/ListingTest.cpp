@@ -696,10 +696,7 @@ TEST(Listing, GenerationFollowsTheMachine) {
         {0xFA33, "KorvaneSOC", " vnul \n00000004: 80370000             * ireturn with  nul \n"},
     };
     for (const Case &c : cases) {
-        std::string name = "m";
-        name += std::to_string(c.machine);
-        name += ".elf";
-        const std::string file = dir / name;
+        const std::string file = dir / ("m" + std::to_string(c.machine) + ".elf");
         writeImage(file, image);
         patch(file, 18, half(c.machine)); // e_machine
         const Result run = kvdump({"-5", "-h", "-p", "-s", file});

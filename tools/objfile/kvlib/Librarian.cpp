@@ -8,7 +8,6 @@
 #include "tools/objfile/ElfFile.h"
 #include "tools/objfile/ReplaceFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,8 +169,11 @@ void LIBRARIAN::ReadParameters(int argc, char **argv) {
             FindFiles(parameter);
         else if (parameter.find_first_of("*?") != std::string::npos)
             Out << MsgPool[14];
-        else
+        else {
+            // Kept in order and with repeats: extraction takes each name as it comes.
+            FileSet.insert(parameter);
             Files.push_back(parameter);
+        }
     }
 }
 
@@ -395,7 +397,7 @@ std::unique_ptr<ELF_FILE> LIBRARIAN::KeptMembers() {
     auto fresh = std::make_unique<ELF_FILE>(LibraryName.c_str(), ELF_CMD_WRITE);
     fresh->NewLhdr();
     for (const auto &[index, name] : MemberNames(*old))
-        if (std::find(Files.begin(), Files.end(), name) == Files.end())
+        if (FileSet.count(name) == 0)
             fresh->AddElf(old->GetElf(index), time(nullptr));
     return fresh;
 }

@@ -54,7 +54,8 @@ public:
 
     LOCAL_OUT Out;
     std::vector<std::string> Files;
-    std::unordered_set<std::string> FileSet; // the names in Files, for finding repeats
+    std::unordered_set<std::string>
+        FileSet; // the names in Files, for finding repeats and kept members
     unsigned Mode = 0;
     bool LibraryExists = false;
     std::string LibraryName;

@@ -91,12 +91,6 @@ OUT_MESSAGE::OUT_MESSAGE(const char *file, unsigned line, const char *kind, cons
     CreateInfo();
 }
 
-// GCC 12 reports a false overlap (-Wrestrict) inside the inlined string appends below in
-// optimised builds.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 // "\n", then "\"file\"(line): " or "\"file\": " when there is a file, then "KIND LBRnnn: ".
 void OUT_MESSAGE::CreateInfo() {
     Info = "\n";
@@ -108,9 +102,6 @@ void OUT_MESSAGE::CreateInfo() {
     std::snprintf(code, sizeof code, "%03u", Code);
     Info += std::string(Kind) + " " + Prefix + code + ": ";
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 void OUT_MESSAGE::PrintMsg() const { std::cout << *this; }
 

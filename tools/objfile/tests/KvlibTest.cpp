@@ -153,6 +153,37 @@ TEST_F(Kvlib, DeleteComparesNamesAsGiven) {
     EXPECT_EQ(lib.SearchSymbol("main"), -1);
 }
 
+TEST_F(Kvlib, DeleteOfManyNamesKeepsTheOthersInOrder) {
+    // 60 members; every third is named for deletion, one of them twice, with a name the library
+    // does not hold among them.
+    std::vector<std::string> all, kept;
+    std::vector<std::string> args = {"-d", "x"};
+    for (int i = 0; i < 60; ++i) {
+        std::string name = "m" + std::to_string(i) + ".elf";
+        object(name, {"f" + std::to_string(i)});
+        all.push_back(name);
+        if (i % 3 == 1)
+            args.push_back(name);
+        else
+            kept.push_back(name);
+    }
+    args.push_back("m4.elf");
+    args.push_back("M7.elf");
+    std::vector<std::string> create = {"-c", "x"};
+    create.insert(create.end(), all.begin(), all.end());
+    ASSERT_EQ(run(create).exit, 0);
+    ASSERT_EQ(members("x.lib"), all);
+
+    Result r = run(args);
+    EXPECT_EQ(r.out, Banner + Done);
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(members("x.lib"), kept);
+    ELF_FILE lib((dir / "x.lib").c_str(), ELF_CMD_READ);
+    EXPECT_EQ(lib.SearchSymbol("f4"), -1);
+    EXPECT_EQ(lib.SearchSymbol("f7"), -1);
+    EXPECT_EQ(lib.SearchSymbol("f59"), 41); // the last kept member, element 2 + 39
+}
+
 TEST_F(Kvlib, ExtractWritesDisplayNamesHere) {
     object("obj/x.elf", {"ex"});
     object("plain", {"pl"});

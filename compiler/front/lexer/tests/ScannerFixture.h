@@ -5,10 +5,10 @@
 
 #include "compiler/app/kernel/CurrentFileStack.h"
 #include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/ScannerState.h"
 #include "compiler/front/lexer/tests/LexerFixture.h"
+#include "compiler/front/lexer/tests/ScannerHost.h"
 
 #include <cstdio>
 #include <fstream>
@@ -17,18 +17,6 @@
 #include <vector>
 
 namespace QOR::FEC::testing {
-
-// Positions come from the lexems and the scanner themselves.
-class ScannerHost : public FakeFrontEnd {
-public:
-    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
-    FTB::SourcePos scannerPosition() const override { return currPos(); }
-    std::string take() {
-        std::string text = out.str();
-        out.str("");
-        return text;
-    }
-};
 
 class ScannerTest : public LexerTest {
 protected:

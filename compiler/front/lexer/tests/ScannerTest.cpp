@@ -11,6 +11,7 @@
 #include <utility>
 
 using namespace QOR::FEC;
+using QOR::FEC::testing::FileFrontEnd;
 using QOR::FEC::testing::ScannerTest;
 
 namespace {
@@ -289,30 +290,6 @@ TEST_F(Scanner, PasteAndStringize) {
         EXPECT_STREQ(lexemId(text.front()), expected);
     }
 }
-
-// A front end whose modules are files on an include-file stack, as the compiler's own.
-class FileFrontEnd : public FrontEndServices {
-public:
-    void handleOpenModule(const char *name, int32_t type) override {
-        if (type == mainModule) {
-            delete fileStack;
-            fileStack = new FrontEndFileStack(name, *QOR::IRI::TTT::get_ttt()->getFileNames(), "",
-                                              includeAtEnd);
-        } else if (type == systemHeader)
-            fileStack->includeSystemFile(name);
-        else
-            fileStack->includeUserFile(name);
-    }
-    void handleCloseModule() override {
-        fileStack->decludeFile();
-        if (fileStack->size() < 0) {
-            delete fileStack;
-            fileStack = nullptr;
-        }
-    }
-    // The files to include after the main source.
-    std::string includeAtEnd;
-};
 
 class Sources : public ScannerTest {
 protected:

@@ -330,7 +330,7 @@ TEST_F(Macros, PermissiveRedefinition) {
         for (const char *kind : {"warning ", "error "})
             for (size_t at = shown.find(kind); at != std::string::npos;
                  at = shown.find(kind, at + 1))
-                result.append(" ").append(shown, at, std::strlen(kind) + 4);
+                result += " " + shown.substr(at, std::strlen(kind) + 4);
         return result;
     };
     feature(66, true);

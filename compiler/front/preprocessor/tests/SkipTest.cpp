@@ -3,21 +3,14 @@
 // the scanner refusing it, and both runs must hand out the same lexems at the same positions
 // and report the same diagnostics at the same places.
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/lexer/tests/ScannerHost.h"
 #include "compiler/front/preprocessor/CPP-input.h"
-#include "compiler/front/preprocessor/Preprocessor.h"
-#include "compiler/tree/Node.h"
-#include "compiler/tree/TTT.h"
+#include "compiler/front/preprocessor/tests/PreprocessRun.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -26,31 +19,13 @@ using namespace QOR;
 using namespace QOR::FEC;
 
 // Diagnostics as "code@line:col" in the order shown.
-class Host : public FEC::testing::FakeFrontEnd {
+class Host : public FEC::testing::ScannerHost {
 public:
     std::string shown;
-    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
-    FTB::SourcePos scannerPosition() const override { return currPos(); }
     void handleMessage(SHL::MessageType, int32_t code, const char *, int32_t line, int32_t col,
                        const char *, va_list) override {
         shown +=
             " " + std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(col);
-    }
-};
-
-// The main source only, on an include-file stack.
-class Modules : public FrontEndServices {
-public:
-    void handleOpenModule(const char *name, int32_t) override {
-        delete FEC::fileStack;
-        FEC::fileStack = new FrontEndFileStack(name, *IRI::TTT::get_ttt()->getFileNames(), "", "");
-    }
-    void handleCloseModule() override {
-        FEC::fileStack->decludeFile();
-        if (FEC::fileStack->size() < 0) {
-            delete FEC::fileStack;
-            FEC::fileStack = nullptr;
-        }
     }
 };
 
@@ -84,51 +59,24 @@ protected:
     // Every lexem as "spelling@line:col", a blank marked "_", then the diagnostics.
     std::string run(const std::string &source, bool refuse, int *skipped = nullptr) {
         kvtest::writeBytes(dir / "main.c", source);
-        const std::string main = dir / "main.c";
-        auto tree = std::make_unique<IRI::TTT>();
-        tree->set_ttt();
-        Options options;
-        setOptions(&options);
-        InitErrors();
         Host host;
-        setDiagnosticsHost(&host);
         Scanner scanner;
         scanner.refuse = refuse;
-        setScannerServices(&scanner);
-        setSourceLocale();
-        setFeature(19, true);
         std::string result;
-        try {
-            openSourceFile(main.c_str(), FrontEndServices::mainModule);
-            readLine(false);
-            Preprocessor preprocessor;
-            prepro = &preprocessor;
-            for (;;) {
-                Lexem *lexem = preprocessor.preprocess();
-                const bool end = lexem->code == LEX_EOF;
+        if (!FEC::testing::PreprocessFile(dir / "main.c", host, &scanner, [&](const Lexem *lexem) {
                 result += std::string(lexem->spaces ? "_" : "") + lexemText(lexem) + "@" +
                           std::to_string(lexem->pos.line) + ":" + std::to_string(lexem->pos.col) +
                           " ";
-                deleteLexem(lexem);
-                if (end)
-                    break;
-            }
-        } catch (const FEC::testing::FakeFatal &) {
+            }))
             result += "fatal ";
-        }
-        prepro = nullptr;
-        delete FEC::fileStack;
-        FEC::fileStack = nullptr;
-        IRI::CurrentPosPtr(nullptr);
-        setDiagnosticsHost(nullptr);
-        setScannerServices(nullptr);
         if (skipped != nullptr)
             *skipped = scanner.skipped;
         return result + "|" + host.shown;
     }
 
     kvtest::ScratchDir dir{"kvskip"};
-    Modules modules;
+    // The main source only: the sources here include nothing.
+    FEC::testing::FileFrontEnd modules;
 };
 
 TEST_F(Skipping, PlainLinesGoAtOnceWithTheSameResult) {

@@ -84,6 +84,28 @@ TEST(Debug, UnitsAndForeignUnits) {
     }
 }
 
+// The dumper keeps a section's bytes while the reader points into them.
+TEST(Debug, PointsIntoTheSectionsItReads) {
+    std::vector<Section> sections = base();
+    sections.push_back({".debug_str", SHT_PROGBITS, "abc"});
+    sections.push_back({".debug_loc", SHT_PROGBITS, "wxyz"});
+    sections.push_back({".text", SHT_PROGBITS, "code"});
+    DwarfFile file(sections);
+    Dwarf_Debug &debug = file.open();
+    for (const uint8_t *data :
+         {debug.info_data, debug.abbrev_data, debug.str_data, debug.loc_data}) {
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(debug.points_into(data));
+        EXPECT_FALSE(debug.points_into(data + 1));
+    }
+    EXPECT_EQ(debug.line_data, nullptr);
+    EXPECT_FALSE(debug.points_into(nullptr));
+    ELF_SCN *text = file.elf->GetScn(5);
+    ASSERT_STREQ(text->GetName(), ".text");
+    ASSERT_NE(text->GetData(nullptr), nullptr);
+    EXPECT_FALSE(debug.points_into(text->Data->Buffer));
+}
+
 TEST(Debug, ObjectFileFailuresBecomeDwarfErrors) {
     DwarfFile file({});
     // An image without a section header table.
