@@ -35,11 +35,14 @@ bool SourceFile::readBlock() {
     const auto got = static_cast<size_t>(stream_.gcount());
     if (got < size) // the file's last block
         block_.resize(got);
+    plainBlock_ = std::memchr(block_.data(), '\r', got) == nullptr &&
+                  std::memchr(block_.data(), '\0', got) == nullptr;
     return got > 0;
 }
 
-bool SourceFile::nextLine(std::string_view &line) {
+bool SourceFile::nextLine(std::string_view &line, bool &plain) {
     carry_.clear();
+    plain = false;
     for (;;) {
         const char *from = block_.data() + next_, *end = block_.data() + block_.size();
         const auto *feed =
@@ -48,6 +51,7 @@ bool SourceFile::nextLine(std::string_view &line) {
             next_ = static_cast<size_t>(feed + 1 - block_.data());
             if (carry_.empty()) {
                 line = std::string_view(from, static_cast<size_t>(feed - from));
+                plain = plainBlock_;
             } else {
                 carry_.append(from, feed);
                 line = carry_;

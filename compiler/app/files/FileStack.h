@@ -35,9 +35,10 @@ public:
 
     // The next physical line into line, without its line feed, valid until the next call; false
     // when the file ended before a line feed (line then holds what came before the end), and so
-    // on every call after the end. The stream is read in blocks ahead of the lines, so a file is
-    // read either through here or through stream(), not both.
-    bool nextLine(std::string_view &line);
+    // on every call after the end. plain tells that the line holds neither a carriage return nor
+    // a zero byte, as its block shows (false says nothing). The stream is read in blocks ahead of
+    // the lines, so a file is read either through here or through stream(), not both.
+    bool nextLine(std::string_view &line, bool &plain);
 
 private:
     // Reads the next block from the stream; false at the end of the file.
@@ -52,6 +53,8 @@ private:
     std::string block_;
     size_t next_ = 0;
     std::string carry_;
+    // The block holds neither a carriage return nor a zero byte.
+    bool plainBlock_ = false;
 };
 
 // Thrown by every search that finds nothing; the path is the name as the caller gave it.

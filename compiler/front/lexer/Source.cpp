@@ -231,12 +231,16 @@ const char *currFullFilePath() {
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    int32_t feeds = 0; // of the lines in the buffer, usually one
-    for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
-         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-         nullptr;
-         ++p)
-        ++feeds;
+    // The line feeds in the buffer: usually one, its terminator, which is then the first.
+    int32_t feeds = 0;
+    if (s.fill > 0 && s.firstFeed == s.srcLine + s.fill - 1 && *s.firstFeed == '\n')
+        feeds = 1;
+    else
+        for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
+             (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+             nullptr;
+             ++p)
+            ++feeds;
     // Line numbers stop at 2147483647, the largest the C standard lets #line set.
     if (!s.lineNumbered)
         s.srcLineNum = static_cast<int32_t>(
@@ -258,10 +262,12 @@ void readLine(bool) {
     std::string_view physical = ""; // without a file, an empty line
     for (;;) {
         // One physical line, without its carriage returns; what exceeds the buffer is dropped.
-        const bool atEnd = in == nullptr || !in->nextLine(physical);
+        bool known = false; // plain, as the file tells
+        const bool atEnd = in == nullptr || !in->nextLine(physical, known);
         const int32_t lineStart = s.fill;
-        const bool plain = std::memchr(physical.data(), '\r', physical.size()) == nullptr &&
-                           std::memchr(physical.data(), '\0', physical.size()) == nullptr;
+        const bool plain =
+            known || (std::memchr(physical.data(), '\r', physical.size()) == nullptr &&
+                      std::memchr(physical.data(), '\0', physical.size()) == nullptr);
         if (plain) {
             const auto room = static_cast<size_t>(SOURCE_LINE_LIMIT - 1 - s.fill);
             std::memcpy(s.srcLine + s.fill, physical.data(), std::min(room, physical.size()));

@@ -195,25 +195,31 @@ TEST_F(FileStackTest, NextLineGivesEveryPhysicalLineAcrossTheBlocks) {
     FileStackIS stack(path("main/lines.c"), table_);
     QOR::FST::SourceFile *file = stack.currentFile();
     std::string_view line;
+    bool plain;
     for (const std::string &expected : lines) {
-        ASSERT_TRUE(file->nextLine(line));
+        ASSERT_TRUE(file->nextLine(line, plain));
         EXPECT_EQ(line, expected);
+        // Never plain when it is not.
+        if (expected.find_first_of(std::string("\r\0", 2)) != std::string::npos) {
+            EXPECT_FALSE(plain);
+        }
     }
-    EXPECT_FALSE(file->nextLine(line));
+    EXPECT_FALSE(file->nextLine(line, plain));
     EXPECT_EQ(line, "last");
-    EXPECT_FALSE(file->nextLine(line));
+    EXPECT_FALSE(file->nextLine(line, plain));
     EXPECT_EQ(line, "");
 
     // A file that ends with its line feed ends with an empty line; an empty one at once.
     std::ofstream(path("main/fed.c"), std::ios::binary) << "a\n";
     std::ofstream(path("main/empty.c"), std::ios::binary);
     FileStackIS fed(path("main/fed.c"), table_);
-    ASSERT_TRUE(fed.currentFile()->nextLine(line));
+    ASSERT_TRUE(fed.currentFile()->nextLine(line, plain));
     EXPECT_EQ(line, "a");
-    EXPECT_FALSE(fed.currentFile()->nextLine(line));
+    EXPECT_TRUE(plain);
+    EXPECT_FALSE(fed.currentFile()->nextLine(line, plain));
     EXPECT_EQ(line, "");
     FileStackIS empty(path("main/empty.c"), table_);
-    EXPECT_FALSE(empty.currentFile()->nextLine(line));
+    EXPECT_FALSE(empty.currentFile()->nextLine(line, plain));
     EXPECT_EQ(line, "");
 }
 
