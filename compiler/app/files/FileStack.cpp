@@ -1,4 +1,5 @@
-// The include-file stack: opening, the search of directory lists, and the two include orders.
+// The include-file stack: opening, the search of directory lists, and the two include orders;
+// and the lines of an open file, taken from blocks read ahead.
 //
 // A candidate found through a directory list enters the file table under its resolved absolute
 // path, so one header reached through different lists gets one index; an absolute include name
