@@ -1,4 +1,5 @@
-// The include-file stack: opening, the search of directory lists, and the two include orders.
+// The include-file stack: opening, the search of directory lists, and the two include orders;
+// and the lines of an open file, taken from blocks read ahead.
 //
 // A candidate found through a directory list enters the file table under its resolved absolute
 // path, so one header reached through different lists gets one index; an absolute include name
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +23,49 @@ std::string withSlashes(std::string text) {
 }
 
 } // namespace
+
+bool SourceFile::readBlock() {
+    // The first block is small; each one that comes back full doubles the next, up to 64 KiB.
+    constexpr size_t firstBlock = 4 * 1024, largestBlock = 64 * 1024;
+    const size_t size = block_.empty()
+                            ? firstBlock
+                            : std::min(largestBlock, std::max(firstBlock, block_.size() * 2));
+    block_.resize(size);
+    next_ = 0;
+    stream_.read(block_.data(), static_cast<std::streamsize>(size));
+    const auto got = static_cast<size_t>(stream_.gcount());
+    if (got < size) // the file's last block
+        block_.resize(got);
+    plainBlock_ = std::memchr(block_.data(), '\r', got) == nullptr &&
+                  std::memchr(block_.data(), '\0', got) == nullptr;
+    return got > 0;
+}
+
+bool SourceFile::nextLine(std::string_view &line, bool &plain) {
+    carry_.clear();
+    plain = false;
+    for (;;) {
+        const char *from = block_.data() + next_, *end = block_.data() + block_.size();
+        const auto *feed =
+            static_cast<const char *>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+        if (feed != nullptr) {
+            next_ = static_cast<size_t>(feed + 1 - block_.data());
+            if (carry_.empty()) {
+                line = std::string_view(from, static_cast<size_t>(feed - from));
+                plain = plainBlock_;
+            } else {
+                carry_.append(from, feed);
+                line = carry_;
+            }
+            return true;
+        }
+        carry_.append(from, end);
+        if (!readBlock()) {
+            line = carry_;
+            return false;
+        }
+    }
+}
 
 FileStack::FileStack(const std::string &mainName, FTB::FileTable &table) : table_(table) {
     std::unique_ptr<SourceFile> main(openFile(makeAbsolutePath(mainName)));

@@ -15,13 +15,14 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace QOR::FST {
 
-// One open file: its table index, its stream and the front end's reading position in it.
-// Deleting it closes the file.
+// One open file: its table index, its stream, the front end's reading position in it and the
+// lines read from it. Deleting it closes the file.
 class SourceFile {
 public:
     SourceFile(int index, std::ifstream &&stream) : index_(index), stream_(std::move(stream)) {}
@@ -32,10 +33,28 @@ public:
     std::istream &stream() { return stream_; }
     FTB::SourcePos *pos() { return &pos_; }
 
+    // The next physical line into line, without its line feed, valid until the next call; false
+    // when the file ended before a line feed (line then holds what came before the end), and so
+    // on every call after the end. plain tells that the line holds neither a carriage return nor
+    // a zero byte, as its block shows (false says nothing). The stream is read in blocks ahead of
+    // the lines, so a file is read either through here or through stream(), not both.
+    bool nextLine(std::string_view &line, bool &plain);
+
 private:
+    // Reads the next block from the stream; false at the end of the file.
+    bool readBlock();
+
     int index_;
     std::ifstream stream_;
     FTB::SourcePos pos_{index_, -1, -1};
+    // The block read last, its lines taken up to next_; a line that goes on past the block is
+    // gathered in carry_. The block grows from a small one, so that the many short headers of a
+    // deep include chain take little memory each.
+    std::string block_;
+    size_t next_ = 0;
+    std::string carry_;
+    // The block holds neither a carriage return nor a zero byte.
+    bool plainBlock_ = false;
 };
 
 // Thrown by every search that finds nothing; the path is the name as the caller gave it.

@@ -53,7 +53,6 @@ void FrontEndServices::addFeatures(const int32_t *list, int32_t count) {
             features[list[i]] = true;
 }
 
-bool getFeature(int32_t feature) { return FrontEndServices::getFeature(feature); }
 void setFeature(int32_t feature, bool on) { FrontEndServices::setFeature(feature, on); }
 
 } // namespace QOR::FEC

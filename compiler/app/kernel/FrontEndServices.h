@@ -49,7 +49,8 @@ private:
     static FrontEndServices *services;
 };
 
-bool getFeature(int32_t feature);
+// Asked for once per lexem by the scanner and the preprocessor, so kept inline.
+inline bool getFeature(int32_t feature) { return FrontEndServices::getFeature(feature); }
 void setFeature(int32_t feature, bool on);
 
 } // namespace QOR::FEC

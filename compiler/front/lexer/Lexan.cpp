@@ -543,8 +543,7 @@ Lexem *lexem_() {
     int spaced = 0;
     for (;;) {
         int bits = Scan() | spaced;
-        scan::updatePos();
-        const FTB::SourcePos at = scan::currentPos();
+        const FTB::SourcePos at = scan::updatePos();
         if (bits & endOfLine) {
             // A comment before the line end separates nothing on the next line.
             s.afterNewLine = true;

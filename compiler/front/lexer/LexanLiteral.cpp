@@ -124,8 +124,7 @@ LiteralKind stringKind(int code) {
 }
 
 bool tryLiteral(char c, Lexem **out) {
-    scan::updatePos();
-    const FTB::SourcePos start = currPos();
+    const FTB::SourcePos start = scan::updatePos();
     const char *p;
     peekAfter(st().srcPtr, &p);
     LiteralKind kind = narrowKind;
@@ -182,8 +181,7 @@ bool tryLiteral(char c, Lexem **out) {
 }
 
 Lexem *Literal() {
-    scan::updatePos();
-    const FTB::SourcePos start = currPos();
+    const FTB::SourcePos start = scan::updatePos();
     const char *first = st().srcPtr;
     std::string text;
     while (scan::currChar() != '"' && scan::currChar() != '\'') // the prefix
@@ -281,8 +279,7 @@ Lexem *rawLiteral(FTB::SourcePos start, LiteralKind kind) {
 }
 
 Lexem *PpNumber() {
-    scan::updatePos();
-    const FTB::SourcePos start = currPos();
+    const FTB::SourcePos start = scan::updatePos();
     const bool binaryExponent = getFeature(featureHexFloat);
     std::string text;
     auto exponentChar = [binaryExponent](char c) {

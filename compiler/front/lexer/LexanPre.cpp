@@ -16,6 +16,7 @@
 #include <array>
 #include <cctype>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -38,14 +39,15 @@ void reportOutputError(const char *format, ...) {
     newError(errorOutputFile);
 }
 
-// Step 1 of the feed: the turned-back lexem, else the preprocessor's or the scanner's next.
-Lexem *fetch() {
+// Step 1 of the feed: the turned-back lexem, else the preprocessor's (feed, when preprocessing)
+// or the scanner's next.
+Lexem *fetch(LexemFeed feed) {
     if (Lexem *lexem = TurnedBackLexem) {
         TurnedBackLexem = nullptr;
         return lexem;
     }
-    if (optPreprocess() && preprocessorFeed != nullptr)
-        return preprocessorFeed();
+    if (feed != nullptr)
+        return feed();
     return lexem_();
 }
 
@@ -93,6 +95,30 @@ bool identifierChar(char c) {
 
 bool quote(char c) { return c == '"' || c == '\''; }
 
+// Copies n bytes from `from` to `to`: the short spellings of most lexems by a few overlapping
+// moves, without a call.
+void copyText(char *to, const char *from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A set of characters as a table, to be asked once per lexem pair.
 struct CharSet {
     bool in[256];
@@ -118,9 +144,12 @@ bool encodingPrefix(std::string_view text) {
 constexpr CharSet punctuation("!%&*+-/:<=>^|#~.");
 bool isPunctuation(char c) { return punctuation(c); }
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+// Letters and digits as the C locale has them, in which the compiler runs.
+constexpr CharSet nameStarts("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_");
+constexpr CharSet nameChars("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789");
+bool isNameStart(char c) { return nameStarts(c); }
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameChar(char c) { return nameChars(c); }
 
 bool isNumberChar(char c) { return isNameChar(c) || c == '.' || c == '+' || c == '-'; }
 
@@ -235,7 +264,8 @@ bool PreprocessorOutput::initialize(const char *path) {
     path_ = path != nullptr ? path : "";
     last_.clear();
     lastInBuffer_ = false;
-    buffer_.clear();
+    used_ = 0;
+    reserve(FLUSH_SIZE + FLUSH_SIZE / 4);
     stream_ = std::fopen(path_.c_str(), "w");
     if (stream_ == nullptr) {
         reportOutputError("Cannot open file '%s' for the preprocessed output", path_.c_str());
@@ -248,26 +278,22 @@ void PreprocessorOutput::writeFailed() {
     reportOutputError("Cannot write the preprocessed output to file '%s'", path_.c_str());
     std::fclose(stream_);
     stream_ = nullptr;
-    buffer_.clear();
+    used_ = 0;
     lastInBuffer_ = false;
 }
 
 void PreprocessorOutput::flush() {
-    if (stream_ == nullptr || buffer_.empty())
+    if (stream_ == nullptr || used_ == 0)
         return;
     if (lastInBuffer_) { // the buffer is emptied: the last spelling moves aside
-        last_.assign(buffer_, lastStart_);
+        last_.assign(last());
         lastInBuffer_ = false;
     }
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+    if (std::fwrite(buffer_.data(), 1, used_, stream_) != used_) {
         writeFailed();
         return;
     }
-    buffer_.clear();
-}
-
-std::string_view PreprocessorOutput::last() const {
-    return lastInBuffer_ ? std::string_view(buffer_).substr(lastStart_) : std::string_view(last_);
+    used_ = 0;
 }
 
 void PreprocessorOutput::out(const Lexem *lexem) {
@@ -280,12 +306,13 @@ void PreprocessorOutput::out(const Lexem *lexem) {
         text = text_;
     } else if ((code == LEX_IDENTIFIER || code == LEX_PP_NUMBER) && lexem->owned &&
                lexem->len > 0) {
-        // The text as scanned, whose length the lexem knows.
-        const auto *id = static_cast<const char *>(lexem->id);
-        const auto length = static_cast<size_t>(lexem->len - 1);
-        text = id[length] == '\0' ? std::string_view(id, length) : std::string_view(id);
-    } else if (const char *fixed =
-                   lexem->add == 0 && lexem->id == nullptr ? punctuators_(code) : nullptr) {
+        text = lexemSpelling(lexem); // the text as scanned, whose length the lexem knows
+    } else if (code == LEX_NEW_LINE) {
+        text = "\n"; // as lexemText spells every line end
+    } else if (const std::string_view fixed = lexem->add == 0 && lexem->id == nullptr
+                                                  ? punctuators_(code)
+                                                  : std::string_view();
+               !fixed.empty()) {
         text = fixed;
     } else {
         text_.assign(lexemText(lexem)); // kept: the scanner run by wouldJoin may reuse it
@@ -293,22 +320,27 @@ void PreprocessorOutput::out(const Lexem *lexem) {
     }
     bool blank = lexem->spaces;
     if (!blank && !text.empty() && code != LEX_NEW_LINE) {
+        // Next to a character that stands alone nothing joins, as wouldJoin would answer.
         const std::string_view left = last();
-        blank = !left.empty() && wouldJoin(left, lastCode_, text, code);
+        blank = !left.empty() && !standsAlone(left.back()) && !standsAlone(text.front()) &&
+                wouldJoin(left, lastCode_, text, code);
     }
-    if (blank)
-        buffer_ += ' ';
-    lastStart_ = buffer_.size();
     // A string with a zero unit is written up to it; the spelling without its end is kept aside.
     const std::string_view written = code == LEX_STRING ? text.substr(0, text.find('\0')) : text;
-    buffer_.append(written);
+    reserve(written.size() + 1);
+    char *at = buffer_.data() + used_;
+    if (blank)
+        *at++ = ' ';
+    copyText(at, written.data(), written.size());
+    lastStart_ = static_cast<size_t>(at - buffer_.data());
+    used_ = lastStart_ + written.size();
     lastInBuffer_ = code != LEX_NEW_LINE && written.size() == text.size();
     if (code == LEX_NEW_LINE)
         last_.clear();
     else if (!lastInBuffer_)
         last_.assign(text);
     lastCode_ = code;
-    if (buffer_.size() >= FLUSH_SIZE)
+    if (used_ >= FLUSH_SIZE)
         flush();
 }
 
@@ -330,9 +362,13 @@ void openPreprocessedOutput() {
 }
 
 Lexem *PrimaryLexem(bool allowIllegal) {
+    // The options are set before the run starts; in a preprocess-only run this one loop writes
+    // every lexem, so they are read once.
+    const LexemFeed feed = optPreprocess() ? preprocessorFeed : nullptr;
+    const bool writing = !optCompile();
     for (;;) {
-        Lexem *lexem = fetch();
-        if (!optCompile()) {
+        Lexem *lexem = fetch(feed);
+        if (writing) {
             if (lexem->code != LEX_EOF) {
                 preprocessor_output.out(lexem);
                 deleteLexem(lexem);
@@ -341,7 +377,7 @@ Lexem *PrimaryLexem(bool allowIllegal) {
             preprocessor_output.terminate();
         }
         if (getFeature(featureMsComments) && lexem->code == LEX_SLASH) {
-            Lexem *next = fetch();
+            Lexem *next = fetch(feed);
             if (next->code == LEX_SLASH || next->code == TOK_STAR) {
                 const bool line = next->code == LEX_SLASH;
                 deleteLexem(lexem);

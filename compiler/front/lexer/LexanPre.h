@@ -5,6 +5,7 @@
 
 #include "compiler/front/lexer/Lexem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -22,13 +23,13 @@ protected:
 };
 
 // The spellings of the punctuator codes the scanner makes, as lexemText gives them for a lexem of
-// that code without digraph mark or value; null for every other code.
+// that code without digraph mark or value; empty for every other code.
 class PunctuatorSpellings {
 public:
     PunctuatorSpellings();
-    const char *operator()(int32_t code) const {
+    std::string_view operator()(int32_t code) const {
         const int32_t at = slot(code);
-        return at < 0 ? nullptr : table_[static_cast<size_t>(at)];
+        return at < 0 ? std::string_view() : table_[static_cast<size_t>(at)];
     }
 
 private:
@@ -41,12 +42,13 @@ private:
             return TOKENS + code - FIRST_LEXEM_CODE;
         return -1;
     }
-    std::array<const char *, TOKENS + LEXEMS> table_;
+    std::array<std::string_view, TOKENS + LEXEMS> table_;
 };
 
 // Writes preprocessed text to a file, gathered in a buffer that goes to the file whenever it
-// holds FLUSH_SIZE bytes and when the stream closes. A file that cannot be opened, or a write
-// that fails, is reported as an error (so the run fails) and nothing more is written.
+// holds FLUSH_SIZE bytes and when the stream closes (the buffer grows for a longer spelling). A
+// file that cannot be opened, or a write that fails, is reported as an error (so the run fails) and
+// nothing more is written.
 class PreprocessorOutput : public PreprocessorOutputBase {
 public:
     PreprocessorOutput() = default;
@@ -67,15 +69,25 @@ private:
     void writeFailed();
     // Writes the buffer to the stream; a failure is reported and closes the stream.
     void flush();
+    // Makes room in the buffer for bytes more.
+    void reserve(size_t bytes) {
+        if (buffer_.size() - used_ < bytes)
+            buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
+    }
 
     // The spelling of the lexem written last on the current line (empty after a line end), to
     // keep the next one from joining it: the buffer's tail from lastStart_ while lastInBuffer_,
     // else last_.
-    std::string_view last() const;
+    std::string_view last() const {
+        return lastInBuffer_ ? std::string_view(buffer_.data() + lastStart_, used_ - lastStart_)
+                             : std::string_view(last_);
+    }
 
     FILE *stream_ = nullptr;
     std::string path_;
+    // The text to write: the first used_ bytes of buffer_, whose size is its capacity.
     std::string buffer_;
+    size_t used_ = 0;
     std::string last_;
     size_t lastStart_ = 0;
     bool lastInBuffer_ = false;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string_view>
 
 namespace QOR::IRI {
 struct XSYM;
@@ -115,6 +116,18 @@ const IRI::XSYM *lexemUdXId(const Lexem *lexem);
 
 // The source spelling of a lexem. The result stays valid until the next call.
 const char *lexemText(const Lexem *lexem);
+// lexemText with the length that the owned text of an identifier or number knows, so that its
+// end is not searched for (such a text holds no zero byte before its end).
+inline std::string_view lexemSpelling(const Lexem *lexem) {
+    if ((lexem->code == LEX_IDENTIFIER || lexem->code == LEX_PP_NUMBER) && lexem->owned &&
+        lexem->len > 0 && lexem->len <= lexem->ownedBytes) {
+        const auto *id = static_cast<const char *>(lexem->id);
+        const auto length = static_cast<size_t>(lexem->len - 1);
+        if (id[length] == '\0')
+            return std::string_view(id, length);
+    }
+    return lexemText(lexem);
+}
 // A one-line debug description; with `full` also the value's tab, the position and " SPACES".
 // The result stays valid until the next call.
 const char *verbalizeLexem(Lexem *lexem, bool full);

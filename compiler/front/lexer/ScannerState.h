@@ -28,6 +28,8 @@ struct ScannerState {
     const char *srcPtr0 = srcLine;
     int32_t srcLineNum0 = 0;
     int32_t srcCol = 1;
+    // No line feed stands in the buffer before this place: the end of the first physical line.
+    const char *firstFeed = srcLine;
 };
 
 extern ScannerState scannerState;
@@ -52,32 +54,24 @@ inline FTB::SourcePos &currentPos() {
     return currPos();
 }
 
-// Counts the position up to srcPtr and stores it into the current file's position. Called once
-// or twice per lexem, so it is kept inline.
-inline void updatePos() {
+// updatePos for a cursor that is not in the buffer's first physical line, or not behind srcPtr.
+void updatePosSlow();
+
+// Counts the position up to srcPtr and stores it into the current file's position, which it
+// answers. Called once or twice per lexem, so it is kept inline: within the first physical line
+// of the buffer, which holds no line feed, the column grows by the characters passed.
+inline FTB::SourcePos &updatePos() {
     ScannerState &s = state();
-    if (!inLineBuffer(s.srcPtr))
-        return;
-    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
-        s.srcPtr0 = s.srcLine;
-        s.srcLineNum0 = s.srcLineNum;
-        s.srcCol = 1;
+    if (s.srcPtr0 < s.srcLine || s.srcPtr0 > s.srcPtr || s.srcPtr > s.firstFeed) {
+        updatePosSlow();
+        return currentPos();
     }
-    int32_t col = s.srcCol;
-    for (const char *p = s.srcPtr0; p < s.srcPtr; ++p) {
-        if (*p == '\n') {
-            if (s.srcLineNum0 < INT32_MAX)
-                ++s.srcLineNum0;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    s.srcCol = col;
+    s.srcCol += static_cast<int32_t>(s.srcPtr - s.srcPtr0);
     s.srcPtr0 = s.srcPtr;
     FTB::SourcePos &pos = currentPos();
     pos.line = s.srcLineNum0;
     pos.col = s.srcCol;
+    return pos;
 }
 
 // Whether a source character always reads as itself: not the buffer's zero byte, a line feed,

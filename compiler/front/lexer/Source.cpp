@@ -98,11 +98,37 @@ void resetScanner() {
     ScannerState &s = state();
     s.srcLine[0] = '\0';
     s.fill = 0;
-    s.srcPtr = s.srcPtr0 = s.srcLine;
+    s.srcPtr = s.srcPtr0 = s.firstFeed = s.srcLine;
     s.srcLineNum = s.srcLineNum0 = 0;
     s.srcCol = 1;
     s.afterNewLine = true;
     s.byteBeforeWasZero = s.commentBefore = s.lineNumbered = false;
+}
+
+void updatePosSlow() {
+    ScannerState &s = state();
+    if (!inLineBuffer(s.srcPtr))
+        return;
+    if (s.srcPtr0 > s.srcPtr || !inLineBuffer(s.srcPtr0)) {
+        s.srcPtr0 = s.srcLine;
+        s.srcLineNum0 = s.srcLineNum;
+        s.srcCol = 1;
+    }
+    int32_t col = s.srcCol;
+    for (const char *p = s.srcPtr0; p < s.srcPtr; ++p) {
+        if (*p == '\n') {
+            if (s.srcLineNum0 < INT32_MAX)
+                ++s.srcLineNum0;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    s.srcCol = col;
+    s.srcPtr0 = s.srcPtr;
+    FTB::SourcePos &pos = currentPos();
+    pos.line = s.srcLineNum0;
+    pos.col = s.srcCol;
 }
 
 char peekAtSlow(const char *p, const char **after) {
@@ -202,34 +228,19 @@ const char *currFullFilePath() {
 
 // ---- Lines ----
 
-namespace {
-
-// Reads one physical line of in into line, without its line feed; false when the file ended
-// before a line feed (line then holds what came before the end). The stream keeps its state,
-// with the end-of-file flag set at the end.
-bool readPhysicalLine(std::istream *in, std::string &line) {
-    line.clear();
-    if (in == nullptr)
-        return false;
-    const std::ios::iostate before = in->rdstate();
-    in->clear();
-    std::getline(*in, line);
-    const bool atEnd = in->eof();
-    in->clear(before | (atEnd ? std::ios::eofbit : std::ios::goodbit));
-    return !atEnd;
-}
-
-} // namespace
-
 void readLine(bool) {
     scan::ScannerState &s = state();
     s.afterNewLine = true;
-    int32_t feeds = 0; // of the lines in the buffer, usually one
-    for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
-         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-         nullptr;
-         ++p)
-        ++feeds;
+    // The line feeds in the buffer: usually one, its terminator, which is then the first.
+    int32_t feeds = 0;
+    if (s.fill > 0 && s.firstFeed == s.srcLine + s.fill - 1 && *s.firstFeed == '\n')
+        feeds = 1;
+    else
+        for (const char *p = s.srcLine, *end = s.srcLine + s.fill;
+             (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+             nullptr;
+             ++p)
+            ++feeds;
     // Line numbers stop at 2147483647, the largest the C standard lets #line set.
     if (!s.lineNumbered)
         s.srcLineNum = static_cast<int32_t>(
@@ -237,8 +248,9 @@ void readLine(bool) {
                               std::numeric_limits<int32_t>::max()));
     s.lineNumbered = false;
     s.fill = 0;
+    s.firstFeed = s.srcLine;
 
-    std::istream *in = currFile();
+    FST::SourceFile *in = fileStack != nullptr ? fileStack->currentFile() : nullptr;
     bool crReported = false;
     // Diagnostics name the physical line and the column of the offending character.
     int32_t line = s.srcLineNum;
@@ -247,13 +259,15 @@ void readLine(bool) {
         currLineCol() = atCol;
         MakeError(code);
     };
-    static std::string physical;
+    std::string_view physical = ""; // without a file, an empty line
     for (;;) {
         // One physical line, without its carriage returns; what exceeds the buffer is dropped.
-        const bool atEnd = !readPhysicalLine(in, physical);
+        bool known = false; // plain, as the file tells
+        const bool atEnd = in == nullptr || !in->nextLine(physical, known);
         const int32_t lineStart = s.fill;
-        const bool plain = std::memchr(physical.data(), '\r', physical.size()) == nullptr &&
-                           std::memchr(physical.data(), '\0', physical.size()) == nullptr;
+        const bool plain =
+            known || (std::memchr(physical.data(), '\r', physical.size()) == nullptr &&
+                      std::memchr(physical.data(), '\0', physical.size()) == nullptr);
         if (plain) {
             const auto room = static_cast<size_t>(SOURCE_LINE_LIMIT - 1 - s.fill);
             std::memcpy(s.srcLine + s.fill, physical.data(), std::min(room, physical.size()));
@@ -285,6 +299,8 @@ void readLine(bool) {
         bool tooLong = s.fill >= SOURCE_LINE_LIMIT - 1;
         if (tooLong)
             s.fill = SOURCE_LINE_LIMIT - 1;
+        if (lineStart == 0) // the first line feed ends the first physical line
+            s.firstFeed = s.srcLine + s.fill + (atEnd ? 1 : 0);
         s.srcLine[s.fill++] = atEnd ? scan::END_OF_FILE : '\n';
         s.srcLine[s.fill] = '\0';
         if (tooLong) {
@@ -300,7 +316,7 @@ void readLine(bool) {
     s.srcPtr0 = s.srcLine;
     s.srcLineNum0 = s.srcLineNum;
     s.srcCol = 1;
-    currLineCol() = 1;
+    scan::currentPos().col = 1;
 }
 
 char skipSplits() {
@@ -372,7 +388,7 @@ void restartLine(bool numbered) {
     s.lineNumbered = numbered;
     s.fill = 0;
     s.srcLine[0] = '\0';
-    s.srcPtr = s.srcPtr0 = s.srcLine;
+    s.srcPtr = s.srcPtr0 = s.firstFeed = s.srcLine;
     s.afterNewLine = true;
     s.byteBeforeWasZero = true; // the buffer's line end counts as made
 }

@@ -49,7 +49,7 @@ void Input::pop_front() {
 void Input::pop_front(LexemList &list, int32_t stopCode) {
     for (Lexem *f = front(); f && f->code != stopCode && f->code != LEX_EOF; f = front()) {
         list.push_back(f);
-        lexems.pop_front();
+        pop_front();
     }
 }
 
@@ -57,20 +57,31 @@ void Input::push_front(Lexem *lexem) { lexems.push_front(lexem); }
 
 void Input::push_front(LexemList &list) { lexems.splice(lexems.begin(), list); }
 
+FileInput::~FileInput() { deleteLexem(scanned); }
+
 Lexem *FileInput::front() {
     for (;;) {
         Lexem *f = front_lexem_or_comment();
         if (f->code != LEX_COMMENT)
             return f;
-        lexems.pop_front();
+        pop_front();
         deleteLexem(f);
     }
 }
 
 Lexem *FileInput::front_lexem_or_comment() {
-    if (lexems.empty())
-        lexems.push_back(scannerServices()->nextLexem());
-    return lexems.front();
+    if (!lexems.empty())
+        return lexems.front();
+    if (scanned == nullptr)
+        scanned = scannerServices()->nextLexem();
+    return scanned;
+}
+
+void FileInput::pop_front() {
+    if (!lexems.empty())
+        lexems.pop_front();
+    else
+        scanned = nullptr;
 }
 
 } // namespace QOR::FEC

@@ -86,7 +86,7 @@ public:
     virtual void push_front(Lexem *lexem);
     virtual void push_front(LexemList &list);
     // No lexem waits in the stream (the next one is still to be read).
-    bool empty() const { return lexems.empty(); }
+    virtual bool empty() const { return lexems.empty(); }
 
 protected:
     LexemList lexems;
@@ -94,10 +94,22 @@ protected:
 
 class FileInput : public Input {
 public:
+    FileInput() = default;
+    ~FileInput() override;
+
     // Skips and deletes COMMENT lexems.
     Lexem *front() override;
     // Like front() but answers a COMMENT as it is.
     virtual Lexem *front_lexem_or_comment();
+    void pop_front() override;
+    using Input::pop_front;
+    bool empty() const override { return lexems.empty() && scanned == nullptr; }
+
+private:
+    // The lexem read last from the scanner, when the list was empty: it comes after every lexem
+    // of the list, which only ever grows at its front. Most lexems pass through the stream one
+    // at a time, so they are kept out of the list.
+    Lexem *scanned = nullptr;
 };
 
 } // namespace QOR::FEC

@@ -685,11 +685,10 @@ void Preprocessor::removeMacro(Macro *macro) {
     retired.push_back(macro);
 }
 
-Macro *Preprocessor::findMacro(const char *name) const {
-    const std::string_view key(name);
-    if (!nameMarks[nameMark(key)])
+Macro *Preprocessor::findMacro(std::string_view name) const {
+    if (!nameMarks[nameMark(name)])
         return nullptr;
-    auto found = macros.find(key);
+    auto found = macros.find(name);
     return found == macros.end() ? nullptr : found->second;
 }
 
@@ -751,7 +750,7 @@ void Preprocessor::passDefinedOperator(LexemList &list, Input *in) {
 
 void Preprocessor::processIdentifier(LexemList &list, Input *in, bool topLevel) {
     Lexem *name = in->front();
-    Macro *macro = name->add == 0 ? findMacro(lexemText(name)) : nullptr;
+    Macro *macro = name->add == 0 ? findMacro(lexemSpelling(name)) : nullptr;
     if (macro && isMacroProcess(macro)) {
         name->add = ADD_NO_REPLACE;
         macro = nullptr;

@@ -48,7 +48,7 @@ public:
     // Inserts under the macro's name; a name already in the table is left unchanged (and the
     // macro is then deleted, so nothing is lost).
     void insertMacro(Macro *macro);
-    Macro *findMacro(const char *name) const;
+    Macro *findMacro(std::string_view name) const;
     // Takes a macro out of the table (#undef, a redefinition that replaces it).
     void removeMacro(Macro *macro);
     bool isMacroProcess(const Macro *macro) const;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -175,6 +176,51 @@ TEST_F(FileStackTest, SizeAndPositionsFollowPushesAndPops) {
     EXPECT_EQ(stack.size(), -1);
     EXPECT_EQ(stack.currentFile(), nullptr);
     EXPECT_EQ(&stack.fileTable(), &table_);
+}
+
+TEST_F(FileStackTest, NextLineGivesEveryPhysicalLineAcrossTheBlocks) {
+    // Lines that end just before, on and after the edges of the growing blocks, one longer than
+    // the largest block, carriage returns and zero bytes kept, and a last line without a feed.
+    std::vector<std::string> lines;
+    for (size_t length : {0, 1, 4094, 4095, 4096, 8190, 8191, 70000, 3, 65535, 65536, 0, 2})
+        lines.push_back(std::string(length, 'x'));
+    lines[1] = "\r";
+    lines[8] = std::string("a\0b", 3);
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    text += "last";
+    std::ofstream(path("main/lines.c"), std::ios::binary) << text;
+
+    FileStackIS stack(path("main/lines.c"), table_);
+    QOR::FST::SourceFile *file = stack.currentFile();
+    std::string_view line;
+    bool plain;
+    for (const std::string &expected : lines) {
+        ASSERT_TRUE(file->nextLine(line, plain));
+        EXPECT_EQ(line, expected);
+        // Never plain when it is not.
+        if (expected.find_first_of(std::string("\r\0", 2)) != std::string::npos) {
+            EXPECT_FALSE(plain);
+        }
+    }
+    EXPECT_FALSE(file->nextLine(line, plain));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(file->nextLine(line, plain));
+    EXPECT_EQ(line, "");
+
+    // A file that ends with its line feed ends with an empty line; an empty one at once.
+    std::ofstream(path("main/fed.c"), std::ios::binary) << "a\n";
+    std::ofstream(path("main/empty.c"), std::ios::binary);
+    FileStackIS fed(path("main/fed.c"), table_);
+    ASSERT_TRUE(fed.currentFile()->nextLine(line, plain));
+    EXPECT_EQ(line, "a");
+    EXPECT_TRUE(plain);
+    EXPECT_FALSE(fed.currentFile()->nextLine(line, plain));
+    EXPECT_EQ(line, "");
+    FileStackIS empty(path("main/empty.c"), table_);
+    EXPECT_FALSE(empty.currentFile()->nextLine(line, plain));
+    EXPECT_EQ(line, "");
 }
 
 TEST_F(FileStackTest, SearchOrderOfQuotedAndAngledIncludes) {
