@@ -314,11 +314,7 @@ void Lexem::setOwned(const void *data, int32_t bytes) {
     ownedBytes = bytes;
 }
 
-void Lexem::setText(const char *text) {
-    int32_t bytes = static_cast<int32_t>(std::strlen(text)) + 1;
-    setOwned(text, bytes);
-    len = bytes;
-}
+void Lexem::setText(const char *text) { setText(text, std::strlen(text)); }
 
 void Lexem::setText(const char *text, size_t length) {
     const auto bytes = static_cast<int32_t>(length + 1);
@@ -457,10 +453,6 @@ const char *lexemText(const Lexem *lexem) {
         return "\n";
     case LEX_EOF:
         return "EOF";
-    case LEX_IDENTIFIER:
-        if (lexem->len == 0 && lexem->id != nullptr)
-            return lexemIdent(lexem);
-        return textOrEmpty(lexem);
     case LEX_COMMENT:
     case LEX_PP_NUMBER:
     case LEX_PP_STRING:
@@ -504,11 +496,7 @@ const char *lexemText(const Lexem *lexem) {
         text.append(1, quote);
         return text.c_str();
     }
-    const bool named = (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE) ||
-                       (code >= FIRST_LEXEM_CODE && code <= LAST_NAMED_LEXEM_CODE);
-    if (!named || spellsUnknown(code))
-        return "<unknown>";
-    return lexemName(code);
+    return "<unknown>"; // every named code but a literal's has its fixed spelling
 }
 
 const char *verbalizeLexem(Lexem *lexem, bool full) {
