@@ -8,6 +8,7 @@ set(KV_KIT_DIR "${CMAKE_BINARY_DIR}/kit" CACHE PATH "Kit tree built by this buil
 file(MAKE_DIRECTORY "${KV_KIT_DIR}/bin" "${KV_KIT_DIR}/lib" "${KV_KIT_DIR}/include")
 
 set(KV_TEST_DIR "${CMAKE_BINARY_DIR}/tests")
+set(KV_TEST_SHARDS 4 CACHE STRING "Shards (ctest tests) each unit-test program runs as")
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/archive")
 
 # kv_add_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
@@ -40,23 +41,73 @@ function(kv_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
-# kv_add_unit_test(name SOURCES ... [LIBS ...])
-# A GoogleTest program, registered with ctest as one test per test case. It links the shared
-# test helpers of testing/ (`kv_testing`).
+# _kv_link_order(lib without): appends lib and the static libraries it links, each after
+# everything that links it, to the global property _kv_order; the libraries in `without` and what
+# only they bring are left out.
+function(_kv_link_order lib without)
+  get_property(seen GLOBAL PROPERTY _kv_seen)
+  if(lib IN_LIST without OR lib IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _kv_seen ${lib})
+  if(NOT TARGET ${lib})
+    set_property(GLOBAL APPEND PROPERTY _kv_order ${lib})
+    return()
+  endif()
+  get_target_property(deps ${lib} LINK_LIBRARIES)
+  if(deps)
+    foreach(dep ${deps})
+      _kv_link_order(${dep} "${without}")
+    endforeach()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _kv_order ${lib})
+endfunction()
+
+# kv_add_unit_test(name SOURCES ... [LIBS ...] [FAKES lib ...] [INSTEAD_OF lib ...])
+# A GoogleTest program, registered with ctest as a few shards of its cases. It links the shared
+# test helpers of testing/ (`kv_testing`). A test that replaces libraries its LIBS call with
+# fakes names the fakes' object library under FAKES and the replaced libraries under INSTEAD_OF:
+# it then links its LIBS and everything below them except those.
 function(kv_add_unit_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;FAKES;INSTEAD_OF" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} kv_testing GTest::gtest GTest::gtest_main)
+  if(A_INSTEAD_OF)
+    set_property(GLOBAL PROPERTY _kv_seen "")
+    set_property(GLOBAL PROPERTY _kv_order "")
+    foreach(lib ${A_LIBS})
+      _kv_link_order(${lib} "${A_INSTEAD_OF}")
+    endforeach()
+    get_property(order GLOBAL PROPERTY _kv_order)
+    list(REVERSE order)
+    set(A_LIBS)
+    foreach(lib ${order})
+      set(kind "")
+      if(TARGET ${lib})
+        get_target_property(kind ${lib} TYPE)
+      endif()
+      if(kind STREQUAL "STATIC_LIBRARY")
+        list(APPEND A_LIBS "$<TARGET_FILE:${lib}>")
+        add_dependencies(${name} ${lib})
+      else()
+        list(APPEND A_LIBS ${lib})
+      endif()
+    endforeach()
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_FAKES} ${A_LIBS} kv_testing GTest::gtest
+    GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KV_TEST_DIR}")
-  # The test discovery cannot carry a list-valued ENVIRONMENT property, so every test runs
-  # through env(1) with the environment the tests rely on.
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "env;LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR}")
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  # The program runs as KV_TEST_SHARDS ctest tests, each a shard of its cases (GoogleTest's own
+  # sharding): a few processes per program rather than one per case keeps the start-up of the
+  # sanitized programs from dominating the run, and the shards still spread a program's cases
+  # over the cores. A failing shard names its failing cases.
+  math(EXPR last "${KV_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME "${name}/${shard}" COMMAND ${name} --gtest_brief=1
+      WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_tests_properties("${name}/${shard}" PROPERTIES ENVIRONMENT
+      "LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR};GTEST_TOTAL_SHARDS=${KV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # kv_add_cli_tests(DIR [BIN DIR])
@@ -82,4 +133,3 @@ function(kv_add_cli_tests dir)
   endforeach()
 endfunction()
 
-include(GoogleTest)

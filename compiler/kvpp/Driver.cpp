@@ -7,7 +7,7 @@
 
 #include "compiler/kvpp/Driver.h"
 
-#include "compiler/frontend/driver/Messages.h"
+#include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvpp/Directives.h"
 #include "compiler/kvpp/Input.h"
 #include "compiler/kvpp/Macros.h"

@@ -9,7 +9,7 @@
 
 #include "compiler/kvpp/Input.h"
 
-#include "compiler/frontend/driver/TokenCodes.h"
+#include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvpp/Directives.h"
 #include "compiler/kvpp/Driver.h"
 #include "compiler/kvpp/Output.h"
@@ -126,7 +126,7 @@ struct Punctuator {
 
 const Punctuator punctuators[] = {
 #define PUNCTUATOR(spelling, code) {spelling, code},
-#include "compiler/frontend/driver/Punctuators.def"
+#include "compiler/kvfront/driver/Punctuators.def"
 };
 
 // One token at pos (not white space). In a directive "#" and "##" have codes of their own.

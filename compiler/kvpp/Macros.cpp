@@ -8,7 +8,7 @@
 
 #include "compiler/kvpp/Macros.h"
 
-#include "compiler/frontend/driver/TokenCodes.h"
+#include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvpp/Driver.h"
 #include "compiler/kvpp/Output.h"
 

@@ -7,7 +7,7 @@
 
 #include "compiler/kvpp/Output.h"
 
-#include "compiler/frontend/driver/TokenCodes.h"
+#include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvpp/Driver.h"
 #include "compiler/kvpp/Input.h"
 #include "compiler/kvpp/Macros.h"

@@ -103,8 +103,9 @@ constexpr int ATTRIBUTE_WORDS = 15;
 constexpr int EXTENSION_WORDS = 3;
 
 struct SmallObject {
-    // Only nulls the extension pointer; objects are normally placed zero-filled in tree memory.
-    SmallObject() : ext(nullptr) {}
+    // Every field starts zero, as in the zero-filled tree memory where objects are normally placed.
+    SmallObject()
+        : kind(), ident(), hashChain(), backRef(), hidden(), usAttr(), words(), ext(nullptr) {}
 
     ObModeE kind;
     XSYM *ident;

@@ -17,8 +17,9 @@ need_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the kit needs (bison computes the parser's automaton at build time).
-build_packages=(cmake ninja-build g++ make bison)
+# What building the kit needs (bison computes the parser's automaton at build time; ccache keeps
+# compiled objects between builds and between clones, see the root CMakeLists.txt).
+build_packages=(cmake ninja-build g++ make bison ccache)
 # What the tests need beyond that.
 # gcc, binutils, clang and llvm: the object-file and DWARF tests compare with what gcc -m32 and
 # clang make and what readelf and llvm-dwarfdump read.
@@ -37,3 +38,12 @@ need_locales() {
     done
 }
 test_locales=(de_DE.UTF-8 ru_RU.UTF-8)
+
+# phase NAME COMMAND...: runs the command and prints how long it took, also when it fails.
+phase() {
+    local name=$1 start=$SECONDS status=0
+    shift
+    "$@" || status=$?
+    echo "phase $name: $((SECONDS - start)) s"
+    return $status
+}

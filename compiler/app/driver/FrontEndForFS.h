@@ -7,7 +7,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/FrontEnd.h"
+#include "compiler/app/driver/FrontEnd.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/shell/MessageTranslator.h"
 #include "compiler/app/shell/ReportMessage.h"

@@ -2,8 +2,8 @@
 
 #include "compiler/app/driver/KVCppStarterApp.h"
 
+#include "compiler/app/driver/PassDriver.h"
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/PassDriver.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/Timer.h"
@@ -139,6 +139,48 @@ void KVCppStarterApp::printHeader(std::ostream &out) const {
         out << line << '\n';
 }
 
+// One compilation: the tree, the front end's result and the code-generation objects. The objects
+// are made by the passes in the order of the members and released in the reverse order when the
+// compilation ends.
+struct KVCppStarterApp::Compilation {
+    Compilation(KVCppStarterApp &app, IRI::TTT *tree) : app(app), tree(tree) {}
+
+    KVCppStarterApp &app;
+    IRI::TTT *tree;
+    int32_t frontEndResult = 0;
+    bool generating = false; // past the front end: a failure is reported here
+    bool failed = false;     // code generation or its output failed
+
+    std::unique_ptr<MMF::MemoryPool> memory;
+    std::unique_ptr<MMF::ChunkPool> chunks;
+    std::unique_ptr<MMF::Arena> arena;
+    std::unique_ptr<HCG::Mangler> mangler;
+    std::unique_ptr<HCG::PragmaHandler> pragmas;
+    std::unique_ptr<ICI::InstGenerator> highCode;
+    std::unique_ptr<ICI::ProcessorSpecific> processor;
+    std::unique_ptr<HCG::HighCodeGenerator> generator;
+    ICI::CompilationUnit *unit = nullptr;
+    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode;
+    std::unique_ptr<LCG::Backend> backend;
+    std::unique_ptr<LCG::Backend::Options> backendOptions;
+
+    // The output of the code generator, or none when the front end's options keep no output.
+    const char *outputName() const {
+        const FrontEndForFS::Options &opts = app.frontEndOptions();
+        return opts.storeOutput() ? opts.outputFilename().c_str() : nullptr;
+    }
+};
+
+// kvcpp's passes in order. Phase 0 (-P0) ends after the module file, phase 1 after the high-code
+// dump; the back end writes the chip's assembly text.
+const Pass<KVCppStarterApp::Compilation> KVCppStarterApp::passes[] = {
+    {"front end", nullptr, runFrontEnd},
+    {"module file", nullptr, storeModule},
+    {"high-code generator", nullptr, generateHighCode},
+    {"high-code dump", nullptr, dumpHighCode},
+    {"back end", nullptr, generateChipCode},
+};
+
 int KVCppStarterApp::run(IRI::TTT *tree) {
     SHL::Timer timer;
     FrontEndForFS::Options &opts = frontEndOptions();
@@ -150,94 +192,107 @@ int KVCppStarterApp::run(IRI::TTT *tree) {
         tree = new IRI::TTT(); // lives until the process ends
     tree->set_ttt();
 
-    int32_t result = FeStarterApp::run(tree);
-    bool generated = true;
-    if (mode() == compileMode && !FEC::FrontEnd::hasErrors(result) && !opts.preprocessOnly()) {
-        // A tree exception or a missing subsystem during generation or storing ends the run
-        // here, reported, rather than as an unknown exception in main.
-        try {
-            if (phase_ == 0)
-                storeModule(tree, result);
-            else
-                generated = generateCode(tree);
-        } catch (const IRI::Fatal &fatal) {
-            if (fatal.GetCode() != 0) {
-                try {
-                    FEC::FatalError(fatal.GetCode(),
-                                    fatal.GetText() != nullptr ? fatal.GetText() : "");
-                } catch (const IRI::Fatal &) {
-                }
+    Compilation compilation(*this, tree);
+    // A tree exception or a missing subsystem during generation or storing ends the run here,
+    // reported, rather than as an unknown exception in main.
+    try {
+        runPasses(passes, compilation);
+    } catch (const IRI::Fatal &fatal) {
+        if (!compilation.generating)
+            throw;
+        if (fatal.GetCode() != 0) {
+            try {
+                FEC::FatalError(fatal.GetCode(), fatal.GetText() != nullptr ? fatal.GetText() : "");
+            } catch (const IRI::Fatal &) {
             }
-            generated = false;
-        } catch (const SubsystemUnavailable &absence) {
-            FEC::ReportUnavailable(absence);
-            generated = false;
         }
+        compilation.failed = true;
+    } catch (const SubsystemUnavailable &absence) {
+        if (!compilation.generating)
+            throw;
+        FEC::ReportUnavailable(absence);
+        compilation.failed = true;
     }
-    return FEC::FrontEnd::hasErrors(result) || !generated ? 1 : 0;
+    return FEC::FrontEnd::hasErrors(compilation.frontEndResult) || compilation.failed ? 1 : 0;
 }
 
-void KVCppStarterApp::storeModule(IRI::TTT *tree, int32_t frontEndResult) {
-    const FrontEndForFS::Options &opts = frontEndOptions();
-    std::unique_ptr<TUF::Module> module(new TUF::Module(tree, opts.moduleType() == 1 ? 1 : 0));
-    module->addLabel(new TUF::ToolLabel(2, 0x10000, "", static_cast<uint32_t>(frontEndResult)));
+bool KVCppStarterApp::runFrontEnd(Compilation &c) {
+    c.frontEndResult = c.app.FeStarterApp::run(c.tree);
+    c.generating = c.app.mode() == compileMode && !FEC::FrontEnd::hasErrors(c.frontEndResult) &&
+                   !c.app.frontEndOptions().preprocessOnly();
+    return c.generating;
+}
+
+bool KVCppStarterApp::storeModule(Compilation &c) {
+    if (c.app.phase_ != 0)
+        return true;
+    const FrontEndForFS::Options &opts = c.app.frontEndOptions();
+    std::unique_ptr<TUF::Module> module(new TUF::Module(c.tree, opts.moduleType() == 1 ? 1 : 0));
+    module->addLabel(new TUF::ToolLabel(2, 0x10000, "", static_cast<uint32_t>(c.frontEndResult)));
     module->setName(FrontEndWithTTT::moduleName(opts.sourceFilename()).c_str());
     FrontEndWithTTT::store(module.get(), opts.outputFilename().c_str());
+    return false;
 }
 
-bool KVCppStarterApp::generateCode(IRI::TTT *tree) {
-    const FrontEndForFS::Options &opts = frontEndOptions();
-    // Declared in creation order, so they are released in the reverse order on every way out.
-    std::unique_ptr<MMF::MemoryPool> memory(MMF::MemoryPool::createDefault());
-    auto chunks = std::make_unique<MMF::ChunkPool>(*memory, true, kChunkSize);
-    auto arena = std::make_unique<MMF::Arena>(*chunks);
-    factory_->mode = chipMode();
-    std::unique_ptr<HCG::Mangler> mangler(factory_->createMangler(tree));
-    std::unique_ptr<HCG::PragmaHandler> pragmas(factory_->createPragmaHandler(mangler.get(), tree));
-    std::unique_ptr<ICI::InstGenerator> highCode(factory_->createHighCodeInstGenerator());
-    std::unique_ptr<ICI::ProcessorSpecific> processor(factory_->createProcessorSpecific(*arena));
+bool KVCppStarterApp::generateHighCode(Compilation &c) {
+    LCG::KV::BackendFactory_KV2103 &factory = *c.app.factory_;
+    c.memory.reset(MMF::MemoryPool::createDefault());
+    c.chunks = std::make_unique<MMF::ChunkPool>(*c.memory, true, kChunkSize);
+    c.arena = std::make_unique<MMF::Arena>(*c.chunks);
+    factory.mode = c.app.chipMode();
+    c.mangler.reset(factory.createMangler(c.tree));
+    c.pragmas.reset(factory.createPragmaHandler(c.mangler.get(), c.tree));
+    c.highCode.reset(factory.createHighCodeInstGenerator());
+    c.processor.reset(factory.createProcessorSpecific(*c.arena));
 
     HCG::HighCodeGenerator::Options hcgOptions;
-    hcgOptions.debugInfo = debug_;
-    hcgOptions.exceptions = exceptions_;
-    hcgOptions.rtti = rtti_;
-    hcgOptions.inlineLevel = inline_ && (optLevel_ == 1 || optLevel_ == 2) ? optLevel_ : 0;
-    auto generator = std::make_unique<HCG::HighCodeGenerator>(tree, *chunks, *mangler, *highCode,
-                                                              *processor, *pragmas, hcgOptions);
-    ICI::CompilationUnit *unit = generator->generate();
-    unit->getDebugInfo()->setFileTable(tree->getFileNames());
-    const char *outputName = opts.storeOutput() ? opts.outputFilename().c_str() : nullptr;
+    hcgOptions.debugInfo = c.app.debug_;
+    hcgOptions.exceptions = c.app.exceptions_;
+    hcgOptions.rtti = c.app.rtti_;
+    hcgOptions.inlineLevel =
+        c.app.inline_ && (c.app.optLevel_ == 1 || c.app.optLevel_ == 2) ? c.app.optLevel_ : 0;
+    c.generator = std::make_unique<HCG::HighCodeGenerator>(
+        c.tree, *c.chunks, *c.mangler, *c.highCode, *c.processor, *c.pragmas, hcgOptions);
+    c.unit = c.generator->generate();
+    c.unit->getDebugInfo()->setFileTable(c.tree->getFileNames());
+    return true;
+}
 
-    if (phase_ == 1) {
-        if (outputName == nullptr)
-            return true;
-        std::ofstream dump(outputName, std::ios::out | std::ios::trunc);
-        if (!dump) {
-            reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
-            return false;
-        }
-        unit->dumpAll(dump);
-        dump.close();
-        if (!dump) {
-            reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
-            std::remove(outputName);
-            return false;
-        }
+bool KVCppStarterApp::dumpHighCode(Compilation &c) {
+    if (c.app.phase_ != 1)
         return true;
+    const char *outputName = c.outputName();
+    if (outputName == nullptr)
+        return false;
+    std::ofstream dump(outputName, std::ios::out | std::ios::trunc);
+    if (!dump) {
+        reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
+        c.failed = true;
+        return false;
     }
+    c.unit->dumpAll(dump);
+    dump.close();
+    if (!dump) {
+        reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
+        std::remove(outputName);
+        c.failed = true;
+    }
+    return false;
+}
 
-    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode(
-        factory_->createLowCodeInstGenerator(processor.get()));
-    std::unique_ptr<LCG::Backend> backend(factory_->createBackend(
-        *chunks, processor.get(), highCode.get(), lowCode.get(), outputName, sink_, mangler.get()));
-    std::unique_ptr<LCG::Backend::Options> backendOptions(
-        factory_->createBackendOptions(optLevel_, debug_));
-    factory_->setLocale();
-    bool succeeded = backend->generate(unit, backendOptions.get());
-    backendOptions.reset();
-    backend.reset();
-    lowCode.reset();
-    return succeeded;
+bool KVCppStarterApp::generateChipCode(Compilation &c) {
+    LCG::KV::BackendFactory_KV2103 &factory = *c.app.factory_;
+    c.lowCode.reset(factory.createLowCodeInstGenerator(c.processor.get()));
+    c.backend.reset(factory.createBackend(*c.chunks, c.processor.get(), c.highCode.get(),
+                                          c.lowCode.get(), c.outputName(), c.app.sink_,
+                                          c.mangler.get()));
+    c.backendOptions.reset(factory.createBackendOptions(c.app.optLevel_, c.app.debug_));
+    factory.setLocale();
+    c.failed = !c.backend->generate(c.unit, c.backendOptions.get());
+    c.backendOptions.reset();
+    c.backend.reset();
+    c.lowCode.reset();
+    return !c.failed;
 }
 
 } // namespace QOR

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "compiler/app/driver/FeStarterApp.h"
+#include "compiler/app/driver/PassDriver.h"
 #include "compiler/app/shell/ReportMessage.h"
 
 #include <cstdint>
@@ -49,9 +50,15 @@ protected:
     void printHeader(std::ostream &out) const override;
 
 private:
-    void storeModule(IRI::TTT *tree, int32_t frontEndResult);
-    // Phase 1 and above; answers false when code generation failed.
-    bool generateCode(IRI::TTT *tree);
+    struct Compilation;
+    static const Pass<Compilation> passes[];
+
+    // The passes of the table; each answers whether the ones after it run.
+    static bool runFrontEnd(Compilation &c);
+    static bool storeModule(Compilation &c);
+    static bool generateHighCode(Compilation &c);
+    static bool dumpHighCode(Compilation &c);
+    static bool generateChipCode(Compilation &c);
 
     LCG::KV::BackendFactory_KV2103 *factory_;
     uint32_t phase_ = 99;

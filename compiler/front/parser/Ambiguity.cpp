@@ -135,7 +135,7 @@ int AmbiguityBuffer::scan_qualified_name() {
         if (getFeature(featureTypedefQualifiers) && typedefFirst)
             continue;
         // Members of namespaces and classes need the qualified-name reader.
-        throw SubsystemUnavailable("the qualified-name reader");
+        notAvailable("the qualified-name reader");
     }
 }
 

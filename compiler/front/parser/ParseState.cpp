@@ -98,7 +98,7 @@ void resetTokenLayerSettings() {
 }
 
 void InitExtendedLexan() {
-    parserQueries = {InDecl, InExpr, registerNewSemword};
+    parserQueries = {InDecl, InExpr, registerNewSemword, Step, Forget, Recall, lastId, &yylval};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

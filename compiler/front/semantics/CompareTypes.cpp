@@ -1,4 +1,5 @@
-// The semantic context and the construction and destruction predicates of types.
+// The construction and destruction predicates of types (the semantic context they read lies with
+// the scopes, in SemanticState.cpp).
 
 #include "compiler/front/semantics/CompareTypes.h"
 
@@ -12,20 +13,6 @@
 namespace QOR::FEC {
 
 using namespace IRI;
-
-SmallObject *Context = nullptr;
-
-void SetContext(SmallObject *object) { Context = object; }
-
-SmallObject *GetContext() { return Context; }
-
-ContextEx GetContextEx() { return ContextEx(PassNo, Context); }
-
-bool lambdaContext() {
-    return Context != nullptr && getObMode(Context) == ObFunMemb && getFunMembLambda(Context);
-}
-
-void InitCompareTypes() { Context = nullptr; }
 
 namespace {
 

@@ -62,7 +62,7 @@ void addToFunSet(Node *expr, FunctionAdder *adder) {
             return;
         }
     }
-    throw SubsystemUnavailable("the member selection of the typing pass");
+    notAvailable("the member selection of the typing pass");
 }
 
 void DoKoenigLookup(Node *call, FunctionAdder *, XSYM *, bool) {
@@ -74,7 +74,7 @@ void DoKoenigLookup(Node *call, FunctionAdder *, XSYM *, bool) {
     for (Node *h = list ? Right(part) : call; h != nullptr; h = list ? Right(h) : nullptr) {
         Node *argument = Down(h);
         if (argument != nullptr && hasAssociatedScope(NType(argument)))
-            throw SubsystemUnavailable("argument-dependent lookup");
+            notAvailable("argument-dependent lookup");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -753,6 +754,15 @@ SmallObject *FindId(XSYM *name, int kind, int &out, bool ambiguityAllowed,
             MakeError(errorEnclosingLocal, nullptr, getObIdentString(result));
     }
     return result;
+}
+
+// The parser's question whether an object lies in a template is the tree's (the parser's tests
+// answer it themselves).
+bool isInTemplate(SmallObject *object) { return IRI::isInTemplate(object); }
+
+SmallObject *FindId(XSYM *name, int kind) {
+    int found = 0;
+    return FindId(name, kind, found, false, nullptr, false, nullptr);
 }
 
 void AmbiguityError(bool useNode, Node *node) {

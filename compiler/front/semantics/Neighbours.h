@@ -21,6 +21,9 @@ struct ClassRepresentation;
 
 namespace QOR::FEC {
 
+struct Lexem;
+struct SemanticValue;
+
 // Templates. Whether an object is, lies in or was made from a template the tree answers
 // (IRI::isTemplate and its kin); the parser asks through ParserServices.h.
 
@@ -51,13 +54,20 @@ IRI::SmallObject *GetContext();
 // The null-terminated list of a class's conversion functions, inherited ones included.
 IRI::SmallObject **get_class_conversions(IRI::SmallObject *cls);
 
-// What the scopes ask of the token layer, which lies above them: whether a declaration or an
-// expression is being parsed, and the open trials that must learn of a new name. The token layer
-// installs its answers when it starts; until then nothing is being parsed.
+// What the semantics ask of the token layer, which lies above them: whether a declaration or an
+// expression is being parsed, the open trials that must learn of a new name, and, for the
+// classification of names, the lexems ahead (step, forget, recall), the last identifier and the
+// semantic value of the token being classified. The token layer installs its answers when it
+// starts; until then nothing is being parsed and there is no lexem to read.
 struct ParserQueries {
     bool (*inDecl)();
     bool (*inExpr)();
     void (*registerNewSemword)(IRI::SmallObject *object, IRI::BlockTables *block);
+    Lexem *(*step)();
+    void (*forget)();
+    void (*recall)();
+    IRI::XSYM *(*lastId)();
+    SemanticValue *value;
 };
 extern ParserQueries parserQueries;
 

@@ -83,7 +83,7 @@ SmallObject *CreateMallocFunction() {
     if (MallocSemWord != nullptr)
         return MallocSemWord;
     if (size_t_type == nullptr)
-        throw SubsystemUnavailable("the type sizes");
+        notAvailable("the type sizes");
     SmallObject *last = declareAllocationFunction(NameNew, voidPointer(), size_t_type);
     if (!getFeature(featureNoArrayNewDelete))
         last = declareAllocationFunction(NameArrayNew, voidPointer(), size_t_type);

@@ -528,7 +528,7 @@ ClassRepresentation *GiveRepr(SmallObject *cls) { return IRI::GiveRepr(cls, do_c
 // The class layout record has no aggregate mark until the layout code records one.
 bool IsAggregateClass(SmallObject *cls) {
     GiveRepr(cls);
-    throw SubsystemUnavailable("the class layout");
+    notAvailable("the class layout");
 }
 
 void fillNamespaceDisplay(int top) {

@@ -270,7 +270,7 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
     InsertedDecltype = type;
     uint64_t value = pending & SP_DTOR;
     if (tokenLayerHooks.insertDecltype == nullptr)
-        throw SubsystemUnavailable("the token layer");
+        notAvailable("the token layer");
     tokenLayerHooks.insertDecltype(value);
     setIncomplete(incomplete);
     specs->bits = SP_DECLTYPE;

@@ -1,9 +1,9 @@
 // Tests of kvcpp's application below the command line: the options object after parsing, the
 // output-file names, the listing, and diagnostics routed through the kernel to the sink.
 
+#include "compiler/app/driver/FrontEnd.h"
 #include "compiler/app/driver/KVCppStarterApp.h"
 #include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEnd.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/tree/Fatal.h"
 #include "compiler/tree/FileNames.h"

@@ -13,7 +13,7 @@ namespace QOR::FEC {
 namespace {
 
 [[noreturn]] void unbuilt(int rule, const char *lhs) {
-    throw SubsystemUnavailable("the action of rule " + std::to_string(rule) + " (" + lhs + ")");
+    notAvailable("the action of rule " + std::to_string(rule) + " (" + lhs + ")");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "compiler/front/parser/tests/FakeSemantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -21,7 +22,8 @@ FakeScopes fakeScopes;
 using testing::fakeScopes;
 
 int32_t WeAreInTemplateHeader = 0;
-ParserQueries parserQueries = {};
+// The classification stand-ins read the lexems through the token layer under test.
+ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step, Forget, Recall, lastId, &yylval};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }

@@ -1,0 +1,41 @@
+// Stand-in for the chip back end until it is built: every creating operation fails.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/chip/BackendFactory_KV2103.h"
+
+namespace QOR::LCG::KV {
+
+namespace {
+
+constexpr const char *kAbsent = "the chip back end";
+
+} // namespace
+
+KV_STAND_IN HCG::Mangler *BackendFactory_KV2103::createMangler(IRI::TTT *) {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::Mangler *,
+                                                                           IRI::TTT *) {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN ICI::ProcessorSpecific *BackendFactory_KV2103::createProcessorSpecific(MMF::Arena &) {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN ICI::InstGenerator_LowCode *
+BackendFactory_KV2103::createLowCodeInstGenerator(ICI::ProcessorSpecific *) {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN Backend *
+BackendFactory_KV2103::createBackend(MMF::ChunkPool &, ICI::ProcessorSpecific *,
+                                     ICI::InstGenerator *, ICI::InstGenerator_LowCode *,
+                                     const char *, SHL::ReportMessage &, HCG::Mangler *) {
+    notAvailable(kAbsent);
+}
+KV_STAND_IN Backend::Options *BackendFactory_KV2103::createBackendOptions(int32_t, bool) {
+    notAvailable(kAbsent);
+}
+
+} // namespace QOR::LCG::KV

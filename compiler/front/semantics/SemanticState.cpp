@@ -1,0 +1,67 @@
+// State the front end's modules share across the scopes and above: the typing pass numbers, the
+// semantic context, the flags the token layer sets for the semantics, the token layer's answers
+// and the texts that name objects in messages.
+
+#include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+int32_t PassNo = 0;
+int32_t PassNo1 = 0;
+
+SmallObject *Context = nullptr;
+
+void SetContext(SmallObject *object) { Context = object; }
+
+SmallObject *GetContext() { return Context; }
+
+ContextEx GetContextEx() { return ContextEx(PassNo, Context); }
+
+bool lambdaContext() {
+    return Context != nullptr && getObMode(Context) == ObFunMemb && getFunMembLambda(Context);
+}
+
+void InitCompareTypes() { Context = nullptr; }
+
+bool memInitProcessing = false;
+int WeAreInTemplateHeader = 0;
+
+// Without the token layer nothing is being parsed.
+ParserQueries parserQueries = {
+    [] { return false; },
+    [] { return false; },
+    [](SmallObject *, BlockTables *) { notAvailable("trial parsing"); },
+    []() -> Lexem * { notAvailable("the token layer"); },
+    [] { notAvailable("the token layer"); },
+    [] { notAvailable("the token layer"); },
+    []() -> XSYM * { notAvailable("the token layer"); },
+    nullptr,
+};
+
+void CreateExternName(const char *text, SmallObject *object) { setModName(object, PutIdent(text)); }
+
+std::string objectName(SmallObject *object) {
+    return object != nullptr ? getObIdentString(object) : "";
+}
+
+std::string qualifiedName(SmallObject *object) {
+    std::string text = objectName(object);
+    int depth = 0;
+    for (SmallObject *o = object != nullptr ? getMembOwner(object) : nullptr;
+         o != nullptr && o->ident != nullptr && depth < 256; o = getMembOwner(o), ++depth)
+        text = objectName(o) + "::" + text;
+    return text;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,102 @@
+// The syntax tree: kvfront's expression and statement nodes.
+//
+// Every node has the same twelve fields. Operands hang on a vertical chain of operand cells
+// (kind 2): the operator's first child is the first cell, each further cell is the first child
+// of the one before, and each cell carries its operand as its next sibling. A statement list is
+// a sibling run from a head (kind 5, or 88 for a declaration block) to an end node (kind 6) that
+// point at each other. Nodes come from the memory pools.
+#pragma once
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/tables/Tables.h"
+
+namespace kvfront {
+
+struct Node {
+    int32_t kind;
+    int32_t mode;
+    int32_t file;
+    int32_t line;
+    void *object;
+    intptr_t scale;
+    int32_t valueCode;
+    int32_t lvalue;
+    Node *firstChild;
+    Node *parent;
+    Node *next;
+    Node *previous;
+};
+
+SourcePlace NodePlace(const Node *node);
+
+Node *NewNode(int32_t kind);
+void FreeNode(Node *node);
+Node *NewListHead(int32_t kind);
+Node *NewListNode();
+Node *NewDeclBlock();
+Node *DeclBlockToBlock(Node *node);
+Node *NewSelfNode(int32_t kind);
+Node *MakeUnaryNode(Node *node, Node *a);
+Node *MakeBinaryNode(Node *node, Node *a, Node *b);
+Node *MakeTernaryNode(Node *node, Node *a, Node *b, Node *c);
+Node *MakeQuaternaryNode(Node *node, Node *a, Node *b, Node *c, Node *d);
+Node *MakeSenaryNode(Node *node, Node *a, Node *b, Node *c, Node *d, Node *e, Node *f);
+Node *AppendToList(Node *list, Node *element);
+Node *AppendStatement(Node *list, Node *statement);
+Node *InsertIntoList(Node *node, Node *element);
+Node *MakeIntConstNode(int32_t value);
+Node *CreateStringNode(const char *text);
+Node *CreateDataRefNode(Object object);
+Node *CreateTemplateParNode(Object object);
+Node *MakeTypeNode(int32_t kind, TypeChain chain, bool release);
+Node *MakeConvNode(TypeChain chain, Node *subtree);
+Node *MakeThisNode();
+Node *MemberRefNode(Node *base, Object member);
+Node *MakeCaseLabel(Node *expression);
+Node *MakeIf(Node *condition, Node *then, Node *otherwise);
+Node *MakeLoopOrSwitch(Node *node, Node *condition, Node *body);
+Node *MakeFor(Node *init, Node *condition, Node *step, Node *body);
+Node *MakeTypedefDebugNode(Object typedefObject);
+Node *AddTypedefDebugNode(Object typedefObject);
+Node *RewriteIndirectCall(Node *node);
+
+// The i-th operand (from 1) of an operator node; none when it has fewer.
+Node *Operand(Node *node, int i);
+
+void LinkNodes(Node *a, Node *b, bool asChild);
+void InsertAfter(Node *a, Node *b);
+void InsertBefore(Node *a, Node *b);
+void LinkBetween(Node *a, Node *b, Node *c, bool asChild);
+void MoveRunAfter(Node *a, Node *b);
+void SetNodeObject(Node *node, void *object, bool backLink);
+void SetTreePosition(Node *node, int32_t line, int32_t file);
+
+using NodeCallback = Node *(*)(Node *node);
+void WalkTree(Node *node, NodeCallback callback);
+void WalkStatements(Node *node, NodeCallback callback);
+void ForEachSibling(Node *node, int (*callback)(Node *node));
+Node *CopyNode(Node *node);
+Node *CopyTree(Node *tree);
+void FreeTree(Node *node, bool freeSelf);
+Node *OperandsToStatements(Node *node, Node *tail);
+extern int32_t WalkDepth;
+
+Node *ProgramHead();
+void AppendToProgram(Node *statement);
+void SetProgram(Node *list);
+void AppendGlobalStatement(Node *statement);
+Node *GlobalStatements();
+Node *TakeTypedefDebugList();
+// While set, AppendToProgram puts statements into the list that the program chain begins with.
+extern int32_t AppendIntoFirstList;
+void ResetProgram();
+
+void CheckValueUsed(Node *node);
+bool IsPureSpecifier(Node *node);
+
+// The truth-value conversion of a condition and the folding of a case value, supplied by the
+// typing and folding layers. While unset a condition stays as it is, and only integer constant
+// nodes fold (to their value; a template parameter counts as dependent).
+extern Node *(*ConvertToTruthValue)(Node *condition);
+
+} // namespace kvfront
