@@ -77,6 +77,7 @@ void LIBRARIAN::Help() {
     Out << MsgPool[49];
     for (int i = 29; i <= 34; ++i)
         Out << MsgPool[i];
+    Out << MsgPool[56];
 }
 
 int LIBRARIAN::GetParameter(std::string &parameter) {
@@ -97,7 +98,8 @@ int LIBRARIAN::GetParameter(std::string &parameter) {
             return 1;
         }
         if (argument == "@") {
-            Out << MsgPool[47];
+            Out << MsgPool[47]; // the parameters after it are not taken
+            Failed = true;
             parameter.clear();
             return 0;
         }
@@ -167,9 +169,10 @@ void LIBRARIAN::ReadParameters(int argc, char **argv) {
             throw LE_UNKNOWN_MODE(Mode);
         if (Mode == CREATE || Mode == ADD || Mode == REPLACE)
             FindFiles(parameter);
-        else if (parameter.find_first_of("*?") != std::string::npos)
+        else if (parameter.find_first_of("*?") != std::string::npos) {
             Out << MsgPool[14];
-        else {
+            Failed = true;
+        } else {
             // Kept in order and with repeats: extraction takes each name as it comes.
             FileSet.insert(parameter);
             Files.push_back(parameter);
@@ -181,8 +184,9 @@ void LIBRARIAN::FindFiles(const std::string &pattern) {
     glob_t found;
     int result = glob(pattern.c_str(), GLOB_MARK, nullptr, &found);
     if (result != 0 || found.gl_pathc == 0) {
-        // A name that matches no file is not silently dropped.
+        // A name that matches no file is not silently dropped, nor taken as done.
         Out << MsgPool[45] << pattern << "\"";
+        Failed = true;
     } else {
         for (size_t i = 0; i < found.gl_pathc; ++i) {
             std::string name = found.gl_pathv[i];
@@ -305,6 +309,9 @@ void LIBRARIAN::Add() {
     int skipped = 0;
     if (AddFiles(*library, reference, skipped) > 0 || !LibraryExists)
         WriteLibrary(*library);
+    // The library holds the files that could be added; a file refused is not a success.
+    if (skipped > 0)
+        Failed = true;
 }
 
 int LIBRARIAN::AddFiles(ELF_FILE &library, Reference &reference, int &skipped) {

@@ -2,8 +2,9 @@
 // actions over a library: create, add, list, delete, extract, replace and target machine.
 //
 // Every step reports through the output sink; a diagnostic that ends the run is thrown as an
-// LBR_MESSAGE; an action that meets a failure it reports itself sets Failed. The exit status is 0
-// exactly when the run reached its footer ("Work complete.").
+// LBR_MESSAGE; a step that meets a failure it reports itself, or refuses a file or name it was
+// given, sets Failed and goes on. The exit status is 0 exactly when the run reached its footer
+// ("Work complete.").
 #pragma once
 
 #include "tools/objfile/kvlib/Output.h"
@@ -60,8 +61,8 @@ public:
     bool LibraryExists = false;
     std::string LibraryName;
     int ReturnCode = 1;
-    // Set by an action that met a failure and went on or ended by itself: the run then ends
-    // without the footer and with exit status 1.
+    // Set by a step that met a failure, or refused a file or name given, and went on or ended by
+    // itself: the run then ends without the footer and with exit status 1.
     bool Failed = false;
 
 private:

@@ -63,6 +63,8 @@ const char *const MsgPool[MsgPoolSize] = {
     "KV2105",                                                                          // 53
     "Can't write file \"%s\": %s.",                                                    // 54
     "Can't write into directory \"%s\": %s.",                                          // 55
+    "   6. Exit status: 0 when the work is complete (\"Work complete.\"), 1 when an\n"
+    "      error ended the run or a file or name given was refused or not handled.\n", // 56
 };
 
 std::string FormatText(const char *text, std::initializer_list<std::string> args) {

@@ -11,8 +11,9 @@
 #include <ostream>
 #include <string>
 
-// Entries 54 and 55 report the system's reason when a file or a directory cannot be written.
-constexpr int MsgPoolSize = 56;
+// Entries 54 and 55 report the system's reason when a file or a directory cannot be written;
+// entry 56 is the help's note on the exit status.
+constexpr int MsgPoolSize = 57;
 extern const char *const MsgPool[MsgPoolSize];
 
 // The program's code prefix.

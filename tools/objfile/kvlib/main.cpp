@@ -1,7 +1,7 @@
 // kvlib: creates and maintains libraries of chip object files.
 //
 // Exit status 0 when the run completed ("Work complete."), 1 when a diagnostic or an unexpected
-// failure ended it.
+// failure ended it, or when a file or name given was refused or not handled.
 #include "tools/objfile/kvlib/Librarian.h"
 
 int main(int argc, char **argv) {

@@ -96,17 +96,94 @@ TEST_F(Kvlib, AddSkipsWhatItCannotTake) {
                          "\ndup.elf - \nERROR LBR406: Symbol \"main\" (file \"dup.elf\") is "
                          "already in library." +
                          "\nk5.elfx.lib\nTarget Machine: KV2103 or KV2104\nk5.elf"
-                         "\nTarget Machine: KV2105\n - current file skipped." +
-                         Done);
-    EXPECT_EQ(r.exit, 0);
+                         "\nTarget Machine: KV2105\n - current file skipped.\n");
+    EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(ReadBytes(dir / "x.lib"), before); // nothing added: not written
 
     r = run({"-a", "x.lib", "missing.elf"});
-    EXPECT_EQ(r.out, Banner + "\nCan't find any files: \"missing.elf\"\nNothing to add." + Done);
+    EXPECT_EQ(r.out, Banner + "\nCan't find any files: \"missing.elf\"\nNothing to add.\n");
+    EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(ReadBytes(dir / "x.lib"), before);
 
     r = run({"-t", "x.lib"});
     EXPECT_EQ(r.out, Banner + "\nTarget Machine: KV2103 or KV2104\n" + Done);
+}
+
+// The library with its two special elements' dates, which are the time of the run, set to 0.
+std::string WithoutRunTime(std::string bytes) {
+    Elf32_Word table = Word(bytes, 16);
+    for (Elf32_Word entry : {table, table + 20})
+        if (entry + 8 <= bytes.size())
+            bytes.replace(entry + 4, 4, 4, '\0');
+    return bytes;
+}
+
+// A file refused among others: the others go in, the library holds exactly what a run given
+// only them writes, and the run ends with exit status 1 and without the footer.
+TEST_F(Kvlib, RefusedFilesEndWithFailure) {
+    // Two objects define the same hidden helper as a global, as gcc's position-independent
+    // objects do.
+    object("p1.elf", {"__x86.get_pc_thunk.ax", "one"});
+    object("p2.elf", {"__x86.get_pc_thunk.ax", "two"});
+    object("p3.elf", {"three"}, EM_KV_GEN1, 1000000200);
+    object("p4.elf", {"four"}, EM_KV_GEN1, 1000000300);
+    const std::string conflict = "\np2.elf - \nERROR LBR406: Symbol \"__x86.get_pc_thunk.ax\" "
+                                 "(file \"p2.elf\") is already in library.";
+    struct Case {
+        std::vector<std::string> refused, accepted; // on r.lib and on c.lib
+        std::string out;                            // of the refused run, after the banner
+        std::vector<std::string> members;
+    };
+    const Case cases[] = {
+        {{"-c", "r", "p1.elf", "p2.elf", "p3.elf"},
+         {"-c", "c", "p1.elf", "p3.elf"},
+         "\nCreating library...r.lib\nAdding into library: \np1.elf" + conflict + "\np3.elf",
+         {"p1.elf", "p3.elf"}},
+        {{"-a", "r", "p3.elf", "p2.elf", "p4.elf"},
+         {"-a", "c", "p4.elf"},
+         "\nAdding into library: \nERROR LBR405: File \"p3.elf\" is already in library." +
+             conflict + "\np4.elf",
+         {"p1.elf", "p3.elf", "p4.elf"}},
+    };
+    for (const Case &k : cases) {
+        Result r = run(k.refused);
+        EXPECT_EQ(r.out, Banner + k.out + "\n") << k.refused[0];
+        EXPECT_EQ(r.exit, 1) << k.refused[0];
+        EXPECT_EQ(members("r.lib"), k.members) << k.refused[0];
+
+        Result clean = run(k.accepted);
+        EXPECT_EQ(clean.exit, 0) << k.accepted[0];
+        EXPECT_EQ(clean.out.substr(clean.out.size() - Done.size()), Done) << k.accepted[0];
+        EXPECT_EQ(WithoutRunTime(ReadBytes(dir / "r.lib")),
+                  WithoutRunTime(ReadBytes(dir / "c.lib")))
+            << k.refused[0];
+    }
+}
+
+// Names that a command does not take are refused: the rest is done, the run fails.
+TEST_F(Kvlib, ParametersNotTakenEndWithFailure) {
+    object("a.elf", {"main"});
+    object("b.elf", {"beta"});
+    ASSERT_EQ(run({"-c", "x", "a.elf", "b.elf"}).exit, 0);
+    std::filesystem::remove(dir / "a.elf");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::vector<std::string> members; // afterwards
+    };
+    const Case cases[] = {
+        {{"-e", "x", "a.elf", "@", "b.elf"},
+         "\nInvalid parameter.\nExtracting files from x.lib\na.elf --> a.elf",
+         {"a.elf", "b.elf"}},
+        {{"-d", "x", "*.elf", "b.elf"}, "\nWildcards aren't allowed with this command.", {"a.elf"}},
+    };
+    for (const Case &k : cases) {
+        Result r = run(k.args);
+        EXPECT_EQ(r.out, Banner + k.out + "\n") << k.args[0];
+        EXPECT_EQ(r.exit, 1) << k.args[0];
+        EXPECT_EQ(members("x.lib"), k.members) << k.args[0];
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.elf")); // extracted
 }
 
 TEST_F(Kvlib, CreateRefusesAnObjectAndMakesAnEmptyLibrary) {
