@@ -217,15 +217,26 @@ void OFile::detach(OPersist *object, bool deep) {
         object->oDetach(this, deep);
 }
 
-void OFile::pInsert(OPersist *object) {
-    int32_t classId = object->meta()->id();
-    int32_t id = object->oId();
+// Throws when entering object under id (0: the next id) would leave the file with an id it
+// cannot store or read back.
+void OFile::checkEntry(const OPersist *object, int32_t id) const {
+    if (id < 0 || id > maxObjectId)
+        throw OFileErr(msg::BadObjectId);
+    // Below the next id, the next id still grows by one; at the top there is none left.
+    if (id < nextId_ && nextId_ > maxObjectId)
+        throw OFileErr(msg::IdsExhausted);
     if (id) {
         // Under an id that is taken the object would be marked in the file and never written.
         OEnt *entry = classLists_.findAny(id, nullptr);
         if (entry && entry->object != object)
             throw OFileErr(msg::IdInUse);
     }
+}
+
+void OFile::pInsert(OPersist *object) {
+    int32_t classId = object->meta()->id();
+    int32_t id = object->oId();
+    checkEntry(object, id);
     object->oSetDirty();
     object->oSetInFile(true);
     if (!id) {
@@ -260,10 +271,14 @@ void OFile::pErase(OPersist *object) {
 }
 
 void OFile::setObjectOId(OPersist *object, int32_t id) {
+    if (id <= 0)
+        throw OFileErr(msg::BadObjectId);
     if (!object->oAttached()) {
         object->setId(id);
         return;
     }
+    // Checked before the object leaves the directory, so that a refusal leaves it in place.
+    checkEntry(object, id);
     pErase(object);
     object->setId(id);
     pInsert(object);

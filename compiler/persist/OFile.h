@@ -69,9 +69,15 @@ public:
 
     void attach(OPersist *object, bool deep);
     void detach(OPersist *object, bool deep);
-    // Enters an object in the directory; an id that another object holds here throws OFileErr.
+    // The highest id a file can hold: its next id, a signed 32-bit number, must lie above it.
+    static constexpr int32_t maxObjectId = INT32_MAX - 1;
+
+    // Enters an object in the directory. A negative own id, one above maxObjectId, one that
+    // another object holds here, or no id left to give throws OFileErr and changes nothing.
     void pInsert(OPersist *object);
     void pErase(OPersist *object);
+    // Refuses (OFileErr, nothing changed) an id below 1 and, for an object in the file, every id
+    // that pInsert refuses.
     void setObjectOId(OPersist *object, int32_t id);
     // The object of this id whose class is classId or derived from it; null when none.
     OPersist *getObject(int32_t id, int32_t classId);
@@ -117,6 +123,7 @@ private:
     void readDirectory();
     [[noreturn]] void badFormat() const;
     void unloadSince(size_t mark);
+    void checkEntry(const OPersist *object, int32_t id) const;
     void writeHeader(OOStream *stream) const;
     // Every entry whose object is loaded, in ascending class id and object id.
     template <class Visit> void forEachLoaded(Visit visit) {
@@ -157,6 +164,7 @@ public:
     OIterator(OFile *file, int32_t classId, bool deep);
     void reset();
     OPersist *operator*();
+    // Both steps move on even when loading a record throws, so a walk can go past it.
     OPersist *operator++(int);
     OPersist *operator++();
     OPersist *object(int32_t id);

@@ -1,5 +1,6 @@
 // Walking the objects of a class and its subclasses: class by class in ascending id and, within
-// a class, by ascending object id, loading each object when it is asked for.
+// a class, by ascending object id, loading each object when it is asked for. Stepping moves on
+// whether or not a load succeeds, so a walk that catches load errors passes a damaged record.
 
 #include "compiler/persist/OFile.h"
 
@@ -39,10 +40,12 @@ OPersist *OIterator::operator*() {
 OPersist *OIterator::operator++(int) {
     if (atEnd())
         return nullptr;
-    OPersist *current = **this;
+    // Move on before loading, so that a record whose load throws is passed all the same.
+    OEnt &current = entry_->second;
+    int32_t classId = classes_[class_];
     ++entry_;
     settle();
-    return current;
+    return file_->getObject(current, classId);
 }
 
 OPersist *OIterator::operator++() {

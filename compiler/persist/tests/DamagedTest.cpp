@@ -1,5 +1,6 @@
 // Damaged and hostile files: each damage alone makes opening or loading fail with OFileErr,
-// never an overrun; a load that fails in a cycle of references leaves nothing half-built.
+// never an overrun; a load that fails in a cycle of references leaves nothing half-built; a
+// walk passes a record that cannot be loaded.
 
 #include "compiler/persist/OFile.h"
 #include "compiler/persist/OFileErr.h"
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace OFILE::test {
 namespace {
@@ -160,6 +162,71 @@ TEST(Damaged, AFailedLoadInACycleReleasesWhatItLoaded) {
     EXPECT_EQ(OFile::_objectCacheCount, before);
     EXPECT_THROW(file.getObject(2, 1), OFileIOErr);
     EXPECT_EQ(OFile::_objectCacheCount, before);
+}
+
+// A next id at the very top still opens, but leaves no id to give: attaching is refused and
+// the file stays as it was.
+TEST(Damaged, ANextIdAtTheTopOpensButTakesNoObject) {
+    Scratch dir;
+    std::string path = dir.path("top.of");
+    std::vector<uint8_t> bytes = validFile(path);
+    putLe32(bytes, DirectoryMap(bytes).dir, 0x7FFFFFFF);
+    writeFile(path, bytes);
+    OFile file(path.c_str(), 2, nullptr);
+    EXPECT_NE(file.getObject(1, 20), nullptr);
+    Node node("new", 4);
+    try {
+        file.attach(&node, false);
+        ADD_FAILURE() << "attached past the last id";
+    } catch (const OFileErr &error) {
+        EXPECT_STREQ(error.why(), "No object id left in this file");
+    }
+    EXPECT_FALSE(node.oAttached());
+    EXPECT_EQ(file.objectCount(1, true), 3);
+    EXPECT_FALSE(file.isDirty());
+}
+
+// Nodes 4 and 5 (class 20) come first in the walk, then Others 1 to 3 (class 22); node 5's record
+// ends early. Both kinds of step pass it and reach every other object exactly once.
+TEST(Damaged, AWalkPassesARecordThatFailsToLoad) {
+    Scratch dir;
+    std::string path = dir.path("walk.of");
+    {
+        OFile file(path.c_str(), 1, nullptr);
+        for (int i = 0; i < 3; ++i)
+            file.attach(new Other(4), false);
+        file.attach(new Node("four", 4), false);
+        file.attach(new Node("five", 5), false);
+        file.commit(false, false);
+    }
+    std::vector<uint8_t> bytes = readFile(path);
+    DirectoryMap map(bytes);
+    putLe32(bytes, map.entryAt.at(5) + 8, le32(bytes, map.entryAt.at(5) + 8) - 3);
+    writeFile(path, bytes);
+
+    for (bool postfix : {true, false}) {
+        OFile file(path.c_str(), 4, nullptr);
+        OIterator walk(&file, 1, true);
+        std::map<int32_t, int> seen;
+        int failures = 0;
+        bool first = true;
+        // Bounded, so that a walk stuck on the damaged record fails instead of hanging.
+        for (int step = 0; step < 20; ++step) {
+            try {
+                OPersist *object = postfix ? walk++ : first ? *walk : ++walk;
+                first = false;
+                if (!object)
+                    break;
+                ++seen[object->oId()];
+            } catch (const OFileErr &) {
+                first = false;
+                ++failures;
+            }
+        }
+        EXPECT_EQ(seen, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}})) << postfix;
+        EXPECT_EQ(failures, 1) << postfix;
+        EXPECT_EQ(file.classLists().classListCr(20).at(5).object, nullptr);
+    }
 }
 
 } // namespace

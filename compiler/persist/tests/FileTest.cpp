@@ -1,5 +1,6 @@
-// The object file: record and directory placement, ids, loading through references (also in
-// cycles), purging, restoring, the fill option, and updating a file of the other byte order.
+// The object file: record and directory placement, ids and their range, loading through
+// references (also in cycles), purging, restoring, the fill option, and updating a file of the
+// other byte order.
 
 #include "compiler/persist/OFile.h"
 #include "compiler/persist/OFileErr.h"
@@ -125,6 +126,66 @@ TEST(File, IdsOfTheirOwnMoveNextIdOn) {
     EXPECT_THROW(file.attach(&clash, false), OFileErr);
     EXPECT_FALSE(clash.oAttached());
     EXPECT_EQ(file.getObject(50, 1), fifty);
+    // Moving an object onto a used id leaves it where it was.
+    EXPECT_THROW(file.setObjectOId(three, 50), OFileErr);
+    EXPECT_EQ(file.getObject(3, 1), three);
+}
+
+// An attach the file refuses: the object stays out of it with its id, and the file as it was.
+void expectRefused(OFile &file, int32_t ownId, const char *why) {
+    int32_t count = file.objectCount(1, true);
+    bool dirty = file.isDirty();
+    Node node("refused", 0);
+    node.setId(ownId);
+    try {
+        file.attach(&node, false);
+        ADD_FAILURE() << "attached own id " << ownId;
+    } catch (const OFileErr &error) {
+        EXPECT_STREQ(error.why(), why) << ownId;
+    }
+    EXPECT_FALSE(node.oAttached()) << ownId;
+    EXPECT_EQ(node.oId(), ownId);
+    EXPECT_EQ(file.objectCount(1, true), count) << ownId;
+    EXPECT_EQ(file.isDirty(), dirty) << ownId;
+}
+
+// Ids run from 1 to INT32_MAX - 1, since a file's next id must lie above every id it holds.
+// Outside that range an attach is refused; once the last id is taken, so is every attach that
+// would grow the next id. Each refusal leaves the file as it was, and the file still opens.
+TEST(File, IdsStayWithinWhatAFileCanHold) {
+    Scratch dir;
+    std::string path = dir.path("range.of");
+    {
+        OFile file(path.c_str(), 1, nullptr);
+        auto *low = new Node("low", 1);
+        file.attach(low, false);
+        for (int32_t id : {-5, -1, INT32_MIN, INT32_MAX})
+            expectRefused(file, id, "Object id outside 1 to 2147483646");
+        // A new id for an object in the file: refused before the object leaves the directory.
+        for (int32_t id : {0, -5}) {
+            EXPECT_THROW(file.setObjectOId(low, id), OFileErr) << id;
+            EXPECT_EQ(low->oId(), 1);
+            EXPECT_EQ(file.getObject(1, 20), low);
+        }
+
+        auto *top = new Node("top", 2);
+        top->setId(INT32_MAX - 1);
+        file.attach(top, false);
+        file.commit(false, false);
+        for (int32_t id : {0, 7, INT32_MAX - 2})
+            expectRefused(file, id, "No object id left in this file");
+        expectRefused(file, INT32_MAX, "Object id outside 1 to 2147483646");
+        EXPECT_THROW(file.setObjectOId(low, 5), OFileErr);
+        EXPECT_EQ(file.getObject(1, 20), low);
+        EXPECT_FALSE(file.isDirty());
+    }
+    auto bytes = readFile(path);
+    EXPECT_EQ(le32(bytes, le32(bytes, 12)), uint32_t(INT32_MAX)); // the stored next id
+    OFile file(path.c_str(), 4, nullptr);
+    EXPECT_EQ(file.objectCount(1, true), 2);
+    auto *top = dynamic_cast<Node *>(file.getObject(INT32_MAX - 1, 20));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->name, "top");
 }
 
 // a -> b and b -> a through references filled after the record, b -> c and c -> a through
