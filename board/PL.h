@@ -5,14 +5,19 @@
 // tag that every function checks; close the access handles of a board before its descriptor.
 // Word addresses are chip word addresses, counts are in 32-bit words; shared memory is
 // [0x10000000, 0x11000000).
-#pragma once
+//
+// The header is C (C99) and C++ alike; the kit installs it as include/PL.h.
+#ifndef PB8810LOAD_PL_H
+#define PB8810LOAD_PL_H
 
-#include <cstdint>
+#include <stdint.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-struct PL_BoardDesc;
-struct PL_Access;
+typedef struct PL_BoardDesc PL_BoardDesc;
+typedef struct PL_Access PL_Access;
 
 enum PL_Result {
     PL_OK = 0,
@@ -54,4 +59,8 @@ int PL_SetTimeout(uint32_t milliseconds);
 int PL_ReadRegLink(PL_Access *access, uint32_t *value);
 int PL_WriteRegLink(PL_Access *access, uint32_t value);
 
+#ifdef __cplusplus
 } // extern "C"
+#endif
+
+#endif // PB8810LOAD_PL_H

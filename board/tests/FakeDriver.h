@@ -117,3 +117,25 @@ public:
     }
     void closeFile(int) override {}
 };
+
+// Hands the library a driver that forwards to a test's fake, so that the fake outlives the
+// library's closing and reopening of the driver.
+struct FakeDriverProxy : pb8810::BoardDriver {
+    explicit FakeDriverProxy(FakeDriver &fake) : f(fake) {}
+    bool control(uint32_t c, const void *in, uint32_t ib, void *out, uint32_t ob) override {
+        return f.control(c, in, ib, out, ob);
+    }
+    bool startInterruptWait(uint32_t b, std::shared_ptr<pb8810::Completion> r) override {
+        return f.startInterruptWait(b, r);
+    }
+    void cancelRequest(const std::shared_ptr<pb8810::Completion> &r) override {
+        f.cancelRequest(r);
+    }
+    int openFile(const std::string &n) override { return f.openFile(n); }
+    bool transferFile(int file, bool w, void *b, uint32_t n, uint64_t p,
+                      std::shared_ptr<pb8810::Completion> r) override {
+        return f.transferFile(file, w, b, n, p, r);
+    }
+    void closeFile(int file) override { f.closeFile(file); }
+    FakeDriver &f;
+};

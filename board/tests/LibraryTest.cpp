@@ -11,34 +11,13 @@
 
 namespace {
 
-// Hands the library a driver that forwards to the test's fake, which outlives reopening.
-struct Proxy : pb8810::BoardDriver {
-    explicit Proxy(std::unique_ptr<FakeDriver> &p) : f(*p) {}
-    bool control(uint32_t c, const void *in, uint32_t ib, void *out, uint32_t ob) override {
-        return f.control(c, in, ib, out, ob);
-    }
-    bool startInterruptWait(uint32_t b, std::shared_ptr<pb8810::Completion> r) override {
-        return f.startInterruptWait(b, r);
-    }
-    void cancelRequest(const std::shared_ptr<pb8810::Completion> &r) override {
-        f.cancelRequest(r);
-    }
-    int openFile(const std::string &n) override { return f.openFile(n); }
-    bool transferFile(int file, bool w, void *b, uint32_t n, uint64_t p,
-                      std::shared_ptr<pb8810::Completion> r) override {
-        return f.transferFile(file, w, b, n, p, r);
-    }
-    void closeFile(int file) override { f.closeFile(file); }
-    FakeDriver &f;
-};
-
 class Library : public ::testing::Test {
 protected:
     void SetUp() override {
         PX_SetDriverOpener([this](const char *) -> std::unique_ptr<pb8810::BoardDriver> {
             if (absent)
                 return nullptr;
-            return std::make_unique<Proxy>(fake);
+            return std::make_unique<FakeDriverProxy>(*fake);
         });
         PL_SetTimeout(0);
     }

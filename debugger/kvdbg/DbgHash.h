@@ -80,7 +80,9 @@ public:
         return false;
     }
 
-    // Files the item: after the run of its key, or at the head of the bucket.
+    // Files the item: after the last item of its key's run, or at the head of the bucket. The
+    // run thus stays in insertion order (A, B, C give A B C); linking each new item directly
+    // after the first of the run would give A C B.
     Node *link(Item *item) {
         uint32_t key = KeyOf()(*item);
         DBG_HASH_BUCKET<Item> &bucket = buckets[bucketOf(key)];

@@ -544,8 +544,10 @@ Dwarf_CU *DBG_ENGINE::findUnit(uint32_t address) {
         return dwarf->offcu(range->cu_offset);
     } catch (const Dwarf_No_Entry &) {
     }
-    // A unit whose nearest row below ends a sequence does not hold the address: it lies past
-    // that unit's code.
+    // Without a range table, the unit is the first whose line table has a row at or below the
+    // address, except that a unit whose nearest such row ends a sequence is passed over: the
+    // address lies past that unit's code. Taking it anyway would name the wrong unit, and so the
+    // wrong file and line, for every address above an earlier unit's code.
     for (Dwarf_CU *unit = dwarf->next_cu(nullptr); unit; unit = dwarf->next_cu(unit)) {
         try {
             if (!unit->get_lineinfo()->pcline(address, Dwarf_Line_Tab::SLIDE_DOWN)->end_sequence)
@@ -638,7 +640,10 @@ DBG_ADDRESS_LIST *DBG_ENGINE::lineAddresses(const char *filePath, uint32_t line,
                         if (!row->end_sequence)
                             result->append(row->address, rowLine, index);
                     } else if (row->end_sequence) {
-                        // The first address after a sequence holds no code of the line.
+                        // An end-of-sequence row repeats the line of the row before it, but its
+                        // address is the first one after the sequence's code: no code of the
+                        // line lies there, and a breakpoint on it would stop in whatever follows
+                        // (or never). It is not one of the line's addresses.
                         before = 0;
                     } else {
                         if (!exactFound) {

@@ -38,9 +38,11 @@ void applyRule(int column, const Dwarf_Reg_Rule &rule, const DBG_REGISTERS &from
     uint32_t &value = into.value[column];
     int &valid = into.valid[column];
     if (column == kCfa) {
-        uint32_t base = 0;
-        fromRegister(rule.reg, base, valid);
+        // The CFA is valid whatever the flag of the register it is based on: a caller whose
+        // rules leave that register undefined still has a frame address.
+        const uint32_t base = rule.reg < DBG_REGISTERS::kCount ? from.value[rule.reg] : 0;
         value = base + static_cast<uint32_t>(rule.offset);
+        valid = 1;
     } else if (rule.reg == DW_FRAME_REG_UNDEFINED) {
         value = 0;
         valid = 0;

@@ -507,8 +507,10 @@ int DBG_UNI_BOARD::isCallAtPC() {
     return isCallWord(readWord(getPC())) ? 1 : 0;
 }
 
+// Only a call has a return address; anywhere else the question is an error.
 uint32_t DBG_UNI_BOARD::returnAddressOfCall() {
-    stoppedCheck();
+    if (!isCallAtPC())
+        throw DEBUG_ERROR();
     return callReturnAddress(getPC());
 }
 

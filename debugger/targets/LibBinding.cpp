@@ -101,8 +101,9 @@ LIB_BOARD *LIB_OpenBoard(int32_t number, bool reset) {
     uint32_t count = 0;
     if (b.PL_GetBoardCount(&count) != 0)
         throw LIB_ERROR_LIBRARY_ERROR();
-    // The boards are numbered 0 to count - 1.
-    if (number < 0 || uint32_t(number) >= count)
+    // Only a number beyond the count is refused here; the library itself refuses the number
+    // equal to the count (and negative ones) when it is asked for the board.
+    if (number > 0 && uint32_t(number) > count)
         throw LIB_ERROR_LIBRARY_BOARDNO();
     if (b.PL_GetBoardDesc(number, &board->handle) != 0)
         throw LIB_ERROR_LIBRARY_ERROR();

@@ -134,11 +134,9 @@ int BRD_CONNECTION::connect(int loadMonitor, int forceStop) {
             std::this_thread::yield();
         }
     } else {
+        // Forcing a stop of a program that does not run fails with BRD_ERROR_NOT_RUNNED.
         if (forceStop) {
-            try {
-                interrupt();
-            } catch (const BRD_ERROR &) {
-            }
+            interrupt();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const uint32_t status = readLinkWord();

@@ -167,6 +167,40 @@ TEST(Engine, DecliningBreakpointsLetTheRunGoOn) {
     EXPECT_EQ(static_cast<DEBUG_PROG_BREAK *>(e.lastEvent.get())->breakpoint->kind, 3);
 }
 
+// Breakpoints of one address are kept and asked in the order they were inserted, A B C, each
+// until one of them stops.
+TEST(Engine, ThreeBreakpointsAtOneAddressInInsertionOrder) {
+    Session<> s;
+    DBG_ENGINE &e = s.engine;
+    finish(e);
+    std::string asked;
+    struct Recording : DBG_BREAKPOINT {
+        Recording(char name, int stops, std::string &asked)
+            : DBG_BREAKPOINT(6, 0x200), name(name), stops(stops), asked(asked) {}
+        int shouldStop(uint32_t) override {
+            asked += name;
+            return stops;
+        }
+        char name;
+        int stops;
+        std::string &asked;
+    };
+    auto *a = new Recording('A', 0, asked);
+    auto *b = new Recording('B', 0, asked);
+    auto *c = new Recording('C', 1, asked);
+    for (DBG_BREAKPOINT *x : {static_cast<DBG_BREAKPOINT *>(a), static_cast<DBG_BREAKPOINT *>(b),
+                              static_cast<DBG_BREAKPOINT *>(c)})
+        e.breakpoints.insert(x);
+    uint32_t index = 0;
+    DBG_BREAKPOINT_TABLE::Node *node = e.breakpoints.find(0x200, index);
+    ASSERT_EQ(node->item, a);
+    ASSERT_EQ(node->next->item, b);
+    ASSERT_EQ(node->next->next->item, c);
+    EXPECT_EQ(e.run(), 0x200u);
+    EXPECT_EQ(asked, "ABC");
+    EXPECT_EQ(static_cast<DEBUG_PROG_BREAK *>(e.lastEvent.get())->breakpoint, c);
+}
+
 TEST(Engine, TemporariesGoWhenTheStopNamesNoBreakpoint) {
     Session<> s;
     DBG_ENGINE &e = s.engine;
@@ -209,10 +243,20 @@ TEST(Engine, LinesAndAddresses) {
     EXPECT_EQ(lookup.entry->line, 4);
     lookup.lookup(0x5000);
     EXPECT_EQ(lookup.valid, 0);
-    // Every address of a line, in every unit.
-    std::unique_ptr<DBG_ADDRESS_LIST> all(e.lineAddresses(s.file("main.c").c_str(), 7, 1));
-    ASSERT_EQ(all->count, 1);
-    EXPECT_EQ(all->head->address, 0x118u);
+    // Every address of a line, in every unit. Line 7 also stands on main's end-of-sequence row
+    // at 0x11C, the first address past main's code: that row is no address of the line.
+    Dwarf_Line_Tab *rows = e.dwarf->next_cu(nullptr)->get_lineinfo();
+    Dwarf_Line *end = rows->getnext(nullptr);
+    while (!end->end_sequence)
+        end = rows->getnext(end);
+    EXPECT_EQ(end->address, 0x11Cu);
+    EXPECT_EQ(end->line, 7);
+    for (int exactOnly : {1, 0}) {
+        std::unique_ptr<DBG_ADDRESS_LIST> all(
+            e.lineAddresses(s.file("main.c").c_str(), 7, exactOnly));
+        ASSERT_EQ(all->count, 1) << exactOnly;
+        EXPECT_EQ(all->head->address, 0x118u);
+    }
     EXPECT_THROW(e.lineAddresses(s.file("main.c").c_str(), 5, 1), DEBUG_NO_ENTRY);
 }
 
@@ -227,8 +271,14 @@ TEST(Engine, LinesWithoutArangesAndWithoutDebugInfo) {
             u.inAranges = false;
         writeProgram(s.path, withDir);
         s.engine.attach(&s.chip);
+        // main's unit has rows below 0x302 too, the nearest of them its end of sequence: the
+        // unit passed over, f.c's holds the address.
         EXPECT_EQ(s.engine.runToAddress(0x302), 0x302u);
         EXPECT_EQ(s.engine.currentLine(), 21u);
+        EXPECT_STREQ(s.engine.currentSourceFile()->getLine(21), "f line 21");
+        EXPECT_EQ(s.engine.compilationUnitOf(0x302),
+                  s.engine.dwarf->next_cu(s.engine.dwarf->next_cu(nullptr)));
+        EXPECT_EQ(s.engine.compilationUnitOf(0x112), s.engine.dwarf->next_cu(nullptr));
     }
     Program bare = nestedCalls("");
     bare.withDebugInfo = false;
@@ -259,6 +309,72 @@ TEST(Engine, StopFromAnotherThread) {
     EXPECT_EQ(s.engine.lastEvent->kind, 4);
     EXPECT_STREQ(s.engine.lastEvent->what(), "user break");
     EXPECT_EQ(s.engine.stopRequested, 0);
+}
+
+// A chip that receives a stop request right after each step, as if from another thread.
+struct StoppedWhileStepping : DBG_UNI_EMULATOR {
+    using DBG_UNI_EMULATOR::DBG_UNI_EMULATOR;
+    DEBUG_UNIC_EVENT *step() override {
+        DEBUG_UNIC_EVENT *event = DBG_UNI_EMULATOR::step();
+        ++steps;
+        engine->stop(0);
+        return event;
+    }
+    DBG_ENGINE *engine = nullptr;
+    int steps = 0;
+};
+
+TEST(Engine, StopRequestDuringALineStep) {
+    // Without the request the step would go on from the start-up into main at 0x110. The chip's
+    // own event (a step stop, then a breakpoint) does not matter: the step ends as a user break.
+    for (bool breakpoint : {false, true}) {
+        Session<StoppedWhileStepping> s;
+        s.chip.engine = &s.engine;
+        if (breakpoint)
+            s.engine.breakpoints.insert(new DBG_BREAKPOINT_UNCONDITIONAL(0x102));
+        EXPECT_EQ(s.engine.stepIntoLine(), 0x102u) << breakpoint;
+        EXPECT_EQ(s.chip.steps, 1) << breakpoint;
+        ASSERT_TRUE(s.engine.lastEvent);
+        EXPECT_EQ(s.engine.lastEvent->kind, 4) << breakpoint;
+        EXPECT_EQ(s.engine.stopRequested, 0);
+        EXPECT_EQ(s.engine.state, 1);
+        EXPECT_EQ(s.engine.location->pc, 0x102u);
+    }
+}
+
+// A chip that notes, when it is released, whether it still held the engine's breakpoint.
+struct ReleasedChip : DBG_UNI_EMULATOR {
+    using DBG_UNI_EMULATOR::DBG_UNI_EMULATOR;
+    void release() override {
+        ++releases;
+        try {
+            setBreakpoint(0x200);
+            clearBreakpoint(0x200);
+        } catch (const DEBUG_ERROR &) {
+            heldBreakpoint = true;
+        }
+    }
+    int releases = 0;
+    bool heldBreakpoint = false;
+};
+
+TEST(Engine, ReleaseLetsGoThenLetsTheProgramRunOn) {
+    Session<ReleasedChip> s;
+    DBG_ENGINE &e = s.engine;
+    finish(e);
+    e.breakpoints.insert(new DBG_BREAKPOINT_UNCONDITIONAL(0x200));
+    EXPECT_EQ(e.release(), &s.chip);
+    EXPECT_EQ(s.chip.releases, 1);
+    EXPECT_FALSE(s.chip.heldBreakpoint); // cleared on the chip before it was released
+    EXPECT_FALSE(e.hasProcess());
+    EXPECT_EQ(e.breakpoints.count, 0u);
+    EXPECT_EQ(e.location, nullptr);
+    EXPECT_EQ(e.hasDebugInfo, 0);
+    EXPECT_THROW(e.getChip(), DEBUG_NO_ENTRY);
+    EXPECT_THROW(e.release(), DEBUG_ERROR);
+    EXPECT_EQ(s.chip.releases, 1);
+    e.attach(&s.chip); // the chip can be attached again
+    EXPECT_EQ(e.state, 1);
 }
 
 // Chips that fail inside an action.

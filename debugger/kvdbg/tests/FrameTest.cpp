@@ -80,4 +80,45 @@ TEST(Frames, EqualFrameAddressesEndTheChain) {
     EXPECT_EQ(g->caller->caller, nullptr);
 }
 
+TEST(Frames, FrameAddressValidWhateverItsRegister) {
+    // The CIE leaves AR7 undefined in every caller. f's CFA is still a frame address (AR7's
+    // recorded 0 less 2), so f's return address is read there and one more frame follows.
+    Session<> probe({}, false);
+    Program p = nestedCalls(probe.dir.path());
+    p.cieInstructions =
+        Bytes().add(cfa::defCfa(7, -2)).add(cfa::offset(16, 0)).add(cfa::undefined(7));
+    writeProgram(probe.path, p);
+    probe.engine.attach(&probe.chip);
+    testing::internal::CaptureStderr();
+    probe.engine.runToAddress(0x304);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    DBG_LOCATION *f = probe.engine.location->caller;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->pc, 0x206u);
+    EXPECT_THROW(f->readRegister(7), DEBUG_ERROR_UNDEFINED);
+    EXPECT_EQ(f->registers->valid[17], 1);
+    EXPECT_EQ(f->registers->value[17], 0xFFFFFFFEu);
+    ASSERT_NE(f->caller, nullptr);
+    EXPECT_EQ(f->caller->pc, probe.chip.readWord(0xFFFFFFFE) + 2);
+}
+
+TEST(Frames, AtMostAThousandCallers) {
+    // Inside g, with every stack word a return into g: each caller is g again, 3 words further
+    // down the stack, and only the depth limit ends the chain.
+    Session<> s({}, false);
+    s.chip.setPC(0x302);
+    s.chip.setRegister(7, 0x8000);
+    s.chip.fillBlock(0x7000, 0x1000, 0x300);
+    s.engine.attach(&s.chip);
+    int callers = 0;
+    DBG_LOCATION *outermost = s.engine.location.get();
+    for (DBG_LOCATION *frame = outermost->caller; frame; frame = frame->caller) {
+        ++callers;
+        outermost = frame;
+    }
+    EXPECT_EQ(callers, DBG_LOCATION::kMaxDepth);
+    EXPECT_EQ(outermost->pc, 0x302u);
+    EXPECT_EQ(outermost->readRegister(7), 0x8000u - 3 * DBG_LOCATION::kMaxDepth);
+}
+
 } // namespace

@@ -1,13 +1,19 @@
 // The board chip object driven as the chip-debug interface, through the binding, the library
-// and the monitor link, against the simulated board and its resident monitor.
+// and the monitor link, against the simulated board and its resident monitor: a run, steps,
+// registers and memory, step over, the call tests, replies that fail their checks, attaching to
+// the running monitor, and the lost state after a stop that is never answered.
 #include "debugger/targets/BoardChip.h"
 #include "debugger/kvrun/tests/ProgramFile.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -27,6 +33,32 @@ ProgramSpec callingProgram() {
     return spec;
 }
 
+// goto 0x2000 with its delay slots: a program that runs until it is stopped.
+const std::vector<uint32_t> kLoop = {0x48270000, 0x2000,     0x50100000,
+                                     0x50100000, 0x50100000, 0x50100000};
+
+// The tests' link: it can change each reply as it is read, can swallow the interrupts of a stop
+// (as a monitor would that never answers one), and tells when a run's request has gone out.
+class ProbeLink : public DBG_UI_PB8810_CONNECTION {
+public:
+    using DBG_UI_PB8810_CONNECTION::DBG_UI_PB8810_CONNECTION;
+    void readReply(uint32_t *reply) override {
+        DBG_UI_PB8810_CONNECTION::readReply(reply);
+        if (tamper)
+            tamper(reply);
+    }
+    void send(const uint32_t *request) override {
+        DBG_UI_PB8810_CONNECTION::send(request);
+        if (request[0] == 7)
+            runSent = true;
+    }
+    int interrupt() override { return deaf ? 0 : DBG_UI_PB8810_CONNECTION::interrupt(); }
+
+    std::function<void(uint32_t *)> tamper;
+    std::atomic<bool> deaf{false};
+    std::atomic<bool> runSent{false};
+};
+
 class BoardChip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,7 +66,7 @@ protected:
         LIB_SetLevel(1);
         board = LIB_OpenBoard(0, true);
         access = std::make_unique<LIB_ACCESS_BOARD_KV4>(board);
-        link = std::make_unique<DBG_UI_PB8810_CONNECTION>(access.get(), "pb8810_mon.abs");
+        link = std::make_unique<ProbeLink>(access.get(), "pb8810_mon.abs");
         ASSERT_EQ(link->connect(1, 0), 0);
         chip = std::make_unique<DBG_UNI05_BOARD>(link.get());
         file = (std::filesystem::temp_directory_path() /
@@ -54,7 +86,7 @@ protected:
     }
     LIB_BOARD *board = nullptr;
     std::unique_ptr<LIB_ACCESS_BOARD_KV4> access;
-    std::unique_ptr<DBG_UI_PB8810_CONNECTION> link;
+    std::unique_ptr<ProbeLink> link;
     std::unique_ptr<DBG_UNI05_BOARD> chip;
     std::string file;
 };
@@ -117,6 +149,102 @@ TEST_F(BoardChip, StepOverKeepsOverlappingBreakpoints) {
         EXPECT_NO_THROW(chip->clearBreakpoint(user)) << user; // it is back
         EXPECT_THROW(chip->clearBreakpoint(r), DEBUG_ERROR);  // the temporary one is gone
     }
+}
+
+TEST_F(BoardChip, ReturnAddressOnlyAtACall) {
+    // At the entry a load, then a jump: neither has a return address.
+    EXPECT_EQ(chip->isCallAtPC(), 0);
+    EXPECT_THROW(chip->returnAddressOfCall(), DEBUG_ERROR);
+    chip->writeBlock(kLoop.data(), 0x2000, uint32_t(kLoop.size()));
+    chip->setPC(0x2000);
+    EXPECT_EQ(chip->isJumpAtPC(), 1);
+    EXPECT_EQ(chip->isCallAtPC(), 0);
+    EXPECT_THROW(chip->returnAddressOfCall(), DEBUG_ERROR);
+    chip->setPC(kEntry + 2);
+    EXPECT_EQ(chip->returnAddressOfCall(), kEntry + 6);
+}
+
+TEST_F(BoardChip, RepliesThatFailTheirChecks) {
+    uint32_t five[5] = {};
+    const uint32_t received = link->userReceived;
+    chip->readBlock(five, 0x1100, 5);
+    EXPECT_EQ(link->userReceived - received, 20u); // five words come as twenty
+    EXPECT_EQ(five[1], 55u);
+    // A block reply that announces 19 words.
+    link->tamper = [](uint32_t *reply) {
+        if (reply[0] == 3)
+            reply[2] = 19;
+    };
+    try {
+        chip->readBlock(five, 0x1100, 5);
+        ADD_FAILURE() << "no error";
+    } catch (const DEBUG_ERROR_RESIDENT &error) {
+        EXPECT_STREQ(error.what(), "error in resident message");
+    }
+    // A block whose checksum is off: the words are in the buffer all the same.
+    link->tamper = [](uint32_t *reply) {
+        if (reply[0] == 3)
+            reply[1] += 1;
+    };
+    uint32_t got[5] = {};
+    EXPECT_THROW(chip->readBlock(got, 0x1100, 5), DEBUG_ERROR_RESIDENT_CHECKSUM);
+    EXPECT_EQ(got[1], 55u);
+    // A word read whose reply names another address.
+    link->tamper = [](uint32_t *reply) {
+        if (reply[0] == 2)
+            reply[2] += 1;
+    };
+    EXPECT_THROW(chip->readWord(0x1101), DEBUG_ERROR_RESIDENT);
+    link->tamper = nullptr;
+    EXPECT_EQ(chip->readWord(0x1101), 55u); // the link is still in step
+}
+
+TEST_F(BoardChip, AttachingToTheRunningMonitor) {
+    // Nothing runs: a forced stop is refused, attaching without one greets the monitor again.
+    EXPECT_THROW(link->connect(0, 1), BRD_ERROR_NOT_RUNNED);
+    EXPECT_EQ(link->connect(0, 0), 0);
+    EXPECT_EQ(chip->readWord(0x1101), 55u);
+}
+
+TEST_F(BoardChip, LostWhenAStopIsNeverAnswered) {
+    chip->writeBlock(kLoop.data(), 0x2000, uint32_t(kLoop.size()));
+    chip->setPC(0x2000);
+    link->deaf = true;
+    std::atomic<bool> failed{false};
+    std::thread worker([&] {
+        try {
+            chip->run();
+        } catch (...) {
+            failed = true;
+        }
+    });
+    while (!link->runSent && !failed)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(chip->stop(300), 0);
+    worker.join();
+    ASSERT_FALSE(failed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(chip->isRunning(), 0);
+    const DEBUG_UNIC_EVENT *event = chip->getEvent();
+    EXPECT_EQ(event->kind, 5);
+    EXPECT_EQ(event->address, 0xFFFFFFFFu);
+    EXPECT_NE(chip->stop(0), 0);
+    // Lost: nothing else works until the board is reset.
+    uint32_t words[2];
+    const std::function<void()> refused[] = {
+        [&] { chip->getPC(); },
+        [&] { chip->readWord(0x1101); },
+        [&] { chip->readBlock(words, 0x1100, 2); },
+        [&] { chip->writeWord(0x3000, 1); },
+        [&] { chip->step(); },
+        [&] { chip->run(); },
+        [&] { chip->setBreakpoint(0x3000); },
+        [&] { chip->getRegister(0); },
+        [&] { chip->closeProcess(); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_THROW(refused[i](), DEBUG_ERROR_RUNNED) << i;
 }
 
 } // namespace
