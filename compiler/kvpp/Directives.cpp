@@ -3,7 +3,10 @@
 //
 // The conditional stack holds one word per open conditional and a 0 where a file's conditionals
 // start. Directives inside a skipped group are looked at only to count nesting: their names and
-// expressions are not checked, as the C standard asks, so a skipped group may hold anything.
+// expressions are not checked, as the C standard asks, so a skipped group may hold anything
+// (tokens after its #else and #endif still give the "garbage after" warning).
+// Includes nest on the input stack, not by recursion; `includeLimit` bounds that stack, so a
+// file that includes itself ends the run instead of opening files until the system refuses.
 
 #include "compiler/kvpp/Directives.h"
 
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kvpp {
@@ -75,6 +79,9 @@ int directiveNumber(const std::string &name) {
     return n >= 0 && name == directiveNames[n] ? n : -1;
 }
 
+// Files open at once, the main file among them; an #include beyond them is fatal error 24.
+constexpr int includeLimit = 200;
+
 constexpr uint32_t condOpen = 1;
 constexpr uint32_t condElse = 2;
 constexpr uint32_t condTaken = 4;
@@ -126,10 +133,15 @@ void DoConditional(int kind, const std::vector<PpToken> &line) {
             PpError(5, "in conditional directive");
             return;
         }
+        // C's rule (C11 6.10.1 with DR 412): inside a skipped group, or after a group that was
+        // taken, the expression is not evaluated, so it may be anything there, even missing.
+        // Evaluating it would report errors on valid sources.
         if (SkipDepth > 1)
             return;
         if ((conds.back() & condElse) != 0) {
-            // The #else group was taken or is being taken: the rest of the conditional is not.
+            // "#elif" after "#else" is out of place (C11 6.10's grammar of an if-section): error
+            // 5. The #else group was taken or is being taken, so the rest of the conditional is
+            // not.
             PpError(5, "in conditional directive");
             SkipDepth = 1;
         } else if ((conds.back() & condTaken) != 0) {
@@ -140,8 +152,7 @@ void DoConditional(int kind, const std::vector<PpToken> &line) {
         }
         return;
     case Directive_else:
-        if (SkipDepth <= 1)
-            garbageCheck(line, "#else");
+        garbageCheck(line, "#else");
         if (!hasOpenConditional() || (conds.back() & condElse) != 0) {
             PpError(5, "in conditional directive");
             return;
@@ -157,8 +168,7 @@ void DoConditional(int kind, const std::vector<PpToken> &line) {
         }
         return;
     case Directive_endif:
-        if (SkipDepth <= 1)
-            garbageCheck(line, "#endif");
+        garbageCheck(line, "#endif");
         if (!hasOpenConditional()) {
             PpError(5, "in conditional directive");
             return;
@@ -229,6 +239,11 @@ void DoInclude(const std::string &rest) {
         PpError(41, "'include' directive");
         return;
     }
+    int openFiles = 0;
+    for (const InputRecord *in = CurrentInput; in != nullptr; in = in->parent)
+        ++openFiles;
+    if (openFiles >= includeLimit)
+        PpFatal(24, ("#include (" + std::to_string(includeLimit) + " files open)").c_str());
     std::string path = findInclude(name, userForm);
     SyncLines(CurrentInput->line);
     OpenInput(path.c_str());

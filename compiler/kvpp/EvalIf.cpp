@@ -5,6 +5,9 @@
 // by zero in it is no error. Arithmetic is done on the unsigned 32-bit pattern, so no value,
 // not even the minimum divided by -1, can overflow the host's integers. Any syntax error makes
 // the whole expression false.
+//
+// Parentheses, the operands of "?:" and unary operators nest by recursion; nesting deeper than
+// `depthLimit` is error 41, so that no expression can exhaust the stack.
 
 #include "compiler/kvpp/EvalIf.h"
 
@@ -28,6 +31,9 @@ struct Value {
     bool isSigned;
 };
 
+// Levels of parentheses, "?:" operands and unary operators one expression may nest.
+constexpr int depthLimit = 256;
+
 int32_t asSigned(uint32_t bits) { return static_cast<int32_t>(bits); }
 
 Value signedValue(bool truth) { return {truth ? 1u : 0u, true}; }
@@ -47,6 +53,7 @@ private:
     const std::vector<PpToken> &tokens;
     size_t pos = 0;
     bool failed = false;
+    int depth = 0;
 
     int32_t peek() const { return tokens[pos].code; }
     bool accept(int32_t code) {
@@ -55,13 +62,23 @@ private:
         ++pos;
         return true;
     }
-    Value fail() {
+    Value fail(const char *detail = "expression") {
         if (!failed)
-            PpError(41, "expression");
+            PpError(41, detail);
         failed = true;
         while (peek() != DirectiveEnd)
             ++pos;
         return {0, true};
+    }
+
+    // Parses one nested operand with `parse`, one level deeper.
+    template <typename Parse> Value nested(Parse parse) {
+        if (depth == depthLimit)
+            return fail("expression: nested too deeply");
+        ++depth;
+        Value v = parse();
+        --depth;
+        return v;
     }
 
     Value conditional(bool live) {
@@ -69,10 +86,10 @@ private:
         if (!accept(Question))
             return c;
         bool pick = c.bits != 0;
-        Value a = conditional(live && pick);
+        Value a = nested([&] { return conditional(live && pick); });
         if (!accept(Colon))
             return fail();
-        Value b = conditional(live && !pick);
+        Value b = nested([&] { return conditional(live && !pick); });
         return pick ? a : b;
     }
     Value logicalOr(bool live) {
@@ -206,11 +223,11 @@ private:
     }
     Value unary(bool live) {
         if (accept(Not)) {
-            Value v = unary(live);
+            Value v = nested([&] { return unary(live); });
             return {v.bits == 0 ? 1u : 0u, v.isSigned};
         }
         if (accept(Minus)) {
-            Value v = unary(live);
+            Value v = nested([&] { return unary(live); });
             return {0u - v.bits, true};
         }
         return primary(live);
@@ -219,7 +236,7 @@ private:
         if (failed)
             return {0, true};
         if (accept(LeftParen)) {
-            Value v = conditional(live);
+            Value v = nested([&] { return conditional(live); });
             if (!accept(RightParen))
                 return fail();
             return v;
@@ -278,6 +295,8 @@ private:
                 value &= 0xFFFFFFFFull;
         }
         bool hasU = spelling.find_first_of("uU", i) != std::string::npos;
+        // A value above 0x7FFFFFFF has no signed 32-bit form: like C with 32-bit int and long
+        // (C90 6.1.3.2), it is unsigned even without a U, so "0x80000000 < 0" is false.
         return {static_cast<uint32_t>(value), !hasU && value <= 0x7FFFFFFF};
     }
     Value character(const std::string &spelling, size_t start) {

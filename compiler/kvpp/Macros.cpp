@@ -26,7 +26,8 @@ namespace {
 
 constexpr int bucketCounts[] = {127, 79, 31, 19, 11, 7, 3};
 constexpr int deepestLevel = 6;
-// Nested expansions of arguments deeper than this are error 40.
+// Arguments are expanded by recursion (`substitute` rescans each one); nested expansions deeper
+// than this are error 40, so that no nesting of calls can exhaust the stack.
 constexpr int nestingLimit = 200;
 
 struct Table;
@@ -567,6 +568,9 @@ void DoUndef(const std::vector<PpToken> &line) {
     if (macro == nullptr) {
         PpWarning(34, name.text.c_str());
     } else if (macro->uses != 0 || macro->pinned != 0) {
+        // The text's "%s" stands for the macro's name. It is filled in here, never used as a
+        // printf format, so the warning reads "macro 'F' is in use here ..." rather than showing
+        // a bare "%s"; the detail is then empty.
         std::string message = PpMessageText(26);
         message.replace(message.find("%s"), 2, macro->name);
         PpWarningText(message.c_str(), "");

@@ -55,6 +55,8 @@ const Case cases[] = {
      "#include \"a.h\"\n#include \"a.h\"\n#if defined(A_H) && A_H + 1 == 2 && 0xFFFFFFFF > 0\n"
      "yes\n#else\nno\n#endif\n",
      nullptr},
+    {"literals above 0x7FFFFFFF are not negative",
+     "#if 0x80000000 < 0 || 2147483648 < 0\nnegative\n#else\npositive\n#endif\n", nullptr},
 };
 
 TEST(GccCompare, MacroExamplesOfTheStandard) {
