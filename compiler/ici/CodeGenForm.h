@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "compiler/ici/ProcessorSpecific.h"
+
 #include <ostream>
 
 namespace QOR::FTB {
@@ -29,8 +31,8 @@ public:
     void dumpAll(std::ostream &out) const;
 };
 
-// The high-code and low-code instruction generators and the processor description. The run
-// owns them and deletes them through these destructors.
+// The high-code and low-code instruction generators; with the processor description
+// (ProcessorSpecific.h) the run owns them and deletes them through their virtual destructors.
 class InstGenerator {
 public:
     virtual ~InstGenerator() = default;
@@ -39,11 +41,6 @@ public:
 class InstGenerator_LowCode {
 public:
     virtual ~InstGenerator_LowCode() = default;
-};
-
-class ProcessorSpecific {
-public:
-    virtual ~ProcessorSpecific() = default;
 };
 
 } // namespace QOR::ICI

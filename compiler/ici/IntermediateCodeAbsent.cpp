@@ -1,7 +1,10 @@
-// Stand-in for the intermediate code until it is built: every operation that needs it fails.
+// Stand-in for the parts of the intermediate code not built yet (the compilation unit, its
+// functions and graphs, and the source-line comments): every operation that needs them fails.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/ici/CodeGenForm.h"
+#include "compiler/ici/ExprTab.h"
+#include "compiler/ici/Operation.h"
 
 namespace QOR::ICI {
 
@@ -14,5 +17,10 @@ constexpr const char *kAbsent = "the intermediate code";
 KV_STAND_IN void GlobalDebugInfo::setFileTable(const FTB::FileTable *) { notAvailable(kAbsent); }
 KV_STAND_IN GlobalDebugInfo *CompilationUnit::getDebugInfo() { notAvailable(kAbsent); }
 KV_STAND_IN void CompilationUnit::dumpAll(std::ostream &) const { notAvailable(kAbsent); }
+KV_STAND_IN void dumpBlockName(std::ostream &, const Block &) { notAvailable(kAbsent); }
+KV_STAND_IN const char *functionLabelText(const Function &) { notAvailable(kAbsent); }
+KV_STAND_IN void srcOutput(std::ostream &, const Operation *, CommentsOutputState *) {
+    notAvailable(kAbsent);
+}
 
 } // namespace QOR::ICI
