@@ -1,7 +1,8 @@
 // The small handles that the intermediate code passes by value: register numbers, expressions of
 // an expression table, operand types and memory specs of the processor description. All are
 // unsigned 32-bit numbers, and 0 means none (no register, no expression, no type, the default
-// memory spec).
+// memory spec). With them the exception the tables throw when asked about an entry they do not
+// hold.
 
 #pragma once
 
