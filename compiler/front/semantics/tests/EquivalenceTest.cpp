@@ -69,12 +69,15 @@ TEST_F(EquivalenceTest, VariableLengthArraysAndMembersOfUnknownBound) {
     SmallObject *c = makeClass("C");
     expectAll({
         {"vla / int[4]", vla, addArray(i, 4), true},
-        // Inside the chain a pointer and an array of unknown bound of one element agree.
-        {"int* C::* / int[] C::*", addPtrMemb(addPtr(i), type(c), nullptr),
-         addPtrMemb(addArray(i, 0), type(c), nullptr), true},
         {"int* C::* / int[2] C::*", addPtrMemb(addPtr(i), type(c), nullptr),
          addPtrMemb(addArray(i, 2), type(c), nullptr), false},
     });
+    // Inside the chain a pointer on the left agrees with an array of unknown bound of one
+    // element on the right; an array on the left must meet an array.
+    TypeElem *pointerMember = addPtrMemb(addPtr(i), type(c), nullptr);
+    TypeElem *unknownBoundMember = addPtrMemb(addArray(i, 0), type(c), nullptr);
+    EXPECT_TRUE(EQTypes(pointerMember, unknownBoundMember));
+    EXPECT_FALSE(EQTypes(unknownBoundMember, pointerMember));
 }
 
 TEST_F(EquivalenceTest, EnumerationsAreTheirUnderlyingTypeOnlyInC) {
