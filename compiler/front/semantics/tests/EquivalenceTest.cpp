@@ -1,9 +1,8 @@
 // Tests of type equivalence and exception-list compatibility, as tables of type pairs
 // built through the tree's shared chains.
 
+#include "compiler/front/semantics/tests/ExceptionSpecs.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
-
-#include "compiler/tree/NodeOps.h"
 
 namespace QOR::FEC::testing {
 namespace {
@@ -22,22 +21,6 @@ protected:
             EXPECT_EQ(bool(EQTypes(p.a, p.b, ctx)), p.equivalent) << p.what;
             EXPECT_EQ(bool(EQTypes(p.b, p.a, ctx)), p.equivalent) << p.what << " (reversed)";
         }
-    }
-
-    // A LIST exception list of the types, or a NOEXCEPT one of value v.
-    static Node *throwList(std::initializer_list<TypeElem *> types) {
-        Node *list = CreateInitList(N_LIST);
-        for (TypeElem *t : types) {
-            Node *e = CreateNode(N_EMPTY);
-            Semantic(e) = t;
-            AddListNode(list, e, false);
-        }
-        return list;
-    }
-    static Node *noexceptSpec(int v) {
-        Node *n = CreateNode(N_NOEXCEPT2);
-        ReserveOffset(n) = v;
-        return n;
     }
 };
 

@@ -7,8 +7,8 @@
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/ExceptionHandlers.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/front/semantics/tests/ExceptionSpecs.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
-#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 
 #include <cstring>
@@ -135,20 +135,6 @@ protected:
         B = klass("B");
         derive(B, A);
         find_base_derived(A, B)->unambiguity[2] = 1; // one path, through public bases only
-    }
-    static Node *throwList(std::initializer_list<TypeElem *> types) {
-        Node *list = CreateInitList(N_LIST);
-        for (TypeElem *t : types) {
-            Node *e = CreateNode(N_EMPTY);
-            Semantic(e) = t;
-            AddListNode(list, e, false);
-        }
-        return list;
-    }
-    static Node *noexceptSpec(int v) {
-        Node *n = CreateNode(N_NOEXCEPT2);
-        ReserveOffset(n) = v;
-        return n;
     }
     SmallObject *A = nullptr;
     SmallObject *B = nullptr;
