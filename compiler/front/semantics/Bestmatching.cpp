@@ -8,6 +8,7 @@
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -95,9 +96,12 @@ void Bestmatcher::addFunction(SmallObject *function, SmallObject *via) {
 void Bestmatcher::addType(TypeElem *type) { addCandidate(nullptr, nullptr, type); }
 
 void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
+    // An access declaration offered alone stands for the function it names: the candidate is
+    // that function, found through the declaration's origin, so that a function found directly
+    // and again through a using-declaration is one candidate, qualified as itself.
     if (f != nullptr && getObMode(f) == ObAcc && via == nullptr) {
         via = f;
-        f = getAccOverload(f) != nullptr ? getAccOverload(f) : f;
+        f = PassAccmods(f);
     }
     if (f != nullptr && ((getObMode(f) == ObFun && getFunMoved(f) != nullptr) ||
                          (getObMode(f) == ObFunMemb && kind_ != BM_OPERATOR)))
@@ -146,15 +150,18 @@ void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
         if (required_ >= 0 && required_ != n)
             return;
         if (kind_ != BM_CONVERSION && required_ != n) {
-            if (n < argCount_ && !getEllipsis(Btype(type))) {
+            // A parameter pack takes any number of arguments, none included: deduction decides.
+            const int pack = hasPack(type);
+            if (n < argCount_ && !getEllipsis(Btype(type)) && pack == 0) {
                 ++arityRejections_;
                 return;
             }
-            if (argCount_ >= 0 && argCount_ < n) {
-                // Only trailing parameters with default arguments may be missing.
+            if (argCount_ >= 0 && argCount_ < n - pack) {
+                // Only trailing parameters with default arguments, or packs, may be missing.
                 int member = kind_ == BM_OPERATOR && getObMode(f) == ObFunMemb ? 1 : 0;
                 for (int p = argCount_ - member; p < n - member; ++p)
-                    if (getParamDef(Btype(type), p) == nullptr) {
+                    if (getParamDef(Btype(type), p) == nullptr &&
+                        !grpPACK(Btype(IRI::getParamType(Btype(type), p)))) {
                         ++arityRejections_;
                         return;
                     }
@@ -355,14 +362,23 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
             !x2.conversions[i].ambiguous) {
             TypeElem *P1 = getParamType(f1, x1.type, i, x1.via);
             TypeElem *P2 = getParamType(f2, x2.type, i, x2.via);
+            TypeElem *A = args_[size_t(i)].type;
+            Node *N = args_[size_t(i)].node;
+            // A braced list: an initializer-list parameter wins; between scalar parameters the
+            // list's element is the argument.
+            if (r1 <= 5 && r2 <= 5 && N != nullptr && Type(N) == N_AGGREGATE) {
+                d = int(isInitListSpec(P2)) - int(isInitListSpec(P1));
+                if (d == 0 && grpSCALAR(skipRefs(P1)) && grpSCALAR(skipRefs(P2)))
+                    A = getScalarBracedType(P1, N, nullptr);
+            }
             bool refBinding = !(kind_ == BM_OPERATOR && i == 0 &&
                                 ((f1 != nullptr && getObMode(f1) == ObFunMemb &&
                                   getFunRef(Btype(x1.type)) == RQ_NONE) ||
                                  (f2 != nullptr && getObMode(f2) == ObFunMemb &&
                                   getFunRef(Btype(x2.type)) == RQ_NONE)));
-            d = CompareICS(P1, P2, args_[size_t(i)].type, args_[size_t(i)].node,
-                           x1.conversions[i].function, x2.conversions[i].function,
-                           kind_ == BM_CONVERSION, refBinding);
+            if (d == 0)
+                d = CompareICS(P1, P2, A, N, x1.conversions[i].function, x2.conversions[i].function,
+                               kind_ == BM_CONVERSION, refBinding);
         }
         if (d != 0) {
             if (!all)

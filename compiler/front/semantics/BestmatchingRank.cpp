@@ -5,6 +5,7 @@
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
@@ -65,8 +66,8 @@ int CalculateDifference(TypeElem *P, TypeElem *A, Node *N, Conv *out, bool userC
     P = skipRefs(P);
     if (A != nullptr)
         A = skipRefs(A);
-    else if (N != nullptr && Type(N) == N_AGGREGATE && grpSCALAR(P) && Down(N) != nullptr)
-        A = NType(Down(N));
+    else if (N != nullptr && Type(N) == N_AGGREGATE && grpSCALAR(P))
+        A = getScalarBracedType(P, N, nullptr);
     if (A == nullptr || P == nullptr)
         return 4;
     if (EQTypes(delQuals(A), delQuals(P))) {

@@ -2,15 +2,16 @@
 // type T, and how. The steps run in a fixed order and the first that applies answers; reference
 // targets go to reference binding and class operands to the user-defined conversion search.
 //
-// Until the constant evaluator is built, a null pointer constant is recognised only as an
-// integer literal of value zero, possibly under casts; CheckLiteralNode is where the evaluator
-// will be called.
+// A null pointer constant is what the constant evaluator gives as an integral zero or a null
+// address; an integral zero written otherwise than as a literal is folded into the literal 0.
 
 #include "compiler/front/semantics/CompareTypesConv.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -23,7 +24,6 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
-#include <cstdlib>
 
 namespace QOR::FEC {
 
@@ -43,17 +43,8 @@ bool isIntegerLiteralTag(NodeTag tag) {
            tag == N_LL_INTEGER || tag == N_ULL_INTEGER;
 }
 
-// The integer literal zero, looking through casts: the only null pointer constant recognised
-// until the constant evaluator is available.
-bool literalZero(Node *E) {
-    while (E != nullptr && Type(E) == N_TYPE_CONV)
-        E = Down(E);
-    if (E == nullptr || !isIntegerLiteralTag(Type(E)) || Semantic(E) == nullptr)
-        return false;
-    const char *text = static_cast<const char *>(Semantic(E));
-    char *end = nullptr;
-    return std::strtoull(text, &end, 0) == 0 && end != text;
-}
+// The text of every folded null pointer constant.
+char name0[] = "0";
 
 // The user-defined conversion of steps 12 and 13.
 Conv userConversion(TypeElem *T, TypeElem *S, Node *targetNode, Node *E, bool X) {
@@ -161,16 +152,37 @@ bool CheckLiteralNull(Node *E) {
     if (E == nullptr || Type(E) != N_TYPE_CONV || NType(E) == nullptr)
         return false;
     TypeElem *t = NType(E);
-    return grpPOINTER(Btype(t)) && classVOID(Btype(pointee(t))) && literalZero(Down(E));
+    Node *operand = Down(E);
+    if (!grpPOINTER(Btype(t)) || !classVOID(Btype(pointee(t))) || operand == nullptr ||
+        !isIntegerLiteralTag(Type(operand)))
+        return false;
+    general_type value = iCalculateTree(operand, false, false, nullptr, nullptr, false);
+    return value.kind == CT_INTEGER && value._82.value.integer == 0;
 }
 
 ConvStatus CheckLiteralNode(Node *E) {
     TypeElem *t = NType(E);
     if (t != nullptr && grpENUM(Btype(t)) && !grpUNSCOPED_ENUM(Btype(t)))
         return CS_NONE;
-    // The constant evaluator will decide here once it is built; until then only an integer
-    // literal zero under casts is a null pointer constant, and it needs no folding.
-    return literalZero(E) ? CS_CONVERTIBLE : CS_NONE;
+    general_type value = iCalculateTree(E, false, false, nullptr, nullptr, false);
+    const uintptr_t *address = value._82.ptr.words;
+    if (value.kind == CT_POINTER && address[0] == 12 && address[5] == 0 && address[2] == 0)
+        return CS_CONVERTIBLE; // a null address
+    if (value.kind != CT_INTEGER || value.status != 0 || value._82.value.integer != 0)
+        return CS_NONE;
+    // An integral zero becomes the literal 0 of its type, except where the type has no literal
+    // of its own (characters, enumerations, std::nullptr_t).
+    Btype b(t);
+    const bool keep =
+        t == nullptr || grpENUM(b) || grpNULLPTR(b) ||
+        (grpBASIC(b) && (FND(b) == TP_CHAR || FND(b) == TP_SCHAR || FND(b) == TP_UCHAR));
+    const NodeTag literal = keep ? NodeTag(0) : determineIntConstNodeType(t);
+    if (literal != NodeTag(0) && !(isIntegerLiteralTag(Type(E)) && Semantic(E) != nullptr)) {
+        Type(E) = literal;
+        Semantic(E) = name0;
+        Down(E) = nullptr;
+    }
+    return CS_CONVERTIBLE;
 }
 
 bool check_cv_propagation(TypeElem **source, TypeElem **target, int *level, bool allConst,
@@ -263,22 +275,28 @@ Conv CompareTypes0(TypeElem *T, TypeElem *S, Node *targetNode, Node *E, ErrorCod
     if (T != nullptr && S != nullptr && (T == S || EQTypes(T, S)) &&
         (!grpREFERENCE(Btype(S)) || E == nullptr || L_Value(E)))
         return status(0);
+    // 2. A target that is itself an overloaded set is not a type to convert to.
+    if (T == nullptr && isOverloadedSetReady(targetNode))
+        return status(2);
     if (T != nullptr && grpREFERENCE(Btype(T))) {
         TypeElem *temporary = nullptr;
         return need_temp_for_ref_init(T, S, E, &temporary, Q ? 1 : 0, U);
     }
+    // 4. An argument naming an overloaded function: the function of the set that fits T.
+    if (S == nullptr && isOverloadedSetReady(E))
+        return convertOverloadedSet(T, targetNode, E, U);
     if (E != nullptr && Type(E) == N_AGGREGATE) {
         if (T != nullptr && grpSCALAR(T)) {
-            int n = 0;
-            for (Node *e = Down(E); e != nullptr; e = Right(e))
-                ++n;
+            int n = HowManyInits(E);
             if (n == 0)
                 return status(0);
-            if (n == 1)
-                return CompareTypes0(T, NType(Down(E)), nullptr, Down(E), errorCode, U, X, false);
+            if (n == 1) {
+                Node *element = Down(Right(E));
+                return CompareTypes0(T, NType(element), nullptr, element, errorCode, U, X, false);
+            }
             return status(2);
         }
-        return Conv();
+        return Conv(); // list-initialisation of a non-scalar is classified by its own module
     }
     if (S == nullptr || T == nullptr)
         return status(2);

@@ -3,6 +3,7 @@
 // temporary is also handed back through an out-parameter.
 
 #include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Types2.h"
@@ -42,13 +43,12 @@ Conv need_temp_for_ref_init(TypeElem *T, TypeElem *S, Node *E, TypeElem **tempor
     if (lv && C != 0 && S != nullptr)
         return Conv(CS_CONVERTIBLE, nullptr, nullptr, false);
     if (braced && !grpCLASS(Btype(R0)) && !grpARRAY(Btype(R0))) {
-        int n = 0;
-        for (Node *e = Down(E); e != nullptr; e = Right(e))
-            ++n;
+        int n = HowManyInits(E);
         if (n > 1)
             return Conv(CS_NONE, nullptr, nullptr, false);
         if (n == 1)
-            return need_temp_for_ref_init(T, NType(Down(E)), Down(E), temporary, C, U);
+            return need_temp_for_ref_init(T, NType(Down(Right(E))), Down(Right(E)), temporary, C,
+                                          U);
     }
     unsigned tq = getQuals(Tq) & 3;
     Conv R, R2;

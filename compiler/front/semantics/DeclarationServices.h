@@ -26,6 +26,16 @@ IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, I
 // Checks and marks used the destructor that will be called for a class.
 void checkDtor(IRI::SmallObject *cls, IRI::Node *at);
 
+// Braced lists: an AGGREGATE node whose right chain holds one cell per element, the element
+// below the cell.
+// The number of elements of a braced list; 1 for a plain expression.
+int HowManyInits(IRI::Node *init);
+// The type of the innermost first element of a braced list around a scalar, stored in innermost;
+// the target without references for an empty list; null for a node that is no braced list.
+IRI::TypeElem *getScalarBracedType(IRI::TypeElem *target, IRI::Node *list, IRI::Node **innermost);
+// Whether a type is a specialisation of std::initializer_list.
+bool isInitListSpec(IRI::TypeElem *type);
+
 // The qualified-name context: enters the scopes enclosing a class defined outside its owner.
 IRI::SmallObject *MakeClassContext(IRI::SmallObject *cls, bool report, bool keep, bool *entered);
 

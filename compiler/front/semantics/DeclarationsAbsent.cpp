@@ -1,9 +1,9 @@
 // Stand-ins for the declarations and classes, not built yet: declaration actions, initialisers,
 // classes and enumerations, special members, access control and class layout.
 //
-// No class is laid out and no access list is made in this build, so there is none to install or
-// free. A class's bases are counted through the base entries of its block until the base/derived
-// relations are made by the class code. Everything else fails as not available.
+// No access list is made in this build, so there is none to install or free; the braced-list
+// queries answer as std::initializer_list is never recognised. Everything else, class layout
+// included, fails as not available.
 
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -12,49 +12,17 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
 
 using namespace IRI;
-
-namespace {
-
-// The class a base entry of a class block names, or null for an entry that names none.
-SmallObject *baseClassOf(SmallObject *entry) {
-    if (entry == nullptr)
-        return nullptr;
-    if (entry->kind == ObClass)
-        return getClassReal(entry);
-    if (entry->kind == ObBaseStub) {
-        TypeElem *type = getBaseStubType(entry);
-        SmallObject *cls = type != nullptr ? OBJ(type) : nullptr;
-        return cls != nullptr && cls->kind == ObClass ? getClassReal(cls) : nullptr;
-    }
-    return nullptr;
-}
-
-// Number of paths from derived down to base through the base entries, at most 2.
-int pathsTo(SmallObject *derived, SmallObject *base, int depth) {
-    if (derived == nullptr || depth > 256)
-        return 0;
-    if (sameClass(derived, base))
-        return 1;
-    BlockTables *block = getClassLocals(derived);
-    if (block == nullptr)
-        return 0;
-    int paths = 0;
-    int bases = getClassNumBase(derived);
-    for (int i = 0; i < bases && i < GiveBlockSize(block) && paths < 2; ++i)
-        paths += pathsTo(baseClassOf(GiveObjectByNum(i, block)), base, depth + 1);
-    return paths < 2 ? paths : 2;
-}
-
-} // namespace
 
 KV_STAND_IN void InitAccessRights() {}
 KV_STAND_IN void InitCtorsDtors() {}
@@ -68,6 +36,10 @@ KV_STAND_IN void InitData() {}
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN SmallObject *Enumerator(XSYM *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN void BeginExternSpec(int) { notAvailable("the declaration analysis"); }
+// Replaced by the linkage specifications of the declarations. None can be opened in this build
+// (BeginExternSpec fails), so the linkage is the dialect's: C throughout the C dialects, else
+// none outside every specification.
+KV_STAND_IN int ExternSpec() { return getFeature(30) ? int(LK_C) : int(LK_NONE); }
 KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
 KV_STAND_IN Node *NewAnonymousUnion(SmallObject *) { notAvailable("anonymous unions"); }
 KV_STAND_IN void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {
@@ -82,6 +54,35 @@ KV_STAND_IN Node *ObjectInitialization(SmallObject *, uint64_t, Node *, int32_t)
 KV_STAND_IN SmallObject *MakeClassContext(SmallObject *, bool, bool, bool *) {
     notAvailable("qualified class contexts");
 }
+
+// Braced lists. Replaced by the braced-list services of the declarations, which answer the same
+// for these three: std::initializer_list is never recognised in this kit.
+
+KV_STAND_IN int HowManyInits(Node *init) {
+    if (init == nullptr || Type(init) != N_AGGREGATE)
+        return 1;
+    int n = 0;
+    for (Node *cell = Right(init); cell != nullptr; cell = Right(cell))
+        ++n;
+    return n;
+}
+
+KV_STAND_IN TypeElem *getScalarBracedType(TypeElem *target, Node *list, Node **innermost) {
+    if (innermost != nullptr)
+        *innermost = nullptr;
+    if (list == nullptr || Type(list) != N_AGGREGATE)
+        return nullptr;
+    Node *e = list;
+    for (int depth = 0; e != nullptr && Type(e) == N_AGGREGATE && depth < 256; ++depth)
+        e = Right(e) != nullptr ? Down(Right(e)) : nullptr;
+    if (e == nullptr || Type(e) == N_AGGREGATE)
+        return target != nullptr ? skipRefs(target) : nullptr;
+    if (innermost != nullptr)
+        *innermost = e;
+    return NType(e);
+}
+
+KV_STAND_IN bool isInitListSpec(TypeElem *) { return false; }
 
 // Special members.
 
@@ -117,23 +118,13 @@ KV_STAND_IN void addToTemplateCheckList(Node *, Node *) { notAvailable("the sema
 
 // Class layout and relations.
 
-KV_STAND_IN int32_t do_class_offsets(SmallObject *) { return -1; }
+// Replaced by the class layout, which measures a class and keeps its layout record.
+KV_STAND_IN int32_t do_class_offsets(SmallObject *) { notAvailable("class layout"); }
 
-KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { return nullptr; }
+KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { notAvailable("class layout"); }
 
-KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { return 0; }
+KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 
-KV_STAND_IN int32_t getReprPackedAlignment(ClassRepresentation *) { return 0; }
-
-KV_STAND_IN bool isBaseOf(SmallObject *base, SmallObject *derived) {
-    return base != nullptr && derived != nullptr && !sameClass(base, derived) &&
-           pathsTo(derived, base, 0) > 0;
-}
-
-KV_STAND_IN int baseUnambiguity(SmallObject *derived, SmallObject *base) {
-    if (derived == nullptr || base == nullptr)
-        return 0;
-    return pathsTo(derived, base, 0);
-}
+KV_STAND_IN int32_t getReprPackedAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 
 } // namespace QOR::FEC

@@ -3,8 +3,8 @@
 // of an overloaded set by its type, the completion of a resolved call, member selection, operator
 // and literal-operator functions, and the constant evaluator.
 //
-// No expression has a constant value in this build and no two values compare equal; everything
-// else fails as not available, so no declaration is given an invented type or bound.
+// Only integer literals have a constant value in this build; everything else fails as not
+// available, so no declaration is given an invented type or bound.
 
 #include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/Casts.h"
@@ -17,6 +17,9 @@
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/Node.h"
+
+#include <cstdlib>
 
 namespace QOR::FEC {
 
@@ -81,10 +84,31 @@ KV_STAND_IN int integralConstExpression(Node *, int64_t *, bool, TypeElem *) {
     notAvailable("constant evaluation");
 }
 
-KV_STAND_IN general_type iCalculateTree(Node *, bool, bool, general_type *, SmallObject *, bool) {
-    return general_type();
+// Replaced by the constant evaluator. An integer literal is its own value, an integral
+// constant; any other expression needs the evaluator.
+KV_STAND_IN general_type iCalculateTree(Node *node, bool, bool, general_type *, SmallObject *,
+                                        bool) {
+    const NodeTag tag = node != nullptr ? Type(node) : N_EMPTY;
+    const bool literal = tag == N_INTEGER || tag == N_U_INTEGER || tag == N_L_INTEGER ||
+                         tag == N_UL_INTEGER || tag == N_LL_INTEGER || tag == N_ULL_INTEGER;
+    const char *text = literal ? static_cast<const char *>(Semantic(node)) : nullptr;
+    char *end = nullptr;
+    const unsigned long long value = text != nullptr ? std::strtoull(text, &end, 0) : 0;
+    if (text == nullptr || end == text)
+        notAvailable("constant evaluation");
+    general_type result;
+    result.kind = CT_INTEGER;
+    result.status = 0; // an integral constant
+    result._82.value.integer = int64_t(value);
+    return result;
 }
 
-KV_STAND_IN bool EQGeneralTypeValues(const general_type &, const general_type &) { return false; }
+// Replaced by the constant evaluator's comparison of values. Integers, the only values the
+// stand-in evaluator makes, are equal when their values are.
+KV_STAND_IN bool EQGeneralTypeValues(const general_type &a, const general_type &b) {
+    if (a.kind != CT_INTEGER || b.kind != CT_INTEGER)
+        notAvailable("constant evaluation");
+    return a._82.value.integer == b._82.value.integer;
+}
 
 } // namespace QOR::FEC

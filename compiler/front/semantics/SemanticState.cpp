@@ -1,12 +1,13 @@
 // State the front end's modules share across the scopes and above: the typing pass numbers, the
 // semantic context, the flags the token layer sets for the semantics, the token layer's answers
-// and the texts that name objects in messages.
+// the texts that name objects in messages and the class relations as the tree records them.
 
 #include "compiler/front/semantics/CompareTypes.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
@@ -62,6 +63,19 @@ std::string qualifiedName(SmallObject *object) {
          o != nullptr && o->ident != nullptr && depth < 256; o = getMembOwner(o), ++depth)
         text = objectName(o) + "::" + text;
     return text;
+}
+
+// The base/derived relations are the tree's, recorded by the class code as it declares bases.
+bool isBaseOf(SmallObject *base, SmallObject *derived) {
+    return base != nullptr && derived != nullptr && !sameClass(base, derived) &&
+           is_base_derived(base, derived);
+}
+
+int baseUnambiguity(SmallObject *derived, SmallObject *base) {
+    if (derived == nullptr || base == nullptr)
+        return 0;
+    int paths = check_class_unambigous(derived, base, 0, 0);
+    return paths < 2 ? paths : 2;
 }
 
 } // namespace QOR::FEC

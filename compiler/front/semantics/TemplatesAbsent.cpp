@@ -3,9 +3,8 @@
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template, whether a type depends on template parameters, whether a placeholder stands for a
-// whole type. No template is being defined in this build, so dependent trees and qualifications
-// are the same only when they are the same node, and no class can be instantiated. Everything that
-// needs the templates themselves fails as not available.
+// whole type, and that a dependent tree or qualification is the same as itself. No class can be
+// instantiated. Everything that needs the templates themselves fails as not available.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Conv.h"
@@ -70,11 +69,19 @@ KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the template
 
 // Dependent types and qualified names.
 
+// Replaced by the templates' comparison of dependent trees: one tree is the same as itself;
+// two different ones need the structural comparison.
 KV_STAND_IN bool CompareTemplateQualifications(Node *a, Node *b, EQTypesContext *) {
-    return a == b;
+    if (a != b)
+        notAvailable("dependent qualified names");
+    return true;
 }
 
-KV_STAND_IN bool CompareTrees(Node *a, Node *b, EQTypesContext *) { return a == b; }
+KV_STAND_IN bool CompareTrees(Node *a, Node *b, EQTypesContext *) {
+    if (a != b)
+        notAvailable("the comparison of dependent expressions");
+    return true;
+}
 
 KV_STAND_IN TypeElem *getQualHeadType(TypeElem *) { return nullptr; }
 
@@ -123,8 +130,9 @@ KV_STAND_IN int CheckTypeForTemplate(TypeElem *type, bool) {
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload
 // resolution reaches them, never a call of plain functions.
 
-KV_STAND_IN TypeElem *InstantiateType(TypeElem *type, SmallObject *, Node *, InstTypeMode, bool) {
-    return type;
+// Replaced by the templates' instantiation; alias templates are among what it instantiates.
+KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTypeMode, bool) {
+    notAvailable("template instantiation");
 }
 
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }

@@ -13,6 +13,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -693,7 +694,7 @@ TypeElem *functionFromCells(TCCODE *fun, TypeElem *ret, uint64_t &pending, bool 
                    code == 1017;
     bool isVolatile = code == 1008 || code == 1009 || code == 1012 || code == 1013 ||
                       code == 1016 || code == 1017;
-    Linkage linkage = getFeature(23) ? LK_C : LK_NONE;
+    Linkage linkage = getFeature(23) ? LK_C : Linkage(ExternSpec());
     if (linkage == LK_NONE && !keepLinkage)
         linkage = Linkage(getDefaultLinkage());
     if ((mods & closureModifier) != 0)

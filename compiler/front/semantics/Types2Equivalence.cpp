@@ -170,8 +170,7 @@ bool compareStructure(TypeElem *a, TypeElem *b, EQTypesContext *ctx) {
                 return false;
             break;
         case TT_ARRAY:
-            if (tb == TT_POINTER && SIZ(a) == 0)
-                break; // the pointer rule seen from the array's side
+            // Only a pointer on the left meets an array of unknown bound on the right.
             if (tb != TT_ARRAY || (SIZ(a) != SIZ(b) && !isVLA(a) && !isVLA(b)))
                 return false;
             break;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace QOR::FEC;
 using QOR::FEC::testing::ScannerTest;
@@ -371,9 +372,13 @@ TEST_F(Output, WriteBeyondTheFileSizeLimitIsAnError) {
     EXPECT_GT(ErrStatistics.errors, 0);
 }
 
+// Only where /dev/full is the device: opening a missing one would create a plain file there.
 TEST_F(Output, FailedWriteIsAnError) {
+    struct stat device;
+    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
+        GTEST_SKIP() << "no /dev/full device";
     if (!preprocessor_output.initialize("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "/dev/full cannot be opened";
     Lexem a(LEX_IDENTIFIER, "a", 0, 1, 1);
     preprocessor_output.out(&a);
     preprocessor_output.terminate();

@@ -1,9 +1,8 @@
 // Tests of type equivalence and exception-list compatibility, as tables of type pairs
 // built through the tree's shared chains.
 
+#include "compiler/front/semantics/tests/ExceptionSpecs.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
-
-#include "compiler/tree/NodeOps.h"
 
 namespace QOR::FEC::testing {
 namespace {
@@ -22,22 +21,6 @@ protected:
             EXPECT_EQ(bool(EQTypes(p.a, p.b, ctx)), p.equivalent) << p.what;
             EXPECT_EQ(bool(EQTypes(p.b, p.a, ctx)), p.equivalent) << p.what << " (reversed)";
         }
-    }
-
-    // A LIST exception list of the types, or a NOEXCEPT one of value v.
-    static Node *throwList(std::initializer_list<TypeElem *> types) {
-        Node *list = CreateInitList(N_LIST);
-        for (TypeElem *t : types) {
-            Node *e = CreateNode(N_EMPTY);
-            Semantic(e) = t;
-            AddListNode(list, e, false);
-        }
-        return list;
-    }
-    static Node *noexceptSpec(int v) {
-        Node *n = CreateNode(N_NOEXCEPT2);
-        ReserveOffset(n) = v;
-        return n;
     }
 };
 
@@ -69,12 +52,15 @@ TEST_F(EquivalenceTest, VariableLengthArraysAndMembersOfUnknownBound) {
     SmallObject *c = makeClass("C");
     expectAll({
         {"vla / int[4]", vla, addArray(i, 4), true},
-        // Inside the chain a pointer and an array of unknown bound of one element agree.
-        {"int* C::* / int[] C::*", addPtrMemb(addPtr(i), type(c), nullptr),
-         addPtrMemb(addArray(i, 0), type(c), nullptr), true},
         {"int* C::* / int[2] C::*", addPtrMemb(addPtr(i), type(c), nullptr),
          addPtrMemb(addArray(i, 2), type(c), nullptr), false},
     });
+    // Inside the chain a pointer on the left agrees with an array of unknown bound of one
+    // element on the right; an array on the left must meet an array.
+    TypeElem *pointerMember = addPtrMemb(addPtr(i), type(c), nullptr);
+    TypeElem *unknownBoundMember = addPtrMemb(addArray(i, 0), type(c), nullptr);
+    EXPECT_TRUE(EQTypes(pointerMember, unknownBoundMember));
+    EXPECT_FALSE(EQTypes(unknownBoundMember, pointerMember));
 }
 
 TEST_F(EquivalenceTest, EnumerationsAreTheirUnderlyingTypeOnlyInC) {

@@ -98,9 +98,10 @@ TEST_F(OverloadingCallsTest, TableGrowsAndStaysNullTerminated) {
 }
 
 TEST_F(OverloadingCallsTest, ClassesWithoutATableGiveNone) {
+    // A class the class layout has not laid out must wait for it.
     SmallObject *unlaid = makeClass("Unlaid");
     conversion(unlaid, t(TP_INT));
-    EXPECT_EQ(get_class_conversions(unlaid), nullptr);
+    EXPECT_THROW(get_class_conversions(unlaid), SubsystemUnavailable);
     SmallObject *fwd = klass("Fwd");
     setClassForward(fwd, 1);
     EXPECT_EQ(get_class_conversions(fwd), nullptr);

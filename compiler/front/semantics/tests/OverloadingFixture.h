@@ -5,6 +5,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassConversion.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/FakeEvaluator.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/Node.h"
@@ -25,6 +26,7 @@ protected:
         SemanticsTest::SetUp();
         tree->setTypesDescription(chipDescription(), 0);
         InitTypes2();
+        constantValues.clear();
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
     static TypeElem *type(SmallObject *cls) { return getClassType(cls); }

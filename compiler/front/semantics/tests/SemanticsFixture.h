@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/RunTime.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -69,10 +70,24 @@ protected:
         setClassType(cls, createClassType(cls));
         return cls;
     }
-    // Base entries come first in a class block; add them before any member.
+    // Base entries come first in a class block; add them before any member. The base/derived
+    // relations are recorded as the class code records them, each path to a base counted.
     static void addBase(SmallObject *derived, SmallObject *base) {
         DuplicateObjectToBlock(getClassLocals(derived), base);
         incClassNumBase(derived);
+        add_base_derived(base, derived);
+        countPaths(base, derived);
+    }
+    static void countPaths(SmallObject *base, SmallObject *derived) {
+        BDHashElem *e = find_base_derived(base, derived);
+        if (e == nullptr)
+            return;
+        if (e->unambiguity[0] < 2)
+            ++e->unambiguity[0];
+        BlockTables *block = getClassLocals(base);
+        for (int i = 0; i < getClassNumBase(base) && i < GiveBlockSize(block); ++i)
+            if (SmallObject *entry = GiveObjectByNum(i, block); entry->kind == ObClass)
+                countPaths(entry, derived);
     }
     static SmallObject *member(SmallObject *cls, const char *name) {
         SmallObject *m = declare(ObVarMemb, name, getClassLocals(cls));

@@ -1,8 +1,12 @@
 // Tests that show what the type foundations answer while the templates, the constant
-// evaluator and the class layout are not built: expressions inside types compare only as the
-// same tree, classes cannot be measured, and nothing needs destruction.
+// evaluator, the class layout and the linkage specifications are not built: what the tree
+// shows is answered, everything else fails as not available.
 
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
 
 namespace QOR::FEC::testing {
@@ -15,32 +19,58 @@ Neighbours &neighbours() {
 
 namespace {
 
-using StandInTest = TypesTest;
+class StandInTest : public TypesTest {
+protected:
+    static Node *literal(const char *text) {
+        Node *n = CreateNode(N_INTEGER);
+        Semantic(n) = const_cast<char *>(text);
+        return n;
+    }
+};
 
-TEST_F(StandInTest, ExpressionBoundsAreNeverEqualWithoutTheEvaluator) {
+// Integer literals are their own values; any other bound waits for the constant evaluator.
+TEST_F(StandInTest, LiteralBoundsCompareByValueOthersNeedTheEvaluator) {
     TypeElem *i = t(TP_INT);
-    Node *three = CreateNode(N_EMPTY);
-    Node *alsoThree = CreateNode(N_EMPTY);
-    TypeElem *a = addArrayPreType(i, three, nullptr);
-    EXPECT_FALSE(EQTypes(a, addArrayPreType(i, alsoThree, nullptr)));
-    EXPECT_FALSE(EQTypes(add_node_type(three), add_node_type(three)))
-        << "no value, so not even one tree matches itself";
-    EXPECT_TRUE(EQTypes(a, a));
+    TypeElem *three = addArrayPreType(i, literal("3"), nullptr);
+    EXPECT_TRUE(EQTypes(three, addArrayPreType(i, literal("0x3"), nullptr)));
+    EXPECT_FALSE(EQTypes(three, addArrayPreType(i, literal("4"), nullptr)));
+    EXPECT_TRUE(EQTypes(three, three));
+    Node *sum = CreateNode(N_PLUS);
+    EXPECT_THROW(EQTypes(add_node_type(sum), add_node_type(literal("3"))), SubsystemUnavailable);
 }
 
-TEST_F(StandInTest, ClassesCannotBeMeasuredOrDestroyed) {
+// Dependent trees are the same only as themselves until the templates compare them; an alias
+// template is never instantiated on a guess.
+TEST_F(StandInTest, TemplateServicesAnswerOnlyWhatTheTreeShows) {
+    Node *a = CreateNode(N_EMPTY);
+    EXPECT_TRUE(CompareTrees(a, a, nullptr));
+    EXPECT_THROW(CompareTrees(a, CreateNode(N_EMPTY), nullptr), SubsystemUnavailable);
+    EXPECT_TRUE(CompareTemplateQualifications(a, a, nullptr));
+    EXPECT_THROW(CompareTemplateQualifications(a, CreateNode(N_EMPTY), nullptr),
+                 SubsystemUnavailable);
+    EXPECT_THROW(InstantiateType(t(TP_INT), nullptr, nullptr, InstTypeMode(1, true, false), false),
+                 SubsystemUnavailable);
+}
+
+// A class needs the class layout to be measured or to say whether it needs destruction.
+TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
     SmallObject *c = makeClass("C");
     int32_t ir = 0, size = 0, align = 0;
-    EXPECT_EQ(get_sizes(type(c), &ir, &size, &align), -1);
-    EXPECT_EQ(SizeOfType(type(c), nullptr), 0);
-    EXPECT_FALSE(DestructableType(type(c)));
-    SmallObject *v = named(ObVar, "v");
-    setVarType(v, type(c));
-    EXPECT_FALSE(IsDestructable(v));
+    EXPECT_THROW(get_sizes(type(c), &ir, &size, &align), SubsystemUnavailable);
+    EXPECT_THROW(DestructableType(type(c)), SubsystemUnavailable);
+    EXPECT_THROW(do_class_offsets(c), SubsystemUnavailable);
     SmallObject *inst = makeClass("T<int>");
     setClassTmplInfo(inst, makeObject(ObTemplInst));
     setClassForward(inst, 1);
     EXPECT_EQ(CheckForwardAndAbstract(type(inst), useDefine, nullptr), 1);
+}
+
+// Outside every linkage specification a function type takes the dialect's default linkage.
+TEST_F(StandInTest, NoLinkageSpecificationIsOpen) {
+    EXPECT_EQ(ExternSpec(), int(LK_NONE));
+    setFeature(30, true);
+    EXPECT_EQ(ExternSpec(), int(LK_C));
+    EXPECT_THROW(BeginExternSpec(LK_C), SubsystemUnavailable);
 }
 
 } // namespace

@@ -46,6 +46,15 @@ constexpr int kUndefinedSymbol = 536; // token numbers above 438
 constexpr int kRules = 849;
 constexpr int kTrials = 14;
 constexpr size_t kMaxReport = 64u << 20;
+// Symbols, rules, token numbers and trials are the grammar's own and fixed above; the rest of the
+// tables' sizes come out of the generation and are not fixed. The states are bison's LALR(1)
+// automaton of Grammar.y less the hidden start machinery, 1371 of them where the original
+// tables had 1368, so state numbers beyond the entry states differ from the original ones. The
+// trial lists go to every state that holds one of TrialPositions.def's positions, 155 states with
+// 364 list entries where the original had 132 states and 315 entries. The comb packing is this
+// generator's first fit, rows that are equal sharing their place: 8932 entries in the action and
+// check tables where the original had 9973. The driver reads only the tables, so only its
+// behaviour on the grammar, which the tests check, must agree.
 
 // The flag value and the trial kinds are the driver's own.
 using QOR::FEC::kTableFlag;
