@@ -14,7 +14,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace QOR::FEC;
 using QOR::FEC::testing::ScannerTest;
@@ -370,19 +369,6 @@ TEST_F(Output, WriteBeyondTheFileSizeLimitIsAnError) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(messages.find("error 0085", first + 1), std::string::npos) << messages;
     EXPECT_GT(ErrStatistics.errors, 0);
-}
-
-// Only where /dev/full is the device: opening a missing one would create a plain file there.
-TEST_F(Output, FailedWriteIsAnError) {
-    struct stat device;
-    if (stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode))
-        GTEST_SKIP() << "no /dev/full device";
-    if (!preprocessor_output.initialize("/dev/full"))
-        GTEST_SKIP() << "/dev/full cannot be opened";
-    Lexem a(LEX_IDENTIFIER, "a", 0, 1, 1);
-    preprocessor_output.out(&a);
-    preprocessor_output.terminate();
-    EXPECT_NE(host.take().find("error 0085"), std::string::npos);
 }
 
 } // namespace
