@@ -1,4 +1,4 @@
-// Writing files without risking their old contents and without writing through a planted link.
+// Writing files without risking their old contents or any node that is not a regular file.
 //
 // REPLACE_FILE collects a file's new contents in memory; Commit writes them to a temporary file
 // beside the file and renames it over the file, so that the file is either old or new whatever
