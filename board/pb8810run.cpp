@@ -4,6 +4,7 @@
 // end (".dme"), loads and starts the program, polls the status word until the program has
 // finished and takes mailbox 0 as the result. Every message goes to standard output.
 #include "board/PL.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -205,9 +206,11 @@ private:
         if (PL_ReadMemBlock(access, buffer.get(), kSharedStart, o_.dumpSize) != PL_OK)
             fail("ERROR: Can't read shared memory on board %d.\n", o_.board);
         const std::string name = dumpName(o_.file, extension);
-        FILE *out = std::fopen(name.c_str(), "w");
-        if (!out)
+        // A dump that cannot be written is reported; its file goes only when this run made it.
+        kvfile::OutputFile file;
+        if (!file.open(name))
             fail("ERROR: Can't create dump file %s.\n", name.c_str());
+        FILE *out = file.stream();
         std::fputs("================================= Shared memory "
                    "=================================\n",
                    out);
@@ -222,7 +225,10 @@ private:
                     std::fprintf(out, "%08" PRIx32 " ", w[i]);
             std::fflush(out);
         }
-        std::fclose(out);
+        if (!file.commit()) {
+            file.abandon();
+            fail("ERROR: Can't write dump file %s.\n", name.c_str());
+        }
     }
 
     // The access handles first, then the descriptor, so that the library releases the board.

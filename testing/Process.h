@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ struct RunOptions {
     bool joinErr = false;         // standard error into `out`, interleaved as written
     std::string input;            // standard input; empty: none
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
+    long fileSizeLimit = -1; // bytes a file of the program may grow to, with SIGXFSZ
+                             // ignored so that a longer write fails; -1: no limit
 };
 
 struct Outcome {
@@ -92,6 +95,12 @@ inline Outcome run(std::vector<std::string> argv, const RunOptions &options = {}
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
         std::signal(SIGPIPE, SIG_DFL);
+        if (options.fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(126);
+        }
         if (!options.dir.empty() && chdir(options.dir.c_str()) != 0)
             _exit(126);
         dup2(inPipe[0], 0);

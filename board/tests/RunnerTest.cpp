@@ -1,6 +1,8 @@
 // pb8810run on the simulated board: results and exit codes, messages, dumps and the options.
 #include "board/tests/Scratch.h"
 #include "debugger/kvrun/tests/ProgramFile.h"
+#include "testing/PlantedNode.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,32 @@ TEST_F(Runner, DumpNames) {
     EXPECT_TRUE(std::filesystem::exists(scratch.dir / "plain.dms"));
     EXPECT_EQ(run("-c8 -r -s a.dir/prog").exit, 1);
     EXPECT_TRUE(std::filesystem::exists(scratch.dir / "a.dir/prog.dms"));
+}
+
+// A dump file that names a node the run did not create is written in place and left there, and
+// a dump that cannot be written is reported; it goes only when the run created its file.
+TEST_F(Runner, DumpFilesAreNeverRemovedUnlessTheRunMadeThem) {
+    using kvtest::NodeKind;
+    program("p.abs", 0);
+    for (NodeKind kind : {NodeKind::Device, NodeKind::Fifo, NodeKind::Link, NodeKind::ReadOnly})
+        for (const char *limit : {"", "ulimit -f 1; "}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + limit);
+            kvtest::ScratchDir outside;
+            std::filesystem::remove(scratch.dir / "p.dms");
+            kvtest::PlantedNode node(kind, scratch.path("p.dms"), outside.path());
+            if (node.skipped())
+                continue;
+            runIn(scratch.dir, std::string("trap '' XFSZ; ") + limit + "PB8810SIM=1 timeout 20 " +
+                                   std::getenv("KORVANE") + "/bin/pb8810run -c2000 -r -s p.abs");
+            EXPECT_EQ(node.check(), "");
+        }
+    std::filesystem::remove(scratch.dir / "p.dms");
+    const Outcome o =
+        runIn(scratch.dir, std::string("trap '' XFSZ; ulimit -f 1; PB8810SIM=1 timeout 20 ") +
+                               std::getenv("KORVANE") + "/bin/pb8810run -c2000 -r -s p.abs");
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_EQ(o.out, "Start Dump of shared Bank 0.\nERROR: Can't write dump file p.dms.\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.dir / "p.dms"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "compiler/persist/OUFile.h"
 
 #include "compiler/persist/OFileErr.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,11 +39,6 @@ int makeFresh(const std::string &near, std::string &name) {
     return fd;
 }
 
-bool exists(const std::string &path) {
-    struct stat info;
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
 // Copies up to count bytes of from into to; false when a block is written short or the source
 // cannot be read.
 bool copyBlocks(FILE *from, FILE *to, uint32_t count) {
@@ -58,6 +54,14 @@ bool copyBlocks(FILE *from, FILE *to, uint32_t count) {
             return !std::ferror(from);
     }
     return true;
+}
+
+// A save renames a fresh file over its target, or removes a backup before it is made again:
+// only nothing or a regular file may be there, never a device, a FIFO, a directory or a link.
+void refuseNonRegular(const std::string &path) {
+    kvfile::PathState state = kvfile::PathState::of(path);
+    if (state.exists && !state.regular())
+        throw OFileIOErr(path, msg::NotRegularFile);
 }
 
 mode_t defaultMode() {
@@ -78,7 +82,7 @@ OUFile::WorkFile &OUFile::WorkFile::operator=(WorkFile &&other) noexcept {
 }
 
 void OUFile::WorkFile::cleanup() {
-    if (!name_.empty())
+    if (!name_.empty() && kvfile::PathState::of(name_).regular())
         std::remove(name_.c_str());
     name_.clear();
 }
@@ -181,6 +185,7 @@ void OUFile::print(std::ostream &out, int32_t classId, bool deep) {
 }
 
 void OUFile::install(const std::string &from, const std::string &target, uint32_t count) {
+    refuseNonRegular(target);
     struct stat old;
     mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : defaultMode();
     std::string staged;
@@ -214,13 +219,16 @@ void OUFile::install(const std::string &from, const std::string &target, uint32_
 
 void OUFile::save(const char *backupName) {
     saveStep(SaveStep::CheckWritable);
-    bool existed = exists(fileName_);
+    refuseNonRegular(fileName_);
+    if (backupName)
+        refuseNonRegular(backupName);
+    const kvfile::PathState before = kvfile::PathState::of(fileName_);
+    bool existed = before.exists;
     FILE *probe = std::fopen(fileName_.c_str(), "ab");
     if (!probe)
         throw OFileIOErr(fileName_, msg::CannotWrite);
     std::fclose(probe);
-    if (!existed)
-        std::remove(fileName_.c_str());
+    kvfile::removeNewFile(fileName_, before); // the probe's own file
 
     saveStep(SaveStep::CloseWork);
     close();
@@ -261,32 +269,33 @@ void OUFile::saveAs(const char *newName) {
 }
 
 void OUFile::fileCopy(const char *from, const char *to, uint32_t count) {
+    refuseNonRegular(to);
     std::remove(to);
     FILE *in = std::fopen(from, "rb");
     if (!in)
         throw OFileIOErr(from, msg::FailedToOpen);
-    FILE *out = std::fopen(to, "wb");
-    if (!out) {
+    kvfile::OutputFile out; // a copy that fails goes, when this run made it
+    if (!out.open(to)) {
         std::fclose(in);
         throw OFileIOErr(to, msg::FailedToOpen);
     }
-    bool ok = copyBlocks(in, out, count);
+    bool ok = copyBlocks(in, out.stream(), count);
     std::fclose(in);
-    ok = std::fclose(out) == 0 && ok;
+    ok = out.commit() && ok;
     if (!ok) {
-        std::remove(to);
+        out.abandon();
         throw OFileIOErr(to, msg::FailedToWriteFile);
     }
 }
 
 void OUFile::checkSpaceFor(const char *path, uint32_t size) {
-    FILE *file = std::fopen(path, "wb");
-    if (!file)
+    kvfile::OutputFile probe; // removed again, when this run made it
+    if (!probe.open(path))
         throw OFileIOErr(path, msg::CannotCreate);
+    FILE *file = probe.stream();
     bool ok = fseeko(file, static_cast<off_t>(size), SEEK_SET) == 0 &&
               std::fwrite(&size, 1, 4, file) == 4 && std::fflush(file) == 0;
-    std::fclose(file);
-    std::remove(path);
+    probe.abandon();
     if (!ok)
         throw OFileIOErr(path, msg::NotEnoughSpace);
 }

@@ -154,6 +154,18 @@ std::vector<Case> parseCases(const std::string &text, const std::string &default
             current().timeoutSeconds = parseNumber(rest, lineNo);
         } else if (keyword == "absent") {
             current().absentFiles.push_back(requirePath(rest, lineNo));
+        } else if (keyword == "node") {
+            std::vector<std::string> words = splitWords(rest);
+            if (words.size() < 2)
+                fail(lineNo, "node needs a path and a kind");
+            Case &c = current();
+            c.nodePath = requirePath(words[0], lineNo);
+            c.nodeKinds.assign(words.begin() + 1, words.end());
+            for (const std::string &kind : c.nodeKinds)
+                if (kind != "device" && kind != "fifo" && kind != "link" && kind != "readonly")
+                    fail(lineNo, "unknown node kind '" + kind + "'");
+        } else if (keyword == "limit") {
+            current().fileSizeLimit = parseNumber(rest, lineNo);
         } else if (keyword == "file" || keyword == "stdin" || keyword == "stdout" ||
                    keyword == "stderr" || keyword == "expect") {
             std::string argument = rest;

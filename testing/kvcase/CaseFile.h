@@ -16,6 +16,12 @@
 //   stderr [<<MARK]           the expected standard error
 //   expect PATH [<<MARK]      a file the run must leave, with this content
 //   absent PATH               a file the run must not leave
+//   node PATH KIND...         a node at PATH that the run must leave as it was: "device" (a
+//                             character device; skipped where it cannot be made), "fifo",
+//                             "link" (to a file in another directory) or "readonly"; with
+//                             several kinds the case runs once for each
+//   limit BYTES               the size a file of the run may grow to (SIGXFSZ ignored), so
+//                             that a longer write fails
 //
 // A block's lines run up to a line holding only MARK ("end" when no mark is given); every line
 // of a block ends with a newline. Standard output and error that a case does not state must be
@@ -45,6 +51,9 @@ struct Case {
     std::string expectedStderr;
     std::vector<std::pair<std::string, std::string>> expectedFiles;
     std::vector<std::string> absentFiles;
+    std::string nodePath;
+    std::vector<std::string> nodeKinds;
+    long fileSizeLimit = -1;
 };
 
 struct CaseFileError : std::runtime_error {

@@ -5,6 +5,7 @@
 // user's installation runs. What the tool prints is compared after the work and kit directories
 // are replaced by "$WORK" and "$KIT". Exit status: 0 when every case passed, 1 when one failed,
 // 2 when the case file or the command line is wrong.
+#include "testing/PlantedNode.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 #include "testing/kvcase/CaseFile.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -88,6 +90,7 @@ kvtest::Outcome runTool(const Case &c, const std::string &work, const Settings &
     options.env = environment(c, work, s);
     options.input = c.stdinText.value_or("");
     options.timeout = std::chrono::seconds(c.timeoutSeconds);
+    options.fileSizeLimit = c.fileSizeLimit;
     return kvtest::run(args, options);
 }
 
@@ -121,13 +124,35 @@ bool compare(const std::string &what, const std::string &expected, const std::st
     return false;
 }
 
-bool runCase(const Case &c, const Settings &s, std::ostream &report) {
+// Plays the case once; `kind` names the node to plant at the case's node path, if any.
+bool runOnce(const Case &c, const std::string &kind, const Settings &s, std::ostream &report) {
     kvtest::ScratchDir dir("kvcase");
     const std::string &work = dir.path();
     bool ok = true;
     for (const auto &[path, text] : c.inputs)
         writeFile(fs::path(work) / path, text);
+    // A link's target lies in a directory of its own, outside the work directory.
+    std::optional<kvtest::ScratchDir> outside;
+    std::optional<kvtest::PlantedNode> node;
+    if (!kind.empty()) {
+        kvtest::NodeKind nodeKind{};
+        kvtest::nodeKindNamed(kind, nodeKind);
+        outside.emplace("kvcase-outside");
+        fs::create_directories((fs::path(work) / c.nodePath).parent_path());
+        node.emplace(nodeKind, work + "/" + c.nodePath, outside->path());
+        if (node->skipped()) {
+            std::cout << "skip " << c.name << " (" << kind << "): cannot make a device here\n";
+            return true;
+        }
+    }
     kvtest::Outcome r = runTool(c, work, s);
+    if (node) {
+        std::string changed = node->check();
+        if (!changed.empty()) {
+            report << normalise(changed, work, s) << "\n";
+            ok = false;
+        }
+    }
     if (r.timedOut) {
         report << "the run took longer than " << c.timeoutSeconds << " s\n";
         ok = false;
@@ -154,6 +179,20 @@ bool runCase(const Case &c, const Settings &s, std::ostream &report) {
             report << "the run left a file " << path << " that must not be there\n";
             ok = false;
         }
+    return ok;
+}
+
+bool runCase(const Case &c, const Settings &s, std::ostream &report) {
+    if (c.nodeKinds.empty())
+        return runOnce(c, "", s, report);
+    bool ok = true;
+    for (const std::string &kind : c.nodeKinds) {
+        std::ostringstream part;
+        if (!runOnce(c, kind, s, part)) {
+            report << "with the node a " << kind << ":\n" << part.str();
+            ok = false;
+        }
+    }
     return ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include "tools/driver/Paths.h"
 #include "tools/driver/ToolRunner.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cstdio>
 #include <map>
@@ -226,9 +227,12 @@ bool SWDriver::runStep(const std::string &tool, const OptionArray &options,
                        const std::vector<std::string> &stepArgs, const std::string &output) {
     std::vector<std::string> args = options;
     args.insert(args.end(), stepArgs.begin(), stepArgs.end());
+    // A failed step's output goes only when the step made it: a node that was there (a device,
+    // a FIFO, a link, an older file) stays.
+    const kvfile::PathState before = kvfile::PathState::of(output);
     if (startProc(tool, args) == 0)
         return true;
-    std::remove(output.c_str());
+    kvfile::removeNewFile(output, before);
     ++failures;
     return false;
 }

@@ -38,4 +38,9 @@ ELF_ERROR_AMBIGUITY::ELF_ERROR_AMBIGUITY(const char *symbol)
       SymbolName(symbol ? symbol : "") {}
 
 ELF_ERROR_SYSTEM::ELF_ERROR_SYSTEM(const char *text, const std::string &path, int error)
-    : ELF_ERROR_FILE(text, path.c_str(), ": ", std::strerror(error)), Path(path), Error(error) {}
+    : ELF_ERROR_SYSTEM(text, path, std::strerror(error)) {
+    Error = error;
+}
+
+ELF_ERROR_SYSTEM::ELF_ERROR_SYSTEM(const char *text, const std::string &path, const char *reason)
+    : ELF_ERROR_FILE(text, path.c_str(), ": ", reason), Path(path), Error(0), Reason(reason) {}

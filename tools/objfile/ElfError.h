@@ -69,12 +69,14 @@ struct ELF_ERROR_SIZE : ELF_ERROR {
     using ELF_ERROR::ELF_ERROR;
 };
 
-// A failure of the system on a file: the file and the system's error number, whose text
-// (strerror) is the last text of the message.
+// A failure of the system on a file: the file and the reason, the system's error number's text
+// (strerror) or a text of its own (Error 0), which is the last text of the message.
 struct ELF_ERROR_SYSTEM : ELF_ERROR_FILE {
     ELF_ERROR_SYSTEM(const char *text, const std::string &path, int error);
+    ELF_ERROR_SYSTEM(const char *text, const std::string &path, const char *reason);
     std::string Path;
     int Error;
+    std::string Reason;
 };
 // Every name a temporary file may take beside a file exists already.
 struct ELF_ERROR_TEMPNAME : ELF_ERROR_FILE {

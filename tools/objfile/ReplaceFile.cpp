@@ -2,6 +2,7 @@
 #include "tools/objfile/ReplaceFile.h"
 
 #include "tools/objfile/ElfError.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cerrno>
 #include <climits>
@@ -63,10 +64,19 @@ std::string DirectoryOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-REPLACE_FILE::REPLACE_FILE(const std::string &path) : Path(path), Target(ResolveLink(path)) {
-    size_t slash = Target.rfind('/');
-    std::string prefix = Target.substr(0, slash == std::string::npos ? 0 : slash + 1);
-    std::string base = Target.substr(prefix.size());
+REPLACE_FILE::REPLACE_FILE(const std::string &path) : Path(path) {
+    switch (kvfile::replaceableBy(path)) {
+    case kvfile::Replacement::Refuse:
+        throw ELF_ERROR_SYSTEM("Elf error write file ", path, "not a regular file");
+    case kvfile::Replacement::InPlace:
+        InPlace = true;
+        return;
+    case kvfile::Replacement::Rename:
+        break;
+    }
+    size_t slash = Path.rfind('/');
+    std::string prefix = Path.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    std::string base = Path.substr(prefix.size());
     base = base.substr(0, base.rfind('.'));
     for (unsigned n = 0; n <= LastTemporary; ++n) {
         char suffix[16];
@@ -95,13 +105,19 @@ void REPLACE_FILE::Commit() {
     Contents.flush();
     if (Contents.fail())
         throw ELF_ERROR_FILE("Elf error write file ", Path.c_str());
+    if (InPlace) {
+        kvfile::OutputFile file;
+        if (!file.open(Path) || !file.write(Contents.str()) || !file.commit())
+            throw ELF_ERROR_SYSTEM("Elf error write file ", Path, file.error());
+        return;
+    }
     int error = 0;
-    if (fchmod(Fd, ModeFor(Target)) != 0 || !WriteAll(Fd, Contents.str()) || fsync(Fd) != 0)
+    if (fchmod(Fd, ModeFor(Path)) != 0 || !WriteAll(Fd, Contents.str()) || fsync(Fd) != 0)
         error = errno;
     if (close(Fd) != 0 && error == 0)
         error = errno;
     Fd = -1;
-    if (error == 0 && std::rename(Temp.c_str(), Target.c_str()) != 0)
+    if (error == 0 && std::rename(Temp.c_str(), Path.c_str()) != 0)
         error = errno;
     if (error != 0) {
         unlink(Temp.c_str());
@@ -110,14 +126,11 @@ void REPLACE_FILE::Commit() {
 }
 
 void WriteWholeFile(const std::string &path, const std::string &bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw ELF_ERROR_SYSTEM("Elf error - can't open file ", path, errno);
-    int error = WriteAll(fd, bytes) ? 0 : errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        unlink(path.c_str());
-        throw ELF_ERROR_SYSTEM("Elf error write file ", path, error);
+    kvfile::OutputFile file;
+    if (!file.open(path, false))
+        throw ELF_ERROR_SYSTEM("Elf error - can't open file ", path, file.error());
+    if (!file.write(bytes) || !file.commit()) {
+        file.abandon();
+        throw ELF_ERROR_SYSTEM("Elf error write file ", path, file.error());
     }
 }

@@ -13,11 +13,12 @@
 #include "compiler/persist/ModuleFile.h"
 #include "compiler/tree/Fatal.h"
 #include "compiler/tree/TTT.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace QOR {
 
@@ -264,17 +265,18 @@ bool KVCppStarterApp::dumpHighCode(Compilation &c) {
     const char *outputName = c.outputName();
     if (outputName == nullptr)
         return false;
-    std::ofstream dump(outputName, std::ios::out | std::ios::trunc);
-    if (!dump) {
+    kvfile::OutputFile file;
+    if (!file.open(outputName)) {
         reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
         c.failed = true;
         return false;
     }
+    std::ostringstream dump;
     c.unit->dumpAll(dump);
-    dump.close();
-    if (!dump) {
+    // A dump that could not be written goes only when this run created its file.
+    if (!file.write(dump.str()) || !file.commit()) {
         reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
-        std::remove(outputName);
+        file.abandon();
         c.failed = true;
     }
     return false;

@@ -204,13 +204,10 @@ void preprocessSource() {
     });
 }
 
-// A failed preprocess-only run leaves no output file.
+// A failed preprocess-only run leaves no output file that it created.
 void dropFailedOutput(int result) {
-    if (!preprocessOnly() || !FrontEnd::hasErrors(result))
-        return;
-    preprocessor_output.terminate();
-    if (const char *path = optOutFile(); path != nullptr && *path != '\0')
-        std::remove(path);
+    if (preprocessOnly() && FrontEnd::hasErrors(result))
+        preprocessor_output.abandon();
 }
 
 // Async-signal-safe text output for the fault handler.

@@ -266,17 +266,17 @@ bool PreprocessorOutput::initialize(const char *path) {
     lastInBuffer_ = false;
     used_ = 0;
     reserve(FLUSH_SIZE + FLUSH_SIZE / 4);
-    stream_ = std::fopen(path_.c_str(), "w");
-    if (stream_ == nullptr) {
+    if (!file_.open(path_)) {
         reportOutputError("Cannot open file '%s' for the preprocessed output", path_.c_str());
         return false;
     }
+    stream_ = file_.stream();
     return true;
 }
 
 void PreprocessorOutput::writeFailed() {
     reportOutputError("Cannot write the preprocessed output to file '%s'", path_.c_str());
-    std::fclose(stream_);
+    file_.abandon();
     stream_ = nullptr;
     used_ = 0;
     lastInBuffer_ = false;
@@ -348,11 +348,16 @@ void PreprocessorOutput::terminate() {
     flush();
     if (stream_ == nullptr)
         return;
-    bool failed = std::ferror(stream_) != 0;
-    failed = std::fclose(stream_) != 0 || failed;
     stream_ = nullptr;
-    if (failed)
+    if (!file_.commit()) {
         reportOutputError("Cannot write the preprocessed output to file '%s'", path_.c_str());
+        file_.abandon();
+    }
+}
+
+void PreprocessorOutput::abandon() {
+    terminate();
+    file_.abandon();
 }
 
 void openPreprocessedOutput() {

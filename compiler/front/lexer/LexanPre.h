@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/front/lexer/Lexem.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,8 @@ private:
 // Writes preprocessed text to a file, gathered in a buffer that goes to the file whenever it
 // holds FLUSH_SIZE bytes and when the stream closes (the buffer grows for a longer spelling). A
 // file that cannot be opened, or a write that fails, is reported as an error (so the run fails) and
-// nothing more is written.
+// nothing more is written; a file the run created is then removed, while any other node named as
+// the output (a device, a FIFO, a link, a file that was there) is left in place.
 class PreprocessorOutput : public PreprocessorOutputBase {
 public:
     PreprocessorOutput() = default;
@@ -61,6 +63,9 @@ public:
     void out(const Lexem *lexem) override;
     // Closes the stream; a write or close that failed is reported.
     void terminate();
+    // Closes the stream as terminate does and removes the file when this run created it, for a
+    // run that failed.
+    void abandon();
     bool isOpen() const { return stream_ != nullptr; }
 
     static constexpr size_t FLUSH_SIZE = 64 * 1024;
@@ -83,7 +88,8 @@ private:
                              : std::string_view(last_);
     }
 
-    FILE *stream_ = nullptr;
+    kvfile::OutputFile file_;
+    FILE *stream_ = nullptr; // the file's stream while writes may go to it
     std::string path_;
     // The text to write: the first used_ bytes of buffer_, whose size is its capacity.
     std::string buffer_;

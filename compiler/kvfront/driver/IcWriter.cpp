@@ -9,6 +9,7 @@
 #include "compiler/app/shell/TextFormat.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr size_t LabelNameSize = 20;
 int32_t profileFlag = 0;
 int32_t labelCounter = 0;
 std::vector<char *> lines;
+// The file named by -o; a failed run removes it only when the run created it.
+kvfile::OutputFile output;
 std::string outputPath;
 bool outputFailed = false;
 
@@ -98,10 +101,9 @@ void reportWriteFailure() {
 } // namespace
 
 bool OpenOutputFile(const char *path) {
-    FILE *file = std::fopen(path, "w");
-    if (file == nullptr)
+    if (!output.open(path))
         return false;
-    OutputFile = file;
+    OutputFile = output.stream();
     outputPath = path;
     outputFailed = false;
     return true;
@@ -121,21 +123,20 @@ bool CloseOutputFile() {
     if (OutputFile == stdout)
         return FinishStandardOutput();
     bool written = CheckOutput();
-    bool closed = std::fclose(OutputFile) == 0;
+    bool closed = output.commit();
     OutputFile = stdout;
     if (written && !closed)
         reportWriteFailure();
     if (!written || !closed)
-        std::remove(outputPath.c_str());
+        output.abandon();
     return written && closed;
 }
 
 void DiscardOutputFile() {
     if (OutputFile == stdout)
         return;
-    std::fclose(OutputFile);
     OutputFile = stdout;
-    std::remove(outputPath.c_str());
+    output.abandon();
 }
 
 bool FinishStandardOutput() {

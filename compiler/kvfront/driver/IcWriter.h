@@ -8,7 +8,8 @@
 // can be made first and put in its place later; the buffer grows as far as a generator needs.
 //
 // A write that fails is an error: the first failure seen after a large write or at the close is
-// reported, and the closing writers remove a file they could not complete.
+// reported, and the closing writers remove a file they could not complete when the run created
+// it (a device, a FIFO, a link or a file that was there stays).
 #pragma once
 
 #include "compiler/kvfront/driver/Messages.h"
@@ -23,10 +24,11 @@ namespace kvfront {
 extern FILE *OutputFile;
 
 // The output file named by -o. Opening fails quietly (the driver reports it); closing reports a
-// write failure, removes the incomplete file and then returns false.
+// write failure, removes the incomplete file when the run created it and then returns false.
 bool OpenOutputFile(const char *path);
 bool CloseOutputFile();
-// Closes and removes the output file, for a run that produced nothing usable.
+// Closes the output file and removes it when the run created it, for a run that produced
+// nothing usable.
 void DiscardOutputFile();
 // Flushes standard output when it is the output; false, with the failure reported, when a write
 // failed.

@@ -5,6 +5,7 @@
 #include "compiler/persist/OUFile.h"
 #include "compiler/persist/tests/Classes.h"
 #include "compiler/persist/tests/Scratch.h"
+#include "testing/PlantedNode.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -117,6 +118,45 @@ TEST(UserFile, ANewerApplicationVersionIsRefusedByName) {
                   path + ": The application file has a newer version than thisprogram.");
     }
     EXPECT_EQ(dir.files().size(), 1u); // the work copy is gone again
+}
+
+// A save renames a fresh file into place: over a device, a FIFO or a link (as the user file or
+// as its backup) it is refused, and the node stays as it was.
+TEST(UserFile, ASaveNeverReplacesANodeThatIsNotARegularFile) {
+    using kvtest::NodeKind;
+    for (NodeKind kind : {NodeKind::Device, NodeKind::Fifo, NodeKind::Link})
+        for (bool asBackup : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + (asBackup ? " backup" : " user file"));
+            Scratch dir;
+            kvtest::ScratchDir outside;
+            std::string path = dir.path("user.ir"), nodePath = dir.path("node");
+            kvtest::PlantedNode node(kind, nodePath, outside.path());
+            if (node.skipped())
+                continue;
+            if (asBackup)
+                makeUserFile(path, "old");
+            const std::string target = asBackup ? path : nodePath;
+            {
+                OUFile file(target.c_str(), asBackup ? OUFile::openExisting : OUFile::createNew,
+                            nullptr, nullptr);
+                file.attach(new Node("new", 2), false);
+                file.commit(false, false);
+                try {
+                    file.save(asBackup ? nodePath.c_str() : nullptr);
+                    ADD_FAILURE() << "the save was not refused";
+                } catch (const OFileErr &error) {
+                    EXPECT_EQ(std::string(error.why()),
+                              nodePath + ": Not a regular file; it is not replaced.");
+                }
+            }
+            EXPECT_EQ(node.check(), "");
+            std::vector<std::string> left = {"node"};
+            if (asBackup) {
+                EXPECT_EQ(nameIn(path), "old");
+                left.push_back("user.ir");
+            }
+            EXPECT_EQ(dir.files(), left);
+        }
 }
 
 TEST(UserFile, AnOlderFileIsBroughtUpToDate) {

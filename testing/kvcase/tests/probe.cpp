@@ -1,9 +1,12 @@
 // A stand-in tool for the runner's own cases: it does what its arguments say, in order.
 //   --arg TEXT       print TEXT on a line      --env NAME     print the variable's value
 //   --cat FILE       copy FILE to stdout       --stdin        copy stdin to stdout
-//   --write FILE T   write T and a newline     --err TEXT     print TEXT on stderr
+//   --write FILE T   write T and a newline*    --err TEXT     print TEXT on stderr
 //   --exit N         end with code N           --sleep S      sleep S seconds
 //   --pwd            print the directory       --abort        end by SIGABRT
+//   --remove FILE    remove FILE
+// * A write that fails prints "cannot write FILE" on stderr.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -27,7 +30,10 @@ int main(int argc, char **argv) {
             std::cout << std::cin.rdbuf();
         } else if (op == "--write") {
             std::string file = next();
-            std::ofstream(file) << next() << "\n";
+            std::ofstream out(file);
+            out << next() << "\n";
+            if (!out.flush())
+                std::cerr << "cannot write " << file << "\n";
         } else if (op == "--err") {
             std::cerr << next() << "\n";
         } else if (op == "--exit") {
@@ -38,6 +44,8 @@ int main(int argc, char **argv) {
         } else if (op == "--pwd") {
             char dir[4096];
             std::cout << (getcwd(dir, sizeof dir) ? dir : "?") << "\n";
+        } else if (op == "--remove") {
+            std::remove(next().c_str());
         } else if (op == "--abort") {
             std::cout.flush();
             std::abort();

@@ -4,6 +4,7 @@
 // an empty fake kit root, and TMPDIR pointing at an empty directory, so that the private
 // directory of temporary files can be seen and shown to be gone at the end. kvcc itself is the
 // installed program of the kit under test.
+#include "testing/PlantedNode.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 
@@ -199,6 +200,24 @@ TEST_F(KvccTest, FailedRunsAreCountedAndTheirOutputsRemoved) {
             EXPECT_FALSE(fs::exists(work / name)) << name;
         EXPECT_TRUE(tmpIsEmpty());
     }
+}
+
+// The object of a failed step is a node that was there: kvcc leaves it, whatever it is.
+TEST_F(KvccTest, AFailedStepLeavesTheNodeAtItsOutput) {
+    using kvtest::NodeKind;
+    for (NodeKind kind : {NodeKind::Device, NodeKind::Fifo, NodeKind::Link, NodeKind::ReadOnly})
+        for (const char *fail : {"kvasm", "kvcpp"}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + fail);
+            kvtest::ScratchDir outside;
+            fs::remove(work / "b.elf");
+            kvtest::PlantedNode node(kind, (work / "b.elf").string(), outside.path());
+            if (node.skipped())
+                continue;
+            env["KVCC_FAIL"] = fail;
+            Outcome o = kvcc({"-c", "b.asm"});
+            EXPECT_EQ(o.exit, 1);
+            EXPECT_EQ(node.check(), "");
+        }
 }
 
 TEST_F(KvccTest, FailureCountIsCappedAt255) {

@@ -7,6 +7,7 @@
 
 #include "tools/objfile/ElfFile.h"
 #include "tools/objfile/ReplaceFile.h"
+#include "tools/outfile/OutputFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -200,6 +201,11 @@ void LIBRARIAN::FindFiles(const std::string &pattern) {
 void LIBRARIAN::Action() {
     if (Mode == HELP)
         return Help();
+    // A library is written over a regular file or through a link to one, never over another
+    // node (a device, a FIFO, a directory), which is refused before anything reads it.
+    bool writes = Mode == CREATE || Mode == ADD || Mode == DELETE || Mode == REPLACE;
+    if (writes && kvfile::replaceableBy(LibraryName) == kvfile::Replacement::Refuse)
+        throw LE_CANT_WRITE_FILE(LibraryName, "not a regular file");
     LibraryExists = FileExist(LibraryName);
     if (LibraryExists) {
         try {
@@ -269,7 +275,7 @@ void LIBRARIAN::WriteLibrary(ELF_FILE &library) {
     } catch (const ELF_ERROR_TEMPNAME &) {
         throw LE_CANT_GENERATE_NAME();
     } catch (const ELF_ERROR_SYSTEM &error) {
-        throw LE_CANT_WRITE_FILE(error.Path, std::strerror(error.Error));
+        throw LE_CANT_WRITE_FILE(error.Path, error.Reason);
     }
 }
 
@@ -447,7 +453,7 @@ void LIBRARIAN::ExtractMember(ELF_FILE &library, uint32_t index, const std::stri
     try {
         library.ExtractToFile(library.GetElf(index), target.c_str());
     } catch (const ELF_ERROR_SYSTEM &error) {
-        Out << LE_CANT_WRITE_FILE(target, std::strerror(error.Error));
+        Out << LE_CANT_WRITE_FILE(target, error.Reason);
         Failed = true;
     } catch (const ELF_ERROR &) {
         Out << MsgPool[44];
