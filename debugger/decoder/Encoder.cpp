@@ -111,19 +111,6 @@ const std::unordered_map<std::string, uint32_t> &scalarTable() {
     return *table;
 }
 
-void addKeywords(const std::string &key, std::unordered_set<std::string> &keywords) {
-    size_t start = 0;
-    while (start < key.size()) {
-        size_t end = key.find(' ', start);
-        if (end == std::string::npos)
-            end = key.size();
-        const char c = key[start];
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$')
-            keywords.insert(key.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 bool tokenize(std::string_view text, std::vector<Token> &out, std::string &error) {
@@ -257,13 +244,22 @@ Encoder::Encoder(Generation generation) : generation_(generation) {
             if (!keyOf(body, key, &tokens))
                 continue;
             first_.emplace(key, h);
-            for (const Token &t : tokens)
-                if (t.kind == Token::Word)
+            // The words of the texts are keywords, except those of a condition ("if v>", "if
+            // not carry"), which stand only after "if" and may be names elsewhere.
+            bool condition = false;
+            for (const Token &t : tokens) {
+                if (t.kind != Token::Word)
+                    continue;
+                if (t.text == "if")
+                    condition = true;
+                else if (t.text == "goto" || t.text == "call" || t.text == "return" ||
+                         t.text == "ireturn" || t.text == "skip" || t.text == "callrel")
+                    condition = false;
+                if (!condition)
                     keywords_.insert(t.text);
+            }
         }
     scalar_ = &scalarTable();
-    for (const auto &[key, bits] : *scalar_)
-        addKeywords(key, keywords_);
     for (int source = 0; source < 2; ++source)
         for (int index = 0; index < 64; ++index) {
             kv2105 = k;

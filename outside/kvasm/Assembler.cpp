@@ -47,9 +47,7 @@ public:
             error = "a value is expected at '" + name + "'";
             return false;
         }
-        Symbol &s = symbol(name);
-        if (s.firstUse < 0)
-            s.firstUse = position;
+        (void)position;
         value = Value{};
         value.symbol = name;
         return true;
@@ -70,6 +68,15 @@ private:
         return source_.positions[static_cast<size_t>(tokens()[k].position)];
     }
     void error(size_t i, const std::string &text) { diagnostics_.error(where(i), text); }
+
+    // Records a use of the symbol of a value that went into the unit.
+    void use(const Value &value, size_t at) {
+        if (value.symbol.empty())
+            return;
+        Symbol &s = symbol(value.symbol);
+        if (s.firstUse < 0)
+            s.firstUse = tokens()[at].position;
+    }
 
     Symbol &symbol(const std::string &name) {
         auto [it, made] = unit_.symbols.try_emplace(name);
@@ -271,6 +278,7 @@ bool Assembler::values(size_t at, const std::vector<SourceToken> &st, size_t fro
                     return false;
                 }
             }
+            use(value, at);
             for (uint64_t k = 0; k < times; ++k) {
                 if (!value.symbol.empty())
                     s.relocations.push_back(
@@ -447,6 +455,7 @@ void Assembler::instruction(size_t at, const std::vector<SourceToken> &st) {
     const uint32_t j = static_cast<uint32_t>(s->words.size());
     for (uint32_t k = 0; k < n; ++k)
         emit(*s, ins.words[k]);
+    use(ins.constant, at);
     if (ins.hasConstant && !ins.constant.symbol.empty())
         s->relocations.push_back(
             {j + 1, ins.relative ? kRelative : kAbsolute, ins.constant.symbol});

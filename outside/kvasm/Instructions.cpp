@@ -42,32 +42,33 @@ bool isTransferWord(const Token &t) {
     return false;
 }
 
-// Keys to try for a first half: as written, then with pairs swapped, then with pc read as rx.
+// Keys to try for a first half: as written and with any of its register pairs swapped
+// (the compiler writes "ar0,gr0", the decoder "gr0,ar0"), each also with pc read as rx.
 std::vector<std::string> variants(const std::vector<Token> &tokens,
                                   const mnemonic::Encoder &encoder) {
-    std::vector<std::string> keys{mnemonic::joinTokens(tokens)};
-    std::vector<Token> swapped = tokens;
-    bool any = false;
-    for (size_t i = 0; i + 2 < swapped.size(); ++i)
-        if (swapped[i].kind == Token::Word && isPunct(swapped[i + 1], ",") &&
-            swapped[i + 2].kind == Token::Word && encoder.isKeyword(swapped[i].text) &&
-            encoder.isKeyword(swapped[i + 2].text)) {
-            std::swap(swapped[i], swapped[i + 2]);
-            any = true;
+    std::vector<size_t> pairs;
+    for (size_t i = 0; i + 2 < tokens.size(); ++i)
+        if (tokens[i].kind == Token::Word && isPunct(tokens[i + 1], ",") &&
+            tokens[i + 2].kind == Token::Word && encoder.isKeyword(tokens[i].text) &&
+            encoder.isKeyword(tokens[i + 2].text)) {
+            pairs.push_back(i);
             i += 2;
         }
-    if (any)
-        keys.push_back(mnemonic::joinTokens(swapped));
-    for (std::vector<Token> form : {tokens, swapped}) {
-        bool pc = false;
-        for (Token &t : form)
-            if (isWord(t, "pc")) {
-                t.text = "rx";
-                pc = true;
-            }
-        if (pc)
+    if (pairs.size() > 3)
+        pairs.resize(3);
+    std::vector<std::string> keys;
+    for (unsigned pc = 0; pc < 2; ++pc)
+        for (unsigned mask = 0; mask < (1u << pairs.size()); ++mask) {
+            std::vector<Token> form = tokens;
+            for (size_t k = 0; k < pairs.size(); ++k)
+                if (mask & (1u << k))
+                    std::swap(form[pairs[k]], form[pairs[k] + 2]);
+            if (pc)
+                for (Token &t : form)
+                    if (isWord(t, "pc"))
+                        t.text = "rx";
             keys.push_back(mnemonic::joinTokens(form));
-    }
+        }
     return keys;
 }
 
@@ -205,6 +206,17 @@ std::vector<Token> scalarKey(const std::vector<SourceToken> &in) {
 
 } // namespace
 
+std::string generationName(const mnemonic::Encoder &encoder) {
+    switch (encoder.generation()) {
+    case mnemonic::Generation::KV2103:
+        return "KV2103";
+    case mnemonic::Generation::KV2104:
+        return "KV2104";
+    default:
+        return "second-generation";
+    }
+}
+
 uint32_t nulWord(const mnemonic::Encoder &encoder) {
     return encoder.markerBit(' ') | *encoder.firstHalf("nul") << 16 | *encoder.scalarPart("nul");
 }
@@ -242,7 +254,8 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
                 if ((first = encoder.firstHalf(k)))
                     break;
             if (!first)
-                firstError = "no instruction reads '" + mnemonic::joinTokens(key) + "'";
+                firstError = "no " + generationName(encoder) + " instruction reads '" +
+                             mnemonic::joinTokens(key) + "'";
         }
     }
     uint32_t marker = encoder.markerBit(' ');
@@ -254,7 +267,8 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
         }
         const auto s = encoder.scalarPart(mnemonic::joinTokens(scalarKey(right)));
         if (!s) {
-            error = "no scalar operation reads '" + mnemonic::joinTokens(scalarKey(right)) + "'";
+            error = "no " + generationName(encoder) + " scalar operation reads '" +
+                    mnemonic::joinTokens(scalarKey(right)) + "'";
             return false;
         }
         scalar = *s;

@@ -148,6 +148,9 @@ private:
 bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::Encoder &encoder,
                        ExpressionReader &expressions, Instruction &out, std::string &error);
 
+// "KV2103", "KV2104" or "second-generation", for messages.
+std::string generationName(const mnemonic::Encoder &encoder);
+
 // The nul instruction word of a generation (no operation in either half).
 uint32_t nulWord(const mnemonic::Encoder &encoder);
 
