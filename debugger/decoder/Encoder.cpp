@@ -260,17 +260,19 @@ Encoder::Encoder(Generation generation) : generation_(generation) {
             }
         }
     scalar_ = &scalarTable();
-    for (int source = 0; source < 2; ++source)
-        for (int index = 0; index < 64; ++index) {
-            kv2105 = k;
-            std::string name = DecodeRegister(index, source);
-            std::vector<Token> tokens;
-            std::string error;
-            if (tokenize(name, tokens, error))
-                for (const Token &t : tokens)
-                    if (t.kind == Token::Word)
-                        keywords_.insert(t.text);
-        }
+    // Register names of both generations, so that no register is ever read as a name.
+    for (int generationFlag = 0; generationFlag < 2; ++generationFlag)
+        for (int source = 0; source < 2; ++source)
+            for (int index = 0; index < 64; ++index) {
+                kv2105 = generationFlag;
+                std::string name = DecodeRegister(index, source);
+                std::vector<Token> tokens;
+                std::string error;
+                if (tokenize(name, tokens, error))
+                    for (const Token &t : tokens)
+                        if (t.kind == Token::Word)
+                            keywords_.insert(t.text);
+            }
 }
 
 const Encoder &Encoder::of(Generation generation) {

@@ -50,7 +50,8 @@ public:
     std::optional<uint32_t> firstHalf(const std::string &key) const;
     // Bits 0-15 of the scalar part that reads `key`.
     std::optional<uint32_t> scalarPart(const std::string &key) const;
-    // Whether `word` is a register name or a word of some first-half text outside its condition.
+    // Whether `word` is a register name of either generation or a word of some first-half text
+    // outside its condition.
     bool isKeyword(const std::string &word) const { return keywords_.count(word) != 0; }
     // Bit 31 for the marker character the decoder shows ('*' or ' ').
     uint32_t markerBit(char marker) const;

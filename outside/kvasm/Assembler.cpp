@@ -9,8 +9,8 @@
 // Code layout follows the chip's delay slots: a jump, call or return at word j runs the words up
 // to (j with bit 0 cleared) + 3 before it takes effect. Without `delayed` those words are nul;
 // after a `delayed` transfer the next instructions fill them, and what a label, the section's end
-// or a second transfer leaves empty is nul. Two-word instructions and code labels sit at even
-// addresses (a nul word pads when needed).
+// or an instruction too long for the rest leaves empty is nul. A transfer in the slots is refused.
+// Two-word instructions and code labels sit at even addresses (a nul word pads when needed).
 
 #include "outside/kvasm/Kvasm.h"
 
@@ -443,13 +443,13 @@ void Assembler::instruction(size_t at, const std::vector<SourceToken> &st) {
             error(at, "a jump, call or return in the delay slots of another");
             return;
         }
-        if (n == 2 && s->words.size() % 2)
-            emit(*s, nul_);
-        if (s->words.size() + n > s->slotEnd) {
-            error(at, "the instruction does not fit the delay slots before it");
-            return;
-        }
-    } else if (n == 2 && s->words.size() % 2) {
+        // One that does not fit what is left of the slots comes after them.
+        const uint32_t start =
+            static_cast<uint32_t>(s->words.size()) + (n == 2 ? s->words.size() % 2 : 0);
+        if (start + n > s->slotEnd)
+            closeSlots(*s);
+    }
+    if (n == 2 && s->words.size() % 2) {
         emit(*s, nul_);
     }
     const uint32_t j = static_cast<uint32_t>(s->words.size());
@@ -496,7 +496,7 @@ bool Assembler::run() {
         const std::vector<SourceToken> st = statement();
         if (missingSemicolon_) {
             error(at, "';' expected at the end of the statement");
-            break;
+            return false;
         }
         if (st.empty())
             continue;

@@ -246,6 +246,7 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
 
     std::optional<uint32_t> first;
     std::string firstError;
+    bool notFound = false; // the first half read well but is no instruction
     Instruction attempt;
     if (!left.empty()) {
         std::vector<Token> key;
@@ -253,9 +254,11 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
             for (const std::string &k : variants(key, encoder))
                 if ((first = encoder.firstHalf(k)))
                     break;
-            if (!first)
+            if (!first) {
                 firstError = "no " + generationName(encoder) + " instruction reads '" +
                              mnemonic::joinTokens(key) + "'";
+                notFound = true;
+            }
         }
     }
     uint32_t marker = encoder.markerBit(' ');
@@ -276,7 +279,12 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
         // A lone scalar part: the first half does nothing.
         const auto s = encoder.scalarPart(mnemonic::joinTokens(scalarKey(left)));
         if (!s) {
-            error = firstError;
+            std::vector<Token> written;
+            for (const SourceToken &t : left)
+                written.push_back(t.token);
+            error = notFound ? "no " + generationName(encoder) + " instruction reads '" +
+                                   mnemonic::joinTokens(written) + "'"
+                             : firstError;
             return false;
         }
         attempt = Instruction{};

@@ -17,7 +17,9 @@ namespace kvasm {
 
 namespace {
 
+// Reads every argument, so that the object is known even after a bad one.
 bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
+    bool ok = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-q")
@@ -28,7 +30,8 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
                 dir = argv[++i];
             if (dir.empty()) {
                 diagnostics.error("-I needs a directory");
-                return false;
+                ok = false;
+                continue;
             }
             options.includeDirs.push_back(dir);
         } else if (arg.rfind("-o", 0) == 0) {
@@ -37,7 +40,8 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
                 out = argv[++i];
             if (out.empty()) {
                 diagnostics.error("-o needs a file name");
-                return false;
+                ok = false;
+                continue;
             }
             options.output = out;
         } else if (arg == "-2104") {
@@ -54,22 +58,28 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
             options.machine = EM_KV_SOC;
         } else if (arg == "-kvc4") {
             diagnostics.error("-kvc4: this assembler has no encoding for the KorvaneCore4");
-            return false;
+            ok = false;
+            continue;
         } else if (arg == "-ga") {
             options.lineTable = true;
         } else if (arg.rfind("-l", 0) == 0 || arg.rfind("-x", 0) == 0 || arg == "-kv2ms") {
             diagnostics.error(arg + ": not provided by this assembler");
-            return false;
+            ok = false;
+            continue;
         } else if (arg.size() > 1 && arg[0] == '-') {
             diagnostics.error("unknown option '" + arg + "'");
-            return false;
+            ok = false;
+            continue;
         } else if (!options.input.empty()) {
             diagnostics.error("more than one source file ('" + options.input + "', '" + arg + "')");
-            return false;
+            ok = false;
+            continue;
         } else {
             options.input = arg;
         }
     }
+    if (!ok)
+        return false;
     if (options.input.empty()) {
         diagnostics.error("no source file; usage: kvasm [-q] [-I<dir>] [-2104|-2105|-kvc3|-soc] "
                           "[-ga] FILE -o<object>");
@@ -91,18 +101,17 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
 int runKvasm(int argc, char **argv, std::ostream &err) {
     Diagnostics diagnostics(err);
     Options options;
-    if (!parse(argc, argv, options, diagnostics))
-        return 1;
     Source source;
     Unit unit;
-    const bool ok = readSource(options.input, options, source, diagnostics) &&
+    const bool ok = parse(argc, argv, options, diagnostics) &&
+                    readSource(options.input, options, source, diagnostics) &&
                     assemble(source, options, unit, diagnostics) &&
                     writeObject(unit, options, diagnostics);
     if (ok)
         return 0;
     // No object after an error, not even an older one under that name.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(options.output, ec))
+    if (!options.output.empty() && std::filesystem::is_regular_file(options.output, ec))
         std::filesystem::remove(options.output, ec);
     return 1;
 }
