@@ -515,3 +515,25 @@ TEST(KvasmRun, CallsReturnsAndDelayedCalls) {
 }
 
 } // namespace
+
+namespace {
+
+// A golden object: kvdump's listing of an object with data, externs, common and weak symbols,
+// code and .init (tests/golden/objects.asm and objects.dump).
+TEST(KvasmProgram, GoldenObjectThroughKvdump) {
+    const std::string golden = std::string(KVASM_SOURCE_DIR) + "/tests/golden/";
+    kvtest::ScratchDir dir("kvasm");
+    kvtest::writeBytes(dir / "objects.asm", kvtest::readBytes(golden + "objects.asm"));
+    std::vector<std::string> args{"kvasm", "-q", dir / "objects.asm", "-o" + (dir / "objects.elf")};
+    std::vector<char *> argv;
+    for (std::string &s : args)
+        argv.push_back(s.data());
+    std::ostringstream err;
+    ASSERT_EQ(kvasm::runKvasm(static_cast<int>(argv.size()), argv.data(), err), 0) << err.str();
+    const kvtest::Outcome o =
+        kvtest::run({KVDUMP_PROGRAM, "-h", "-e", "-p", "-s", "-a", dir / "objects.elf"});
+    EXPECT_EQ(o.exit, 0) << o.err;
+    EXPECT_EQ(o.out, kvtest::readBytes(golden + "objects.dump"));
+}
+
+} // namespace
