@@ -17,6 +17,26 @@ namespace kvasm {
 
 namespace {
 
+// The target switches kvcc passes, with the generation and the ELF machine of each.
+struct Target {
+    const char *option;
+    mnemonic::Generation generation;
+    uint16_t machine;
+};
+constexpr Target kTargets[] = {
+    {"-2104", mnemonic::Generation::KV2104, EM_KV_GEN1},
+    {"-2105", mnemonic::Generation::KV2105, EM_KV_GEN2},
+    {"-kvc3", mnemonic::Generation::KV2105, EM_KV_CORE3},
+    {"-soc", mnemonic::Generation::KV2105, EM_KV_SOC},
+};
+
+const Target *findTarget(const std::string &option) {
+    for (const Target &t : kTargets)
+        if (option == t.option)
+            return &t;
+    return nullptr;
+}
+
 // Reads every argument, so that the object is known even after a bad one.
 bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
     bool ok = true;
@@ -44,18 +64,9 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
                 continue;
             }
             options.output = out;
-        } else if (arg == "-2104") {
-            options.generation = mnemonic::Generation::KV2104;
-            options.machine = EM_KV_GEN1;
-        } else if (arg == "-2105") {
-            options.generation = mnemonic::Generation::KV2105;
-            options.machine = EM_KV_GEN2;
-        } else if (arg == "-kvc3") {
-            options.generation = mnemonic::Generation::KV2105;
-            options.machine = EM_KV_CORE3;
-        } else if (arg == "-soc") {
-            options.generation = mnemonic::Generation::KV2105;
-            options.machine = EM_KV_SOC;
+        } else if (const Target *target = findTarget(arg)) {
+            options.generation = target->generation;
+            options.machine = target->machine;
         } else if (arg == "-kvc4") {
             diagnostics.error("-kvc4: this assembler has no encoding for the KorvaneCore4");
             ok = false;

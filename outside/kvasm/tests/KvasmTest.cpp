@@ -60,6 +60,18 @@ std::string listing(const std::vector<uint32_t> &words, Generation g) {
     return out;
 }
 
+// Runs the program in this process; its exit status, with its messages in `err`.
+int runKvasm(std::vector<std::string> args, std::string &err) {
+    args.insert(args.begin(), "kvasm");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    std::ostringstream out;
+    const int status = kvasm::runKvasm(static_cast<int>(argv.size()), argv.data(), out);
+    err = out.str();
+    return status;
+}
+
 std::string code(const std::string &body) {
     return "begin \".text\"\n" + body + "end \".text\";\n";
 }
@@ -350,16 +362,12 @@ TEST(KvasmProgram, ErrorsLeaveNoObject) {
         kvtest::ScratchDir dir("kvasm");
         kvtest::writeBytes(dir / "t.asm", c.source);
         kvtest::writeBytes(dir / "t.elf", "an older object");
-        std::vector<std::string> args{"kvasm", "-q"};
+        std::vector<std::string> args{"-q"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir / "t.asm");
         args.push_back("-o" + (dir / "t.elf"));
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(s.data());
-        std::ostringstream err;
-        EXPECT_EQ(kvasm::runKvasm(static_cast<int>(argv.size()), argv.data(), err), 1);
-        std::string text = err.str();
+        std::string text;
+        EXPECT_EQ(runKvasm(args, text), 1);
         for (size_t at; (at = text.find(dir.path() + "/")) != std::string::npos;)
             text.erase(at, dir.path().size() + 1);
         EXPECT_EQ(text, c.message);
@@ -377,15 +385,12 @@ TEST(KvasmProgram, ObjectReadsBack) {
                        "end \".text\";\nbegin \".init\"\n\tcall f;\nend \".init\";\n");
     for (const char *target : {"", "-2105", "-kvc3", "-soc", "-2104"}) {
         SCOPED_TRACE(target);
-        std::vector<std::string> args{"kvasm", "-q", "-I" + dir.path(), dir / "m.asm",
+        std::vector<std::string> args{"-q", "-I" + dir.path(), dir / "m.asm",
                                       "-o" + (dir / "m.elf")};
         if (*target)
-            args.insert(args.begin() + 2, target);
-        std::vector<char *> argv;
-        for (std::string &s : args)
-            argv.push_back(s.data());
-        std::ostringstream err;
-        ASSERT_EQ(kvasm::runKvasm(static_cast<int>(argv.size()), argv.data(), err), 0) << err.str();
+            args.insert(args.begin() + 1, target);
+        std::string err;
+        ASSERT_EQ(runKvasm(args, err), 0) << err;
         ELF elf((dir / "m.elf").c_str(), ELF_CMD_READ);
         const uint16_t machine = std::string(target) == "-2105"   ? EM_KV_GEN2
                                  : std::string(target) == "-kvc3" ? EM_KV_CORE3
@@ -514,22 +519,14 @@ TEST(KvasmRun, CallsReturnsAndDelayedCalls) {
     EXPECT_EQ(m.gr(4), 10u);
 }
 
-} // namespace
-
-namespace {
-
 // A golden object: kvdump's listing of an object with data, externs, common and weak symbols,
 // code and .init (tests/golden/objects.asm and objects.dump).
 TEST(KvasmProgram, GoldenObjectThroughKvdump) {
     const std::string golden = std::string(KVASM_SOURCE_DIR) + "/tests/golden/";
     kvtest::ScratchDir dir("kvasm");
     kvtest::writeBytes(dir / "objects.asm", kvtest::readBytes(golden + "objects.asm"));
-    std::vector<std::string> args{"kvasm", "-q", dir / "objects.asm", "-o" + (dir / "objects.elf")};
-    std::vector<char *> argv;
-    for (std::string &s : args)
-        argv.push_back(s.data());
-    std::ostringstream err;
-    ASSERT_EQ(kvasm::runKvasm(static_cast<int>(argv.size()), argv.data(), err), 0) << err.str();
+    std::string err;
+    ASSERT_EQ(runKvasm({"-q", dir / "objects.asm", "-o" + (dir / "objects.elf")}, err), 0) << err;
     const kvtest::Outcome o =
         kvtest::run({KVDUMP_PROGRAM, "-h", "-e", "-p", "-s", "-a", dir / "objects.elf"});
     EXPECT_EQ(o.exit, 0) << o.err;
