@@ -59,8 +59,10 @@ constexpr const char *sectionTypes[] = {"Section absent",
                                         "Relocation table",
                                         "Shlib",
                                         "Dynamic load symbol table"};
-constexpr const char *relocationTypes[] = {"None", "Absolute relocate", "Relative relocate",
-                                           "Byte offset in section"};
+constexpr const char *relocationTypes[] = {
+#define RELOCATION(type, name, effect, units) name,
+#include "tools/objfile/Relocations.def"
+};
 constexpr const char *bindings[] = {"Local", "Global", "Weak"};
 constexpr const char *symbolTypes[] = {"No type",
                                        "Data object",

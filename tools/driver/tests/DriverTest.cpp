@@ -297,8 +297,7 @@ TEST_F(KvccTest, PathsWithSpacesAndAbsolutePathsAreSingleArguments) {
 }
 
 // kvcpp of the kit under test preprocesses an assembler source given by an absolute path with
-// a space, into a temporary in a directory with a space; the stand-in kvasm copies what it
-// was given into the object.
+// a space, into a temporary in a directory with a space; the kit's kvasm assembles it.
 TEST_F(KvccTest, RealKvcppPreprocessesAnAbsoluteAssemblerSource) {
     if (access((realKit + "/bin/kvcpp").c_str(), X_OK) != 0)
         GTEST_SKIP() << "kvcpp is not built";
@@ -307,12 +306,14 @@ TEST_F(KvccTest, RealKvcppPreprocessesAnAbsoluteAssemblerSource) {
     fs::create_directories(work / "tmp" / "t d");
     env["TMPDIR"] = (work / "tmp" / "t d").string();
     fs::path source = work / "my src" / "b.asm";
-    writeFile(source, "#define WORDS 7\n  .word WORDS\n");
+    writeFile(source, "#define WORDS 7\ndata \".data\"\n\tlocal w : word = (WORDS);\n"
+                      "end \".data\";\n");
     Outcome o = kvcc({source.string()});
     EXPECT_EQ(o.exit, 0) << o.out;
-    EXPECT_EQ(toolSequence(), (Args{"kvasm", "linker"}));
+    EXPECT_EQ(toolSequence(), (Args{"linker"}));
     std::string object = readFile(work / "b.elf");
-    EXPECT_NE(object.find(".word 7"), std::string::npos) << object;
+    EXPECT_EQ(object.substr(0, 4), "\177ELF");
+    EXPECT_NE(object.find(std::string("\7\0\0\0", 4)), std::string::npos);
     EXPECT_TRUE(fs::is_empty(work / "tmp" / "t d"));
 }
 

@@ -145,9 +145,9 @@ Dwarf_Locdesc *Dwarf_Attribute::get_locdesc(const uint8_t *pos, uint32_t length,
                 loc->op1 = static_cast<uint32_t>(in.sleb());
                 break;
             case Operands::Bregx:
-                // The kit writes the offset before the register.
-                loc->op1 = static_cast<uint32_t>(in.sleb());
-                loc->op2 = in.uleb();
+                // The register, then the offset, as DWARF 2 has them (and gcc and clang write).
+                loc->op1 = in.uleb();
+                loc->op2 = static_cast<uint32_t>(in.sleb());
                 break;
             case Operands::Const8:
                 throw Dwarf_Error_Die_Attribute(

@@ -315,3 +315,62 @@ TEST_F(Foreign, ClangMipsBigEndian) {
 } // namespace
 
 #pragma GCC diagnostic pop
+
+namespace {
+
+// DW_OP_bregx as gcc's toolchain writes it: an object built by gcc from assembler text whose one
+// variable lives at EBP (register 5) - 8 through DW_OP_bregx. The reader reads the register,
+// then the offset, and llvm-dwarfdump reads the same.
+TEST(ForeignBregx, RegisterThenOffset) {
+    for (const char *tool : {"gcc", "llvm-dwarfdump"})
+        if (!kvtest::haveProgram(tool))
+            GTEST_SKIP() << tool << " not found";
+    kvtest::ScratchDir scratch("kvforeign");
+    const std::string dir = scratch.path();
+    std::ofstream(dir + "/v.s") << R"(	.section .debug_abbrev,"",@progbits
+	.uleb128 1, 0x11
+	.byte 1
+	.uleb128 0x03, 0x08
+	.byte 0, 0
+	.uleb128 2, 0x34
+	.byte 0
+	.uleb128 0x03, 0x08, 0x02, 0x0a
+	.byte 0, 0
+	.byte 0
+	.section .debug_info,"",@progbits
+	.long 2f - 1f
+1:	.value 2
+	.long 0
+	.byte 4
+	.uleb128 1
+	.string "v.c"
+	.uleb128 2
+	.string "v"
+	.byte 3
+	.byte 0x92
+	.uleb128 5
+	.sleb128 -8
+	.byte 0
+2:
+)";
+    const std::string object = dir + "/v.o";
+    if (run("gcc -m32 -c " + dir + "/v.s -o " + object + " 2>&1 && echo ok").find("ok") ==
+        std::string::npos)
+        GTEST_SKIP() << "gcc cannot build the object";
+    const std::string dump = run("llvm-dwarfdump --debug-info " + object);
+    EXPECT_NE(dump.find("DW_OP_bregx EBP-8"), std::string::npos) << dump;
+
+    ELF elf(object.c_str(), ELF_CMD_READ);
+    Dwarf_Debug debug(&elf);
+    Dwarf_Die *variable = debug.cu_list->get_first_die()->next();
+    ASSERT_NE(variable, nullptr);
+    std::unique_ptr<Dwarf_Locdesc_Tab> tab(variable->attr(DW_AT_location)->form_loc());
+    ASSERT_EQ(tab->count, 1u);
+    Dwarf_Loc *op = (*tab)[0]->getnext(nullptr);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->atom, 0x92);
+    EXPECT_EQ(op->op1, 5u);
+    EXPECT_EQ(static_cast<int32_t>(op->op2), -8);
+}
+
+} // namespace
