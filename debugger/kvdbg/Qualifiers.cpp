@@ -69,6 +69,22 @@ DBG_QUALIFIER::~DBG_QUALIFIER() {
     }
 }
 
+void DBG_QUALIFIER::unlinkFromParent() {
+    if (!parent)
+        return;
+    DBG_QUALIFIER *before = nullptr;
+    for (DBG_QUALIFIER *c = parent->firstChild; c && c != this; c = c->nextSibling)
+        before = c;
+    if (before)
+        before->nextSibling = nextSibling;
+    else
+        parent->firstChild = nextSibling;
+    if (parent->lastChild == this)
+        parent->lastChild = before;
+    nextSibling = nullptr;
+    parent = nullptr;
+}
+
 DBG_QUALIFIER *DBG_QUALIFIER::lookupScope(const char *text, std::vector<DBG_QUALIFIER *> *, int) {
     return findChild(text);
 }

@@ -49,6 +49,8 @@ public:
     std::vector<DBG_TYPE *> typesNamed(const char *name);
     DBG_TYPE *findTypeByEntry(Dwarf_Die *entry);
     char *qualifiedName(); // new[], the caller's
+    // Takes a scope that failed to initialise out of its parent's children (it is the last).
+    void unlinkFromParent();
 
     Dwarf_Die *entry = nullptr;
     DBG_QUALIFIER *parent;

@@ -120,17 +120,7 @@ void DBG_SCOPE_TREE::enterEntry(Dwarf_Die *die, DBG_QUALIFIER *&scope, bool &des
         try {
             classScope->init(die, pc);
         } catch (...) {
-            // Unlinks the failed scope from its parent before it goes.
-            DBG_QUALIFIER *p = scope;
-            if (p->firstChild == classScope) {
-                p->firstChild = p->lastChild = nullptr;
-            } else {
-                DBG_QUALIFIER *c = p->firstChild;
-                while (c->nextSibling != classScope)
-                    c = c->nextSibling;
-                c->nextSibling = nullptr;
-                p->lastChild = c;
-            }
+            classScope->unlinkFromParent();
             throw;
         }
         made.release();
@@ -177,7 +167,12 @@ void DBG_SCOPE_TREE::enterEntry(Dwarf_Die *die, DBG_QUALIFIER *&scope, bool &des
     }
     case TAG_KR_namespace: {
         auto made = std::make_unique<DBG_QUALIFIER_NAMESPACE>(scope);
-        made->init(die, pc);
+        try {
+            made->init(die, pc);
+        } catch (...) {
+            made->unlinkFromParent();
+            throw;
+        }
         DBG_QUALIFIER *space = made.release();
         if (die->child) {
             scope = space;
