@@ -214,6 +214,9 @@ TEST(LocationMachine, WritesAndRanges) {
     auto reg = describe(debug, opReg(5));
     DBG_LOCEXPR::write(two, 1, reg.get(), f.g);
     EXPECT_EQ(f.s.chip.getRegister(5), 0x99u);
+    uint32_t back = 0;
+    DBG_LOCEXPR::read(&back, 1, reg.get(), f.g); // the frame reads what was written
+    EXPECT_EQ(back, 0x99u);
     auto reg64 = describe(debug, opReg(17));
     EXPECT_THROW(DBG_LOCEXPR::write(two, 2, reg64.get(), f.g), DEBUG_ERROR_UNREALISED);
     // A member three words into an object at 0x200.
