@@ -2,6 +2,9 @@
 // for namespaces and using directives, and small readers of a DIE's attributes.
 #pragma once
 
+#include "debugger/kvdbg/DebugErrors.h"
+#include "tools/dump/dwarf/DwarfError.h"
+
 #include <cstdint>
 
 class Dwarf_Die;
@@ -83,5 +86,17 @@ Dwarf_Die *ref(Dwarf_Die *die, uint16_t at);
 uint32_t udata(Dwarf_Die *die, uint16_t at);
 // The entry's name, or null when it has none or it is not a text.
 const char *nameOrNull(Dwarf_Die *die);
+
+// Runs a read of the debug information in which an absent or malformed attribute is an error
+// of the information: both become DEBUG_ERROR_DWARF_ERROR.
+template <class Read> auto orDwarfError(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const Dwarf_No_Entry &) {
+        throw DEBUG_ERROR_DWARF_ERROR();
+    } catch (const Dwarf_Error &) {
+        throw DEBUG_ERROR_DWARF_ERROR();
+    }
+}
 
 } // namespace dbgdw

@@ -77,26 +77,15 @@ uint32_t DBG_FUNCTION::returnAddress(DBG_LOCATION *location) {
 void DBG_FUNCTION::buildParameters(DBG_LOCATION *location) {
     Dwarf_Die *d = requireDefinition();
     parameters.clear();
-    uint32_t low, high;
-    try {
-        low = d->lowpc();
-        high = d->highpc();
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    uint32_t low = orDwarfError([&] { return d->lowpc(); });
+    uint32_t high = orDwarfError([&] { return d->highpc(); });
     for (Dwarf_Die *child = d->child; child; child = child->sibling) {
         if (child->tag() != TAG_formal_parameter)
             continue;
-        try {
-            parameters.push_back(std::make_unique<DBG_VARIABLE_LOCAL>(
-                child, location, low, high, location->scope.functionScope));
-        } catch (const Dwarf_Error &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        } catch (const Dwarf_No_Entry &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        }
+        parameters.push_back(orDwarfError([&] {
+            return std::make_unique<DBG_VARIABLE_LOCAL>(child, location, low, high,
+                                                        location->scope.functionScope);
+        }));
     }
 }
 
@@ -163,13 +152,8 @@ DBG_FUNCTION_CLASS::DBG_FUNCTION_CLASS(Dwarf_Die *entry, DBG_TYPE_DATA *classTyp
     isVirtual = virtuality != 0;
     isPure = virtuality == 2;
     if (virtuality == 1) {
-        try {
-            vtableElement = entry->attr(AT_vtable_elem_location)->form_loc();
-        } catch (const Dwarf_No_Entry &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        } catch (const Dwarf_Error &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        }
+        vtableElement =
+            orDwarfError([&] { return entry->attr(AT_vtable_elem_location)->form_loc(); });
     }
 }
 
@@ -180,11 +164,5 @@ uint32_t DBG_FUNCTION_CLASS::codeAddress() {
         throw DEBUG_ERROR_PURE_FUNCTION();
     if (isVirtual)
         throw DEBUG_ERROR_UNREALISED();
-    try {
-        return requireDefinition()->lowpc();
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    return orDwarfError([&] { return requireDefinition()->lowpc(); });
 }

@@ -195,14 +195,7 @@ void DBG_QUALIFIER_NAMESPACE::collectUsings() {
     for (Dwarf_Die *child = entry->child; child; child = child->sibling) {
         if (child->tag() != TAG_KR_using)
             continue;
-        Dwarf_Die *target;
-        try {
-            target = ref(child, AT_KR_using_target);
-        } catch (const Dwarf_Error &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        } catch (const Dwarf_No_Entry &) {
-            throw DEBUG_ERROR_DWARF_ERROR();
-        }
+        Dwarf_Die *target = orDwarfError([&] { return ref(child, AT_KR_using_target); });
         DBG_QUALIFIER *found;
         try {
             found = root()->findByEntry(target);

@@ -25,12 +25,15 @@ DBG_TYPE_TABLE &table() {
 }
 
 Dwarf_Die *typeEntryOf(Dwarf_Die *entry) {
+    return orDwarfError([&] { return ref(entry, AT_type); });
+}
+
+// A static member or member function: skipped when building the class.
+bool isStatic(Dwarf_Die *child) {
     try {
-        return ref(entry, AT_type);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
+        return flag(child, AT_external);
     } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
+        throw DEBUG_ERROR_DWARF();
     }
 }
 
@@ -228,13 +231,7 @@ void DBG_TYPE_TABLE::buildMembers(DBG_TYPE_DATA *classType, Dwarf_Die *entry,
     for (Dwarf_Die *child = entry->child; child; child = child->sibling) {
         switch (child->tag()) {
         case TAG_member: {
-            bool external;
-            try {
-                external = flag(child, AT_external);
-            } catch (const Dwarf_Error &) {
-                throw DEBUG_ERROR_DWARF();
-            }
-            if (external)
+            if (isStatic(child))
                 break;
             object->members.push_back(new DBG_VARIABLE_MEMBER(child, object, scope));
             break;
@@ -266,13 +263,7 @@ void DBG_TYPE_TABLE::buildMembers(DBG_TYPE_DATA *classType, Dwarf_Die *entry,
             break;
         }
         case TAG_subprogram: {
-            bool external;
-            try {
-                external = flag(child, AT_external);
-            } catch (const Dwarf_Error &) {
-                throw DEBUG_ERROR_DWARF();
-            }
-            if (external)
+            if (isStatic(child))
                 break;
             auto function = std::make_unique<DBG_FUNCTION_CLASS>(child, object, scope);
             object->functions->link(function.release());

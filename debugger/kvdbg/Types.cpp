@@ -42,14 +42,7 @@ std::string hex(uint32_t value, bool padded) {
 
 // A type table lookup that turns reader faults into debugger errors.
 DBG_TYPE *typeAt(Dwarf_Die *entry, uint16_t at, DBG_QUALIFIER *scope) {
-    Dwarf_Die *target;
-    try {
-        target = ref(entry, at);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    Dwarf_Die *target = orDwarfError([&] { return ref(entry, at); });
     return DBG_TYPE_TABLE::typeOf(target, scope);
 }
 
@@ -60,13 +53,7 @@ DBG_TYPE_DATA *dataType(DBG_TYPE *type) {
 }
 
 uint32_t encodingOf(Dwarf_Die *entry) {
-    try {
-        return udata(entry, AT_encoding);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    return orDwarfError([&] { return udata(entry, AT_encoding); });
 }
 
 void checkTag(Dwarf_Die *entry, std::initializer_list<uint16_t> tags) {
@@ -454,26 +441,13 @@ DBG_TYPE_DATA_SCALAR_PTR_TO_MEMBER::DBG_TYPE_DATA_SCALAR_PTR_TO_MEMBER(Dwarf_Die
     : DBG_TYPE_DATA_SCALAR(kKindPtrToMember, entry, flags, givenName) {
     checkTag(entry, {TAG_ptr_to_member_type});
     memberType = typeAt(entry, AT_type, scope);
-    Dwarf_Die *containing;
-    try {
-        containing = ref(entry, AT_containing_type);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    Dwarf_Die *containing = orDwarfError([&] { return ref(entry, AT_containing_type); });
     DBG_TYPE *found = scope ? scope->findTypeByEntry(containing) : nullptr;
     if (!found || found->isFunction() || !static_cast<DBG_TYPE_DATA *>(found)->isObject())
         throw DEBUG_ERROR_TYPE();
     containingType = static_cast<DBG_TYPE_DATA *>(found);
     readByteSize(true);
-    try {
-        useLocation = entry->attr(AT_use_location)->form_loc();
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    useLocation = orDwarfError([&] { return entry->attr(AT_use_location)->form_loc(); });
     if (!(flags & kTypedefName)) {
         std::string text = std::string(memberType->name() ? memberType->name() : "") + " ::*";
         appendQualifiers(text);
@@ -666,12 +640,7 @@ DBG_TYPE_FUNCTION_CLASS::DBG_TYPE_FUNCTION_CLASS(Dwarf_Die *entry, DBG_QUALIFIER
                                                  DBG_TYPE_DATA *classType, int flags,
                                                  const char *givenName)
     : DBG_TYPE_FUNCTION(kKindFunctionClass, entry, flags, givenName) {
-    try {
-        if (entry->hasattr(AT_type))
-            returnType = DBG_TYPE_TABLE::typeOfMember(ref(entry, AT_type), scope, classType);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    if (entry->hasattr(AT_type))
+        returnType = DBG_TYPE_TABLE::typeOfMember(orDwarfError([&] { return ref(entry, AT_type); }),
+                                                  scope, classType);
 }

@@ -56,14 +56,7 @@ DBG_VARIABLE_DWARF::DBG_VARIABLE_DWARF(Dwarf_Die *entry, DBG_LOCATION *context)
 DBG_VARIABLE_DWARF::~DBG_VARIABLE_DWARF() { delete locationDescription; }
 
 void DBG_VARIABLE_DWARF::readTypeAndLocation(DBG_QUALIFIER *scope, uint16_t attribute) {
-    Dwarf_Die *typeEntry;
-    try {
-        typeEntry = ref(entry, AT_type);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    Dwarf_Die *typeEntry = orDwarfError([&] { return ref(entry, AT_type); });
     type = valueType(DBG_TYPE_TABLE::typeOf(typeEntry, scope));
     try {
         if (entry->hasattr(attribute))
@@ -142,14 +135,7 @@ int DBG_VARIABLE_LOCAL::isDefined() {
 DBG_VARIABLE_MEMBER::DBG_VARIABLE_MEMBER(Dwarf_Die *entry, DBG_TYPE_DATA_OBJECT *classType,
                                          DBG_QUALIFIER *scope)
     : DBG_VARIABLE_DWARF(entry, nullptr), classType(classType), scope(scope) {
-    Dwarf_Die *typeEntry;
-    try {
-        typeEntry = ref(entry, AT_type);
-    } catch (const Dwarf_No_Entry &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
-    }
+    Dwarf_Die *typeEntry = orDwarfError([&] { return ref(entry, AT_type); });
     type = valueType(DBG_TYPE_TABLE::typeOfMember(typeEntry, scope, classType));
     try {
         if (entry->hasattr(AT_data_member_location))
