@@ -8,49 +8,12 @@
 // AR3. Frame bases are AR7 + 0x100; the tests write the values where the descriptions point.
 #pragma once
 
+#include "debugger/kvdbg/DwarfNames.h"
 #include "debugger/kvdbg/tests/Program.h"
 
 namespace kvdbgtest {
 
-namespace dw {
-enum : unsigned {
-    array_type = 0x01,
-    class_type = 0x02,
-    enumeration_type = 0x04,
-    formal_parameter = 0x05,
-    lexical_block = 0x0b,
-    member = 0x0d,
-    pointer_type = 0x0f,
-    structure_type = 0x13,
-    typedef_ = 0x16,
-    union_type = 0x17,
-    subrange_type = 0x21,
-    base_type = 0x24,
-    const_type = 0x26,
-    enumerator = 0x28,
-    subprogram = 0x2e,
-    variable = 0x34,
-    volatile_type = 0x35,
-    kr_namespace = 0x4081,
-    kr_using = 0x4082,
-    at_location = 0x02,
-    at_byte_size = 0x0b,
-    at_bit_offset = 0x0c,
-    at_bit_size = 0x0d,
-    at_low_pc = 0x11,
-    at_high_pc = 0x12,
-    at_const_value = 0x1c,
-    at_start_scope = 0x2c,
-    at_count = 0x37,
-    at_data_member_location = 0x38,
-    at_declaration = 0x3c,
-    at_encoding = 0x3e,
-    at_external = 0x3f,
-    at_frame_base = 0x40,
-    at_type = 0x49,
-    at_using_target = 0x2001,
-};
-} // namespace dw
+namespace dw = dbgdw;
 
 using attr::addr;
 using attr::block;
@@ -68,48 +31,48 @@ inline Bytes opReg(unsigned r) { return Bytes().u8(0x50 + r); }
 inline Bytes opBregx(unsigned r, int32_t o) { return Bytes().u8(0x92).sleb(o).uleb(r); }
 
 inline Die baseType(int label, const char *n, unsigned encoding, unsigned size) {
-    return {dw::base_type,
-            {name(n), data(dw::at_encoding, encoding), data(dw::at_byte_size, size)},
+    return {dw::TAG_base_type,
+            {name(n), data(dw::AT_encoding, encoding), data(dw::AT_byte_size, size)},
             {},
             label};
 }
 inline Die typed(unsigned tag, int label, int target) {
-    return {tag, {ref(dw::at_type, target)}, {}, label};
+    return {tag, {ref(dw::AT_type, target)}, {}, label};
 }
 inline Die typedefOf(int label, const char *n, int target) {
-    return {dw::typedef_, {name(n), ref(dw::at_type, target)}, {}, label};
+    return {dw::TAG_typedef, {name(n), ref(dw::AT_type, target)}, {}, label};
 }
 inline Die global(const char *n, int type, uint32_t at, bool external = true) {
-    return {dw::variable,
-            {name(n), ref(dw::at_type, type), flag(dw::at_external, external),
-             block(dw::at_location, opAddr(at))}};
+    return {dw::TAG_variable,
+            {name(n), ref(dw::AT_type, type), flag(dw::AT_external, external),
+             block(dw::AT_location, opAddr(at))}};
 }
 inline Die local(const char *n, int type, const Bytes &location) {
-    return {dw::variable, {name(n), ref(dw::at_type, type), block(dw::at_location, location)}};
+    return {dw::TAG_variable, {name(n), ref(dw::AT_type, type), block(dw::AT_location, location)}};
 }
 inline Die parameter(const char *n, int type, const Bytes &location) {
-    return {dw::formal_parameter,
-            {name(n), ref(dw::at_type, type), block(dw::at_location, location)}};
+    return {dw::TAG_formal_parameter,
+            {name(n), ref(dw::AT_type, type), block(dw::AT_location, location)}};
 }
 inline Die memberOf(const char *n, int type, uint32_t offset) {
-    return {dw::member,
-            {name(n), ref(dw::at_type, type), block(dw::at_data_member_location, opPlus(offset))}};
+    return {dw::TAG_member,
+            {name(n), ref(dw::AT_type, type), block(dw::AT_data_member_location, opPlus(offset))}};
 }
 inline Die bitField(const char *n, int type, uint32_t offset, unsigned bitOffset,
                     unsigned bitSize) {
-    return {dw::member,
-            {name(n), ref(dw::at_type, type), data(dw::at_byte_size, 4),
-             data(dw::at_bit_offset, bitOffset), data(dw::at_bit_size, bitSize),
-             block(dw::at_data_member_location, opPlus(offset))}};
+    return {dw::TAG_member,
+            {name(n), ref(dw::AT_type, type), data(dw::AT_byte_size, 4),
+             data(dw::AT_bit_offset, bitOffset), data(dw::AT_bit_size, bitSize),
+             block(dw::AT_data_member_location, opPlus(offset))}};
 }
 inline Die function(const char *n, uint32_t low, uint32_t high, int returnType,
                     std::vector<Die> children) {
-    Die d{dw::subprogram,
-          {name(n), addr(dw::at_low_pc, low), addr(dw::at_high_pc, high), flag(dw::at_external),
-           block(dw::at_frame_base, opBreg(7, 0x100))},
+    Die d{dw::TAG_subprogram,
+          {name(n), addr(dw::AT_low_pc, low), addr(dw::AT_high_pc, high), flag(dw::AT_external),
+           block(dw::AT_frame_base, opBreg(7, 0x100))},
           std::move(children)};
     if (returnType >= 0)
-        d.attrs.push_back(ref(dw::at_type, returnType));
+        d.attrs.push_back(ref(dw::AT_type, returnType));
     return d;
 }
 
@@ -143,41 +106,41 @@ inline std::vector<Die> mainEntries() {
         baseType(kFloat, "float", 4, 4),
         baseType(kDouble, "double", 4, 8),
         baseType(kLongDouble, "long double", 4, 16),
-        typed(dw::pointer_type, kIntPtr, kInt),
+        typed(dw::TAG_pointer_type, kIntPtr, kInt),
         baseType(kBool, "bool", 2, 4),
-        {dw::enumeration_type,
-         {name("Color"), data(dw::at_byte_size, 4)},
-         {{dw::enumerator, {name("red"), data(dw::at_const_value, 0)}},
-          {dw::enumerator, {name("green"), data(dw::at_const_value, 1)}},
-          {dw::enumerator, {name("blue"), data(dw::at_const_value, 2)}}},
+        {dw::TAG_enumeration_type,
+         {name("Color"), data(dw::AT_byte_size, 4)},
+         {{dw::TAG_enumerator, {name("red"), data(dw::AT_const_value, 0)}},
+          {dw::TAG_enumerator, {name("green"), data(dw::AT_const_value, 1)}},
+          {dw::TAG_enumerator, {name("blue"), data(dw::AT_const_value, 2)}}},
          kColor},
         typedefOf(kTypedefInt, "Int", kInt),
         typedefOf(kTypedefInt2, "Int2", kTypedefInt),
-        typed(dw::const_type, kConstInt, kInt),
-        typed(dw::volatile_type, kVolatileInt, kInt),
-        {dw::array_type,
-         {ref(dw::at_type, kInt)},
-         {{dw::subrange_type, {data(dw::at_count, 3)}}},
+        typed(dw::TAG_const_type, kConstInt, kInt),
+        typed(dw::TAG_volatile_type, kVolatileInt, kInt),
+        {dw::TAG_array_type,
+         {ref(dw::AT_type, kInt)},
+         {{dw::TAG_subrange_type, {data(dw::AT_count, 3)}}},
          kIntArray},
-        {dw::structure_type,
-         {name("S"), data(dw::at_byte_size, 24)},
+        {dw::TAG_structure_type,
+         {name("S"), data(dw::AT_byte_size, 24)},
          {memberOf("a", kInt, 0), bitField("lo", kUnsigned, 1, 28, 4),
           bitField("mid", kUnsigned, 1, 20, 8), bitField("neg", kInt, 1, 0, 4),
           memberOf("arr", kIntArray, 2), memberOf("next", kStructPtr, 5)},
          kStruct},
-        typed(dw::pointer_type, kStructPtr, kStruct),
-        {dw::union_type,
-         {name("U"), data(dw::at_byte_size, 8)},
+        typed(dw::TAG_pointer_type, kStructPtr, kStruct),
+        {dw::TAG_union_type,
+         {name("U"), data(dw::AT_byte_size, 8)},
          {memberOf("i", kInt, 0), memberOf("d", kDouble, 0)},
          kUnion},
-        {dw::class_type,
-         {name("C"), data(dw::at_byte_size, 4)},
+        {dw::TAG_class_type,
+         {name("C"), data(dw::AT_byte_size, 4)},
          {memberOf("x", kInt, 0),
-          {dw::member,
-           {name("count"), ref(dw::at_type, kInt), flag(dw::at_external),
-            block(dw::at_location, opAddr(0x1030))}}},
+          {dw::TAG_member,
+           {name("count"), ref(dw::AT_type, kInt), flag(dw::AT_external),
+            block(dw::AT_location, opAddr(0x1030))}}},
          kClass},
-        {dw::kr_namespace, {name("N")}, {global("nv", kInt, 0x1031)}, kNamespace},
+        {dw::TAG_KR_namespace, {name("N")}, {global("nv", kInt, 0x1031)}, kNamespace},
         global("gi", kInt, 0x1000),
         global("gu", kUnsigned, 0x1001),
         global("gll", kLongLong, 0x1002),
@@ -198,11 +161,11 @@ inline std::vector<Die> mainEntries() {
         function("main", 0x110, 0x11C, kInt,
                  {local("local", kInt, opFbreg(0)),
                   local("shadow", kInt, opFbreg(1)),
-                  {dw::variable,
-                   {name("late"), ref(dw::at_type, kInt), data(dw::at_start_scope, 6),
-                    block(dw::at_location, opFbreg(2))}},
-                  {dw::lexical_block,
-                   {addr(dw::at_low_pc, 0x116), addr(dw::at_high_pc, 0x11C)},
+                  {dw::TAG_variable,
+                   {name("late"), ref(dw::AT_type, kInt), data(dw::AT_start_scope, 6),
+                    block(dw::AT_location, opFbreg(2))}},
+                  {dw::TAG_lexical_block,
+                   {addr(dw::AT_low_pc, 0x116), addr(dw::AT_high_pc, 0x11C)},
                    {local("inner", kInt, opFbreg(3))}}}),
     };
     return d;
@@ -212,9 +175,9 @@ inline std::vector<Die> fEntries() {
     return {
         baseType(kInt, "int", 5, 4),
         baseType(kUnsigned, "unsigned int", 7, 4),
-        typed(dw::pointer_type, kIntPtr, kInt),
+        typed(dw::TAG_pointer_type, kIntPtr, kInt),
         function("f", 0x200, 0x20A, -1, {parameter("n", kInt, opFbreg(0))}),
-        {dw::kr_namespace,
+        {dw::TAG_KR_namespace,
          {name("N")},
          {function("g", 0x300, 0x30A, kInt,
                    {parameter("p", kIntPtr, opBregx(7, 0x101)), parameter("m", kInt, opReg(3))})}},

@@ -219,9 +219,11 @@ TEST(ScopeBuild, RefusedUnits) {
 
 TEST(ScopeBuild, UsingDirectives) {
     auto space = [](const char *n, int label, std::vector<Die> children) {
-        return Die{dw::kr_namespace, {name(n)}, std::move(children), label};
+        return Die{dw::TAG_KR_namespace, {name(n)}, std::move(children), label};
     };
-    auto uses = [](int target) { return Die{dw::kr_using, {ref(dw::at_using_target, target)}}; };
+    auto uses = [](int target) {
+        return Die{dw::TAG_KR_using, {ref(dw::AT_KR_using_target, target)}};
+    };
     std::vector<Die> dies = {
         baseType(kInt, "int", 5, 4),
         space("A", 50, {space("C", 51, {})}),
