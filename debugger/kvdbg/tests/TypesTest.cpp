@@ -1,6 +1,7 @@
 // Value formatting and parsing of the data types, the multi-word number conversion, the
 // qualifiers' lookups through using directives, and units the scope tree refuses.
 #include "debugger/kvdbg/Types.h"
+#include "debugger/kvdbg/Functions.h"
 #include "debugger/kvdbg/ScopeTree.h"
 #include "debugger/kvdbg/TypeTable.h"
 #include "debugger/kvdbg/WideInteger.h"
@@ -255,6 +256,58 @@ TEST(ScopeBuild, UsingDirectives) {
                               space("H", 58, {}), function("main", 0x110, 0x11C, kInt, {})};
     Built m(oneUnit(early, 4));
     EXPECT_EQ(m.output, "ERROR: this path not yet realised\n");
+}
+
+TEST(ScopeBuild, MemberFunctionsAndBases) {
+    auto method = [](const char *n, unsigned virtuality) {
+        Die d{dw::TAG_subprogram, {name(n), data(dw::AT_virtuality, virtuality)}};
+        if (virtuality == 1)
+            d.attrs.push_back(block(dw::AT_vtable_elem_location, Bytes().u8(0x30)));
+        if (virtuality == 0)
+            d.attrs.push_back(addr(dw::AT_low_pc, 0x200));
+        return d;
+    };
+    auto base = [](int type, uint32_t offset) {
+        return Die{dw::TAG_inheritance,
+                   {ref(dw::AT_type, type), block(dw::AT_data_member_location, opPlus(offset))}};
+    };
+    std::vector<Die> dies = {
+        baseType(kInt, "int", 5, 4),
+        {dw::TAG_class_type,
+         {name("V"), data(dw::AT_byte_size, 4)},
+         {method("pv", 2), method("v", 1), method("plain", 0)}},
+        {dw::TAG_structure_type,
+         {name("A"), data(dw::AT_byte_size, 4)},
+         {memberOf("x", kInt, 0)},
+         60},
+        {dw::TAG_structure_type,
+         {name("B"), data(dw::AT_byte_size, 4)},
+         {memberOf("x", kInt, 0)},
+         61},
+        {dw::TAG_structure_type,
+         {name("D"), data(dw::AT_byte_size, 12)},
+         {base(60, 0), base(61, 1), memberOf("y", kInt, 2)},
+         62},
+        global("d", 62, 0x1000),
+        function("main", 0x110, 0x11C, kInt, {}),
+    };
+    Built b(oneUnit(dies, 4));
+    ASSERT_TRUE(b.valid) << b.output;
+    DBG_QUALIFIER *v = b.tree().root->findChild("V");
+    EXPECT_THROW(v->functions.lookup("pv")->codeAddress(), DEBUG_ERROR_PURE_FUNCTION);
+    EXPECT_THROW(v->functions.lookup("v")->codeAddress(), DEBUG_ERROR_UNREALISED);
+    EXPECT_EQ(v->functions.lookup("plain")->codeAddress(), 0x200u);
+    EXPECT_STREQ(v->functions.lookup("plain")->type->name(), "void (  )");
+    auto *d = static_cast<DBG_TYPE_DATA_OBJECT *>(b.tree().lookupName("d")->type);
+    EXPECT_STREQ(d->findMember("y")->name, "y");
+    try {
+        d->findMember("x");
+        ADD_FAILURE() << "no ambiguity";
+    } catch (const DEBUG_ERROR_AMBIGUITY_CONST &a) {
+        EXPECT_STREQ(a.firstText, "A::x");
+        EXPECT_STREQ(a.secondText, "B::x");
+    }
+    EXPECT_THROW(d->findMember("z"), DEBUG_NO_ENTRY);
 }
 
 } // namespace
