@@ -2,6 +2,8 @@
 // and the source-position queries over the DWARF line tables.
 #include "debugger/kvdbg/Engine.h"
 
+#include "debugger/kvdbg/TypeTable.h"
+
 #include "debugger/kvrun/ChipDebug.h"
 #include "debugger/kvrun/KorchipErrors.h"
 #include "tools/dump/dwarf/Dwarf.h"
@@ -215,6 +217,7 @@ void DBG_ENGINE::reset() {
     chip = nullptr;
     currentLocation = nullptr;
     location.reset();
+    DBG_TYPE_TABLE::destroy();
     dwarf.reset();
     elf.reset();
     sourceFiles.reset();
@@ -245,6 +248,8 @@ void DBG_ENGINE::waitWhileRunning() {
 void DBG_ENGINE::updateLocation(uint32_t pc) {
     currentLocation = nullptr;
     location.reset();
+    // The types go with the frames whose variables point at them.
+    DBG_TYPE_TABLE::destroy();
     location = std::make_unique<DBG_LOCATION>(pc, this);
     currentLocation = location.get();
 }

@@ -196,6 +196,10 @@ void DBG_LOCATION::readRegister64(int id, uint32_t &first, uint32_t &second) {
 void DBG_LOCATION::writeRegister(int id, uint32_t value) {
     if (!callee) {
         chip->setRegister(id, value);
+        // The frame's own record follows, so that a read after the write sees the new value.
+        int n = dwarfRegisterOf(id);
+        if (n >= 0 && registers && registers->valid[n] && !chip->isRegister64(id))
+            registers->value[n] = value;
         return;
     }
     if (chip->isRegister64(id))

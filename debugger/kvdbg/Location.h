@@ -4,8 +4,10 @@
 // GR0-GR7); each caller is unwound from its callee through the .debug_frame rules at the callee's
 // PC, and the whole chain is built when the innermost frame is made (at most 1000 callers).
 // Reading a register of a frame gives that frame's value; writing one in a caller writes where
-// the callee keeps it (a stack word or another register).
+// the callee keeps it (a stack word or another register). Each frame carries its scope tree.
 #pragma once
+
+#include "debugger/kvdbg/ScopeTree.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +59,7 @@ public:
     uint32_t line = 0;
     int hasLine = 0;
     int exactLine = 0;
+    DBG_SCOPE_TREE scope{this}; // built on first demand
 
 private:
     DBG_LOCATION(DBG_LOCATION *callee); // a caller frame, before unwinding

@@ -67,6 +67,18 @@ Bytes restore(unsigned reg) { return Bytes().u8(0xC0 | reg); }
 Bytes undefined(unsigned reg) { return Bytes().u8(0x07).uleb(reg); }
 } // namespace cfa
 
+namespace attr {
+Attr name(const std::string &text) { return {0x03, 0x08, Bytes().str(text)}; }
+Attr data(unsigned at, uint32_t value) { return {at, 0x06, Bytes().u32(value)}; }
+Attr sdata(unsigned at, int32_t value) { return {at, 0x0D, Bytes().sleb(value)}; }
+Attr flag(unsigned at, bool value) { return {at, 0x0C, Bytes().u8(value ? 1 : 0)}; }
+Attr addr(unsigned at, uint32_t value) { return {at, 0x01, Bytes().u32(value)}; }
+Attr ref(unsigned at, int label) { return {at, 0x13, Bytes().u32(0), label}; }
+Attr block(unsigned at, const Bytes &expression) {
+    return {at, 0x0A, Bytes().u8(static_cast<unsigned>(expression.size())).add(expression)};
+}
+} // namespace attr
+
 namespace {
 
 enum : unsigned {
@@ -82,7 +94,11 @@ enum : unsigned {
     kFormString = 0x08,
 };
 
-Bytes abbreviations() {
+enum : unsigned { kLanguage = 0x13 };
+
+// Abbreviations 1 and 2 are the unit and the plain function; 3 the unit with its language;
+// every further entry gets one of its own, numbered from 4 in writing order.
+Bytes fixedAbbreviations() {
     Bytes b;
     b.uleb(1).uleb(kCompileUnit).u8(1);
     b.uleb(kName).uleb(kFormString).uleb(kCompDir).uleb(kFormString);
@@ -91,19 +107,63 @@ Bytes abbreviations() {
     b.uleb(2).uleb(kSubprogram).u8(0);
     b.uleb(kName).uleb(kFormString).uleb(kLowPc).uleb(kFormAddr).uleb(kHighPc).uleb(kFormAddr);
     b.uleb(0).uleb(0);
-    return b.uleb(0);
+    b.uleb(3).uleb(kCompileUnit).u8(1);
+    b.uleb(kName).uleb(kFormString).uleb(kCompDir).uleb(kFormString);
+    b.uleb(kStmtList).uleb(kFormData4).uleb(kLowPc).uleb(kFormAddr).uleb(kHighPc).uleb(kFormAddr);
+    b.uleb(kLanguage).uleb(kFormData4);
+    b.uleb(0).uleb(0);
+    return b;
 }
 
 uint32_t lowOf(const Unit &unit) { return unit.rows.empty() ? 0 : unit.rows.front().address; }
 
-Bytes info(const Unit &unit, uint32_t lineOffset) {
+struct InfoWriter {
+    Bytes &abbrevs;
+    uint32_t &nextCode;
     Bytes b;
+    std::vector<std::pair<size_t, int>> fixups; // ref4 positions and their labels
+    std::vector<std::pair<int, uint32_t>> labels;
+
+    void die(const Die &d) {
+        uint32_t code = nextCode++;
+        abbrevs.uleb(code).uleb(d.tag).u8(d.children.empty() ? 0 : 1);
+        for (const Attr &a : d.attrs)
+            abbrevs.uleb(a.at).uleb(a.form);
+        abbrevs.uleb(0).uleb(0);
+        if (d.label >= 0)
+            labels.push_back({d.label, static_cast<uint32_t>(b.size())});
+        b.uleb(code);
+        for (const Attr &a : d.attrs) {
+            if (a.ref >= 0)
+                fixups.push_back({b.size(), a.ref});
+            b.add(a.value);
+        }
+        if (!d.children.empty()) {
+            for (const Die &c : d.children)
+                die(c);
+            b.u8(0);
+        }
+    }
+};
+
+Bytes info(const Unit &unit, uint32_t lineOffset, Bytes &abbrevs, uint32_t &nextCode) {
+    InfoWriter w{abbrevs, nextCode, {}, {}, {}};
+    Bytes &b = w.b;
     b.u32(0).u16(2).u32(0).u8(4);
-    b.uleb(1).str(unit.name).str(unit.compDir).u32(lineOffset).u32(lowOf(unit));
-    b.u32(unit.sequenceEnd);
+    b.uleb(unit.language ? 3 : 1).str(unit.name).str(unit.compDir).u32(lineOffset);
+    b.u32(lowOf(unit)).u32(unit.sequenceEnd);
+    if (unit.language)
+        b.u32(unit.language);
     for (const Function &f : unit.functions)
-        b.uleb(2).str(f.name).u32(f.low).u32(f.high);
+        if (f.inInfo)
+            b.uleb(2).str(f.name).u32(f.low).u32(f.high);
+    for (const Die &d : unit.dies)
+        w.die(d);
     b.u8(0);
+    for (const auto &[at, label] : w.fixups)
+        for (const auto &[l, offset] : w.labels)
+            if (l == label)
+                b.put32(at, offset);
     return b.put32(0, static_cast<uint32_t>(b.size() - 4));
 }
 
@@ -191,14 +251,16 @@ void writeProgram(const std::string &path, const Program &program) {
     }
     if (program.withDebugInfo) {
         Bytes info_, line_, aranges_;
+        Bytes abbrevs = fixedAbbreviations();
+        uint32_t nextCode = 4;
         for (const Unit &unit : program.units) {
             uint32_t infoOffset = static_cast<uint32_t>(info_.size());
-            info_.add(info(unit, static_cast<uint32_t>(line_.size())));
+            info_.add(info(unit, static_cast<uint32_t>(line_.size()), abbrevs, nextCode));
             line_.add(lines(unit));
             if (unit.inAranges)
                 aranges_.add(aranges(unit, infoOffset));
         }
-        addSection(elf, ".debug_abbrev", abbreviations().data());
+        addSection(elf, ".debug_abbrev", abbrevs.uleb(0).data());
         addSection(elf, ".debug_info", info_.data());
         addSection(elf, ".debug_line", line_.data());
         addSection(elf, ".debug_frame", frames(program).data());

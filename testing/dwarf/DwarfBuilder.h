@@ -61,7 +61,34 @@ struct Function {
     uint32_t low, high; // [low, high)
     bool hasFrame = true;
     Bytes frameInstructions; // the FDE's instructions
+    bool inInfo = true;      // false: described by the unit's own entries instead
 };
+
+// A debugging information entry of any tag with attributes of any form; a reference names
+// another entry of the same unit by its label.
+struct Attr {
+    unsigned at;
+    unsigned form;
+    Bytes value = {};
+    int ref = -1; // a label: written as DW_FORM_ref4
+};
+
+struct Die {
+    unsigned tag;
+    std::vector<Attr> attrs = {};
+    std::vector<Die> children = {};
+    int label = -1;
+};
+
+namespace attr {
+Attr name(const std::string &text);
+Attr data(unsigned at, uint32_t value); // DW_FORM_data4
+Attr sdata(unsigned at, int32_t value);
+Attr flag(unsigned at, bool value = true);
+Attr addr(unsigned at, uint32_t value);
+Attr ref(unsigned at, int label);
+Attr block(unsigned at, const Bytes &expression); // DW_FORM_block1
+} // namespace attr
 
 struct Unit {
     std::string name;
@@ -72,6 +99,8 @@ struct Unit {
     uint32_t sequenceEnd = 0;  // the end-of-sequence address
     std::vector<Function> functions;
     bool inAranges = true;
+    uint32_t language = 0;      // DW_AT_language of the unit when nonzero
+    std::vector<Die> dies = {}; // further top-level entries, after the functions
 };
 
 struct CodeBlock {
