@@ -68,6 +68,7 @@ void Dwarf_CU::release_entries() {
     line_read = 0;
     compdir = nullptr;
     first_die = nullptr;
+    top = nullptr;
     entries.release();
 }
 
@@ -97,10 +98,89 @@ Dwarf_Die *Dwarf_CU::get_first_die() {
         first_die->read_subtree(at, 1);
     } catch (...) {
         first_die = nullptr;
+        top = nullptr;
         entries.release();
         throw;
     }
     return first_die;
+}
+
+Dwarf_Die *Dwarf_CU::top_die() {
+    if (first_die)
+        return first_die;
+    if (!top) {
+        check_entries();
+        uint32_t at = offset + 2 * debug->offsize + 3;
+        top = new (entries) Dwarf_Die(at, this, nullptr);
+    }
+    return top;
+}
+
+void Dwarf_CU::check_entries() {
+    if (entries_checked)
+        return;
+    read_entries(nullptr);
+    entries_checked = 1;
+}
+
+void Dwarf_CU::walk_entries(const std::function<void(Dwarf_Die *, int)> &visit) {
+    check_entries();
+    read_entries(&visit);
+}
+
+void Dwarf_CU::read_entries(const std::function<void(Dwarf_Die *, int)> *visit) {
+    // The same reading as get_first_die and Dwarf_Die::read_subtree, in the same order and with
+    // the same errors, keeping only the DIE just read.
+    uint32_t at = offset + 2 * debug->offsize + 3;
+    const uint8_t *data = debug->info_data;
+    const uint8_t *end = unit_end();
+    if (data + at >= end || data[at] == 0)
+        throw Dwarf_No_Entry();
+    auto byte_at = [&](uint32_t position) -> uint8_t {
+        return data + position < end ? data[position] : 0;
+    };
+    auto step = [&] {
+        if (data + at < end)
+            ++at;
+    };
+    Dwarf_Arena scratch;
+    // Whether each DIE whose children are being read is the compile-unit DIE.
+    std::vector<bool> parents;
+    auto read = [&](int depth) {
+        scratch.reset();
+        Dwarf_Die *die = new (scratch) Dwarf_Die(at, this, nullptr, scratch);
+        if (visit)
+            (*visit)(die, depth);
+        return die;
+    };
+    Dwarf_Die *die = read(0);
+    if (die->tag() != DW_TAG_compile_unit)
+        throw Dwarf_Error_Die("first DIE in CU not DW_TAG_compile_unit");
+    bool die_top = true;
+    for (;;) {
+        if (die->has_child()) {
+            if (byte_at(at) != 0) {
+                parents.push_back(die_top);
+                die = read(static_cast<int>(parents.size()));
+                die_top = false;
+                continue;
+            }
+            step();
+        }
+        for (;;) {
+            if (byte_at(at) != 0)
+                break;
+            step();
+            if (parents.empty())
+                return;
+            die_top = parents.back();
+            parents.pop_back();
+        }
+        if (die_top)
+            throw Dwarf_Error_Die("DW_TAG_compile_unit DIE can't have siblings");
+        die = read(static_cast<int>(parents.size()));
+        die_top = false;
+    }
 }
 
 Dwarf_Die *Dwarf_CU::off_cu_die(uint32_t relative) {
@@ -138,6 +218,9 @@ void Dwarf_CU::read_macro() {
 }
 
 Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
+    : Dwarf_Die(at, cu, parent, cu->entries) {}
+
+Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent, Dwarf_Arena &arena)
     : parent(parent), cu(cu), offset(at) {
     Dwarf_Debug *debug = cu->debug;
     const uint8_t *end = cu->unit_end();
@@ -152,7 +235,7 @@ Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
     // A failure leaves the attributes made so far in the region, which the unit releases.
     Dwarf_Attribute *tail = nullptr;
     for (uint32_t i = 0; i < abbrev->attr_count; ++i) {
-        auto *attribute = new (cu->entries) Dwarf_Attribute(&abbrev->attrs[i], pos, this);
+        auto *attribute = new (arena) Dwarf_Attribute(&abbrev->attrs[i], pos, this);
         (tail ? tail->next : attrs) = attribute;
         tail = attribute;
     }
