@@ -328,28 +328,49 @@ void Dwarf_CU::read_lines(bool keep_rows) {
     line_read = 1;
 }
 
-void Dwarf_CU::walk_lines(const Dwarf_Line_Visit &visit) {
-    if (!line_read)
-        read_lines(false);
+Dwarf_Line *Dwarf_CU::run_lines_again(uint32_t &row_count, const Dwarf_Line_Visit *visit) {
     // The program was read once already: this run meets no error, and the files it defines
     // are in the file table and are not added again.
     Line_Header header = read_line_header(debug, line_offset());
     Dwarf_Filename *defined = nullptr;
     Dwarf_Filename **defined_tail = &defined;
-    uint32_t row_count = 0, file_count = 0;
+    uint32_t file_count = 0;
+    Dwarf_Line *rows = nullptr;
     try {
-        run_line_program(header.program, header.header_end, header.program_end, this, row_count,
-                         defined_tail, file_count, &visit);
+        rows = run_line_program(header.program, header.header_end, header.program_end, this,
+                                row_count, defined_tail, file_count, visit);
     } catch (...) {
         free_list(defined);
         throw;
     }
     free_list(defined);
+    return rows;
+}
+
+void Dwarf_CU::walk_lines(const Dwarf_Line_Visit &visit) {
+    if (!line_read)
+        read_lines(false);
+    uint32_t row_count = 0;
+    run_lines_again(row_count, &visit);
 }
 
 Dwarf_Line_Tab *Dwarf_CU::get_lineinfo() {
-    if (!line_read || !lines) // rows not kept by a walk are read now
+    if (!line_read) {
         read_line_info();
+    } else if (!lines) {
+        // The tables were read without rows: the rows are added, the tables (which callers
+        // may hold) stay as they are.
+        uint32_t row_count = 0;
+        Dwarf_Line *rows = run_lines_again(row_count, nullptr);
+        try {
+            std::unique_ptr<Dwarf_Line_Tab> table(new Dwarf_Line_Tab(row_count));
+            table->convert_list(rows);
+            lines = table.release();
+        } catch (...) {
+            free_list(rows);
+            throw;
+        }
+    }
     return lines;
 }
 

@@ -93,7 +93,7 @@ public:
     int32_t line_read = 0;
     const char *compdir = nullptr;
     Dwarf_Macro_Tab *macros = nullptr;
-    Dwarf_Arena entries; // the DIEs and attributes of the tree
+    Dwarf_Arena entries;      // the DIEs and attributes of the tree
     Dwarf_Die *top = nullptr; // the lone compile-unit DIE of `top_die`, in `entries`
     int32_t entries_checked = 0;
 
@@ -107,6 +107,10 @@ private:
     uint32_t line_offset();
     // Reads the line program, keeping its rows only when asked to.
     void read_lines(bool keep_rows);
+    // Runs the program of tables already read once more, for its rows (to `visit`, or kept in
+    // the list returned) and counts them.
+    Dwarf_Line *run_lines_again(uint32_t &row_count,
+                                const std::function<void(Dwarf_Line &)> *visit);
 };
 
 class Dwarf_Die {

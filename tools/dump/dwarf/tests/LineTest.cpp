@@ -217,9 +217,11 @@ TEST(LineTable, WalkGivesTheRowsWithoutKeepingThem) {
     std::vector<std::string> walked;
     cu->walk_lines([&](Dwarf_Line &row) { walked.push_back(text(row)); });
     EXPECT_EQ(cu->lines, nullptr); // the rows were not kept
-    EXPECT_EQ(cu->srcfiles()->count, 2u);
+    Dwarf_Filename_Tab *files = cu->srcfiles();
+    EXPECT_EQ(files->count, 2u);
     std::vector<std::string> kept;
     Dwarf_Line_Tab *lines = cu->get_lineinfo();
+    EXPECT_EQ(cu->srcfiles(), files); // the tables held stay valid when the rows are read
     for (Dwarf_Line *row = lines->getnext(nullptr); row; row = lines->getnext(row))
         kept.push_back(text(*row));
     EXPECT_EQ(walked, kept);
