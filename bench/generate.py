@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the inputs that scripts/bench measures the kit on, so that no large file lives in
 the repository: object files for the librarian, C sources for the preprocessor and a C program
-whose debugging information the dumper reads.
+and objects whose debugging information the dumper reads.
 
 Every generator is deterministic: the same arguments give the same bytes."""
 
@@ -135,6 +135,33 @@ def dwarf(path, units, functions):
     subprocess.run(["ld", "-m", "elf_i386", "-e", "_start", "-o", path] + objs, check=True)
 
 
+# The compilers of relocatable objects with DWARF 2: gcc for little-endian x86 (with the line
+# program in DWARF 2 as the kit's reader takes it) and clang for big-endian ARM.
+OBJECT_COMPILERS = {
+    "gcc": ["gcc", "-m32", "-gdwarf-2", "-gstrict-dwarf", "-gno-as-loc-support", "-O0",
+            "-fno-pic"],
+    "clang-be": ["clang", "--target=armeb-linux-gnueabi", "-gdwarf-2", "-O0"],
+}
+
+
+def dwarf_object(path, functions, compiler):
+    """A relocatable ELF32 object with DWARF from one generated source of FUNCTIONS functions,
+    each with a structure, a typedef and an enumeration of its own; the debug sections keep
+    their relocation sections."""
+    source = path[:-2] + ".c"
+    with open(source, "w") as out:
+        for f in range(functions):
+            out.write(f"struct s{f} {{ int x, y; double w; char tag[8]; struct s{f} *next; }};\n"
+                      f"typedef struct s{f} s{f}_t;\n"
+                      f"enum e{f} {{ A{f}, B{f}, C{f} }};\n"
+                      f"int f{f}(s{f}_t *p, int n, enum e{f} c)\n{{\n"
+                      f"    int i, s = 0; struct {{ short lo, hi; }} pair = {{ 1, 2 }};\n"
+                      f"    for (i = 0; i < n; ++i) {{ int t = p[i].x * c; s += t; }}\n"
+                      f"    return s + pair.lo + (int)p->w;\n}}\n")
+    subprocess.run(OBJECT_COMPILERS[compiler] + ["-c", "-o", path, source], check=True)
+    os.remove(source)
+
+
 def main():
     kind, args = sys.argv[1], sys.argv[2:]
     if kind == "objects":
@@ -147,6 +174,8 @@ def main():
         macros(args[0], int(args[1]))
     elif kind == "dwarf":
         dwarf(args[0], int(args[1]), int(args[2]))
+    elif kind == "dwarf-object":
+        dwarf_object(args[0], int(args[1]), args[2])
     else:
         sys.exit(f"generate.py: unknown kind {kind}")
 

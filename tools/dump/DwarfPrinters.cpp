@@ -36,13 +36,6 @@ template <typename Get> void orMissing(std::ostream &out, Get value) {
     }
 }
 
-int depth(const Dwarf_Die *die) {
-    int ancestors = 0;
-    for (const Dwarf_Die *up = die->parent; up; up = up->parent)
-        ++ancestors;
-    return ancestors;
-}
-
 // The unit's header values and those of its compile-unit DIE.
 void unitHeader(std::ostream &out, Dwarf_CU *cu) {
     out << "-----------------------------------------------\n";
@@ -50,7 +43,7 @@ void unitHeader(std::ostream &out, Dwarf_CU *cu) {
         << ", Offset of abbrevs: " << cu->abbrev_offset
         << ", Size of address: " << unsigned(cu->address_size) << " bytes.\n";
     out << "Name: ";
-    orMissing(out, [&out, cu] { text(out, cu->get_first_die()->name()); });
+    orMissing(out, [&out, cu] { text(out, cu->top_die()->name()); });
     out << ", Directory: ";
     orMissing(out, [&out, cu] {
         const char *directory = cu->comp_dir();
@@ -58,12 +51,12 @@ void unitHeader(std::ostream &out, Dwarf_CU *cu) {
     });
     out << '\n' << "Offset of line info: ";
     orMissing(out, [&out, cu] {
-        out << std::hex << cu->get_first_die()->attr(Dwarf::DW_AT_stmt_list)->form_udata();
+        out << std::hex << cu->top_die()->attr(Dwarf::DW_AT_stmt_list)->form_udata();
     });
     out << ", Low PC: ";
-    orMissing(out, [&out, cu] { out << std::hex << cu->get_first_die()->lowpc(); });
+    orMissing(out, [&out, cu] { out << std::hex << cu->top_die()->lowpc(); });
     out << ", High PC: ";
-    orMissing(out, [&out, cu] { out << std::hex << cu->get_first_die()->highpc(); });
+    orMissing(out, [&out, cu] { out << std::hex << cu->top_die()->highpc(); });
     out << '\n';
 }
 
@@ -141,23 +134,22 @@ void MDump::process_debug_info(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
     try {
         for (Dwarf_CU *cu = debug.next_cu(nullptr); cu; cu = debug.next_cu(cu)) {
             unitHeader(out, cu);
-            Dwarf_Die *first = nullptr;
             try {
-                first = cu->get_first_die();
+                cu->check_entries();
             } catch (const Dwarf_No_Entry &) {
                 cu->release_entries();
                 continue; // a unit without entries
             }
-            for (Dwarf_Die *die = first; die; die = die->next()) {
-                const int indent = 4 * depth(die);
+            // The entries are printed as they are read, one at a time, so a unit of any size
+            // holds no tree; a printed unit's line tables are not needed again either.
+            cu->walk_entries([this](Dwarf_Die *die, int depth) {
+                const int indent = 4 * depth;
                 out << std::string(indent, ' ') << "DIE " << GetSymbolicTag(die->tag())
                     << ", offset " << std::hex << die->die_cu_offset() << '\n';
                 for (Dwarf_Attribute *a = die->nextattr(nullptr); a; a = die->nextattr(a))
                     PrintAttribute(a, out, indent);
                 out << '\n';
-            }
-            // A printed unit's tree and line tables are not needed again: one unit at a time
-            // is held, whatever the size of the file.
+            });
             cu->release_entries();
         }
         out << '\n';
@@ -235,26 +227,27 @@ void MDump::process_debug_aranges(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
 void MDump::process_debug_line(Dwarf_Debug &debug, ELF *, ELF_SCN *) {
     try {
         for (Dwarf_CU *cu = debug.next_cu(nullptr); cu; cu = debug.next_cu(cu)) {
-            Dwarf_Line_Tab *lines = nullptr;
+            // The rows are printed as the program yields them and are not kept.
+            bool started = false;
             try {
-                lines = cu->get_lineinfo();
+                cu->walk_lines([this, &started](Dwarf_Line &row) {
+                    started = true;
+                    out << "Addr: " << std::hex << row.address << ", Line:" << std::dec << row.line
+                        << ", File: ";
+                    std::unique_ptr<char[]> file(row.srcfile());
+                    text(out, file.get());
+                    if (row.is_stmt)
+                        out << ", BS";
+                    if (row.end_sequence)
+                        out << ", ESQ";
+                    if (row.basic_block)
+                        out << ", BB";
+                    out << '\n';
+                });
             } catch (const Dwarf_No_Entry &) {
+                if (started)
+                    throw;
                 out << "CU has not debug line information.\n";
-                cu->release_entries();
-                continue;
-            }
-            for (Dwarf_Line *row = lines->getnext(nullptr); row; row = lines->getnext(row)) {
-                out << "Addr: " << std::hex << row->address << ", Line:" << std::dec << row->line
-                    << ", File: ";
-                std::unique_ptr<char[]> file(row->srcfile());
-                text(out, file.get());
-                if (row->is_stmt)
-                    out << ", BS";
-                if (row->end_sequence)
-                    out << ", ESQ";
-                if (row->basic_block)
-                    out << ", BB";
-                out << '\n';
             }
             cu->release_entries();
         }

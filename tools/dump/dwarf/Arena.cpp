@@ -21,3 +21,14 @@ void Dwarf_Arena::release() {
     next = nullptr;
     limit = nullptr;
 }
+
+void Dwarf_Arena::reset() {
+    if (blocks.empty())
+        return;
+    for (size_t i = 1; i < blocks.size(); ++i)
+        ::operator delete(blocks[i]);
+    blocks.resize(1);
+    // The first block holds at least BLOCK bytes; those are used again.
+    next = blocks[0];
+    limit = blocks[0] + BLOCK;
+}

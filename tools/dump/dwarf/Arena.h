@@ -28,6 +28,9 @@ public:
 
     // Frees every block; what was placed here is gone.
     void release();
+    // Makes the region empty but keeps its first block for what is placed next, so that a
+    // region refilled again and again takes nothing more from the heap.
+    void reset();
 
 private:
     static constexpr size_t ALIGN = alignof(std::max_align_t);

@@ -63,7 +63,8 @@ Dwarf_Filename *read_file_entry(Dwarf_Cursor &in) {
 
 Dwarf_Line *run_line_program(const Dwarf_Line_Program &header, const uint8_t *begin,
                              const uint8_t *end, Dwarf_CU *cu, uint32_t &row_count,
-                             Dwarf_Filename **&files_tail, uint32_t &file_count) {
+                             Dwarf_Filename **&files_tail, uint32_t &file_count,
+                             const Dwarf_Line_Visit *visit) {
     Dwarf_Cursor in(begin, end, header.byteorder);
     Dwarf_Line *head = nullptr, *tail = nullptr;
     Dwarf_Line state;
@@ -72,6 +73,18 @@ Dwarf_Line *run_line_program(const Dwarf_Line_Program &header, const uint8_t *be
         state.is_stmt = header.default_is_stmt;
     };
     auto append = [&](uint8_t end_sequence) {
+        ++row_count;
+        if (visit) {
+            // The row goes to the visitor and is not kept.
+            Dwarf_Line row(state);
+            row.end_sequence = end_sequence;
+            if (end_sequence)
+                row.is_stmt = 0;
+            row.cu = cu;
+            row.next = nullptr;
+            (*visit)(row);
+            return;
+        }
         auto *row = new Dwarf_Line(state);
         row->end_sequence = end_sequence;
         if (end_sequence)
@@ -80,7 +93,6 @@ Dwarf_Line *run_line_program(const Dwarf_Line_Program &header, const uint8_t *be
         row->next = nullptr;
         (tail ? tail->next : head) = row;
         tail = row;
-        ++row_count;
     };
     // The line register wraps like the producer's 32-bit arithmetic.
     auto advance_line = [&](int32_t delta) {
@@ -182,16 +194,19 @@ Dwarf_Line *run_line_program(const Dwarf_Line_Program &header, const uint8_t *be
     return head;
 }
 
-void Dwarf_CU::read_line_info() {
-    if (!debug->line_data)
-        throw Dwarf_No_Entry();
-    Dwarf_Die *die = get_first_die();
-    uint32_t stmt_list = die->attr(DW_AT_stmt_list)->form_udata();
-    if (stmt_list >= debug->line_size)
-        throw Dwarf_Error_CU_Line("offset of lines for current CU outside .debug_line");
-    const char *directory =
-        die->hasattr(DW_AT_comp_dir) ? die->attr(DW_AT_comp_dir)->form_string() : nullptr;
+namespace {
 
+// The header of a unit's line program as far as its directory list, and where the header and
+// the program end.
+struct Line_Header {
+    Dwarf_Line_Program program;
+    Dwarf_Cursor hdr{nullptr, nullptr, 0}; // at the first directory name
+    const uint8_t *header_end = nullptr;
+    const uint8_t *program_end = nullptr;
+};
+
+Line_Header read_line_header(Dwarf_Debug *debug, uint32_t stmt_list) {
+    Line_Header result;
     Dwarf_Cursor in(debug->line_data + stmt_list, debug->line_data + debug->line_size,
                     debug->byteorder);
     uint32_t unit_length = in.u32();
@@ -208,7 +223,7 @@ void Dwarf_CU::read_line_info() {
     const uint8_t *header_end = in.pos() + header_length;
 
     Dwarf_Cursor hdr(in.pos(), header_end, debug->byteorder);
-    Dwarf_Line_Program program;
+    Dwarf_Line_Program &program = result.program;
     program.byteorder = debug->byteorder;
     program.offsize = debug->offsize;
     program.min_inst_length = hdr.u8();
@@ -221,6 +236,33 @@ void Dwarf_CU::read_line_info() {
         throw Dwarf_Error_CU_Line(BAD_SEGMENT);
     if (program.line_range == 0)
         throw Dwarf_Error_CU_Line("line range 0 in .debug_line header");
+    result.hdr = hdr;
+    result.header_end = header_end;
+    result.program_end = program_end;
+    return result;
+}
+
+} // namespace
+
+uint32_t Dwarf_CU::line_offset() {
+    if (!debug->line_data)
+        throw Dwarf_No_Entry();
+    uint32_t stmt_list = top_die()->attr(DW_AT_stmt_list)->form_udata();
+    if (stmt_list >= debug->line_size)
+        throw Dwarf_Error_CU_Line("offset of lines for current CU outside .debug_line");
+    return stmt_list;
+}
+
+void Dwarf_CU::read_line_info() { read_lines(true); }
+
+void Dwarf_CU::read_lines(bool keep_rows) {
+    uint32_t stmt_list = line_offset();
+    Dwarf_Die *die = top_die();
+    const char *directory =
+        die->hasattr(DW_AT_comp_dir) ? die->attr(DW_AT_comp_dir)->form_string() : nullptr;
+    Line_Header header = read_line_header(debug, stmt_list);
+    Dwarf_Cursor &hdr = header.hdr;
+    const uint8_t *header_end = header.header_end;
 
     Dwarf_Dirname *dir_head = nullptr;
     Dwarf_Filename *file_head = nullptr;
@@ -254,18 +296,22 @@ void Dwarf_CU::read_line_info() {
         if (hdr.pos() != header_end)
             throw Dwarf_Error_CU_Line(BAD_SEGMENT);
 
+        // Without rows kept the program still runs, for its errors and the files it defines.
         uint32_t row_count = 0;
-        rows = run_line_program(program, header_end, program_end, this, row_count, file_tail,
-                                file_count);
+        const Dwarf_Line_Visit drop = [](Dwarf_Line &) {};
+        rows = run_line_program(header.program, header_end, header.program_end, this, row_count,
+                                file_tail, file_count, keep_rows ? nullptr : &drop);
 
         std::unique_ptr<Dwarf_Dirs_Tab> new_dirs(new Dwarf_Dirs_Tab(dir_count));
         std::unique_ptr<Dwarf_Filename_Tab> new_files(new Dwarf_Filename_Tab(file_count));
-        std::unique_ptr<Dwarf_Line_Tab> new_lines(new Dwarf_Line_Tab(row_count));
+        std::unique_ptr<Dwarf_Line_Tab> new_lines(keep_rows ? new Dwarf_Line_Tab(row_count)
+                                                            : nullptr);
         new_dirs->convert_list(dir_head);
         dir_head = nullptr;
         new_files->convert_list(file_head);
         file_head = nullptr;
-        new_lines->convert_list(rows);
+        if (new_lines)
+            new_lines->convert_list(rows);
         rows = nullptr;
         new_files->cu = this;
         release_lines();
@@ -282,27 +328,68 @@ void Dwarf_CU::read_line_info() {
     line_read = 1;
 }
 
-Dwarf_Line_Tab *Dwarf_CU::get_lineinfo() {
+Dwarf_Line *Dwarf_CU::run_lines_again(uint32_t &row_count, const Dwarf_Line_Visit *visit) {
+    // The program was read once already: this run meets no error, and the files it defines
+    // are in the file table and are not added again.
+    Line_Header header = read_line_header(debug, line_offset());
+    Dwarf_Filename *defined = nullptr;
+    Dwarf_Filename **defined_tail = &defined;
+    uint32_t file_count = 0;
+    Dwarf_Line *rows = nullptr;
+    try {
+        rows = run_line_program(header.program, header.header_end, header.program_end, this,
+                                row_count, defined_tail, file_count, visit);
+    } catch (...) {
+        free_list(defined);
+        throw;
+    }
+    free_list(defined);
+    return rows;
+}
+
+void Dwarf_CU::walk_lines(const Dwarf_Line_Visit &visit) {
     if (!line_read)
+        read_lines(false);
+    uint32_t row_count = 0;
+    run_lines_again(row_count, &visit);
+}
+
+Dwarf_Line_Tab *Dwarf_CU::get_lineinfo() {
+    if (!line_read) {
         read_line_info();
+    } else if (!lines) {
+        // The tables were read without rows: the rows are added, the tables (which callers
+        // may hold) stay as they are.
+        uint32_t row_count = 0;
+        Dwarf_Line *rows = run_lines_again(row_count, nullptr);
+        try {
+            std::unique_ptr<Dwarf_Line_Tab> table(new Dwarf_Line_Tab(row_count));
+            table->convert_list(rows);
+            lines = table.release();
+        } catch (...) {
+            free_list(rows);
+            throw;
+        }
+    }
     return lines;
 }
 
+// The tables and the directory need no rows: the rows are read only for get_lineinfo.
 Dwarf_Filename_Tab *Dwarf_CU::srcfiles() {
     if (!line_read)
-        read_line_info();
+        read_lines(false);
     return files;
 }
 
 Dwarf_Dirs_Tab *Dwarf_CU::srcdirs() {
     if (!line_read)
-        read_line_info();
+        read_lines(false);
     return dirs;
 }
 
 const char *Dwarf_CU::comp_dir() {
     if (!line_read)
-        read_line_info();
+        read_lines(false);
     return compdir;
 }
 

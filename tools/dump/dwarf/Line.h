@@ -5,6 +5,7 @@
 #include "tools/dump/dwarf/DwarfTab.h"
 
 #include <cstdint>
+#include <functional>
 
 class Dwarf_CU;
 class Dwarf_Dirs_Tab;
@@ -70,6 +71,9 @@ public:
     Dwarf_Line_Tab *owner = nullptr;
 };
 
+// What receives the rows of a line program that are not kept.
+using Dwarf_Line_Visit = std::function<void(Dwarf_Line &)>;
+
 class Dwarf_Line_Tab : public Dwarf_Tab<Dwarf_Line, Dwarf_Line_Tab> {
 public:
     enum Slide { SLIDE_DOWN = -1, SLIDE_NONE = 0, SLIDE_UP = 1 };
@@ -97,6 +101,9 @@ struct Dwarf_Line_Program {
 // Runs the program and returns the rows in order (linked through `next`, each with `cu`) and
 // their number; files defined by the program are appended to the list at `files` (a tail
 // pointer) and counted in `file_count`.
+// With `visit` the rows go to it, each valid during the call, and none is kept (the result
+// is null).
 Dwarf_Line *run_line_program(const Dwarf_Line_Program &header, const uint8_t *begin,
                              const uint8_t *end, Dwarf_CU *cu, uint32_t &row_count,
-                             Dwarf_Filename **&files_tail, uint32_t &file_count);
+                             Dwarf_Filename **&files_tail, uint32_t &file_count,
+                             const Dwarf_Line_Visit *visit = nullptr);

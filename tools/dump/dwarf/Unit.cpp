@@ -23,6 +23,62 @@ namespace {
 
 const char *const BAD_LENGTH = "bad length of compilation unit ";
 
+// Reads the chains that follow `first`, just read with its values ending at `at`: the
+// children of a DIE that has them, then its siblings, up to the null entry that ends the
+// chain of `first`. `child(parent, depth)` and `sibling(previous, depth)` read the DIE at `at`
+// and return it; `depth` counts from 0 at `first`'s chain. `top` says that `first` is the
+// compile-unit DIE, which may have no siblings. The DIEs handed back to `sibling` as
+// `previous` are the ones the calls returned; a reader that keeps no DIE does not look at them.
+template <class Child, class Sibling>
+void read_chains(Dwarf_CU *cu, uint32_t &at, Dwarf_Die *first, bool top, Child child,
+                 Sibling sibling) {
+    const uint8_t *data = cu->debug->info_data;
+    const uint8_t *end = cu->unit_end();
+    // The unit's end closes every chain still open, as other producers leave out the null
+    // entries that would end the unit; nothing is read beyond it.
+    auto byte_at = [&](uint32_t position) -> uint8_t {
+        return data + position < end ? data[position] : 0;
+    };
+    auto step = [&] {
+        if (data + at < end)
+            ++at;
+    };
+    // The DIEs whose children are being read, each waiting for its own siblings.
+    struct Pending {
+        Dwarf_Die *die;
+        bool top;
+    };
+    std::vector<Pending> parents;
+    Dwarf_Die *die = first;
+    bool die_top = top;
+    for (;;) {
+        if (die->has_child()) {
+            if (byte_at(at) != 0) {
+                parents.push_back({die, die_top});
+                die = child(die, static_cast<int>(parents.size()));
+                die_top = false;
+                continue;
+            }
+            step();
+        }
+        // The rest of die's sibling chain, and of every finished parent's.
+        for (;;) {
+            if (byte_at(at) != 0)
+                break;
+            step();
+            if (parents.empty())
+                return;
+            die = parents.back().die;
+            die_top = parents.back().top;
+            parents.pop_back();
+        }
+        if (die_top)
+            throw Dwarf_Error_Die("DW_TAG_compile_unit DIE can't have siblings");
+        die = sibling(die, static_cast<int>(parents.size()));
+        die_top = false;
+    }
+}
+
 } // namespace
 
 Dwarf_CU::Dwarf_CU(uint32_t offset, Dwarf_Debug *debug) : offset(offset), debug(debug) {
@@ -68,6 +124,7 @@ void Dwarf_CU::release_entries() {
     line_read = 0;
     compdir = nullptr;
     first_die = nullptr;
+    top = nullptr;
     entries.release();
 }
 
@@ -97,10 +154,54 @@ Dwarf_Die *Dwarf_CU::get_first_die() {
         first_die->read_subtree(at, 1);
     } catch (...) {
         first_die = nullptr;
+        top = nullptr;
         entries.release();
         throw;
     }
     return first_die;
+}
+
+Dwarf_Die *Dwarf_CU::top_die() {
+    if (first_die)
+        return first_die;
+    if (!top) {
+        check_entries();
+        uint32_t at = offset + 2 * debug->offsize + 3;
+        top = new (entries) Dwarf_Die(at, this, nullptr);
+    }
+    return top;
+}
+
+void Dwarf_CU::check_entries() {
+    if (entries_checked)
+        return;
+    read_entries(nullptr);
+    entries_checked = 1;
+}
+
+void Dwarf_CU::walk_entries(const std::function<void(Dwarf_Die *, int)> &visit) {
+    check_entries();
+    read_entries(&visit);
+}
+
+void Dwarf_CU::read_entries(const std::function<void(Dwarf_Die *, int)> *visit) {
+    // The same reading as get_first_die, in the same order and with the same errors, keeping
+    // only the DIE just read.
+    uint32_t at = offset + 2 * debug->offsize + 3;
+    if (debug->info_data + at >= unit_end() || debug->info_data[at] == 0)
+        throw Dwarf_No_Entry();
+    Dwarf_Arena scratch;
+    auto read = [&](Dwarf_Die *, int depth) {
+        scratch.reset();
+        Dwarf_Die *die = new (scratch) Dwarf_Die(at, this, nullptr, scratch);
+        if (visit)
+            (*visit)(die, depth);
+        return die;
+    };
+    Dwarf_Die *first = read(nullptr, 0);
+    if (first->tag() != DW_TAG_compile_unit)
+        throw Dwarf_Error_Die("first DIE in CU not DW_TAG_compile_unit");
+    read_chains(this, at, first, true, read, read);
 }
 
 Dwarf_Die *Dwarf_CU::off_cu_die(uint32_t relative) {
@@ -138,6 +239,9 @@ void Dwarf_CU::read_macro() {
 }
 
 Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
+    : Dwarf_Die(at, cu, parent, cu->entries) {}
+
+Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent, Dwarf_Arena &arena)
     : parent(parent), cu(cu), offset(at) {
     Dwarf_Debug *debug = cu->debug;
     const uint8_t *end = cu->unit_end();
@@ -152,7 +256,7 @@ Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
     // A failure leaves the attributes made so far in the region, which the unit releases.
     Dwarf_Attribute *tail = nullptr;
     for (uint32_t i = 0; i < abbrev->attr_count; ++i) {
-        auto *attribute = new (cu->entries) Dwarf_Attribute(&abbrev->attrs[i], pos, this);
+        auto *attribute = new (arena) Dwarf_Attribute(&abbrev->attrs[i], pos, this);
         (tail ? tail->next : attrs) = attribute;
         tail = attribute;
     }
@@ -162,53 +266,14 @@ Dwarf_Die::Dwarf_Die(uint32_t &at, Dwarf_CU *cu, Dwarf_Die *parent)
 void Dwarf_Die::read_subtree(uint32_t &at, int top) {
     if (child || sibling)
         throw Dwarf_Error_Internal("not null references in Dwarf_Die::read_subtree");
-    const uint8_t *data = cu->debug->info_data;
-    const uint8_t *end = cu->unit_end();
-    // The unit's end closes every chain still open, as other producers leave out the null
-    // entries that would end the unit; nothing is read beyond it.
-    auto byte_at = [&](uint32_t position) -> uint8_t {
-        return data + position < end ? data[position] : 0;
-    };
-    auto step = [&] {
-        if (data + at < end)
-            ++at;
-    };
-    // The DIEs whose children are being read, each waiting for its own siblings.
-    struct Pending {
-        Dwarf_Die *die;
-        bool top;
-    };
-    std::vector<Pending> parents;
-    Dwarf_Die *die = this;
-    bool die_top = top != 0;
-    for (;;) {
-        if (die->has_child()) {
-            if (byte_at(at) != 0) {
-                die->child = new (cu->entries) Dwarf_Die(at, cu, die);
-                parents.push_back({die, die_top});
-                die = die->child;
-                die_top = false;
-                continue;
-            }
-            step();
-        }
-        // The rest of die's sibling chain, and of every finished parent's.
-        for (;;) {
-            if (byte_at(at) != 0)
-                break;
-            step();
-            if (parents.empty())
-                return;
-            die = parents.back().die;
-            die_top = parents.back().top;
-            parents.pop_back();
-        }
-        if (die_top)
-            throw Dwarf_Error_Die("DW_TAG_compile_unit DIE can't have siblings");
-        die->sibling = new (cu->entries) Dwarf_Die(at, cu, die->parent);
-        die = die->sibling;
-        die_top = false;
-    }
+    read_chains(
+        cu, at, this, top != 0,
+        [&](Dwarf_Die *parent, int) {
+            return parent->child = new (cu->entries) Dwarf_Die(at, cu, parent);
+        },
+        [&](Dwarf_Die *previous, int) {
+            return previous->sibling = new (cu->entries) Dwarf_Die(at, cu, previous->parent);
+        });
 }
 
 Dwarf_Die *Dwarf_Die::next() {

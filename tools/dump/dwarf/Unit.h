@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class Dwarf_Debug;
 class Dwarf_Die;
@@ -19,6 +20,7 @@ class Dwarf_Attribute;
 class Dwarf_Abbrev;
 class Dwarf_Abbrev_Tab;
 class Dwarf_Filename_Tab;
+class Dwarf_Line;
 class Dwarf_Line_Tab;
 class Dwarf_Dirs_Tab;
 class Dwarf_Macro_Tab;
@@ -42,6 +44,18 @@ public:
     Dwarf_CU &operator=(const Dwarf_CU &) = delete;
 
     Dwarf_Die *get_first_die();
+    // The compile-unit DIE alone, without reading its children into a tree: the tree's DIE
+    // when the tree is read, else a DIE of its own. Fails as `get_first_die` would, so the
+    // whole unit is checked on first use (`check_entries`).
+    Dwarf_Die *top_die();
+    // Reads every entry of the unit once without keeping any, with the checks and errors of
+    // `get_first_die`; a unit that passed is not read again for it.
+    void check_entries();
+    // Calls `visit` with each DIE of the unit in tree order and its depth (0 for the
+    // compile-unit DIE), after `check_entries`. The DIE and its attributes are valid during
+    // the call only; they have no parent, child or sibling links. Only one DIE is held at a
+    // time, whatever the size of the unit.
+    void walk_entries(const std::function<void(Dwarf_Die *, int)> &visit);
     // The DIE at `offset` counted from the unit's header.
     Dwarf_Die *off_cu_die(uint32_t offset);
     Dwarf_Macro_Tab *get_macroinfo();
@@ -52,6 +66,10 @@ public:
     Dwarf_Dirs_Tab *srcdirs();
     const char *comp_dir();
     void read_line_info();
+    // Calls `visit` with each row of the line program in order, each valid during the call,
+    // without keeping the rows; the directory and file tables are read as by `srcfiles`.
+    // Fails as `get_lineinfo` would, before the first row.
+    void walk_lines(const std::function<void(Dwarf_Line &)> &visit);
 
     // The first byte after the unit, inside .debug_info.
     const uint8_t *unit_end() const;
@@ -75,11 +93,24 @@ public:
     int32_t line_read = 0;
     const char *compdir = nullptr;
     Dwarf_Macro_Tab *macros = nullptr;
-    Dwarf_Arena entries; // the DIEs and attributes of the tree
+    Dwarf_Arena entries;      // the DIEs and attributes of the tree
+    Dwarf_Die *top = nullptr; // the lone compile-unit DIE of `top_die`, in `entries`
+    int32_t entries_checked = 0;
 
 private:
+    // Reads the entries from the compile-unit DIE on, each into a region of its own that the
+    // next one reuses, calling `visit` when given.
+    void read_entries(const std::function<void(Dwarf_Die *, int)> *visit);
     void read_macro();
     void release_lines();
+    // The offset of the unit's program in .debug_line.
+    uint32_t line_offset();
+    // Reads the line program, keeping its rows only when asked to.
+    void read_lines(bool keep_rows);
+    // Runs the program of tables already read once more, for its rows (to `visit`, or kept in
+    // the list returned) and counts them.
+    Dwarf_Line *run_lines_again(uint32_t &row_count,
+                                const std::function<void(Dwarf_Line &)> *visit);
 };
 
 class Dwarf_Die {
@@ -87,6 +118,8 @@ public:
     // Decodes the DIE at `offset` of .debug_info and advances past its values; the DIE and its
     // attributes are placed in the unit's region.
     Dwarf_Die(uint32_t &offset, Dwarf_CU *cu, Dwarf_Die *parent);
+    // The same, with the attributes placed in `arena` (where the DIE itself must be too).
+    Dwarf_Die(uint32_t &offset, Dwarf_CU *cu, Dwarf_Die *parent, Dwarf_Arena &arena);
     Dwarf_Die(const Dwarf_Die &) = delete;
     Dwarf_Die &operator=(const Dwarf_Die &) = delete;
 

@@ -1,11 +1,13 @@
 // Decoded DWARF listings: small debug sections assembled in the test, frame tables without
-// entries, damaged sections, and an object of this machine's gcc checked against readelf.
+// entries, damaged sections, and objects of this machine's gcc and clang checked against
+// readelf and llvm-dwarfdump.
 
 #include "tools/dump/dwarf/tests/Fixture.h"
 #include "tools/dump/tests/DumpFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -285,6 +287,36 @@ TEST(DwarfListing, DamagedSections) {
     }
 }
 
+// readelf's entries of an object as "TAG offset" lines, each followed by its attribute names.
+std::vector<std::string> readelfEntries(const std::string &readelf) {
+    // " <1><25>: Abbrev Number: 2 (DW_TAG_structure_type)" and "    <26>   DW_AT_name ..."
+    std::vector<std::string> expected;
+    for (const std::vector<std::string> &f : lineWords(readelf)) {
+        if (f.size() == 5 && f[1] == "Abbrev" && f[4].front() == '(') {
+            const std::string &at = f[0];
+            const size_t open = at.rfind('<');
+            expected.push_back(f[4].substr(1, f[4].size() - 2) + " " +
+                               at.substr(open + 1, at.rfind('>') - open - 1));
+        } else if (f.size() > 1 && f[0].front() == '<' && f[1].rfind("DW_AT_", 0) == 0) {
+            expected.push_back(f[1].substr(0, f[1].find(':'))); // a long name runs into ':'
+        }
+    }
+    return expected;
+}
+
+// The same of kvdump's listing of .debug_info.
+std::vector<std::string> listedEntries(const std::string &out) {
+    // "DIE DW_TAG_structure_type, offset 25" and "DW_AT_name, form: ..."
+    std::vector<std::string> listed;
+    for (const std::vector<std::string> &f : lineWords(section(out, ".debug_info"))) {
+        if (f.size() == 4 && f[0] == "DIE" && f[2] == "offset")
+            listed.push_back(f[1].substr(0, f[1].size() - 1) + " " + f[3]);
+        else if (f.size() > 1 && f[1] == "form:")
+            listed.push_back(f[0].substr(0, f[0].size() - 1));
+    }
+    return listed;
+}
+
 // The entries of a gcc object: the same tags, offsets and attributes as readelf shows.
 TEST(DwarfListing, AgreesWithReadelf) {
     TempDir dir;
@@ -307,30 +339,111 @@ TEST(DwarfListing, AgreesWithReadelf) {
     const std::string readelf = dumptest::hostCommand("readelf --debug-dump=info " + object);
     if (readelf.empty())
         GTEST_SKIP() << "no readelf";
-
-    // readelf: " <1><25>: Abbrev Number: 2 (DW_TAG_structure_type)" and "    <26>   DW_AT_name ..."
-    std::vector<std::string> expected, listed;
-    for (const std::vector<std::string> &f : lineWords(readelf)) {
-        if (f.size() == 5 && f[1] == "Abbrev" && f[4].front() == '(') {
-            const std::string &at = f[0];
-            const size_t open = at.rfind('<');
-            expected.push_back(f[4].substr(1, f[4].size() - 2) + " " +
-                               at.substr(open + 1, at.rfind('>') - open - 1));
-        } else if (f.size() > 1 && f[0].front() == '<' && f[1].rfind("DW_AT_", 0) == 0) {
-            expected.push_back(f[1].substr(0, f[1].find(':'))); // a long name runs into ':'
-        }
-    }
-    // kvdump: "DIE DW_TAG_structure_type, offset 25" and "DW_AT_name, form: ..."
+    const std::vector<std::string> expected = readelfEntries(readelf);
     const Result r = list({object});
     EXPECT_EQ(r.exit, 0) << r.err;
-    for (const std::vector<std::string> &f : lineWords(section(r.out, ".debug_info"))) {
-        if (f.size() == 4 && f[0] == "DIE" && f[2] == "offset")
-            listed.push_back(f[1].substr(0, f[1].size() - 1) + " " + f[3]);
-        else if (f.size() > 1 && f[1] == "form:")
-            listed.push_back(f[0].substr(0, f[0].size() - 1));
-    }
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listedEntries(r.out), expected);
+}
+
+// llvm-dwarfdump's line rows as "address line", with " end" for the end of a sequence:
+// "0x0000000000000008      2     29      1   0             0  is_stmt prologue_end".
+std::vector<std::string> dwarfdumpRows(const std::string &text) {
+    std::vector<std::string> rows;
+    for (const std::vector<std::string> &f : lineWords(text)) {
+        if (f.size() < 6 || f[0].rfind("0x", 0) != 0)
+            continue;
+        std::ostringstream row;
+        row << std::hex << std::stoul(f[0], nullptr, 16) << std::dec << " " << f[1];
+        if (std::find(f.begin(), f.end(), "end_sequence") != f.end())
+            row << " end";
+        rows.push_back(row.str());
+    }
+    return rows;
+}
+
+// The same of kvdump's listing of .debug_line: "Addr: 8, Line:2, File: /d/t.c, BS, ESQ".
+std::vector<std::string> listedRows(const std::string &out) {
+    std::vector<std::string> rows;
+    std::istringstream in(section(out, ".debug_line"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Addr: ", 0) != 0)
+            continue;
+        const size_t comma = line.find(',');
+        const size_t file = line.find(", File: ");
+        std::string row = line.substr(6, comma - 6) + " " +
+                          line.substr(line.find("Line:") + 5, file - line.find("Line:") - 5);
+        if (line.find(", ESQ") != std::string::npos)
+            row += " end";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Relocatable objects of either byte order, whose .debug_info and .debug_line come with
+// relocation sections, in the default listing: the entries as readelf shows them, the line
+// rows as llvm-dwarfdump does, and the relocation sections listed too.
+TEST(DwarfListing, RelocatableObjectsOfEitherByteOrder) {
+    struct Case {
+        const char *compiler;
+        unsigned encoding;
+    };
+    const Case cases[] = {
+        {"gcc -m32 -gdwarf-2 -gstrict-dwarf -gno-as-loc-support", ELFDATA2LSB},
+        {"clang --target=armeb-linux-gnueabi -gdwarf-2", ELFDATA2MSB},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.compiler);
+        TempDir dir;
+        std::string source;
+        for (int n = 0; n < 3; ++n)
+            source += "struct s" + std::to_string(n) +
+                      " { int x; char tag[4]; };\n"
+                      "enum e" +
+                      std::to_string(n) + " { A" + std::to_string(n) + ", B" + std::to_string(n) +
+                      " };\n"
+                      "int f" +
+                      std::to_string(n) + "(struct s" + std::to_string(n) +
+                      " *p, int k) {\n    int i, s = 0;\n"
+                      "    for (i = 0; i < k; ++i)\n        s += p[i].x;\n    return s;\n}\n";
+        dumptest::writeFile(dir / "r.c", source);
+        const std::string object = dir / "r.o";
+        if (dumptest::hostCommand(std::string(c.compiler) + " -c " + (dir / "r.c") + " -o " +
+                                  object + " && echo ok") != "ok\n") {
+            ADD_FAILURE() << "cannot compile with " << c.compiler;
+            continue;
+        }
+        ASSERT_EQ(static_cast<unsigned char>(dumptest::readFile(object)[EI_DATA]), c.encoding);
+        const std::string readelf = dumptest::hostCommand("readelf --debug-dump=info " + object);
+        const std::string dwarfdump =
+            dumptest::hostCommand("llvm-dwarfdump --debug-line " + object);
+        if (readelf.empty() || dwarfdump.empty())
+            GTEST_SKIP() << "no readelf or llvm-dwarfdump";
+
+        const Result r = dumptest::kvdump({object});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const char *name : {".rel.debug_info", ".rel.debug_line"})
+            EXPECT_NE(r.out.find(std::string("\nSection ") + name + "\n"), std::string::npos)
+                << name;
+        const std::vector<std::string> entries = readelfEntries(readelf);
+        ASSERT_GT(entries.size(), 20u);
+        EXPECT_EQ(listedEntries(r.out), entries);
+        // A special opcode that does not advance the address adds no row here (as after
+        // DW_LNE_set_address), so the rows listed are llvm-dwarfdump's with those left out:
+        // the same rows in the same order, every end of a sequence among them.
+        const std::vector<std::string> rows = dwarfdumpRows(dwarfdump);
+        const std::vector<std::string> listed = listedRows(r.out);
+        ASSERT_GT(listed.size(), 6u);
+        size_t at = 0;
+        for (const std::string &row : listed) {
+            while (at < rows.size() && rows[at] != row)
+                EXPECT_EQ(rows[at++].find(" end"), std::string::npos) << "end row left out";
+            ASSERT_LT(at, rows.size()) << "row " << row << " not in llvm-dwarfdump's order";
+            ++at;
+        }
+        EXPECT_EQ(at, rows.size());
+    }
 }
 
 } // namespace

@@ -200,6 +200,50 @@ TEST(LineTable, FullPathsOfFiles) {
     }
 }
 
+// Walking the rows gives those of the table, with files the program defines after the rows that
+// name them; a faulty program fails before the first row.
+TEST(LineTable, WalkGivesTheRowsWithoutKeepingThem) {
+    Bytes ops = set_address(0x100);
+    ops.u8(4).uleb(2).u8(1).u8(0x1A).u8(7).u8(1); // file 2, copy; special; basic block, copy
+    ops.u8(0).uleb(8).u8(3).str("late.c").uleb(0).uleb(0).uleb(0); // DW_LNE_define_file
+    ops.add(end_sequence());
+    auto file = line_unit("/d", {}, {{"a.c", 0}}, ops);
+    Dwarf_CU *cu = file->debug->cu_list;
+    auto text = [](Dwarf_Line &row) {
+        std::unique_ptr<char[]> path(row.srcfile());
+        return std::to_string(row.address) + " " + std::to_string(row.line) + " " + path.get() +
+               (row.end_sequence ? " end" : "") + (row.basic_block ? " bb" : "");
+    };
+    std::vector<std::string> walked;
+    cu->walk_lines([&](Dwarf_Line &row) { walked.push_back(text(row)); });
+    EXPECT_EQ(cu->lines, nullptr); // the rows were not kept
+    Dwarf_Filename_Tab *files = cu->srcfiles();
+    EXPECT_EQ(files->count, 2u);
+    std::vector<std::string> kept;
+    Dwarf_Line_Tab *lines = cu->get_lineinfo();
+    EXPECT_EQ(cu->srcfiles(), files); // the tables held stay valid when the rows are read
+    for (Dwarf_Line *row = lines->getnext(nullptr); row; row = lines->getnext(row))
+        kept.push_back(text(*row));
+    EXPECT_EQ(walked, kept);
+    EXPECT_EQ(walked, (std::vector<std::string>{"256 1 /d/late.c", "260 0 /d/late.c",
+                                                "260 0 /d/late.c bb", "260 0 /d/late.c end"}));
+    // The second walk of a read program adds no file again.
+    walked.clear();
+    cu->walk_lines([&](Dwarf_Line &row) { walked.push_back(text(row)); });
+    EXPECT_EQ(walked, kept);
+    EXPECT_EQ(cu->srcfiles()->count, 2u);
+
+    auto faulty = line_unit("/d", {}, {{"a.c", 0}}, set_address(0).u8(1).u8(0).uleb(1).u8(4));
+    int seen = 0;
+    try {
+        faulty->debug->cu_list->walk_lines([&seen](Dwarf_Line &) { ++seen; });
+        FAIL();
+    } catch (const Dwarf_Error_CU_Line &error) {
+        EXPECT_EQ(message(error), "Dwarf error - error in DW_EXTENDED_OPCODE instruction");
+    }
+    EXPECT_EQ(seen, 0);
+}
+
 TEST(LineTable, HeaderFaultsAndAbsence) {
     auto slack = line_unit("/d", {}, {{"a.c", 0}}, Bytes(), 1);
     try {

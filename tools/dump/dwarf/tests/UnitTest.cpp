@@ -162,6 +162,69 @@ TEST(Unit, ReleasedTreeIsReadAgainOnNextUse) {
     EXPECT_EQ(cu->off_cu_die(20)->parent, cu->first_die);
 }
 
+// Walking a unit gives the tree's DIEs in the tree's order with their depths, holding one DIE
+// at a time; a damaged unit fails before the first DIE is seen, as reading the tree would.
+TEST(Unit, WalkSeesTheTreeOneDieAtATime) {
+    Bytes abbrev = abbrevs({{1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}}},
+                            {2, TAG_BASE, true, {{DW_AT_name, DW_FORM_string}}},
+                            {3, TAG_BASE, false, {{DW_AT_name, DW_FORM_string}}}});
+    Bytes body;
+    body.uleb(1).str("u");
+    body.uleb(2).str("a").uleb(3).str("a1").uleb(2).str("a2").uleb(3).str("x").u8(0).u8(0);
+    body.uleb(3).str("b").uleb(2).str("c").u8(0).u8(0);
+    auto file = unit_file(unit(body), abbrev);
+    Dwarf_CU *cu = file->debug->cu_list;
+    EXPECT_STREQ(cu->top_die()->name(), "u");
+    std::vector<std::string> walked;
+    cu->walk_entries([&walked](Dwarf_Die *die, int depth) {
+        walked.push_back(std::to_string(depth) + ":" + std::to_string(die->offset) + ":" +
+                         die->name());
+    });
+    EXPECT_EQ(cu->first_die, nullptr); // no tree was built
+    std::vector<std::string> tree;
+    for (Dwarf_Die *die = cu->get_first_die(); die; die = die->next()) {
+        int depth = 0;
+        for (Dwarf_Die *up = die->parent; up; up = up->parent)
+            ++depth;
+        tree.push_back(std::to_string(depth) + ":" + std::to_string(die->offset) + ":" +
+                       die->name());
+    }
+    EXPECT_EQ(walked, tree);
+    EXPECT_EQ(walked.size(), 7u);
+    EXPECT_EQ(cu->top_die(), cu->first_die);
+
+    // A bad code after the first DIEs, and a sibling of the compile-unit DIE.
+    const struct {
+        Bytes body;
+        const char *text;
+    } damaged[] = {
+        {Bytes().uleb(1).str("u").uleb(3).str("b").uleb(9),
+         "no abbreviation for code in DIE found"},
+        {Bytes().uleb(1).str("u").u8(0).uleb(3).str("b"),
+         "DW_TAG_compile_unit DIE can't have siblings"},
+    };
+    for (const auto &c : damaged) {
+        auto broken = unit_file(unit(c.body), abbrev);
+        Dwarf_CU *unit = broken->debug->cu_list;
+        int seen = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                if (attempt == 0)
+                    unit->walk_entries([&seen](Dwarf_Die *, int) { ++seen; });
+                else
+                    unit->top_die();
+                ADD_FAILURE() << c.text;
+            } catch (const Dwarf_Error &error) {
+                EXPECT_EQ(message(error), std::string("Dwarf error - ") + c.text);
+            }
+        }
+        EXPECT_EQ(seen, 0);
+    }
+    auto empty = unit_file(unit(Bytes().u8(0)), minimal_abbrev());
+    EXPECT_THROW(empty->debug->cu_list->walk_entries([](Dwarf_Die *, int) {}), Dwarf_No_Entry);
+    EXPECT_THROW(empty->debug->cu_list->top_die(), Dwarf_No_Entry);
+}
+
 TEST(Unit, UnitEndClosesOpenChains) {
     // Other producers leave out the null entry after the compile-unit DIE's children.
     Bytes abbrev = abbrevs({{1, DW_TAG_compile_unit, true, {}}, {2, TAG_BASE, true, {}}});
