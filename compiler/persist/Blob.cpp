@@ -6,6 +6,7 @@
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,11 +26,19 @@ Blob::Blob(MMF::MemoryPool &pool) : pool_(pool), capacity_(kInitialCapacity) {
 Blob::Blob(Container &source, MMF::MemoryPool &pool) : pool_(pool) {
     uint32_t length = 0;
     source.readData(&length, 4);
-    // The store's own reads are bounded by its record; a length it cannot supply fails there.
-    data_ = static_cast<uint8_t *>(pool_.allocate(length == 0 ? 1 : length, false));
-    source.readData(data_, length);
-    capacity_ = length;
+    // The stored length is not trusted for the allocation: the bytes come in pieces, and the
+    // buffer grows only as far as the store really supplies them.
+    constexpr uint32_t piece = 1u << 20;
+    capacity_ = std::min(length, piece);
+    data_ = static_cast<uint8_t *>(pool_.allocate(capacity_ == 0 ? 1 : capacity_, false));
+    while (position_ < length) {
+        uint32_t n = std::min(length - position_, piece);
+        extend(n);
+        source.readData(data_ + position_, n);
+        position_ += n;
+    }
     length_ = length;
+    position_ = 0;
 }
 
 Blob::~Blob() { pool_.deallocate(data_); }

@@ -75,6 +75,8 @@ NodeRef semanticRef(Node *n) {
         return NodeRef::Count;
     case N_MEMBER:
         return NodeRef::Ident;
+    case 98: // QUAL_NAME: an object only where the node says its word points into a table
+        return n->state == NS_PTR_TO_TABLE ? NodeRef::Object : NodeRef::Plain;
     case 41:
     case 43:
     case 96:

@@ -6,6 +6,7 @@
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
@@ -162,8 +163,60 @@ void Loader::readNodeExtras(Node *n, RawNode &raw) {
     if (t == N_DATUM || t == N_AGGREGATE || t == 136) {
         uint32_t count = image_.getCount(4);
         for (uint32_t i = 0; i < count; ++i)
-            if (image_.getInt() != 0)
-                Blob::damaged("element descriptions are not kept");
+            raw.elements.push_back(readElement());
+    }
+}
+
+Loader::RawElement Loader::readElement() {
+    RawElement element;
+    if (!image_.getBool32())
+        return element;
+    auto *gts = new (AllocTTT) general_type_str();
+    uintptr_t *w = gts->words;
+    element.gts = gts;
+    w[0] = image_.getInt();
+    switch (w[0]) {
+    case CT_INTEGER:
+    case CT_REAL:
+        w[1] = reinterpret_cast<uintptr_t>(image_.getString());
+        break;
+    case CT_COMPLEX:
+        w[1] = reinterpret_cast<uintptr_t>(image_.getString());
+        w[2] = reinterpret_cast<uintptr_t>(image_.getString());
+        break;
+    case CT_POINTER:
+    case CT_REFERENCE:
+        w[1] = image_.getInt();
+        w[3] = reinterpret_cast<uintptr_t>(image_.getString());
+        if (w[1] == GT_BASE_OBJECT || w[1] == GT_BASE_STRING)
+            element.first = image_.getInt();
+        break;
+    case CT_PTRMEMB:
+        element.first = image_.getInt();
+        element.second = image_.getInt();
+        break;
+    case CT_NONE:
+    case CT_DEPENDENT:
+        break;
+    default:
+        Blob::damaged("an element description kind is out of range");
+    }
+    return element;
+}
+
+void Loader::resolveElement(Node *e, const RawElement &element) {
+    general_type_str *gts = element.gts;
+    e->semantic = gts;
+    if (gts == nullptr)
+        return;
+    uintptr_t *w = gts->words;
+    if ((w[0] == CT_POINTER || w[0] == CT_REFERENCE) && w[1] == GT_BASE_OBJECT)
+        w[2] = reinterpret_cast<uintptr_t>(getObject(element.first));
+    else if ((w[0] == CT_POINTER || w[0] == CT_REFERENCE) && w[1] == GT_BASE_STRING)
+        w[2] = reinterpret_cast<uintptr_t>(getNode(element.first));
+    else if (w[0] == CT_PTRMEMB) {
+        w[1] = reinterpret_cast<uintptr_t>(getObject(element.first));
+        w[2] = reinterpret_cast<uintptr_t>(getObject(element.second));
     }
 }
 
@@ -541,6 +594,15 @@ void Loader::resolveNodes() {
                 if (e == nullptr)
                     Blob::damaged("an argument list is longer than its node's");
                 e->reserve = getObject(a);
+                e = e->right;
+            }
+        }
+        if (!raw.elements.empty()) {
+            Node *e = n->right;
+            for (const RawElement &element : raw.elements) {
+                if (e == nullptr)
+                    Blob::damaged("an element list is longer than its node's");
+                resolveElement(e, element);
                 e = e->right;
             }
         }

@@ -37,6 +37,10 @@ public:
 private:
     template <class T> static T *at(const std::vector<T *> &v, uint32_t i, const char *what);
 
+    struct RawElement {
+        struct general_type_str *gts = nullptr;
+        uint32_t first = 0, second = 0;
+    };
     struct RawNode {
         uint32_t semantic = 0, reserve = 0, ntype = 0;
         uint32_t right = 0, left = 0, down = 0, up = 0;
@@ -47,6 +51,7 @@ private:
         bool hasRightObjects = false;
         std::vector<uint32_t> array, handlers;
         bool hasHandlers = false;
+        std::vector<RawElement> elements;
     };
     struct RawObject {
         uint32_t ident = 0, chain = 0, backRef = 0, hidden = 0;
@@ -65,6 +70,8 @@ private:
     void readNode(Node *n, RawNode &raw);
     void readNodeWord(Node *n, int which, uint32_t &rawWord);
     void readNodeExtras(Node *n, RawNode &raw);
+    RawElement readElement();
+    void resolveElement(Node *e, const RawElement &element);
     void readBlocks();
     void readObjects();
     void readObject(SmallObject *o, RawObject &raw);

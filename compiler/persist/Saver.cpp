@@ -7,6 +7,7 @@
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
@@ -16,6 +17,7 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include <cstring>
+#include <string>
 
 namespace QOR::IRI {
 
@@ -319,13 +321,54 @@ void Saver::writeNodeExtras(Node *n) {
             putInt(addObject(static_cast<SmallObject *>(h->reserve)));
     }
     if (t == N_DATUM || t == N_AGGREGATE || t == 136) {
-        // Element descriptions are not kept: each element reads back without one.
         uint32_t count = 0;
         for (Node *e = n->right; e != nullptr; e = e->right)
             ++count;
         putInt(count);
-        for (uint32_t i = 0; i < count; ++i)
-            putInt(0);
+        for (Node *e = n->right; e != nullptr; e = e->right)
+            writeElement(static_cast<general_type_str *>(e->semantic));
+    }
+    if (t == N_LAMBDA && n->semantic != nullptr)
+        throw OFILE::OFileErr("The tree image cannot hold a lambda description.");
+}
+
+// An initialiser element's description: its kind, then its texts and references by kind.
+void Saver::writeElement(const general_type_str *gts) {
+    if (gts == nullptr) {
+        putInt(0);
+        return;
+    }
+    const uintptr_t *w = gts->words;
+    putInt(1);
+    putInt(uint32_t(w[0]));
+    switch (w[0]) {
+    case CT_INTEGER:
+    case CT_REAL:
+        putString(reinterpret_cast<const char *>(w[1]));
+        break;
+    case CT_COMPLEX:
+        putString(reinterpret_cast<const char *>(w[1]));
+        putString(reinterpret_cast<const char *>(w[2]));
+        break;
+    case CT_POINTER:
+    case CT_REFERENCE:
+        putInt(uint32_t(w[1]));
+        putString(reinterpret_cast<const char *>(w[3]));
+        if (w[1] == GT_BASE_OBJECT)
+            putInt(addObject(reinterpret_cast<SmallObject *>(w[2])));
+        else if (w[1] == GT_BASE_STRING)
+            putInt(addNode(reinterpret_cast<Node *>(w[2])));
+        break;
+    case CT_PTRMEMB:
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[1])));
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[2])));
+        break;
+    case CT_NONE:
+    case CT_DEPENDENT:
+        break;
+    default:
+        throw OFILE::OFileErr("The tree image cannot hold an element description of kind " +
+                              std::to_string(w[0]) + ".");
     }
 }
 
@@ -409,10 +452,13 @@ bool plainValueType(TypeElem *type) {
 } // namespace
 
 void Saver::writeCValue(TypeElem *type, const char *value) {
-    if (value == nullptr || type == nullptr || !plainValueType(type)) {
+    if (value == nullptr || type == nullptr) {
         putInt(0);
         return;
     }
+    if (!plainValueType(type))
+        throw OFILE::OFileErr("The tree image cannot hold a constant value that refers to "
+                              "other parts of the tree.");
     int size = getCValueSize(type);
     putInt(uint32_t(size));
     putRaw(value, uint32_t(size));

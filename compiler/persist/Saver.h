@@ -20,6 +20,7 @@ struct SmallObject;
 struct BlockTables;
 struct XSYM;
 struct ClassRepresentation;
+struct general_type_str;
 class TypeElem;
 
 class Saver {
@@ -67,6 +68,7 @@ private:
     void writeNodeWord(Node *n, void *word, int which);
     void writeArgumentObjects(Node *n);
     void writeNodeExtras(Node *n);
+    void writeElement(const general_type_str *gts);
     void writeBlock(BlockTables *b);
     void writeObject(SmallObject *o);
     void writeObjectWord(SmallObject *o, int w);

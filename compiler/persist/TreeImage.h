@@ -49,6 +49,8 @@ public:
     uint32_t getInt();
     int32_t getSigned() { return static_cast<int32_t>(getInt()); }
     bool getBool();
+    // An int read as a truth value.
+    bool getBool32() { return getInt() != 0; }
     void getRaw(void *p, uint32_t n);
     void getX64(long long *value) { getRaw(value, 8); }
     // The zero-terminated text at the cursor, copied into the current tree's memory.

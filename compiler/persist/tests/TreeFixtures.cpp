@@ -6,6 +6,7 @@
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
@@ -227,6 +228,40 @@ void buildFixture(TTT &tree) {
     AddNode(literals, literal(N_BOOL, "true"));
     AddNode(literals, sized(N_STRING, "hi\n"));
     AddNode(literals, sized(N_CHARACTER, "x"));
+    // An aggregate initialiser whose elements carry their descriptions and objects.
+    Node *aggregate = CreateNode(N_AGGREGATE);
+    aggregate->state = NS_PTR_TO_TABLE;
+    aggregate->reserve = g;
+    CreateTripletTree(aggregate, literal(N_INTEGER, "1"), dataRef(g, intT),
+                      literal(N_INTEGER, "3"));
+    auto *number = new (AllocTTT) general_type_str();
+    number->words[0] = CT_INTEGER;
+    number->words[1] = reinterpret_cast<uintptr_t>(PutIdent("1"));
+    auto *address = new (AllocTTT) general_type_str();
+    address->words[0] = CT_POINTER;
+    address->words[1] = GT_BASE_OBJECT;
+    address->words[2] = reinterpret_cast<uintptr_t>(g);
+    address->words[3] = reinterpret_cast<uintptr_t>(PutIdent("4"));
+    auto *member = new (AllocTTT) general_type_str();
+    member->words[0] = CT_PTRMEMB;
+    member->words[1] = reinterpret_cast<uintptr_t>(s);
+    member->words[2] = reinterpret_cast<uintptr_t>(m);
+    aggregate->right->semantic = number;
+    aggregate->right->reserve = c;
+    aggregate->right->right->semantic = address;
+    aggregate->right->right->right->semantic = member;
+    aggregate->right->right->right->reserve = f;
+    AddNode(literals, aggregate);
+    // A qualified name that names its object, and one whose word is a plain value.
+    Node *named = CreateNode(N_QUAL_NAME);
+    named->state = NS_PTR_TO_TABLE;
+    named->semantic = g;
+    named->reserve = f;
+    AddNode(literals, named);
+    Node *plain = CreateNode(N_QUAL_NAME);
+    plain->state = NS_NOT_DEFINED;
+    plain->semantic = reinterpret_cast<void *>(uintptr_t(77));
+    AddNode(literals, plain);
     BindNodes(body, literals, 1);
 
     // Types of every tag, each held by a typedef.
@@ -357,6 +392,10 @@ private:
         same(x->number, y->number, at + " number");
         same(x->pos.line, y->pos.line, at + " line");
         if (x->tag == N_EMPTY) {
+            auto *gx = static_cast<general_type_str *>(x->semantic);
+            auto *gy = static_cast<general_type_str *>(y->semantic);
+            if (gx != nullptr || gy != nullptr)
+                same(printGTS(gx), printGTS(gy), at + " element description");
             if (x->reserve != nullptr || y->reserve != nullptr)
                 object(static_cast<SmallObject *>(x->reserve),
                        static_cast<SmallObject *>(y->reserve), at + ".reserve");

@@ -178,6 +178,12 @@ TEST(TreeImageDamage, CountPastTheEndAndIndexOutOfRangeFail) {
     EXPECT_THROW(load(kind), OFILE::OFileErr);
 }
 
+// A stored image length is not trusted for the allocation: the read fails at the store's end.
+TEST(TreeImageDamage, ALengthPastTheStoreFailsWithoutTakingIt) {
+    std::vector<uint8_t> bytes = {0xf0, 0xff, 0xff, 0xff, 1, 0, 0, 0};
+    EXPECT_THROW(MemoryContainer{bytes}, OFILE::OFileErr);
+}
+
 TEST(TreeImageDamage, ADescriptionOfAnotherVersionFails) {
     TTT empty;
     describeTypes(empty);
