@@ -212,17 +212,9 @@ void Module::scanBlock(IRI::BlockTables *block) {
             break;
         }
         case ObFun: {
-            if (pTO->isTemplate(o))
-                break;
             unsigned storage = pTO->getStorage(o);
-            if (storage != ST_NAMESPACE_DEFINITION && storage != ST_EXTERN)
-                break;
-            if (pTO->getObBackRef(o) != nullptr) {
-                addPublic(o, true);
-                scanBlock(pTO->getBlock(o));
-            } else {
-                addExtern(o, true);
-            }
+            if (storage == ST_NAMESPACE_DEFINITION || storage == ST_EXTERN)
+                scanFunction(o);
             break;
         }
         case ObClass:
@@ -260,14 +252,7 @@ void Module::scanClass(IRI::SmallObject *cls) {
             break;
         case ObFunMemb:
         case ObFunConv:
-            if (pTO->isTemplate(o))
-                break;
-            if (pTO->getObBackRef(o) != nullptr) {
-                addPublic(o, true);
-                scanBlock(pTO->getBlock(o));
-            } else {
-                addExtern(o, true);
-            }
+            scanFunction(o);
             break;
         case ObClass:
             if (!pTO->isTemplate(o))
@@ -276,6 +261,19 @@ void Module::scanClass(IRI::SmallObject *cls) {
         default:
             break;
         }
+    }
+}
+
+// A function that is no template: a definition is public and its own block is scanned; a
+// declaration is external.
+void Module::scanFunction(IRI::SmallObject *function) {
+    if (pTO->isTemplate(function))
+        return;
+    if (pTO->getObBackRef(function) != nullptr) {
+        addPublic(function, true);
+        scanBlock(pTO->getBlock(function));
+    } else {
+        addExtern(function, true);
     }
 }
 

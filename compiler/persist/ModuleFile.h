@@ -231,6 +231,7 @@ private:
     void fillTables();
     void scanBlock(IRI::BlockTables *block);
     void scanClass(IRI::SmallObject *cls);
+    void scanFunction(IRI::SmallObject *function);
     void addExtern(IRI::SmallObject *object, bool check);
     void addPublic(IRI::SmallObject *object, bool check);
 

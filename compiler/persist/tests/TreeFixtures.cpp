@@ -18,6 +18,7 @@
 #include "compiler/tree/TypeElem.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/TypesDescription.h"
+#include "compiler/tree/tests/TreeHarness.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -27,42 +28,7 @@
 
 namespace QOR::IRI::testing {
 
-void describeTypes(TTT &tree) {
-    static const char *const names[TPCODE_COUNT] = {"",
-                                                    "void",
-                                                    "char",
-                                                    "signed char",
-                                                    "unsigned char",
-                                                    "short",
-                                                    "unsigned short",
-                                                    "int",
-                                                    "unsigned int",
-                                                    "long",
-                                                    "unsigned long",
-                                                    "long long",
-                                                    "unsigned long long",
-                                                    "bool",
-                                                    "wchar_t",
-                                                    "char16_t",
-                                                    "char32_t",
-                                                    "float",
-                                                    "double",
-                                                    "long double",
-                                                    "__bit",
-                                                    "float _Complex",
-                                                    "double _Complex",
-                                                    "long double _Complex",
-                                                    "std::nullptr_t"};
-    static const int bytes[TPCODE_COUNT] = {0, 0, 1, 1, 1, 2, 2, 4, 4, 4,  4,  8, 8,
-                                            1, 4, 2, 4, 4, 8, 8, 1, 8, 16, 16, 4};
-    TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
-    for (int i = 0; i < TPCODE_COUNT; ++i)
-        entries[i] = {{bytes[i], bytes[i], 8 * bytes[i]}, const_cast<char *>(names[i])};
-    TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries,  TP_SCHAR, TP_INT, TP_USHORT,
-                                       TP_UINT,      TP_UCHAR, {4, 4},   {4, 4}, {4, 4},
-                                       {8, 4},       8,        {8, 4}};
-    tree.setTypesDescription(new TypesDescriptionImpl(&d), 0);
-}
+void describeTypes(TTT &tree) { describeKernel(tree); }
 
 namespace {
 
