@@ -1,6 +1,7 @@
 // Modules: a translation unit's tree with its public and external names and its tool labels,
 // as one persistent object of the module file.
 
+#include "compiler/persist/Factory.h"
 #include "compiler/persist/ModuleFile.h"
 
 #include "compiler/tree/BlockTables.h"
@@ -87,34 +88,26 @@ Module::~Module() {
         tree_.Destroy();
 }
 
-OFILE::OPersist *Module::New(OFILE::OIStream *stream) {
-    void *memory = OPersist::operator new(sizeof(Module));
-    try {
-        return ::new (memory) Module(stream);
-    } catch (...) {
-        OPersist::operator delete(memory, sizeof(Module));
-        throw;
-    }
-}
+OFILE::OPersist *Module::New(OFILE::OIStream *stream) { return construct<Module>(stream); }
 
 void Module::oAttach(OFILE::OFile *file, bool deep) {
     OPersist::oAttach(file, deep);
-    if (!deep)
-        return;
-    if (TTTPersist *tree = tree_.object(TTTPersist::classId))
-        tree->oAttach(file, deep);
-    for (ToolLabel *label : labels_)
-        label->oAttach(file, deep);
+    if (deep)
+        forParts(&OPersist::oAttach, file);
 }
 
 void Module::oDetach(OFILE::OFile *file, bool deep) {
     OPersist::oDetach(file, deep);
-    if (!deep)
-        return;
+    if (deep)
+        forParts(&OPersist::oDetach, file);
+}
+
+// A deep attach or detach of the persistent tree (loaded first) and of every label.
+void Module::forParts(void (OPersist::*operation)(OFILE::OFile *, bool), OFILE::OFile *file) {
     if (TTTPersist *tree = tree_.object(TTTPersist::classId))
-        tree->oDetach(file, deep);
+        (tree->*operation)(file, true);
     for (ToolLabel *label : labels_)
-        label->oDetach(file, deep);
+        (label->*operation)(file, true);
 }
 
 void Module::oSetPurgeable(bool flag, OFILE::OFile *file) {

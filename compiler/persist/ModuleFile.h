@@ -228,6 +228,7 @@ public:
     };
 
 private:
+    void forParts(void (OPersist::*operation)(OFILE::OFile *, bool), OFILE::OFile *file);
     void fillTables();
     void scanBlock(IRI::BlockTables *block);
     void scanClass(IRI::SmallObject *cls);

@@ -1,29 +1,12 @@
 // The persistent tree: its record carries the tree as one tree image, built once for a commit's
 // measuring and writing passes together.
 
+#include "compiler/persist/Factory.h"
 #include "compiler/persist/ModuleFile.h"
 
 #include "compiler/tree/TTT.h"
 
-#include <new>
-
 namespace QOR::TUF {
-
-namespace {
-
-// The factories allocate through OPersist's own operators and release through them when the
-// reading constructor throws.
-template <class T> OFILE::OPersist *construct(OFILE::OIStream *stream) {
-    void *memory = OFILE::OPersist::operator new(sizeof(T));
-    try {
-        return ::new (memory) T(stream);
-    } catch (...) {
-        OFILE::OPersist::operator delete(memory, sizeof(T));
-        throw;
-    }
-}
-
-} // namespace
 
 const OFILE::OMeta TTTPersist::_metaClass(TTTPersist::classId, TTTPersist::New, 1);
 const OFILE::OMeta TTTPersist::Container::_metaClass(TTTPersist::Container::classId,

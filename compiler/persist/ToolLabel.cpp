@@ -1,6 +1,7 @@
 // Tool labels: which tool, of which version, produced or processed a module, with what result
 // and when.
 
+#include "compiler/persist/Factory.h"
 #include "compiler/persist/ModuleFile.h"
 
 #include <clocale>
@@ -39,16 +40,7 @@ ToolLabel::ToolLabel(OFILE::OIStream *stream) : OPersist(stream) {
     createTime_ = stream->readLong();
 }
 
-OFILE::OPersist *ToolLabel::New(OFILE::OIStream *stream) {
-    // OPersist's own allocation and release, should the reading constructor throw.
-    void *memory = OPersist::operator new(sizeof(ToolLabel));
-    try {
-        return ::new (memory) ToolLabel(stream);
-    } catch (...) {
-        OPersist::operator delete(memory, sizeof(ToolLabel));
-        throw;
-    }
-}
+OFILE::OPersist *ToolLabel::New(OFILE::OIStream *stream) { return construct<ToolLabel>(stream); }
 
 void ToolLabel::oWrite(OFILE::OOStream *stream) const {
     OPersist::oWrite(stream);
