@@ -26,6 +26,44 @@ private:
     int *destroyed_;
 };
 
+// Kernel 0 of the tree described with C names and the sizes of a byte-addressed 32-bit machine.
+inline void describeKernel(TTT &tree) {
+    static const char *const names[TPCODE_COUNT] = {"",
+                                                    "void",
+                                                    "char",
+                                                    "signed char",
+                                                    "unsigned char",
+                                                    "short",
+                                                    "unsigned short",
+                                                    "int",
+                                                    "unsigned int",
+                                                    "long",
+                                                    "unsigned long",
+                                                    "long long",
+                                                    "unsigned long long",
+                                                    "bool",
+                                                    "wchar_t",
+                                                    "char16_t",
+                                                    "char32_t",
+                                                    "float",
+                                                    "double",
+                                                    "long double",
+                                                    "__bit",
+                                                    "float _Complex",
+                                                    "double _Complex",
+                                                    "long double _Complex",
+                                                    "std::nullptr_t"};
+    static const int bytes[TPCODE_COUNT] = {0, 0, 1, 1, 1, 2, 2, 4, 4, 4,  4,  8, 8,
+                                            1, 4, 2, 4, 4, 8, 8, 1, 8, 16, 16, 4};
+    TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
+    for (int i = 0; i < TPCODE_COUNT; ++i)
+        entries[i] = {{bytes[i], bytes[i], 8 * bytes[i]}, const_cast<char *>(names[i])};
+    TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries,  TP_SCHAR, TP_INT, TP_USHORT,
+                                       TP_UINT,      TP_UCHAR, {4, 4},   {4, 4}, {4, 4},
+                                       {8, 4},       8,        {8, 4}};
+    tree.setTypesDescription(new TypesDescriptionImpl(&d), 0);
+}
+
 class TreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,42 +81,7 @@ protected:
     TypeElem *fundamental(TPCODE code) { return tree().getFundamentalTypes()[code]; }
 
     // Kernel 0 described with C names and the sizes of a byte-addressed 32-bit machine.
-    void describeTypes() {
-        static const char *const names[TPCODE_COUNT] = {"",
-                                                        "void",
-                                                        "char",
-                                                        "signed char",
-                                                        "unsigned char",
-                                                        "short",
-                                                        "unsigned short",
-                                                        "int",
-                                                        "unsigned int",
-                                                        "long",
-                                                        "unsigned long",
-                                                        "long long",
-                                                        "unsigned long long",
-                                                        "bool",
-                                                        "wchar_t",
-                                                        "char16_t",
-                                                        "char32_t",
-                                                        "float",
-                                                        "double",
-                                                        "long double",
-                                                        "__bit",
-                                                        "float _Complex",
-                                                        "double _Complex",
-                                                        "long double _Complex",
-                                                        "std::nullptr_t"};
-        static const int bytes[TPCODE_COUNT] = {0, 0, 1, 1, 1, 2, 2, 4, 4, 4,  4,  8, 8,
-                                                1, 4, 2, 4, 4, 8, 8, 1, 8, 16, 16, 4};
-        TypesDescriptionImpl::FundamentalEntry entries[TPCODE_COUNT];
-        for (int i = 0; i < TPCODE_COUNT; ++i)
-            entries[i] = {{bytes[i], bytes[i], 8 * bytes[i]}, const_cast<char *>(names[i])};
-        TypesDescriptionImpl::DataHolder d{TPCODE_COUNT, entries,  TP_SCHAR, TP_INT, TP_USHORT,
-                                           TP_UINT,      TP_UCHAR, {4, 4},   {4, 4}, {4, 4},
-                                           {8, 4},       8,        {8, 4}};
-        tree().setTypesDescription(new TypesDescriptionImpl(&d), 0);
-    }
+    void describeTypes() { describeKernel(tree()); }
 
     // A zero-filled object of the kind in tree memory, as a block's reservation makes one.
     static SmallObject *makeObject(ObModeE kind) {

@@ -1,0 +1,47 @@
+// What the tree image writes for each word that may hold a reference: the kind of the semantic
+// and reserve words of every node, and of every attribute word of every object kind. The writer
+// numbers, writes and the reader resolves by these same answers, and the object word kinds come
+// from the tree's own attribute layout.
+#pragma once
+
+#include "compiler/tree/Node.h"
+#include "compiler/tree/Object.h"
+
+namespace QOR::IRI {
+
+// How a node's semantic or reserve word is written.
+enum class NodeRef : uint8_t {
+    Plain,  // the low 32 bits as they stand
+    Node,   // node index
+    Object, // object index
+    Type,   // type index
+    Block,  // block index
+    Ident,  // identifier index
+    Count,  // INDR-PTR->: the entry count of its zero-terminated object array
+    Text,   // a literal's zero-terminated text
+    Sized,  // a literal record: length word and bytes
+};
+
+NodeRef semanticRef(Node *n);
+NodeRef reserveRef(Node *n);
+
+// How an attribute word of an object is written.
+enum class WordKind : uint8_t {
+    Plain,    // the low 32 bits; read back sign-extended
+    Object,   // object index
+    Node,     // node index
+    Type,     // type index
+    Block,    // block index
+    Int64,    // pointer to a 64-bit constant, or null: bool present, 8 bytes
+    NotKept,  // written as 0, read as null
+    Text,     // pointer to a zero-terminated text: string
+    Property, // PropertyInfo pointer, or null
+    CValue,   // the constant value of the object's own type
+    NameWord, // a function's external-name word: kept only while it holds the nesting pair
+};
+
+WordKind wordKind(ObModeE kind, int word);
+// The kind whose layout an object of this kind uses (the rejected functions use their origins').
+ObModeE layoutKind(ObModeE kind);
+
+} // namespace QOR::IRI

@@ -1,0 +1,700 @@
+// The tree image reader: sections, record readers and the resolution of indexes.
+
+#include "compiler/persist/Loader.h"
+
+#include "compiler/persist/ImageLayout.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/Overriders.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TTTContainers.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <new>
+
+namespace QOR::IRI {
+
+template <class T> T *Loader::at(const std::vector<T *> &v, uint32_t i, const char *what) {
+    if (i == 0)
+        return nullptr;
+    if (i > v.size()) {
+        std::string text = std::string("a ") + what + " index out of range";
+        Blob::damaged(text.c_str());
+    }
+    return v[i - 1];
+}
+
+void Loader::load(TTT *tree) {
+    LockCurrentTTT lock(tree);
+    tree_ = tree;
+    tree->setDialect(image_.getSigned());
+    tree->setCompatibilityLevel(image_.getSigned());
+    readFiles();
+    readNodes();
+    readBlocks();
+    readObjects();
+    readIdents();
+    readTypes();
+    readClassRelations();
+    if (image_.getCount(8) != 0)
+        Blob::damaged("temporary constant values are not kept");
+    resolveNodes();
+    resolveBlocks();
+    resolveObjects();
+    tree->setRootBlock(getBlock(rootBlock_));
+    tree->setRoot(getNode(rootNode_));
+    if (Container::createVTable)
+        for (SmallObject *o : objects_)
+            if (o->kind == ObClass && !isInTemplate(o) && IRI::getBlock(o) != nullptr &&
+                GiveRepr(o, nullptr) != nullptr)
+                add_overriders(o);
+}
+
+void Loader::readFiles() {
+    uint32_t n = image_.getCount(5);
+    for (uint32_t i = 0; i < n; ++i) {
+        image_.getInt();
+        addFileName(image_.getString());
+    }
+}
+
+void Loader::readNodes() {
+    uint32_t n = image_.getCount(16);
+    rootNode_ = image_.getInt();
+    nodes_.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        nodes_.push_back(new (tree_->createNode()) Node(N_EMPTY));
+    rawNodes_.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        readNode(nodes_[i], rawNodes_[i]);
+    if (rootNode_ > n)
+        Blob::damaged("the root node index is out of range");
+}
+
+void Loader::readNode(Node *n, RawNode &raw) {
+    uint32_t kind = image_.getInt();
+    if ((kind & 0xffff) >= NODE_TAG_COUNT)
+        Blob::damaged("a node kind is out of range");
+    n->tag = NodeTag(kind & 0xffff);
+    n->exType = int16_t(kind >> 16);
+    if (n->tag == N_EMPTY) {
+        raw.right = image_.getInt();
+        raw.left = image_.getInt();
+        raw.down = image_.getInt();
+        n->number = image_.getSigned();
+        n->pos.file = image_.getSigned();
+        n->pos.line = image_.getSigned();
+        n->pos.col = image_.getSigned();
+        return;
+    }
+    n->state = image_.getSigned();
+    n->pos.file = image_.getSigned();
+    n->pos.line = image_.getSigned();
+    n->pos.col = image_.getSigned();
+    n->number = image_.getSigned();
+    raw.semantic = image_.getInt();
+    raw.reserve = image_.getInt();
+    // Plain words go in at once; the tags whose extras depend on the reserve word need it.
+    if (reserveRef(n) == NodeRef::Plain)
+        n->reserve = reinterpret_cast<void *>(intptr_t(int32_t(raw.reserve)));
+    raw.ntype = image_.getInt();
+    uint32_t category = image_.getInt();
+    n->lValue = (category & 1) != 0;
+    n->xValue = (category & 256) != 0;
+    raw.right = image_.getInt();
+    raw.left = image_.getInt();
+    raw.down = image_.getInt();
+    raw.up = image_.getInt();
+    int t = n->tag;
+    if (t == N_DATUM || t == N_FUN_CALL || t == N_TYPE_CONV || t == N_AGGREGATE || t == 105 ||
+        t == 121) {
+        uint32_t count = image_.getCount(4);
+        raw.hasArguments = true;
+        for (uint32_t i = 0; i < count; ++i)
+            raw.arguments.push_back(image_.getInt());
+    }
+    readNodeExtras(n, raw);
+}
+
+void Loader::readNodeExtras(Node *n, RawNode &raw) {
+    int t = n->tag;
+    NodeRef sem = semanticRef(n);
+    if (sem == NodeRef::Sized)
+        n->semantic = image_.getSizedString();
+    else if (sem == NodeRef::Text)
+        n->semantic = image_.getString();
+    if (t == N_TYPE_CONV || (t >= 102 && t <= 105)) {
+        n->reserve = nullptr;
+        if (image_.getBool()) {
+            auto *conv = new (AllocTTT) Conv();
+            conv->status = ConvStatus(image_.getInt());
+            conv->kind = uint8_t(image_.getInt());
+            raw.convFunction = image_.getInt();
+            raw.convType = image_.getInt();
+            n->reserve = conv;
+        }
+    }
+    bool newForm =
+        (t == N_NEW || t == N_GLOBAL_NEW || t == 119 || t == 120) && n->state != NS_PASS1_DONE;
+    if ((t >= N_DELETE && t <= N_GLOBAL_DELETE_ARRAY) || newForm) {
+        raw.hasRightObjects = true;
+        raw.rightSemantic = image_.getInt();
+        raw.rightReserve = image_.getInt();
+    }
+    if (t == N_INDR_PTR) {
+        uint32_t count = image_.getCount(4);
+        for (uint32_t i = 0; i < count; ++i)
+            raw.array.push_back(image_.getInt());
+    }
+    if (t == N_TRY || t == N_INDR_PTR) {
+        n->isTryBody = image_.getBool();
+        uint32_t count = image_.getCount(4);
+        raw.hasHandlers = true;
+        for (uint32_t i = 0; i < count; ++i)
+            raw.handlers.push_back(image_.getInt());
+    }
+    if (t == N_DATUM || t == N_AGGREGATE || t == 136) {
+        uint32_t count = image_.getCount(4);
+        for (uint32_t i = 0; i < count; ++i)
+            raw.elements.push_back(readElement());
+    }
+}
+
+Loader::RawElement Loader::readElement() {
+    RawElement element;
+    if (!image_.getBool32())
+        return element;
+    auto *gts = new (AllocTTT) general_type_str();
+    uintptr_t *w = gts->words;
+    element.gts = gts;
+    w[0] = image_.getInt();
+    switch (w[0]) {
+    case CT_INTEGER:
+    case CT_REAL:
+        w[1] = reinterpret_cast<uintptr_t>(image_.getString());
+        break;
+    case CT_COMPLEX:
+        w[1] = reinterpret_cast<uintptr_t>(image_.getString());
+        w[2] = reinterpret_cast<uintptr_t>(image_.getString());
+        break;
+    case CT_POINTER:
+    case CT_REFERENCE:
+        w[1] = image_.getInt();
+        w[3] = reinterpret_cast<uintptr_t>(image_.getString());
+        if (w[1] == GT_BASE_OBJECT || w[1] == GT_BASE_STRING)
+            element.first = image_.getInt();
+        break;
+    case CT_PTRMEMB:
+        element.first = image_.getInt();
+        element.second = image_.getInt();
+        break;
+    case CT_NONE:
+    case CT_DEPENDENT:
+        break;
+    default:
+        Blob::damaged("an element description kind is out of range");
+    }
+    return element;
+}
+
+void Loader::resolveElement(Node *e, const RawElement &element) {
+    general_type_str *gts = element.gts;
+    e->semantic = gts;
+    if (gts == nullptr)
+        return;
+    uintptr_t *w = gts->words;
+    if ((w[0] == CT_POINTER || w[0] == CT_REFERENCE) && w[1] == GT_BASE_OBJECT)
+        w[2] = reinterpret_cast<uintptr_t>(getObject(element.first));
+    else if ((w[0] == CT_POINTER || w[0] == CT_REFERENCE) && w[1] == GT_BASE_STRING)
+        w[2] = reinterpret_cast<uintptr_t>(getNode(element.first));
+    else if (w[0] == CT_PTRMEMB) {
+        w[1] = reinterpret_cast<uintptr_t>(getObject(element.first));
+        w[2] = reinterpret_cast<uintptr_t>(getObject(element.second));
+    }
+}
+
+void Loader::readBlocks() {
+    uint32_t n = image_.getCount(12);
+    rootBlock_ = image_.getInt();
+    if (rootBlock_ > n)
+        Blob::damaged("the root block index is out of range");
+    rawBlocks_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        BlockTables *b = CreateBlockTables(nullptr, false);
+        blocks_.push_back(b);
+        rawBlocks_[i].owner = image_.getInt();
+        SetUnique(b, image_.getSigned());
+        uint32_t count = image_.getCount(4);
+        for (uint32_t k = 0; k < count; ++k)
+            rawBlocks_[i].objects.push_back(image_.getInt());
+    }
+}
+
+void Loader::readObjects() {
+    uint32_t n = image_.getCount(20 + 4 * ATTRIBUTE_WORDS);
+    objects_.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        objects_.push_back(static_cast<SmallObject *>(place_forever(sizeof(SmallObject))));
+    rawObjects_.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        readObject(objects_[i], rawObjects_[i]);
+    uint32_t layouts = image_.getCount(1);
+    for (uint32_t i = 0; i < layouts; ++i)
+        readClassLayout(nullptr);
+}
+
+void Loader::readObject(SmallObject *o, RawObject &raw) {
+    uint32_t kind = image_.getInt();
+    if (kind >= OB_MODE_COUNT)
+        Blob::damaged("an object kind is out of range");
+    o->kind = ObModeE(kind);
+    raw.ident = image_.getInt();
+    raw.chain = image_.getInt();
+    raw.backRef = image_.getInt();
+    raw.hidden = image_.getInt();
+    for (int w = 0; w < ATTRIBUTE_WORDS; ++w) {
+        AttrWord &word = o->words[w];
+        switch (wordKind(o->kind, w)) {
+        case WordKind::Plain:
+            word = AttrWord(intptr_t(image_.getSigned()));
+            break;
+        case WordKind::NotKept:
+            image_.getInt();
+            break;
+        case WordKind::Object:
+        case WordKind::Node:
+        case WordKind::Type:
+        case WordKind::Block:
+            raw.words[w] = image_.getInt();
+            break;
+        case WordKind::Int64:
+            if (image_.getBool()) {
+                long long value;
+                image_.getX64(&value);
+                word = reinterpret_cast<AttrWord>(PlaceForeverX64(&value));
+            }
+            break;
+        case WordKind::Text:
+            word = reinterpret_cast<AttrWord>(image_.getString());
+            break;
+        case WordKind::Property:
+            if (image_.getBool()) {
+                auto *p = new (AllocTTT) PropertyInfo();
+                uint32_t b = image_.getInt();
+                p->flags = uint8_t(((b >> 5) & 1) | (b & 16) | ((b >> 2) & 2) | (b & 4) |
+                                   ((b << 2) & 8) | ((b << 5) & 32));
+                for (uint32_t &node : raw.propertyNodes[w])
+                    node = image_.getInt();
+                long long v;
+                image_.getX64(&v);
+                p->values[1] = v;
+                image_.getX64(&v);
+                p->values[0] = v;
+                word = reinterpret_cast<AttrWord>(p);
+            }
+            break;
+        case WordKind::CValue: {
+            uint32_t size = image_.getCount(1);
+            if (size != 0) {
+                auto *value = static_cast<char *>(place_forever(size));
+                image_.getRaw(value, size);
+                word = reinterpret_cast<AttrWord>(value);
+            }
+            break;
+        }
+        case WordKind::NameWord: {
+            uint32_t low = image_.getInt();
+            if (image_.getBool())
+                word = PAIR_WORD_TAG | low;
+            break;
+        }
+        }
+    }
+    ObModeE k = layoutKind(o->kind);
+    if (k == ObFun) {
+        ALLOCE(o, ObFun);
+        uint32_t first = image_.getInt();
+        o->ext[0] = first;
+        unsigned spec = first & 7;
+        if (spec == 1 || spec == 2 || spec == 4)
+            raw.specId = image_.getInt();
+        raw.usingId = image_.getInt();
+    }
+    if (k == ObVar || k == ObVarMemb || k == ObFun || k == ObFunMemb || k == ObFunConv)
+        image_.getBool();
+    if (o->kind == ObClass) {
+        uint32_t count = image_.getCount(4);
+        for (uint32_t i = 0; i < count; ++i)
+            raw.friends.push_back(image_.getInt());
+    }
+}
+
+void Loader::readClassLayout(SmallObject *) {
+    if (!image_.getBool()) {
+        layouts_.push_back(nullptr);
+        return;
+    }
+    auto *r = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+    new (r) ClassRepresentation();
+    r->prvalueCopyCtor = getObject(image_.getInt());
+    r->innerSize = image_.getSigned();
+    uint32_t conversions = image_.getCount(4);
+    if (conversions != 0) {
+        r->conversions = static_cast<SmallObject **>(
+            place_forever(unsigned((conversions + 1) * sizeof(SmallObject *))));
+        for (uint32_t i = 0; i < conversions; ++i)
+            r->conversions[i] = getObject(image_.getInt());
+    }
+    for (BaseClassEntry **chain : {&r->virtualBases, &r->directBases}) {
+        uint32_t count = image_.getCount(32);
+        BaseClassEntry **link = chain;
+        for (uint32_t i = 0; i < count; ++i) {
+            auto *e = static_cast<BaseClassEntry *>(place_forever(sizeof(BaseClassEntry)));
+            e->base = getObject(image_.getInt());
+            for (AttrWord &w : e->words)
+                w = AttrWord(intptr_t(image_.getSigned()));
+            *link = e;
+            link = &e->next;
+        }
+    }
+    if (image_.getBool()) {
+        auto *vt = new (AllocTTT) ClassVirtualTable();
+        vt->first = image_.getSigned();
+        vt->second = image_.getSigned();
+        uint32_t count = image_.getCount(8);
+        for (uint32_t i = 0; i < count; ++i) {
+            SmallObject *introducer = getObject(image_.getInt());
+            SmallObject *overrider = getObject(image_.getInt());
+            vt->slots.push_back({introducer, overrider});
+        }
+        r->virtualTable = vt;
+    }
+    layouts_.push_back(r);
+}
+
+void Loader::readIdents() {
+    uint32_t n = image_.getCount(1);
+    for (uint32_t i = 0; i < n; ++i) {
+        char *text = image_.getString();
+        XSYM *x = find_in_hash(text, false);
+        if (x == nullptr)
+            Blob::damaged("an identifier is empty");
+        idents_.push_back(x);
+    }
+}
+
+void Loader::readTypes() {
+    uint32_t n = image_.getCount(8);
+    for (uint32_t i = 0; i < n; ++i)
+        types_.push_back(readType());
+}
+
+TypeElem *Loader::readType() {
+    uint32_t tag = image_.getInt();
+    switch (tag) {
+    case TT_FUND: {
+        uint32_t code = image_.getInt();
+        if (code >= TPCODE_COUNT)
+            Blob::damaged("a fundamental type code is out of range");
+        return getFundamentalType(TPCODE(code));
+    }
+    case TT_MODF: {
+        uint32_t quals = image_.getInt();
+        return addQuals(getType(image_.getInt()), quals);
+    }
+    case TT_POINTER:
+        return addPtr(getType(image_.getInt()));
+    case TT_REFERENCE:
+        return addRef(getType(image_.getInt()));
+    case TT_RREFERENCE:
+        return addRRef(getType(image_.getInt()));
+    case TT_ENFOLDING:
+        return addPack(getType(image_.getInt()), 0);
+    case TT_CLOSURE:
+        return addClos(getType(image_.getInt()));
+    case TT_ARRAY: {
+        bool vla = image_.getInt() != 0;
+        uint32_t size = image_.getInt();
+        TypeElem *next = getType(image_.getInt());
+        return vla ? addArray(next, getNode(size)) : addArray(next, int(size));
+    }
+    case TT_ENUM: {
+        uint32_t hash = image_.getInt();
+        return createEnumType(getObject(image_.getInt()), int(hash));
+    }
+    case TT_CLASS: {
+        uint32_t hash = image_.getInt();
+        return createClassType(getObject(image_.getInt()), int(hash));
+    }
+    case TT_FUNC: {
+        TypeElem *ret = getType(image_.getInt());
+        uint32_t v[7];
+        for (uint32_t &x : v)
+            x = image_.getInt();
+        uint32_t count = v[6];
+        if (count > (image_.length() - image_.position()) / 8)
+            Blob::damaged("a count runs past the end");
+        Btype *pars =
+            count != 0 ? static_cast<Btype *>(place_forever(count * sizeof(Btype))) : nullptr;
+        Node **defaults = nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            pars[i] = Btype(getType(image_.getInt()));
+            if (Node *d = getNode(image_.getInt())) {
+                if (defaults == nullptr)
+                    defaults = static_cast<Node **>(place_forever(count * sizeof(Node *)));
+                defaults[i] = d;
+            }
+        }
+        return addFunType(int(count), ret, pars, defaults, v[0] != 0, v[1] != 0, v[2] != 0,
+                          Linkage(v[3]), v[4], RefQualE(v[5]), nullptr);
+    }
+    case TT_PTRMEMB: {
+        TypeElem *cls = getType(image_.getInt());
+        TypeElem *next = getType(image_.getInt());
+        return addPtrMemb(next, cls, nullptr);
+    }
+    case TT_ARRAY_NEW: {
+        Node *dim = getNode(image_.getInt());
+        return addArrayNewType(getType(image_.getInt()), dim);
+    }
+    case TT_ARRAY_PRE: {
+        TypeElem *next = getType(image_.getInt());
+        Node *bound = getNode(image_.getInt());
+        return addArrayPreType(next, bound, getType(image_.getInt()));
+    }
+    case TT_TEMPL_PAR:
+        return getTypeType(getObject(image_.getInt()));
+    case TT_AUTO:
+        return getAutoType(getObject(image_.getInt()));
+    case TT_NODE:
+        return getNodeType(getNode(image_.getInt()));
+    case TT_QUAL:
+        return getQualType(getNode(image_.getInt()));
+    case TT_INST:
+    case TT_INST_ID: {
+        uint32_t count = image_.getCount(4);
+        auto **args =
+            static_cast<TypeElem **>(place_forever(unsigned((count + 1) * sizeof(TypeElem *))));
+        for (uint32_t i = 0; i < count; ++i)
+            args[i] = getType(image_.getInt());
+        uint32_t last = image_.getInt();
+        return tag == TT_INST ? getInstType(getObject(last), int(count), args)
+                              : getInstIdType(getIdent(last), int(count), args);
+    }
+    case TT_DECLTYPE: {
+        Node *node = getNode(image_.getInt());
+        return getDecltypeType(node, getType(image_.getInt()));
+    }
+    case TT_MEMSPEC: {
+        TypeElem *next = getType(image_.getInt());
+        return getMemSpecType(next, MemSpec(image_.getInt()));
+    }
+    case TT_ENFOLDING_SHIFT: {
+        int shift = image_.getSigned();
+        return addPackShift(getType(image_.getInt()), shift);
+    }
+    case TT_ENFOLDING_ELEM: {
+        int index = image_.getSigned();
+        return getPackElemType(getObject(image_.getInt()), index);
+    }
+    default:
+        Blob::damaged("a type tag is out of range");
+    }
+}
+
+void Loader::readClassRelations() {
+    uint32_t n = image_.getCount(44);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto *e = new (AllocTTT) BDHashElem();
+        e->base = getBlock(image_.getInt());
+        e->derived = getBlock(image_.getInt());
+        for (int32_t *v : {&e->hash, &e->staticOffset, &e->vtOffset, &e->valueOffset,
+                           &e->nonVirtualOffset, &e->vbPtrOffset, &e->publicAccess})
+            *v = image_.getSigned();
+        image_.getRaw(e->unambiguity, 4);
+        e->vbPtrOwner = getObject(image_.getInt());
+        // Entering the record resets two offsets and its hash; the offsets are the image's.
+        int32_t valueOffset = e->valueOffset;
+        int32_t vbPtrOffset = e->vbPtrOffset;
+        add_base_derived(e);
+        e->valueOffset = valueOffset;
+        e->vbPtrOffset = vbPtrOffset;
+    }
+}
+
+void Loader::resolveNodeWord(Node *n, int which, uint32_t rawWord) {
+    void *&word = which == 0 ? n->semantic : n->reserve;
+    switch (which == 0 ? semanticRef(n) : reserveRef(n)) {
+    case NodeRef::Plain:
+        word = reinterpret_cast<void *>(intptr_t(int32_t(rawWord)));
+        break;
+    case NodeRef::Node:
+        word = getNode(rawWord);
+        break;
+    case NodeRef::Object:
+        word = getObject(rawWord);
+        break;
+    case NodeRef::Type:
+        word = getType(rawWord);
+        break;
+    case NodeRef::Block:
+        word = getBlock(rawWord);
+        break;
+    case NodeRef::Ident:
+        word = getIdent(rawWord);
+        break;
+    case NodeRef::Count:
+    case NodeRef::Text:
+    case NodeRef::Sized:
+        break; // read with the extras
+    }
+}
+
+void Loader::resolveNodes() {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        Node *n = nodes_[i];
+        const RawNode &raw = rawNodes_[i];
+        n->right = getNode(raw.right);
+        n->left = getNode(raw.left);
+        n->down = getNode(raw.down);
+        n->up = getNode(raw.up);
+        n->ntype = getType(raw.ntype);
+    }
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        Node *n = nodes_[i];
+        RawNode &raw = rawNodes_[i];
+        if (n->tag == N_EMPTY)
+            continue;
+        int t = n->tag;
+        resolveNodeWord(n, 0, raw.semantic);
+        bool conversion = t == N_TYPE_CONV || (t >= 102 && t <= 105);
+        if (!conversion)
+            resolveNodeWord(n, 1, raw.reserve);
+        else if (auto *conv = static_cast<Conv *>(n->reserve)) {
+            conv->function = getObject(raw.convFunction);
+            conv->type = getType(raw.convType);
+        }
+        if (raw.hasArguments && !raw.arguments.empty()) {
+            Node *l =
+                t == N_FUN_CALL ? (n->right != nullptr ? n->right->right : nullptr) : n->right;
+            if (l == nullptr || l->down == nullptr)
+                Blob::damaged("a node without arguments has argument objects");
+            bool list = l->down->tag == N_LIST || t == N_AGGREGATE;
+            Node *e = l->down->tag == N_LIST ? l->down->right : l;
+            if (!list && raw.arguments.size() != 1)
+                Blob::damaged("a single argument has several objects");
+            for (uint32_t a : raw.arguments) {
+                if (e == nullptr)
+                    Blob::damaged("an argument list is longer than its node's");
+                e->reserve = getObject(a);
+                e = e->right;
+            }
+        }
+        if (!raw.elements.empty()) {
+            Node *e = n->right;
+            for (const RawElement &element : raw.elements) {
+                if (e == nullptr)
+                    Blob::damaged("an element list is longer than its node's");
+                resolveElement(e, element);
+                e = e->right;
+            }
+        }
+        if (raw.hasRightObjects && n->right != nullptr) {
+            n->right->semantic = getObject(raw.rightSemantic);
+            n->right->reserve = getObject(raw.rightReserve);
+        }
+        if (t == N_INDR_PTR) {
+            auto **array = static_cast<SmallObject **>(
+                place_forever(unsigned((raw.array.size() + 1) * sizeof(SmallObject *))));
+            for (size_t k = 0; k < raw.array.size(); ++k)
+                array[k] = getObject(raw.array[k]);
+            n->semantic = raw.array.empty() ? nullptr : array;
+        }
+        if (raw.hasHandlers && !raw.handlers.empty()) {
+            Node *list =
+                n->right != nullptr && n->right->right != nullptr ? n->right->right->down : nullptr;
+            Node *h = list != nullptr ? list->right : nullptr;
+            for (uint32_t handler : raw.handlers) {
+                if (h == nullptr)
+                    Blob::damaged("a handler list is longer than its node's");
+                h->reserve = getObject(handler);
+                h = h->right;
+            }
+        }
+    }
+}
+
+void Loader::resolveBlocks() {
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        BlockTables *b = blocks_[i];
+        StoreOwner(b, getObject(rawBlocks_[i].owner));
+        for (uint32_t o : rawBlocks_[i].objects)
+            *intExtendObjectTable(b) = getObject(o);
+    }
+}
+
+void Loader::resolveObjects() {
+    size_t layout = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SmallObject *o = objects_[i];
+        const RawObject &raw = rawObjects_[i];
+        o->ident = getIdent(raw.ident);
+        o->hashChain = getObject(raw.chain);
+        o->backRef = getNode(raw.backRef);
+        o->hidden = getObject(raw.hidden);
+        for (int w = 0; w < ATTRIBUTE_WORDS; ++w) {
+            AttrWord &word = o->words[w];
+            switch (wordKind(o->kind, w)) {
+            case WordKind::Object:
+                word = reinterpret_cast<AttrWord>(getObject(raw.words[w]));
+                break;
+            case WordKind::Node:
+                word = reinterpret_cast<AttrWord>(getNode(raw.words[w]));
+                break;
+            case WordKind::Type:
+                word = reinterpret_cast<AttrWord>(getType(raw.words[w]));
+                break;
+            case WordKind::Block:
+                word = reinterpret_cast<AttrWord>(getBlock(raw.words[w]));
+                break;
+            case WordKind::Property:
+                if (auto *p = reinterpret_cast<PropertyInfo *>(word))
+                    for (int k = 0; k < 3; ++k)
+                        p->nodes[k] = getNode(raw.propertyNodes[w][k]);
+                break;
+            default:
+                break;
+            }
+        }
+        if (o->ext != nullptr) {
+            o->ext[1] = reinterpret_cast<AttrWord>(getIdent(raw.specId));
+            o->ext[2] = reinterpret_cast<AttrWord>(getIdent(raw.usingId));
+        }
+        if (!raw.friends.empty()) {
+            auto *table = static_cast<AttrWord *>(
+                place_forever(unsigned((raw.friends.size() + 1) * sizeof(AttrWord))));
+            table[0] = AttrWord(intptr_t(raw.friends.size()) - 1);
+            for (size_t k = 0; k < raw.friends.size(); ++k)
+                table[k + 1] = reinterpret_cast<AttrWord>(getObject(raw.friends[k]));
+            o->words[4] = reinterpret_cast<AttrWord>(table);
+        }
+    }
+    for (SmallObject *o : objects_) {
+        if (o->kind != ObClass || getForward(o))
+            continue;
+        if (layout >= layouts_.size())
+            Blob::damaged("a class has no layout record");
+        ClassRepresentation *r = layouts_[layout++];
+        if (IRI::getBlock(o) != nullptr)
+            SetRepr(o, r);
+    }
+}
+
+} // namespace QOR::IRI

@@ -1,0 +1,102 @@
+// The tree image reader: rebuilds a tree from the sections the writer wrote. Nodes, blocks and
+// objects are made as their records are read, with their references kept as indexes beside
+// them; types are rebuilt at once through the tree's own type builders, since each refers only
+// to types before it; then every index becomes a pointer. Every index is checked against its
+// section.
+#pragma once
+
+#include "compiler/persist/TreeImage.h"
+
+#include <array>
+#include <vector>
+
+namespace QOR::IRI {
+
+struct Node;
+struct SmallObject;
+struct BlockTables;
+struct XSYM;
+struct ClassRepresentation;
+class TypeElem;
+
+class Loader {
+public:
+    explicit Loader(Blob &image) : image_(image) {}
+    Loader(const Loader &) = delete;
+    Loader &operator=(const Loader &) = delete;
+
+    void load(TTT *tree);
+
+    // The entity of index i of its section, null for 0; an index past the section fails.
+    Node *getNode(uint32_t i) const { return at(nodes_, i, "node"); }
+    BlockTables *getBlock(uint32_t i) const { return at(blocks_, i, "block"); }
+    SmallObject *getObject(uint32_t i) const { return at(objects_, i, "object"); }
+    TypeElem *getType(uint32_t i) const { return at(types_, i, "type"); }
+    XSYM *getIdent(uint32_t i) const { return at(idents_, i, "identifier"); }
+
+private:
+    template <class T> static T *at(const std::vector<T *> &v, uint32_t i, const char *what);
+
+    struct RawElement {
+        struct general_type_str *gts = nullptr;
+        uint32_t first = 0, second = 0;
+    };
+    struct RawNode {
+        uint32_t semantic = 0, reserve = 0, ntype = 0;
+        uint32_t right = 0, left = 0, down = 0, up = 0;
+        std::vector<uint32_t> arguments;
+        bool hasArguments = false;
+        uint32_t convFunction = 0, convType = 0;
+        uint32_t rightSemantic = 0, rightReserve = 0;
+        bool hasRightObjects = false;
+        std::vector<uint32_t> array, handlers;
+        bool hasHandlers = false;
+        std::vector<RawElement> elements;
+    };
+    struct RawObject {
+        uint32_t ident = 0, chain = 0, backRef = 0, hidden = 0;
+        std::array<uint32_t, 15> words{};
+        std::array<std::array<uint32_t, 3>, 15> propertyNodes{};
+        uint32_t specId = 0, usingId = 0;
+        std::vector<uint32_t> friends;
+    };
+    struct RawBlock {
+        uint32_t owner = 0;
+        std::vector<uint32_t> objects;
+    };
+
+    void readFiles();
+    void readNodes();
+    void readNode(Node *n, RawNode &raw);
+    void readNodeWord(Node *n, int which, uint32_t &rawWord);
+    void readNodeExtras(Node *n, RawNode &raw);
+    RawElement readElement();
+    void resolveElement(Node *e, const RawElement &element);
+    void readBlocks();
+    void readObjects();
+    void readObject(SmallObject *o, RawObject &raw);
+    void readClassLayout(SmallObject *cls);
+    void readIdents();
+    void readTypes();
+    TypeElem *readType();
+    void readClassRelations();
+    void resolveNodes();
+    void resolveNodeWord(Node *n, int which, uint32_t rawWord);
+    void resolveBlocks();
+    void resolveObjects();
+
+    Blob &image_;
+    TTT *tree_ = nullptr;
+    uint32_t rootNode_ = 0, rootBlock_ = 0;
+    std::vector<Node *> nodes_;
+    std::vector<BlockTables *> blocks_;
+    std::vector<SmallObject *> objects_;
+    std::vector<TypeElem *> types_;
+    std::vector<XSYM *> idents_;
+    std::vector<RawNode> rawNodes_;
+    std::vector<RawBlock> rawBlocks_;
+    std::vector<RawObject> rawObjects_;
+    std::vector<ClassRepresentation *> layouts_;
+};
+
+} // namespace QOR::IRI

@@ -1,0 +1,663 @@
+// The tree image writer: the numbering walk, the eight sections and their records.
+
+#include "compiler/persist/Saver.h"
+
+#include "compiler/persist/ImageLayout.h"
+#include "compiler/persist/OFileErr.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TTTContainers.h"
+#include "compiler/tree/TypeElem.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <cstring>
+#include <string>
+
+namespace QOR::IRI {
+
+template <class K> uint32_t Saver::number(Space<K> &space, K key, std::vector<K> *work) {
+    if (key == nullptr)
+        return 0;
+    auto found = space.index.find(key);
+    if (found != space.index.end())
+        return found->second;
+    if (numbered_)
+        throw OFILE::OFileErr("The tree image writer met an entity its walk did not reach.");
+    space.order.push_back(key);
+    auto i = uint32_t(space.order.size());
+    space.index.emplace(key, i);
+    if (work != nullptr)
+        work->push_back(key);
+    return i;
+}
+
+uint32_t Saver::addNode(Node *n) { return number(nodes_, n, &nodeWork_); }
+uint32_t Saver::addBlock(BlockTables *b) { return number(blocks_, b, &blockWork_); }
+uint32_t Saver::addObject(SmallObject *o) { return number(objects_, o, &objectWork_); }
+uint32_t Saver::addIdent(XSYM *x) { return number<XSYM *>(idents_, x, nullptr); }
+
+uint32_t Saver::addType(TypeElem *t) {
+    if (t == nullptr)
+        return 0;
+    auto found = types_.index.find(t);
+    if (found != types_.index.end() || numbered_)
+        return number<TypeElem *>(types_, t, nullptr);
+    writeType(t); // numbers the components first, so that they come earlier
+    return number<TypeElem *>(types_, t, nullptr);
+}
+
+// Visits what the queued entities refer to until nothing new turns up; each visit is the
+// record writer run without output.
+void Saver::drain() {
+    while (!nodeWork_.empty() || !blockWork_.empty() || !objectWork_.empty()) {
+        if (!nodeWork_.empty()) {
+            Node *n = nodeWork_.back();
+            nodeWork_.pop_back();
+            writeNode(n);
+        } else if (!blockWork_.empty()) {
+            BlockTables *b = blockWork_.back();
+            blockWork_.pop_back();
+            writeBlock(b);
+        } else {
+            SmallObject *o = objectWork_.back();
+            objectWork_.pop_back();
+            if (o->kind == ObNone)
+                setObBackRef(o, nullptr); // a withdrawn object keeps no definition
+            writeObject(o);
+        }
+    }
+}
+
+void Saver::save(TTT *tree) {
+    LockCurrentTTT lock(tree);
+    tree_ = tree;
+    image_.addInt(uint32_t(tree->getDialect()));
+    image_.addInt(uint32_t(tree->getCompatibilityLevel()));
+
+    addNode(tree->getRoot());
+    addBlock(tree->getRootBlock());
+    drain();
+    walkClassRelations(false);
+    drain();
+    numbered_ = true;
+
+    int files = numFileNames();
+    putInt(uint32_t(files));
+    for (int i = 0; i < files; ++i) {
+        putInt(uint32_t(i));
+        putString(getFileName(i));
+    }
+
+    putInt(uint32_t(nodes_.order.size()));
+    putInt(addNode(tree->getRoot()));
+    for (Node *n : nodes_.order)
+        writeNode(n);
+
+    putInt(uint32_t(blocks_.order.size()));
+    putInt(addBlock(tree->getRootBlock()));
+    for (BlockTables *b : blocks_.order)
+        writeBlock(b);
+
+    putInt(uint32_t(objects_.order.size()));
+    std::vector<SmallObject *> classes;
+    for (SmallObject *o : objects_.order) {
+        writeObject(o);
+        if (o->kind == ObClass && !getForward(o))
+            classes.push_back(o);
+    }
+    putInt(uint32_t(classes.size()));
+    for (SmallObject *cls : classes)
+        writeClassLayout(cls);
+
+    putInt(uint32_t(idents_.order.size()));
+    for (XSYM *x : idents_.order)
+        putString(x->text);
+
+    putInt(uint32_t(types_.order.size()));
+    for (TypeElem *t : types_.order)
+        writeType(t);
+
+    walkClassRelations(true);
+    putInt(0); // temporary constant values: none are kept
+}
+
+namespace {
+
+void forEachRelation(BDHashElem *e, std::vector<BDHashElem *> &out) {
+    std::vector<BDHashElem *> stack;
+    if (e != nullptr)
+        stack.push_back(e);
+    while (!stack.empty()) {
+        BDHashElem *x = stack.back();
+        stack.pop_back();
+        out.push_back(x);
+        if (x->lower != nullptr)
+            stack.push_back(x->lower);
+        if (x->higher != nullptr)
+            stack.push_back(x->higher);
+    }
+}
+
+} // namespace
+
+void Saver::walkClassRelations(bool write) {
+    std::vector<BDHashElem *> all;
+    BDHashElem **buckets = tree_->getBaseDerivedBuckets();
+    for (unsigned b = 0; b < BASE_DERIVED_BUCKETS; ++b)
+        forEachRelation(buckets != nullptr ? buckets[b] : nullptr, all);
+    if (write)
+        putInt(uint32_t(all.size()));
+    for (BDHashElem *e : all) {
+        putInt(addBlock(e->base));
+        putInt(addBlock(e->derived));
+        for (int32_t v : {e->hash, e->staticOffset, e->vtOffset, e->valueOffset,
+                          e->nonVirtualOffset, e->vbPtrOffset, e->publicAccess})
+            putInt(uint32_t(v));
+        putRaw(e->unambiguity, 4);
+        putInt(addObject(e->vbPtrOwner));
+    }
+}
+
+void Saver::writeNodeWord(Node *n, void *word, int which) {
+    NodeRef ref = which == 0 ? semanticRef(n) : reserveRef(n);
+    switch (ref) {
+    case NodeRef::Plain:
+        if (which == 0 && n->tag == N_FUN_CALL)
+            putInt(0); // a call whose callee has no type
+        else
+            putInt(uint32_t(reinterpret_cast<uintptr_t>(word)));
+        break;
+    case NodeRef::Node:
+        putInt(addNode(static_cast<Node *>(word)));
+        break;
+    case NodeRef::Object:
+        putInt(addObject(static_cast<SmallObject *>(word)));
+        break;
+    case NodeRef::Type:
+        putInt(addType(static_cast<TypeElem *>(word)));
+        break;
+    case NodeRef::Block:
+        putInt(addBlock(static_cast<BlockTables *>(word)));
+        break;
+    case NodeRef::Ident:
+        putInt(addIdent(static_cast<XSYM *>(word)));
+        break;
+    case NodeRef::Count: {
+        uint32_t count = 0;
+        for (auto **a = static_cast<SmallObject **>(word); a != nullptr && a[count] != nullptr;)
+            ++count;
+        putInt(count);
+        break;
+    }
+    case NodeRef::Text:
+    case NodeRef::Sized:
+        putInt(0); // the text follows among the extras
+        break;
+    }
+}
+
+void Saver::writeNode(Node *n) {
+    putInt(uint32_t(uint16_t(n->tag)) | (uint32_t(uint16_t(n->exType)) << 16));
+    if (n->tag == N_EMPTY) {
+        putInt(addNode(n->right));
+        putInt(addNode(n->left));
+        putInt(addNode(n->down));
+        // The slot's number and position, which the tree's dumps show, are kept as well.
+        putInt(uint32_t(n->number));
+        putInt(uint32_t(n->pos.file));
+        putInt(uint32_t(n->pos.line));
+        putInt(uint32_t(n->pos.col));
+        return;
+    }
+    putInt(uint32_t(n->state));
+    putInt(uint32_t(n->pos.file));
+    putInt(uint32_t(n->pos.line));
+    putInt(uint32_t(n->pos.col));
+    putInt(uint32_t(n->number));
+    writeNodeWord(n, n->semantic, 0);
+    writeNodeWord(n, n->reserve, 1);
+    putInt(addType(n->ntype));
+    putInt(uint32_t(n->lValue) + 256 * uint32_t(n->xValue));
+    putInt(addNode(n->right));
+    putInt(addNode(n->left));
+    putInt(addNode(n->down));
+    putInt(addNode(n->up));
+    writeArgumentObjects(n);
+    writeNodeExtras(n);
+}
+
+void Saver::writeArgumentObjects(Node *n) {
+    int t = n->tag;
+    if (t != N_DATUM && t != N_FUN_CALL && t != N_TYPE_CONV && t != N_AGGREGATE && t != 105 &&
+        t != 121)
+        return;
+    Node *l = t == N_FUN_CALL ? (n->right != nullptr ? n->right->right : nullptr) : n->right;
+    if (l == nullptr || l->down == nullptr) {
+        putInt(0);
+        return;
+    }
+    if (l->down->tag == N_LIST || t == N_AGGREGATE) {
+        Node *first = l->down->tag == N_LIST ? l->down->right : l;
+        uint32_t count = 0;
+        for (Node *e = first; e != nullptr; e = e->right)
+            ++count;
+        putInt(count);
+        for (Node *e = first; e != nullptr; e = e->right)
+            putInt(addObject(static_cast<SmallObject *>(e->reserve)));
+        return;
+    }
+    putInt(1);
+    putInt(addObject(static_cast<SmallObject *>(l->reserve)));
+}
+
+namespace {
+
+// The handler list of a TRY: the nodes after the LIST below Right of Right.
+Node *tryHandlers(Node *n) {
+    if (n->right == nullptr || n->right->right == nullptr || n->right->right->down == nullptr ||
+        n->right->right->down->tag != N_LIST)
+        return nullptr;
+    return n->right->right->down;
+}
+
+} // namespace
+
+void Saver::writeNodeExtras(Node *n) {
+    int t = n->tag;
+    NodeRef sem = semanticRef(n);
+    if (sem == NodeRef::Sized) {
+        if (n->semantic == nullptr) {
+            uint32_t zero = 0;
+            putRaw(&zero, 4);
+        } else {
+            uint32_t length;
+            std::memcpy(&length, n->semantic, 4);
+            putRaw(n->semantic, length + 4);
+        }
+    } else if (sem == NodeRef::Text) {
+        putString(static_cast<const char *>(n->semantic));
+    }
+    if (t == N_TYPE_CONV || (t >= 102 && t <= 105)) {
+        auto *conv = static_cast<Conv *>(n->reserve);
+        bool present = n->ntype != nullptr && conv != nullptr;
+        putBool(present);
+        if (present) {
+            putInt(uint32_t(conv->status));
+            putInt(conv->kind);
+            putInt(addObject(conv->function));
+            putInt(addType(conv->type));
+        }
+    }
+    bool newForm =
+        (t == N_NEW || t == N_GLOBAL_NEW || t == 119 || t == 120) && n->state != NS_PASS1_DONE;
+    if ((t >= N_DELETE && t <= N_GLOBAL_DELETE_ARRAY) || newForm) {
+        Node *r = n->right;
+        putInt(r != nullptr ? addObject(static_cast<SmallObject *>(r->semantic)) : 0);
+        putInt(r != nullptr ? addObject(static_cast<SmallObject *>(r->reserve)) : 0);
+    }
+    if (t == N_INDR_PTR) {
+        auto **a = static_cast<SmallObject **>(n->semantic);
+        uint32_t count = 0;
+        while (a != nullptr && a[count] != nullptr)
+            ++count;
+        putInt(count);
+        for (uint32_t i = 0; i < count; ++i)
+            putInt(addObject(a[i]));
+    }
+    if (t == N_TRY || t == N_INDR_PTR) {
+        putBool(n->isTryBody);
+        Node *list = tryHandlers(n);
+        uint32_t count = 0;
+        for (Node *h = list != nullptr ? list->right : nullptr; h != nullptr; h = h->right)
+            ++count;
+        putInt(count);
+        for (Node *h = list != nullptr ? list->right : nullptr; h != nullptr; h = h->right)
+            putInt(addObject(static_cast<SmallObject *>(h->reserve)));
+    }
+    if (t == N_DATUM || t == N_AGGREGATE || t == 136) {
+        uint32_t count = 0;
+        for (Node *e = n->right; e != nullptr; e = e->right)
+            ++count;
+        putInt(count);
+        for (Node *e = n->right; e != nullptr; e = e->right)
+            writeElement(static_cast<general_type_str *>(e->semantic));
+    }
+    if (t == N_LAMBDA && n->semantic != nullptr)
+        throw OFILE::OFileErr("The tree image cannot hold a lambda description.");
+}
+
+// An initialiser element's description: its kind, then its texts and references by kind.
+void Saver::writeElement(const general_type_str *gts) {
+    if (gts == nullptr) {
+        putInt(0);
+        return;
+    }
+    const uintptr_t *w = gts->words;
+    putInt(1);
+    putInt(uint32_t(w[0]));
+    switch (w[0]) {
+    case CT_INTEGER:
+    case CT_REAL:
+        putString(reinterpret_cast<const char *>(w[1]));
+        break;
+    case CT_COMPLEX:
+        putString(reinterpret_cast<const char *>(w[1]));
+        putString(reinterpret_cast<const char *>(w[2]));
+        break;
+    case CT_POINTER:
+    case CT_REFERENCE:
+        putInt(uint32_t(w[1]));
+        putString(reinterpret_cast<const char *>(w[3]));
+        if (w[1] == GT_BASE_OBJECT)
+            putInt(addObject(reinterpret_cast<SmallObject *>(w[2])));
+        else if (w[1] == GT_BASE_STRING)
+            putInt(addNode(reinterpret_cast<Node *>(w[2])));
+        break;
+    case CT_PTRMEMB:
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[1])));
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[2])));
+        break;
+    case CT_NONE:
+    case CT_DEPENDENT:
+        break;
+    default:
+        throw OFILE::OFileErr("The tree image cannot hold an element description of kind " +
+                              std::to_string(w[0]) + ".");
+    }
+}
+
+void Saver::writeBlock(BlockTables *b) {
+    putInt(addObject(GetTrueOwner(b)));
+    putInt(uint32_t(GiveUnique(b)));
+    int n = GiveBlockSize(b);
+    putInt(uint32_t(n));
+    for (int i = 0; i < n; ++i)
+        putInt(addObject(GiveObjectByNum(i, b)));
+}
+
+void Saver::writeObjectWord(SmallObject *o, int w) {
+    AttrWord word = o->words[w];
+    switch (wordKind(o->kind, w)) {
+    case WordKind::Plain:
+        putInt(uint32_t(word));
+        break;
+    case WordKind::Object:
+        putInt(addObject(reinterpret_cast<SmallObject *>(word)));
+        break;
+    case WordKind::Node:
+        putInt(addNode(reinterpret_cast<Node *>(word)));
+        break;
+    case WordKind::Type:
+        putInt(addType(reinterpret_cast<TypeElem *>(word)));
+        break;
+    case WordKind::Block:
+        putInt(addBlock(reinterpret_cast<BlockTables *>(word)));
+        break;
+    case WordKind::Int64:
+        putBool(word != 0);
+        if (word != 0)
+            putRaw(reinterpret_cast<const void *>(word), 8);
+        break;
+    case WordKind::NotKept:
+        putInt(0);
+        break;
+    case WordKind::Text:
+        putString(reinterpret_cast<const char *>(word));
+        break;
+    case WordKind::Property: {
+        auto *p = reinterpret_cast<PropertyInfo *>(word);
+        putBool(p != nullptr);
+        if (p != nullptr) {
+            uint32_t f = p->flags;
+            uint32_t bits = ((f & 1) << 5) | ((f & 16)) | ((f & 2) << 2) | ((f & 4)) |
+                            ((f & 8) >> 2) | ((f & 32) >> 5);
+            putInt(bits);
+            for (Node *node : p->nodes)
+                putInt(addNode(node));
+            putRaw(&p->values[1], 8);
+            putRaw(&p->values[0], 8);
+        }
+        break;
+    }
+    case WordKind::CValue:
+        writeCValue(getType(o), reinterpret_cast<const char *>(word));
+        break;
+    case WordKind::NameWord:
+        // Only the nesting and frame-size pair is kept; a module name is not.
+        putInt((word & PAIR_WORD_TAG) != 0 ? uint32_t(word) : 0);
+        putBool((word & PAIR_WORD_TAG) != 0);
+        break;
+    }
+}
+
+namespace {
+
+// Constant values the image keeps: those whose bytes hold no references.
+bool plainValueType(TypeElem *type) {
+    TypeElem *t = typeElement(type);
+    while (t != nullptr && (t->tag == TT_MODF || t->tag == TT_MEMSPEC || t->tag == TT_ARRAY))
+        t = static_cast<TypeWithBase *>(t)->base == nullptr
+                ? nullptr
+                : typeElement(t->tag == TT_MODF ? static_cast<ModfType *>(t)->base
+                                                : static_cast<TypeWithBase *>(t)->base);
+    return t != nullptr && (t->tag == TT_FUND || t->tag == TT_ENUM);
+}
+
+} // namespace
+
+void Saver::writeCValue(TypeElem *type, const char *value) {
+    if (value == nullptr || type == nullptr) {
+        putInt(0);
+        return;
+    }
+    if (!plainValueType(type))
+        throw OFILE::OFileErr("The tree image cannot hold a constant value that refers to "
+                              "other parts of the tree.");
+    int size = getCValueSize(type);
+    putInt(uint32_t(size));
+    putRaw(value, uint32_t(size));
+}
+
+void Saver::writeObject(SmallObject *o) {
+    putInt(uint32_t(o->kind));
+    putInt(addIdent(o->ident));
+    putInt(addObject(o->hashChain));
+    putInt(addNode(o->backRef));
+    putInt(addObject(o->hidden));
+    for (int w = 0; w < ATTRIBUTE_WORDS; ++w)
+        writeObjectWord(o, w);
+    if (layoutKind(o->kind) == ObFun) {
+        AttrWord *ext = o->ext;
+        uint32_t first = ext != nullptr ? uint32_t(ext[0]) : 0;
+        putInt(first);
+        unsigned spec = first & 7;
+        if (spec == 1 || spec == 2 || spec == 4)
+            putInt(addIdent(ext != nullptr ? reinterpret_cast<XSYM *>(ext[1]) : nullptr));
+        putInt(addIdent(ext != nullptr ? reinterpret_cast<XSYM *>(ext[2]) : nullptr));
+    }
+    ObModeE k = layoutKind(o->kind);
+    if (k == ObVar || k == ObVarMemb || k == ObFun || k == ObFunMemb || k == ObFunConv)
+        putBool(false);
+    if (o->kind == ObClass) {
+        int n = getClassNumFriends(o);
+        putInt(uint32_t(n));
+        for (int i = 1; i <= n; ++i)
+            putInt(addObject(getClassFriend(o, i)));
+    }
+    if (!numbered_ && o->kind == ObClass && !getForward(o))
+        writeClassLayout(o); // numbers what the layout refers to
+}
+
+void Saver::writeClassLayout(SmallObject *cls) {
+    ClassRepresentation *r = GiveRepr(cls, nullptr);
+    putBool(r != nullptr);
+    if (r == nullptr)
+        return;
+    putInt(addObject(r->prvalueCopyCtor));
+    putInt(uint32_t(r->innerSize));
+    uint32_t conversions = 0;
+    while (r->conversions != nullptr && r->conversions[conversions] != nullptr)
+        ++conversions;
+    putInt(conversions);
+    for (uint32_t i = 0; i < conversions; ++i)
+        putInt(addObject(r->conversions[i]));
+    for (BaseClassEntry *chain : {r->virtualBases, r->directBases}) {
+        uint32_t count = 0;
+        for (BaseClassEntry *e = chain; e != nullptr; e = e->next)
+            ++count;
+        putInt(count);
+        for (BaseClassEntry *e = chain; e != nullptr; e = e->next) {
+            putInt(addObject(e->base));
+            for (AttrWord w : e->words)
+                putInt(uint32_t(w));
+        }
+    }
+    ClassVirtualTable *vt = r->virtualTable;
+    putBool(vt != nullptr);
+    if (vt != nullptr) {
+        putInt(uint32_t(vt->first));
+        putInt(uint32_t(vt->second));
+        putInt(uint32_t(vt->slots.size()));
+        for (const VTEntry &e : vt->slots) {
+            putInt(addObject(e.introducer));
+            putInt(addObject(e.overrider));
+        }
+    }
+}
+
+void Saver::writeType(TypeElem *r) {
+    uintptr_t quals = reinterpret_cast<uintptr_t>(r) & TYPE_QUAL_BITS;
+    TypeElem *t = typeElement(r);
+    if (quals != 0) {
+        putInt(TT_MODF);
+        putInt(uint32_t(quals));
+        putInt(addType(t));
+        return;
+    }
+    putInt(uint32_t(t->tag));
+    switch (t->tag) {
+    case TT_FUND:
+        putInt(uint32_t(static_cast<FundType *>(t)->code));
+        break;
+    case TT_MODF: {
+        auto *m = static_cast<ModfType *>(t);
+        putInt(m->quals);
+        putInt(addType(m->base));
+        break;
+    }
+    case TT_POINTER:
+    case TT_REFERENCE:
+    case TT_RREFERENCE:
+    case TT_ENFOLDING:
+    case TT_CLOSURE:
+        putInt(addType(static_cast<TypeWithBase *>(t)->base));
+        break;
+    case TT_ARRAY: {
+        auto *a = static_cast<ArrayType *>(t);
+        bool vla = (a->flags & 1) != 0;
+        putInt(vla ? 1 : 0);
+        putInt(vla ? addNode(a->dim) : uint32_t(a->count));
+        putInt(addType(a->base));
+        break;
+    }
+    case TT_ENUM:
+        putInt(t->hash);
+        putInt(addObject(static_cast<EnumType *>(t)->object));
+        break;
+    case TT_CLASS:
+        putInt(t->hash);
+        putInt(addObject(static_cast<ClassType *>(t)->object));
+        break;
+    case TT_FUNC: {
+        auto *f = static_cast<FuncType *>(t);
+        putInt(addType(f->ret));
+        for (uint32_t v : {uint32_t(f->ellipsis), uint32_t(f->isConst), uint32_t(f->isVolatile),
+                           f->linkage, f->modifiers, uint32_t(f->refQual), uint32_t(f->numPars)})
+            putInt(v);
+        for (int i = 0; i < f->numPars; ++i) {
+            putInt(addType(f->pars[i]));
+            putInt(addNode(f->defaults != nullptr ? f->defaults[i] : nullptr));
+        }
+        break;
+    }
+    case TT_PTRMEMB: {
+        auto *p = static_cast<PtrMembType *>(t);
+        putInt(addType(p->cls));
+        putInt(addType(p->base));
+        break;
+    }
+    case TT_ARRAY_NEW: {
+        auto *a = static_cast<ArrayNewType *>(t);
+        putInt(addNode(a->dim));
+        putInt(addType(a->base));
+        break;
+    }
+    case TT_ARRAY_PRE: {
+        auto *a = static_cast<ArrayPreType *>(t);
+        putInt(addType(a->base));
+        putInt(addNode(a->bound));
+        putInt(addType(a->calculated));
+        break;
+    }
+    case TT_TEMPL_PAR:
+        putInt(addObject(static_cast<TemplParType *>(t)->object));
+        break;
+    case TT_AUTO:
+        putInt(addObject(static_cast<AutoType *>(t)->object));
+        break;
+    case TT_NODE:
+        putInt(addNode(static_cast<NodeType *>(t)->node));
+        break;
+    case TT_QUAL:
+        putInt(addNode(static_cast<QualType *>(t)->node));
+        break;
+    case TT_INST: {
+        auto *i = static_cast<InstType *>(t);
+        putInt(uint32_t(i->numArgs));
+        for (int k = 0; k < i->numArgs; ++k)
+            putInt(addType(i->args[k]));
+        putInt(addObject(i->object));
+        break;
+    }
+    case TT_INST_ID: {
+        auto *i = static_cast<InstIdType *>(t);
+        putInt(uint32_t(i->numArgs));
+        for (int k = 0; k < i->numArgs; ++k)
+            putInt(addType(i->args[k]));
+        putInt(addIdent(i->ident));
+        break;
+    }
+    case TT_DECLTYPE: {
+        auto *d = static_cast<DecltypeType *>(t);
+        putInt(addNode(d->node));
+        putInt(addType(d->computed));
+        break;
+    }
+    case TT_MEMSPEC: {
+        auto *m = static_cast<MemSpecType *>(t);
+        putInt(addType(m->base));
+        putInt(uint32_t(m->code));
+        break;
+    }
+    case TT_ENFOLDING_SHIFT: {
+        auto *e = static_cast<EnfoldingTypeWithValue *>(t);
+        putInt(uint32_t(e->value));
+        putInt(addType(e->base));
+        break;
+    }
+    case TT_ENFOLDING_ELEM: {
+        auto *e = static_cast<PackElemType *>(t);
+        putInt(uint32_t(e->index));
+        putInt(addObject(e->object));
+        break;
+    }
+    }
+}
+
+} // namespace QOR::IRI

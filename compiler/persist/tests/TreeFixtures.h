@@ -1,0 +1,31 @@
+// Trees for the tree-image tests, built through the tree's own builders, and a comparison of
+// two trees that walks both in step and says where they first differ.
+#pragma once
+
+#include "compiler/tree/Node.h"
+#include "compiler/tree/Object.h"
+#include "compiler/tree/TTT.h"
+
+#include <string>
+
+namespace QOR::IRI::testing {
+
+// Kernel 0 with the sizes of a byte-addressed 32-bit machine.
+void describeTypes(TTT &tree);
+
+// Fills the current tree: globals and externs, a function with a body of statements,
+// expressions, a label and a jump, a structure with bit-fields and a derived class, an
+// enumeration, literals of each kind and a typedef for a type of every tag.
+void buildFixture(TTT &tree);
+
+// A compound statement of n RETURN statements hung below the root node.
+void buildLongChain(TTT &tree, int n);
+
+// Empty when the trees match node for node, object for object and type for type; otherwise
+// the path to the first difference.
+std::string compareTrees(TTT &a, TTT &b);
+
+// PrintTree of the tree's root.
+std::string dumpTree(TTT &tree);
+
+} // namespace QOR::IRI::testing

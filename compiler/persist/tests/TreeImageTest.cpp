@@ -1,0 +1,210 @@
+// The tree image: fixture trees survive a save and a load node for node, object for object and
+// type for type; the image's outer layout; damaged images fail with the library's error.
+
+#include "compiler/persist/Loader.h"
+#include "compiler/persist/OFileErr.h"
+#include "compiler/persist/tests/MemoryContainer.h"
+#include "compiler/persist/tests/TreeFixtures.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypesDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace QOR::IRI::testing {
+namespace {
+
+// The image of a tree (its 4-byte length first, as a store holds it).
+std::vector<uint8_t> imageOf(TTT &tree) { return MemoryContainer(&tree).bytes; }
+
+// The tree rebuilt from the bytes into a new tree of its own.
+std::unique_ptr<TTT> load(const std::vector<uint8_t> &bytes) {
+    LockCurrentTTT none(nullptr);
+    MemoryContainer container(bytes);
+    return std::unique_ptr<TTT>(container.createTTT());
+}
+
+uint32_t word(const std::vector<uint8_t> &bytes, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+void putWord(std::vector<uint8_t> &bytes, size_t at, uint32_t v) {
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+class TreeImageTest : public ::testing::Test {
+protected:
+    TreeImageTest() {
+        describeTypes(tree);
+        buildFixture(tree);
+    }
+    TTT tree;
+};
+
+TEST_F(TreeImageTest, FixtureSurvivesSaveAndLoad) {
+    std::unique_ptr<TTT> loaded = load(imageOf(tree));
+    EXPECT_EQ(compareTrees(tree, *loaded), "");
+    std::string dump = dumpTree(tree);
+    EXPECT_NE(dump.find("RETURN"), std::string::npos) << dump;
+    EXPECT_EQ(dumpTree(*loaded), dump);
+
+    EXPECT_EQ(loaded->getDialect(), 3);
+    EXPECT_EQ(loaded->getCompatibilityLevel(), 7);
+    LockCurrentTTT lock(loaded.get());
+    ASSERT_EQ(numFileNames(), 2);
+    EXPECT_STREQ(getFileName(0), "src/a.cpp");
+    EXPECT_STREQ(getFileName(1), "inc/b.h");
+    ASSERT_NE(loaded->getTypesDescription(), nullptr);
+    EXPECT_EQ(loaded->getTypesDescription()->getFundTypePlacement(TP_DOUBLE).size, 8);
+    // The base/derived relation is found again, with its offsets, under the loaded blocks.
+    BlockTables *root = loaded->getRootBlock();
+    SmallObject *s = nullptr;
+    SmallObject *d = nullptr;
+    for (int i = 0; i < GiveBlockSize(root); ++i) {
+        SmallObject *o = GiveObjectByNum(i, root);
+        if (o->ident != nullptr && std::strcmp(o->ident->text, "S") == 0)
+            s = o;
+        if (o->ident != nullptr && std::strcmp(o->ident->text, "D") == 0)
+            d = o;
+    }
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(d, nullptr);
+    BDHashElem *relation = find_base_derived(s, d);
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(relation->staticOffset, 16);
+    // Identifiers are entered in the loaded tree's table.
+    EXPECT_EQ(find_in_hash("g", false), GiveObjectByNum(0, root)->ident);
+}
+
+TEST_F(TreeImageTest, LoadedTreeSavesToTheSameImageAgain) {
+    TTT plain;
+    describeTypes(plain);
+    buildLongChain(plain, 50);
+    std::vector<uint8_t> first = imageOf(plain);
+    std::unique_ptr<TTT> loaded = load(first);
+    EXPECT_EQ(imageOf(*loaded), first);
+}
+
+TEST_F(TreeImageTest, IndexZeroIsNullAndIndexesAreBounded) {
+    MemoryContainer container(imageOf(tree));
+    Loader loader(*container.image());
+    EXPECT_EQ(loader.getNode(0), nullptr);
+    EXPECT_EQ(loader.getObject(0), nullptr);
+    EXPECT_EQ(loader.getType(0), nullptr);
+    EXPECT_THROW(loader.getNode(1), OFILE::OFileErr);
+}
+
+TEST(TreeImageLayout, EmptyTreeHoldsKernelsDescriptionHeaderAndEightCounts) {
+    TTT empty;
+    describeTypes(empty);
+    std::vector<uint8_t> bytes = imageOf(empty);
+    EXPECT_EQ(word(bytes, 0), bytes.size() - 4);
+    EXPECT_EQ(word(bytes, 4), 1u); // one kernel
+    const char version[] = "QOR::IRI::TypesDescriptionImpl v1.1";
+    EXPECT_EQ(word(bytes, 8), sizeof version);
+    EXPECT_EQ(std::memcmp(bytes.data() + 12, version, sizeof version), 0);
+    // The tail: header, no files, the root node, the root block, no objects or layouts,
+    // no identifiers, the fundamental types, no relations, no constant values.
+    std::unique_ptr<TTT> loaded = load(bytes);
+    EXPECT_EQ(compareTrees(empty, *loaded), "");
+    EXPECT_NE(loaded->getRoot(), nullptr);
+    EXPECT_NE(loaded->getRootBlock(), nullptr);
+}
+
+TEST(TreeImageLayout, LoadingIntoTheCurrentTreeKeepsItsDescriptions) {
+    TTT source;
+    describeTypes(source);
+    std::vector<uint8_t> bytes = imageOf(source);
+    TTT target;
+    describeTypes(target);
+    TypesDescription *kept = target.getTypesDescription();
+    LockCurrentTTT lock(&target);
+    MemoryContainer container(bytes);
+    EXPECT_EQ(container.createTTT(), &target);
+    EXPECT_EQ(target.getTypesDescription(), kept);
+}
+
+// Every prefix of an image fails on its own with the library's error, never with an overrun.
+TEST_F(TreeImageTest, TruncatedImagesFail) {
+    std::vector<uint8_t> bytes = imageOf(tree);
+    size_t length = bytes.size() - 4;
+    size_t step = length > 200 ? length / 200 : 1;
+    for (size_t cut = 0; cut < length; cut += step) {
+        std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + 4 + long(cut));
+        putWord(damaged, 0, uint32_t(cut));
+        EXPECT_THROW(load(damaged), OFILE::OFileErr) << "cut at " << cut;
+    }
+}
+
+TEST(TreeImageDamage, CountPastTheEndAndIndexOutOfRangeFail) {
+    TTT empty;
+    describeTypes(empty);
+    std::vector<uint8_t> bytes = imageOf(empty);
+    size_t nodes = 4 + 4 + 4 + word(bytes, 8); // length, kernels, text length, text
+    // The description's data runs to the tree header; find the header by the saver's values.
+    TTT probe;
+    describeTypes(probe);
+    probe.setDialect(0x5eed);
+    std::vector<uint8_t> marked = imageOf(probe);
+    while (nodes + 4 <= marked.size() && word(marked, nodes) != 0x5eed)
+        nodes += 1;
+    ASSERT_LT(nodes + 16, bytes.size());
+    nodes += 8 + 4;                        // the header and the empty file section
+    ASSERT_EQ(word(bytes, nodes), 1u);     // one node: the root
+    ASSERT_EQ(word(bytes, nodes + 4), 1u); // the root's index
+
+    std::vector<uint8_t> count = bytes;
+    putWord(count, nodes, 0x7fffffff);
+    try {
+        load(count);
+        ADD_FAILURE() << "a count past the end was accepted";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("count"), std::string::npos) << error.why();
+    }
+    std::vector<uint8_t> index = bytes;
+    putWord(index, nodes + 4, 2);
+    EXPECT_THROW(load(index), OFILE::OFileErr);
+    std::vector<uint8_t> kind = bytes;
+    putWord(kind, nodes + 8, 0xffff);
+    EXPECT_THROW(load(kind), OFILE::OFileErr);
+}
+
+// A stored image length is not trusted for the allocation: the read fails at the store's end.
+TEST(TreeImageDamage, ALengthPastTheStoreFailsWithoutTakingIt) {
+    std::vector<uint8_t> bytes = {0xf0, 0xff, 0xff, 0xff, 1, 0, 0, 0};
+    EXPECT_THROW(MemoryContainer{bytes}, OFILE::OFileErr);
+}
+
+TEST(TreeImageDamage, ADescriptionOfAnotherVersionFails) {
+    TTT empty;
+    describeTypes(empty);
+    std::vector<uint8_t> bytes = imageOf(empty);
+    bytes[12] = 'X';
+    try {
+        load(bytes);
+        ADD_FAILURE() << "a foreign description was accepted";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_STREQ(error.why(), "incorrect type description");
+    }
+}
+
+// A long statement chain is walked without recursion along the chain.
+TEST(TreeImageChain, TwoHundredThousandStatements) {
+    TTT big;
+    describeTypes(big);
+    buildLongChain(big, 200000);
+    std::unique_ptr<TTT> loaded = load(imageOf(big));
+    EXPECT_EQ(compareTrees(big, *loaded), "");
+}
+
+} // namespace
+} // namespace QOR::IRI::testing
