@@ -109,6 +109,17 @@ def repeated(path, rounds):
         out.write("int main(void) { printf(\"%d\\n\", (int)strlen(\"x\")); return 0; }\n")
 
 
+def redefine(path, rounds):
+    """ROUNDS rounds of #undef M and #define M(x) with a body of about 200 tokens, M used in
+    every hundredth round."""
+    body = " + ".join(f"(x * {i} - y{i})" for i in range(32))
+    with open(path, "w") as out:
+        for r in range(rounds):
+            out.write(f"#undef M\n#define M(x) ({body})\n")
+            if r % 100 == 0:
+                out.write(f"int v{r} = M({r});\n")
+
+
 def macros(path, functions):
     """A macro-heavy file: every function body is built from nested function-like macros."""
     with open(path, "w") as out:
@@ -163,6 +174,8 @@ def main():
         headers(args[0], int(args[1]))
     elif kind == "repeated":
         repeated(args[0], int(args[1]))
+    elif kind == "redefine":
+        redefine(args[0], int(args[1]))
     elif kind == "macros":
         macros(args[0], int(args[1]))
     elif kind == "dwarf":

@@ -813,8 +813,10 @@ void Preprocessor::insertMacro(Macro *macro) {
 
 void Preprocessor::removeMacro(Macro *macro) {
     macros.erase(macro->name());
-    // The macro object is kept: a replacement of it may still be bracketed by markers in the
-    // input.
+    // Only a directive of the main loop takes a macro out, while no replacement is being built:
+    // its lexems go at once. The object is kept, since a replacement of it may still be
+    // bracketed by markers in the input.
+    macro->releaseBody();
     retired.push_back(macro);
 }
 
