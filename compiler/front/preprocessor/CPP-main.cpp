@@ -813,9 +813,14 @@ void Preprocessor::insertMacro(Macro *macro) {
 
 void Preprocessor::removeMacro(Macro *macro) {
     macros.erase(macro->name());
-    // Only a directive of the main loop takes a macro out, while no replacement is being built:
-    // its lexems go at once. The object is kept, since a replacement of it may still be
-    // bracketed by markers in the input.
+    // Only a directive of the main loop takes a macro out, with nothing waiting in front of the
+    // input: no replacement is being built and no marker of one is left in a stream, so the
+    // macro goes at once. One still in process (a replacement whose end marker was lost in an
+    // argument list) keeps its object, which the in-process set names, until the end.
+    if (!isMacroProcess(macro)) {
+        delete macro;
+        return;
+    }
     macro->releaseBody();
     retired.push_back(macro);
 }

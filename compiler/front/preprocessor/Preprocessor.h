@@ -149,8 +149,8 @@ private:
                name.size() % 32;
     }
     std::vector<const Macro *> macrosInProcess;
-    // Macros removed by #undef or replaced: kept until the end, since markers of their
-    // replacements may still be in the input and name them.
+    // Macros removed by #undef or replaced while still in process: kept until the end, without
+    // their lexems, since the in-process set names them.
     std::vector<Macro *> retired;
     std::vector<PackEntry> packStack;
 
