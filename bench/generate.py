@@ -91,6 +91,35 @@ def headers(path, count):
             main.write(function_text(n))
 
 
+# Guarded system headers that kvcpp reads as C without further options.
+SYSTEM_HEADERS = [
+    "stdio.h", "stdlib.h", "math.h", "pthread.h", "string.h", "strings.h", "ctype.h", "errno.h",
+    "limits.h", "stddef.h", "stdint.h", "stdarg.h", "stdbool.h", "signal.h", "setjmp.h", "time.h",
+    "locale.h", "float.h", "inttypes.h", "wchar.h", "wctype.h", "fcntl.h", "unistd.h", "dirent.h",
+    "sched.h", "sys/types.h", "sys/stat.h", "sys/time.h", "sys/wait.h", "sys/mman.h", "poll.h",
+    "termios.h", "fenv.h", "complex.h", "iso646.h", "search.h"]
+
+
+def repeated(path, rounds):
+    """A file that includes the same 36 system headers ROUNDS times in a row, then uses them."""
+    with open(path, "w") as out:
+        for _ in range(rounds):
+            for header in SYSTEM_HEADERS:
+                out.write(f"#include <{header}>\n")
+        out.write("int main(void) { printf(\"%d\\n\", (int)strlen(\"x\")); return 0; }\n")
+
+
+def redefine(path, rounds):
+    """ROUNDS rounds of #undef M and #define M(x) with a body of about 200 tokens, M used in
+    every hundredth round."""
+    body = " + ".join(f"(x * {i} - y{i})" for i in range(32))
+    with open(path, "w") as out:
+        for r in range(rounds):
+            out.write(f"#undef M\n#define M(x) ({body})\n")
+            if r % 100 == 0:
+                out.write(f"int v{r} = M({r});\n")
+
+
 def macros(path, functions):
     """A macro-heavy file: every function body is built from nested function-like macros."""
     with open(path, "w") as out:
@@ -170,6 +199,10 @@ def main():
         plain(args[0], int(args[1]))
     elif kind == "headers":
         headers(args[0], int(args[1]))
+    elif kind == "repeated":
+        repeated(args[0], int(args[1]))
+    elif kind == "redefine":
+        redefine(args[0], int(args[1]))
     elif kind == "macros":
         macros(args[0], int(args[1]))
     elif kind == "dwarf":

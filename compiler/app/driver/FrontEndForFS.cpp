@@ -250,6 +250,16 @@ void FrontEndForFS::handleCloseModule() {
     }
 }
 
+std::string FrontEndForFS::handleFindModule(const char *fileName, int32_t moduleType) {
+    if (FEC::fileStack == nullptr)
+        return "";
+    if (moduleType == systemHeader)
+        return FEC::fileStack->findSystemFile(fileName);
+    if (moduleType == userHeader)
+        return FEC::fileStack->findUserFile(fileName);
+    return "";
+}
+
 void FrontEndForFS::handleMessage(SHL::MessageType type, int32_t code, const char *file,
                                   int32_t line, int32_t col, const char *format, va_list args) {
     if (type == SHL::mtWarning)

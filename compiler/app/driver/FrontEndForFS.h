@@ -98,6 +98,7 @@ public:
 
     void handleOpenModule(const char *fileName, int32_t moduleType) override;
     void handleCloseModule() override;
+    std::string handleFindModule(const char *fileName, int32_t moduleType) override;
     void handleMessage(SHL::MessageType type, int32_t code, const char *file, int32_t line,
                        int32_t col, const char *format, va_list args) override;
     void handleCurrentLine() override;

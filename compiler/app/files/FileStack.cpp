@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace QOR::FST {
 
@@ -20,6 +21,11 @@ namespace {
 std::string withSlashes(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
+}
+
+bool isRegularFile(const std::string &path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 } // namespace
@@ -106,8 +112,7 @@ std::vector<std::string> FileStack::splitPaths(const std::string &list) {
 SourceFile *FileStack::openFile(const std::string &path) {
     // Checked before opening: a directory would open "good" and read as an empty file, and a FIFO
     // would block the open.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!isRegularFile(path))
         return nullptr;
     std::ifstream stream(path);
     if (!stream.good())
@@ -125,19 +130,49 @@ bool FileStack::pushIfOpened(const std::string &openPath, const std::string &hoo
     return true;
 }
 
-int FileStack::includeFile(const std::string &name, const std::string &list) {
+const std::string &FileStack::resolvedCandidate(const std::string &candidate) const {
+    auto found = resolved_.find(candidate);
+    if (found == resolved_.end())
+        found = resolved_.emplace(candidate, makeAbsolutePath(candidate)).first;
+    return found->second;
+}
+
+template <class Found>
+bool FileStack::searchList(const std::string &name, const std::string &list, Found found) const {
+    // Only a regular file opens (see openFile), so found sees nothing else.
     const std::string file = withSlashes(name);
-    if (isAbsolutePath(file) && pushIfOpened(file, file))
-        return 0;
+    if (isAbsolutePath(file) && isRegularFile(file) && found(file, file))
+        return true;
     for (const std::string &directory : splitPaths(withSlashes(list))) {
         std::string candidate = directory;
         if (candidate.empty() || candidate.back() != '/')
             candidate += '/';
         candidate += file;
-        if (pushIfOpened(makeAbsolutePath(candidate), candidate))
-            return 0;
+        // A candidate that names no regular file resolves to none either.
+        if (isRegularFile(candidate) && found(resolvedCandidate(candidate), candidate))
+            return true;
     }
-    return 1;
+    return false;
+}
+
+int FileStack::includeFile(const std::string &name, const std::string &list) {
+    return searchList(name, list,
+                      [this](const std::string &openPath, const std::string &hookPath) {
+                          return pushIfOpened(openPath, hookPath);
+                      })
+               ? 0
+               : 1;
+}
+
+std::string FileStack::findFile(const std::string &name, const std::string &list) const {
+    std::string path;
+    searchList(name, list, [&path](const std::string &openPath, const std::string &) {
+        if (access(openPath.c_str(), R_OK) != 0)
+            return false;
+        path = openPath;
+        return true;
+    });
+    return path;
 }
 
 void FileStack::decludeFile() {
@@ -152,28 +187,41 @@ FileStackIS::FileStackIS(const std::string &mainName, FTB::FileTable &table)
     : FileStack(mainName, table),
       mainDirectory_(FTB::FileTable::splitPath(makeAbsolutePath(mainName)).first) {}
 
-bool FileStackIS::searchUserPaths(const std::string &name) {
-    return !skipUser_ && includeFile(name, userPaths_) == 0;
+std::array<const std::string *, 4> FileStackIS::searchOrder(bool user) const {
+    const std::string *users = skipUser_ ? nullptr : &userPaths_;
+    const std::string *systems = skipSystem_ ? nullptr : &systemPaths_;
+    if (!user)
+        return {users, systems, nullptr, nullptr};
+    if (userFirst_)
+        return {users, &includeDirectories_, &mainDirectory_, systems};
+    return {&includeDirectories_, &mainDirectory_, users, systems};
 }
 
-bool FileStackIS::searchSystemPaths(const std::string &name) {
-    return !skipSystem_ && includeFile(name, systemPaths_) == 0;
-}
-
-bool FileStackIS::includeUserFile(const std::string &name) {
-    auto search = [&](const std::string &list) { return includeFile(name, list) == 0; };
-    bool found =
-        userFirst_ ? searchUserPaths(name) || search(includeDirectories_) || search(mainDirectory_)
-                   : search(includeDirectories_) || search(mainDirectory_) || searchUserPaths(name);
-    if (found || searchSystemPaths(name))
-        return true;
+bool FileStackIS::includeAlong(bool user, const std::string &name) {
+    for (const std::string *list : searchOrder(user))
+        if (list != nullptr && includeFile(name, *list) == 0)
+            return true;
     throw FileNotFoundException(name);
 }
 
-bool FileStackIS::includeSystemFile(const std::string &name) {
-    if (searchUserPaths(name) || searchSystemPaths(name))
-        return true;
-    throw FileNotFoundException(name);
+std::string FileStackIS::findAlong(bool user, const std::string &name) const {
+    for (const std::string *list : searchOrder(user))
+        if (list != nullptr)
+            if (std::string path = findFile(name, *list); !path.empty())
+                return path;
+    return "";
+}
+
+bool FileStackIS::includeUserFile(const std::string &name) { return includeAlong(true, name); }
+
+bool FileStackIS::includeSystemFile(const std::string &name) { return includeAlong(false, name); }
+
+std::string FileStackIS::findUserFile(const std::string &name) const {
+    return findAlong(true, name);
+}
+
+std::string FileStackIS::findSystemFile(const std::string &name) const {
+    return findAlong(false, name);
 }
 
 void FileStackIS::addUserPaths(std::string list) {

@@ -10,12 +10,14 @@
 
 #include "compiler/app/files/FileTable.h"
 
+#include <array>
 #include <exception>
 #include <fstream>
 #include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,9 @@ public:
     // Searches name below each directory of list and pushes the first hit: 0 when found, 1 when
     // not.
     int includeFile(const std::string &name, const std::string &list);
+    // The path under which includeFile(name, list) would open a file now, or an empty text when
+    // it would find none; nothing is opened or pushed.
+    std::string findFile(const std::string &name, const std::string &list) const;
     // Closes the top file.
     void decludeFile();
 
@@ -130,9 +135,17 @@ public:
 
 private:
     bool pushIfOpened(const std::string &openPath, const std::string &hookPath);
+    // Offers found(openPath, hookPath) the candidates for name in list, in search order, until
+    // it answers true; answers whether one was taken.
+    template <class Found>
+    bool searchList(const std::string &name, const std::string &list, Found found) const;
+    // makeAbsolutePath of a candidate that names a regular file, resolved once per run: a run
+    // reads a tree that does not change under it, and a header included again is found again.
+    const std::string &resolvedCandidate(const std::string &candidate) const;
 
     std::vector<std::unique_ptr<SourceFile>> files_;
     FTB::FileTable &table_;
+    mutable std::unordered_map<std::string, std::string> resolved_;
 };
 
 // The include search of the compiler.
@@ -147,6 +160,10 @@ public:
 
     bool includeUserFile(const std::string &name) override;
     bool includeSystemFile(const std::string &name) override;
+    // The path that includeUserFile or includeSystemFile would open for name now, or an empty
+    // text when it would find none; nothing is opened or pushed.
+    std::string findUserFile(const std::string &name) const;
+    std::string findSystemFile(const std::string &name) const;
 
     void setSystemPaths(const std::string &list) override { systemPaths_ = list; }
     std::string getSystemPaths() const override { return systemPaths_; }
@@ -166,8 +183,13 @@ public:
     void handleDecludedFileAfter() override {}
 
 private:
-    bool searchUserPaths(const std::string &name);
-    bool searchSystemPaths(const std::string &name);
+    // The directory lists a quoted (user) or angled include searches, in order; null entries
+    // stand for the sets left out.
+    std::array<const std::string *, 4> searchOrder(bool user) const;
+    // The search of a quoted (user) or angled include: pushes the first hit or throws; or finds
+    // it without opening.
+    bool includeAlong(bool user, const std::string &name);
+    std::string findAlong(bool user, const std::string &name) const;
 
     std::string mainDirectory_;
     std::string systemPaths_;

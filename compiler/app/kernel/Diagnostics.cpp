@@ -81,6 +81,14 @@ DiagnosticsHost &diagnosticsHost() {
 
 bool postponedMode() { return postpone; }
 
+namespace {
+
+uint32_t routed = 0;
+
+} // namespace
+
+uint32_t routedDiagnostics() { return routed; }
+
 void RouteMessage(int32_t type, int32_t code, const char *file, int32_t line, int32_t col,
                   const char *format, va_list args) {
     DiagnosticsHost &host = diagnosticsHost();
@@ -88,6 +96,7 @@ void RouteMessage(int32_t type, int32_t code, const char *file, int32_t line, in
         format = diagnosticFormats().get_format(code);
     if (format == nullptr)
         format = "";
+    ++routed;
     if (postponedMode() && type != SHL::mtFatal) {
         std::string text = SHL::formatTextV(format, args);
         host.postponeError(type, code, file, line, col, text.c_str());

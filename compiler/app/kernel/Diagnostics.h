@@ -43,6 +43,10 @@ extern MessageCounters LastMessage;
 extern bool postpone;
 bool postponedMode();
 
+// The number of diagnostics routed so far in the process, shown or held by a trial alike; it
+// only grows (modulo 2^32), so two readings tell whether any came in between.
+uint32_t routedDiagnostics();
+
 void MakeError(ErrorCode code, IRI::Node *node, ...);
 void MakeError(ErrorCode code);
 void MakeErrorValist(ErrorCode code, IRI::Node *node, va_list args);

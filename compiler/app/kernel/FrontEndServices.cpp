@@ -32,6 +32,12 @@ void FrontEndServices::openModule(const char *fileName, int32_t moduleType) {
 
 void FrontEndServices::closeModule() { services->handleCloseModule(); }
 
+std::string FrontEndServices::handleFindModule(const char *, int32_t) { return ""; }
+
+std::string FrontEndServices::findModule(const char *fileName, int32_t moduleType) {
+    return services->handleFindModule(fileName, moduleType);
+}
+
 bool FrontEndServices::processPragma(const char *text, bool &keep) {
     return services->handlePragma(text, keep);
 }

@@ -1,5 +1,5 @@
-// The services the lexical layer asks of the front end: open and close a module, pass a pragma,
-// tell the current line and brace level, and read the language-feature switches.
+// The services the lexical layer asks of the front end: open, find and close a module, pass a
+// pragma, tell the current line and brace level, and read the language-feature switches.
 //
 // The scanner and the preprocessor sit below the front-end kernel, so they reach it only
 // through this interface; the kernel (FrontEnd) implements the hooks, and a test implements
@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/FrontendFeatures.h"
 
 #include <cstdint>
+#include <string>
 
 namespace QOR::FEC {
 
@@ -25,6 +26,9 @@ public:
 
     virtual void handleOpenModule(const char *fileName, int32_t moduleType) = 0;
     virtual void handleCloseModule() = 0;
+    // The path under which handleOpenModule would open a header of that type now, without
+    // opening it; the default knows none (an empty text).
+    virtual std::string handleFindModule(const char *fileName, int32_t moduleType);
     // The default keeps the pragma for the parser.
     virtual bool handlePragma(const char *text, bool &keep);
     virtual void handleCurrentLevel() {}
@@ -32,6 +36,7 @@ public:
 
     static void openModule(const char *fileName, int32_t moduleType);
     static void closeModule();
+    static std::string findModule(const char *fileName, int32_t moduleType);
     static bool processPragma(const char *text, bool &keep);
     static void setCurrentLine(int32_t line, const char *text);
     static void setCurrentLevel(int32_t level);

@@ -463,7 +463,8 @@ bool constant_expression(Input *in) {
     return static_cast<bool>(value);
 }
 
-void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
+void Preprocessor::popConditionalExpression(LexemList &list, Input *in,
+                                            std::vector<std::string> *names) {
     for (Lexem *f = in->front(); f && f->code != LEX_NEW_LINE && f->code != LEX_EOF;
          f = in->front()) {
         in->pop_front();
@@ -481,6 +482,8 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
         }
         in->pop_front();
         bool known = findMacro(lexemText(name)) != nullptr;
+        if (names)
+            names->push_back(lexemText(name));
         deleteLexem(name);
         if (parenthesised && !acceptLexem(in, TOK_RPAREN) && !getFeature(featureLooseDefined)) {
             MakeErrorLexem(errorBadDefined, nullptr);
@@ -492,13 +495,17 @@ void Preprocessor::popConditionalExpression(LexemList &list, Input *in) {
     }
 }
 
-bool Preprocessor::doIfOrElifDirective(Input *in) {
+bool Preprocessor::doIfOrElifDirective(Input *in, std::string *guard) {
     Lexem *word = in->front();
     in->pop_front();
     bool result = false;
     try {
         LexemList list;
-        popConditionalExpression(list, in);
+        std::vector<std::string> names;
+        popConditionalExpression(list, in, guard ? &names : nullptr);
+        // `!` and the literal that the one `defined` operator became.
+        if (guard && names.size() == 1 && list.size() == 2 && list.front()->code == TOK_NOT)
+            *guard = names.front();
         Input condition(list);
         LexemList replaced;
         inCondition = true;

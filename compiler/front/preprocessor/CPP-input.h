@@ -24,6 +24,8 @@ enum PreprocessorCode : int32_t {
     PP_PASTE = 40005,
     PP_MACRO_START = 40006,
     PP_MACRO_END = 40007,
+    // Where the lexems of a header skipped by its include guard end: the includer goes on.
+    PP_INCLUDE_SKIPPED = 40009,
 };
 
 class ScannerServices {
@@ -49,6 +51,14 @@ public:
     virtual void newFileScan() = 0;
     // Opens an included file (kind 1 system, 2 user) and reads its first line; failure is fatal.
     virtual void openInclude(const char *name, int32_t kind) = 0;
+    // The path under which openInclude would open that file now, without opening it; an empty
+    // text when that is not known, and the file is then always read.
+    virtual std::string includePath(const char *, int32_t) { return ""; }
+    // The path of the current file as it was opened.
+    virtual std::string currentPath() { return ""; }
+    // Leaves the scanner as opening an included file and closing it at once would: the includer
+    // goes on with its next line.
+    virtual void skipInclude() {}
     // Inside a skipped group, right after a line end was taken: drops the next line when its
     // lexems could be nothing but dropped too (no directive, comment, literal, splice or
     // anything the scanner reports), leaving the scanner as if they and the line end had been

@@ -172,8 +172,11 @@ void SpecialPredefinedMacro::replace(Preprocessor *pp, LexemList &out, Input *in
 
 // Function-like macros.
 
-FunctionLikeMacro::~FunctionLikeMacro() {
+FunctionLikeMacro::~FunctionLikeMacro() { releaseBody(); }
+
+void FunctionLikeMacro::releaseBody() {
     freeParameters(params);
+    LexemVector().swap(params);
     freeLexemList(repList);
 }
 

@@ -34,6 +34,9 @@ public:
     virtual void redefine(Input *input) = 0;
     // Appends the bracketed replacement to out; for a function-like macro input is after `(`.
     virtual void replace(Preprocessor *pp, LexemList &out, Input *input, Lexem *nameLexem) = 0;
+    // Gives back the definition's lexems once the macro has left the table; the object stays,
+    // since markers of its earlier replacements may still name it.
+    virtual void releaseBody() {}
 
     const char *name() const { return name_.c_str(); }
 
@@ -55,6 +58,7 @@ public:
     void define(Input *input) override;
     void redefine(Input *input) override;
     void replace(Preprocessor *pp, LexemList &out, Input *input, Lexem *nameLexem) override;
+    void releaseBody() override { freeLexemList(repList); }
 
 protected:
     // Reads the list up to the line end, pasting at each `##`.
@@ -98,6 +102,7 @@ public:
     void define(Input *input) override;
     void redefine(Input *input) override;
     void replace(Preprocessor *pp, LexemList &out, Input *input, Lexem *nameLexem) override;
+    void releaseBody() override;
     // Parameters x0 .. x(n-1) and an empty replacement: invocations vanish.
     virtual void defineEmptyMacro(int32_t n);
 

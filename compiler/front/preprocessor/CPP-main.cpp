@@ -199,6 +199,8 @@ Lexem *Preprocessor::preprocess() {
             processDirective();
             break;
         case LEX_IDENTIFIER:
+            if (watch && watch->phase != GuardWatch::inside)
+                stopWatch();
             checkVaargs(f);
             processIdentifier(pending, &input, true);
             break;
@@ -211,7 +213,15 @@ Lexem *Preprocessor::preprocess() {
             applyMarker(f);
             deleteLexem(f);
             break;
+        case PP_INCLUDE_SKIPPED:
+            input.pop_front();
+            deleteLexem(f);
+            scannerServices()->skipInclude();
+            continueIncluder();
+            break;
         default:
+            if (watch && watch->phase != GuardWatch::inside)
+                watchLexem(f);
             input.pop_front();
             lineOpen = f->code != LEX_NEW_LINE;
             return f;
@@ -229,6 +239,17 @@ void Preprocessor::processDirective() {
     deleteLexem(hash);
     Lexem *word = input.front();
     uint32_t line = static_cast<uint32_t>(word->pos.line);
+    const int32_t code = word->code == LEX_IDENTIFIER ? KeywordCpp(lexemText(word)) : -1;
+    // Only the first directive outside any group of a watched header may open its guard.
+    std::string guardName;
+    std::string *guard = nullptr;
+    bool taken = false;
+    if (watch) {
+        if (watch->phase == GuardWatch::before && (code == ppIfndef || code == ppIf))
+            guard = &guardName;
+        else
+            watchDirective(code);
+    }
     auto fail = [this, word](ErrorCode code) {
         MakeErrorLexem(code, word);
         input.pop_front();
@@ -240,7 +261,7 @@ void Preprocessor::processDirective() {
         deleteLexem(word);
     };
     if (word->code == LEX_IDENTIFIER) {
-        switch (KeywordCpp(lexemText(word))) {
+        switch (code) {
         case ppDefine:
             doDefineDirective(&input);
             break;
@@ -276,21 +297,18 @@ void Preprocessor::processDirective() {
         case ppError:
             doErrorDirective(true);
             break;
-        case ppIf: {
-            bool taken = doIfOrElifDirective(&input);
+        case ppIf:
+            taken = doIfOrElifDirective(&input, guard);
             pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
-        }
-        case ppIfdef: {
-            bool taken = doIfdefOrIfndefDirective();
+        case ppIfdef:
+            taken = doIfdefOrIfndefDirective();
             pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
-        }
-        case ppIfndef: {
-            bool taken = !doIfdefOrIfndefDirective();
+        case ppIfndef:
+            taken = !doIfdefOrIfndefDirective(guard);
             pushCondition(taken ? condTaken : condSkipUntaken, line);
             break;
-        }
         case ppInclude:
             doIncludeDirective();
             break;
@@ -312,6 +330,16 @@ void Preprocessor::processDirective() {
         }
     } else if (word->code != LEX_NEW_LINE) {
         fail(errorMissingDirectiveName);
+    }
+    // Only a reading that skips the whole group shows what a later one would give.
+    if (guard) {
+        if (guardName.empty() || taken) {
+            stopWatch();
+        } else {
+            watch->macro = guardName;
+            watch->depth = condStates.size();
+            watch->phase = GuardWatch::inside;
+        }
     }
     while (state() >= condSkipUntaken) {
         Lexem *f = input.front();
@@ -347,6 +375,8 @@ void Preprocessor::scanDirective() {
         return;
     }
     int32_t code = KeywordCpp(lexemText(word));
+    if (watch)
+        watchDirective(code);
     if (code == ppElif && state() == condSkipUntaken) {
         if (doIfOrElifDirective(&input)) {
             state() = condTaken;
@@ -390,13 +420,15 @@ void Preprocessor::scanDirective() {
     }
 }
 
-bool Preprocessor::doIfdefOrIfndefDirective() {
+bool Preprocessor::doIfdefOrIfndefDirective(std::string *read) {
     Lexem *word = input.front();
     input.pop_front();
     bool result = false;
     Lexem *name = input.front();
     if (name->code == LEX_IDENTIFIER) {
         result = findMacro(lexemText(name)) != nullptr;
+        if (read)
+            *read = lexemText(name);
         input.pop_front();
         deleteLexem(name);
     } else {
@@ -558,9 +590,99 @@ void Preprocessor::doIncludeDirective() {
         input.pop_front();
         deleteLexem(lineEnd);
     }
+    // What waits before the header's first lexem: the include line's end, or nothing.
+    Lexem *held = nullptr;
+    bool plain = true;
+    if (!input.empty()) {
+        held = input.front();
+        input.pop_front();
+        plain = held->code == LEX_NEW_LINE && input.empty();
+    }
+    const std::string spelling = std::to_string(kind) + name;
+    if (plain && skipGuardedInclude(spelling, name.c_str(), kind, held))
+        return;
+    if (held)
+        input.push_front(held);
     scanner->openInclude(name.c_str(), kind);
     pushCondition(condNone, line);
     genStartLineDirective();
+    if (plain)
+        startWatch(spelling, held != nullptr);
+}
+
+bool Preprocessor::skipGuardedInclude(const std::string &spelling, const char *name, int32_t kind,
+                                      Lexem *held) {
+    if (!guardedSpellings.count(spelling))
+        return false;
+    auto found = guardedFiles.find(scannerServices()->includePath(name, kind));
+    if (found == guardedFiles.end() || !findMacro(found->second.macro))
+        return false;
+    const IncludeGuard &guard = found->second;
+    if (fileLineDirectives)
+        genLineDirective(spacedLexem(LEX_PP_NUMBER, "1"),
+                         spacedLexem(LEX_STRING, guard.lineName.c_str()), false, true);
+    LexemList lexems;
+    if (held)
+        lexems.push_back(held);
+    for (const LineEnd &end : guard.lineEnds) {
+        Lexem *lexem = createLexem(LEX_NEW_LINE, end.pos.file, end.pos.line, end.pos.col);
+        lexem->spaces = end.spaces;
+        lexems.push_back(lexem);
+    }
+    lexems.push_back(createLexem(PP_INCLUDE_SKIPPED));
+    input.push_front(lexems);
+    return true;
+}
+
+void Preprocessor::startWatch(const std::string &spelling, bool held) {
+    const auto depth = static_cast<size_t>(scannerServices()->numIncludes());
+    if (guardWatches.size() <= depth)
+        guardWatches.resize(depth + 1);
+    GuardWatch &opened = guardWatches[depth];
+    opened = GuardWatch{};
+    opened.phase = GuardWatch::before;
+    opened.spelling = spelling;
+    opened.lineName = currentFileName();
+    opened.held = held;
+    opened.diagnostics = routedDiagnostics();
+    watch = &opened;
+}
+
+void Preprocessor::watchLexem(const Lexem *lexem) {
+    if (lexem->code != LEX_NEW_LINE)
+        stopWatch();
+    else if (watch->held)
+        watch->held = false;
+    else
+        watch->lineEnds.push_back(LineEnd{lexem->pos, lexem->spaces});
+}
+
+void Preprocessor::watchDirective(int32_t word) {
+    if (watch->phase != GuardWatch::inside)
+        stopWatch();
+    else if (condStates.size() == watch->depth) {
+        if (word == ppEndif)
+            watch->phase = GuardWatch::after;
+        else if (word == ppElse || word == ppElif)
+            stopWatch();
+    }
+}
+
+void Preprocessor::endWatch() {
+    if (watch->phase == GuardWatch::after && watch->diagnostics == routedDiagnostics()) {
+        guardedFiles[scannerServices()->currentPath()] =
+            IncludeGuard{watch->macro, watch->lineName, watch->lineEnds};
+        guardedSpellings.insert(watch->spelling);
+    }
+    stopWatch();
+}
+
+void Preprocessor::findWatch() {
+    const int32_t depth = scannerServices()->numIncludes();
+    watch = nullptr;
+    if (depth >= 0 && static_cast<size_t>(depth) < guardWatches.size() &&
+        guardWatches[static_cast<size_t>(depth)].phase != GuardWatch::off)
+        watch = &guardWatches[static_cast<size_t>(depth)];
 }
 
 namespace {
@@ -645,13 +767,24 @@ void Preprocessor::processEndOfFile() {
     ScannerServices *scanner = scannerServices();
     Lexem *eof = input.front();
     input.pop_front();
+    if (watch)
+        endWatch();
+    // The closed file's watch goes; a file opened by the close itself has none.
+    guardWatches.resize(
+        std::min(guardWatches.size(), static_cast<size_t>(std::max(scanner->numIncludes(), 0))));
     scanner->closeSource();
     popCondition();
+    findWatch();
     if (scanner->numIncludes() < 0) {
         pending.push_back(eof);
         return;
     }
     deleteLexem(eof);
+    continueIncluder();
+}
+
+void Preprocessor::continueIncluder() {
+    ScannerServices *scanner = scannerServices();
     // The includer's counter holds the include line, and the next line read gets the number set
     // here. A file that follows a begin-list or end-list file has not been read yet: its counter
     // holds -1 and its first line is 1.
@@ -680,8 +813,15 @@ void Preprocessor::insertMacro(Macro *macro) {
 
 void Preprocessor::removeMacro(Macro *macro) {
     macros.erase(macro->name());
-    // The macro object is kept: a replacement of it may still be bracketed by markers in the
-    // input.
+    // Only a directive of the main loop takes a macro out, with nothing waiting in front of the
+    // input: no replacement is being built and no marker of one is left in a stream, so the
+    // macro goes at once. One still in process (a replacement whose end marker was lost in an
+    // argument list) keeps its object, which the in-process set names, until the end.
+    if (!isMacroProcess(macro)) {
+        delete macro;
+        return;
+    }
+    macro->releaseBody();
     retired.push_back(macro);
 }
 

@@ -56,6 +56,18 @@ public:
         readLine(false);
         NewFileScan();
     }
+
+    std::string includePath(const char *name, int32_t kind) override {
+        return FrontEndServices::findModule(name, kind);
+    }
+
+    std::string currentPath() override { return currFullFilePath(); }
+
+    void skipInclude() override {
+        // As closeSource leaves the includer: its counter at the line it stood on.
+        sourceLineNumber() = currFileLine();
+        restartLine(true);
+    }
 };
 
 // Asked for once per lexem: a plain object rather than a function-local one.

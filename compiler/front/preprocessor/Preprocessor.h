@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,11 +59,13 @@ public:
     // #define and #undef with the stream after the `#`, at the directive word.
     void doDefineDirective(Input *in);
     void doUndefDirective(Input *in);
-    // #if and #elif at the directive word: the condition's truth; any error makes it false.
-    bool doIfOrElifDirective(Input *in);
+    // #if and #elif at the directive word: the condition's truth; any error makes it false. With
+    // guard, a condition that is exactly `!defined NAME` or `!defined(NAME)` leaves NAME there.
+    bool doIfOrElifDirective(Input *in, std::string *guard = nullptr);
     // Moves the lexems up to the line end into list, each `defined` operator resolved to an
-    // INTEGER LITERAL 1 or 0.
-    void popConditionalExpression(LexemList &list, Input *in);
+    // INTEGER LITERAL 1 or 0; with names, the operands of those operators are appended to it.
+    void popConditionalExpression(LexemList &list, Input *in,
+                                  std::vector<std::string> *names = nullptr);
     // Unless -u was given or the name is in the -U set, defines a predefined macro.
     void definePredefinedMacro(const char *name, const char *value);
 
@@ -80,7 +83,12 @@ private:
     void processDirective();
     void scanDirective();
     void processEndOfFile();
-    bool doIfdefOrIfndefDirective();
+    // After an included file ended or was skipped: the includer's line count and the line end or
+    // line directive that stand for the return.
+    void continueIncluder();
+    // #ifdef and #ifndef at the directive word: whether the name is a macro; with name, the name
+    // read is left there.
+    bool doIfdefOrIfndefDirective(std::string *name = nullptr);
     void doIncludeDirective();
     void doLineDirective();
     void doErrorDirective(bool isError);
@@ -141,10 +149,61 @@ private:
                name.size() % 32;
     }
     std::vector<const Macro *> macrosInProcess;
-    // Macros removed by #undef or replaced: kept until the end, since markers of their
-    // replacements may still be in the input and name them.
+    // Macros removed by #undef or replaced while still in process: kept until the end, without
+    // their lexems, since the in-process set names them.
     std::vector<Macro *> retired;
     std::vector<PackEntry> packStack;
+
+    // Include guards. A header whose whole content is one `#ifndef NAME` (or `#if !defined
+    // NAME`) group, with nothing outside it but line ends (and dropped comments), gives only those
+    // line ends when it is read while NAME is defined. Each reading of an included header is
+    // watched for that form; once a reading has skipped the whole group without a diagnostic, a
+    // later #include that finds the same path while NAME is defined hands out the same line ends
+    // and the return to the includer without opening the file.
+    struct LineEnd {
+        FTB::SourcePos pos;
+        bool spaces;
+    };
+    struct IncludeGuard {
+        std::string macro;
+        std::string lineName; // the file's name in line directives
+        std::vector<LineEnd> lineEnds;
+    };
+    // The watch over one reading of an included header.
+    struct GuardWatch {
+        enum Phase { off, before, inside, after } phase = off;
+        std::string spelling; // the include's kind and name
+        std::string lineName;
+        std::string macro;
+        size_t depth = 0;         // the size of condStates while the guard's group is open
+        bool held = false;        // the includer's line end comes before the header's lexems
+        uint32_t diagnostics = 0; // routedDiagnostics() when the header was opened
+        std::vector<LineEnd> lineEnds;
+    };
+    // Hands out the line ends of the header the include finds when its guard is defined; false
+    // when the header must be read. held is the include line's end, still to be handed out.
+    bool skipGuardedInclude(const std::string &spelling, const char *name, int32_t kind,
+                            Lexem *held);
+    void startWatch(const std::string &spelling, bool held);
+    // A lexem at the top level of the watched header (outside the guard's group).
+    void watchLexem(const Lexem *lexem);
+    // A directive of the watched header, before it is carried out.
+    void watchDirective(int32_t word);
+    void stopWatch() {
+        watch->phase = GuardWatch::off;
+        watch = nullptr;
+    }
+    // At the end of the current file: remembers its guard when the reading showed one.
+    void endWatch();
+    // The watch of the current file after a file switch.
+    void findWatch();
+
+    // By include depth; the current file's watch while it is not off.
+    std::vector<GuardWatch> guardWatches;
+    GuardWatch *watch = nullptr;
+    // By path as opened; and the includes (kind and name) that found one of those paths.
+    std::unordered_map<std::string, IncludeGuard> guardedFiles;
+    std::unordered_set<std::string> guardedSpellings;
 };
 
 // The current preprocessor, owned by the pass driver.

@@ -268,7 +268,13 @@ TEST_F(FileStackTest, SearchOrderOfQuotedAndAngledIncludes) {
         auto include = [&] {
             return c.angled ? stack.includeSystemFile(c.header) : stack.includeUserFile(c.header);
         };
+        // Finding searches alike and opens nothing.
+        const std::string found =
+            c.angled ? stack.findSystemFile(c.header) : stack.findUserFile(c.header);
+        EXPECT_EQ(stack.size(), 0);
+        EXPECT_EQ(table.size(), 1u);
         if (!c.found) {
+            EXPECT_EQ(found, "");
             try {
                 include();
                 ADD_FAILURE() << "found " << currentPath(stack);
@@ -282,6 +288,7 @@ TEST_F(FileStackTest, SearchOrderOfQuotedAndAngledIncludes) {
         EXPECT_TRUE(include());
         EXPECT_EQ(stack.size(), 1);
         EXPECT_EQ(currentText(stack), c.found);
+        EXPECT_EQ(found, currentPath(stack));
     }
 }
 
@@ -335,6 +342,7 @@ TEST_F(FileStackTest, TableHoldsResolvedPathsAndAbsoluteNamesAsWritten) {
     EXPECT_EQ(table_[0].fullPath(), path("main/main.c"));
 
     stack->setUserPaths(path("main/../dirlink"));
+    EXPECT_EQ(stack->findSystemFile("y.h"), path("user/y.h"));
     stack->includeSystemFile("y.h");
     EXPECT_EQ(currentPath(*stack), path("user/y.h"));
     int index = stack->currentFile()->index();
@@ -345,6 +353,7 @@ TEST_F(FileStackTest, TableHoldsResolvedPathsAndAbsoluteNamesAsWritten) {
     stack->decludeFile();
 
     // An absolute name opens as written; one that does not open is tried below each directory.
+    EXPECT_EQ(stack->findUserFile(path("sys/./s.h")), path("sys/./s.h"));
     stack->includeUserFile(path("sys/./s.h"));
     EXPECT_EQ(currentPath(*stack), path("sys/./s.h"));
     stack->decludeFile();

@@ -37,6 +37,7 @@ public:
             delete fileStack;
             fileStack =
                 new FrontEndFileStack(name, *IRI::TTT::get_ttt()->getFileNames(), "", includeAtEnd);
+            fileStack->setUserPaths(userPaths);
         } else if (onlyHeaders) {
             if (!onlyHeaders(name))
                 throw FST::FileNotFoundException(name);
@@ -45,6 +46,12 @@ public:
             fileStack->includeSystemFile(name);
         else
             fileStack->includeUserFile(name);
+    }
+    std::string handleFindModule(const char *name, int32_t type) override {
+        if (fileStack == nullptr || (onlyHeaders && !onlyHeaders(name)))
+            return "";
+        return type == systemHeader && !onlyHeaders ? fileStack->findSystemFile(name)
+                                                    : fileStack->findUserFile(name);
     }
     void handleCloseModule() override {
         fileStack->decludeFile();
@@ -55,6 +62,8 @@ public:
     }
     // The files to include after the main source.
     std::string includeAtEnd;
+    // The -I directories, separated by ";".
+    std::string userPaths;
     // When set, the only headers there are: a name it refuses is a missing file, and one it takes
     // is searched as a user header, in quotes or in angle brackets alike.
     std::function<bool(const std::string &)> onlyHeaders;

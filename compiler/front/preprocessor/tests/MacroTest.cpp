@@ -391,3 +391,21 @@ TEST(MacroDate, EnglishMonthNamesWhateverTheLocale) {
 }
 
 } // namespace
+
+// A removed or replaced macro gives its definition back at once; a replacement still being
+// collected keeps what it copied, and the markers of earlier replacements still name a macro
+// object (the sanitizer build checks both).
+TEST_F(Macros, UndefinedAndRedefinedMacrosLeaveReplacementsWhole) {
+    EXPECT_EQ(run("#define f(x) [x]\nf(1\n#undef f\n)\nf(2)\n"
+                  "#define g(x) <x>\ng(g(3)\n#undef g\n#define g(x) {x}\n) g(4)\n"),
+              "\n[1 #undef f]\n[2]\n\n<<3> #undef g #define <x> {x}> <4>\n");
+    EXPECT_EQ(diagnostics(), "");
+    scanner.headers["m.h"] = "#undef M\n#define M(x) (x + N M)\n#define N __LINE__\n";
+    std::string source, expected;
+    for (int round = 0; round < 20; ++round) {
+        source += "#include \"m.h\"\nM(" + std::to_string(round) + ")\n";
+        expected += "\n\n\n\n(" + std::to_string(round) + " + 0 M)\n";
+    }
+    EXPECT_EQ(run(source + "#undef M\nM(1)\n"), expected + "\nM(1)\n");
+    EXPECT_EQ(diagnostics(), "");
+}

@@ -26,9 +26,11 @@ namespace QOR::FEC::testing {
 // Preprocesses the file `main` as C (feature 19), the diagnostics going to `host` and the lexer
 // reached through `scanner` (null for the lexer's own services), and hands every lexem up to and
 // including the end of file to `take` before it is deleted. The module services are the
-// caller's (a FileFrontEnd, say). False when a fatal error ended the run.
+// caller's (a FileFrontEnd, say); `setUp`, when given, sees the preprocessor before the first
+// lexem. False when a fatal error ended the run.
 inline bool PreprocessFile(const std::string &main, DiagnosticsHost &host, ScannerServices *scanner,
-                           const std::function<void(const Lexem *)> &take) {
+                           const std::function<void(const Lexem *)> &take,
+                           const std::function<void(Preprocessor &)> &setUp = {}) {
     auto tree = std::make_unique<IRI::TTT>();
     tree->set_ttt();
     Options options;
@@ -44,6 +46,8 @@ inline bool PreprocessFile(const std::string &main, DiagnosticsHost &host, Scann
         readLine(false);
         Preprocessor preprocessor;
         prepro = &preprocessor;
+        if (setUp)
+            setUp(preprocessor);
         for (;;) {
             Lexem *lexem = preprocessor.preprocess();
             const bool end = lexem->code == LEX_EOF;

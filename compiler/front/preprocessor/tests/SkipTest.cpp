@@ -5,7 +5,7 @@
 
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/tests/ScannerHost.h"
-#include "compiler/front/preprocessor/CPP-input.h"
+#include "compiler/front/preprocessor/tests/LexerRun.h"
 #include "compiler/front/preprocessor/tests/PreprocessRun.h"
 #include "testing/Scratch.h"
 
@@ -18,34 +18,12 @@ namespace {
 using namespace QOR;
 using namespace QOR::FEC;
 
-// Diagnostics as "code@line:col" in the order shown.
-class Host : public FEC::testing::ScannerHost {
-public:
-    std::string shown;
-    void handleMessage(SHL::MessageType, int32_t code, const char *, int32_t line, int32_t col,
-                       const char *, va_list) override {
-        shown +=
-            " " + std::to_string(code) + "@" + std::to_string(line) + ":" + std::to_string(col);
-    }
-};
-
 // The lexer's services, with the line shortcut refused or counted.
-class Scanner : public ScannerServices {
+class Scanner : public FEC::testing::ForwardingScanner {
 public:
     bool refuse = false;
     int skipped = 0;
-    ScannerServices &lexer = *lexerScannerServices();
 
-    Lexem *nextLexem() override { return lexer.nextLexem(); }
-    void parseLexems(const char *text, LexemList &out) override { lexer.parseLexems(text, out); }
-    int32_t numIncludes() override { return lexer.numIncludes(); }
-    void closeSource() override { lexer.closeSource(); }
-    uint32_t lineNumber() override { return lexer.lineNumber(); }
-    void setLineNumber(uint32_t line) override { lexer.setLineNumber(line); }
-    void setFileName(int32_t index) override { lexer.setFileName(index); }
-    std::string includeName(bool system) override { return lexer.includeName(system); }
-    void newFileScan() override { lexer.newFileScan(); }
-    void openInclude(const char *name, int32_t kind) override { lexer.openInclude(name, kind); }
     bool skipPlainLine() override {
         if (refuse || !lexer.skipPlainLine())
             return false;
@@ -59,7 +37,7 @@ protected:
     // Every lexem as "spelling@line:col", a blank marked "_", then the diagnostics.
     std::string run(const std::string &source, bool refuse, int *skipped = nullptr) {
         kvtest::writeBytes(dir / "main.c", source);
-        Host host;
+        FEC::testing::ReportingHost host;
         Scanner scanner;
         scanner.refuse = refuse;
         std::string result;
