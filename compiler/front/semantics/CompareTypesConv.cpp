@@ -24,7 +24,6 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
-
 namespace QOR::FEC {
 
 using namespace IRI;
