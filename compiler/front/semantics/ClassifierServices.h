@@ -46,7 +46,7 @@ void CurrentObject1(IRI::SmallObject *object);
 IRI::SmallObject *Enumerator(IRI::XSYM *name);
 void BeginExternSpec(int linkage);
 // The current language linkage: 2 (C) throughout the C dialects, else the innermost linkage
-// specification's, 0 outside every one.
+// block's, 0 outside every one.
 int ExternSpec();
 IRI::Node *CreateStartWord(bool exported);
 bool getIncomplete();

@@ -1,4 +1,4 @@
-// Handlers and exception specifications matched by type. They sit with the implicit conversions
+// Handlers and throw lists matched by type. They sit with the implicit conversions
 // because a thrown pointer is caught by every handler pointer it converts to.
 
 #include "compiler/front/semantics/ExceptionHandlers.h"
@@ -20,7 +20,7 @@ TypeElem *unqualified(TypeElem *t) { return delQuals(skipRefs(t)); }
 
 bool isClass(TypeElem *t) { return t != nullptr && grpCLASS(Btype(t)); }
 
-// The type listed by an element of a LIST specification.
+// The type listed by an element of a LIST node.
 TypeElem *listedType(Node *cell) {
     return Down(cell) != nullptr ? static_cast<TypeElem *>(Semantic(Down(cell))) : nullptr;
 }

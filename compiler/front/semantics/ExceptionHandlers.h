@@ -1,5 +1,5 @@
-// Exception specifications and handlers compared by the types they name: whether a handler
-// catches a thrown type, and whether one specification lets through everything another does.
+// throw lists and handlers compared by the types they name: whether a handler
+// catches a thrown type, and whether one list lets through everything another does.
 #pragma once
 
 #include "compiler/tree/TreeForward.h"
@@ -12,8 +12,8 @@ namespace QOR::FEC {
 // std::nullptr_t.
 bool handlerMatch(IRI::TypeElem *handler, IRI::TypeElem *thrown);
 
-// Whether specification a allows every exception that b allows: every type of b's list is caught
-// by a handler type of a's list. No specification allows everything.
+// Whether list a allows every exception that b allows: every type of b's list is caught
+// by a handler type of a's list. No list allows everything.
 bool exceptionSpecsNotMoreRestrictive(IRI::Node *a, IRI::Node *b);
 
 } // namespace QOR::FEC

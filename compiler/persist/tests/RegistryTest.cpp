@@ -19,11 +19,18 @@ const OMeta both(7, OPersist::New, 3, 5);
 
 TEST(Registry, DeepSetsFollowEveryBase) {
     OMeta::initialize();
-    EXPECT_EQ(OMeta::meta(3)->classes(true), (OClassSet{3, 7}));
-    EXPECT_EQ(OMeta::meta(5)->classes(true), (OClassSet{5, 7}));
+    // Class 9, derived from 7, joins the registry for the rest of the process once the late
+    // registration test has run.
+    auto with9 = [](OClassSet set) {
+        if (OMeta::meta(9) != nullptr)
+            set.insert(9);
+        return set;
+    };
+    EXPECT_EQ(OMeta::meta(3)->classes(true), with9({3, 7}));
+    EXPECT_EQ(OMeta::meta(5)->classes(true), with9({5, 7}));
     EXPECT_EQ(OMeta::meta(7)->classes(false), (OClassSet{7}));
     EXPECT_EQ(OMeta::meta(20)->classes(true), (OClassSet{20, 21}));
-    EXPECT_EQ(OMeta::meta(1)->classes(true), (OClassSet{1, 3, 5, 7, 20, 21, 22}));
+    EXPECT_EQ(OMeta::meta(1)->classes(true), with9({1, 3, 5, 7, 20, 21, 22}));
     for (int32_t id : {1, 3, 5, 7, 20, 21, 22})
         EXPECT_TRUE(OMeta::meta(id)->isA(1)) << id;
     EXPECT_TRUE(OMeta::meta(7)->isA(5));

@@ -1,4 +1,4 @@
-// Builders of exception specifications for the tests: a throw list of types and an evaluated
+// Builders of throw lists for the tests: a throw list of types and an evaluated
 // noexcept.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace QOR::FEC::testing {
 
-// A LIST specification of the types, each the semantic word of its element's down node.
+// A LIST node of the types, each the semantic word of its element's down node.
 inline IRI::Node *throwList(std::initializer_list<IRI::TypeElem *> types) {
     IRI::Node *list = IRI::CreateInitList(IRI::N_LIST);
     for (IRI::TypeElem *t : types) {

@@ -1,7 +1,7 @@
 // Single steps of candidate admission, candidate comparison and conversion classification
 // that decide a resolution on their own: access declarations, parameter packs, braced-list
 // arguments, overloaded-set arguments and null pointer constants; and the matching of handlers
-// and exception specifications by type.
+// and throw lists by type.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
@@ -167,7 +167,7 @@ TEST_F(HandlersTest, HandlerMatchesThrownType) {
     EXPECT_FALSE(handlerMatch(a, b));
 }
 
-TEST_F(HandlersTest, SpecificationNotMoreRestrictive) {
+TEST_F(HandlersTest, ThrowListNotMoreRestrictive) {
     TypeElem *a = type(A), *b = type(B);
     struct Case {
         const char *what;

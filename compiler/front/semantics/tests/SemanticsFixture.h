@@ -10,6 +10,7 @@
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/RunTime.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -34,6 +35,9 @@ protected:
     void SetUp() override {
         tree = std::make_unique<TTT>();
         tree->set_ttt();
+        // The pool of type-specifier records lives in the tree's memory: it starts empty with
+        // each new tree, as a compilation's module resets start it.
+        InitTypes();
         InitErrors();
         diagnosticFormats().set_encoding("en_US.850");
         setDiagnosticsHost(&host);

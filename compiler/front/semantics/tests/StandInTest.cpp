@@ -1,5 +1,5 @@
 // Tests that show what the type foundations answer while the templates, the constant
-// evaluator, the class layout and the linkage specifications are not built: what the tree
+// evaluator, the class layout and the linkage blocks are not built: what the tree
 // shows is answered, everything else fails as not available.
 
 #include "compiler/app/kernel/Unavailable.h"
@@ -65,8 +65,8 @@ TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
     EXPECT_EQ(CheckForwardAndAbstract(type(inst), useDefine, nullptr), 1);
 }
 
-// Outside every linkage specification a function type takes the dialect's default linkage.
-TEST_F(StandInTest, NoLinkageSpecificationIsOpen) {
+// Outside every linkage block a function type takes the dialect's default linkage.
+TEST_F(StandInTest, NoLinkageBlockIsOpen) {
     EXPECT_EQ(ExternSpec(), int(LK_NONE));
     setFeature(30, true);
     EXPECT_EQ(ExternSpec(), int(LK_C));
