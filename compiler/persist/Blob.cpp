@@ -86,7 +86,13 @@ void Blob::damaged(const char *what) {
     throw OFILE::OFileErr(std::string("Invalid tree image: ") + what + ".");
 }
 
-void Blob::need(uint32_t n) {
+void Blob::setIntAt(uint32_t at, uint32_t value) {
+    if (at > position_ || position_ - at < 4)
+        damaged("a value is put outside the image");
+    std::memcpy(data_ + at, &value, 4);
+}
+
+void Blob::need(uint32_t n) const {
     if (n > length_ - position_)
         damaged("a record runs past the end");
 }

@@ -4,7 +4,9 @@
 #include "compiler/persist/ImageLayout.h"
 
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/ObjectLayout.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
 
 #include <array>
@@ -96,6 +98,10 @@ NodeRef semanticRef(Node *n) {
         return NodeRef::Text;
     case 159:
         return intptr_t(ReserveOffset(n)) == 0 ? NodeRef::Text : NodeRef::Plain;
+    case N_LAMBDA:
+        return NodeRef::Lambda;
+    case N_PACKINFO:
+        return NodeRef::Pack;
     default:
         break;
     }
@@ -179,6 +185,8 @@ template <class T> constexpr WordKind pointerKind(std::string_view name) {
         return WordKind::Int64;
     else if constexpr (std::is_same_v<T, PropertyInfo *>)
         return WordKind::Property;
+    else if constexpr (std::is_same_v<T, PackInfo *>)
+        return WordKind::Pack;
     else if constexpr (std::is_same_v<T, char *>)
         return name == "CValue"    ? WordKind::CValue
                : name == "ModName" ? WordKind::NotKept
@@ -277,6 +285,22 @@ WordKind wordKind(ObModeE kind, int word) {
     if (kind >= OB_MODE_COUNT || word < 0 || word >= ATTRIBUTE_WORDS)
         return WordKind::Plain;
     return kinds()[layoutKind(kind)][word];
+}
+
+std::vector<SmallObject *> classValueParts(SmallObject *cls) {
+    std::vector<SmallObject *> parts;
+    if (cls == nullptr || cls->kind != ObClass)
+        return parts;
+    for (ClassIterator it(cls, IK_DIRECT_BASES); *it != nullptr; ++it)
+        if ((*it)->kind == ObClass || (*it)->kind == ObBaseStub)
+            parts.push_back(*it);
+    for (ClassIterator it(cls, IK_MEMBERS); *it != nullptr; ++it) {
+        SmallObject *m = *it;
+        if ((m->kind == ObVarMemb && getStorage(m) != ST_STATIC) ||
+            (m->kind == ObBitField && m->ident != nullptr))
+            parts.push_back(m);
+    }
+    return parts;
 }
 
 } // namespace QOR::IRI

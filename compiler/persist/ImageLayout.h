@@ -7,6 +7,8 @@
 #include "compiler/tree/Node.h"
 #include "compiler/tree/Object.h"
 
+#include <vector>
+
 namespace QOR::IRI {
 
 // How a node's semantic or reserve word is written.
@@ -20,6 +22,8 @@ enum class NodeRef : uint8_t {
     Count,  // INDR-PTR->: the entry count of its zero-terminated object array
     Text,   // a literal's zero-terminated text
     Sized,  // a literal record: length word and bytes
+    Lambda, // LAMBDA: its lambda description, among the extras
+    Pack,   // PACKINFO: the pack body it holds, among the extras
 };
 
 NodeRef semanticRef(Node *n);
@@ -38,10 +42,15 @@ enum class WordKind : uint8_t {
     Property, // PropertyInfo pointer, or null
     CValue,   // the constant value of the object's own type
     NameWord, // a function's external-name word: kept only while it holds the nesting pair
+    Pack,     // PackInfo pointer, or null: the pack's state and its body
 };
 
 WordKind wordKind(ObModeE kind, int word);
 // The kind whose layout an object of this kind uses (the rejected functions use their origins').
 ObModeE layoutKind(ObModeE kind);
+
+// The parts of a class's constant value, in image order: its base classes, then the data
+// members the value holds (non-static members and named bit-fields).
+std::vector<SmallObject *> classValueParts(SmallObject *cls);
 
 } // namespace QOR::IRI

@@ -16,7 +16,10 @@
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeElem.h"
+#include "compiler/tree/TypeQueries.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace QOR::IRI {
@@ -36,6 +39,7 @@ void Loader::load(TTT *tree) {
     tree_ = tree;
     tree->setDialect(image_.getSigned());
     tree->setCompatibilityLevel(image_.getSigned());
+    int32_t nodeCounter = image_.getSigned();
     readFiles();
     readNodes();
     readBlocks();
@@ -43,13 +47,16 @@ void Loader::load(TTT *tree) {
     readIdents();
     readTypes();
     readClassRelations();
-    if (image_.getCount(8) != 0)
-        Blob::damaged("temporary constant values are not kept");
+    readTemps();
     resolveNodes();
     resolveBlocks();
     resolveObjects();
+    resolvePacks();
+    resolveCValues();
     tree->setRootBlock(getBlock(rootBlock_));
     tree->setRoot(getNode(rootNode_));
+    // Nodes made from now on are numbered after every node of the image.
+    tree->setNodeCounter(std::max(tree->getNodeCounter(), nodeCounter));
     if (Container::createVTable)
         for (SmallObject *o : objects_)
             if (o->kind == ObClass && !isInTemplate(o) && IRI::getBlock(o) != nullptr &&
@@ -165,6 +172,75 @@ void Loader::readNodeExtras(Node *n, RawNode &raw) {
         for (uint32_t i = 0; i < count; ++i)
             raw.elements.push_back(readElement());
     }
+    if (sem == NodeRef::Pack)
+        n->semantic = readPackBody();
+    if (sem == NodeRef::Lambda && image_.getBool()) {
+        RawLambda &l = raw.lambda;
+        l.lambda = new (AllocTTT) LambdaDescriptor();
+        l.owner = image_.getInt();
+        l.lambda->word = image_.getInt();
+        l.lambda->count = image_.getSigned();
+        for (uint32_t &w : l.words)
+            w = image_.getInt();
+        l.last = image_.getInt();
+        uint32_t count = image_.getCount(8);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t object = image_.getInt();
+            l.captures.emplace_back(object, image_.getSigned());
+        }
+    }
+}
+
+void Loader::resolveLambda(Node *n, const RawLambda &raw) {
+    LambdaDescriptor *l = raw.lambda;
+    n->semantic = l;
+    if (l == nullptr)
+        return;
+    l->owner = getObject(raw.owner);
+    l->words[0] = reinterpret_cast<uintptr_t>(getNode(raw.words[0]));
+    l->words[1] = reinterpret_cast<uintptr_t>(getObject(raw.words[1]));
+    l->words[2] = reinterpret_cast<uintptr_t>(getNode(raw.words[2]));
+    l->words[3] = reinterpret_cast<uintptr_t>(getObject(raw.words[3]));
+    l->last = getType(raw.last);
+    for (const auto &[object, mode] : raw.captures)
+        l->captures.emplace_back(getObject(object), LambdaCaptureMode(mode));
+}
+
+// A pack body: its kind and flag, then its elements as indexes, resolved by resolvePacks.
+PackBody *Loader::readPackBody() {
+    if (!image_.getBool())
+        return nullptr;
+    auto kind = EntityKindE(image_.getInt());
+    bool flag = image_.getBool();
+    uint32_t count = image_.getCount(4);
+    auto *body = new (AllocTTT) PackBody(kind, flag, count);
+    RawPack raw{body, {}};
+    for (uint32_t i = 0; i < count; ++i)
+        raw.elements.push_back(image_.getInt());
+    packs_.push_back(std::move(raw));
+    return body;
+}
+
+void Loader::resolvePacks() {
+    for (const RawPack &raw : packs_)
+        for (size_t i = 0; i < raw.elements.size(); ++i) {
+            ObjectTreeOrType &e = raw.body->elements[i];
+            switch (raw.body->kind) {
+            case EK_FUNCTION_PARAMETERS:
+                e.value = getObject(raw.elements[i]);
+                break;
+            case EK_TYPES:
+                e.value = getType(raw.elements[i]);
+                break;
+            case EK_VALUES:
+                e.value = getNode(raw.elements[i]);
+                break;
+            default:
+                if (raw.elements[i] != 0)
+                    Blob::damaged("a pack element of an unknown kind");
+                break;
+            }
+        }
 }
 
 Loader::RawElement Loader::readElement() {
@@ -195,6 +271,12 @@ Loader::RawElement Loader::readElement() {
         element.first = image_.getInt();
         element.second = image_.getInt();
         break;
+    case CT_OBJECT:
+        element.first = image_.getInt();  // the active member
+        element.second = image_.getInt(); // the object, or the type of the value block
+        w[2] = uintptr_t(intptr_t(image_.getSigned()));
+        element.third = image_.getInt(); // the value block
+        break;
     case CT_NONE:
     case CT_DEPENDENT:
         break;
@@ -217,11 +299,16 @@ void Loader::resolveElement(Node *e, const RawElement &element) {
     else if (w[0] == CT_PTRMEMB) {
         w[1] = reinterpret_cast<uintptr_t>(getObject(element.first));
         w[2] = reinterpret_cast<uintptr_t>(getObject(element.second));
+    } else if (w[0] == CT_OBJECT) {
+        w[4] = reinterpret_cast<uintptr_t>(getObject(element.first));
+        w[3] = reinterpret_cast<uintptr_t>(getTempCValue(element.third));
+        w[1] = element.third != 0 ? reinterpret_cast<uintptr_t>(getType(element.second))
+                                  : reinterpret_cast<uintptr_t>(getObject(element.second));
     }
 }
 
 void Loader::readBlocks() {
-    uint32_t n = image_.getCount(12);
+    uint32_t n = image_.getCount(16);
     rootBlock_ = image_.getInt();
     if (rootBlock_ > n)
         Blob::damaged("the root block index is out of range");
@@ -234,6 +321,11 @@ void Loader::readBlocks() {
         uint32_t count = image_.getCount(4);
         for (uint32_t k = 0; k < count; ++k)
             rawBlocks_[i].objects.push_back(image_.getInt());
+        uint32_t spaces = image_.getCount(5);
+        for (uint32_t k = 0; k < spaces; ++k) {
+            uint32_t ns = image_.getInt();
+            rawBlocks_[i].namespaces.emplace_back(ns, image_.getBool());
+        }
     }
 }
 
@@ -300,15 +392,18 @@ void Loader::readObject(SmallObject *o, RawObject &raw) {
                 word = reinterpret_cast<AttrWord>(p);
             }
             break;
-        case WordKind::CValue: {
-            uint32_t size = image_.getCount(1);
-            if (size != 0) {
-                auto *value = static_cast<char *>(place_forever(size));
-                image_.getRaw(value, size);
-                word = reinterpret_cast<AttrWord>(value);
+        case WordKind::CValue:
+            word = reinterpret_cast<AttrWord>(readCValue(o, 0));
+            break;
+        case WordKind::Pack:
+            if (image_.getBool()) {
+                auto *pack = new (AllocTTT) PackInfo();
+                pack->index = image_.getSigned();
+                pack->second = image_.getSigned();
+                pack->body = readPackBody();
+                word = reinterpret_cast<AttrWord>(pack);
             }
             break;
-        }
         case WordKind::NameWord: {
             uint32_t low = image_.getInt();
             if (image_.getBool())
@@ -452,8 +547,18 @@ TypeElem *Loader::readType() {
                 defaults[i] = d;
             }
         }
-        return addFunType(int(count), ret, pars, defaults, v[0] != 0, v[1] != 0, v[2] != 0,
-                          Linkage(v[3]), v[4], RefQualE(v[5]), nullptr);
+        uint32_t exceptions = image_.getInt();
+        getNode(exceptions); // bounded now; the list is put in once the nodes are linked
+        // A type with an exception list is entered under a stand-in list of its own, so that
+        // it stays apart from every other type until its list is put in.
+        Node standIn(N_EMPTY);
+        standIn.reserve = reinterpret_cast<void *>(uintptr_t(types_.size() + 1));
+        TypeElem *f =
+            addFunType(int(count), ret, pars, defaults, v[0] != 0, v[1] != 0, v[2] != 0,
+                       Linkage(v[3]), v[4], RefQualE(v[5]), exceptions != 0 ? &standIn : nullptr);
+        if (exceptions != 0)
+            exceptionLists_.emplace_back(static_cast<FuncType *>(typeElement(f)), exceptions);
+        return f;
     }
     case TT_PTRMEMB: {
         TypeElem *cls = getType(image_.getInt());
@@ -553,6 +658,8 @@ void Loader::resolveNodeWord(Node *n, int which, uint32_t rawWord) {
     case NodeRef::Count:
     case NodeRef::Text:
     case NodeRef::Sized:
+    case NodeRef::Lambda:
+    case NodeRef::Pack:
         break; // read with the extras
     }
 }
@@ -617,6 +724,8 @@ void Loader::resolveNodes() {
                 array[k] = getObject(raw.array[k]);
             n->semantic = raw.array.empty() ? nullptr : array;
         }
+        if (t == N_LAMBDA)
+            resolveLambda(n, raw.lambda);
         if (raw.hasHandlers && !raw.handlers.empty()) {
             Node *list =
                 n->right != nullptr && n->right->right != nullptr ? n->right->right->down : nullptr;
@@ -637,6 +746,8 @@ void Loader::resolveBlocks() {
         StoreOwner(b, getObject(rawBlocks_[i].owner));
         for (uint32_t o : rawBlocks_[i].objects)
             *intExtendObjectTable(b) = getObject(o);
+        for (const auto &[ns, inlined] : rawBlocks_[i].namespaces)
+            AddNamespace(b, getObject(ns), inlined);
     }
 }
 
@@ -694,6 +805,147 @@ void Loader::resolveObjects() {
         ClassRepresentation *r = layouts_[layout++];
         if (IRI::getBlock(o) != nullptr)
             SetRepr(o, r);
+    }
+}
+
+uint32_t Loader::Cursor::getInt() {
+    uint32_t v;
+    getRaw(&v, 4);
+    return v;
+}
+
+void Loader::Cursor::getRaw(void *to, uint32_t n) {
+    if (n > left)
+        Blob::damaged("a constant value runs past its record");
+    if (n != 0)
+        std::memcpy(to, p, n);
+    p += n;
+    left -= n;
+}
+
+// A constant value: its image size, its record length and the record, kept in the image until
+// resolveCValues decodes it. Null for size 0.
+char *Loader::readCValue(SmallObject *owner, uint32_t type) {
+    uint32_t size = image_.getInt();
+    if (size == 0)
+        return nullptr;
+    uint32_t length = image_.getCount(1);
+    // No part of an image is more than twice the width of its record.
+    if (size / 2 > length)
+        Blob::damaged("a constant value is larger than its record");
+    uint32_t at = image_.position();
+    image_.skip(length);
+    auto *value = static_cast<char *>(place_forever(size));
+    std::memset(value, 0, size);
+    values_.push_back({value, size, at, length, owner, type});
+    return value;
+}
+
+// The value blocks: each one's type, header and value.
+void Loader::readTemps() {
+    uint32_t n = image_.getCount(16);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t type = image_.getInt();
+        getType(type);
+        uint32_t length = image_.getInt();
+        auto flag = uint8_t(image_.getInt());
+        uint32_t size = image_.getInt();
+        uint32_t record = size != 0 ? image_.getCount(1) : 0;
+        if (size / 2 > record)
+            Blob::damaged("a constant value is larger than its record");
+        auto *block = static_cast<char *>(place_forever(size + 8));
+        std::memset(block, 0, size + 8);
+        std::memcpy(block, &length, 4);
+        block[4] = char(flag);
+        if (size != 0) {
+            values_.push_back({block + 8, size, image_.position(), record, nullptr, type});
+            image_.skip(record);
+        }
+        temps_.push_back(block);
+    }
+}
+
+// Decodes every constant value once the types, objects and class layouts are in place, and puts
+// the exception lists into their function types.
+void Loader::resolveCValues() {
+    for (const auto &[f, exceptions] : exceptionLists_)
+        f->exceptions = getNode(exceptions);
+    for (const RawValue &raw : values_) {
+        TypeElem *type = raw.owner != nullptr ? IRI::getType(raw.owner) : getType(raw.type);
+        if (type == nullptr || getCValueSize(type) != int(raw.size))
+            Blob::damaged("a constant value's size differs from its type's");
+        Cursor record{image_.data() + raw.at, raw.length};
+        decodeValue(type, raw.value, raw.size, record);
+        if (record.left != 0)
+            Blob::damaged("a constant value's record is longer than its type's");
+    }
+}
+
+// Rebuilds the size bytes at value, read as type, from the record; never writes past them.
+void Loader::decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record) {
+    auto part = [&](TypeElem *t, uint32_t offset) -> uint32_t {
+        int n = t != nullptr ? getCValueSize(t) : 0;
+        if (n <= 0)
+            return 0;
+        if (uint32_t(n) > size - offset)
+            Blob::damaged("a constant value is larger than its type");
+        decodeValue(t, value + offset, uint32_t(n), record);
+        return uint32_t(n);
+    };
+    auto word = [&]() { return uintptr_t(intptr_t(int32_t(record.getInt()))); };
+    auto pointer = [&](const void *p) { return reinterpret_cast<uintptr_t>(p); };
+    if (grpPOINTER(type) || grpREFERENCE(type)) {
+        uintptr_t w[9];
+        if (size != sizeof w)
+            Blob::damaged("a pointer value has another size");
+        w[0] = word();
+        w[1] = word();
+        w[2] = word();
+        w[3] = pointer(getType(record.getInt()));
+        w[4] = word();
+        if (w[0] == GT_BASE_OBJECT)
+            w[5] = pointer(getObject(record.getInt()));
+        else if (w[0] == GT_BASE_STRING)
+            w[5] = pointer(getNode(record.getInt()));
+        else
+            w[5] = word();
+        w[6] = pointer(getType(record.getInt()));
+        w[7] = pointer(getTempCValue(record.getInt()));
+        w[8] = pointer(getNode(record.getInt()));
+        std::memcpy(value, w, sizeof w);
+    } else if (grpPTRMEMB(type)) {
+        uintptr_t w[4];
+        if (size != sizeof w)
+            Blob::damaged("a member pointer value has another size");
+        w[0] = pointer(getObject(record.getInt()));
+        w[1] = pointer(getObject(record.getInt()));
+        w[2] = word();
+        w[3] = word();
+        std::memcpy(value, w, sizeof w);
+    } else if (grpARRAY(type)) {
+        TypeElem *element = NextCode(type, true, true);
+        uint32_t offset = 0;
+        for (int i = 0, count = SIZ(type); i < count; ++i) {
+            uint32_t n = part(element, offset);
+            if (n == 0)
+                break;
+            offset += n;
+        }
+    } else if (grpUNION(type)) {
+        if (size < 4)
+            Blob::damaged("a union value is shorter than its member word");
+        SmallObject *member = getObject(record.getInt());
+        auto active = int32_t(uint32_t(pointer(member)));
+        std::memcpy(value, &active, 4);
+        uint32_t covered = 4 + (member != nullptr ? part(IRI::getType(member), 4) : 0);
+        record.getRaw(value + covered, size - covered);
+    } else if (grpCLASS(type)) {
+        uint32_t offset = 0;
+        for (SmallObject *p : classValueParts(OBJ(Btype(type))))
+            offset += part(IRI::getType(p), offset);
+        record.getRaw(value + offset, size - offset);
+    } else {
+        record.getRaw(value, size);
     }
 }
 

@@ -17,7 +17,10 @@ struct SmallObject;
 struct BlockTables;
 struct XSYM;
 struct ClassRepresentation;
+struct PackBody;
+struct LambdaDescriptor;
 class TypeElem;
+class FuncType;
 
 class Loader {
 public:
@@ -33,13 +36,42 @@ public:
     SmallObject *getObject(uint32_t i) const { return at(objects_, i, "object"); }
     TypeElem *getType(uint32_t i) const { return at(types_, i, "type"); }
     XSYM *getIdent(uint32_t i) const { return at(idents_, i, "identifier"); }
+    // The value block of temporary constant value i.
+    char *getTempCValue(uint32_t i) const { return at(temps_, i, "constant value"); }
 
 private:
     template <class T> static T *at(const std::vector<T *> &v, uint32_t i, const char *what);
 
     struct RawElement {
         struct general_type_str *gts = nullptr;
-        uint32_t first = 0, second = 0;
+        uint32_t first = 0, second = 0, third = 0, fourth = 0;
+    };
+    struct RawLambda {
+        LambdaDescriptor *lambda = nullptr;
+        uint32_t owner = 0, last = 0;
+        uint32_t words[4] = {};
+        std::vector<std::pair<uint32_t, int32_t>> captures;
+    };
+    // A pack body whose elements are still indexes.
+    struct RawPack {
+        PackBody *body;
+        std::vector<uint32_t> elements;
+    };
+    // A constant value read as its record: decoded once every type, object and class layout is
+    // in place. The type is the owner's, or that of type index type when there is no owner.
+    struct RawValue {
+        char *value;
+        uint32_t size;
+        uint32_t at, length; // the record's place in the image
+        SmallObject *owner;
+        uint32_t type;
+    };
+    // Reads a value's record bytes, each read bounded by the record.
+    struct Cursor {
+        const uint8_t *p;
+        uint32_t left;
+        uint32_t getInt();
+        void getRaw(void *to, uint32_t n);
     };
     struct RawNode {
         uint32_t semantic = 0, reserve = 0, ntype = 0;
@@ -52,6 +84,7 @@ private:
         std::vector<uint32_t> array, handlers;
         bool hasHandlers = false;
         std::vector<RawElement> elements;
+        RawLambda lambda;
     };
     struct RawObject {
         uint32_t ident = 0, chain = 0, backRef = 0, hidden = 0;
@@ -63,6 +96,7 @@ private:
     struct RawBlock {
         uint32_t owner = 0;
         std::vector<uint32_t> objects;
+        std::vector<std::pair<uint32_t, bool>> namespaces;
     };
 
     void readFiles();
@@ -84,6 +118,13 @@ private:
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();
     void resolveObjects();
+    PackBody *readPackBody();
+    char *readCValue(SmallObject *owner, uint32_t type);
+    void readTemps();
+    void resolveLambda(Node *n, const RawLambda &raw);
+    void resolvePacks();
+    void resolveCValues();
+    void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record);
 
     Blob &image_;
     TTT *tree_ = nullptr;
@@ -97,6 +138,10 @@ private:
     std::vector<RawBlock> rawBlocks_;
     std::vector<RawObject> rawObjects_;
     std::vector<ClassRepresentation *> layouts_;
+    std::vector<char *> temps_;
+    std::vector<RawPack> packs_;
+    std::vector<RawValue> values_;
+    std::vector<std::pair<FuncType *, uint32_t>> exceptionLists_;
 };
 
 } // namespace QOR::IRI

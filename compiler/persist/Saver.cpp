@@ -42,6 +42,42 @@ uint32_t Saver::addBlock(BlockTables *b) { return number(blocks_, b, &blockWork_
 uint32_t Saver::addObject(SmallObject *o) { return number(objects_, o, &objectWork_); }
 uint32_t Saver::addIdent(XSYM *x) { return number<XSYM *>(idents_, x, nullptr); }
 
+uint32_t Saver::addTempCValue(TypeElem *type, char *block) {
+    if (block == nullptr)
+        return 0;
+    TempKey key(block, type);
+    auto found = tempIndex_.find(key);
+    if (found != tempIndex_.end())
+        return found->second;
+    if (numbered_)
+        throw OFILE::OFileErr("The tree image writer met a value block its walk did not reach.");
+    temps_.push_back(key);
+    auto i = uint32_t(temps_.size());
+    tempIndex_.emplace(key, i);
+    tempWork_.push_back(key);
+    return i;
+}
+
+// The index of an object named by a word that may hold only its low 32 bits (a union's
+// active-member word): the object itself when the walk numbered it, else the one numbered
+// object with those low bits; 0 when there is none or several. Looked up only while writing.
+uint32_t Saver::memberObject(uintptr_t word) {
+    if (!numbered_ || word == 0)
+        return 0;
+    auto exact = objects_.index.find(reinterpret_cast<SmallObject *>(word));
+    if (exact != objects_.index.end())
+        return exact->second;
+    if (lowObjects_.empty())
+        for (size_t i = 0; i < objects_.order.size(); ++i) {
+            auto low = uint32_t(reinterpret_cast<uintptr_t>(objects_.order[i]));
+            auto [it, fresh] = lowObjects_.emplace(low, uint32_t(i + 1));
+            if (!fresh)
+                it->second = 0; // ambiguous
+        }
+    auto low = lowObjects_.find(uint32_t(word));
+    return low != lowObjects_.end() ? low->second : 0;
+}
+
 uint32_t Saver::addType(TypeElem *t) {
     if (t == nullptr)
         return 0;
@@ -55,8 +91,13 @@ uint32_t Saver::addType(TypeElem *t) {
 // Visits what the queued entities refer to until nothing new turns up; each visit is the
 // record writer run without output.
 void Saver::drain() {
-    while (!nodeWork_.empty() || !blockWork_.empty() || !objectWork_.empty()) {
-        if (!nodeWork_.empty()) {
+    while (!nodeWork_.empty() || !blockWork_.empty() || !objectWork_.empty() ||
+           !tempWork_.empty()) {
+        if (!tempWork_.empty()) {
+            TempKey temp = tempWork_.back();
+            tempWork_.pop_back();
+            writeTemp(temp);
+        } else if (!nodeWork_.empty()) {
             Node *n = nodeWork_.back();
             nodeWork_.pop_back();
             writeNode(n);
@@ -79,6 +120,7 @@ void Saver::save(TTT *tree) {
     tree_ = tree;
     image_.addInt(uint32_t(tree->getDialect()));
     image_.addInt(uint32_t(tree->getCompatibilityLevel()));
+    image_.addInt(uint32_t(tree->getNodeCounter()));
 
     addNode(tree->getRoot());
     addBlock(tree->getRootBlock());
@@ -124,7 +166,20 @@ void Saver::save(TTT *tree) {
         writeType(t);
 
     walkClassRelations(true);
-    putInt(0); // temporary constant values: none are kept
+
+    putInt(uint32_t(temps_.size()));
+    for (const TempKey &temp : temps_)
+        writeTemp(temp);
+}
+
+// A value block: its type, its header (length word and flag byte), then the value it holds.
+void Saver::writeTemp(const TempKey &temp) {
+    putInt(addType(temp.second));
+    uint32_t length;
+    std::memcpy(&length, temp.first, 4);
+    putInt(length);
+    putInt(uint8_t(temp.first[4]));
+    writeCValue(temp.second, temp.first + 8);
 }
 
 namespace {
@@ -197,7 +252,9 @@ void Saver::writeNodeWord(Node *n, void *word, int which) {
     }
     case NodeRef::Text:
     case NodeRef::Sized:
-        putInt(0); // the text follows among the extras
+    case NodeRef::Lambda:
+    case NodeRef::Pack:
+        putInt(0); // the text or record follows among the extras
         break;
     }
 }
@@ -328,8 +385,68 @@ void Saver::writeNodeExtras(Node *n) {
         for (Node *e = n->right; e != nullptr; e = e->right)
             writeElement(static_cast<general_type_str *>(e->semantic));
     }
-    if (t == N_LAMBDA && n->semantic != nullptr)
-        throw OFILE::OFileErr("The tree image cannot hold a lambda description.");
+    if (sem == NodeRef::Lambda)
+        writeLambda(static_cast<const LambdaDescriptor *>(n->semantic));
+    else if (sem == NodeRef::Pack)
+        writePackBody(static_cast<const PackBody *>(n->semantic));
+}
+
+// A lambda under analysis: its owner, two counts, its four words, its type and its captures.
+void Saver::writeLambda(const LambdaDescriptor *l) {
+    putBool(l != nullptr);
+    if (l == nullptr)
+        return;
+    putInt(addObject(l->owner));
+    putInt(uint32_t(l->word));
+    putInt(uint32_t(l->count));
+    putInt(addNode(reinterpret_cast<Node *>(l->words[0])));
+    putInt(addObject(reinterpret_cast<SmallObject *>(l->words[1])));
+    putInt(addNode(reinterpret_cast<Node *>(l->words[2])));
+    putInt(addObject(reinterpret_cast<SmallObject *>(l->words[3])));
+    putInt(addType(static_cast<TypeElem *>(l->last)));
+    putInt(uint32_t(l->captures.size()));
+    for (const auto &capture : l->captures) {
+        putInt(addObject(capture.first));
+        putInt(uint32_t(capture.second));
+    }
+}
+
+// The state of a parameter pack: its index, its second word and its body.
+void Saver::writePackInfo(const PackInfo *pack) {
+    putBool(pack != nullptr);
+    if (pack == nullptr)
+        return;
+    putInt(uint32_t(pack->index));
+    putInt(uint32_t(pack->second));
+    writePackBody(pack->body);
+}
+
+// The elements of a pack: objects for function parameters, types, or value nodes, by its kind.
+void Saver::writePackBody(const PackBody *body) {
+    putBool(body != nullptr);
+    if (body == nullptr)
+        return;
+    putInt(uint32_t(body->kind));
+    putBool(body->flag);
+    putInt(uint32_t(body->elements.size()));
+    for (const ObjectTreeOrType &e : body->elements)
+        switch (body->kind) {
+        case EK_FUNCTION_PARAMETERS:
+            putInt(addObject(static_cast<SmallObject *>(e.value)));
+            break;
+        case EK_TYPES:
+            putInt(addType(e.type()));
+            break;
+        case EK_VALUES:
+            putInt(addNode(e.node()));
+            break;
+        default:
+            if (e.value != nullptr)
+                throw OFILE::OFileErr("The tree image cannot hold a pack element of kind " +
+                                      std::to_string(body->kind) + ".");
+            putInt(0);
+            break;
+        }
 }
 
 // An initialiser element's description: its kind, then its texts and references by kind.
@@ -363,6 +480,15 @@ void Saver::writeElement(const general_type_str *gts) {
         putInt(addObject(reinterpret_cast<SmallObject *>(w[1])));
         putInt(addObject(reinterpret_cast<SmallObject *>(w[2])));
         break;
+    case CT_OBJECT: {
+        // The object holding the memory, or the type of the value block (word 3) holding it.
+        auto *type = reinterpret_cast<TypeElem *>(w[1]);
+        putInt(memberObject(w[4]));
+        putInt(w[3] != 0 ? addType(type) : addObject(reinterpret_cast<SmallObject *>(w[1])));
+        putInt(uint32_t(w[2]));
+        putInt(addTempCValue(type, reinterpret_cast<char *>(w[3])));
+        break;
+    }
     case CT_NONE:
     case CT_DEPENDENT:
         break;
@@ -379,6 +505,14 @@ void Saver::writeBlock(BlockTables *b) {
     putInt(uint32_t(n));
     for (int i = 0; i < n; ++i)
         putInt(addObject(GiveObjectByNum(i, b)));
+    int spaces = GiveNamespaceNum(b);
+    putInt(uint32_t(spaces));
+    for (int i = 1; i <= spaces; ++i) {
+        bool inlined = false;
+        SmallObject *ns = GiveNamespace(b, i, &inlined);
+        putInt(addObject(ns));
+        putBool(inlined);
+    }
 }
 
 void Saver::writeObjectWord(SmallObject *o, int w) {
@@ -428,6 +562,9 @@ void Saver::writeObjectWord(SmallObject *o, int w) {
     case WordKind::CValue:
         writeCValue(getType(o), reinterpret_cast<const char *>(word));
         break;
+    case WordKind::Pack:
+        writePackInfo(reinterpret_cast<const PackInfo *>(word));
+        break;
     case WordKind::NameWord:
         // Only the nesting and frame-size pair is kept; a module name is not.
         putInt((word & PAIR_WORD_TAG) != 0 ? uint32_t(word) : 0);
@@ -436,32 +573,87 @@ void Saver::writeObjectWord(SmallObject *o, int w) {
     }
 }
 
-namespace {
-
-// Constant values the image keeps: those whose bytes hold no references.
-bool plainValueType(TypeElem *type) {
-    TypeElem *t = typeElement(type);
-    while (t != nullptr && (t->tag == TT_MODF || t->tag == TT_MEMSPEC || t->tag == TT_ARRAY))
-        t = static_cast<TypeWithBase *>(t)->base == nullptr
-                ? nullptr
-                : typeElement(t->tag == TT_MODF ? static_cast<ModfType *>(t)->base
-                                                : static_cast<TypeWithBase *>(t)->base);
-    return t != nullptr && (t->tag == TT_FUND || t->tag == TT_ENUM);
-}
-
-} // namespace
-
+// A constant value: its image size, the length of its record, then the record, in which every
+// reference the value's type puts in the image is an index.
 void Saver::writeCValue(TypeElem *type, const char *value) {
-    if (value == nullptr || type == nullptr) {
+    int size = value != nullptr && type != nullptr ? getCValueSize(type) : 0;
+    if (size <= 0) {
         putInt(0);
         return;
     }
-    if (!plainValueType(type))
-        throw OFILE::OFileErr("The tree image cannot hold a constant value that refers to "
-                              "other parts of the tree.");
-    int size = getCValueSize(type);
     putInt(uint32_t(size));
-    putRaw(value, uint32_t(size));
+    uint32_t at = image_.position();
+    putInt(0);
+    writeValueParts(type, value, size);
+    if (numbered_)
+        image_.setIntAt(at, image_.position() - at - 4);
+}
+
+// The record of the size bytes at value, read as type; the walk never leaves those bytes.
+void Saver::writeValueParts(TypeElem *type, const char *value, int size) {
+    auto part = [&](TypeElem *t, int offset) {
+        int n = t != nullptr ? getCValueSize(t) : 0;
+        if (n <= 0)
+            return 0;
+        if (offset + n > size)
+            throw OFILE::OFileErr("A constant value of the tree is larger than its type.");
+        writeValueParts(t, value + offset, n);
+        return n;
+    };
+    if (grpPOINTER(type) || grpREFERENCE(type)) {
+        uintptr_t w[9];
+        std::memcpy(w, value, sizeof w);
+        putInt(uint32_t(w[0]));
+        putInt(uint32_t(w[1]));
+        putInt(uint32_t(w[2]));
+        putInt(addType(reinterpret_cast<TypeElem *>(w[3])));
+        putInt(uint32_t(w[4]));
+        if (w[0] == GT_BASE_OBJECT)
+            putInt(addObject(reinterpret_cast<SmallObject *>(w[5])));
+        else if (w[0] == GT_BASE_STRING)
+            putInt(addNode(reinterpret_cast<Node *>(w[5])));
+        else
+            putInt(uint32_t(w[5]));
+        putInt(addType(reinterpret_cast<TypeElem *>(w[6])));
+        putInt(addTempCValue(reinterpret_cast<TypeElem *>(w[6]), reinterpret_cast<char *>(w[7])));
+        putInt(addNode(reinterpret_cast<Node *>(w[8])));
+    } else if (grpPTRMEMB(type)) {
+        uintptr_t w[4];
+        std::memcpy(w, value, sizeof w);
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[0])));
+        putInt(addObject(reinterpret_cast<SmallObject *>(w[1])));
+        putInt(uint32_t(w[2]));
+        putInt(uint32_t(w[3]));
+    } else if (grpARRAY(type)) {
+        TypeElem *element = NextCode(type, true, true);
+        int offset = 0;
+        for (int i = 0, count = SIZ(type); i < count; ++i) {
+            int n = part(element, offset);
+            if (n == 0)
+                break;
+            offset += n;
+        }
+    } else if (grpUNION(type)) {
+        // The first word names the active member by the low bits of its object.
+        if (size < 4)
+            throw OFILE::OFileErr("A union value of the tree is shorter than its member word.");
+        int32_t active;
+        std::memcpy(&active, value, 4);
+        SmallObject *member = nullptr;
+        for (SmallObject *m : classValueParts(OBJ(Btype(type))))
+            if (active != 0 && int32_t(uint32_t(reinterpret_cast<uintptr_t>(m))) == active)
+                member = m;
+        putInt(addObject(member));
+        int covered = 4 + (member != nullptr ? part(getType(member), 4) : 0);
+        putRaw(value + covered, uint32_t(size - covered));
+    } else if (grpCLASS(type)) {
+        int offset = 0;
+        for (SmallObject *p : classValueParts(OBJ(Btype(type))))
+            offset += part(getType(p), offset);
+        putRaw(value + offset, uint32_t(size - offset));
+    } else {
+        putRaw(value, uint32_t(size)); // integers, enumerators and reals
+    }
 }
 
 void Saver::writeObject(SmallObject *o) {
@@ -584,6 +776,7 @@ void Saver::writeType(TypeElem *r) {
             putInt(addType(f->pars[i]));
             putInt(addNode(f->defaults != nullptr ? f->defaults[i] : nullptr));
         }
+        putInt(addNode(f->exceptions));
         break;
     }
     case TT_PTRMEMB: {

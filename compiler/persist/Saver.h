@@ -10,7 +10,9 @@
 
 #include "compiler/persist/TreeImage.h"
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace QOR::IRI {
@@ -21,6 +23,9 @@ struct BlockTables;
 struct XSYM;
 struct ClassRepresentation;
 struct general_type_str;
+struct PackBody;
+struct PackInfo;
+struct LambdaDescriptor;
 class TypeElem;
 
 class Saver {
@@ -37,8 +42,12 @@ public:
     uint32_t addObject(SmallObject *o);
     uint32_t addType(TypeElem *t);
     uint32_t addIdent(XSYM *x);
+    // A value block of the constant evaluator (an 8-byte header, then the image of the type).
+    uint32_t addTempCValue(TypeElem *type, char *block);
 
 private:
+    using TempKey = std::pair<char *, TypeElem *>;
+
     template <class K> struct Space {
         std::unordered_map<K, uint32_t> index;
         std::vector<K> order; // order[i - 1] has index i
@@ -75,6 +84,12 @@ private:
     void writeClassLayout(SmallObject *cls);
     void writeType(TypeElem *t);
     void writeCValue(TypeElem *type, const char *value);
+    void writeValueParts(TypeElem *type, const char *value, int size);
+    void writeTemp(const TempKey &temp);
+    void writePackInfo(const PackInfo *pack);
+    void writePackBody(const PackBody *body);
+    void writeLambda(const LambdaDescriptor *lambda);
+    uint32_t memberObject(uintptr_t word);
 
     Blob &image_;
     TTT *tree_ = nullptr;
@@ -87,6 +102,10 @@ private:
     std::vector<Node *> nodeWork_;
     std::vector<BlockTables *> blockWork_;
     std::vector<SmallObject *> objectWork_;
+    std::map<TempKey, uint32_t> tempIndex_;
+    std::vector<TempKey> temps_; // temps_[i - 1] has index i
+    std::vector<TempKey> tempWork_;
+    std::unordered_map<uint32_t, uint32_t> lowObjects_; // low 32 bits of an object to its index
 };
 
 } // namespace QOR::IRI

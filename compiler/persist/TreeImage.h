@@ -57,6 +57,13 @@ public:
     char *getString();
     // A length word and its bytes, copied (length word included) into the current tree's memory.
     char *getSizedString();
+    // Passes over n bytes, which must lie inside the image.
+    void skip(uint32_t n) {
+        need(n);
+        position_ += n;
+    }
+    // Puts a 4-byte value in place of one written earlier at offset at.
+    void setIntAt(uint32_t at, uint32_t value);
     // A count of records of at least minBytes each, checked against the bytes left.
     uint32_t getCount(uint32_t minBytes);
     // Fails with the image's error.
@@ -72,7 +79,7 @@ public:
     Loader *getLoader() const { return loader_; }
 
 private:
-    void need(uint32_t n);
+    void need(uint32_t n) const;
 
     MMF::MemoryPool &pool_;
     uint32_t capacity_ = 0;

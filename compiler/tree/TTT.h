@@ -92,6 +92,8 @@ public:
     // Number of nodes created so far; nextNodeNumber counts one more and answers it.
     int32_t getNodeCounter() const { return nodeCounter_; }
     int32_t nextNodeNumber() { return ++nodeCounter_; }
+    // A tree rebuilt from a stored image goes on numbering where the stored tree stopped.
+    void setNodeCounter(int32_t counter) { nodeCounter_ = counter; }
 
     // Source language (1 and 2 C dialects, 3 C++) and compatibility level of the unit.
     int32_t getDialect() const { return dialect_; }

@@ -20,6 +20,7 @@
 #include "compiler/tree/TypesDescription.h"
 #include "compiler/tree/tests/TreeHarness.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -230,6 +231,155 @@ void buildFixture(TTT &tree) {
     AddNode(literals, plain);
     BindNodes(body, literals, 1);
 
+    // Three function types that differ only in their exception lists stay three types.
+    for (Node *exceptions : {literal(N_BOOL, "true"), literal(N_INTEGER, "0")}) {
+        TypeElem *thrown =
+            addFunType(1, intT, pars, nullptr, false, false, false, LK_CPP, 0, RQ_NONE, exceptions);
+        SmallObject *holder = declare(root, ObTypedef, exceptions->tag == N_BOOL ? "nx" : "nx0");
+        setTypedefType(holder, thrown);
+    }
+
+    // A namespace that the root block nominates, as an inline namespace.
+    SmallObject *ns = declare(root, ObNamsp, "N");
+    setNamspLocals(ns, CreateBlockTables(ns, false));
+    setNamspOwner(ns, nullptr);
+    AddNamespace(root, ns, true);
+
+    // Parameter packs of each kind: types, function parameters and values.
+    SmallObject *typePack = declare(root, ObTypedef, "Ts");
+    auto *typeBody = new (AllocTTT) PackBody(EK_TYPES, true, 2);
+    typeBody->elements[0] = ObjectTreeOrType(intT);
+    typeBody->elements[1] = ObjectTreeOrType(addPtr(doubleT));
+    setTypedefPackInfo(typePack, new (AllocTTT) PackInfo(typeBody, -1));
+    auto *parameters = new (AllocTTT) PackBody(EK_FUNCTION_PARAMETERS, false, 1);
+    parameters->elements[0].value = p;
+    auto *parameterPack = new (AllocTTT) PackInfo(parameters, 0);
+    parameterPack->second = 1;
+    setFormParPackInfo(p, parameterPack);
+    SmallObject *valuePack = declare(root, ObVar, "vs");
+    setVarType(valuePack, intT);
+    auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
+    values->elements[0] = ObjectTreeOrType(literal(N_INTEGER, "11"));
+    setVarPackInfo(valuePack, new (AllocTTT) PackInfo(values, -2));
+    Node *packNode = CreateNode(N_PACKINFO);
+    packNode->semantic = typeBody;
+
+    // A lambda under analysis.
+    Node *lambdaNode = CreateNode(N_LAMBDA);
+    auto *lambda = new (AllocTTT) LambdaDescriptor();
+    lambda->owner = f;
+    lambda->word = 5;
+    lambda->count = 1;
+    lambda->captures.emplace_back(g, LCM_BY_REFERENCE);
+    lambda->captures.emplace_back(p, LCM_BY_COPY);
+    lambda->words[0] = reinterpret_cast<uintptr_t>(literal(N_INTEGER, "12"));
+    lambda->words[1] = reinterpret_cast<uintptr_t>(c);
+    lambda->words[3] = reinterpret_cast<uintptr_t>(f);
+    lambda->last = funT;
+    lambdaNode->semantic = lambda;
+    Node *extras = CreateCmpdNode();
+    AddNode(extras, packNode);
+    AddNode(extras, lambdaNode);
+    BindNodes(literals, extras, 1);
+
+    // Constant values that hold references: pointers (to an object, and into a value block),
+    // a member pointer, an array of pointers, a class and a union with pointer members.
+    auto *sRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+    new (sRepr) ClassRepresentation();
+    sRepr->innerSize = 8;
+    SetRepr(s, sRepr);
+    TypeElem *intP = addPtr(intT);
+    auto pointerTo = [&](uintptr_t kind, uintptr_t base, char *block) {
+        auto *v = static_cast<char *>(place_forever(POINTER_IMAGE_SIZE));
+        std::memset(v, 0, POINTER_IMAGE_SIZE);
+        uintptr_t w[9] = {kind,
+                          uintptr_t(-4),
+                          4,
+                          0,
+                          7,
+                          base,
+                          reinterpret_cast<uintptr_t>(intT),
+                          reinterpret_cast<uintptr_t>(block),
+                          0};
+        std::memcpy(v, w, sizeof w);
+        return v;
+    };
+    auto *block = static_cast<char *>(place_forever(8 + 4));
+    uint32_t blockLength = 4;
+    std::memcpy(block, &blockLength, 4);
+    block[4] = 1;
+    std::memcpy(block + 8, &forty, 4);
+    auto valued = [&](const char *name, TypeElem *type, char *value) {
+        SmallObject *v = declare(root, ObVar, name);
+        setVarType(v, type);
+        setVarCValue(v, value);
+        return v;
+    };
+    valued("pg", intP, pointerTo(GT_BASE_OBJECT, reinterpret_cast<uintptr_t>(g), nullptr));
+    valued("pt", intP, pointerTo(15, 0, block));
+    auto *memberValue = static_cast<char *>(place_forever(PTRMEMB_IMAGE_SIZE));
+    uintptr_t mw[4] = {reinterpret_cast<uintptr_t>(s), reinterpret_cast<uintptr_t>(m), 8,
+                       uintptr_t(-1)};
+    std::memcpy(memberValue, mw, sizeof mw);
+    valued("pm", addPtrMemb(intT, s, nullptr), memberValue);
+    auto *pair = static_cast<char *>(place_forever(2 * POINTER_IMAGE_SIZE));
+    std::memcpy(pair, pointerTo(GT_BASE_OBJECT, reinterpret_cast<uintptr_t>(c), nullptr),
+                POINTER_IMAGE_SIZE);
+    std::memcpy(pair + POINTER_IMAGE_SIZE, pointerTo(15, 0, block), POINTER_IMAGE_SIZE);
+    valued("pp", addArray(intP, 2), pair);
+    // struct P { int *p; S s; } and union U { int i; int *q; }, with q active.
+    SmallObject *pc = declare(root, ObClass, "P");
+    setClassMode(pc, CM_STRUCT);
+    InitClass(pc);
+    setClassType(pc, createClassType(pc));
+    SmallObject *pp = declare(getClassLocals(pc), ObVarMemb, "p");
+    setVarMembType(pp, intP);
+    SmallObject *ps = declare(getClassLocals(pc), ObVarMemb, "s");
+    setVarMembType(ps, getClassType(s));
+    auto *pRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+    new (pRepr) ClassRepresentation();
+    pRepr->innerSize = POINTER_IMAGE_SIZE + 8 + 4; // and a tail the members leave
+    SetRepr(pc, pRepr);
+    auto *pValue = static_cast<char *>(place_forever(unsigned(pRepr->innerSize)));
+    std::memset(pValue, 0x5a, unsigned(pRepr->innerSize));
+    std::memcpy(pValue, pointerTo(GT_BASE_OBJECT, reinterpret_cast<uintptr_t>(g), nullptr),
+                POINTER_IMAGE_SIZE);
+    valued("pv", getClassType(pc), pValue);
+    SmallObject *uc = declare(root, ObClass, "U");
+    setClassMode(uc, CM_UNION);
+    InitClass(uc);
+    setClassType(uc, createClassType(uc));
+    SmallObject *ui = declare(getClassLocals(uc), ObVarMemb, "i");
+    setVarMembType(ui, intT);
+    SmallObject *uq = declare(getClassLocals(uc), ObVarMemb, "q");
+    setVarMembType(uq, intP);
+    auto *uRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+    new (uRepr) ClassRepresentation();
+    uRepr->innerSize = 4 + POINTER_IMAGE_SIZE;
+    SetRepr(uc, uRepr);
+    auto *uValue = static_cast<char *>(place_forever(unsigned(uRepr->innerSize)));
+    auto active = int32_t(uint32_t(reinterpret_cast<uintptr_t>(uq)));
+    std::memcpy(uValue, &active, 4);
+    std::memcpy(uValue + 4, pointerTo(15, 0, block), POINTER_IMAGE_SIZE);
+    valued("uv", getClassType(uc), uValue);
+    // Object descriptions of initialiser elements: one in a value block, one in an object.
+    auto *inBlock = new (AllocTTT) general_type_str();
+    inBlock->words[0] = CT_OBJECT;
+    inBlock->words[1] = reinterpret_cast<uintptr_t>(intT);
+    inBlock->words[2] = 0;
+    inBlock->words[3] = reinterpret_cast<uintptr_t>(block);
+    auto *inObject = new (AllocTTT) general_type_str();
+    inObject->words[0] = CT_OBJECT;
+    inObject->words[1] = reinterpret_cast<uintptr_t>(g);
+    inObject->words[2] = 4;
+    inObject->words[4] = reinterpret_cast<uintptr_t>(uq);
+    Node *objects = CreateNode(N_AGGREGATE);
+    CreateTripletTree(objects, literal(N_INTEGER, "21"), literal(N_INTEGER, "22"),
+                      literal(N_INTEGER, "23"));
+    objects->right->semantic = inBlock;
+    objects->right->right->semantic = inObject;
+    AddNode(extras, objects);
+
     // Types of every tag, each held by a typedef.
     Node *dim = dataRef(g, intT);
     SmallObject *tp = declare(root, ObTypedef, "T");
@@ -294,6 +444,8 @@ void collect(int, const char *format, va_list args) {
 class Comparison {
 public:
     std::string run(TTT &a, TTT &b) {
+        LockCurrentTTT lock(&a); // sizes of values are read through a's description
+        same(a.getNodeCounter(), b.getNodeCounter(), "node counter");
         node(a.getRoot(), b.getRoot(), "root");
         block(a.getRootBlock(), b.getRootBlock(), "root block");
         while (failure_.empty() && !work_.empty()) {
@@ -362,6 +514,8 @@ private:
             auto *gy = static_cast<general_type_str *>(y->semantic);
             if (gx != nullptr || gy != nullptr)
                 same(printGTS(gx), printGTS(gy), at + " element description");
+            if (gx != nullptr && gy != nullptr && gx->words[0] == CT_OBJECT)
+                objectElement(gx->words, gy->words, at + " object element");
             if (x->reserve != nullptr || y->reserve != nullptr)
                 object(static_cast<SmallObject *>(x->reserve),
                        static_cast<SmallObject *>(y->reserve), at + ".reserve");
@@ -418,6 +572,12 @@ private:
         case NodeRef::Count:
             (void)n;
             break;
+        case NodeRef::Lambda:
+            lambda(static_cast<LambdaDescriptor *>(x), static_cast<LambdaDescriptor *>(y), at);
+            break;
+        case NodeRef::Pack:
+            packBody(static_cast<PackBody *>(x), static_cast<PackBody *>(y), at);
+            break;
         }
     }
 
@@ -469,6 +629,7 @@ private:
             same(fx->linkage, fy->linkage, here + " linkage");
             same(fx->ellipsis, fy->ellipsis, here + " ellipsis");
             type(fx->ret, fy->ret, here + ".ret");
+            node(fx->exceptions, fy->exceptions, here + ".exceptions");
             for (int i = 0; i < fx->numPars && i < fy->numPars; ++i)
                 type(fx->pars[i], fy->pars[i], here + ".par");
             break;
@@ -585,18 +746,170 @@ private:
                 text(reinterpret_cast<char *>(a), reinterpret_cast<char *>(b), here);
                 break;
             case WordKind::CValue:
-                same(a == 0, b == 0, here + " presence");
-                if (a != 0 && b != 0)
-                    same(std::memcmp(reinterpret_cast<char *>(a), reinterpret_cast<char *>(b), 4),
-                         0, here);
+                value(getType(x), getType(y), reinterpret_cast<char *>(a),
+                      reinterpret_cast<char *>(b), here);
                 break;
+            case WordKind::Pack: {
+                auto *px = reinterpret_cast<PackInfo *>(a);
+                auto *py = reinterpret_cast<PackInfo *>(b);
+                same(px == nullptr, py == nullptr, here + " presence");
+                if (px != nullptr && py != nullptr) {
+                    same(px->index, py->index, here + " index");
+                    same(px->second, py->second, here + " second");
+                    packBody(px->body, py->body, here + ".body");
+                }
+                break;
+            }
             default:
                 break;
             }
         }
     }
 
+    void lambda(LambdaDescriptor *x, LambdaDescriptor *y, const std::string &at) {
+        same(x == nullptr, y == nullptr, at + " presence");
+        if (x == nullptr || y == nullptr)
+            return;
+        object(x->owner, y->owner, at + ".owner");
+        same(x->word, y->word, at + " word");
+        same(x->count, y->count, at + " count");
+        node(reinterpret_cast<Node *>(x->words[0]), reinterpret_cast<Node *>(y->words[0]),
+             at + ".w0");
+        object(reinterpret_cast<SmallObject *>(x->words[1]),
+               reinterpret_cast<SmallObject *>(y->words[1]), at + ".w1");
+        node(reinterpret_cast<Node *>(x->words[2]), reinterpret_cast<Node *>(y->words[2]),
+             at + ".w2");
+        object(reinterpret_cast<SmallObject *>(x->words[3]),
+               reinterpret_cast<SmallObject *>(y->words[3]), at + ".w3");
+        type(static_cast<TypeElem *>(x->last), static_cast<TypeElem *>(y->last), at + ".type");
+        same(x->captures.size(), y->captures.size(), at + " captures");
+        for (size_t i = 0; i < x->captures.size() && i < y->captures.size(); ++i) {
+            object(x->captures[i].first, y->captures[i].first, at + " capture");
+            same(x->captures[i].second, y->captures[i].second, at + " capture mode");
+        }
+    }
+
+    void packBody(PackBody *x, PackBody *y, const std::string &at) {
+        same(x == nullptr, y == nullptr, at + " presence");
+        if (x == nullptr || y == nullptr)
+            return;
+        same(x->kind, y->kind, at + " kind");
+        same(x->flag, y->flag, at + " flag");
+        same(x->elements.size(), y->elements.size(), at + " size");
+        for (size_t i = 0; i < x->elements.size() && i < y->elements.size(); ++i) {
+            void *a = x->elements[i].value;
+            void *b = y->elements[i].value;
+            if (x->kind == EK_TYPES)
+                type(static_cast<TypeElem *>(a), static_cast<TypeElem *>(b), at + "[t]");
+            else if (x->kind == EK_VALUES)
+                node(static_cast<Node *>(a), static_cast<Node *>(b), at + "[v]");
+            else
+                object(static_cast<SmallObject *>(a), static_cast<SmallObject *>(b), at + "[o]");
+        }
+    }
+
+    void objectElement(const uintptr_t *x, const uintptr_t *y, const std::string &at) {
+        object(reinterpret_cast<SmallObject *>(x[4]), reinterpret_cast<SmallObject *>(y[4]),
+               at + " active member");
+        same(x[2], y[2], at + " offset");
+        valueBlock(reinterpret_cast<TypeElem *>(x[1]), reinterpret_cast<TypeElem *>(y[1]),
+                   reinterpret_cast<char *>(x[3]), reinterpret_cast<char *>(y[3]), at);
+        if (x[3] == 0)
+            object(reinterpret_cast<SmallObject *>(x[1]), reinterpret_cast<SmallObject *>(y[1]),
+                   at + " object");
+    }
+
+    // A value block of the evaluator: header and value; each pair of blocks is compared once.
+    void valueBlock(TypeElem *tx, TypeElem *ty, char *x, char *y, const std::string &at) {
+        if (!pair(x, y, -1, at + " block"))
+            return;
+        type(tx, ty, at + " block type");
+        same(std::memcmp(x, y, 5), 0, at + " block header");
+        value(tx, ty, x + 8, y + 8, at + " block");
+    }
+
+    // Two constant values of the types, part by part as their types lay them out.
+    void value(TypeElem *tx, TypeElem *ty, const char *x, const char *y, const std::string &at) {
+        same(x == nullptr, y == nullptr, at + " presence");
+        if (x == nullptr || y == nullptr || tx == nullptr || ty == nullptr)
+            return;
+        int size = getCValueSize(tx);
+        same(size, getCValueSize(ty), at + " size");
+        if (size <= 0 || size != getCValueSize(ty))
+            return;
+        if (grpPOINTER(tx) || grpREFERENCE(tx)) {
+            uintptr_t a[9], b[9];
+            std::memcpy(a, x, sizeof a);
+            std::memcpy(b, y, sizeof b);
+            for (int k : {0, 1, 2, 4})
+                same(a[k], b[k], at + " pointer word " + std::to_string(k));
+            type(reinterpret_cast<TypeElem *>(a[3]), reinterpret_cast<TypeElem *>(b[3]), at);
+            type(reinterpret_cast<TypeElem *>(a[6]), reinterpret_cast<TypeElem *>(b[6]), at);
+            if (a[0] == GT_BASE_OBJECT)
+                object(reinterpret_cast<SmallObject *>(a[5]), reinterpret_cast<SmallObject *>(b[5]),
+                       at + " base");
+            else
+                same(a[5], b[5], at + " base word");
+            valueBlock(reinterpret_cast<TypeElem *>(a[6]), reinterpret_cast<TypeElem *>(b[6]),
+                       reinterpret_cast<char *>(a[7]), reinterpret_cast<char *>(b[7]), at);
+            node(reinterpret_cast<Node *>(a[8]), reinterpret_cast<Node *>(b[8]), at + " tree");
+        } else if (grpPTRMEMB(tx)) {
+            uintptr_t a[4], b[4];
+            std::memcpy(a, x, sizeof a);
+            std::memcpy(b, y, sizeof b);
+            object(reinterpret_cast<SmallObject *>(a[0]), reinterpret_cast<SmallObject *>(b[0]),
+                   at + " class");
+            object(reinterpret_cast<SmallObject *>(a[1]), reinterpret_cast<SmallObject *>(b[1]),
+                   at + " member");
+            same(a[2], b[2], at + " offset");
+            same(a[3], b[3], at + " inner offset");
+        } else if (grpARRAY(tx)) {
+            TypeElem *ex = NextCode(tx, true, true);
+            TypeElem *ey = NextCode(ty, true, true);
+            int n = getCValueSize(ex);
+            for (int i = 0; n > 0 && i < SIZ(tx); ++i)
+                value(ex, ey, x + i * n, y + i * n, at + "[" + std::to_string(i) + "]");
+        } else if (grpCLASS(tx)) {
+            std::vector<SmallObject *> px = classValueParts(OBJ(Btype(tx)));
+            std::vector<SmallObject *> py = classValueParts(OBJ(Btype(ty)));
+            same(px.size(), py.size(), at + " parts");
+            int offset = 0;
+            if (grpUNION(tx)) {
+                // The active member is named by the low bits of its object.
+                int32_t ax, ay;
+                std::memcpy(&ax, x, 4);
+                std::memcpy(&ay, y, 4);
+                SmallObject *mx = nullptr, *my = nullptr;
+                for (size_t i = 0; i < px.size() && i < py.size(); ++i)
+                    if (int32_t(uint32_t(reinterpret_cast<uintptr_t>(px[i]))) == ax) {
+                        mx = px[i];
+                        my = py[i];
+                    }
+                if (mx == nullptr || int32_t(uint32_t(reinterpret_cast<uintptr_t>(my))) != ay)
+                    fail(at + " active member differs");
+                px = {mx};
+                py = {my};
+                offset = 4;
+            }
+            for (size_t i = 0; i < px.size() && i < py.size() && px[i] != nullptr; ++i) {
+                value(getType(px[i]), getType(py[i]), x + offset, y + offset,
+                      at + "." + getObIdentString(px[i]));
+                offset += std::max(0, getCValueSize(getType(px[i])));
+            }
+            if (offset < size && std::memcmp(x + offset, y + offset, size_t(size - offset)) != 0)
+                fail(at + " tail bytes differ");
+        } else if (std::memcmp(x, y, size_t(size)) != 0) {
+            fail(at + " bytes differ");
+        }
+    }
+
     void compareBlock(BlockTables *x, BlockTables *y, const std::string &path) {
+        same(GiveNamespaceNum(x), GiveNamespaceNum(y), path + " namespaces");
+        for (int i = 1; i <= GiveNamespaceNum(x) && i <= GiveNamespaceNum(y); ++i) {
+            bool fx = false, fy = false;
+            object(GiveNamespace(x, i, &fx), GiveNamespace(y, i, &fy), path + " namespace");
+            same(fx, fy, path + " namespace flag");
+        }
         same(x->unique, y->unique, path + " unique");
         object(GetTrueOwner(x), GetTrueOwner(y), path + ".owner");
         same(GiveBlockSize(x), GiveBlockSize(y), path + " size");

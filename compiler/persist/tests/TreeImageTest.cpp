@@ -158,7 +158,7 @@ TEST(TreeImageDamage, CountPastTheEndAndIndexOutOfRangeFail) {
     while (nodes + 4 <= marked.size() && word(marked, nodes) != 0x5eed)
         nodes += 1;
     ASSERT_LT(nodes + 16, bytes.size());
-    nodes += 8 + 4;                        // the header and the empty file section
+    nodes += 12 + 4;                       // the header and the empty file section
     ASSERT_EQ(word(bytes, nodes), 1u);     // one node: the root
     ASSERT_EQ(word(bytes, nodes + 4), 1u); // the root's index
 
