@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace QOR::IRI {
 
@@ -28,7 +29,8 @@ template <class T> T *Loader::at(const std::vector<T *> &v, uint32_t i, const ch
     if (i == 0)
         return nullptr;
     if (i > v.size()) {
-        std::string text = std::string("a ") + what + " index out of range";
+        bool vowel = std::string_view("aeiou").find(what[0]) != std::string_view::npos;
+        std::string text = std::string(vowel ? "an " : "a ") + what + " index out of range";
         Blob::damaged(text.c_str());
     }
     return v[i - 1];

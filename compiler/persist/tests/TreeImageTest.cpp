@@ -7,9 +7,16 @@
 #include "compiler/persist/tests/TreeFixtures.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ConstValues.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
+#include "compiler/tree/TTTContainers.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypesDescription.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +211,135 @@ TEST(TreeImageChain, TwoHundredThousandStatements) {
     buildLongChain(big, 200000);
     std::unique_ptr<TTT> loaded = load(imageOf(big));
     EXPECT_EQ(compareTrees(big, *loaded), "");
+}
+
+// Trees that each put one marker word into a record that holds a count or an index; a case
+// damages the word at a distance from its marker.
+constexpr uint32_t MARK = 0x5eed0000;
+
+void markedTree(TTT &tree, int which) {
+    describeTypes(tree);
+    LockCurrentTTT lock(&tree);
+    BlockTables *root = tree.getRootBlock();
+    TypeElem *intT = getFundamentalType(TP_INT);
+    SmallObject *g = ReserveObject(root, ObVar);
+    g->ident = find_in_hash("g", true);
+    setVarType(g, intT);
+    switch (which) {
+    case 1: { // namespace list
+        SmallObject *ns = ReserveObject(root, ObNamsp);
+        setNamspLocals(ns, CreateBlockTables(ns, false));
+        SetUnique(root, int(MARK + 1));
+        AddNamespace(root, ns, false);
+        break;
+    }
+    case 2: { // pack
+        auto *body = new (AllocTTT) PackBody(EK_TYPES, false, 1);
+        body->elements[0] = ObjectTreeOrType(intT);
+        SmallObject *t = ReserveObject(root, ObTypedef);
+        setTypedefPackInfo(t, new (AllocTTT) PackInfo(body, int(MARK + 2)));
+        break;
+    }
+    case 3: { // lambda
+        Node *n = CreateNode(N_LAMBDA);
+        auto *lambda = new (AllocTTT) LambdaDescriptor();
+        lambda->owner = g;
+        lambda->word = MARK + 3;
+        lambda->captures.emplace_back(g, LCM_BY_COPY);
+        n->semantic = lambda;
+        BindNodes(tree.getRoot(), n, 0);
+        break;
+    }
+    case 4:   // constant value
+    case 5: { // and the value block it points into
+        auto *block = static_cast<char *>(place_forever(8 + 4));
+        std::memset(block, 0, 12);
+        uint32_t length = MARK + 5;
+        std::memcpy(block, &length, 4);
+        SmallObject *p = ReserveObject(root, ObVar);
+        setVarType(p, addPtr(intT));
+        auto *value = static_cast<char *>(place_forever(POINTER_IMAGE_SIZE));
+        uintptr_t w[9] = {GT_BASE_OBJECT,
+                          MARK + 4,
+                          0,
+                          0,
+                          0,
+                          reinterpret_cast<uintptr_t>(g),
+                          reinterpret_cast<uintptr_t>(intT),
+                          reinterpret_cast<uintptr_t>(block),
+                          0};
+        std::memcpy(value, w, sizeof w);
+        setVarCValue(p, value);
+        break;
+    }
+    case 6: { // exception list
+        TypeElem *f = addFunType(0, intT, nullptr, nullptr, false, false, false, LK_CPP, MARK + 6,
+                                 RQ_NONE, CreateNode(N_BOOL));
+        SmallObject *t = ReserveObject(root, ObTypedef);
+        setTypedefType(t, f);
+        break;
+    }
+    }
+}
+
+size_t markAt(const std::vector<uint8_t> &bytes, uint32_t marker) {
+    size_t found = 0;
+    int count = 0;
+    for (size_t at = 4; at + 4 <= bytes.size(); ++at)
+        if (word(bytes, at) == marker) {
+            found = at;
+            ++count;
+        }
+    EXPECT_EQ(count, 1) << std::hex << marker;
+    return found;
+}
+
+// Each damaged count, length or index of the packs, lambdas, namespace lists, constant values,
+// value blocks and exception lists fails on its own with the library's error.
+TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
+    struct Case {
+        const char *what;
+        int tree;
+        int distance; // from the marker
+        uint32_t value;
+        const char *why; // a part of the error's text
+    };
+    const Case cases[] = {
+        {"namespace count", 1, 16, 0x7fffffff, "count"},
+        {"namespace index", 1, 20, 999, "object index"},
+        {"pack element count", 2, 14, 0x7fffffff, "count"},
+        {"pack element index", 2, 18, 999, "type index"},
+        {"pack kind", 2, 9, 77, "unknown kind"},
+        {"lambda owner", 3, -4, 999, "object index"},
+        {"lambda capture count", 3, 28, 0x7fffffff, "count"},
+        {"lambda capture object", 3, 32, 999, "object index"},
+        {"value record length", 4, -8, 0x7fffffff, "count"},
+        {"value size past its record", 4, -12, 1000, "larger than its record"},
+        {"value size other than its type's", 4, -12, 8, "differs from its type"},
+        {"value object index", 4, 16, 999, "object index"},
+        {"value type index", 4, 20, 999, "type index"},
+        {"value block index", 4, 24, 999, "constant value index"},
+        {"value block count", 5, -8, 0x7fffffff, "count"},
+        {"value block type", 5, -4, 999, "type index"},
+        {"value block size", 5, 8, 1000, "larger than its record"},
+        {"exception list node", 6, 12, 999, "node index"},
+    };
+    for (const Case &c : cases) {
+        TTT tree;
+        markedTree(tree, c.tree);
+        std::vector<uint8_t> bytes = imageOf(tree);
+        ASSERT_NO_THROW(load(bytes)) << c.what;
+        size_t at = markAt(bytes, MARK + uint32_t(c.tree));
+        std::vector<uint8_t> damaged = bytes;
+        putWord(damaged, size_t(long(at) + c.distance), c.value);
+        try {
+            load(damaged);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(c.why), std::string::npos)
+                << c.what << ": " << error.why();
+        }
+    }
 }
 
 } // namespace
