@@ -332,7 +332,8 @@ void Loader::readBlocks() {
 }
 
 void Loader::readObjects() {
-    uint32_t n = image_.getCount(20 + 4 * ATTRIBUTE_WORDS);
+    // Five words, then the attribute words, of which a null pointer word takes one byte.
+    uint32_t n = image_.getCount(20 + ATTRIBUTE_WORDS);
     objects_.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
         objects_.push_back(static_cast<SmallObject *>(place_forever(sizeof(SmallObject))));

@@ -1,8 +1,9 @@
 // The tree image reader: rebuilds a tree from the sections the writer wrote. Nodes, blocks and
 // objects are made as their records are read, with their references kept as indexes beside
 // them; types are rebuilt at once through the tree's own type builders, since each refers only
-// to types before it; then every index becomes a pointer. Every index is checked against its
-// section.
+// to types before it; then every index becomes a pointer. Constant values are decoded last,
+// once the types, members and class layouts they are laid out by are in place. Every index is
+// checked against its section.
 #pragma once
 
 #include "compiler/persist/TreeImage.h"

@@ -1,6 +1,7 @@
-// The tree image writer: numbers every node, block, object, type and identifier that the tree
-// reaches, then writes each kind as one section of records in index order, references as
-// indexes.
+// The tree image writer: numbers every node, block, object, type, identifier and value block of
+// the constant evaluator that the tree reaches, then writes each kind as one section of records
+// in index order, references as indexes. Constant values are written part by part as their
+// types lay them out, so that the references inside them become indexes too.
 //
 // One record writer serves both passes: while numbering it writes nothing and gives every new
 // entity the next index of its kind (queueing it, so that the walk needs no recursion along

@@ -140,6 +140,20 @@ TEST(TreeImageLayout, LoadingIntoTheCurrentTreeKeepsItsDescriptions) {
     EXPECT_EQ(target.getTypesDescription(), kept);
 }
 
+// Object records shorter than four bytes a word (null 64-bit values, packs) are not taken for a
+// count that runs past the end.
+TEST(TreeImageLayout, ManyShortObjectRecordsLoad) {
+    TTT tree;
+    describeTypes(tree);
+    {
+        LockCurrentTTT lock(&tree);
+        for (int i = 0; i < 200; ++i)
+            ReserveObject(tree.getRootBlock(), i % 2 == 0 ? ObCnst : ObTypedef);
+    }
+    std::unique_ptr<TTT> loaded = load(imageOf(tree));
+    EXPECT_EQ(compareTrees(tree, *loaded), "");
+}
+
 // Every prefix of an image fails on its own with the library's error, never with an overrun.
 TEST_F(TreeImageTest, TruncatedImagesFail) {
     std::vector<uint8_t> bytes = imageOf(tree);
