@@ -90,6 +90,20 @@ TEST_F(TreeImageTest, FixtureSurvivesSaveAndLoad) {
     EXPECT_EQ(relation->staticOffset, 16);
     // Identifiers are entered in the loaded tree's table.
     EXPECT_EQ(find_in_hash("g", false), GiveObjectByNum(0, root)->ident);
+    // Function types that differ only in their exception lists stay apart.
+    auto typeOf = [&](const char *name) {
+        for (int i = 0; i < GiveBlockSize(root); ++i) {
+            SmallObject *o = GiveObjectByNum(i, root);
+            if (o->ident != nullptr && std::strcmp(o->ident->text, name) == 0)
+                return getTypedefType(o);
+        }
+        return static_cast<TypeElem *>(nullptr);
+    };
+    ASSERT_NE(typeOf("nx"), nullptr);
+    EXPECT_NE(typeOf("nx"), typeOf("nx0"));
+    EXPECT_NE(typeOf("nx0"), typeOf("t7")); // the same function type without a list
+    // A node made in the loaded tree is numbered after every node of the image.
+    EXPECT_EQ(CreateNode(N_EMPTY)->number, tree.getNodeCounter() + 1);
 }
 
 TEST_F(TreeImageTest, LoadedTreeSavesToTheSameImageAgain) {
