@@ -878,21 +878,24 @@ void Loader::resolveCValues() {
         if (type == nullptr || getCValueSize(type) != int(raw.size))
             Blob::damaged("a constant value's size differs from its type's");
         Cursor record{image_.data() + raw.at, raw.length};
-        decodeValue(type, raw.value, raw.size, record);
+        decodeValue(type, raw.value, raw.size, record, 0);
         if (record.left != 0)
             Blob::damaged("a constant value's record is longer than its type's");
     }
 }
 
-// Rebuilds the size bytes at value, read as type, from the record; never writes past them.
-void Loader::decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record) {
+// Rebuilds the size bytes at value, read as type, from the record; never writes past them. A
+// damaged image may give a class a member of its own type: nesting is bounded.
+void Loader::decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth) {
+    if (depth > 256)
+        Blob::damaged("a constant value nests too deeply");
     auto part = [&](TypeElem *t, uint32_t offset) -> uint32_t {
         int n = t != nullptr ? getCValueSize(t) : 0;
         if (n <= 0)
             return 0;
         if (uint32_t(n) > size - offset)
             Blob::damaged("a constant value is larger than its type");
-        decodeValue(t, value + offset, uint32_t(n), record);
+        decodeValue(t, value + offset, uint32_t(n), record, depth + 1);
         return uint32_t(n);
     };
     auto word = [&]() { return uintptr_t(intptr_t(int32_t(record.getInt()))); };

@@ -125,7 +125,7 @@ private:
     void resolveLambda(Node *n, const RawLambda &raw);
     void resolvePacks();
     void resolveCValues();
-    void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record);
+    void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth);
 
     Blob &image_;
     TTT *tree_ = nullptr;

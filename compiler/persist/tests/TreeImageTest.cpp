@@ -307,6 +307,34 @@ void markedTree(TTT &tree, int which) {
         setTypedefType(t, f);
         break;
     }
+    case 7: { // a class value whose member's type is damaged into the class itself
+        auto makeClass = [&](const char *name, TypeElem *memberType, int32_t size) {
+            SmallObject *cls = ReserveObject(root, ObClass);
+            cls->ident = find_in_hash(name, true);
+            setClassMode(cls, CM_STRUCT);
+            InitClass(cls);
+            setClassType(cls, createClassType(cls));
+            SmallObject *m = ReserveObject(getClassLocals(cls), ObVarMemb);
+            setVarMembType(m, memberType);
+            auto *repr =
+                static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+            new (repr) ClassRepresentation();
+            repr->innerSize = size;
+            SetRepr(cls, repr);
+            return std::pair(cls, m);
+        };
+        auto [inner, x] = makeClass("In", intT, 4);
+        auto [outer, y] = makeClass("Out", getClassType(inner), 4);
+        setVarMembInnerOffset(y, int(MARK + 7));
+        SmallObject *v = ReserveObject(root, ObVar);
+        setVarType(v, getClassType(outer));
+        setVarOffset(v, int(MARK + 8));
+        auto *value = static_cast<char *>(place_forever(4));
+        std::memset(value, 0, 4);
+        setVarCValue(v, value);
+        (void)x;
+        break;
+    }
     }
 }
 
@@ -367,6 +395,25 @@ TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
             EXPECT_NE(std::string(error.why()).find(c.why), std::string::npos)
                 << c.what << ": " << error.why();
         }
+    }
+}
+
+// A class value whose member is damaged into a member of the class's own type fails cleanly
+// instead of nesting without end.
+TEST(TreeImageDamage, AValueNestedInItselfFails) {
+    TTT tree;
+    markedTree(tree, 7);
+    std::vector<uint8_t> bytes = imageOf(tree);
+    ASSERT_NO_THROW(load(bytes));
+    // The member's type word lies before its inner-offset word, the variable's after its offset.
+    size_t member = markAt(bytes, MARK + 7);
+    size_t variable = markAt(bytes, MARK + 8);
+    putWord(bytes, member - 4, word(bytes, variable + 4));
+    try {
+        load(bytes);
+        ADD_FAILURE() << "a value nested in itself was accepted";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("nests"), std::string::npos) << error.why();
     }
 }
 
