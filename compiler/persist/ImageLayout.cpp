@@ -8,6 +8,7 @@
 #include "compiler/tree/ObjectLayout.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <array>
 #include <string_view>
@@ -299,6 +300,29 @@ std::vector<SmallObject *> classValueParts(SmallObject *cls) {
         if ((m->kind == ObVarMemb && getStorage(m) != ST_STATIC) ||
             (m->kind == ObBitField && m->ident != nullptr))
             parts.push_back(m);
+    }
+    return parts;
+}
+
+std::vector<ValuePart> valueParts(TypeElem *type) {
+    std::vector<ValuePart> parts;
+    if (grpARRAY(type)) {
+        TypeElem *element = NextCode(type, true, true);
+        int n = element != nullptr ? getCValueSize(element) : 0;
+        bool referring = grpPOINTER(element) || grpREFERENCE(element) || grpPTRMEMB(element) ||
+                         grpARRAY(element) || grpCLASS(element);
+        for (int i = 0, count = SIZ(type); referring && n > 0 && i < count; ++i)
+            parts.push_back({element, i * n, n});
+    } else if (grpCLASS(type) && !grpUNION(type)) {
+        int offset = 0;
+        for (SmallObject *p : classValueParts(OBJ(Btype(type)))) {
+            TypeElem *t = getType(p);
+            int n = t != nullptr ? getCValueSize(t) : 0;
+            if (n > 0) {
+                parts.push_back({t, offset, n});
+                offset += n;
+            }
+        }
     }
     return parts;
 }

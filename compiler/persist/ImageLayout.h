@@ -6,6 +6,7 @@
 
 #include "compiler/tree/Node.h"
 #include "compiler/tree/Object.h"
+#include "compiler/tree/TypeElem.h"
 
 #include <vector>
 
@@ -52,5 +53,16 @@ ObModeE layoutKind(ObModeE kind);
 // The parts of a class's constant value, in image order: its base classes, then the data
 // members the value holds (non-static members and named bit-fields).
 std::vector<SmallObject *> classValueParts(SmallObject *cls);
+
+// One part of an array's or a class's constant value: its type, where it starts and its size.
+struct ValuePart {
+    TypeElem *type;
+    int offset;
+    int size;
+};
+// The parts that may hold references of a constant value of an array or a class (not a union)
+// type, one after the other from offset 0; parts of no size are left out. An array of integers
+// or reals has none: its bytes are taken as they are.
+std::vector<ValuePart> valueParts(TypeElem *type);
 
 } // namespace QOR::IRI

@@ -928,15 +928,6 @@ void Loader::decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &rec
         w[2] = word();
         w[3] = word();
         std::memcpy(value, w, sizeof w);
-    } else if (grpARRAY(type)) {
-        TypeElem *element = NextCode(type, true, true);
-        uint32_t offset = 0;
-        for (int i = 0, count = SIZ(type); i < count; ++i) {
-            uint32_t n = part(element, offset);
-            if (n == 0)
-                break;
-            offset += n;
-        }
     } else if (grpUNION(type)) {
         if (size < 4)
             Blob::damaged("a union value is shorter than its member word");
@@ -945,11 +936,11 @@ void Loader::decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &rec
         std::memcpy(value, &active, 4);
         uint32_t covered = 4 + (member != nullptr ? part(IRI::getType(member), 4) : 0);
         record.getRaw(value + covered, size - covered);
-    } else if (grpCLASS(type)) {
-        uint32_t offset = 0;
-        for (SmallObject *p : classValueParts(OBJ(Btype(type))))
-            offset += part(IRI::getType(p), offset);
-        record.getRaw(value + offset, size - offset);
+    } else if (grpARRAY(type) || grpCLASS(type)) {
+        uint32_t covered = 0;
+        for (const ValuePart &p : valueParts(type))
+            covered = uint32_t(p.offset) + part(p.type, uint32_t(p.offset));
+        record.getRaw(value + covered, size - covered);
     } else {
         record.getRaw(value, size);
     }

@@ -595,7 +595,7 @@ void Saver::writeValueParts(TypeElem *type, const char *value, int size) {
         int n = t != nullptr ? getCValueSize(t) : 0;
         if (n <= 0)
             return 0;
-        if (offset + n > size)
+        if (n > size - offset)
             throw OFILE::OFileErr("A constant value of the tree is larger than its type.");
         writeValueParts(t, value + offset, n);
         return n;
@@ -624,15 +624,6 @@ void Saver::writeValueParts(TypeElem *type, const char *value, int size) {
         putInt(addObject(reinterpret_cast<SmallObject *>(w[1])));
         putInt(uint32_t(w[2]));
         putInt(uint32_t(w[3]));
-    } else if (grpARRAY(type)) {
-        TypeElem *element = NextCode(type, true, true);
-        int offset = 0;
-        for (int i = 0, count = SIZ(type); i < count; ++i) {
-            int n = part(element, offset);
-            if (n == 0)
-                break;
-            offset += n;
-        }
     } else if (grpUNION(type)) {
         // The first word names the active member by the low bits of its object.
         if (size < 4)
@@ -646,11 +637,11 @@ void Saver::writeValueParts(TypeElem *type, const char *value, int size) {
         putInt(addObject(member));
         int covered = 4 + (member != nullptr ? part(getType(member), 4) : 0);
         putRaw(value + covered, uint32_t(size - covered));
-    } else if (grpCLASS(type)) {
-        int offset = 0;
-        for (SmallObject *p : classValueParts(OBJ(Btype(type))))
-            offset += part(getType(p), offset);
-        putRaw(value + offset, uint32_t(size - offset));
+    } else if (grpARRAY(type) || grpCLASS(type)) {
+        int covered = 0;
+        for (const ValuePart &p : valueParts(type))
+            covered = p.offset + part(p.type, p.offset);
+        putRaw(value + covered, uint32_t(size - covered)); // and what no part covers
     } else {
         putRaw(value, uint32_t(size)); // integers, enumerators and reals
     }

@@ -69,6 +69,27 @@ Node *dataRef(SmallObject *o, TypeElem *type) {
 
 } // namespace
 
+SmallObject *makeClass(BlockTables *block, const char *name, ClassMode mode, int32_t innerSize) {
+    SmallObject *cls = declare(block, ObClass, name);
+    setClassMode(cls, mode);
+    InitClass(cls);
+    setClassType(cls, createClassType(cls));
+    if (innerSize >= 0) {
+        auto *repr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
+        new (repr) ClassRepresentation();
+        repr->innerSize = innerSize;
+        SetRepr(cls, repr);
+    }
+    return cls;
+}
+
+SmallObject *makeMember(SmallObject *cls, const char *name, TypeElem *type) {
+    SmallObject *m = declare(getClassLocals(cls), ObVarMemb, name);
+    setVarMembType(m, type);
+    setVarMembOwner(m, cls);
+    return m;
+}
+
 void buildFixture(TTT &tree) {
     LockCurrentTTT lock(&tree);
     tree.setDialect(3);
@@ -146,33 +167,21 @@ void buildFixture(TTT &tree) {
     BindNodes(tree.getRoot(), body, 0);
 
     // A structure with bit-fields and a class derived from it.
-    SmallObject *s = declare(root, ObClass, "S");
-    setClassMode(s, CM_STRUCT);
-    InitClass(s);
-    setClassType(s, createClassType(s));
-    BlockTables *sBlock = getClassLocals(s);
-    SmallObject *m = declare(sBlock, ObVarMemb, "m");
-    setVarMembType(m, intT);
-    setVarMembOwner(m, s);
-    SmallObject *bits = declare(sBlock, ObBitField, "bits");
+    SmallObject *s = makeClass(root, "S", CM_STRUCT, 8);
+    SmallObject *m = makeMember(s, "m", intT);
+    SmallObject *bits = declare(getClassLocals(s), ObBitField, "bits");
     setBitFieldType(bits, getFundamentalType(TP_UINT));
     setBitFieldOwner(bits, s);
     setBitFieldExpr(bits, literal(N_INTEGER, "3"));
-    SmallObject *d = declare(root, ObClass, "D");
-    setClassMode(d, CM_CLASS);
-    InitClass(d);
-    setClassType(d, createClassType(d));
+    SmallObject *d = makeClass(root, "D", CM_CLASS, 8);
     setClassNumBase(d, 1);
     SetObjectByNum(0, getClassLocals(d), s);
-    auto *repr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
-    new (repr) ClassRepresentation();
+    ClassRepresentation *repr = GiveRepr(d, nullptr);
     auto *entry = static_cast<BaseClassEntry *>(place_forever(sizeof(BaseClassEntry)));
     entry->base = s;
     entry->words[0] = 4;
     entry->words[6] = 9;
     repr->directBases = entry;
-    repr->innerSize = 8;
-    SetRepr(d, repr);
     add_base_derived(s, d);
     find_base_derived(s, d)->staticOffset = 16;
 
@@ -284,10 +293,6 @@ void buildFixture(TTT &tree) {
 
     // Constant values that hold references: pointers (to an object, and into a value block),
     // a member pointer, an array of pointers, a class and a union with pointer members.
-    auto *sRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
-    new (sRepr) ClassRepresentation();
-    sRepr->innerSize = 8;
-    SetRepr(s, sRepr);
     TypeElem *intP = addPtr(intT);
     auto pointerTo = [&](uintptr_t kind, uintptr_t base, char *block) {
         auto *v = static_cast<char *>(place_forever(POINTER_IMAGE_SIZE));
@@ -328,36 +333,19 @@ void buildFixture(TTT &tree) {
     std::memcpy(pair + POINTER_IMAGE_SIZE, pointerTo(15, 0, block), POINTER_IMAGE_SIZE);
     valued("pp", addArray(intP, 2), pair);
     // struct P { int *p; S s; } and union U { int i; int *q; }, with q active.
-    SmallObject *pc = declare(root, ObClass, "P");
-    setClassMode(pc, CM_STRUCT);
-    InitClass(pc);
-    setClassType(pc, createClassType(pc));
-    SmallObject *pp = declare(getClassLocals(pc), ObVarMemb, "p");
-    setVarMembType(pp, intP);
-    SmallObject *ps = declare(getClassLocals(pc), ObVarMemb, "s");
-    setVarMembType(ps, getClassType(s));
-    auto *pRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
-    new (pRepr) ClassRepresentation();
-    pRepr->innerSize = POINTER_IMAGE_SIZE + 8 + 4; // and a tail the members leave
-    SetRepr(pc, pRepr);
-    auto *pValue = static_cast<char *>(place_forever(unsigned(pRepr->innerSize)));
-    std::memset(pValue, 0x5a, unsigned(pRepr->innerSize));
+    const int pSize = POINTER_IMAGE_SIZE + 8 + 4; // and a tail the members leave
+    SmallObject *pc = makeClass(root, "P", CM_STRUCT, pSize);
+    makeMember(pc, "p", intP);
+    makeMember(pc, "s", getClassType(s));
+    auto *pValue = static_cast<char *>(place_forever(unsigned(pSize)));
+    std::memset(pValue, 0x5a, unsigned(pSize));
     std::memcpy(pValue, pointerTo(GT_BASE_OBJECT, reinterpret_cast<uintptr_t>(g), nullptr),
                 POINTER_IMAGE_SIZE);
     valued("pv", getClassType(pc), pValue);
-    SmallObject *uc = declare(root, ObClass, "U");
-    setClassMode(uc, CM_UNION);
-    InitClass(uc);
-    setClassType(uc, createClassType(uc));
-    SmallObject *ui = declare(getClassLocals(uc), ObVarMemb, "i");
-    setVarMembType(ui, intT);
-    SmallObject *uq = declare(getClassLocals(uc), ObVarMemb, "q");
-    setVarMembType(uq, intP);
-    auto *uRepr = static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
-    new (uRepr) ClassRepresentation();
-    uRepr->innerSize = 4 + POINTER_IMAGE_SIZE;
-    SetRepr(uc, uRepr);
-    auto *uValue = static_cast<char *>(place_forever(unsigned(uRepr->innerSize)));
+    SmallObject *uc = makeClass(root, "U", CM_UNION, 4 + POINTER_IMAGE_SIZE);
+    makeMember(uc, "i", intT);
+    SmallObject *uq = makeMember(uc, "q", intP);
+    auto *uValue = static_cast<char *>(place_forever(4 + POINTER_IMAGE_SIZE));
     auto active = int32_t(uint32_t(reinterpret_cast<uintptr_t>(uq)));
     std::memcpy(uValue, &active, 4);
     std::memcpy(uValue + 4, pointerTo(15, 0, block), POINTER_IMAGE_SIZE);
@@ -863,41 +851,36 @@ private:
                    at + " member");
             same(a[2], b[2], at + " offset");
             same(a[3], b[3], at + " inner offset");
-        } else if (grpARRAY(tx)) {
-            TypeElem *ex = NextCode(tx, true, true);
-            TypeElem *ey = NextCode(ty, true, true);
-            int n = getCValueSize(ex);
-            for (int i = 0; n > 0 && i < SIZ(tx); ++i)
-                value(ex, ey, x + i * n, y + i * n, at + "[" + std::to_string(i) + "]");
-        } else if (grpCLASS(tx)) {
+        } else if (grpUNION(tx)) {
+            // The active member is named by the low bits of its object.
             std::vector<SmallObject *> px = classValueParts(OBJ(Btype(tx)));
             std::vector<SmallObject *> py = classValueParts(OBJ(Btype(ty)));
+            int32_t ax, ay;
+            std::memcpy(&ax, x, 4);
+            std::memcpy(&ay, y, 4);
+            SmallObject *mx = nullptr, *my = nullptr;
+            for (size_t i = 0; i < px.size() && i < py.size(); ++i)
+                if (int32_t(uint32_t(reinterpret_cast<uintptr_t>(px[i]))) == ax) {
+                    mx = px[i];
+                    my = py[i];
+                }
+            if (mx == nullptr || int32_t(uint32_t(reinterpret_cast<uintptr_t>(my))) != ay)
+                fail(at + " active member differs");
+            else
+                value(getType(mx), getType(my), x + 4, y + 4, at + "." + getObIdentString(mx));
+        } else if (grpARRAY(tx) || grpCLASS(tx)) {
+            std::vector<ValuePart> px = valueParts(tx);
+            std::vector<ValuePart> py = valueParts(ty);
             same(px.size(), py.size(), at + " parts");
-            int offset = 0;
-            if (grpUNION(tx)) {
-                // The active member is named by the low bits of its object.
-                int32_t ax, ay;
-                std::memcpy(&ax, x, 4);
-                std::memcpy(&ay, y, 4);
-                SmallObject *mx = nullptr, *my = nullptr;
-                for (size_t i = 0; i < px.size() && i < py.size(); ++i)
-                    if (int32_t(uint32_t(reinterpret_cast<uintptr_t>(px[i]))) == ax) {
-                        mx = px[i];
-                        my = py[i];
-                    }
-                if (mx == nullptr || int32_t(uint32_t(reinterpret_cast<uintptr_t>(my))) != ay)
-                    fail(at + " active member differs");
-                px = {mx};
-                py = {my};
-                offset = 4;
+            int covered = 0;
+            for (size_t i = 0; i < px.size() && i < py.size(); ++i) {
+                same(px[i].offset, py[i].offset, at + " part offset");
+                value(px[i].type, py[i].type, x + px[i].offset, y + px[i].offset,
+                      at + "[" + std::to_string(i) + "]");
+                covered = px[i].offset + px[i].size;
             }
-            for (size_t i = 0; i < px.size() && i < py.size() && px[i] != nullptr; ++i) {
-                value(getType(px[i]), getType(py[i]), x + offset, y + offset,
-                      at + "." + getObIdentString(px[i]));
-                offset += std::max(0, getCValueSize(getType(px[i])));
-            }
-            if (offset < size && std::memcmp(x + offset, y + offset, size_t(size - offset)) != 0)
-                fail(at + " tail bytes differ");
+            if (std::memcmp(x + covered, y + covered, size_t(size - covered)) != 0)
+                fail(at + " bytes no part covers differ");
         } else if (std::memcmp(x, y, size_t(size)) != 0) {
             fail(at + " bytes differ");
         }

@@ -13,6 +13,12 @@ namespace QOR::IRI::testing {
 // Kernel 0 with the sizes of a byte-addressed 32-bit machine.
 void describeTypes(TTT &tree);
 
+// A class object in the block, with its member block and its type and, for an inner size of 0
+// or more, a class layout of that size; in the current tree.
+SmallObject *makeClass(BlockTables *block, const char *name, ClassMode mode, int32_t innerSize);
+// A data member of the type in the class.
+SmallObject *makeMember(SmallObject *cls, const char *name, TypeElem *type);
+
 // Fills the current tree: globals and externs, a function with a body of statements,
 // expressions, a label and a jump, a structure with bit-fields and a derived class, an
 // enumeration, literals of each kind and a typedef for a type of every tag.

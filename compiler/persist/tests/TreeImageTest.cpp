@@ -308,23 +308,10 @@ void markedTree(TTT &tree, int which) {
         break;
     }
     case 7: { // a class value whose member's type is damaged into the class itself
-        auto makeClass = [&](const char *name, TypeElem *memberType, int32_t size) {
-            SmallObject *cls = ReserveObject(root, ObClass);
-            cls->ident = find_in_hash(name, true);
-            setClassMode(cls, CM_STRUCT);
-            InitClass(cls);
-            setClassType(cls, createClassType(cls));
-            SmallObject *m = ReserveObject(getClassLocals(cls), ObVarMemb);
-            setVarMembType(m, memberType);
-            auto *repr =
-                static_cast<ClassRepresentation *>(place_forever(sizeof(ClassRepresentation)));
-            new (repr) ClassRepresentation();
-            repr->innerSize = size;
-            SetRepr(cls, repr);
-            return std::pair(cls, m);
-        };
-        auto [inner, x] = makeClass("In", intT, 4);
-        auto [outer, y] = makeClass("Out", getClassType(inner), 4);
+        SmallObject *inner = makeClass(root, "In", CM_STRUCT, 4);
+        makeMember(inner, "x", intT);
+        SmallObject *outer = makeClass(root, "Out", CM_STRUCT, 4);
+        SmallObject *y = makeMember(outer, "y", getClassType(inner));
         setVarMembInnerOffset(y, int(MARK + 7));
         SmallObject *v = ReserveObject(root, ObVar);
         setVarType(v, getClassType(outer));
@@ -332,7 +319,6 @@ void markedTree(TTT &tree, int which) {
         auto *value = static_cast<char *>(place_forever(4));
         std::memset(value, 0, 4);
         setVarCValue(v, value);
-        (void)x;
         break;
     }
     }
