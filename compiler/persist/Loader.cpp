@@ -208,14 +208,44 @@ void Loader::resolveLambda(Node *n, const RawLambda &raw) {
         l->captures.emplace_back(getObject(object), LambdaCaptureMode(mode));
 }
 
+// A shared record's id: 0 for none, the id of one read before, or the next id, whose fields
+// follow (answers true; the caller reads them and enters the record).
+template <class T> bool Loader::sharedRecord(std::vector<T *> &read, T *&record) {
+    uint32_t id = image_.getInt();
+    record = nullptr;
+    if (id == 0)
+        return false;
+    if (id <= read.size()) {
+        record = read[id - 1];
+        return false;
+    }
+    if (id != read.size() + 1)
+        Blob::damaged("a shared record's id is out of order");
+    return true;
+}
+
+PackInfo *Loader::readPackInfo() {
+    PackInfo *pack;
+    if (!sharedRecord(packInfos_, pack))
+        return pack;
+    pack = new (AllocTTT) PackInfo();
+    packInfos_.push_back(pack);
+    pack->index = image_.getSigned();
+    pack->second = image_.getSigned();
+    pack->body = readPackBody();
+    return pack;
+}
+
 // A pack body: its kind and flag, then its elements as indexes, resolved by resolvePacks.
 PackBody *Loader::readPackBody() {
-    if (!image_.getBool())
-        return nullptr;
+    PackBody *shared;
+    if (!sharedRecord(bodies_, shared))
+        return shared;
     auto kind = EntityKindE(image_.getInt());
     bool flag = image_.getBool();
     uint32_t count = image_.getCount(4);
     auto *body = new (AllocTTT) PackBody(kind, flag, count);
+    bodies_.push_back(body);
     RawPack raw{body, {}};
     for (uint32_t i = 0; i < count; ++i)
         raw.elements.push_back(image_.getInt());
@@ -399,13 +429,7 @@ void Loader::readObject(SmallObject *o, RawObject &raw) {
             word = reinterpret_cast<AttrWord>(readCValue(o, 0));
             break;
         case WordKind::Pack:
-            if (image_.getBool()) {
-                auto *pack = new (AllocTTT) PackInfo();
-                pack->index = image_.getSigned();
-                pack->second = image_.getSigned();
-                pack->body = readPackBody();
-                word = reinterpret_cast<AttrWord>(pack);
-            }
+            word = reinterpret_cast<AttrWord>(readPackInfo());
             break;
         case WordKind::NameWord: {
             uint32_t low = image_.getInt();

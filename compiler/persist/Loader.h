@@ -19,6 +19,7 @@ struct BlockTables;
 struct XSYM;
 struct ClassRepresentation;
 struct PackBody;
+struct PackInfo;
 struct LambdaDescriptor;
 class TypeElem;
 class FuncType;
@@ -120,6 +121,8 @@ private:
     void resolveBlocks();
     void resolveObjects();
     PackBody *readPackBody();
+    PackInfo *readPackInfo();
+    template <class T> bool sharedRecord(std::vector<T *> &read, T *&record);
     char *readCValue(SmallObject *owner, uint32_t type);
     void readTemps();
     void resolveLambda(Node *n, const RawLambda &raw);
@@ -141,6 +144,8 @@ private:
     std::vector<ClassRepresentation *> layouts_;
     std::vector<char *> temps_;
     std::vector<RawPack> packs_;
+    std::vector<PackBody *> bodies_; // by the writer's ids of shared records
+    std::vector<PackInfo *> packInfos_;
     std::vector<RawValue> values_;
     std::vector<std::pair<FuncType *, uint32_t>> exceptionLists_;
 };

@@ -411,10 +411,25 @@ void Saver::writeLambda(const LambdaDescriptor *l) {
     }
 }
 
+// A record that several holders may share (object copies share their pack's state, a pack node
+// and a parameter their pack's elements) is written once: its id, then, the first time, its
+// fields; later holders write the id alone. The numbering walk follows it every time. Answers
+// whether the fields follow.
+bool Saver::shared(std::unordered_map<const void *, uint32_t> &ids, const void *record) {
+    if (record == nullptr) {
+        putInt(0);
+        return false;
+    }
+    if (!numbered_)
+        return true;
+    auto [it, fresh] = ids.emplace(record, uint32_t(ids.size() + 1));
+    putInt(it->second);
+    return fresh;
+}
+
 // The state of a parameter pack: its index, its second word and its body.
 void Saver::writePackInfo(const PackInfo *pack) {
-    putBool(pack != nullptr);
-    if (pack == nullptr)
+    if (!shared(packIds_, pack))
         return;
     putInt(uint32_t(pack->index));
     putInt(uint32_t(pack->second));
@@ -423,8 +438,7 @@ void Saver::writePackInfo(const PackInfo *pack) {
 
 // The elements of a pack: objects for function parameters, types, or value nodes, by its kind.
 void Saver::writePackBody(const PackBody *body) {
-    putBool(body != nullptr);
-    if (body == nullptr)
+    if (!shared(bodyIds_, body))
         return;
     putInt(uint32_t(body->kind));
     putBool(body->flag);

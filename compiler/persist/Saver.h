@@ -91,6 +91,7 @@ private:
     void writePackBody(const PackBody *body);
     void writeLambda(const LambdaDescriptor *lambda);
     uint32_t memberObject(uintptr_t word);
+    bool shared(std::unordered_map<const void *, uint32_t> &ids, const void *record);
 
     Blob &image_;
     TTT *tree_ = nullptr;
@@ -107,6 +108,8 @@ private:
     std::vector<TempKey> temps_; // temps_[i - 1] has index i
     std::vector<TempKey> tempWork_;
     std::unordered_map<uint32_t, uint32_t> lowObjects_; // low 32 bits of an object to its index
+    // Records several holders may share, by the id the writing pass gave each on first meeting.
+    std::unordered_map<const void *, uint32_t> packIds_, bodyIds_;
 };
 
 } // namespace QOR::IRI

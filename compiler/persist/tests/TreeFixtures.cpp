@@ -259,7 +259,9 @@ void buildFixture(TTT &tree) {
     auto *typeBody = new (AllocTTT) PackBody(EK_TYPES, true, 2);
     typeBody->elements[0] = ObjectTreeOrType(intT);
     typeBody->elements[1] = ObjectTreeOrType(addPtr(doubleT));
-    setTypedefPackInfo(typePack, new (AllocTTT) PackInfo(typeBody, -1));
+    auto *typePackInfo = new (AllocTTT) PackInfo(typeBody, -1);
+    setTypedefPackInfo(typePack, typePackInfo);
+    setTypedefPackInfo(declare(root, ObTypedef, "Ts2"), typePackInfo); // as an object copy has it
     auto *parameters = new (AllocTTT) PackBody(EK_FUNCTION_PARAMETERS, false, 1);
     parameters->elements[0].value = p;
     auto *parameterPack = new (AllocTTT) PackInfo(parameters, 0);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace QOR::IRI::testing {
 namespace {
@@ -90,18 +91,37 @@ TEST_F(TreeImageTest, FixtureSurvivesSaveAndLoad) {
     EXPECT_EQ(relation->staticOffset, 16);
     // Identifiers are entered in the loaded tree's table.
     EXPECT_EQ(find_in_hash("g", false), GiveObjectByNum(0, root)->ident);
-    // Function types that differ only in their exception lists stay apart.
-    auto typeOf = [&](const char *name) {
+    auto named = [&](const char *name) {
         for (int i = 0; i < GiveBlockSize(root); ++i) {
             SmallObject *o = GiveObjectByNum(i, root);
             if (o->ident != nullptr && std::strcmp(o->ident->text, name) == 0)
-                return getTypedefType(o);
+                return o;
         }
-        return static_cast<TypeElem *>(nullptr);
+        return static_cast<SmallObject *>(nullptr);
     };
+    // Function types that differ only in their exception lists stay apart.
+    auto typeOf = [&](const char *name) { return getTypedefType(named(name)); };
     ASSERT_NE(typeOf("nx"), nullptr);
     EXPECT_NE(typeOf("nx"), typeOf("nx0"));
     EXPECT_NE(typeOf("nx0"), typeOf("t7")); // the same function type without a list
+    // A pack's state that two objects share, and its elements that a pack node shares, stay
+    // shared.
+    PackInfo *pack = getTypedefPackInfo(named("Ts"));
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(getTypedefPackInfo(named("Ts2")), pack);
+    std::vector<Node *> work = {loaded->getRoot()};
+    Node *packNode = nullptr;
+    while (!work.empty() && packNode == nullptr) {
+        Node *n = work.back();
+        work.pop_back();
+        if (n->tag == N_PACKINFO)
+            packNode = n;
+        for (Node *next : {n->right, n->down})
+            if (next != nullptr)
+                work.push_back(next);
+    }
+    ASSERT_NE(packNode, nullptr);
+    EXPECT_EQ(packNode->semantic, pack->body);
     // A node made in the loaded tree is numbered after every node of the image.
     EXPECT_EQ(CreateNode(N_EMPTY)->number, tree.getNodeCounter() + 1);
 }
@@ -349,9 +369,11 @@ TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
     const Case cases[] = {
         {"namespace count", 1, 16, 0x7fffffff, "count"},
         {"namespace index", 1, 20, 999, "object index"},
-        {"pack element count", 2, 14, 0x7fffffff, "count"},
-        {"pack element index", 2, 18, 999, "type index"},
-        {"pack kind", 2, 9, 77, "unknown kind"},
+        {"pack element count", 2, 17, 0x7fffffff, "count"},
+        {"pack element index", 2, 21, 999, "type index"},
+        {"pack kind", 2, 12, 77, "unknown kind"},
+        {"pack body id", 2, 8, 5, "out of order"},
+        {"pack id", 2, -4, 2, "out of order"},
         {"lambda owner", 3, -4, 999, "object index"},
         {"lambda capture count", 3, 28, 0x7fffffff, "count"},
         {"lambda capture object", 3, 32, 999, "object index"},
