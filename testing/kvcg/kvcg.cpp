@@ -391,12 +391,15 @@ private:
         for (const std::string &flag : line.rest()) {
             if (flag == "pointer")
                 variable->setPointer(true);
+            else if (flag == "volatile")
+                variable->setVolatile(true);
             else if (flag == "memory")
                 variable->setRegister(false);
             else
                 throw ScriptError("unknown variable flag " + flag);
         }
-        variable->setVolatile(line.has("volatile"));
+        if (line.has("volatile"))
+            variable->setVolatile(true);
         if (line.has("reg"))
             variable->setVariableReg(number(line.option("reg")));
         if (line.has("data"))
