@@ -114,9 +114,11 @@ const char *debugClassKindName(int kind) {
     return lookUp(names, error, kind);
 }
 
+// In blocks of tabs rather than one character at a time: deep trees indent by many.
 void DebugEntry::dumpOffset(std::ostream &out, int count) {
-    for (int i = 0; i < count; ++i)
-        out << '\t';
+    static const std::string tabs(4096, '\t');
+    for (; count > 0; count -= int(tabs.size()))
+        out.write(tabs.data(), std::min<std::streamsize>(count, std::streamsize(tabs.size())));
 }
 
 void DebugEntry::dump(std::ostream &out, int depth) {
