@@ -10,109 +10,59 @@ namespace QOR::ICI {
 
 namespace {
 
-template <class Names> const char *lookUp(const Names &names, const char *error, int value) {
-    for (const auto &entry : names)
-        if (entry.code == value)
-            return entry.name;
-    return error;
-}
+enum Enumeration { eKind, eVariableKind, eEncoding, eModifier, eClassKind };
 
+// Every name of every enumeration; code -1 carries the enumeration's error text.
 struct Name {
+    Enumeration enumeration;
     int code;
     const char *name;
 };
 
+constexpr Name kNames[] = {
+#define DEBUG_KIND(enumerator, code, name) {eKind, code, name},
+#define DEBUG_KIND_ERROR(text) {eKind, -1, text},
+#define DEBUG_VARIABLE_KIND(enumerator, code, name) {eVariableKind, code, name},
+#define DEBUG_VARIABLE_KIND_ERROR(text) {eVariableKind, -1, text},
+#define BASE_TYPE_ENCODING(enumerator, code, name) {eEncoding, code, name},
+#define BASE_TYPE_ENCODING_ERROR(text) {eEncoding, -1, text},
+#define TYPE_MODIFIER(enumerator, code, name) {eModifier, code, name},
+#define TYPE_MODIFIER_ERROR(text) {eModifier, -1, text},
+#define CLASS_KIND(enumerator, code, name) {eClassKind, code, name},
+#define CLASS_KIND_ERROR(text) {eClassKind, -1, text},
+#include "compiler/ici/DebugNames.def"
+#undef DEBUG_KIND
+#undef DEBUG_KIND_ERROR
+#undef DEBUG_VARIABLE_KIND
+#undef DEBUG_VARIABLE_KIND_ERROR
+#undef BASE_TYPE_ENCODING
+#undef BASE_TYPE_ENCODING_ERROR
+#undef TYPE_MODIFIER
+#undef TYPE_MODIFIER_ERROR
+#undef CLASS_KIND
+#undef CLASS_KIND_ERROR
+};
+
+const char *nameOf(Enumeration enumeration, int value) {
+    const char *error = "";
+    for (const Name &entry : kNames) {
+        if (entry.enumeration != enumeration)
+            continue;
+        if (entry.code == -1)
+            error = entry.name;
+        else if (entry.code == value)
+            return entry.name;
+    }
+    return error;
+}
+
 } // namespace
 
-const char *debugKindName(int kind) {
-    static constexpr Name names[] = {
-#define DEBUG_KIND_ERROR(text)
-#define DEBUG_KIND(enumerator, code, name) {code, name},
-#include "compiler/ici/DebugNames.def"
-#undef DEBUG_KIND
-#undef DEBUG_KIND_ERROR
-    };
-    static constexpr const char *error =
-#define DEBUG_KIND_ERROR(text) text
-#define DEBUG_KIND(enumerator, code, name)
-#include "compiler/ici/DebugNames.def"
-#undef DEBUG_KIND
-#undef DEBUG_KIND_ERROR
-        ;
-    return lookUp(names, error, kind);
-}
-
-const char *debugVariableKindName(int kind) {
-    static constexpr Name names[] = {
-#define DEBUG_VARIABLE_KIND_ERROR(text)
-#define DEBUG_VARIABLE_KIND(enumerator, code, name) {code, name},
-#include "compiler/ici/DebugNames.def"
-#undef DEBUG_VARIABLE_KIND
-#undef DEBUG_VARIABLE_KIND_ERROR
-    };
-    static constexpr const char *error =
-#define DEBUG_VARIABLE_KIND_ERROR(text) text
-#define DEBUG_VARIABLE_KIND(enumerator, code, name)
-#include "compiler/ici/DebugNames.def"
-#undef DEBUG_VARIABLE_KIND
-#undef DEBUG_VARIABLE_KIND_ERROR
-        ;
-    return lookUp(names, error, kind);
-}
-
-const char *baseTypeEncodingName(int encoding) {
-    static constexpr Name names[] = {
-#define BASE_TYPE_ENCODING_ERROR(text)
-#define BASE_TYPE_ENCODING(enumerator, code, name) {code, name},
-#include "compiler/ici/DebugNames.def"
-#undef BASE_TYPE_ENCODING
-#undef BASE_TYPE_ENCODING_ERROR
-    };
-    static constexpr const char *error =
-#define BASE_TYPE_ENCODING_ERROR(text) text
-#define BASE_TYPE_ENCODING(enumerator, code, name)
-#include "compiler/ici/DebugNames.def"
-#undef BASE_TYPE_ENCODING
-#undef BASE_TYPE_ENCODING_ERROR
-        ;
-    return lookUp(names, error, encoding);
-}
-
-const char *typeModifierName(int modifier) {
-    static constexpr Name names[] = {
-#define TYPE_MODIFIER_ERROR(text)
-#define TYPE_MODIFIER(enumerator, code, name) {code, name},
-#include "compiler/ici/DebugNames.def"
-#undef TYPE_MODIFIER
-#undef TYPE_MODIFIER_ERROR
-    };
-    static constexpr const char *error =
-#define TYPE_MODIFIER_ERROR(text) text
-#define TYPE_MODIFIER(enumerator, code, name)
-#include "compiler/ici/DebugNames.def"
-#undef TYPE_MODIFIER
-#undef TYPE_MODIFIER_ERROR
-        ;
-    return lookUp(names, error, modifier);
-}
-
-const char *debugClassKindName(int kind) {
-    static constexpr Name names[] = {
-#define CLASS_KIND_ERROR(text)
-#define CLASS_KIND(enumerator, code, name) {code, name},
-#include "compiler/ici/DebugNames.def"
-#undef CLASS_KIND
-#undef CLASS_KIND_ERROR
-    };
-    static constexpr const char *error =
-#define CLASS_KIND_ERROR(text) text
-#define CLASS_KIND(enumerator, code, name)
-#include "compiler/ici/DebugNames.def"
-#undef CLASS_KIND
-#undef CLASS_KIND_ERROR
-        ;
-    return lookUp(names, error, kind);
-}
+const char *debugKindName(int kind) { return nameOf(eKind, kind); }
+const char *debugVariableKindName(int kind) { return nameOf(eVariableKind, kind); }
+const char *baseTypeEncodingName(int encoding) { return nameOf(eEncoding, encoding); }
+const char *typeModifierName(int modifier) { return nameOf(eModifier, modifier); }
+const char *debugClassKindName(int kind) { return nameOf(eClassKind, kind); }
 
 // In blocks of tabs rather than one character at a time: deep trees indent by many.
 void DebugEntry::dumpOffset(std::ostream &out, int count) {
