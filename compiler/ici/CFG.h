@@ -97,8 +97,8 @@ public:
     CFG *getCFG() const { return cfg_; }
     void setCFG(CFG *cfg) { cfg_ = cfg; }
     const LabelList &getLabels() const { return labels_; }
-    // Requires a block with a label.
-    Expr getFirstLabel() const { return labels_.front(); }
+    // No expression (0) for a block without labels, such as the start and end blocks.
+    Expr getFirstLabel() const { return labels_.empty() ? 0 : labels_.front(); }
     InstructionList &instructionList() { return instructions_; }
     const InstructionList &instructionList() const { return instructions_; }
     EdgeList &predEdges() { return predEdges_; }

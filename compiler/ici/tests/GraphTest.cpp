@@ -51,6 +51,7 @@ TEST_F(Graph, AFreshGraphHoldsStartAndEnd) {
         ASSERT_EQ(b->instructionList().size(), 1u);
         EXPECT_EQ(b->instructionList().front()->firstOperation()->getOpcode(), HC::opNOP);
         EXPECT_TRUE(b->getLabels().empty());
+        EXPECT_EQ(b->getFirstLabel(), 0u);
     }
     EXPECT_EQ(graph().getMaxRegister(), 1);
     EXPECT_EQ(graph().getNewRegister(), 1u);
