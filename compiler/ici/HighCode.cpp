@@ -365,13 +365,90 @@ Operation *AsmInlineOperation::copy(MMF::Arena &arena) const {
     return new (arena) AsmInlineOperation(*this, arena);
 }
 
-Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, unsigned consts,
-               unsigned uses, unsigned defs, unsigned firstList, unsigned secondList, Expr src,
-               unsigned comment)
-    : HighCodeOperation(arena, opESCAPE, type, src, int(consts) - table(opESCAPE).numConsts(),
-                        int(uses) - table(opESCAPE).numUses(),
-                        int(defs) - table(opESCAPE).numDefs(), firstList, secondList, comment),
-      targetOpcode_(targetOpcode) {}
+namespace {
+
+// The differences from ESCAPE's counts (2 constants, 2 uses, 1 definition) of a form.
+constexpr int moreOf(int count, int fixed) { return count - fixed; }
+
+} // namespace
+
+void Escape::placeParams(const ParamExList &params, unsigned short attribute) {
+    listElem(2, 0) = attribute;
+    int i = 0;
+    for (const ParamEx &param : params) {
+        listElem(1, i) = param.type;
+        useReg(2 + i) = param.value;
+        listElem(2, 1 + i) = param.constant ? (param.value | 0x80000000u) : 0;
+        ++i;
+    }
+}
+
+Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u, Expr c,
+               const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
+    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(1, 2), int(params.size()), 0,
+                        unsigned(params.size()), unsigned(params.size() + 1), comment),
+      targetOpcode_(targetOpcode) {
+    defReg(0) = d;
+    useReg(0) = u;
+    constExpr(0) = c;
+    placeParams(params, attribute);
+}
+
+Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u,
+               const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
+    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(0, 2), int(params.size()), 0,
+                        unsigned(params.size()), unsigned(params.size() + 1), comment),
+      targetOpcode_(targetOpcode) {
+    defReg(0) = d;
+    useReg(0) = u;
+    placeParams(params, attribute);
+}
+
+Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, ConstOperand c,
+               const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
+    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(1, 2), int(params.size()), 0,
+                        unsigned(params.size()), unsigned(params.size() + 1), comment),
+      targetOpcode_(targetOpcode) {
+    defReg(0) = d;
+    constExpr(0) = c.expr;
+    placeParams(params, attribute);
+}
+
+Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Layout layout, uint32_t a,
+               uint32_t b, uint32_t c, uint32_t d, uint32_t e, Expr src, unsigned comment)
+    : HighCodeOperation(arena, opESCAPE, type, src, 0,
+                        layout == twoDefsConstUseConst  ? moreOf(1, 2)
+                        : layout == twoUsesTwoConstsUse ? moreOf(3, 2)
+                                                        : 0,
+                        layout == twoDefsConstUseConst  ? moreOf(2, 1)
+                        : layout == twoUsesTwoConstsUse ? moreOf(0, 1)
+                                                        : 0,
+                        0, 0, comment),
+      targetOpcode_(targetOpcode) {
+    switch (layout) {
+    case twoDefsConstUseConst:
+        defReg(0) = a;
+        defReg(1) = b;
+        constExpr(0) = c;
+        useReg(0) = d;
+        constExpr(1) = e;
+        break;
+    case twoUsesTwoConstsUse:
+        useReg(0) = a;
+        useReg(1) = b;
+        constExpr(0) = c;
+        constExpr(1) = d;
+        useReg(2) = e;
+        break;
+    case defTwoUsesTwoConsts:
+        defReg(0) = a;
+        useReg(0) = b;
+        useReg(1) = c;
+        constExpr(0) = d;
+        constExpr(1) = e;
+        break;
+    }
+}
 
 EscapeJump::EscapeJump(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u0,
                        Reg u1, Expr c0, Expr c1, Expr src, unsigned comment)

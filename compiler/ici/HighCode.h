@@ -230,13 +230,28 @@ private:
     SubstTable substitutions_;
 };
 
-// A chip operation carried through high code under its target opcode. Nothing in this build
-// creates one; the counts are given as the forms of the chip's translation need them.
+// A chip operation carried through high code under its target opcode; the back end's
+// translation hands its operands to the chip generator's escapes. Nothing in this build creates
+// one. The forms with parameters give each its type in the first list, its value word in the
+// uses after u[1] (which stays 0), and in the second list after the attribute the value word with
+// bit 31 set for a constant, 0 for a register.
 class Escape : public HighCodeOperation {
 public:
-    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, unsigned consts,
-           unsigned uses, unsigned defs, unsigned firstList, unsigned secondList, Expr src,
-           unsigned comment);
+    // The three forms of five plain operands, told apart by their layout.
+    enum Layout {
+        twoDefsConstUseConst, // d[0], d[1], c[0], u[0], c[1]
+        twoUsesTwoConstsUse,  // u[0], u[1], c[0], c[1], u[2]
+        defTwoUsesTwoConsts,  // d[0], u[0], u[1], c[0], c[1]
+    };
+
+    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u, Expr c,
+           const ParamExList &params, unsigned short attribute, Expr src, unsigned comment);
+    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u,
+           const ParamExList &params, unsigned short attribute, Expr src, unsigned comment);
+    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, ConstOperand c,
+           const ParamExList &params, unsigned short attribute, Expr src, unsigned comment);
+    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Layout layout, uint32_t a,
+           uint32_t b, uint32_t c, uint32_t d, uint32_t e, Expr src, unsigned comment);
     Escape(const Escape &other, MMF::Arena &arena)
         : HighCodeOperation(other, arena), targetOpcode_(other.targetOpcode_) {}
     Operation *copy(MMF::Arena &arena) const override { return new (arena) Escape(*this, arena); }
@@ -244,6 +259,8 @@ public:
     unsigned short getTargetOpcode() const { return targetOpcode_; }
 
 private:
+    void placeParams(const ParamExList &params, unsigned short attribute);
+
     unsigned short targetOpcode_;
 };
 

@@ -157,9 +157,27 @@ TEST_F(HighCode, CopiesLiveInTheirNewArena) {
     auto *jumpCopy = static_cast<EscapeJump *>(jump.copy(other.arena));
     EXPECT_EQ(jumpCopy->getTargetOpcode(), 17);
     EXPECT_EQ(jumpCopy->constExpr(1), 7u);
-    Escape escape(arena, 21, 1, 1, 3, 1, 1, 2, 0, 0);
-    EXPECT_EQ(escape.numUses(), 3);
+    Escape escape(arena, 21, 1, 3, 4, 12, ParamExList{ParamEx::reg(1, 5), ParamEx::expr(2, 9)}, 6,
+                  0, 0);
+    EXPECT_EQ(escape.numConsts(), 1);
+    EXPECT_EQ(escape.numUses(), 4);
+    EXPECT_EQ(escape.numDefs(), 1);
+    EXPECT_EQ(escape.useReg(1), 0u);
+    EXPECT_EQ(escape.useReg(3), 9u);
+    EXPECT_EQ(escape.listElem(1, 1), 2u);
+    EXPECT_EQ(escape.listElem(2, 0), 6u);
+    EXPECT_EQ(escape.listElem(2, 1), 0u);
+    EXPECT_EQ(escape.listElem(2, 2), 0x80000009u);
     EXPECT_EQ(static_cast<Escape *>(escape.copy(other.arena))->getTargetOpcode(), 21);
+    Escape stores(arena, 22, 1, Escape::twoUsesTwoConstsUse, 3, 4, 7, 8, 5, 0, 0);
+    EXPECT_EQ(stores.numUses(), 3);
+    EXPECT_EQ(stores.numDefs(), 0);
+    EXPECT_EQ(stores.useReg(2), 5u);
+    EXPECT_EQ(stores.constExpr(1), 8u);
+    Escape pair(arena, 23, 1, Escape::twoDefsConstUseConst, 3, 4, 7, 5, 8, 0, 0);
+    EXPECT_EQ(pair.numDefs(), 2);
+    EXPECT_EQ(pair.numUses(), 1);
+    EXPECT_EQ(pair.defReg(1), 4u);
 }
 
 } // namespace
