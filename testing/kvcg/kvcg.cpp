@@ -31,9 +31,14 @@
 //   freeAll | newRegister BANK
 //   unit                          dump this unit and start a fresh one
 //   any of the forty generator operations, by name, with its arguments in order
+//   callRegImm|callLabelImm TYPE RESULT CALLEE ARG...   the calls with constant arguments, which
+//                                 no generator operation makes: an ARG is TYPE:REG or TYPE:=EXPR
+//   asm BLOCK N                   the text and substitutions of the inline assembly at
+//                                 instruction N of BLOCK
 
 #include "compiler/app/memory/Memory.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/HighCode.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
@@ -298,6 +303,8 @@ private:
             std::cout << "createNewLabel: " << unit_->createNewLabel() << '\n';
         else if (c == "findblock")
             findBlockCommand(line);
+        else if (c == "asm")
+            asmCommand(line);
         else if (c == "extern")
             externCommand(line);
         else if (c == "global" || c == "local" || c == "param")
@@ -343,15 +350,32 @@ private:
         pointAt(*target, position);
     }
 
-    void killCommand(Line &line) {
+    // Instruction N, from 1, of the block the line names next.
+    Instruction &instruction(Line &line) {
         Block *target = block(line.word());
         uint32_t n = line.num();
         if (n < 1 || n > target->instructionList().size())
             throw ScriptError("no such instruction");
-        Instruction *instruction =
-            *std::next(target->instructionList().begin(), std::ptrdiff_t(n - 1));
-        for (Operation *operation : instruction->operationList())
+        return **std::next(target->instructionList().begin(), std::ptrdiff_t(n - 1));
+    }
+
+    void killCommand(Line &line) {
+        for (Operation *operation : instruction(line).operationList())
             operation->setCritical(false);
+    }
+
+    void asmCommand(Line &line) {
+        auto *inline_ =
+            dynamic_cast<const HC::AsmInlineOperation *>(instruction(line).firstOperation());
+        if (inline_ == nullptr)
+            throw ScriptError("no inline assembly there");
+        std::cout << "inline text: \"" << inline_->getInlineText() << '"';
+        for (const InlineAsmSubst &subst : *inline_->getSubstTable()) {
+            std::cout << ", " << subst.name << " = " << subst.value << '(';
+            table().dumpExpr(std::cout, subst.value);
+            std::cout << ')';
+        }
+        std::cout << '\n';
     }
 
     // The insertion point of the old graph goes with it: the generator is pointed at the end
@@ -810,6 +834,37 @@ const std::map<std::string, Driver::GeneratorOp> &Driver::generatorOps() {
             }
             return d.generator_.inlineAsm(text, substitutions, d.source(l), d.comment(l));
         };
+        auto callImm = [](bool byLabel) {
+            return [byLabel](D &d, L &l) {
+                Type type = l.num();
+                Reg result = l.num();
+                std::string callee = l.word();
+                ParamExList args;
+                for (const std::string &word : l.rest()) {
+                    auto colon = word.find(':');
+                    if (colon == std::string::npos)
+                        throw ScriptError("TYPE:REG or TYPE:=EXPR expected: " + word);
+                    Type argType = number(word.substr(0, colon));
+                    std::string value = word.substr(colon + 1);
+                    if (!value.empty() && value[0] == '=')
+                        args.push_back(ParamEx::expr(argType, d.expr(value.substr(1))));
+                    else
+                        args.push_back(ParamEx::reg(argType, number(value)));
+                }
+                auto convention = (unsigned short)(l.has("conv") ? number(l.option("conv")) : 0);
+                MMF::Arena &arena = *d.generator_.getInstrArena();
+                Operation *call =
+                    byLabel ? static_cast<Operation *>(new (arena) HC::CallOperation(
+                                  arena, d.source(l), type, result,
+                                  HC::ConstOperand{d.expr(callee)}, args, convention, d.comment(l)))
+                            : new (arena)
+                                  HC::CallOperation(arena, d.source(l), type, result,
+                                                    number(callee), args, convention, d.comment(l));
+                return d.generator_.generateInstruction(call);
+            };
+        };
+        m["callRegImm"] = callImm(false);
+        m["callLabelImm"] = callImm(true);
         m["memoryZero"] = [](D &d, L &l) {
             Reg address = l.num();
             return d.generator_.memoryZero(address, d.expr(l.word()), d.source(l), d.comment(l));
