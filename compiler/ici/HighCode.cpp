@@ -2,6 +2,8 @@
 
 #include "compiler/ici/HighCode.h"
 
+#include <type_traits>
+
 namespace QOR::ICI::HC {
 
 namespace {
@@ -137,45 +139,42 @@ void placeParams(Operation &call, const ParamExList &params, int firstUse) {
 
 } // namespace
 
+// The register forms take the callee as u[0] and the arguments after it; the label forms the
+// callee as c[0] and the arguments from u[0]. The forms with constant arguments flag each one.
+template <class List>
+CallOperation::CallOperation(MMF::Arena &arena, unsigned short opcode, Expr src, Type type,
+                             Reg result, bool byLabel, uint32_t callee, const List &params,
+                             unsigned short convention, unsigned comment)
+    : HighCodeOperation(arena, opcode, type, src, 0, int(params.size()), 0, unsigned(params.size()),
+                        std::is_same_v<List, ParamList> ? 1 : unsigned(params.size() + 1),
+                        comment) {
+    defReg(0) = result;
+    if (byLabel)
+        constExpr(0) = callee;
+    else
+        useReg(0) = callee;
+    listElem(2, 0) = convention;
+    placeParams(*this, params, byLabel ? 0 : 1);
+}
+
 CallOperation::CallOperation(MMF::Arena &arena, Expr src, Type type, Reg result, Reg target,
                              const ParamList &params, unsigned short convention, unsigned comment)
-    : HighCodeOperation(arena, opJSRr, type, src, 0, int(params.size()), 0, unsigned(params.size()),
-                        1, comment) {
-    defReg(0) = result;
-    useReg(0) = target;
-    listElem(2, 0) = convention;
-    placeParams(*this, params, 1);
-}
+    : CallOperation(arena, opJSRr, src, type, result, false, target, params, convention, comment) {}
 
 CallOperation::CallOperation(MMF::Arena &arena, Expr src, Type type, Reg result, ConstOperand label,
                              const ParamList &params, unsigned short convention, unsigned comment)
-    : HighCodeOperation(arena, opJSRl, type, src, 0, int(params.size()), 0, unsigned(params.size()),
-                        1, comment) {
-    defReg(0) = result;
-    constExpr(0) = label.expr;
-    listElem(2, 0) = convention;
-    placeParams(*this, params, 0);
-}
+    : CallOperation(arena, opJSRl, src, type, result, true, label.expr, params, convention,
+                    comment) {}
 
 CallOperation::CallOperation(MMF::Arena &arena, Expr src, Type type, Reg result, Reg target,
                              const ParamExList &params, unsigned short convention, unsigned comment)
-    : HighCodeOperation(arena, opJSRrimm, type, src, 0, int(params.size()), 0,
-                        unsigned(params.size()), unsigned(params.size() + 1), comment) {
-    defReg(0) = result;
-    useReg(0) = target;
-    listElem(2, 0) = convention;
-    placeParams(*this, params, 1);
-}
+    : CallOperation(arena, opJSRrimm, src, type, result, false, target, params, convention,
+                    comment) {}
 
 CallOperation::CallOperation(MMF::Arena &arena, Expr src, Type type, Reg result, ConstOperand label,
                              const ParamExList &params, unsigned short convention, unsigned comment)
-    : HighCodeOperation(arena, opJSRlimm, type, src, 0, int(params.size()), 0,
-                        unsigned(params.size()), unsigned(params.size() + 1), comment) {
-    defReg(0) = result;
-    constExpr(0) = label.expr;
-    listElem(2, 0) = convention;
-    placeParams(*this, params, 0);
-}
+    : CallOperation(arena, opJSRlimm, src, type, result, true, label.expr, params, convention,
+                    comment) {}
 
 ReturnOperation::ReturnOperation(MMF::Arena &arena, Expr src, Type type, Reg value,
                                  unsigned comment)

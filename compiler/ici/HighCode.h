@@ -98,6 +98,12 @@ public:
     CallOperation(MMF::Arena &arena, Expr src, Type type, Reg result, ConstOperand label,
                   const ParamExList &params, unsigned short convention, unsigned comment);
     HC_COPYABLE(CallOperation)
+
+private:
+    template <class List>
+    CallOperation(MMF::Arena &arena, unsigned short opcode, Expr src, Type type, Reg result,
+                  bool byLabel, uint32_t callee, const List &params, unsigned short convention,
+                  unsigned comment);
 };
 
 class ReturnOperation : public HighCodeOperation {

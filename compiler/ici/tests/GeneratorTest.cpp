@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace QOR::ICI::Testing {
 namespace {
 
@@ -41,6 +43,12 @@ TEST_F(Generators, InstructionsGoBeforeTheInsertionPoint) {
     EXPECT_EQ((*generator.generateInstruction2(a, b))->numOps(), 2);
     Instruction &three = **generator.generateInstruction3(a, b, c);
     EXPECT_EQ(three.operationList().back(), c);
+    c->setCritical(false);
+    EXPECT_TRUE(three.isCritical());
+    std::ostringstream out;
+    three.dump(out, nullptr, nullptr);
+    EXPECT_EQ(out.str(), "*s0  t0 m0\tNOP\t {} {}\n || *s0  t0 m0\tNOP\t {} {}\n ||  s0  t0 "
+                         "m0\tNOP\t {} {}\n");
 }
 
 TEST_F(Generators, SavedInsertionStatesNest) {
