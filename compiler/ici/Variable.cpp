@@ -6,27 +6,26 @@ namespace QOR::ICI {
 
 namespace {
 
-const char *bindName(VariableBind bind) {
-    switch (bind) {
-#define VARIABLE_BIND(enumerator, code, name)                                                      \
-    case enumerator:                                                                               \
-        return name;
+// The .def files list their codes densely from 0, in order.
+constexpr const char *kBindNames[] = {
+#define VARIABLE_BIND(enumerator, code, name) name,
 #include "compiler/ici/VariableBinds.def"
 #undef VARIABLE_BIND
-    }
-    return "ERROR TYPE";
-}
+};
 
-const char *kindName(InitKind kind) {
-    switch (kind) {
-#define INIT_KIND(enumerator, code, name)                                                          \
-    case enumerator:                                                                               \
-        return name;
+constexpr const char *kKindNames[] = {
+#define INIT_KIND(enumerator, code, name) name,
 #include "compiler/ici/InitKinds.def"
 #undef INIT_KIND
-    }
-    return "ERROR INIT KIND";
+};
+
+template <std::size_t N>
+const char *nameAt(const char *const (&names)[N], int code, const char *error) {
+    return code >= 0 && std::size_t(code) < N ? names[code] : error;
 }
+
+const char *bindName(VariableBind bind) { return nameAt(kBindNames, bind, "ERROR TYPE"); }
+const char *kindName(InitKind kind) { return nameAt(kKindNames, kind, "ERROR INIT KIND"); }
 
 } // namespace
 
