@@ -72,46 +72,54 @@ LoadOperation::LoadOperation(MMF::Arena &arena, Expr src, Spec spec, Type type, 
     setMemSpec(spec);
 }
 
+namespace {
+
+// A register-offset access: the offset, the base as the first use and the base's type.
+void placeOffsetAccess(Operation &access, Spec spec, Reg base, Expr offset, Type baseType) {
+    access.constExpr(0) = offset;
+    access.useReg(0) = base;
+    access.listElem(1, 0) = baseType;
+    access.setMemSpec(spec);
+}
+
+// A register-register access: base and index from the given use on, their types in the list.
+void placeRegRegAccess(Operation &access, Spec spec, int firstUse, Type baseType, Reg base,
+                       Type indexType, Reg index) {
+    access.useReg(firstUse) = base;
+    access.useReg(firstUse + 1) = index;
+    access.listElem(1, 0) = baseType;
+    access.listElem(1, 1) = indexType;
+    access.setMemSpec(spec);
+}
+
+} // namespace
+
 LoadOperation::LoadOperation(MMF::Arena &arena, Expr src, Spec spec, Type type, Reg dst, Reg base,
                              Expr offset, unsigned comment, Type baseType)
     : HighCodeOperation(arena, opLDor, type, src, 1, 0, comment) {
-    constExpr(0) = offset;
-    useReg(0) = base;
+    placeOffsetAccess(*this, spec, base, offset, baseType);
     defReg(0) = dst;
-    listElem(1, 0) = baseType;
-    setMemSpec(spec);
 }
 
 LoadOperation::LoadOperation(MMF::Arena &arena, Expr src, Spec spec, Type type, Reg dst,
                              Type baseType, Reg base, Type indexType, Reg index, unsigned comment)
     : HighCodeOperation(arena, opLDrr, type, src, 0, 2, 0, 2, 0, comment) {
-    useReg(0) = base;
-    useReg(1) = index;
+    placeRegRegAccess(*this, spec, 0, baseType, base, indexType, index);
     defReg(0) = dst;
-    listElem(1, 0) = baseType;
-    listElem(1, 1) = indexType;
-    setMemSpec(spec);
 }
 
 StoreOperation::StoreOperation(MMF::Arena &arena, Expr src, Spec spec, Type type, Reg value,
                                Reg base, Expr offset, unsigned comment, Type baseType)
     : HighCodeOperation(arena, opSTor, type, src, 1, 0, comment) {
-    constExpr(0) = offset;
-    useReg(0) = base;
+    placeOffsetAccess(*this, spec, base, offset, baseType);
     useReg(1) = value;
-    listElem(1, 0) = baseType;
-    setMemSpec(spec);
 }
 
 StoreOperation::StoreOperation(MMF::Arena &arena, Expr src, Spec spec, Type type, Reg value,
                                Type baseType, Reg base, Type indexType, Reg index, unsigned comment)
     : HighCodeOperation(arena, opSTrr, type, src, 0, 2, 0, 2, 0, comment) {
     useReg(0) = value;
-    useReg(1) = base;
-    useReg(2) = index;
-    listElem(1, 0) = baseType;
-    listElem(1, 1) = indexType;
-    setMemSpec(spec);
+    placeRegRegAccess(*this, spec, 1, baseType, base, indexType, index);
 }
 
 namespace {
@@ -371,7 +379,11 @@ constexpr int moreOf(int count, int fixed) { return count - fixed; }
 
 } // namespace
 
-void Escape::placeParams(const ParamExList &params, unsigned short attribute) {
+Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, int consts,
+               const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
+    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(consts, 2), int(params.size()), 0,
+                        unsigned(params.size()), unsigned(params.size() + 1), comment),
+      targetOpcode_(targetOpcode) {
     listElem(2, 0) = attribute;
     int i = 0;
     for (const ParamEx &param : params) {
@@ -384,33 +396,24 @@ void Escape::placeParams(const ParamExList &params, unsigned short attribute) {
 
 Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u, Expr c,
                const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
-    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(1, 2), int(params.size()), 0,
-                        unsigned(params.size()), unsigned(params.size() + 1), comment),
-      targetOpcode_(targetOpcode) {
+    : Escape(arena, targetOpcode, type, 1, params, attribute, src, comment) {
     defReg(0) = d;
     useReg(0) = u;
     constExpr(0) = c;
-    placeParams(params, attribute);
 }
 
 Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, Reg u,
                const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
-    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(0, 2), int(params.size()), 0,
-                        unsigned(params.size()), unsigned(params.size() + 1), comment),
-      targetOpcode_(targetOpcode) {
+    : Escape(arena, targetOpcode, type, 0, params, attribute, src, comment) {
     defReg(0) = d;
     useReg(0) = u;
-    placeParams(params, attribute);
 }
 
 Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Reg d, ConstOperand c,
                const ParamExList &params, unsigned short attribute, Expr src, unsigned comment)
-    : HighCodeOperation(arena, opESCAPE, type, src, moreOf(1, 2), int(params.size()), 0,
-                        unsigned(params.size()), unsigned(params.size() + 1), comment),
-      targetOpcode_(targetOpcode) {
+    : Escape(arena, targetOpcode, type, 1, params, attribute, src, comment) {
     defReg(0) = d;
     constExpr(0) = c.expr;
-    placeParams(params, attribute);
 }
 
 Escape::Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, Layout layout, uint32_t a,

@@ -265,7 +265,9 @@ public:
     unsigned short getTargetOpcode() const { return targetOpcode_; }
 
 private:
-    void placeParams(const ParamExList &params, unsigned short attribute);
+    // The parameter forms' counts and parameter words, with consts constants.
+    Escape(MMF::Arena &arena, unsigned short targetOpcode, Type type, int consts,
+           const ParamExList &params, unsigned short attribute, Expr src, unsigned comment);
 
     unsigned short targetOpcode_;
 };
