@@ -113,8 +113,8 @@ std::ostream &Operation::dump(std::ostream &out, const ExprTab *table,
     }
     if (comment_ != 0)
         out << ", Comment: " << comment_;
+    // No flush per line: the dumps of whole units flush once at their end.
     out << '\n';
-    out.flush();
     return out;
 }
 

@@ -23,8 +23,21 @@ namespace QOR::ICI {
 
 class CommentsOutputState;
 class ExprTab;
+class InstGenerator;
 class Operation;
 class ProcessorSpecific;
+class TypesTable;
+
+// The operations of one instruction, in issue order.
+using OperationList = std::list<Operation *, MMF::Allocator<Operation *, MMF::Arena>>;
+
+// The lattice of constant propagation: what is known of one register.
+enum CnsState { CnsConstant = 0, CnsVarying = 1, CnsUndefined = 2 };
+
+struct CnsValue {
+    CnsState state = CnsUndefined;
+    Expr value = 0; // the constant, in state CnsConstant
+};
 
 // Writes, through the comments state, the source lines that precede the operation; defined with
 // the source-line comments.
@@ -115,6 +128,12 @@ public:
     virtual Type getUseType(int i) const;
     virtual Type getDefType(int i) const;
     virtual Type getUseDefType(int i) const;
+    // Constant evaluation: values holds the uses' states on entry and the results' on return.
+    virtual void eval(std::vector<CnsValue> &values, ExprTab *table, const TypesTable &types) const;
+    // Rewrites the operation at position in its instruction into a cheaper one where its uses
+    // allow; true when it did.
+    virtual bool fold(std::vector<CnsValue> &values, InstGenerator &generator,
+                      OperationList::iterator position, ExprTab *table, const TypesTable &types);
 
     bool isHighCode() const { return getKind() == 1; }
 

@@ -3,13 +3,15 @@
 
 #include "compiler/ici/ExprTab.h"
 
-#include "compiler/ici/tests/FakeGraph.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace QOR::ICI::Testing {
 namespace {
@@ -19,7 +21,29 @@ protected:
     TestRegion region;
     TestProcessor processor{region.arena};
     ExprTab &table = *new (region.arena) ExprTab(region.arena);
-    FakeNamed b1{"L1"}, b2{"L2"}, f{"_f"};
+    HC::InstGenerator_HighCode generator;
+    std::vector<Function *> functions;
+    Function &f = named("_f");
+    Block *b1 = labelled("L1"), *b2 = labelled("L2");
+
+    ~ExprTable() override {
+        for (Function *function : functions)
+            CFG::discard(function->getCFG());
+    }
+
+    // A function whose own label text is the name.
+    Function &named(const std::string &label) {
+        Function *function = new (region.arena) Function(region.arena, "f", fbGlobal, generator);
+        function->setFuncLabel(function->exprTable()->installLabel(label.c_str(), nullptr));
+        functions.push_back(function);
+        return *function;
+    }
+    // A block of f's graph whose first label is the name.
+    Block *labelled(const char *label) {
+        Block *block = f.getCFG()->createEmptyBlock(generator);
+        block->addBlockLabel(f.exprTable()->installLabel(label, block));
+        return block;
+    }
 
     std::string dumped() const {
         std::ostringstream out;
@@ -46,17 +70,17 @@ TEST_F(ExprTable, InternsByTextAlone) {
     EXPECT_EQ(five, 1u);
     EXPECT_EQ(table.installNumber(5), five);
     EXPECT_EQ(table.installNumber("5"), five);
-    EXPECT_EQ(table.installLabel("5", b1.block()), five);
+    EXPECT_EQ(table.installLabel("5", b1), five);
     EXPECT_TRUE(table.isNumber(five));
     EXPECT_FALSE(table.isLabel(five));
     EXPECT_EQ(table.getConstExpr(five).value.number, 5);
     EXPECT_EQ(table.getConstExpr(table.installNumber("12")).value.number, 0);
 
-    Expr l1 = table.installLabel("L1", b1.block());
-    EXPECT_EQ(table.installLabel("L1", b2.block()), l1);
-    EXPECT_EQ(table.getBlockLabel(l1), b1.block());
-    table.setBlockLabel(l1, b2.block());
-    EXPECT_EQ(table.getBlockLabel(l1), b2.block());
+    Expr l1 = table.installLabel("L1", b1);
+    EXPECT_EQ(table.installLabel("L1", b2), l1);
+    EXPECT_EQ(table.getBlockLabel(l1), b1);
+    table.setBlockLabel(l1, b2);
+    EXPECT_EQ(table.getBlockLabel(l1), b2);
     table.setBlockLabel(l1, nullptr);
     EXPECT_FALSE(table.isBlockLabel(l1));
     EXPECT_TRUE(table.isLabel(l1));
@@ -81,8 +105,8 @@ TEST_F(ExprTable, QueriesOfAnotherKindOrPastTheEndThrow) {
     EXPECT_THROW(table.getLocalFunction(n), ExceptionInvalidParameter);
     EXPECT_THROW(table.getSourceLine(local, line, file, column), ExceptionInvalidParameter);
     EXPECT_THROW(table.getSum(n, base, offset), ExceptionInvalidParameter);
-    EXPECT_THROW(table.setBlockLabel(n, b1.block()), ExceptionInvalidParameter);
-    EXPECT_THROW(table.setBlockLabel(99, b1.block()), ExceptionInvalidParameter);
+    EXPECT_THROW(table.setBlockLabel(n, b1), ExceptionInvalidParameter);
+    EXPECT_THROW(table.setBlockLabel(99, b1), ExceptionInvalidParameter);
     table.getSourceLine(source, line, file, column);
     EXPECT_EQ(line, 12);
     EXPECT_EQ(file, 3);
@@ -131,13 +155,13 @@ TEST_F(ExprTable, SumsOfLabelsAndSlotsWithNumbers) {
 
 TEST_F(ExprTable, OperandAndValueTexts) {
     Expr n = table.installNumber(4);
-    Expr label = table.installLabel("L1", b1.block());
+    Expr label = table.installLabel("L1", b1);
     Expr source = table.installSourceLine(12, 3, 5);
     Expr local = table.installLocalOffset(8, nullptr);
-    Expr localF = table.installLocalOffset(8, f.function());
+    Expr localF = table.installLocalOffset(8, &f);
     EXPECT_STREQ(table.getString(local), "@8");
     EXPECT_STREQ(table.getString(localF), "@8:_f");
-    EXPECT_EQ(table.getLocalFunction(localF), f.function());
+    EXPECT_EQ(table.getLocalFunction(localF), &f);
     EXPECT_EQ(operand(0), "");
     EXPECT_EQ(operand(n), "4");
     EXPECT_EQ(operand(label), "L1");
@@ -161,11 +185,11 @@ TEST_F(ExprTable, OperandAndValueTexts) {
 
 TEST_F(ExprTable, DumpLines) {
     Expr n = table.installNumber(4);
-    table.installLabel("L1", b1.block());
+    table.installLabel("L1", b1);
     Expr free = table.installLabel("_g", nullptr);
     table.installSourceLine(12, 3, 5);
     table.installLocalOffset(8, nullptr);
-    table.installLocalOffset(8, f.function());
+    table.installLocalOffset(8, &f);
     table.installSum(free, n);
     EXPECT_EQ(dumped(), "1\tNUMBER\t4\n"
                         "2\tLABEL\tL1, block:  \"L1\"\n"
@@ -178,8 +202,7 @@ TEST_F(ExprTable, DumpLines) {
 
 TEST_F(ExprTable, LongFunctionLabelsAreKeptWhole) {
     std::string name(3000, 'x');
-    FakeNamed longName{name.c_str()};
-    Expr e = table.installLocalOffset(1, longName.function());
+    Expr e = table.installLocalOffset(1, &named(name));
     EXPECT_EQ(std::string(table.getString(e)), "@1:" + name);
 }
 

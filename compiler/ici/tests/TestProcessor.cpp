@@ -52,3 +52,13 @@ const char *TestProcessor::getPhysRegisterName(Reg reg) const {
 }
 
 } // namespace QOR::ICI::Testing
+
+namespace QOR::ICI::Testing {
+
+MMF::ChunkPool &runChunks() {
+    static MMF::LinuxMemoryPool *heap = new MMF::LinuxMemoryPool();
+    static MMF::ChunkPool *chunks = new MMF::ChunkPool(*heap, true, 4096);
+    return *chunks;
+}
+
+} // namespace QOR::ICI::Testing

@@ -59,3 +59,12 @@ public:
 };
 
 } // namespace QOR::ICI::Testing
+
+namespace QOR::ICI::Testing {
+
+// The chunk pool of the run, as the compiler's code generation has one: it and the memory it
+// hands out live until the process ends, so the units and graphs made on it may hold heap
+// strings as the running compiler's do.
+MMF::ChunkPool &runChunks();
+
+} // namespace QOR::ICI::Testing

@@ -1,0 +1,899 @@
+// kvcg: builds compilation units from a script for the tests of the intermediate code, and writes
+// each unit's high-code dump. A test program only; it is not installed.
+//
+// Usage: kvcg SCRIPT. The script holds one call per line; "#" starts a comment line. Words are
+// split at blanks, "double quotes" group them. Operands: registers, types, specs and counts are
+// decimal numbers; an expression is "-" for none, a number (interned in the current function's
+// table), or a label name (installed unbound unless it names a block already). A generator line
+// may end with "src=LINE,FILE,COLUMN" (a source position of the unit's table), "comment=N",
+// "conv=N" (a call's convention) and "volatile". Query lines print their answers at once; the
+// unit's dump follows at "unit" (which then starts a fresh unit) and at the end.
+//
+//   function NAME BIND            a new function of the unit; the generator points at the end of
+//                                 its start block
+//   label NAME                    the function's own label
+//   block [NAME]                  a new block labelled NAME (else the unit's next label); the
+//                                 generator points at its end
+//   at BLOCK [N]                  the generator points before instruction N (from 1) of BLOCK, or
+//                                 at its end; BLOCK may be "start" or "end"
+//   push | pop                    save and restore the generator's insertion point
+//   edge FROM TO [TYPE]           TYPE 1 normal (default), 2 abnormal, 3 impossible
+//   deledge FROM TO | removeblock BLOCK | swap A B | kill BLOCK N (clears instruction N's marks)
+//   copycfg                       the compacted copy replaces the function's graph
+//   regbase K | newreg | maxreg | newlabel | findblock LABEL
+//   extern NAME ISLABEL [DATA]
+//   global|local|param NAME BIND SIZE ALIGN [volatile] [pointer] [memory] [reg=R] [data=D]
+//   element KIND VALUE TYPE SPEC [TARGET]   appended to the last variable
+//   debug root | debug child|sibling N KIND NAME | debug set N FIELD VALUE |
+//   debug node N | debug back|front N (the last instruction made) | debug label N LABEL
+//   lowcode | regtable | freetable | convertReg H | convertReg2 H | addRegMapping H L |
+//   tempMap | tempMap2 | highReg L | getRegister MASK | returnReg R | insertFree R BANK |
+//   freeAll | newRegister BANK
+//   unit                          dump this unit and start a fresh one
+//   any of the forty generator operations, by name, with its arguments in order
+//   callRegImm|callLabelImm TYPE RESULT CALLEE ARG...   the calls with constant arguments, which
+//                                 no generator operation makes: an ARG is TYPE:REG or TYPE:=EXPR
+//   asm BLOCK N                   the text and substitutions of the inline assembly at
+//                                 instruction N of BLOCK
+
+#include "compiler/app/memory/Memory.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/HighCode.h"
+#include "compiler/ici/InstGeneratorHighCode.h"
+#include "compiler/ici/tests/TestLowCode.h"
+#include "compiler/ici/tests/TestProcessor.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QOR;
+using namespace QOR::ICI;
+
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> splitWords(const std::string &line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size())
+                    ++i;
+                word += line[i++];
+            }
+            if (i == line.size())
+                throw ScriptError("unterminated quote");
+            ++i;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+uint32_t number(const std::string &word) {
+    if (word.empty())
+        throw ScriptError("a number is missing");
+    std::size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(word, &used, 0);
+    } catch (const std::exception &) {
+        throw ScriptError("not a number: " + word);
+    }
+    if (used != word.size())
+        throw ScriptError("not a number: " + word);
+    return uint32_t(value);
+}
+
+// One line's words, read in order, with the trailing options taken off first.
+class Line {
+public:
+    explicit Line(std::vector<std::string> words) : words_(std::move(words)) {
+        while (words_.size() > 1) {
+            const std::string &last = words_.back();
+            auto eq = last.find('=');
+            if (last == "volatile") {
+                options_["volatile"] = "1";
+            } else if (eq != std::string::npos && eq > 0 && last[0] != '"' &&
+                       isOption(last.substr(0, eq))) {
+                options_[last.substr(0, eq)] = last.substr(eq + 1);
+            } else {
+                break;
+            }
+            words_.pop_back();
+        }
+    }
+
+    const std::string &command() const { return words_[0]; }
+    bool more() const { return next_ < words_.size(); }
+    const std::string &word() {
+        if (!more())
+            throw ScriptError("too few operands");
+        return words_[next_++];
+    }
+    uint32_t num() { return number(word()); }
+    std::vector<std::string> rest() {
+        std::vector<std::string> left(words_.begin() + std::ptrdiff_t(next_), words_.end());
+        next_ = words_.size();
+        return left;
+    }
+    void done() const {
+        if (more())
+            throw ScriptError("too many operands");
+    }
+    bool has(const std::string &option) const { return options_.count(option) != 0; }
+    std::string option(const std::string &name) const {
+        auto it = options_.find(name);
+        return it == options_.end() ? std::string() : it->second;
+    }
+
+private:
+    static bool isOption(const std::string &name) {
+        return name == "src" || name == "comment" || name == "conv" || name == "reg" ||
+               name == "data";
+    }
+
+    std::vector<std::string> words_;
+    std::size_t next_ = 1;
+    std::map<std::string, std::string> options_;
+};
+
+class Driver {
+public:
+    Driver() : processor_(setupArena_) { newUnit(); }
+
+    void run(std::istream &script) {
+        std::string text;
+        int lineNumber = 0;
+        while (std::getline(script, text)) {
+            ++lineNumber;
+            std::vector<std::string> words = splitWords(text);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            try {
+                Line line(std::move(words));
+                execute(line);
+            } catch (const ScriptError &error) {
+                throw ScriptError("line " + std::to_string(lineNumber) + ": " + error.what());
+            } catch (const ExceptionInvalidParameter &) {
+                throw ScriptError("line " + std::to_string(lineNumber) +
+                                  ": an expression of the wrong kind");
+            }
+        }
+        dumpUnit();
+    }
+
+private:
+    void newUnit() {
+        unit_ = CompilationUnit::CreateCU(Testing::runChunks());
+        function_ = nullptr;
+        lastVariable_ = nullptr;
+        entries_.clear();
+    }
+
+    void dumpUnit() {
+        unit_->dumpAll(std::cout);
+        std::cout.flush();
+    }
+
+    Function &function() {
+        if (function_ == nullptr)
+            throw ScriptError("no function");
+        return *function_;
+    }
+    CFG &graph() { return *function().getCFG(); }
+    ExprTab &table() { return *function().exprTable(); }
+
+    Block *block(const std::string &name) {
+        if (name == "start")
+            return graph().getStartBlock();
+        if (name == "end")
+            return graph().getEndBlock();
+        Expr label = table().findExpr(name.c_str());
+        Block *found = label != 0 ? graph().findBlockByLabel(label) : nullptr;
+        if (found == nullptr)
+            throw ScriptError("no block " + name);
+        return found;
+    }
+
+    Expr expr(const std::string &word) {
+        if (word == "-")
+            return 0;
+        if ((word[0] >= '0' && word[0] <= '9') || (word[0] == '-' && word.size() > 1))
+            return table().installNumber(word.c_str());
+        return table().installLabel(word.c_str(), nullptr);
+    }
+
+    Expr source(const Line &line) {
+        std::string text = line.option("src");
+        if (text.empty())
+            return 0;
+        int l = 0, f = 0, c = 0;
+        if (std::sscanf(text.c_str(), "%d,%d,%d", &l, &f, &c) != 3)
+            throw ScriptError("src=LINE,FILE,COLUMN expected");
+        return unit_->exprTable()->installSourceLine(l, f, c);
+    }
+    unsigned comment(const Line &line) {
+        return line.has("comment") ? number(line.option("comment")) : 0;
+    }
+
+    // "TYPE:REG" words.
+    static ParamList params(const std::vector<std::string> &words) {
+        ParamList list;
+        for (const std::string &word : words) {
+            auto colon = word.find(':');
+            if (colon == std::string::npos)
+                throw ScriptError("TYPE:REG expected: " + word);
+            list.emplace_back(number(word.substr(0, colon)), number(word.substr(colon + 1)));
+        }
+        return list;
+    }
+
+    void pointAt(Block &target, InstIterator position) {
+        generator_.setParameters(graph().getArena(), target, position);
+    }
+
+    void execute(Line &line) {
+        const std::string &c = line.command();
+        auto it = generatorOps().find(c);
+        if (it != generatorOps().end()) {
+            if (generator_.getBlock() == nullptr)
+                throw ScriptError("no block to generate into");
+            last_ = it->second(*this, line);
+            line.done();
+            return;
+        }
+        if (c == "function")
+            functionCommand(line);
+        else if (c == "label")
+            function().setFuncLabel(table().installLabel(line.word().c_str(), nullptr));
+        else if (c == "block")
+            blockCommand(line);
+        else if (c == "at")
+            atCommand(line);
+        else if (c == "push")
+            generator_.pushParameters();
+        else if (c == "pop")
+            generator_.popParameters();
+        else if (c == "edge") {
+            Block *from = block(line.word()), *to = block(line.word());
+            graph().addEdge(from, to, line.more() ? EdgeType(line.num()) : edgeNormal);
+        } else if (c == "deledge") {
+            Block *from = block(line.word()), *to = block(line.word());
+            graph().deleteEdge(from, to);
+        } else if (c == "removeblock") {
+            bool removed = graph().removeBlock(block(line.word()));
+            std::cout << "removeBlock: " << removed << '\n';
+        } else if (c == "swap") {
+            int a = int(line.num());
+            graph().swapBlocks(a, int(line.num()));
+        } else if (c == "kill")
+            killCommand(line);
+        else if (c == "copycfg")
+            copyCommand();
+        else if (c == "regbase")
+            graph().setRegisterBase(int(line.num()));
+        else if (c == "newreg")
+            std::cout << "getNewRegister: " << graph().getNewRegister() << '\n';
+        else if (c == "maxreg")
+            std::cout << "getMaxRegister: " << graph().getMaxRegister() << '\n';
+        else if (c == "newlabel")
+            std::cout << "createNewLabel: " << unit_->createNewLabel() << '\n';
+        else if (c == "findblock")
+            findBlockCommand(line);
+        else if (c == "asm")
+            asmCommand(line);
+        else if (c == "extern")
+            externCommand(line);
+        else if (c == "global" || c == "local" || c == "param")
+            variableCommand(line);
+        else if (c == "element")
+            elementCommand(line);
+        else if (c == "debug")
+            debugCommand(line);
+        else if (c == "unit") {
+            dumpUnit();
+            newUnit();
+        } else if (!lowCodeCommand(line))
+            throw ScriptError("unknown command " + c);
+        line.done();
+    }
+
+    void functionCommand(Line &line) {
+        std::string name = line.word();
+        auto bind = FunctionBind(line.num());
+        MMF::Arena &arena = unit_->getArena();
+        function_ = new (arena) Function(arena, name, bind, generator_);
+        unit_->addNewFunction(function_);
+        Block *start = graph().getStartBlock();
+        pointAt(*start, start->instructionList().end());
+    }
+
+    void blockCommand(Line &line) {
+        std::string name = line.more() ? line.word() : unit_->createNewLabel();
+        Block *created = graph().createEmptyBlock(generator_);
+        created->addBlockLabel(table().installLabel(name.c_str(), created));
+        pointAt(*created, created->instructionList().end());
+    }
+
+    void atCommand(Line &line) {
+        Block *target = block(line.word());
+        InstIterator position = target->instructionList().end();
+        if (line.more()) {
+            uint32_t n = line.num();
+            if (n < 1 || n > target->instructionList().size())
+                throw ScriptError("no such instruction");
+            position = std::next(target->instructionList().begin(), std::ptrdiff_t(n - 1));
+        }
+        pointAt(*target, position);
+    }
+
+    // Instruction N, from 1, of the block the line names next.
+    Instruction &instruction(Line &line) {
+        Block *target = block(line.word());
+        uint32_t n = line.num();
+        if (n < 1 || n > target->instructionList().size())
+            throw ScriptError("no such instruction");
+        return **std::next(target->instructionList().begin(), std::ptrdiff_t(n - 1));
+    }
+
+    void killCommand(Line &line) {
+        for (Operation *operation : instruction(line).operationList())
+            operation->setCritical(false);
+    }
+
+    void asmCommand(Line &line) {
+        auto *inline_ =
+            dynamic_cast<const HC::AsmInlineOperation *>(instruction(line).firstOperation());
+        if (inline_ == nullptr)
+            throw ScriptError("no inline assembly there");
+        std::cout << "inline text: \"" << inline_->getInlineText() << '"';
+        for (const InlineAsmSubst &subst : *inline_->getSubstTable()) {
+            std::cout << ", " << subst.name << " = " << subst.value << '(';
+            table().dumpExpr(std::cout, subst.value);
+            std::cout << ')';
+        }
+        std::cout << '\n';
+    }
+
+    // The insertion point of the old graph goes with it: the generator is pointed at the end
+    // of the copy's start block.
+    void copyCommand() {
+        CFG *copy = CFG::CopyCFG(Testing::runChunks(), graph());
+        CFG::discard(function().replaceCFG(copy));
+        Block *start = copy->getStartBlock();
+        pointAt(*start, start->instructionList().end());
+    }
+
+    void findBlockCommand(Line &line) {
+        Expr label = table().findExpr(line.word().c_str());
+        Block *found = label != 0 ? graph().findBlockByLabel(label) : nullptr;
+        std::cout << "findBlockByLabel:";
+        if (found == nullptr)
+            std::cout << " none";
+        else
+            found->dumpBlockName(std::cout);
+        std::cout << '\n';
+    }
+
+    void externCommand(Line &line) {
+        std::string name = line.word();
+        bool isLabel = line.num() != 0;
+        int data = line.more() ? int(line.num()) : 0;
+        unit_->addExternRefs(ExternalReference(name, isLabel, data));
+    }
+
+    void variableCommand(Line &line) {
+        const std::string kind = line.command();
+        std::string name = line.word();
+        auto bind = VariableBind(line.num());
+        int size = int(line.num()), alignment = int(line.num());
+        MMF::Arena &arena = unit_->getArena();
+        auto *variable = new (arena) Variable(arena, name, bind, size, alignment);
+        for (const std::string &flag : line.rest()) {
+            if (flag == "pointer")
+                variable->setPointer(true);
+            else if (flag == "volatile")
+                variable->setVolatile(true);
+            else if (flag == "memory")
+                variable->setRegister(false);
+            else
+                throw ScriptError("unknown variable flag " + flag);
+        }
+        if (line.has("volatile"))
+            variable->setVolatile(true);
+        if (line.has("reg"))
+            variable->setVariableReg(number(line.option("reg")));
+        if (line.has("data"))
+            variable->setPlatformData(number(line.option("data")));
+        VarTable *into = kind == "global"  ? unit_->globalVarTable()
+                         : kind == "local" ? function().localVarTable()
+                                           : function().paramVarTable();
+        int index = into->newVariable(variable);
+        if (kind != "global")
+            variable->setOffset(
+                table().installLocalOffset(kind == "local" ? index : -index, nullptr));
+        lastVariable_ = variable;
+    }
+
+    void elementCommand(Line &line) {
+        if (lastVariable_ == nullptr)
+            throw ScriptError("no variable");
+        auto kind = InitKind(line.num());
+        std::string value = line.word();
+        Type type = line.num();
+        Spec spec = line.num();
+        std::string target = line.more() ? line.word() : std::string();
+        std::vector<InitElement> elements{InitElement(value, type, spec, kind, target, false)};
+        lastVariable_->setInit(elements);
+    }
+
+    DebugEntry &entry(uint32_t n) {
+        auto it = entries_.find(n);
+        if (it == entries_.end())
+            throw ScriptError("no debug entry " + std::to_string(n));
+        return *it->second;
+    }
+
+    template <class T> T &entryAs(uint32_t n) {
+        T *typed = dynamic_cast<T *>(&entry(n));
+        if (typed == nullptr)
+            throw ScriptError("debug entry " + std::to_string(n) + " is of another kind");
+        return *typed;
+    }
+
+    DebugEntry *makeEntry(const std::string &kind, const std::string &name) {
+        MMF::Arena &arena = unit_->getArena();
+        if (kind == "unit")
+            return new (arena) DebugCompileUnit();
+        if (kind == "namespace")
+            return new (arena) DebugNamespace(name);
+        if (kind == "variable")
+            return new (arena) DebugVariable(name);
+        if (kind == "function")
+            return new (arena) DebugFunction(name, name);
+        if (kind == "block")
+            return new (arena) DebugLexicalBlock(arena);
+        if (kind == "basetype")
+            return new (arena) DebugBaseType(name);
+        if (kind == "modifier")
+            return new (arena) DebugTypeModifier();
+        if (kind == "enum")
+            return new (arena) DebugEnum(arena, name);
+        if (kind == "class")
+            return new (arena) DebugClass(name);
+        if (kind == "functionmember")
+            return new (arena) DebugFunctionMember(name);
+        if (kind == "member")
+            return new (arena) DebugMember(name);
+        if (kind == "base")
+            return new (arena) DebugBaseClassMember(name);
+        if (kind == "functiontype")
+            return new (arena) DebugFunctionType();
+        if (kind == "typedef")
+            return new (arena) DebugTypedef(name);
+        if (kind == "label")
+            return new (arena) DebugLabel(name);
+        if (kind == "memberptr")
+            return new (arena) DebugMemberPtr();
+        throw ScriptError("unknown debug entry kind " + kind);
+    }
+
+    void debugCommand(Line &line) {
+        GlobalDebugInfo &info = *unit_->getDebugInfo();
+        std::string what = line.word();
+        if (what == "root") {
+            DebugEntry *root = new (unit_->getArena()) DebugCompileUnit();
+            info.setDebugEntryRoot(root);
+            entries_[0] = root;
+        } else if (what == "child" || what == "sibling") {
+            DebugEntry &anchor = entry(line.num());
+            std::string kind = line.word();
+            DebugEntry *created = makeEntry(kind, line.more() ? line.word() : std::string());
+            if (what == "child")
+                info.addDebugEntryChild(&anchor, created);
+            else
+                info.addDebugEntrySibling(&anchor, created);
+            entries_[created->number] = created;
+        } else if (what == "set") {
+            setField(line);
+        } else if (what == "node") {
+            entryAs<DebugVariable>(line.num()).startNewNode();
+        } else if (what == "back" || what == "front") {
+            DebugVariable &variable = entryAs<DebugVariable>(line.num());
+            if (!last_)
+                throw ScriptError("no instruction made yet");
+            if (what == "back")
+                variable.insertOpBack(*last_);
+            else
+                variable.insertOpFront(*last_);
+        } else if (what == "element") {
+            DebugEnum &enumeration = entryAs<DebugEnum>(line.num());
+            std::string name = line.word();
+            enumeration.elements.emplace_back(name, line.word());
+        } else if (what == "label") {
+            DebugLexicalBlock &lexical = entryAs<DebugLexicalBlock>(line.num());
+            lexical.blocks.push_back(expr(line.word()));
+        } else {
+            throw ScriptError("unknown debug command " + what);
+        }
+    }
+
+    // The numeric fields the dumps show, by the dump's own words.
+    void setField(Line &line) {
+        uint32_t n = line.num();
+        std::string field = line.word();
+        int value = int(line.num());
+        DebugEntry &e = entry(n);
+        if (auto *m = dynamic_cast<DebugTypeModifier *>(&e); m && field == "modifier")
+            m->modifier = TypeModifier(value);
+        else if (m && field == "type")
+            m->modifiedType = unsigned(value);
+        else if (auto *v = dynamic_cast<DebugVariable *>(&e); v && field == "kind")
+            v->variableKind = DebugVariableKind(value);
+        else if (auto *b = dynamic_cast<DebugBaseType *>(&e); b && field == "encoding")
+            b->encoding = BaseTypeEncoding(value);
+        else if (b && field == "size")
+            b->size = value;
+        else if (auto *k = dynamic_cast<DebugClass *>(&e); k && field == "kind")
+            k->classKind = DebugClassKind(value);
+        else if (auto *l = dynamic_cast<DebugLexicalBlock *>(&e); l && field == "low")
+            l->lowPC = unsigned(value);
+        else if (l && field == "high")
+            l->highPC = unsigned(value);
+        else
+            throw ScriptError("no field " + field + " of debug entry " + std::to_string(n));
+    }
+
+    bool lowCodeCommand(Line &line) {
+        const std::string &c = line.command();
+        if (c == "lowcode") {
+            lowCode_ = std::make_unique<Testing::TestLowCode>(&processor_);
+            Block *start = graph().getStartBlock();
+            lowCode_->setParameters(graph().getArena(), *start, start->instructionList().end());
+            return true;
+        }
+        if (lowCode_ == nullptr)
+            return false;
+        Testing::TestLowCode &low = *lowCode_;
+        auto answer = [](const std::string &what, bool ok, std::initializer_list<Reg> regs) {
+            std::cout << what << ": " << (ok ? "true" : "false");
+            for (Reg r : regs)
+                std::cout << ' ' << r;
+            std::cout << '\n';
+        };
+        Reg high = 0, first = 0, second = 0;
+        if (c == "regtable") {
+            regTable_ = std::make_unique<RegTable>(setupArena_);
+            low.setRegTable(regTable_.get());
+        } else if (c == "freetable") {
+            freeTable_ = std::make_unique<RegFreeTable>(setupArena_);
+            low.setFreeTable(freeTable_.get());
+        } else if (c == "convertReg") {
+            high = line.num();
+            bool ok = low.convertReg(high, first);
+            answer("convertReg " + std::to_string(high), ok, {first});
+        } else if (c == "convertReg2") {
+            high = line.num();
+            bool ok = low.convertReg2(high, first, second);
+            answer("convertReg2 " + std::to_string(high), ok, {first, second});
+        } else if (c == "addRegMapping") {
+            high = line.num();
+            answer("addRegMapping", low.addRegMapping(high, line.num()), {});
+        } else if (c == "tempMap") {
+            bool ok = low.getNewTempRegMap(high, first);
+            answer("getNewTempRegMap", ok, {high, first});
+        } else if (c == "tempMap2") {
+            bool ok = low.getNewTempRegMap2(high, first, second);
+            answer("getNewTempRegMap2", ok, {high, first, second});
+        } else if (c == "highReg") {
+            bool ok = low.getNewHighReg(high, line.num());
+            answer("getNewHighReg", ok, {high});
+        } else if (c == "newRegister") {
+            std::cout << "getNewRegister: " << low.getNewRegister(line.num()) << '\n';
+        } else if (c == "getRegister") {
+            std::cout << "getRegister: " << freeTable().getRegister(line.num()) << '\n';
+        } else if (c == "returnReg") {
+            low.returnReg(line.num());
+        } else if (c == "insertFree") {
+            Reg reg = line.num();
+            freeTable().insertFreeReg(reg, line.num());
+        } else if (c == "freeAll") {
+            freeTable().freeAllRegs();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    RegFreeTable &freeTable() {
+        if (freeTable_ == nullptr)
+            throw ScriptError("no free-register table");
+        return *freeTable_;
+    }
+
+    using GeneratorOp = std::function<InstIterator(Driver &, Line &)>;
+    static const std::map<std::string, GeneratorOp> &generatorOps();
+
+    MMF::Arena setupArena_{Testing::runChunks()};
+    Testing::TestProcessor processor_;
+    HC::InstGenerator_HighCode generator_;
+    CompilationUnit *unit_ = nullptr;
+    Function *function_ = nullptr;
+    Variable *lastVariable_ = nullptr;
+    std::map<uint32_t, DebugEntry *> entries_;
+    std::optional<InstIterator> last_;
+    std::unique_ptr<Testing::TestLowCode> lowCode_;
+    std::unique_ptr<RegTable> regTable_;
+    std::unique_ptr<RegFreeTable> freeTable_;
+};
+
+// Each operation reads its operands in the order of its parameters; the source line and the
+// comment come from the options.
+const std::map<std::string, Driver::GeneratorOp> &Driver::generatorOps() {
+    using L = Line;
+    using D = Driver;
+    static const std::map<std::string, GeneratorOp> ops = [] {
+        std::map<std::string, GeneratorOp> m;
+        m["nop"] = [](D &d, L &l) { return d.generator_.nop(d.source(l), d.comment(l)); };
+        m["entry"] = [](D &d, L &l) {
+            Reg frame = l.num();
+            return d.generator_.entry(frame, params(l.rest()), d.source(l), d.comment(l));
+        };
+        auto call = [](bool byLabel) {
+            return [byLabel](D &d, L &l) {
+                Type type = l.num();
+                Reg result = l.num();
+                std::string callee = l.word();
+                ParamList args = params(l.rest());
+                auto convention = (unsigned short)(l.has("conv") ? number(l.option("conv")) : 0);
+                if (byLabel)
+                    return d.generator_.callLabel(type, result, d.expr(callee), args, d.source(l),
+                                                  convention, d.comment(l));
+                return d.generator_.callReg(type, result, number(callee), args, d.source(l),
+                                            convention, d.comment(l));
+            };
+        };
+        m["callReg"] = call(false);
+        m["callLabel"] = call(true);
+        m["makeReturn"] = [](D &d, L &l) {
+            Type type = l.num();
+            return d.generator_.makeReturn(type, l.num(), d.source(l), d.comment(l));
+        };
+        m["jumpToReg"] = [](D &d, L &l) {
+            return d.generator_.jumpToReg(l.num(), d.source(l), d.comment(l));
+        };
+        m["loadConst"] = [](D &d, L &l) {
+            Spec spec = l.num();
+            Type type = l.num();
+            Reg dst = l.num();
+            return d.generator_.loadConst(spec, type, dst, d.expr(l.word()), d.source(l),
+                                          d.comment(l));
+        };
+        auto regReg = [](bool load) {
+            return [load](D &d, L &l) {
+                Spec spec = l.num();
+                Type type = l.num();
+                Reg reg = l.num();
+                Type baseType = l.num();
+                Reg base = l.num();
+                Type indexType = l.num();
+                Reg index = l.num();
+                bool isVolatile = l.has("volatile");
+                if (load)
+                    return d.generator_.loadRegReg(spec, type, reg, baseType, base, indexType,
+                                                   index, d.source(l), isVolatile, d.comment(l));
+                return d.generator_.storeRegReg(spec, type, reg, baseType, base, indexType, index,
+                                                d.source(l), isVolatile, d.comment(l));
+            };
+        };
+        m["loadRegReg"] = regReg(true);
+        m["storeRegReg"] = regReg(false);
+        auto regOffset = [](bool load) {
+            return [load](D &d, L &l) {
+                Spec spec = l.num();
+                Type type = l.num();
+                Reg reg = l.num();
+                Type baseType = l.num();
+                Reg base = l.num();
+                Expr offset = d.expr(l.word());
+                bool isVolatile = l.has("volatile");
+                if (load)
+                    return d.generator_.loadRegOffset(spec, type, reg, baseType, base, offset,
+                                                      d.source(l), isVolatile, d.comment(l));
+                return d.generator_.storeRegOffset(spec, type, reg, baseType, base, offset,
+                                                   d.source(l), isVolatile, d.comment(l));
+            };
+        };
+        m["loadRegOffset"] = regOffset(true);
+        m["storeRegOffset"] = regOffset(false);
+        m["jumpToLabel"] = [](D &d, L &l) {
+            return d.generator_.jumpToLabel(d.expr(l.word()), d.source(l), d.comment(l));
+        };
+        m["jumpToTable"] = [](D &d, L &l) {
+            Type type = l.num();
+            Reg index = l.num();
+            JumpTargetList targets;
+            for (const std::string &word : l.rest()) {
+                auto colon = word.find(':');
+                if (colon == std::string::npos)
+                    throw ScriptError("VALUE:LABEL expected: " + word);
+                std::string value = word.substr(0, colon);
+                targets.emplace_back(value == "0" ? 0 : d.expr(value),
+                                     d.expr(word.substr(colon + 1)));
+            }
+            return d.generator_.jumpToTable(type, index, targets, d.source(l), d.comment(l));
+        };
+        using Binary = InstIterator (InstGenerator::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
+        auto binary = [](Binary op) {
+            return [op](D &d, L &l) {
+                Type type = l.num();
+                Reg dst = l.num(), a = l.num(), b = l.num();
+                return (d.generator_.*op)(type, dst, a, b, d.source(l), d.comment(l));
+            };
+        };
+        m["compareEQ"] = binary(&InstGenerator::compareEQ);
+        m["compareNE"] = binary(&InstGenerator::compareNE);
+        m["compareGT"] = binary(&InstGenerator::compareGT);
+        m["compareLT"] = binary(&InstGenerator::compareLT);
+        m["compareGE"] = binary(&InstGenerator::compareGE);
+        m["compareLE"] = binary(&InstGenerator::compareLE);
+        m["add"] = binary(&InstGenerator::add);
+        m["sub"] = binary(&InstGenerator::sub);
+        m["mul"] = binary(&InstGenerator::mul);
+        m["div"] = binary(&InstGenerator::div);
+        m["mod"] = binary(&InstGenerator::mod);
+        m["makeAnd"] = binary(&InstGenerator::makeAnd);
+        m["makeOr"] = binary(&InstGenerator::makeOr);
+        m["makeXor"] = binary(&InstGenerator::makeXor);
+        m["branch"] = [](D &d, L &l) {
+            Reg condition = l.num();
+            Expr ifTrue = d.expr(l.word());
+            Expr ifFalse = d.expr(l.word());
+            return d.generator_.branch(condition, ifTrue, ifFalse, d.source(l), d.comment(l));
+        };
+        using Shift =
+            InstIterator (InstGenerator::*)(Type, Reg, Reg, Type, Reg, Expr, unsigned) const;
+        auto shift = [](Shift op) {
+            return [op](D &d, L &l) {
+                Type type = l.num();
+                Reg dst = l.num(), value = l.num();
+                Type amountType = l.num();
+                Reg amount = l.num();
+                return (d.generator_.*op)(type, dst, value, amountType, amount, d.source(l),
+                                          d.comment(l));
+            };
+        };
+        m["LSL"] = shift(&InstGenerator::LSL);
+        m["LSR"] = shift(&InstGenerator::LSR);
+        m["ASR"] = shift(&InstGenerator::ASR);
+        m["ASL"] = shift(&InstGenerator::ASL);
+        using Unary = InstIterator (InstGenerator::*)(Type, Reg, Reg, Expr, unsigned) const;
+        auto unary = [](Unary op) {
+            return [op](D &d, L &l) {
+                Type type = l.num();
+                Reg dst = l.num(), a = l.num();
+                return (d.generator_.*op)(type, dst, a, d.source(l), d.comment(l));
+            };
+        };
+        m["neg"] = unary(&InstGenerator::neg);
+        m["makeNot"] = unary(&InstGenerator::makeNot);
+        m["copy"] = unary(&InstGenerator::copy);
+        m["convert"] = [](D &d, L &l) {
+            Spec spec = l.num();
+            Type type = l.num();
+            Reg dst = l.num(), source = l.num();
+            Type sourceType = l.num();
+            return d.generator_.convert(spec, type, dst, source, sourceType, d.source(l),
+                                        d.comment(l));
+        };
+        m["convertSpec"] = [](D &d, L &l) {
+            Spec spec = l.num();
+            Type type = l.num();
+            Reg dst = l.num(), source = l.num();
+            Type sourceType = l.num();
+            Spec sourceSpec = l.num();
+            return d.generator_.convertSpec(spec, type, dst, source, sourceType, sourceSpec,
+                                            d.source(l), d.comment(l));
+        };
+        m["memoryCopy"] = [](D &d, L &l) {
+            Reg dst = l.num(), source = l.num();
+            return d.generator_.memoryCopy(dst, source, d.expr(l.word()), d.source(l),
+                                           d.comment(l));
+        };
+        m["inlineAsm"] = [](D &d, L &l) {
+            std::string text = l.word();
+            std::vector<InlineAsmSubst> substitutions;
+            for (const std::string &word : l.rest()) {
+                auto colon = word.find(':');
+                if (colon == std::string::npos)
+                    throw ScriptError("NAME:EXPR expected: " + word);
+                substitutions.emplace_back(word.substr(0, colon), d.expr(word.substr(colon + 1)));
+            }
+            return d.generator_.inlineAsm(text, substitutions, d.source(l), d.comment(l));
+        };
+        auto callImm = [](bool byLabel) {
+            return [byLabel](D &d, L &l) {
+                Type type = l.num();
+                Reg result = l.num();
+                std::string callee = l.word();
+                ParamExList args;
+                for (const std::string &word : l.rest()) {
+                    auto colon = word.find(':');
+                    if (colon == std::string::npos)
+                        throw ScriptError("TYPE:REG or TYPE:=EXPR expected: " + word);
+                    Type argType = number(word.substr(0, colon));
+                    std::string value = word.substr(colon + 1);
+                    if (!value.empty() && value[0] == '=')
+                        args.push_back(ParamEx::expr(argType, d.expr(value.substr(1))));
+                    else
+                        args.push_back(ParamEx::reg(argType, number(value)));
+                }
+                auto convention = (unsigned short)(l.has("conv") ? number(l.option("conv")) : 0);
+                MMF::Arena &arena = *d.generator_.getInstrArena();
+                Operation *call =
+                    byLabel ? static_cast<Operation *>(new (arena) HC::CallOperation(
+                                  arena, d.source(l), type, result,
+                                  HC::ConstOperand{d.expr(callee)}, args, convention, d.comment(l)))
+                            : new (arena)
+                                  HC::CallOperation(arena, d.source(l), type, result,
+                                                    number(callee), args, convention, d.comment(l));
+                return d.generator_.generateInstruction(call);
+            };
+        };
+        m["callRegImm"] = callImm(false);
+        m["callLabelImm"] = callImm(true);
+        m["memoryZero"] = [](D &d, L &l) {
+            Reg address = l.num();
+            return d.generator_.memoryZero(address, d.expr(l.word()), d.source(l), d.comment(l));
+        };
+        return m;
+    }();
+    return ops;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::cerr << "usage: kvcg SCRIPT\n";
+        return 2;
+    }
+    std::ifstream script(argv[1]);
+    if (!script) {
+        std::cerr << "kvcg: cannot open " << argv[1] << '\n';
+        return 2;
+    }
+    try {
+        // The driver and its units live until the process ends, as a compilation run's do.
+        static Driver *driver = new Driver();
+        driver->run(script);
+    } catch (const std::exception &error) {
+        std::cout.flush();
+        std::cerr << "kvcg: " << argv[1] << ": " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
