@@ -534,8 +534,11 @@ bool Reader::statement(const Tokens &st) {
     at_ = 1;
     error_.clear();
     const std::string &head = st[0].token.text;
-    if (head == "DWARF_V2_CONST")
-        return (punct("(") && punct(")") && end()) || fail("the call reads 'DWARF_V2_CONST();'");
+    if (head == "DWARF_V2_CONST") {
+        if (st.size() == 3 && st[1].token.text == "(" && st[2].token.text == ")")
+            return true;
+        return fail("the call reads 'DWARF_V2_CONST();'");
+    }
     if (head == ".debug_frame_cie")
         return cie();
     if (head == ".debug_frame_fde")
@@ -644,7 +647,8 @@ void Reader::sourceLines() {
         a.value.text(value);
         root.attributes.push_back(std::move(a));
     };
-    text(Dwarf::DW_AT_name, options_.input);
+    // The source the first instruction came from (after kvcpp's #line), else the input.
+    text(Dwarf::DW_AT_name, unit_.sourceFiles.empty() ? options_.input : unit_.sourceFiles[0]);
     if (!directory.empty())
         text(Dwarf::DW_AT_comp_dir, directory);
     text(kProducer, "kvasm");
