@@ -294,17 +294,6 @@ Encoder::Encoder(Generation generation) : generation_(generation) {
             }
         }
     scalar_ = &scalarTable();
-    vectorOperation_ = &vectorOperationTable();
-    // The movement of no bits last: with the operation vnul and the marker bit clear it would be
-    // the word 0, which prints "vnul" alone; "rep 1 vnul" takes an unprinted register digit.
-    for (uint32_t i = 1; i <= 0x10000; ++i) {
-        const uint32_t bits = vectorMoveBits(i & 0xFFFF);
-        mnmPut(text, bits | kSomeOperation, 0, k);
-        std::string_view move, operation;
-        std::string key;
-        if (vectorParts(text + 1, move, operation) && keyOf(move, key))
-            vectorMove_.emplace(key, bits);
-    }
     // Register names of both generations, so that no register is ever read as a name.
     for (int generationFlag = 0; generationFlag < 2; ++generationFlag)
         for (int source = 0; source < 2; ++source)
@@ -342,7 +331,24 @@ std::optional<uint32_t> Encoder::scalarPart(const std::string &key) const {
     return it->second;
 }
 
+void Encoder::makeVectorTables() const {
+    const int k = generation_ == Generation::KV2105 ? 1 : 0;
+    char text[mnmBufferSize];
+    vectorOperation_ = &vectorOperationTable();
+    // The movement of no bits last: with the operation vnul and the marker bit clear it would be
+    // the word 0, which prints "vnul" alone; "rep 1 vnul" takes an unprinted register digit.
+    for (uint32_t i = 1; i <= 0x10000; ++i) {
+        const uint32_t bits = vectorMoveBits(i & 0xFFFF);
+        mnmPut(text, bits | kSomeOperation, 0, k);
+        std::string_view move, operation;
+        std::string key;
+        if (vectorParts(text + 1, move, operation) && keyOf(move, key))
+            vectorMove_.emplace(key, bits);
+    }
+}
+
 std::optional<uint32_t> Encoder::vectorMove(const std::string &key) const {
+    std::call_once(vectorOnce_, [this] { makeVectorTables(); });
     auto it = vectorMove_.find(key);
     if (it == vectorMove_.end())
         return std::nullopt;
@@ -350,6 +356,7 @@ std::optional<uint32_t> Encoder::vectorMove(const std::string &key) const {
 }
 
 std::optional<uint32_t> Encoder::vectorOperation(const std::string &key) const {
+    std::call_once(vectorOnce_, [this] { makeVectorTables(); });
     auto it = vectorOperation_->find(key);
     if (it == vectorOperation_->end())
         return std::nullopt;

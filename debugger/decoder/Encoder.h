@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,8 +70,11 @@ private:
     Generation generation_;
     std::unordered_map<std::string, uint32_t> first_;
     const std::unordered_map<std::string, uint32_t> *scalar_ = nullptr;
-    std::unordered_map<std::string, uint32_t> vectorMove_;
-    const std::unordered_map<std::string, uint32_t> *vectorOperation_ = nullptr;
+    // The vector tables, made on first use (most texts have no vector instruction).
+    void makeVectorTables() const;
+    mutable std::once_flag vectorOnce_;
+    mutable std::unordered_map<std::string, uint32_t> vectorMove_;
+    mutable const std::unordered_map<std::string, uint32_t> *vectorOperation_ = nullptr;
     std::unordered_set<std::string> keywords_;
 };
 
