@@ -133,29 +133,24 @@ private:
     bool isPunct(const char *p) const {
         return !atEnd() && peek().kind == Token::Punct && peek().text == p;
     }
+    // " at the end" or " at 'token'", for messages.
+    std::string here() const { return atEnd() ? " at the end" : " at '" + peek().text + "'"; }
     bool punct(const char *p) {
         if (!isPunct(p))
-            return fail(std::string("'") + p + "' expected" +
-                        (atEnd() ? " at the end" : " at '" + peek().text + "'"));
+            return fail(std::string("'") + p + "' expected" + here());
         ++at_;
         return true;
     }
-    bool word(std::string &out) {
-        if (atEnd() || peek().kind != Token::Word)
-            return fail("a name expected" +
-                        (atEnd() ? std::string(" at the end") : " at '" + peek().text + "'"));
+    // A token of `kind` (a name or a text in quotes) into `out`.
+    bool take(Token::Kind kind, const char *what, std::string &out) {
+        if (atEnd() || peek().kind != kind)
+            return fail(std::string(what) + " expected" + here());
         out = peek().text;
         ++at_;
         return true;
     }
-    bool string(std::string &out) {
-        if (atEnd() || peek().kind != Token::String)
-            return fail("a text in quotes expected" +
-                        (atEnd() ? std::string(" at the end") : " at '" + peek().text + "'"));
-        out = peek().text;
-        ++at_;
-        return true;
-    }
+    bool word(std::string &out) { return take(Token::Word, "a name", out); }
+    bool string(std::string &out) { return take(Token::String, "a text in quotes", out); }
     bool expression(Value &v, bool address) {
         addressMode_ = address;
         labelSection_ = -1;
@@ -189,7 +184,7 @@ private:
         out = v.word();
         return true;
     }
-    bool end() { return atEnd() || fail("unexpected text at '" + peek().text + "'"); }
+    bool end() { return atEnd() || fail("unexpected text" + here()); }
 
     bool frameRules(Bytes &out);
     bool frameRule(Bytes &out);
