@@ -118,7 +118,6 @@ private:
     // The DIE tree while it is read: the entries whose children are open, and the last entry.
     std::vector<size_t> parents_;
     size_t last_ = 0;
-    bool closedRoot_ = false;
     std::vector<std::pair<uint32_t, size_t>> cies_; // number, offset in .debug_frame
     int firstNeedingRoot_ = -1;                     // a directive that needs the DIE tree
 
@@ -496,7 +495,7 @@ bool Reader::entry(const std::string &header) {
     if (header == ".debug_root_die") {
         if (!info_.dies.empty())
             return fail("a second '.debug_root_die'");
-    } else if (info_.dies.empty() || closedRoot_) {
+    } else if (info_.dies.empty()) {
         return fail("'" + header + "' outside the tree of '.debug_root_die'");
     } else if (header == ".debug_die" && parents_.empty()) {
         return fail("'.debug_die' beside the root DIE");
