@@ -572,7 +572,7 @@ void Assembler::debugDirective(size_t at, const std::vector<SourceToken> &st) {
         error(at, text.empty() ? "a line entry reads '.debug_line LINE, FILE;'" : text);
         return;
     }
-    pending_ = {0, file.word(), line.word()};
+    pending_ = {0, file.word(), line.word(), st[0].position};
     pendingLine_ = true;
 }
 

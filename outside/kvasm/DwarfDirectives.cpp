@@ -611,8 +611,9 @@ bool Reader::directives() {
     for (const LineSequence &q : info_.sequences)
         for (const LineRow &row : q.rows)
             if (row.file == 0 || row.file > info_.files.size()) {
-                diagnostics_.error("line entry for file " + std::to_string(row.file) +
-                                   ", which no '.debug_source_file' declares");
+                diagnostics_.error(position(row.position),
+                                   "line entry for file " + std::to_string(row.file) +
+                                       ", which no '.debug_source_file' declares");
                 return false;
             }
     const bool needsRoot = !info_.ranges.empty() || !info_.pubnames.empty() ||

@@ -102,6 +102,7 @@ struct LineRow {
     uint32_t address;
     uint32_t file; // the line table's file number, from 1
     uint32_t line;
+    int position = -1; // of the line entry, for messages
 };
 
 // The rows of one stretch of code in one section, from `start` up to `end` (word addresses).

@@ -893,6 +893,9 @@ TEST(KvasmDwarf, ErrorsInDirectives) {
          "t.asm:1: error: the debug information has no '.debug_root_die'\n"},
         {"begin \".text\"\n.debug_line 3,1;\nend \".text\";\n",
          "t.asm:2: error: '.debug_line' outside a sequence of this section\n"},
+        {".debug_root_die cu, 17;\nbegin \".text\"\n.debug_start_sequence;\n.debug_line 3,1;\n"
+         "\tgr1;\n.debug_end_sequence;\nend \".text\";\n",
+         "t.asm:4: error: line entry for file 1, which no '.debug_source_file' declares\n"},
         {"begin \".text\"\n.debug_start_sequence;\nend \".text\";\n",
          "t.asm:3: error: a sequence of line entries is not ended\n"},
         {".debug_start_sequence;\n",
