@@ -95,6 +95,40 @@ std::string kv2104Text(uint32_t word) {
     return body;
 }
 
+// A vector word's bits from a number of the move's 16 bits: bit 0, then bits 13-20, then 22-28.
+uint32_t vectorMoveBits(uint32_t n) {
+    return (n & 1) | ((n >> 1) & 0xFF) << 13 | ((n >> 9) & 0x7F) << 22;
+}
+constexpr uint32_t kSomeOperation = 1u << 11; // a mask: keeps a move's word from being 0
+constexpr uint32_t kSomeMove = 1u << 13;      // a repeat count of 2: likewise for an operation
+
+// The two parts of a vector instruction's text; false without its " with ".
+bool vectorParts(std::string_view body, std::string_view &move, std::string_view &operation) {
+    const size_t with = body.find(" with ");
+    if (with == std::string_view::npos)
+        return false;
+    move = body.substr(0, with);
+    operation = body.substr(with + 6);
+    return true;
+}
+
+// The vector operations, the same in every generation.
+const std::unordered_map<std::string, uint32_t> &vectorOperationTable() {
+    static const auto *table = [] {
+        auto *made = new std::unordered_map<std::string, uint32_t>;
+        char text[mnmBufferSize];
+        for (uint32_t v = 0; v < 0x1000; ++v) {
+            mnmPut(text, kSomeMove | v << 1, 0, 0);
+            std::string_view move, operation;
+            std::string key;
+            if (vectorParts(text + 1, move, operation) && keyOf(operation, key))
+                made->emplace(key, v << 1);
+        }
+        return made;
+    }();
+    return *table;
+}
+
 // The scalar parts, the same in every generation.
 const std::unordered_map<std::string, uint32_t> &scalarTable() {
     static const auto *table = [] {
@@ -297,6 +331,38 @@ std::optional<uint32_t> Encoder::scalarPart(const std::string &key) const {
     return it->second;
 }
 
+void Encoder::makeVectorTables() const {
+    const int k = generation_ == Generation::KV2105 ? 1 : 0;
+    char text[mnmBufferSize];
+    vectorOperation_ = &vectorOperationTable();
+    // The movement of no bits last: with the operation vnul and the marker bit clear it would be
+    // the word 0, which prints "vnul" alone; "rep 1 vnul" takes an unprinted register digit.
+    for (uint32_t i = 1; i <= 0x10000; ++i) {
+        const uint32_t bits = vectorMoveBits(i & 0xFFFF);
+        mnmPut(text, bits | kSomeOperation, 0, k);
+        std::string_view move, operation;
+        std::string key;
+        if (vectorParts(text + 1, move, operation) && keyOf(move, key))
+            vectorMove_.emplace(key, bits);
+    }
+}
+
+std::optional<uint32_t> Encoder::vectorMove(const std::string &key) const {
+    std::call_once(vectorOnce_, [this] { makeVectorTables(); });
+    auto it = vectorMove_.find(key);
+    if (it == vectorMove_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<uint32_t> Encoder::vectorOperation(const std::string &key) const {
+    std::call_once(vectorOnce_, [this] { makeVectorTables(); });
+    auto it = vectorOperation_->find(key);
+    if (it == vectorOperation_->end())
+        return std::nullopt;
+    return it->second;
+}
+
 uint32_t Encoder::markerBit(char marker) const {
     const bool star = marker == '*';
     const bool second = generation_ == Generation::KV2105;
@@ -308,6 +374,24 @@ std::optional<std::vector<uint32_t>> encodeListing(std::string_view line, Genera
         return std::nullopt;
     const Encoder &encoder = Encoder::of(generation);
     const std::string_view body = line.substr(1);
+    std::string key;
+    if (keyOf(body, key) && key == "vnul") { // the word 0, and only with the marker it shows
+        if (encoder.markerBit(line[0]))
+            return std::nullopt;
+        return std::vector<uint32_t>{0};
+    }
+    if (key.rfind("rep ", 0) == 0) {
+        std::string_view move, operation;
+        std::string moveKey, operationKey;
+        if (!vectorParts(body, move, operation) || !keyOf(move, moveKey) ||
+            !keyOf(operation, operationKey))
+            return std::nullopt;
+        const auto m = encoder.vectorMove(moveKey);
+        const auto v = encoder.vectorOperation(operationKey);
+        if (!m || !v)
+            return std::nullopt;
+        return std::vector<uint32_t>{encoder.markerBit(line[0]) | *m | *v};
+    }
     const size_t with = body.find(" with ");
     if (with == std::string_view::npos)
         return std::nullopt;

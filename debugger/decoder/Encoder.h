@@ -5,13 +5,17 @@
 // the first bits that print each text; encoding looks a text up there. So every text the decoder
 // prints assembles to words that print that text again, and the two directions cannot drift
 // apart. Texts are compared as token sequences, so blanks do not matter; the constant word of a
-// two-word instruction stands in a text as the token "%c". Vector instructions are not encoded.
+// two-word instruction stands in a text as the token "%c". A vector instruction's text is its
+// data movement ("rep N ...", from bits 0, 13-20 and 22-28), " with " and its vector operation
+// (bits 1-12); the two are decoded apart in the same way, and the word 0 alone prints "vnul".
 //
 // `encodeListing` reads one line in the decoder's own form: the marker character (bit 31), the
-// first half, " with " and the scalar part, constants as eight hexadecimal digits.
+// first half, " with " and the scalar part (or a vector instruction's two parts), constants as
+// eight hexadecimal digits.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +54,10 @@ public:
     std::optional<uint32_t> firstHalf(const std::string &key) const;
     // Bits 0-15 of the scalar part that reads `key`.
     std::optional<uint32_t> scalarPart(const std::string &key) const;
+    // Bits 0, 13-20 and 22-28 of the vector instruction whose data movement reads `key`.
+    std::optional<uint32_t> vectorMove(const std::string &key) const;
+    // Bits 1-12 of the vector operation that reads `key`.
+    std::optional<uint32_t> vectorOperation(const std::string &key) const;
     // Whether `word` is a register name of either generation or a word of some first-half text
     // outside its condition.
     bool isKeyword(const std::string &word) const { return keywords_.count(word) != 0; }
@@ -62,6 +70,11 @@ private:
     Generation generation_;
     std::unordered_map<std::string, uint32_t> first_;
     const std::unordered_map<std::string, uint32_t> *scalar_ = nullptr;
+    // The vector tables, made on first use (most texts have no vector instruction).
+    void makeVectorTables() const;
+    mutable std::once_flag vectorOnce_;
+    mutable std::unordered_map<std::string, uint32_t> vectorMove_;
+    mutable const std::unordered_map<std::string, uint32_t> *vectorOperation_ = nullptr;
     std::unordered_set<std::string> keywords_;
 };
 

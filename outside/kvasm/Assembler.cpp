@@ -11,6 +11,12 @@
 // after a `delayed` transfer the next instructions fill them, and what a label, the section's end
 // or an instruction too long for the rest leaves empty is nul. A transfer in the slots is refused.
 // Two-word instructions and code labels sit at even addresses (a nul word pads when needed).
+//
+// Of the DWARF directives, the line entries are taken here, where the code is laid out: between
+// `.debug_start_sequence;` and `.debug_end_sequence;` of a code section, `.debug_line L,F;` gives
+// the next instruction laid out the line L of file F (an entry that no instruction follows
+// before the next entry or the sequence's end makes no row). The other directives are kept for
+// the debug sections built at the end (Dwarf.cpp). With -ga every instruction line makes a row.
 
 #include "outside/kvasm/Kvasm.h"
 
@@ -31,7 +37,8 @@ class Assembler : public ExpressionReader {
 public:
     Assembler(const Source &source, const Options &options, Unit &unit, Diagnostics &diagnostics)
         : source_(source), unit_(unit), diagnostics_(diagnostics),
-          encoder_(mnemonic::Encoder::of(options.generation)), nul_(nulWord(encoder_)) {
+          encoder_(mnemonic::Encoder::of(options.generation)), nul_(nulWord(encoder_)),
+          lineTable_(options.lineTable) {
         encoder = &encoder_;
     }
 
@@ -125,6 +132,15 @@ private:
     bool values(size_t at, const std::vector<SourceToken> &st, size_t from, Section &s,
                 uint32_t &count);
     void define(size_t at, Symbol &sym, Symbol::Kind kind, Section &s, uint32_t offset);
+    void debugDirective(size_t at, const std::vector<SourceToken> &st);
+    void lineRows(size_t at, uint32_t address);
+
+    const bool lineTable_;
+    // The sequence open for line entries (an index into the unit's sequences), and the entry
+    // that waits for its instruction.
+    int sequence_ = -1;
+    bool pendingLine_ = false;
+    LineRow pending_{};
 };
 
 void Assembler::openSection(size_t at, Section::Kind kind, const std::string &name) {
@@ -453,6 +469,7 @@ void Assembler::instruction(size_t at, const std::vector<SourceToken> &st) {
         emit(*s, nul_);
     }
     const uint32_t j = static_cast<uint32_t>(s->words.size());
+    lineRows(at, j);
     for (uint32_t k = 0; k < n; ++k)
         emit(*s, ins.words[k]);
     use(ins.constant, at);
@@ -470,6 +487,93 @@ void Assembler::instruction(size_t at, const std::vector<SourceToken> &st) {
         if (!ins.delayed)
             closeSlots(*s);
     }
+}
+
+// The rows of the instruction laid out at `address` of the open section.
+void Assembler::lineRows(size_t at, uint32_t address) {
+    const int section = current_;
+    if (pendingLine_ && sequence_ >= 0) {
+        LineSequence &q = unit_.sequences[static_cast<size_t>(sequence_)];
+        if (q.section == section) {
+            pending_.address = address;
+            q.rows.push_back(pending_);
+            pendingLine_ = false;
+        }
+    }
+    if (!lineTable_)
+        return;
+    const Position &p = where(at);
+    uint32_t file = 0;
+    while (file < unit_.sourceFiles.size() && unit_.sourceFiles[file] != p.file)
+        ++file;
+    if (file == unit_.sourceFiles.size())
+        unit_.sourceFiles.push_back(p.file);
+    LineSequence *q = nullptr;
+    for (LineSequence &each : unit_.sourceLines)
+        if (each.section == section)
+            q = &each;
+    if (!q) {
+        unit_.sourceLines.push_back({section, 0, 0, {}});
+        q = &unit_.sourceLines.back();
+    }
+    const LineRow row{address, file + 1, static_cast<uint32_t>(p.line)};
+    if (q->rows.empty() || q->rows.back().file != row.file || q->rows.back().line != row.line)
+        q->rows.push_back(row);
+}
+
+// A DWARF directive: sequences and line entries now, the others kept for the end.
+void Assembler::debugDirective(size_t at, const std::vector<SourceToken> &st) {
+    unit_.hasDebug = true;
+    const std::string &head = st[0].token.text;
+    if (head != ".debug_start_sequence" && head != ".debug_end_sequence" && head != ".debug_line") {
+        unit_.debugStatements.push_back(st);
+        return;
+    }
+    Section *s = open();
+    if (!s || s->kind != Section::Code) {
+        error(at, "'" + head + "' belongs to a code section");
+        return;
+    }
+    const int section = current_;
+    if (head == ".debug_start_sequence") {
+        if (st.size() != 1 || sequence_ >= 0) {
+            error(at, st.size() != 1 ? "'.debug_start_sequence;' has no operands"
+                                     : "a sequence started inside another");
+            return;
+        }
+        sequence_ = static_cast<int>(unit_.sequences.size());
+        unit_.sequences.push_back({section, s->size(), 0, {}});
+        pendingLine_ = false;
+        return;
+    }
+    if (sequence_ < 0 || unit_.sequences[static_cast<size_t>(sequence_)].section != section) {
+        error(at, "'" + head + "' outside a sequence of this section");
+        return;
+    }
+    LineSequence &q = unit_.sequences[static_cast<size_t>(sequence_)];
+    if (head == ".debug_end_sequence") {
+        if (st.size() != 1) {
+            error(at, "'.debug_end_sequence;' has no operands");
+            return;
+        }
+        closeSlots(*s);
+        q.end = s->size();
+        sequence_ = -1;
+        pendingLine_ = false;
+        return;
+    }
+    // .debug_line LINE, FILE
+    Value line, file;
+    std::string text;
+    size_t i = 1;
+    if (!read(st, i, line, text) || i >= st.size() || !isPunct(st[i].token, ",") ||
+        !read(st, ++i, file, text) || i != st.size() || !line.symbol.empty() ||
+        !file.symbol.empty() || line.isFloat || file.isFloat) {
+        error(at, text.empty() ? "a line entry reads '.debug_line LINE, FILE;'" : text);
+        return;
+    }
+    pending_ = {0, file.word(), line.word(), st[0].position};
+    pendingLine_ = true;
 }
 
 bool Assembler::run() {
@@ -510,11 +614,16 @@ bool Assembler::run() {
             align(at);
         else if (isWord(head, "const"))
             constant(at, st);
+        else if (head.kind == Token::Word &&
+                 (head.text.rfind(".debug_", 0) == 0 || head.text == "DWARF_V2_CONST"))
+            debugDirective(at, st);
         else
             instruction(at, st);
     }
     if (Section *s = open())
         diagnostics_.error(where(tokens().size()), "section \"" + s->name + "\" is not ended");
+    if (sequence_ >= 0)
+        diagnostics_.error(where(tokens().size()), "a sequence of line entries is not ended");
 
     // Every symbol used or declared must be defined here or declared extern.
     for (const std::string &name : unit_.symbolOrder) {
@@ -536,7 +645,7 @@ bool Assembler::run() {
 
 bool assemble(const Source &source, const Options &options, Unit &unit, Diagnostics &diagnostics) {
     Assembler assembler(source, options, unit, diagnostics);
-    return assembler.run();
+    return assembler.run() && buildDebugSections(source, options, unit, diagnostics);
 }
 
 } // namespace kvasm

@@ -14,7 +14,8 @@
 //   A xor not B               not A xor B
 //   A >> 0 (any kind)         A << 0
 // A lone scalar part gets the first half "nul" and the marker "*"; everything else the marker
-// " ".
+// " ". A vector instruction ("rep N ... with OPERATION") is its data movement and its vector
+// operation, looked up as the decoder prints them; "vnul" alone is the word 0.
 
 #include "outside/kvasm/Kvasm.h"
 
@@ -221,9 +222,49 @@ uint32_t nulWord(const mnemonic::Encoder &encoder) {
     return encoder.markerBit(' ') | *encoder.firstHalf("nul") << 16 | *encoder.scalarPart("nul");
 }
 
+namespace {
+
+// A vector instruction: the word of its two parts, or the word 0 for "vnul".
+bool encodeVector(const std::vector<SourceToken> &tokens, const mnemonic::Encoder &encoder,
+                  Instruction &out, std::string &error) {
+    std::vector<Token> move, operation;
+    bool with = false;
+    for (const SourceToken &t : tokens) {
+        if (!with && isWord(t.token, "with"))
+            with = true;
+        else
+            (with ? operation : move).push_back(t.token);
+    }
+    if (move.size() == 1 && !with && isWord(move[0], "vnul")) {
+        out.words.push_back(0);
+        return true;
+    }
+    const std::string moveKey = mnemonic::joinTokens(move);
+    if (!with || operation.empty()) {
+        error = "a vector instruction reads 'rep N ... with OPERATION', not '" + moveKey + "'";
+        return false;
+    }
+    const auto m = encoder.vectorMove(moveKey);
+    const auto v = encoder.vectorOperation(mnemonic::joinTokens(operation));
+    if (!m || !v) {
+        error = "no " + generationName(encoder) + " vector " +
+                (m ? "operation reads '" + mnemonic::joinTokens(operation)
+                   : "instruction reads '" + moveKey) +
+                "'";
+        return false;
+    }
+    out.words.push_back(encoder.markerBit(' ') | *m | *v);
+    return true;
+}
+
+} // namespace
+
 bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::Encoder &encoder,
                        ExpressionReader &expressions, Instruction &out, std::string &error) {
     out = Instruction{};
+    if (!tokens.empty() &&
+        (isWord(tokens[0].token, "rep") || (tokens.size() == 1 && isWord(tokens[0].token, "vnul"))))
+        return encodeVector(tokens, encoder, out, error);
     size_t with = tokens.size();
     for (size_t i = 0; i < tokens.size(); ++i)
         if (isWord(tokens[i].token, "with")) {

@@ -100,10 +100,6 @@ bool parse(int argc, char **argv, Options &options, Diagnostics &diagnostics) {
         diagnostics.error("no object file named (-o<object>)");
         return false;
     }
-    if (options.lineTable) {
-        diagnostics.error("-ga: the source line table is not provided yet");
-        return false;
-    }
     return true;
 }
 

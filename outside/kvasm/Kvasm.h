@@ -2,9 +2,10 @@
 //
 // `runKvasm` is the whole program: command line, assembly, object file. Inside, the source is
 // read into statements (Source.cpp), assembled into sections and symbols (Assembler.cpp, with
-// the instruction texts in Instructions.cpp and the expressions in Expression.cpp) and written as
-// a relocatable ELF object (Object.cpp). Any error is reported as "file:line: error: text" and
-// leaves no object.
+// the instruction texts in Instructions.cpp and the expressions in Expression.cpp), its DWARF
+// directives or -ga line table made into the debug sections (DwarfDirectives.cpp, with the bytes of
+// each section in DwarfSections.cpp) and written as a relocatable ELF object (Object.cpp). Any
+// error is reported as "file:line: error: text" and leaves no object.
 #pragma once
 
 #include "debugger/decoder/Encoder.h"
@@ -72,24 +73,44 @@ struct Value {
     uint32_t word() const;
 };
 
-// One relocation: the word at `offset` (in words) of its section refers to `symbol`.
+// One relocation: the word at `offset` of its section refers to `symbol`, or, when `symbol` is
+// empty, to the start of the unit's section `section` (through its section symbol). Offsets
+// count words in a program section, bytes in a debug section.
 struct Relocation {
     uint32_t offset;
     uint8_t type;
     std::string symbol;
+    int section = -1;
 };
 
 struct Section {
-    enum Kind { Code, Data, Bss };
+    enum Kind { Code, Data, Bss, Debug };
     std::string name;
     Kind kind;
     std::vector<uint32_t> words;
-    uint32_t bssWords = 0; // the size of a Bss section
+    std::vector<uint8_t> bytes; // a Debug section's contents
+    uint32_t bssWords = 0;      // the size of a Bss section
     std::vector<Relocation> relocations;
     // Delay slots of the last `delayed` transfer still to fill: the section's size that ends them.
     uint32_t slotEnd = 0;
     bool inSlots = false;
     uint32_t size() const { return kind == Bss ? bssWords : static_cast<uint32_t>(words.size()); }
+};
+
+// A source line at a code address (in words): one row of the line table.
+struct LineRow {
+    uint32_t address;
+    uint32_t file; // the line table's file number, from 1
+    uint32_t line;
+    int position = -1; // of the line entry, for messages
+};
+
+// The rows of one stretch of code in one section, from `start` up to `end` (word addresses).
+struct LineSequence {
+    int section;
+    uint32_t start;
+    uint32_t end = 0;
+    std::vector<LineRow> rows;
 };
 
 struct Symbol {
@@ -114,6 +135,14 @@ struct Unit {
     std::vector<Section> sections;
     std::map<std::string, Symbol> symbols;
     std::vector<std::string> symbolOrder; // names in the order they first appeared
+    // The DWARF directives that build the debug sections at the end, in text order (line entries
+    // and sequences excepted: they are the `sequences`).
+    std::vector<std::vector<SourceToken>> debugStatements;
+    std::vector<LineSequence> sequences;
+    bool hasDebug = false; // the text carries DWARF directives
+    // With -ga: a sequence per code section, one row per instruction line, and the files named.
+    std::vector<LineSequence> sourceLines;
+    std::vector<std::string> sourceFiles;
 };
 
 // The words of one instruction statement.
@@ -156,6 +185,11 @@ uint32_t nulWord(const mnemonic::Encoder &encoder);
 
 // Assembles the source into the unit. False after errors it has reported.
 bool assemble(const Source &source, const Options &options, Unit &unit, Diagnostics &diagnostics);
+
+// Builds the debug sections of the unit from its DWARF directives, or with -ga its source line
+// table, and appends them to its sections. False after errors it has reported.
+bool buildDebugSections(const Source &source, const Options &options, Unit &unit,
+                        Diagnostics &diagnostics);
 
 // Writes the unit as a relocatable object; false after an error it has reported.
 bool writeObject(const Unit &unit, const Options &options, Diagnostics &diagnostics);

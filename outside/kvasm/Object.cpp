@@ -4,7 +4,9 @@
 // Symbol values and sizes count words, relocation offsets bytes. The symbol table holds the
 // source file's name, a section symbol per section, the local symbols and then the global and
 // weak ones; symbols declared extern and not defined are undefined globals, common blocks have
-// the section index SHN_COMMON with their alignment (one word) as value.
+// the section index SHN_COMMON with their alignment (one word) as value. Debug sections hold
+// bytes and take no memory; a relocation without a symbol name refers to its target section's
+// symbol.
 
 #include "outside/kvasm/Kvasm.h"
 
@@ -48,7 +50,12 @@ bool writeObject(const Unit &unit, const Options &options, Diagnostics &diagnost
             Elf32_Shdr &shdr = scn->Shdr;
             shdr.sh_addralign = 8; // two words
             ELF_DATA *data = scn->NewData();
-            if (s.kind == Section::Bss) {
+            if (s.kind == Section::Debug) {
+                shdr.sh_type = SHT_PROGBITS;
+                shdr.sh_addralign = 1;
+                data->Assign(s.bytes.data(), static_cast<Elf32_Word>(s.bytes.size()), ELF_T_BYTE,
+                             1);
+            } else if (s.kind == Section::Bss) {
                 shdr.sh_type = SHT_NOBITS;
                 shdr.sh_flags = SHF_ALLOC | SHF_WRITE;
                 data->Type = ELF_T_BYTE;
@@ -138,8 +145,13 @@ bool writeObject(const Unit &unit, const Options &options, Diagnostics &diagnost
             if (s.relocations.empty())
                 continue;
             std::vector<Elf32_Rel> records;
-            for (const Relocation &r : s.relocations)
-                records.push_back({r.offset * 4, ELF32_R_INFO(index.at(r.symbol), r.type)});
+            const uint32_t unit = s.kind == Section::Debug ? 1 : 4; // offsets in bytes
+            for (const Relocation &r : s.relocations) {
+                // The section symbols follow the null and the file symbol, in section order.
+                const Elf32_Word symbol =
+                    r.symbol.empty() ? static_cast<Elf32_Word>(2 + r.section) : index.at(r.symbol);
+                records.push_back({r.offset * unit, ELF32_R_INFO(symbol, r.type)});
+            }
             ELF_SCN *rel = elf.NewScn();
             rel->Shdr.sh_type = SHT_REL;
             rel->Shdr.sh_link = symtab->Index;

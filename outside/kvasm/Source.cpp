@@ -1,8 +1,9 @@
 // Reading the source: lines, the preprocessor's #line directives, comments, INCLUDE and import.
 //
-// Every line is cut into tokens (the encoder's tokenizer) and each token keeps the file and line
-// that the #line directives of kvcpp say it came from. `INCLUDE "file";` reads a file in its
-// place, `import from M;` reads the module file M.asm once; both are looked for beside the
+// Every line is cut into tokens (the encoder's tokenizer, with the DWARF directives' texts in
+// single quotes as strings: what lies between the quotes, as it stands) and each token keeps the
+// file and line that the #line directives of kvcpp say it came from. `INCLUDE "file";` reads a file
+// in its place, `import from M;` reads the module file M.asm once; both are looked for beside the
 // including file, then in the -I directories.
 
 #include "outside/kvasm/Kvasm.h"
@@ -72,16 +73,44 @@ struct Reader {
         return true;
     }
 
-    // The line without its "//" comment (outside strings).
+    // The line without its "//" comment (outside strings of either quote).
     static std::string withoutComment(const std::string &text) {
+        char quote = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (quote) {
+                if (text[i] == quote)
+                    quote = 0;
+            } else if (text[i] == '"' || text[i] == '\'') {
+                quote = text[i];
+            } else if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+                return text.substr(0, i);
+            }
+        }
+        return text;
+    }
+
+    // The tokens of a line; a text in single quotes is a string token of its characters.
+    static bool tokenizeLine(const std::string &text, std::vector<mnemonic::Token> &tokens,
+                             std::string &error) {
+        size_t from = 0;
         bool inString = false;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '"')
                 inString = !inString;
-            else if (!inString && text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/')
-                return text.substr(0, i);
+            if (inString || text[i] != '\'')
+                continue;
+            if (!mnemonic::tokenize(std::string_view(text).substr(from, i - from), tokens, error))
+                return false;
+            const size_t close = text.find('\'', i + 1);
+            if (close == std::string::npos) {
+                error = "string without its closing quote";
+                return false;
+            }
+            tokens.push_back({mnemonic::Token::String, text.substr(i + 1, close - i - 1)});
+            from = close + 1;
+            i = close;
         }
-        return text;
+        return mnemonic::tokenize(std::string_view(text).substr(from), tokens, error);
     }
 
     void read(const std::string &path, int depth, const Position *from) {
@@ -115,7 +144,7 @@ struct Reader {
             }
             std::vector<mnemonic::Token> tokens;
             std::string error;
-            if (!mnemonic::tokenize(withoutComment(text), tokens, error)) {
+            if (!tokenizeLine(withoutComment(text), tokens, error)) {
                 diagnostics.error({file, line}, error);
                 ok = false;
                 continue;

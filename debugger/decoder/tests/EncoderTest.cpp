@@ -61,6 +61,30 @@ TEST(Encoder, EveryScalarPartRoundTrips) {
     }
 }
 
+// Every data movement with a spread of operations, and every operation with a spread of
+// movements, both generations and both markers; the word 0.
+TEST(Encoder, EveryVectorInstructionRoundTrips) {
+    auto move = [](uint32_t n) { // bit 0, bits 13-20, bits 22-28
+        return (n & 1) | ((n >> 1) & 0xFF) << 13 | ((n >> 9) & 0x7F) << 22;
+    };
+    for (Generation g : {Generation::KV2103, Generation::KV2105}) {
+        for (uint32_t n = 0; n < 0x10000; ++n) {
+            const uint32_t word =
+                (n & 2) << 30 | move(n) | (kScalars[n % std::size(kScalars)] & 0x1ffe);
+            ASSERT_EQ(isa::classify(word).form, isa::OperandForm::Vector);
+            roundTrip(word, 0, g);
+        }
+        for (uint32_t v = 0; v < 0x1000; ++v)
+            for (uint32_t n : {0u, 1u, 0x1fu, 0x5a5u, 0xffffu})
+                roundTrip((v & 1) << 31 | move(n) | v << 1, 0, g);
+        roundTrip(0, 0, g);
+    }
+    // The word 0 prints "vnul" with one marker only.
+    EXPECT_EQ(encodeListing("*vnul ", Generation::KV2103), std::vector<uint32_t>{0});
+    EXPECT_FALSE(encodeListing(" vnul ", Generation::KV2103));
+    EXPECT_EQ(encodeListing(" vnul ", Generation::KV2105), std::vector<uint32_t>{0});
+}
+
 TEST(Encoder, WordsComeFromTheFields) {
     struct Case {
         const char *text;
@@ -95,7 +119,16 @@ TEST(Encoder, WordsComeFromTheFields) {
     EXPECT_FALSE(encodeListing(" gr1=[ar2] with gr9", Generation::KV2103));
     // The first generation takes bit 2 of the modified register from the address register's.
     EXPECT_FALSE(encodeListing(" ar5=ar1 with  nul ", Generation::KV2103));
-    EXPECT_FALSE(encodeListing("rep  1 data = [ar0] with vnul", Generation::KV2103));
+    // A vector instruction: the data movement's and the operation's bits.
+    const auto vector = encodeListing(
+        "*rep  1 [ar0++] ,ram = afifo ,ftw ,wtw with vsum afifo, activate shift ram, vr",
+        Generation::KV2103);
+    ASSERT_TRUE(vector);
+    EXPECT_EQ(*vector, std::vector<uint32_t>{0x1e1c05c9u});
+    // Address mode 3 is reserved in the first generation only.
+    EXPECT_TRUE(encodeListing(" rep  1 data = [ar4+gr4] with vnul", Generation::KV2105));
+    EXPECT_FALSE(encodeListing("*rep  1 data = [ar4+gr4] with vnul", Generation::KV2103));
+    EXPECT_FALSE(encodeListing("*rep 33 data = [ar0] with vnul", Generation::KV2103));
 }
 
 } // namespace

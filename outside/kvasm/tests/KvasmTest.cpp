@@ -1,5 +1,7 @@
 // Tests of kvasm: the compiler's instruction texts against the decoder's, code layout and delay
-// slots, data, errors, the object read back, and assembled programs run on the emulator.
+// slots, data, errors, the object read back, assembled programs run on the emulator, and the
+// debug sections of the compiler's DWARF directives and of -ga, read by the kit's DWARF reader,
+// kvdump and this machine's readelf and llvm-dwarfdump.
 
 #include "outside/kvasm/Kvasm.h"
 
@@ -8,11 +10,13 @@
 #include "debugger/kvrun/Korchip.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
+#include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -199,6 +203,25 @@ TEST(KvasmText, CompilerTextsAgainstTheDecoder) {
         {"return", G1, "  return with  nul "},
         {"return", G5, "  return with  nul "},
         {"skip 6", G1, "  skip 00000006 with  nul "},
+        // Vector instructions, as the decoder prints them.
+        {"rep 32 ram = [ar1] with vnul", G1, " rep 32 ram = [ar1] with vnul"},
+        {"rep 1 [ar0++] ,ram = afifo ,ftw ,wtw with vsum afifo, activate shift ram, vr", G5,
+         " rep  1 [ar0++] ,ram = afifo ,ftw ,wtw with vsum afifo, activate shift ram, vr"},
+        {"rep 4 data = [ar2+gr2] with activate ram xor data", G5,
+         " rep  4 data = [ar2+gr2] with activate ram xor data"},
+        {"rep 1 wfifo = [--ar2] with mask data, 0, activate afifo", G1,
+         " rep  1 wfifo = [--ar2] with mask data, 0, activate afifo"},
+        {"rep 10 vnul with store vregs", G1, " rep 10  vnul with store vregs"},
+        {"rep 1 vnul with vnul", G1, " rep  1  vnul with vnul"},
+        {"vnul", G1, "*vnul "},
+        {"vnul", G5, " vnul "},
+        {"rep 33 data = [ar0] with vnul", G1,
+         "no KV2103 vector instruction reads 'rep 33 data = [ ar0 ]'"},
+        {"rep 1 data = [ar4+gr4] with vnul", G1,
+         "no KV2103 vector instruction reads 'rep 1 data = [ ar4 + gr4 ]'"},
+        {"rep 1 data = [ar0] with vsum", G5, "no second-generation vector operation reads 'vsum'"},
+        {"rep 2 data = [ar0]", G1,
+         "a vector instruction reads 'rep N ... with OPERATION', not 'rep 2 data = [ ar0 ]'"},
         // What a generation cannot encode.
         {"gr1 = [ar2+5]", G1, "no KV2103 instruction reads 'gr1 = [ ar2 + 5 ]'"},
         {"ar5 = ar1 - 7", G1, "no KV2103 instruction reads 'ar5 = ar1 - 7'"},
@@ -531,6 +554,364 @@ TEST(KvasmProgram, GoldenObjectThroughKvdump) {
         kvtest::run({KVDUMP_PROGRAM, "-h", "-e", "-p", "-s", "-a", dir / "objects.elf"});
     EXPECT_EQ(o.exit, 0) << o.err;
     EXPECT_EQ(o.out, kvtest::readBytes(golden + "objects.dump"));
+}
+
+using namespace Dwarf;
+constexpr uint16_t kReturnAddr = 0x2a; // DW_AT_return_addr
+
+// An object assembled from a text into a scratch directory, with the kit's DWARF reader over it.
+struct DebugObject {
+    kvtest::ScratchDir dir{"kvasm"};
+    std::string path, errors;
+    std::unique_ptr<ELF> elf;
+    std::unique_ptr<Dwarf_Debug> debug;
+
+    bool assemble(const std::string &text, std::vector<std::string> options = {}) {
+        kvtest::writeBytes(dir / "t.asm", text);
+        path = dir / "t.elf";
+        options.insert(options.begin(), "-I" + std::string(KVASM_KIT_INCLUDE));
+        options.push_back(dir / "t.asm");
+        options.push_back("-o" + path);
+        if (runKvasm(options, errors) != 0)
+            return false;
+        elf = std::make_unique<ELF>(path.c_str(), ELF_CMD_READ);
+        if (section(".debug_info") || section(".debug_frame"))
+            debug = std::make_unique<Dwarf_Debug>(elf.get());
+        return true;
+    }
+    Dwarf_CU *unit() { return debug->next_cu(nullptr); }
+    // The rows of the unit's line table: "address line file-name" (end of sequence: "end").
+    std::string rows() {
+        std::string out;
+        Dwarf_Line_Tab *tab = unit()->get_lineinfo();
+        for (Dwarf_Line *r = tab->getnext(nullptr); r; r = tab->getnext(r)) {
+            std::unique_ptr<char[]> file(r->srcfile());
+            char text[80];
+            std::snprintf(text, sizeof text, "%x %d %s%s\n", r->address, r->line,
+                          std::strrchr(file.get(), '/') + 1, r->end_sequence ? " end" : "");
+            out += text;
+        }
+        return out;
+    }
+    ELF_SCN *section(const std::string &name) {
+        Elf32_Ehdr *ehdr = elf->GetEhdr();
+        for (uint32_t i = 1; i < ehdr->e_shnum; ++i)
+            if (name == elf->GetScn(i)->GetName())
+                return elf->GetScn(i);
+        return nullptr;
+    }
+};
+
+std::string goldenDebugText() {
+    return kvtest::readBytes(std::string(KVASM_SOURCE_DIR) + "/tests/golden/debug.asm");
+}
+
+// The compiler's debug text (tests/golden/debug.asm) through kvdump: sections, symbols,
+// relocations and the decoded DWARF (tests/golden/debug.dump).
+TEST(KvasmDwarf, GoldenObjectThroughKvdump) {
+    DebugObject o;
+    ASSERT_TRUE(o.assemble(goldenDebugText())) << o.errors;
+    const kvtest::Outcome dump = kvtest::run({KVDUMP_PROGRAM, "-h", "-e", "-p", "-s", o.path});
+    EXPECT_EQ(dump.exit, 0) << dump.err;
+    std::string out = dump.out;
+    for (size_t at; (at = out.find(o.dir.path() + "/")) != std::string::npos;)
+        out.erase(at, o.dir.path().size() + 1);
+    EXPECT_EQ(out, kvtest::readBytes(std::string(KVASM_SOURCE_DIR) + "/tests/golden/debug.dump"));
+}
+
+// The same object as the kit's reader reads it: the root DIE's line table relocated to
+// .debug_line, rows, call-frame rules with negative offsets, DW_OP_bregx, names and ranges.
+TEST(KvasmDwarf, TheKitsReaderReadsTheCompilersText) {
+    DebugObject o;
+    ASSERT_TRUE(o.assemble(goldenDebugText())) << o.errors;
+    Dwarf_Die *root = o.unit()->top_die();
+    EXPECT_EQ(root->attr(DW_AT_stmt_list)->form_udata(), 0u);
+    ELF_SCN *rel = o.section(".rel.debug_info");
+    ASSERT_TRUE(rel);
+    const Elf32_Rel *r = reinterpret_cast<const Elf32_Rel *>(rel->GetData(nullptr)->Buffer);
+    const uint32_t stmtList =
+        static_cast<uint32_t>(root->attr(DW_AT_stmt_list)->value - o.debug->info_data);
+    const Elf32_Rel *stmt = nullptr;
+    for (size_t i = 0; i < rel->Shdr.sh_size / sizeof(Elf32_Rel); ++i)
+        if (r[i].r_offset == stmtList)
+            stmt = &r[i];
+    ASSERT_TRUE(stmt);
+    EXPECT_EQ(ELF32_R_TYPE(stmt->r_info), kvasm::kByteOffset);
+    Elf32_Sym *symbols =
+        reinterpret_cast<Elf32_Sym *>(o.section(".symtab")->GetData(nullptr)->Buffer);
+    EXPECT_EQ(symbols[ELF32_R_SYM(stmt->r_info)].st_shndx, o.section(".debug_line")->Index);
+
+    // Line 3 at the sequence's start (no special opcode can say it), the two-word load after a
+    // nul at 5, the branch's delay slots, the call's, the second file, the end.
+    EXPECT_EQ(o.rows(), "0 3 f.cpp\n6 4 f.cpp\n8 5 f.cpp\ne 6 f.h\n1a 8 f.cpp\n26 8 f.cpp end\n");
+
+    Dwarf_Fde *fde = o.debug->get_fdeinfo()->at_pc(0);
+    uint32_t location = 0;
+    struct Rule {
+        uint32_t pc;
+        uint16_t column;
+        Dwarf_Reg_Rule rule;
+    };
+    const Rule rules[] = {
+        {0, 16, {1, 17, -4}}, // the return address, from the CIE
+        {0, 17, {1, 7, 2}},   // CFA = sp + 2 before the frame is set up
+        {1, 6, {1, 17, -2}},  // ar6 saved below the CFA
+        {1, 14, {1, 17, -1}}, // gr6
+        {5, 1, {1, 17, 2}},   // ar1 in the frame
+        {0x1b, 1, {0, DW_FRAME_REG_SAME, 0}},
+    };
+    for (const Rule &each : rules) {
+        SCOPED_TRACE(each.pc * 100 + each.column);
+        std::unique_ptr<Dwarf_Reg_Rule> got(fde->get_info_for_reg(each.column, each.pc, location));
+        EXPECT_EQ(got->offset_flag, each.rule.offset_flag);
+        EXPECT_EQ(got->reg, each.rule.reg);
+        EXPECT_EQ(got->offset, each.rule.offset);
+    }
+
+    Dwarf_Global_Tab *names = o.debug->get_globalinfo();
+    std::string listed;
+    for (Dwarf_Global *g = names->getnext(nullptr); g; g = names->getnext(g))
+        listed += std::string(g->name) + "=" + g->get_die()->name() + " ";
+    EXPECT_EQ(listed, "g=_g space::point::f=f ");
+    Dwarf_Die *function = o.debug->get_globalinfo()->getnext(nullptr)->next->get_die();
+    std::unique_ptr<Dwarf_Locdesc_Tab> ra(function->attr(kReturnAddr)->form_loc());
+    const Dwarf_Loc *op = (*(*ra)[0])[0];
+    EXPECT_EQ(op->atom, 0x92); // the register, then the offset
+    EXPECT_EQ(op->op1, 6u);
+    EXPECT_EQ(static_cast<int32_t>(op->op2), -3);
+    EXPECT_EQ(function->highpc(), 0x26u);
+
+    Dwarf_Arange *range = o.debug->get_arangeinfo()->get_arange(0x25);
+    EXPECT_EQ(range->address, 0u);
+    EXPECT_EQ(range->length, 0x26u);
+}
+
+// readelf and llvm-dwarfdump accept the object and read its DIEs, rows and frame rules as the
+// kit's reader does. (They cannot apply the chip's relocations; the unlinked values stand.)
+TEST(KvasmDwarf, HostToolsAcceptAndAgree) {
+    if (!kvtest::haveProgram("readelf") || !kvtest::haveProgram("llvm-dwarfdump"))
+        GTEST_SKIP() << "no readelf or llvm-dwarfdump";
+    DebugObject o;
+    ASSERT_TRUE(o.assemble(goldenDebugText())) << o.errors;
+    const kvtest::Outcome all = kvtest::shell("readelf -a -W " + o.path);
+    EXPECT_EQ(all.exit, 0);
+    EXPECT_EQ(all.err, "");
+    const kvtest::Outcome verify = kvtest::shell("llvm-dwarfdump --verify " + o.path);
+    EXPECT_EQ(verify.exit, 0) << verify.out;
+    EXPECT_NE(verify.out.find("No errors."), std::string::npos) << verify.out;
+
+    auto lines = [](const std::string &text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    auto words = [](const std::string &line) {
+        std::vector<std::string> w;
+        std::istringstream in(line);
+        for (std::string word; in >> word;)
+            w.push_back(word);
+        return w;
+    };
+    // DIEs: offset and abbreviation number, in order (" <1><43>: Abbrev Number: 2 (...)").
+    std::string theirs, ours;
+    for (const std::string &line :
+         lines(kvtest::shell("readelf --debug-dump=info " + o.path).out)) {
+        const size_t number = line.find(">: Abbrev Number: ");
+        const size_t open = line.rfind('<', number);
+        if (number == std::string::npos || open == std::string::npos)
+            continue;
+        const std::string code = words(line.substr(number + 18))[0];
+        if (code != "0")
+            theirs += line.substr(open + 1, number - open - 1) + ":" + code + " ";
+    }
+    for (Dwarf_Die *d = o.unit()->get_first_die(); d; d = d->next()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%x:%u ", d->offset, d->abbrev->code);
+        ours += text;
+    }
+    EXPECT_EQ(ours, theirs);
+
+    // Rows: address and line, in order.
+    theirs.clear();
+    ours.clear();
+    // " f.cpp    3    0x6    x": file, line ("-" at the end of a sequence), address.
+    for (const std::string &line :
+         lines(kvtest::shell("readelf --debug-dump=decodedline " + o.path).out)) {
+        const std::vector<std::string> w = words(line);
+        if (w.size() >= 3 && (w[2] == "0" || w[2].rfind("0x", 0) == 0) &&
+            (w[1] == "-" || std::isdigit(static_cast<unsigned char>(w[1][0]))))
+            theirs += std::to_string(std::stoul(w[2], nullptr, 16)) + ":" + w[1] + " ";
+    }
+    Dwarf_Line_Tab *tab = o.unit()->get_lineinfo();
+    for (Dwarf_Line *r = tab->getnext(nullptr); r; r = tab->getnext(r))
+        ours += std::to_string(r->address) + ":" +
+                (r->end_sequence ? std::string("-") : std::to_string(r->line)) + " ";
+    EXPECT_EQ(ours, theirs);
+
+    // Frame rows of the FDE: location, CFA and every rule at an offset from the CFA (readelf
+    // shows a negative offset as its unsigned 32-bit value).
+    theirs.clear();
+    ours.clear();
+    std::vector<int> columns;
+    bool inFde = false;
+    for (const std::string &line :
+         lines(kvtest::shell("readelf --debug-dump=frames-interp " + o.path).out)) {
+        const std::vector<std::string> w = words(line);
+        if (w.size() >= 4 && (w[3] == "FDE" || w[3] == "CIE"))
+            inFde = w[3] == "FDE";
+        else if (inFde && w.size() > 2 && w[0] == "LOC") {
+            columns.clear();
+            for (size_t i = 2; i < w.size(); ++i)
+                columns.push_back(w[i] == "ra" ? 16 : std::stoi(w[i].substr(1)));
+        } else if (inFde && w.size() == columns.size() + 2 &&
+                   std::stoul(w[0], nullptr, 16) < 0x26) { // rows past the range are not read
+            theirs += std::to_string(std::stoul(w[0], nullptr, 16)) + " cfa " + w[1];
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (w[i + 2].rfind("c+", 0) == 0)
+                    theirs += " r" + std::to_string(columns[i]) + "@" +
+                              std::to_string(static_cast<int32_t>(std::stoul(w[i + 2].substr(2))));
+            theirs += "\n";
+        }
+    }
+    Dwarf_Fde *fde = o.debug->get_fdeinfo()->at_pc(0);
+    uint32_t previous = 0xFFFFFFFF;
+    for (uint32_t pc = fde->low_pc; pc < fde->low_pc + fde->addr_range; ++pc) {
+        uint32_t location = 0;
+        std::unique_ptr<Dwarf_Frame> row(fde->get_info_for_all_reg(pc, location));
+        if (location == previous)
+            continue;
+        previous = location;
+        const Dwarf_Reg_Rule &cfa = row->rules[DW_FRAME_CFA_COLUMN];
+        ours += std::to_string(location) + " cfa r" + std::to_string(cfa.reg) + "+" +
+                std::to_string(cfa.offset);
+        for (int c = 0; c < 17; ++c)
+            if (row->rules[c].offset_flag)
+                ours += " r" + std::to_string(c) + "@" + std::to_string(row->rules[c].offset);
+        ours += "\n";
+    }
+    EXPECT_EQ(ours, theirs);
+}
+
+// Line entries: the rows they give and those they do not.
+TEST(KvasmDwarf, LineEntries) {
+    struct Case {
+        const char *name;
+        const char *body;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"an entry that no instruction follows makes no row",
+         ".debug_line 2,1;\n.debug_line 3,1;\n\tgr1;\n.debug_line 4,1;\n",
+         "0 3 a.c\n1 3 a.c end\n"},
+        {"a row where the line goes back, and one without a line advance",
+         ".debug_line 5,1;\n\tgr1;\n.debug_line 4,1;\n\tgr2;\n.debug_line 4,1;\n\tgr3;\n",
+         "0 5 a.c\n1 4 a.c\n2 4 a.c\n3 4 a.c end\n"},
+        {"far lines and addresses, and a file change",
+         ".debug_line 100,1;\n\tgr1;\n\tgr2 = 7 set;\n.debug_line 1,2;\n\tgr3;\n",
+         "0 100 a.c\n4 1 b.h\n5 1 b.h end\n"},
+        {"an entry takes the instruction's address after its padding and delay slots",
+         "\tgr1;\n\tgoto gr1;\n.debug_line 2,1;\n\tgr2 = 7 set;\n", "4 2 a.c\n6 2 a.c end\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DebugObject o;
+        ASSERT_TRUE(o.assemble(std::string(".debug_source_directory 1,'/src';\n"
+                                           ".debug_source_file 1,1,'a.c',0,0;\n"
+                                           ".debug_source_file 2,1,'b.h',0,0;\n"
+                                           "begin \".text\"\n.debug_start_sequence;\n") +
+                               c.body +
+                               ".debug_end_sequence;\nend \".text\";\n"
+                               ".debug_root_die cu, 17, 3, string, 'a.c';\n"))
+            << o.errors;
+        EXPECT_EQ(o.rows(), c.rows);
+    }
+}
+
+// -ga: a line table of the assembler source itself, after kvcpp's #line directives, with a
+// sequence and an address range per code section.
+TEST(KvasmDwarf, SourceLineTable) {
+    DebugObject o;
+    ASSERT_TRUE(o.assemble("#line 10 \"/src/start.asm\"\nbegin \".text\"\n<a>\n\tgr0 = 5 set;\n\n"
+                           "\tgr1 = gr0; gr2 = gr0;\n#line 3 \"/src/inc.h\"\n\tgr2 = gr1;\n"
+                           "end \".text\";\nbegin \".init\"\n\tnul;\nend \".init\";\n",
+                           {"-ga"}))
+        << o.errors;
+    EXPECT_STREQ(o.unit()->top_die()->name(), "/src/start.asm");
+    EXPECT_EQ(
+        o.rows(),
+        "0 12 start.asm\n2 14 start.asm\n4 3 inc.h\n5 3 inc.h end\n0 6 inc.h\n1 6 inc.h end\n");
+    Dwarf_Arange_Tab *ranges = o.debug->get_arangeinfo();
+    EXPECT_EQ(ranges->getnext(nullptr)->length, 5u);
+    EXPECT_EQ(ranges->getnext(ranges->getnext(nullptr))->length, 1u);
+    // Without -ga, and without directives, an object has no debug sections.
+    DebugObject plain;
+    ASSERT_TRUE(plain.assemble("begin \".text\"\n\tgr0;\nend \".text\";\n")) << plain.errors;
+    EXPECT_EQ(plain.section(".debug_line"), nullptr);
+}
+
+// Errors of the directives: the line, the message, no object.
+TEST(KvasmDwarf, ErrorsInDirectives) {
+    struct Case {
+        const char *source;
+        const char *message;
+    };
+    const Case cases[] = {
+        {".debug_frame_fde 1, 0, 0, {};\n",
+         "t.asm:1: error: no call-frame entry 1 before this description\n"},
+        {".debug_frame_cie 'kr v1', 1, 1, 1, 16, {{99, 0, 0}};\n",
+         "t.asm:1: error: no call-frame instruction has the code 99\n"},
+        {"begin \".text\"\n<a>\n\tgr0;\n<b>\nend \".text\";\n"
+         ".debug_frame_cie 'kr v1', 1, 1, 1, 16, {};\n"
+         ".debug_frame_fde 1, a, b - a,\n  {{64, a - b, 0}};\n",
+         "t.asm:8: error: a location advance of -2 words\n"},
+        {".debug_frame_cie 'kr v1', 1, 1, 1, 16,\n {{12, 6, 0} {12, 6, 0}};\n",
+         "t.asm:2: error: '}' expected at '{'\n"},
+        {".debug_source_file 2,1,'a.c',0,0;\n",
+         "t.asm:1: error: source file 2 where 1 comes next\n"},
+        {".debug_die x, 17;\n",
+         "t.asm:1: error: '.debug_die' outside the tree of '.debug_root_die'\n"},
+        {".debug_root_die cu, 17;\n.debug_root_die cu2, 17;\n",
+         "t.asm:2: error: a second '.debug_root_die'\n"},
+        {".debug_root_die cu, 17;\n.debug_die_child t, 36;\n",
+         "t.asm:1: error: the children of this DIE are not closed with '.debug_die_endchild;'\n"},
+        {".debug_root_die cu, 17;\n.debug_die_endchild;\n",
+         "t.asm:2: error: '.debug_die_endchild' without open children\n"},
+        {".debug_root_die cu, 17,\n 73, ref, type_9;\n",
+         "t.asm:2: error: no DIE is labelled 'type_9'\n"},
+        {".debug_root_die cu, 17,\n 2, locdesc, {3, nowhere, 0};\n",
+         "t.asm:2: error: undefined symbol 'nowhere'\n"},
+        {".debug_root_die cu, 17,\n 2, locdesc, {7, 0, 0};\n",
+         "t.asm:2: error: no location operation has the code 7\n"},
+        {".debug_root_die cu, 17, 3, text, 'a';\n", "t.asm:1: error: unknown form 'text'\n"},
+        {".debug_root_die cu, 17, 3, string, 'a;\n",
+         "t.asm:1: error: string without its closing quote\n"},
+        {".debug_pubname 'x', nothing;\n.debug_root_die cu, 17;\n",
+         "t.asm:1: error: no DIE is labelled 'nothing'\n"},
+        {".debug_arange 0, 4;\n",
+         "t.asm:1: error: the debug information has no '.debug_root_die'\n"},
+        {"begin \".text\"\n.debug_line 3,1;\nend \".text\";\n",
+         "t.asm:2: error: '.debug_line' outside a sequence of this section\n"},
+        {".debug_root_die cu, 17;\nbegin \".text\"\n.debug_start_sequence;\n.debug_line 3,1;\n"
+         "\tgr1;\n.debug_end_sequence;\nend \".text\";\n",
+         "t.asm:4: error: line entry for file 1, which no '.debug_source_file' declares\n"},
+        {"begin \".text\"\n.debug_start_sequence;\nend \".text\";\n",
+         "t.asm:3: error: a sequence of line entries is not ended\n"},
+        {".debug_start_sequence;\n",
+         "t.asm:1: error: '.debug_start_sequence' belongs to a code section\n"},
+        {"DWARF_V2_CONST;\n", "t.asm:1: error: the call reads 'DWARF_V2_CONST();'\n"},
+        {".debug_sourcefile 1;\n", "t.asm:1: error: unknown directive '.debug_sourcefile'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        DebugObject o;
+        EXPECT_FALSE(o.assemble(c.source));
+        for (size_t at; (at = o.errors.find(o.dir.path() + "/")) != std::string::npos;)
+            o.errors.erase(at, o.dir.path().size() + 1);
+        EXPECT_EQ(o.errors, c.message);
+        EXPECT_EQ(o.dir.entries(), std::vector<std::string>{"t.asm"});
+    }
 }
 
 } // namespace
