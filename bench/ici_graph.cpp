@@ -111,8 +111,7 @@ unsigned long long graphAnchor(unsigned blocks, unsigned operations) {
         out << "\n------------------\nBlock:  \"" << copy[b].label << "\", buildIndex: " << b + 1
             << ", preNum: 0, postNum: 0, descendants: 0, visited: 0\n";
         for (unsigned s : copy[b].succ)
-            out << "from \"" << copy[b].label << "\" to \"" << copy[s].label
-                << "\", normal edge\n";
+            out << "from \"" << copy[b].label << "\" to \"" << copy[s].label << "\", normal edge\n";
         for (const Op &op : copy[b].ops)
             out << "*s" << op.source << "  t1 m0\tADD\t r" << op.a << " r" << op.b << " ==>  r"
                 << op.dst << " {} {}\n";
@@ -126,8 +125,8 @@ unsigned long long externsKit(unsigned n) {
     ICI::CompilationUnit &unit = *ICI::CompilationUnit::CreateCU(chunks);
     for (unsigned round = 0; round < 2; ++round)
         for (unsigned i = 0; i < n; ++i)
-            unit.addExternRefs(ICI::ExternalReference("_extern_" + std::to_string(i), round == 0,
-                                                      0));
+            unit.addExternRefs(
+                ICI::ExternalReference("_extern_" + std::to_string(i), round == 0, 0));
     std::ofstream out("externs.txt");
     unit.dumpAll(out);
     return (unsigned long long)out.tellp();
