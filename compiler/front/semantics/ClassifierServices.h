@@ -8,6 +8,10 @@
 
 #include "compiler/tree/TreeForward.h"
 
+namespace QOR::IRI {
+template <class T> class TTTVector;
+}
+
 #include <cstdint>
 
 namespace QOR::FEC {
@@ -27,8 +31,11 @@ int QualifiedItem(int mode, int afterClass, bool flag, IRI::SmallObject *scope,
 int StandaloneId(int mode, int afterClass, Lexem *lexem);
 // Reads the cv-qualifiers after a parameter list and returns their code.
 uint64_t CVQualCode(IRI::Node *node);
-void AddQualification(IRI::SmallObject *scope, IRI::TypeElem *type);
-int CheckTemplateName(IRI::SmallObject *cls, IRI::Node *args, int typeSpec, bool flag);
+// Appends a qualifier to the current record, with the entity it was found through.
+void AddQualification(IRI::SmallObject *qualifier, IRI::SmallObject *declared);
+// Tests a template name followed by "<": the template-id token 333, or 0.
+int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads,
+                      int typeSpec, bool takeIncomplete);
 bool getFromTypename();
 void setFromTypename(bool on);
 void ProcessNamespaceAlias(IRI::XSYM *name);

@@ -99,7 +99,11 @@ public:
     ~ContextSentinel();
 
 private:
-    void *saved[4];
+    IRI::SmallObject *savedContext_;
+    IRI::SmallObject *savedBlockContext_;
+    int32_t savedPassNo_;
+    int savedDspMode_;
+    bool savedMemInitProcessing_;
 };
 void addToTemplateAccessList(IRI::SmallObject *member, IRI::SmallObject *context,
                              IRI::SmallObject *object, IRI::Node *node, IRI::Node *templ);

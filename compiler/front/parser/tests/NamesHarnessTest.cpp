@@ -1,0 +1,523 @@
+// The classification of names over the real token layer and the real scopes: names are declared
+// through the scope services, small sources go through the scanner, the preprocessor and the
+// token layer, and every token is printed with its semantic value. Then the diagnostics of the
+// name services as one table, fatal 332 at each fixed stack's bound, and the names an
+// inline-assembly statement records.
+
+#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/app/kernel/FrontEndDiags.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Lexan.h"
+#include "compiler/front/lexer/LexanPre.h"
+#include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/lexer/ScannerState.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/preprocessor/CPP-input.h"
+#include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/Names.h"
+#include "compiler/front/semantics/Namespace.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/RunTime.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/tree/AsmNames.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace QOR::FEC::testing {
+namespace {
+
+using namespace IRI;
+
+class Host : public FakeFrontEnd {
+public:
+    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
+    FTB::SourcePos nodePosition(const IRI::Node *node) const override { return node->pos; }
+    FTB::SourcePos scannerPosition() const override { return currPos(); }
+};
+
+class QuietFrontEnd : public FrontEndServices {
+public:
+    void handleOpenModule(const char *, int32_t) override {}
+    void handleCloseModule() override {
+        fileStack->decludeFile();
+        if (fileStack->size() < 0) {
+            delete fileStack;
+            fileStack = nullptr;
+        }
+    }
+};
+
+class NamesHarness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = std::make_unique<TTT>();
+        tree->set_ttt();
+        setOptions(&options);
+        InitTypes();
+        InitErrors();
+        diagnosticFormats().set_encoding("en_US.850");
+        setDiagnosticsHost(&host);
+        setScannerServices(nullptr);
+        setSourceLocale();
+        InitNames();
+        InitLookUp();
+        InitRunTime();
+        initMulticore();
+        StartTables();
+        InitContext();
+        InitExtendedLexan();
+        UnlexanedLexem = nullptr;
+        TurnedBackLexem = nullptr;
+        char name[] = "/tmp/kvnamesXXXXXX";
+        ::close(mkstemp(name));
+        path = name;
+    }
+    void TearDown() override {
+        setPreprocessorFeed(nullptr);
+        prepro = nullptr;
+        pp.reset();
+        if (su != nullptr)
+            std::destroy_at(su);
+        su = nullptr;
+        UnlexanedLexem = nullptr;
+        TurnedBackLexem = nullptr;
+        delete fileStack;
+        fileStack = nullptr;
+        std::remove(path.c_str());
+        InitContext();
+        setDiagnosticsHost(nullptr);
+        for (auto [number, on] : savedFeatures)
+            setFeature(number, on);
+        Options defaults;
+        setOptions(&defaults);
+        size_t_type = nullptr;
+        tree.reset();
+    }
+
+    void feature(int32_t number, bool on) {
+        savedFeatures.try_emplace(number, getFeature(number));
+        setFeature(number, on);
+    }
+    // The C dialects: no "::", and C's tag rule.
+    void dialectC() {
+        feature(19, true);
+        feature(16, true);
+    }
+
+    void source(const std::string &text) {
+        setPreprocessorFeed(nullptr);
+        prepro = nullptr;
+        pp.reset();
+        if (su != nullptr)
+            std::destroy_at(su);
+        UnlexanedLexem = nullptr;
+        TurnedBackLexem = nullptr;
+        InitWords();
+        std::ofstream(path, std::ios::binary) << text;
+        delete fileStack;
+        fileStack = new FrontEndFileStack(path, *tree->getFileNames(), "", "");
+        scan::resetScanner();
+        readLine(false);
+        pp = std::make_unique<Preprocessor>();
+        prepro = pp.get();
+        setPreprocessorFeed([] { return prepro->preprocess(); });
+        StartExtLexan();
+    }
+
+    // ---- Declarations through the scope services ----
+
+    static XSYM *id(const char *text) { return find_in_hash(text, true); }
+    static SmallObject *declare(ObModeE kind, const char *name, BlockTables *block = nullptr) {
+        return AddId(id(name), kind, block != nullptr ? block : CurrLevel);
+    }
+    static SmallObject *makeClass(const char *name, BlockTables *block = nullptr) {
+        SmallObject *cls = declare(ObClass, name, block);
+        setClassLocals(cls, CreateBlockTables(cls, false));
+        setClassMode(cls, CM_STRUCT);
+        setClassType(cls, createClassType(cls));
+        return cls;
+    }
+    static void addBase(SmallObject *derived, SmallObject *base) {
+        DuplicateObjectToBlock(getClassLocals(derived), base);
+        incClassNumBase(derived);
+        add_base_derived(base, derived);
+        if (BDHashElem *e = find_base_derived(base, derived))
+            e->unambiguity[0] = 1;
+    }
+    static SmallObject *member(SmallObject *cls, const char *name) {
+        SmallObject *m = declare(ObVarMemb, name, getClassLocals(cls));
+        setVarMembOwner(m, cls);
+        setVarMembType(m, getFundamentalType(TP_INT));
+        setAccess(m, AC_PUBLIC);
+        return m;
+    }
+    static SmallObject *variable(const char *name, BlockTables *block = nullptr) {
+        SmallObject *v = declare(ObVar, name, block);
+        setVarStorage(v, ST_EXTERN);
+        setVarType(v, getFundamentalType(TP_INT));
+        return v;
+    }
+    static SmallObject *typedefName(const char *name, TypeElem *type,
+                                    BlockTables *block = nullptr) {
+        SmallObject *t = declare(ObTypedef, name, block);
+        setTypedefType(t, type);
+        return t;
+    }
+
+    // ---- The tokens and their values ----
+
+    static std::string named(void *object) {
+        return object != nullptr ? objectName(static_cast<SmallObject *>(object)) : "-";
+    }
+    static std::string node(IRI::Node *n) {
+        if (n == nullptr)
+            return "";
+        switch (Type(n)) {
+        case N_DATA_REF:
+            return "=ref " + named(Semantic(n));
+        case N_MEMBER:
+            return "=member";
+        case N_QUAL_NAME:
+            return "=qual " + named(Semantic(Down(Right(Right(n))))) +
+                   "::" + named(Semantic(Down(Right(Right(Right(n))))));
+        default:
+            return std::string("=") + NodeName(n);
+        }
+    }
+    static std::string record(QualIdent *r) {
+        std::string text;
+        for (int i = 0; i < r->count; ++i)
+            text += (r->qualifiers[i] == DisplayScope(0) ? "" : named(r->qualifiers[i])) + "::";
+        return text + (r->name != nullptr ? r->name->text : "?") + node(r->node);
+    }
+    static std::string shownToken(int token) {
+        const std::string name = lexemName(token);
+        switch (token) {
+        case TOK_IDENTIFIER:
+        case TOK_CONSTRUCTOR:
+        case TOK_ACCESSMODIFIER:
+            return name + ":" + record(yylval.name.qualified);
+        case TOK_DESTRUCTOR: {
+            char cv[24];
+            std::snprintf(cv, sizeof cv, "%llx", static_cast<unsigned long long>(yylval.name.cv));
+            return name + ":" + record(yylval.name.qualified) + "/" + cv;
+        }
+        case TOK_GLOBTYPEDEFNAME:
+        case TOK_QUALCLASSSPEC:
+        case TOK_QUALTYPESPEC:
+        case TOK_QUALENUMSPEC:
+        case TOK_THISCLASSSPEC: {
+            const Specs &s = yylval.specifier.specs;
+            return name + ":" + named(s.typeObject) +
+                   (s.qualifier != nullptr ? "@" + named(s.qualifier) : "");
+        }
+        case TOK_LABEL:
+            return name + yylval.name.ident->text;
+        case TOK_PTROP:
+            return name + ":" +
+                   (yylval.pointerOperator.cls != nullptr
+                        ? VerbalizeType(yylval.pointerOperator.cls, false, false, false)
+                        : "-");
+        case TOK_MEMBERNAME:
+        case TOK_DIRECTBASECLASS:
+            return name + ":" + named(yylval.object.object);
+        default:
+            return name;
+        }
+    }
+    // The next count tokens, or all up to the end of input.
+    std::string tokens(int count = 1000) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const int token = yylex();
+            if (token == -1)
+                break;
+            text += (text.empty() ? "" : " ") + shownToken(token);
+        }
+        return text;
+    }
+    std::string shown() { return host.take(); }
+
+    std::unique_ptr<TTT> tree;
+    QuietFrontEnd frontEnd;
+    Host host;
+    Options options;
+    std::unique_ptr<Preprocessor> pp;
+    std::map<int32_t, bool> savedFeatures;
+    std::string path;
+};
+
+TEST_F(NamesHarness, TypedefNamesAndTagsInC) {
+    dialectC();
+    typedefName("T", getFundamentalType(TP_INT));
+    SmallObject *tag = makeClass("s");
+    // In C a tag is found only after its class key: the plain name is an ordinary identifier.
+    variable("s");
+    source("T x; struct s y; struct n *v; s;");
+    EXPECT_EQ(tokens(), "QualTypeSpec:T Identifier:x ; ClassSpec QualClassSpec:s Identifier:y ; "
+                        "ClassSpec Identifier:n * Identifier:v ; Identifier:s=ref s ;");
+    EXPECT_EQ(getClassLocals(tag) != nullptr, true);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(NamesHarness, TypedefNamesAndTagsInCpp) {
+    typedefName("T", getFundamentalType(TP_INT));
+    makeClass("S");
+    SmallObject *e = declare(ObEnum, "E");
+    (void)e;
+    source("T x; S y; struct S z; enum E w; ::T u;");
+    EXPECT_EQ(tokens(),
+              "QualTypeSpec:T Identifier:x ; QualClassSpec:S Identifier:y ; "
+              "ClassSpec QualClassSpec:S Identifier:z ; enum QualEnumSpec:E Identifier:w ; "
+              "GlobTypedefName:T@ Identifier:u ;");
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(NamesHarness, LabelsAndEnumerators) {
+    declare(ObEnumConst, "Red");
+    source("again: Red;");
+    EXPECT_EQ(tokens(), "<Label>:again Identifier:Red=ref Red ;");
+}
+
+TEST_F(NamesHarness, NamesThroughNamespacesAliasesAndUsingDirectives) {
+    source("namespace N { inline namespace V { inline namespace W { } } }"
+           " namespace A = N; namespace M { } using namespace M;"
+           " N::x N::y A::x N::V::y ::N::x z y");
+    EXPECT_EQ(tokens(3), "namespace Id { namespace Id { namespace Id {");
+    // The names below are read in an expression.
+    variable("y");
+    FinishNamespace();
+    FinishNamespace();
+    variable("x");
+    FinishNamespace();
+    EXPECT_EQ(tokens(3), "} } }");
+    EXPECT_EQ(tokens(1), "namespace Id =");
+    EXPECT_EQ(tokens(1), "namespace Id {");
+    variable("z");
+    FinishNamespace();
+    EXPECT_EQ(tokens(2), "} using namespace");
+    ProcessUsingNamespace(nullptr);
+    EXPECT_EQ(tokens(1), ";");
+    SetState(stateExpr);
+    EXPECT_EQ(tokens(), "Identifier:N::x=ref x Identifier:N::y=ref y Identifier:A::x=ref x "
+                        "Identifier:N::V::y=ref y Identifier:N::x=ref x Identifier:z=ref z "
+                        "Identifier:y");
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(NamesHarness, ReopenedAndUnnamedNamespacesAreOneObject) {
+    source("namespace A { } namespace A { } namespace { } namespace { } u");
+    tokens(1);
+    SmallObject *first = DisplayTop();
+    FinishNamespace();
+    tokens(2);
+    EXPECT_EQ(DisplayTop(), first);
+    FinishNamespace();
+    tokens(2);
+    SmallObject *unnamed = DisplayTop();
+    variable("u");
+    FinishNamespace();
+    tokens(2);
+    EXPECT_EQ(DisplayTop(), unnamed);
+    EXPECT_EQ(getObXIdent(unnamed), NameUnique);
+    FinishNamespace();
+    EXPECT_EQ(tokens(), "} Identifier:u=ref u");
+    EXPECT_EQ(GiveNamespaceNum(CurrentScope()), 1);
+}
+
+TEST_F(NamesHarness, ClassMembersThroughBases) {
+    SmallObject *base = makeClass("Base");
+    member(base, "m");
+    SmallObject *f = declare(ObFunMemb, "f", getClassLocals(base));
+    setMembOwner(f, base);
+    SmallObject *derived = makeClass("Derived");
+    addBase(derived, base);
+    source("Derived::m Derived::f Base::Base");
+    SetState(stateExpr);
+    EXPECT_EQ(tokens(2),
+              "Identifier:Derived::m=qual Derived::m Identifier:Derived::f=qual Derived::f");
+    SetState(stateDecl);
+    EXPECT_EQ(tokens(), "Constructor:Base::Base");
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(NamesHarness, DestructorOperatorAndMemberPointerNames) {
+    makeClass("S");
+    source("S::~S() S::~S(void) const S::* S::operator");
+    EXPECT_EQ(tokens(2), "Destructor:S::S/0 Destructor:S::S/2000000");
+    EXPECT_EQ(tokens(1), "PtrOp:class S");
+    EXPECT_THROW(tokens(1), SubsystemUnavailable);
+}
+
+// The diagnostics of the name services, each with its text.
+TEST_F(NamesHarness, ErrorRows) {
+    struct Row {
+        const char *source;
+        const char *message;
+    };
+    const auto undefinedAfter = [this](const char *text) {
+        source(text);
+        EXPECT_EQ(yylex(), TOK_IDENTIFIER);
+        EXPECT_THROW(undefinedName(yylval.name.qualified), SubsystemUnavailable);
+    };
+    makeClass("S");
+    source("namespace N { }");
+    tokens(1);
+    FinishNamespace();
+
+    undefinedAfter("nope");
+    EXPECT_NE(shown().find("error 0019: Identifier 'nope' is undefined"), std::string::npos);
+    undefinedAfter("::nope");
+    EXPECT_NE(shown().find("error 0156: Unknown identifier 'nope' in global scope"),
+              std::string::npos);
+
+    source("S::nope");
+    tokens(1);
+    EXPECT_NE(shown().find("error 0197: 'nope' is not a member of 'S'"), std::string::npos);
+
+    // The rest of the directive is skipped up to the next ";".
+    source("N::; int after;");
+    ProcessUsingNamespace(nullptr);
+    EXPECT_NE(shown().find("error 0039: Syntax error in or after qualification"),
+              std::string::npos);
+
+    for (const char *text : {"Nope;", "::Nope;"}) {
+        source(text);
+        ProcessUsingNamespace(nullptr);
+        EXPECT_NE(shown().find("error 0244: Undefined namespace 'Nope'"), std::string::npos)
+            << text;
+    }
+
+    source("N::*");
+    EXPECT_EQ(tokens(1), "PtrOp:-");
+    EXPECT_NE(shown().find("error 0729: Nested name specifier in a pointer to member declarator "
+                           "doesn't name a class"),
+              std::string::npos);
+
+    variable("A");
+    source("namespace A {");
+    tokens(1);
+    FinishNamespace();
+    EXPECT_NE(shown().find("error 0219: Cannot use the previously defined name 'A' as a "
+                           "namespace name"),
+              std::string::npos);
+
+    // Inside a function body: no namespace definition, no qualified declarator.
+    SmallObject *fn = declare(ObFun, "fn");
+    InitFunction(fn, 0, nullptr);
+    AddScope(fn);
+    source("namespace Inner {");
+    tokens(1);
+    FinishNamespace();
+    EXPECT_NE(shown().find("error 0218: Namespace definition must appear in the global scope or "
+                           "in a namespace scope"),
+              std::string::npos);
+    UnqualifiedName(id("q"), false, nullptr, nullptr);
+    AddQualification(DisplayScope(0), nullptr);
+    MakeContext(QualStruct(), nullptr);
+    const std::string context = shown();
+    EXPECT_NE(context.find("error 0102: Qualified name is not allowed"), std::string::npos);
+    EXPECT_EQ(context.find("0102", context.find("0102") + 1), std::string::npos);
+    RemoveScope(false);
+
+    // A constructor's member-initialiser list naming neither a base nor a member: once.
+    SmallObject *c = makeClass("C");
+    AddScope(c);
+    source("zz");
+    SetState(stateCtorInit);
+    EXPECT_EQ(tokens(1), "MemberName:-");
+    const std::string init = shown();
+    EXPECT_NE(
+        init.find("error 0673: Entity 'zz' in ctor-initializer for 'class C' is neither a direct "
+                  "base class nor a class member"),
+        std::string::npos);
+    EXPECT_EQ(init.find("0673", init.find("0673") + 1), std::string::npos);
+    RemoveScope(false);
+}
+
+TEST_F(NamesHarness, EveryFixedStackEndsAtItsBoundWithFatal332) {
+    source("x");
+    const auto fatal = [this](const std::function<void()> &push) {
+        InitContext();
+        EXPECT_THROW(push(), FakeFatal);
+        EXPECT_NE(shown().find("0332"), std::string::npos);
+    };
+    fatal([] {
+        for (int i = 0; i < kQualLevels; ++i)
+            incQualParsingLevel();
+    });
+    fatal([this] {
+        UnqualifiedName(id("x"), false, nullptr, nullptr);
+        for (int i = 0; i <= kQualifierSlots; ++i)
+            AddQualification(DisplayScope(0), nullptr);
+    });
+    fatal([] {
+        for (int i = 0; i < kLambdaLevels; ++i)
+            newLambdaLevel(nullptr);
+        EXPECT_EQ(currentLambdaLevel(), kLambdaLevels - 1);
+        newLambdaLevel(nullptr);
+    });
+    fatal([] {
+        // A trial restored inside a deep template header: the balances go on from its depth.
+        const int32_t saved = WeAreInTemplateHeader;
+        WeAreInTemplateHeader = kTemplateBalances - 1;
+        ContextState state{};
+        state.update();
+        state.restore();
+        IncTemplateHeaderLevel();
+        WeAreInTemplateHeader = saved;
+        IncTemplateHeaderLevel();
+    });
+    WeAreInTemplateHeader = 0;
+}
+
+TEST_F(NamesHarness, AsmNamesAreRecordedOnceInCreationOrder) {
+    SmallObject *b = variable("b");
+    SmallObject *a = variable("a");
+    IRI::Node *asmNode = CreateNode(N_ASM);
+    Semantic(asmNode) = PutIdent("mov a, b\n add a, c");
+    FindAsmNames(asmNode);
+    auto *names = static_cast<AsmNames *>(Semantic(asmNode));
+    ASSERT_EQ(names->count, 2u);
+    EXPECT_EQ(names->objects()[0], b);
+    EXPECT_EQ(names->objects()[1], a);
+    EXPECT_STREQ(names->text, "mov a, b\n add a, c");
+}
+
+TEST_F(NamesHarness, CvQualifiersAfterAParameterList) {
+    source("const volatile const x");
+    EXPECT_EQ(CVQualCode(nullptr), 0x6000000u);
+    EXPECT_EQ(lexemText(Step()), std::string("const"));
+    EXPECT_EQ(CVQualToFunQual(4 | 8), 0x6000000u);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
