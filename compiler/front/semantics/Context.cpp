@@ -451,7 +451,8 @@ bool checkQualification(IRI::SmallObject *qualifier, IRI::XSYM *name, IRI::Small
 }
 
 IRI::SmallObject *MakeContext(QualIdent *record, IRI::SmallObject **last) {
-    const bool inFunction = isFunctionScope(DisplayTop());
+    // The file scope is a block too, but no function's.
+    const bool inFunction = CurrentLevel() > 0 && isFunctionScope(DisplayTop());
     IRI::SmallObject *qualifier = record != nullptr ? record->lastQualifier() : nullptr;
     if (last != nullptr)
         *last = qualifier;
@@ -492,8 +493,7 @@ IRI::SmallObject *MakeContext(QualIdent *record, IRI::SmallObject **last) {
             chain.push_back(scope);
             scope = IRI::getMembOwner(scope);
         }
-        const bool reachesTop = scope == top || (scope == DisplayScope(0) && top == scope) ||
-                                (scope != nullptr && CurrentLevel() == 0);
+        const bool reachesTop = scope == top;
         if (!reachesTop && CurrentLevel() != 0 && wasFriend() == 0 &&
             !getFeature(featureQuietOwnMembers)) {
             MakeError(errorDefinedInOtherContext, nullptr,

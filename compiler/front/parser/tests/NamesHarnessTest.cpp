@@ -499,6 +499,94 @@ TEST_F(NamesHarness, EveryFixedStackEndsAtItsBoundWithFatal332) {
     WeAreInTemplateHeader = 0;
 }
 
+TEST_F(NamesHarness, SavedRecordsSwapsAndLevels) {
+    source("x");
+    UnqualifiedName(id("a"), false, nullptr, nullptr);
+    SaveQualification();
+    UnqualifiedName(nullptr, false, nullptr, nullptr);
+    AddQualifiedName(NameFinal);
+    RestoreQualification();
+    EXPECT_EQ(QualStruct()->name, id("a"));
+    EXPECT_EQ(QualStruct()->specialName, NameFinal);
+    // Two swaps in a row leave the record and its save area as they were, at every level.
+    for (int level = 0; level < 3; ++level) {
+        UnqualifiedName(id("r"), false, nullptr, nullptr);
+        getSavedQualStruct()->name = id("s");
+        SwapQualification();
+        EXPECT_EQ(QualStruct()->name, id("s"));
+        SwapQualification();
+        EXPECT_EQ(QualStruct()->name, id("r"));
+        EXPECT_EQ(getSavedQualStruct()->name, id("s"));
+        incQualParsingLevel();
+    }
+    // After "using", only the outermost record reads as the using-declaration's name.
+    AfterUsing = true;
+    EXPECT_FALSE(InUsing());
+    for (int level = 0; level < 3; ++level)
+        decQualParsingLevel();
+    EXPECT_TRUE(InUsing());
+    AfterUsing = false;
+    // A level keeps the type-specifier flag of its enclosing construct.
+    SetTypeSpec(1, false);
+    incQualParsingLevel();
+    EXPECT_EQ(GetTypeSpec(), 0);
+    decQualParsingLevel();
+    EXPECT_EQ(GetTypeSpec(), 1);
+}
+
+TEST_F(NamesHarness, TrialSnapshotsAndDeclarationPositions) {
+    source("x");
+    ContextState state{};
+    state.update();
+    incQualParsingLevel();
+    newLambdaLevel(nullptr);
+    setFromTypename(true);
+    state.restore();
+    EXPECT_EQ(qualLevel(), 0);
+    EXPECT_EQ(currentLambdaLevel(), -1);
+    EXPECT_FALSE(getFromTypename());
+
+    // A position locked before "{" comes back locked at the matching "}".
+    Lexem first = *Step();
+    first.pos.line = 4;
+    first.pos.col = 2;
+    SetDeclarationCoordinates(&first);
+    IncDeclCoordLevel();
+    Lexem inner = first;
+    inner.pos.line = 9;
+    SetDeclarationCoordinates(&inner);
+    UnlockDeclCoord();
+    DecDeclCoordLevel();
+    EXPECT_EQ(currentDeclCoord.line, 4);
+    EXPECT_TRUE(currentDeclCoord.locked);
+    // A "}" with nothing saved leaves the position as it is.
+    DecDeclCoordLevel();
+    EXPECT_EQ(currentDeclCoord.line, 4);
+}
+
+TEST_F(NamesHarness, QualifiedDeclaratorsEnterTheirScopes) {
+    source("namespace N { }");
+    tokens(1);
+    SmallObject *ns = DisplayTop();
+    SmallObject *x = variable("x");
+    setVarOwner(x, ns);
+    FinishNamespace();
+    UnqualifiedName(id("x"), false, nullptr, nullptr);
+    AddQualification(ns, ns);
+    SmallObject *last = nullptr;
+    EXPECT_EQ(MakeContext(QualStruct(), &last), x);
+    EXPECT_EQ(last, ns);
+    EXPECT_EQ(DisplayTop(), ns);
+    EXPECT_EQ(GiveDepth(), 1);
+    RemoveScope(false);
+    // An unqualified declarator enters nothing.
+    UnqualifiedName(id("y"), false, nullptr, nullptr);
+    EXPECT_NE(MakeContext(QualStruct(), nullptr), nullptr);
+    EXPECT_EQ(GiveDepth(), 0);
+    EXPECT_EQ(CurrentLevel(), 0);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(NamesHarness, AsmNamesAreRecordedOnceInCreationOrder) {
     SmallObject *b = variable("b");
     SmallObject *a = variable("a");
