@@ -934,7 +934,8 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
     SmallObject *found = nullptr;
     SmallObject *owner = nullptr;
     if (kind == 2) {
-        found = FindInOrdinalBlockAver(DisplayScope(0), name, lookupKind, &set, &r.lookupCode);
+        // Quietly: the parser reports the name through undefinedName.
+        found = FindInOrdinalBlockPrev(DisplayScope(0), name, lookupKind, &set, &r.lookupCode);
         if (found == nullptr) {
             saveAmbigInfo(r.ambiguity);
             return TOK_IDENTIFIER;

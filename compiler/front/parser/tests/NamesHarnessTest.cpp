@@ -377,90 +377,97 @@ TEST_F(NamesHarness, DestructorOperatorAndMemberPointerNames) {
     EXPECT_THROW(tokens(1), SubsystemUnavailable);
 }
 
-// The diagnostics of the name services, each with its text.
+// The diagnostics of the name services, each with its text, each reported once.
 TEST_F(NamesHarness, ErrorRows) {
-    struct Row {
-        const char *source;
-        const char *message;
-    };
+    makeClass("S");
+    variable("A");
+    source("namespace N { }");
+    tokens(1);
+    FinishNamespace();
+    // A name that lookup did not find: the placeholder object is the declarations' to make.
     const auto undefinedAfter = [this](const char *text) {
         source(text);
         EXPECT_EQ(yylex(), TOK_IDENTIFIER);
         EXPECT_THROW(undefinedName(yylval.name.qualified), SubsystemUnavailable);
     };
-    makeClass("S");
-    source("namespace N { }");
-    tokens(1);
-    FinishNamespace();
-
-    undefinedAfter("nope");
-    EXPECT_NE(shown().find("error 0019: Identifier 'nope' is undefined"), std::string::npos);
-    undefinedAfter("::nope");
-    EXPECT_NE(shown().find("error 0156: Unknown identifier 'nope' in global scope"),
-              std::string::npos);
-
-    source("S::nope");
-    tokens(1);
-    EXPECT_NE(shown().find("error 0197: 'nope' is not a member of 'S'"), std::string::npos);
-
-    // The rest of the directive is skipped up to the next ";".
-    source("N::; int after;");
-    ProcessUsingNamespace(nullptr);
-    EXPECT_NE(shown().find("error 0039: Syntax error in or after qualification"),
-              std::string::npos);
-
-    for (const char *text : {"Nope;", "::Nope;"}) {
+    const auto usingDirective = [this](const char *text) {
         source(text);
         ProcessUsingNamespace(nullptr);
-        EXPECT_NE(shown().find("error 0244: Undefined namespace 'Nope'"), std::string::npos)
-            << text;
-    }
-
-    source("N::*");
-    EXPECT_EQ(tokens(1), "PtrOp:-");
-    EXPECT_NE(shown().find("error 0729: Nested name specifier in a pointer to member declarator "
-                           "doesn't name a class"),
-              std::string::npos);
-
-    variable("A");
-    source("namespace A {");
-    tokens(1);
-    FinishNamespace();
-    EXPECT_NE(shown().find("error 0219: Cannot use the previously defined name 'A' as a "
-                           "namespace name"),
-              std::string::npos);
-
-    // Inside a function body: no namespace definition, no qualified declarator.
+    };
+    // A function body or a constructor's member-initialiser list around the source.
+    const auto inScope = [this](SmallObject *scope, const std::function<void()> &run) {
+        AddScope(scope);
+        run();
+        RemoveScope(false);
+    };
     SmallObject *fn = declare(ObFun, "fn");
     InitFunction(fn, 0, nullptr);
-    AddScope(fn);
-    source("namespace Inner {");
-    tokens(1);
-    FinishNamespace();
-    EXPECT_NE(shown().find("error 0218: Namespace definition must appear in the global scope or "
-                           "in a namespace scope"),
-              std::string::npos);
-    UnqualifiedName(id("q"), false, nullptr, nullptr);
-    AddQualification(DisplayScope(0), nullptr);
-    MakeContext(QualStruct(), nullptr);
-    const std::string context = shown();
-    EXPECT_NE(context.find("error 0102: Qualified name is not allowed"), std::string::npos);
-    EXPECT_EQ(context.find("0102", context.find("0102") + 1), std::string::npos);
-    RemoveScope(false);
-
-    // A constructor's member-initialiser list naming neither a base nor a member: once.
-    SmallObject *c = makeClass("C");
-    AddScope(c);
-    source("zz");
-    SetState(stateCtorInit);
-    EXPECT_EQ(tokens(1), "MemberName:-");
-    const std::string init = shown();
-    EXPECT_NE(
-        init.find("error 0673: Entity 'zz' in ctor-initializer for 'class C' is neither a direct "
-                  "base class nor a class member"),
-        std::string::npos);
-    EXPECT_EQ(init.find("0673", init.find("0673") + 1), std::string::npos);
-    RemoveScope(false);
+    SmallObject *ctorClass = makeClass("C");
+    struct Row {
+        const char *message;
+        std::function<void()> run;
+    } rows[] = {
+        {"error 0019: Identifier 'nope' is undefined", [&] { undefinedAfter("nope"); }},
+        // The rest of the directive is skipped up to the next ";".
+        {"error 0039: Syntax error in or after qualification",
+         [&] { usingDirective("N::; int after;"); }},
+        {"error 0102: Qualified name is not allowed",
+         [&] {
+             inScope(fn, [&] {
+                 UnqualifiedName(id("q"), false, nullptr, nullptr);
+                 AddQualification(DisplayScope(0), nullptr);
+                 MakeContext(QualStruct(), nullptr);
+             });
+         }},
+        {"error 0156: Unknown identifier 'nope' in global scope",
+         [&] { undefinedAfter("::nope"); }},
+        {"error 0197: 'nope' is not a member of 'S'",
+         [&] {
+             source("S::nope");
+             tokens(1);
+         }},
+        {"error 0218: Namespace definition must appear in the global scope or in a namespace "
+         "scope",
+         [&] {
+             inScope(fn, [&] {
+                 source("namespace Inner {");
+                 tokens(1);
+                 FinishNamespace();
+             });
+         }},
+        {"error 0219: Cannot use the previously defined name 'A' as a namespace name",
+         [&] {
+             source("namespace A {");
+             tokens(1);
+             FinishNamespace();
+         }},
+        {"error 0244: Undefined namespace 'Nope'", [&] { usingDirective("Nope;"); }},
+        // The qualified form names the file scope's namespace and is reported alike.
+        {"error 0244: Undefined namespace 'Nope'", [&] { usingDirective("::Nope;"); }},
+        {"error 0673: Entity 'zz' in ctor-initializer for 'class C' is neither a direct base "
+         "class nor a class member",
+         [&] {
+             inScope(ctorClass, [&] {
+                 source("zz");
+                 SetState(stateCtorInit);
+                 EXPECT_EQ(tokens(1), "MemberName:-");
+             });
+         }},
+        {"error 0729: Nested name specifier in a pointer to member declarator doesn't name a "
+         "class",
+         [&] {
+             source("N::*");
+             EXPECT_EQ(tokens(1), "PtrOp:-");
+         }},
+    };
+    for (const Row &row : rows) {
+        row.run();
+        const std::string messages = shown();
+        const size_t at = messages.find(row.message);
+        EXPECT_NE(at, std::string::npos) << row.message << "\n" << messages;
+        EXPECT_EQ(messages.find(row.message, at + 1), std::string::npos) << row.message;
+        SetState(stateDecl);
+    }
 }
 
 TEST_F(NamesHarness, EveryFixedStackEndsAtItsBoundWithFatal332) {
