@@ -1,8 +1,7 @@
 // The services of the qualified-name reader, expressions, declarations, templates and literal
-// operators that the token classifier calls. Until those subsystems are built each fails as not
-// available in this build, except the least that lets C identifiers classify: an unqualified
-// name is read as a typedef name (a type-name token), a tag after a class key or enum (its own
-// token) or a plain identifier, and the coordinates of declarations and names are not kept.
+// operators that the token classifier calls. The names are classified by Names.cpp, the records
+// and coordinates kept by Context.cpp, namespaces entered by Namespace.cpp; the services of the
+// subsystems not built yet fail as not available in this build.
 
 #pragma once
 

@@ -9,7 +9,6 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/LexemCodes.h"
@@ -18,6 +17,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/tests/TokenFeedFixture.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/front/semantics/Context.h"
@@ -29,6 +29,7 @@
 #include "compiler/front/semantics/RunTime.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/tests/ScopeBuilders.h"
 #include "compiler/tree/AsmNames.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -56,37 +57,11 @@ namespace {
 
 using namespace IRI;
 
-class Host : public FakeFrontEnd {
-public:
-    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
-    FTB::SourcePos nodePosition(const IRI::Node *node) const override { return node->pos; }
-    FTB::SourcePos scannerPosition() const override { return currPos(); }
-};
-
-class QuietFrontEnd : public FrontEndServices {
-public:
-    void handleOpenModule(const char *, int32_t) override {}
-    void handleCloseModule() override {
-        fileStack->decludeFile();
-        if (fileStack->size() < 0) {
-            delete fileStack;
-            fileStack = nullptr;
-        }
-    }
-};
-
-class NamesHarness : public ::testing::Test {
+class NamesHarness : public TokenFeedTest, public ScopeBuilders {
 protected:
     void SetUp() override {
-        tree = std::make_unique<TTT>();
-        tree->set_ttt();
-        setOptions(&options);
+        TokenFeedTest::SetUp();
         InitTypes();
-        InitErrors();
-        diagnosticFormats().set_encoding("en_US.850");
-        setDiagnosticsHost(&host);
-        setScannerServices(nullptr);
-        setSourceLocale();
         InitNames();
         InitLookUp();
         InitRunTime();
@@ -94,100 +69,30 @@ protected:
         StartTables();
         InitContext();
         InitExtendedLexan();
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        char name[] = "/tmp/kvnamesXXXXXX";
-        ::close(mkstemp(name));
-        path = name;
     }
     void TearDown() override {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        pp.reset();
-        if (su != nullptr)
-            std::destroy_at(su);
-        su = nullptr;
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        delete fileStack;
-        fileStack = nullptr;
-        std::remove(path.c_str());
         InitContext();
-        setDiagnosticsHost(nullptr);
-        for (auto [number, on] : savedFeatures)
-            setFeature(number, on);
-        Options defaults;
-        setOptions(&defaults);
         size_t_type = nullptr;
-        tree.reset();
+        TokenFeedTest::TearDown();
     }
 
-    void feature(int32_t number, bool on) {
-        savedFeatures.try_emplace(number, getFeature(number));
-        setFeature(number, on);
-    }
     // The C dialects: no "::", and C's tag rule.
     void dialectC() {
         feature(19, true);
         feature(16, true);
     }
 
-    void source(const std::string &text) {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        pp.reset();
-        if (su != nullptr)
-            std::destroy_at(su);
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        InitWords();
-        std::ofstream(path, std::ios::binary) << text;
-        delete fileStack;
-        fileStack = new FrontEndFileStack(path, *tree->getFileNames(), "", "");
-        scan::resetScanner();
-        readLine(false);
-        pp = std::make_unique<Preprocessor>();
-        prepro = pp.get();
-        setPreprocessorFeed([] { return prepro->preprocess(); });
-        StartExtLexan();
-    }
-
-    // ---- Declarations through the scope services ----
-
-    static XSYM *id(const char *text) { return find_in_hash(text, true); }
-    static SmallObject *declare(ObModeE kind, const char *name, BlockTables *block = nullptr) {
-        return AddId(id(name), kind, block != nullptr ? block : CurrLevel);
-    }
-    static SmallObject *makeClass(const char *name, BlockTables *block = nullptr) {
-        SmallObject *cls = declare(ObClass, name, block);
-        setClassLocals(cls, CreateBlockTables(cls, false));
-        setClassMode(cls, CM_STRUCT);
-        setClassType(cls, createClassType(cls));
-        return cls;
-    }
-    static void addBase(SmallObject *derived, SmallObject *base) {
-        DuplicateObjectToBlock(getClassLocals(derived), base);
-        incClassNumBase(derived);
-        add_base_derived(base, derived);
-        if (BDHashElem *e = find_base_derived(base, derived))
-            e->unambiguity[0] = 1;
-    }
-    static SmallObject *member(SmallObject *cls, const char *name) {
-        SmallObject *m = declare(ObVarMemb, name, getClassLocals(cls));
-        setVarMembOwner(m, cls);
-        setVarMembType(m, getFundamentalType(TP_INT));
+    // A public data member; an external variable of type int; a typedef.
+    static SmallObject *publicMember(SmallObject *cls, const char *name) {
+        SmallObject *m = member(cls, name);
         setAccess(m, AC_PUBLIC);
         return m;
     }
     static SmallObject *variable(const char *name, BlockTables *block = nullptr) {
-        SmallObject *v = declare(ObVar, name, block);
-        setVarStorage(v, ST_EXTERN);
-        setVarType(v, getFundamentalType(TP_INT));
-        return v;
+        return ScopeBuilders::variable(name, block, ST_EXTERN);
     }
-    static SmallObject *typedefName(const char *name, TypeElem *type,
-                                    BlockTables *block = nullptr) {
-        SmallObject *t = declare(ObTypedef, name, block);
+    static SmallObject *typedefName(const char *name, TypeElem *type) {
+        SmallObject *t = declare(ObTypedef, name);
         setTypedefType(t, type);
         return t;
     }
@@ -265,14 +170,6 @@ protected:
         return text;
     }
     std::string shown() { return host.take(); }
-
-    std::unique_ptr<TTT> tree;
-    QuietFrontEnd frontEnd;
-    Host host;
-    Options options;
-    std::unique_ptr<Preprocessor> pp;
-    std::map<int32_t, bool> savedFeatures;
-    std::string path;
 };
 
 TEST_F(NamesHarness, TypedefNamesAndTagsInC) {
@@ -355,7 +252,7 @@ TEST_F(NamesHarness, ReopenedAndUnnamedNamespacesAreOneObject) {
 
 TEST_F(NamesHarness, ClassMembersThroughBases) {
     SmallObject *base = makeClass("Base");
-    member(base, "m");
+    publicMember(base, "m");
     SmallObject *f = declare(ObFunMemb, "f", getClassLocals(base));
     setMembOwner(f, base);
     SmallObject *derived = makeClass("Derived");
