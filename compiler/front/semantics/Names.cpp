@@ -1103,10 +1103,10 @@ void CheckNestedAccess(IRI::SmallObject *member, IRI::SmallObject *naming, IRI::
         return;
     // Only class members are subject to access control; namespace members need no check.
     SmallObject *owner = IRI::getMembOwner(real);
-    if (kindOf(owner) != IRI::ObClass && kindOf(naming) != IRI::ObClass)
+    if (kindOf(owner) != IRI::ObClass)
         return;
     // A public member named through its own class or a public base is accessible everywhere.
-    if (IRI::getAccess(real) == IRI::AC_PUBLIC && kindOf(owner) == IRI::ObClass &&
+    if (IRI::getAccess(real) == IRI::AC_PUBLIC &&
         (kindOf(naming) != IRI::ObClass || IRI::sameClass(naming, owner) ||
          IRI::public_unambigous_base(naming, owner)))
         return;

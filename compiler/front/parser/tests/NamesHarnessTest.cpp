@@ -266,12 +266,38 @@ TEST_F(NamesHarness, ClassMembersThroughBases) {
     EXPECT_EQ(shown(), "");
 }
 
+TEST_F(NamesHarness, ClassBodiesAndMemberInitialisers) {
+    SmallObject *base = makeClass("B");
+    SmallObject *derived = makeClass("D");
+    addBase(derived, base);
+    publicMember(derived, "m");
+    SmallObject *f = declare(ObFun, "f");
+    setFunLinkage(f, LK_CPP);
+    AddScope(derived);
+    source("D B f < 1");
+    // Inside its own body a class's name is the class being defined.
+    EXPECT_EQ(tokens(2), "ThisClassSpec:D QualClassSpec:B");
+    // A function name before "<" that names no template leaves the "<" in the stream.
+    SetState(stateExpr);
+    EXPECT_EQ(tokens(), "Identifier:f=ref f Relation PrimaryExpr");
+    source("B m");
+    SetState(stateCtorInit);
+    EXPECT_EQ(tokens(), "DirectBaseClass:B MemberName:m");
+    RemoveScope(false);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(NamesHarness, DestructorOperatorAndMemberPointerNames) {
     makeClass("S");
     source("S::~S() S::~S(void) const S::* S::operator");
     EXPECT_EQ(tokens(2), "Destructor:S::S/0 Destructor:S::S/2000000");
     EXPECT_EQ(tokens(1), "PtrOp:class S");
     EXPECT_THROW(tokens(1), SubsystemUnavailable);
+    // In an expression the destructor's name is a reference to it under its qualifier.
+    source("S::~S");
+    SetState(stateExpr);
+    EXPECT_EQ(tokens(), "Identifier:S=qual S::S");
+    EXPECT_EQ(shown(), "");
 }
 
 // The diagnostics of the name services, each with its text, each reported once.
