@@ -250,6 +250,30 @@ TEST_F(NamesHarness, ReopenedAndUnnamedNamespacesAreOneObject) {
     EXPECT_EQ(GiveNamespaceNum(CurrentScope()), 1);
 }
 
+TEST_F(NamesHarness, InlineReopeningsAndAliasRedefinitions) {
+    const auto definitions = [this](const char *text, int count) {
+        source(text);
+        for (int i = 0; i < count; ++i) {
+            const int token = yylex();
+            if (token == TOK_NAMESPACE_DEF)
+                FinishNamespace();
+        }
+        return shown();
+    };
+    EXPECT_EQ(definitions("inline namespace I { } namespace I { }", 4), "");
+    EXPECT_NE(definitions("namespace P { } inline namespace P { }", 4)
+                  .find("namespace 'P' was not declared inline"),
+              std::string::npos);
+    EXPECT_NE(definitions("inline namespace std { }", 2).find("cannot be named 'std'"),
+              std::string::npos);
+    EXPECT_EQ(definitions("namespace Q { } namespace R { } namespace B = Q; namespace B = Q;", 6),
+              "");
+    EXPECT_NE(definitions("namespace B = R;", 1)
+                  .find("error 0219: Cannot use the previously defined name 'B' as a namespace "
+                        "name"),
+              std::string::npos);
+}
+
 TEST_F(NamesHarness, ClassMembersThroughBases) {
     SmallObject *base = makeClass("Base");
     publicMember(base, "m");
