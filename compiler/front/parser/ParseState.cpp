@@ -99,8 +99,9 @@ void resetTokenLayerSettings() {
 
 namespace {
 
-TokenLayerFlags tokenLayerFlags = {&AfterOperator, &AfterUsing, &TemplateBalance,
-                                   &WeAreInTemplateDeclaration, &WasFriend};
+TokenLayerFlags tokenLayerFlags = {
+    &AfterOperator, &AfterUsing, &TemplateBalance, &WeAreInTemplateDeclaration,
+    &WasFriend,     &WasClass,   &packEncountered};
 
 } // namespace
 

@@ -980,6 +980,8 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
         return TOK_IDENTIFIER;
     }
     SmallObject *object = PassAccmods(declared);
+    if (IRI::getPack(object))
+        *Q.flags->packEncountered = true;
     if (templateFlag)
         if (const int token = CheckTemplateName(object, &set, typeSpec, false))
             return token;
@@ -987,6 +989,7 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
         return memberInitialiser(name, templateFlag, typeSpec, lexem);
     SmallObject *last = r.lastQualifier();
     if (kind == 1 && elaborated != 0) {
+        *Q.flags->wasClass = elaborated;
         const IRI::ObModeE k = kindOf(object);
         const uint64_t mask = k == IRI::ObTypedef ? 0
                               : k == IRI::ObEnum  ? kEnumBit
@@ -1106,7 +1109,11 @@ void CheckNestedAccess(IRI::SmallObject *member, IRI::SmallObject *naming, IRI::
     if (kindOf(owner) != IRI::ObClass)
         return;
     // A public member named through its own class or a public base is accessible everywhere.
-    if (IRI::getAccess(real) == IRI::AC_PUBLIC &&
+    const IRI::ObModeE memberKind = kindOf(real);
+    const bool hasAccess = memberKind != IRI::ObVar && memberKind != IRI::ObFormPar &&
+                           memberKind != IRI::ObLabel && memberKind != IRI::ObNamsp &&
+                           memberKind != IRI::ObCmpd && memberKind != IRI::ObUndefined;
+    if (hasAccess && IRI::getAccess(real) == IRI::AC_PUBLIC &&
         (kindOf(naming) != IRI::ObClass || IRI::sameClass(naming, owner) ||
          IRI::public_unambigous_base(naming, owner)))
         return;
@@ -1144,7 +1151,8 @@ IRI::Node *checkName(IRI::Node *node) {
     case IRI::ObBitField:
     case IRI::ObAcc: {
         CheckNestedAccess(object, owner, nullptr, true);
-        IRI::setUsed(real, true);
+        if (kindOf(real) != IRI::ObAcc)
+            IRI::setUsed(real, true);
         const bool nonStatic = IRI::getStorage(real) != IRI::ST_STATIC;
         if (kindOf(owner) != IRI::ObClass || !nonStatic)
             return node;

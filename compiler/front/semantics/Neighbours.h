@@ -67,6 +67,8 @@ struct TokenLayerFlags {
     int32_t *templateBalance;     // parentheses open inside the current template argument list
     int32_t *templateDeclaration; // the depth of template declarations being parsed
     int32_t *wasFriend;           // positive while a friend declaration is parsed
+    int32_t *wasClass;            // the keyword of the last elaborated name
+    bool *packEncountered;        // a name denoted a parameter pack
 };
 struct ParserQueries {
     bool (*inDecl)();
