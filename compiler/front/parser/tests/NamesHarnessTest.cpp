@@ -21,6 +21,7 @@
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Names.h"
@@ -539,6 +540,43 @@ TEST_F(NamesHarness, QualifiedDeclaratorsEnterTheirScopes) {
     EXPECT_EQ(GiveDepth(), 0);
     EXPECT_EQ(CurrentLevel(), 0);
     EXPECT_EQ(shown(), "");
+}
+
+TEST_F(NamesHarness, ClassContextsSuspendedBodiesAndSentinels) {
+    source("namespace N { }");
+    tokens(1);
+    SmallObject *ns = DisplayTop();
+    SmallObject *inner = makeClass("C");
+    setMembOwner(inner, ns);
+    FinishNamespace();
+    // A class defined outside its namespace: the namespace is entered for the definition.
+    bool entered = false;
+    EXPECT_EQ(MakeClassContext(inner, true, true, &entered), inner);
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(DisplayTop(), ns);
+    RemoveScope(false);
+    EXPECT_EQ(shown(), "");
+
+    // A member function's stored body is replayed inside its class and its own scope.
+    SmallObject *method = declare(ObFunMemb, "run", getClassLocals(inner));
+    setMembOwner(method, inner);
+    InitFunction(method, 0, inner);
+    makeSuspendedContext(method);
+    EXPECT_EQ(DisplayTop(), method);
+    EXPECT_EQ(GiveSDepth(), 2);
+    removeSuspendedContext();
+    EXPECT_EQ(CurrentLevel(), 0);
+    EXPECT_EQ(GiveSDepth(), 0);
+
+    // A sentinel makes another object the context for its lifetime.
+    const int32_t pass = PassNo;
+    {
+        ContextSentinel sentinel(method, nullptr);
+        EXPECT_EQ(GetContext(), method);
+        EXPECT_EQ(PassNo, 2);
+    }
+    EXPECT_EQ(GetContext(), nullptr);
+    EXPECT_EQ(PassNo, pass);
 }
 
 TEST_F(NamesHarness, AsmNamesAreRecordedOnceInCreationOrder) {
