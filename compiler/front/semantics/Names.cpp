@@ -1305,9 +1305,8 @@ void FindAsmNames(IRI::Node *node) {
     IRI::Semantic(node) = names;
 }
 
-unsigned CVQualifiers(IRI::Node *memorySpec) {
-    if (memorySpec != nullptr)
-        IRI::Semantic(memorySpec) = nullptr;
+// No caller hands a memory-space record over yet; the keywords alone are read.
+unsigned CVQualifiers(IRI::Node *) {
     unsigned set = 0;
     for (;;) {
         const int code = peekCode();
