@@ -160,17 +160,20 @@ protected:
         }
     }
     // The next count tokens, or all up to the end of input.
-    std::string tokens(int count = 1000) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            const int token = yylex();
-            if (token == -1)
-                break;
-            text += (text.empty() ? "" : " ") + shownToken(token);
-        }
-        return text;
-    }
+    std::string tokens(int count = 1000) { return parsed(shownToken, count); }
     std::string shown() { return host.take(); }
+
+    // A namespace defined through the token layer, with what members declares in it.
+    SmallObject *defineNamespace(const std::string &name,
+                                 const std::function<void(SmallObject *)> &members = {}) {
+        source("namespace " + name + " { }");
+        tokens(1);
+        SmallObject *ns = DisplayTop();
+        if (members)
+            members(ns);
+        FinishNamespace();
+        return ns;
+    }
 };
 
 TEST_F(NamesHarness, TypedefNamesAndTagsInC) {
@@ -329,9 +332,7 @@ TEST_F(NamesHarness, DestructorOperatorAndMemberPointerNames) {
 TEST_F(NamesHarness, ErrorRows) {
     makeClass("S");
     variable("A");
-    source("namespace N { }");
-    tokens(1);
-    FinishNamespace();
+    defineNamespace("N");
     // A name that lookup did not find: the placeholder object is the declarations' to make.
     const auto undefinedAfter = [this](const char *text) {
         source(text);
@@ -520,12 +521,11 @@ TEST_F(NamesHarness, TrialSnapshotsAndDeclarationPositions) {
 }
 
 TEST_F(NamesHarness, QualifiedDeclaratorsEnterTheirScopes) {
-    source("namespace N { }");
-    tokens(1);
-    SmallObject *ns = DisplayTop();
-    SmallObject *x = variable("x");
-    setVarOwner(x, ns);
-    FinishNamespace();
+    SmallObject *x = nullptr;
+    SmallObject *ns = defineNamespace("N", [&](SmallObject *n) {
+        x = variable("x");
+        setVarOwner(x, n);
+    });
     UnqualifiedName(id("x"), false, nullptr, nullptr);
     AddQualification(ns, ns);
     SmallObject *last = nullptr;
@@ -543,12 +543,11 @@ TEST_F(NamesHarness, QualifiedDeclaratorsEnterTheirScopes) {
 }
 
 TEST_F(NamesHarness, ClassContextsSuspendedBodiesAndSentinels) {
-    source("namespace N { }");
-    tokens(1);
-    SmallObject *ns = DisplayTop();
-    SmallObject *inner = makeClass("C");
-    setMembOwner(inner, ns);
-    FinishNamespace();
+    SmallObject *inner = nullptr;
+    SmallObject *ns = defineNamespace("N", [&](SmallObject *n) {
+        inner = makeClass("C");
+        setMembOwner(inner, n);
+    });
     // A class defined outside its namespace: the namespace is entered for the definition.
     bool entered = false;
     EXPECT_EQ(MakeClassContext(inner, true, true, &entered), inner);

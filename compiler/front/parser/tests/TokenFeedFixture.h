@@ -154,6 +154,19 @@ protected:
         }
     }
 
+    // The next count tokens of yylex (all up to the end of input by default), each as render
+    // shows it with its value, one blank between them.
+    template <class Render> static std::string parsed(Render render, int count = 1000) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const int token = yylex();
+            if (token == -1)
+                break;
+            text += (text.empty() ? "" : " ") + render(token);
+        }
+        return text;
+    }
+
     // The lexems the token buffer delivers up to the end of input, one blank between them.
     std::string buffered(const std::string &text) {
         source(text);
