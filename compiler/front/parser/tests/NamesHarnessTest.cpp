@@ -578,6 +578,21 @@ TEST_F(NamesHarness, ClassContextsSuspendedBodiesAndSentinels) {
     EXPECT_EQ(PassNo, pass);
 }
 
+TEST_F(NamesHarness, BaseClassNamesThroughTypedefs) {
+    SmallObject *cls = makeClass("Base");
+    Specs specs{};
+    specs.bits = 0x400000;
+    specs.typeObject = typedefName("Alias", getClassType(cls));
+    TypedefClass(specs);
+    EXPECT_EQ(specs.bits, 0x100000u);
+    EXPECT_EQ(specs.typeObject, cls);
+    specs.bits = 0x400000;
+    specs.typeObject = typedefName("Number", getFundamentalType(TP_INT));
+    TypedefClass(specs);
+    EXPECT_NE(shown().find("cannot be used as a base class"), std::string::npos);
+    EXPECT_EQ(specs.bits, 0x400000u);
+}
+
 TEST_F(NamesHarness, AsmNamesAreRecordedOnceInCreationOrder) {
     SmallObject *b = variable("b");
     SmallObject *a = variable("a");
