@@ -12,10 +12,10 @@ namespace QOR::FEC {
 
 class FrontEndDiags {
 public:
-    // Entries of a block: the encoding name, then the formats of codes 0 to 1066.
-    static constexpr int32_t blockSize = 1068;
+    // Entries of a block: the encoding name, then the formats of codes 0 to 1068.
+    static constexpr int32_t blockSize = 1070;
     static constexpr int32_t firstCode = 0;
-    static constexpr int32_t lastCode = 1066;
+    static constexpr int32_t lastCode = 1068;
 
     // Points at the English block.
     FrontEndDiags();

@@ -1628,6 +1628,10 @@ const MessageText messageTexts[] = {
     {1065, "wide string literal and UTF-8 string literal adjacent",
      "Соседние широкий строковый литерал и строковый литерал UTF-8"},
     {1066, "'CR' in the midst of a line (ignored)", "символ 'CR' посреди строки (игнорируется)"},
+    {1067, "an inline namespace cannot be named 'std'",
+     "Встроенное пространство имен не может называться 'std'"},
+    {1068, "namespace '%s' was not declared inline",
+     "Пространство имен '%s' не было объявлено встроенным"},
 };
 
 const size_t messageTextCount = sizeof messageTexts / sizeof messageTexts[0];

@@ -97,8 +97,42 @@ void resetTokenLayerSettings() {
     funDecl = false;
 }
 
+namespace {
+
+TokenLayerFlags tokenLayerFlags = {
+    &AfterOperator, &AfterUsing, &TemplateBalance, &WeAreInTemplateDeclaration,
+    &WasFriend,     &WasClass,   &packEncountered};
+
+} // namespace
+
 void InitExtendedLexan() {
-    parserQueries = {InDecl, InExpr, registerNewSemword, Step, Forget, Recall, lastId, &yylval};
+    parserQueries = {InDecl,
+                     InExpr,
+                     registerNewSemword,
+                     Step,
+                     Forget,
+                     Recall,
+                     lastId,
+                     &yylval,
+                     lastLexem,
+                     Del,
+                     WaitDel,
+                     Find,
+                     InsertIdentifierInside,
+                     GetState,
+                     SetState,
+                     GetTypeSpec,
+                     SetTypeSpec,
+                     ExprOnly,
+                     SetExprOnly,
+                     InClass,
+                     InClassHeader,
+                     InCtorInit,
+                     InCondCtx,
+                     GiveSDepth,
+                     SetSDepth,
+                     ClearSDepth,
+                     &tokenLayerFlags};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

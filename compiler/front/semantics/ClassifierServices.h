@@ -1,12 +1,15 @@
 // The services of the qualified-name reader, expressions, declarations, templates and literal
-// operators that the token classifier calls. Until those subsystems are built each fails as not
-// available in this build, except the least that lets C identifiers classify: an unqualified
-// name is read as a typedef name (a type-name token), a tag after a class key or enum (its own
-// token) or a plain identifier, and the coordinates of declarations and names are not kept.
+// operators that the token classifier calls. The names are classified by Names.cpp, the records
+// and coordinates kept by Context.cpp, namespaces entered by Namespace.cpp; the services of the
+// subsystems not built yet fail as not available in this build.
 
 #pragma once
 
 #include "compiler/tree/TreeForward.h"
+
+namespace QOR::IRI {
+template <class T> class TTTVector;
+}
 
 #include <cstdint>
 
@@ -27,8 +30,11 @@ int QualifiedItem(int mode, int afterClass, bool flag, IRI::SmallObject *scope,
 int StandaloneId(int mode, int afterClass, Lexem *lexem);
 // Reads the cv-qualifiers after a parameter list and returns their code.
 uint64_t CVQualCode(IRI::Node *node);
-void AddQualification(IRI::SmallObject *scope, IRI::TypeElem *type);
-int CheckTemplateName(IRI::SmallObject *cls, IRI::Node *args, int typeSpec, bool flag);
+// Appends a qualifier to the current record, with the entity it was found through.
+void AddQualification(IRI::SmallObject *qualifier, IRI::SmallObject *declared);
+// Tests a template name followed by "<": the template-id token 333, or 0.
+int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads,
+                      int typeSpec, bool takeIncomplete);
 bool getFromTypename();
 void setFromTypename(bool on);
 void ProcessNamespaceAlias(IRI::XSYM *name);

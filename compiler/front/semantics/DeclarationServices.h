@@ -36,6 +36,17 @@ IRI::TypeElem *getScalarBracedType(IRI::TypeElem *target, IRI::Node *list, IRI::
 // Whether a type is a specialisation of std::initializer_list.
 bool isInitListSpec(IRI::TypeElem *type);
 
+// Applies a declaration's attribute list (null for none) to the declared entity.
+void lookAttributes(IRI::Node *attributes, IRI::SmallObject *object, uint64_t specifiers,
+                    bool flag);
+// A placeholder object (kind 17) for a name that lookup did not find.
+IRI::SmallObject *NewUndefName(int mode, IRI::XSYM *name);
+// Declares a function implicitly for a C call of an undeclared name.
+IRI::SmallObject *CreateUnknownFunction(IRI::XSYM *name);
+// The access check of a member reached through an object of the naming class.
+void CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
+                                IRI::SmallObject *object);
+
 // The qualified-name context: enters the scopes enclosing a class defined outside its owner.
 IRI::SmallObject *MakeClassContext(IRI::SmallObject *cls, bool report, bool keep, bool *entered);
 

@@ -51,9 +51,6 @@ KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
 KV_STAND_IN Node *ObjectInitialization(SmallObject *, uint64_t, Node *, int32_t) {
     notAvailable("object initialisation");
 }
-KV_STAND_IN SmallObject *MakeClassContext(SmallObject *, bool, bool, bool *) {
-    notAvailable("qualified class contexts");
-}
 
 // Braced lists. Replaced by the braced-list services of the declarations, which answer the same
 // for these three: std::initializer_list is never recognised in this kit.
@@ -115,6 +112,18 @@ KV_STAND_IN void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallOb
     notAvailable("the semantic analysis");
 }
 KV_STAND_IN void addToTemplateCheckList(Node *, Node *) { notAvailable("the semantic analysis"); }
+KV_STAND_IN void CheckAccessRightsForObject(SmallObject *, Node *, SmallObject *, SmallObject *) {
+    notAvailable("access control");
+}
+
+// Declarations the classification of names asks for. An empty attribute list has nothing to
+// apply.
+KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool) {
+    if (attributes != nullptr)
+        notAvailable("attributes");
+}
+KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
+KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the declarations"); }
 
 // Class layout and relations.
 

@@ -51,6 +51,7 @@ extern IRI::TypeElem *size_t_type;
 
 // Expressions.
 IRI::SmallObject *GetContext();
+void SetContext(IRI::SmallObject *object);
 // The null-terminated list of a class's conversion functions, inherited ones included.
 IRI::SmallObject **get_class_conversions(IRI::SmallObject *cls);
 
@@ -59,6 +60,16 @@ IRI::SmallObject **get_class_conversions(IRI::SmallObject *cls);
 // classification of names, the lexems ahead (step, forget, recall), the last identifier and the
 // semantic value of the token being classified. The token layer installs its answers when it
 // starts; until then nothing is being parsed and there is no lexem to read.
+// The token layer's flags the classification reads and writes.
+struct TokenLayerFlags {
+    bool *afterOperator;          // set after the name of a conversion function
+    bool *afterUsing;             // set after the keyword using
+    int32_t *templateBalance;     // parentheses open inside the current template argument list
+    int32_t *templateDeclaration; // the depth of template declarations being parsed
+    int32_t *wasFriend;           // positive while a friend declaration is parsed
+    int32_t *wasClass;            // the keyword of the last elaborated name
+    bool *packEncountered;        // a name denoted a parameter pack
+};
 struct ParserQueries {
     bool (*inDecl)();
     bool (*inExpr)();
@@ -68,6 +79,26 @@ struct ParserQueries {
     void (*recall)();
     IRI::XSYM *(*lastId)();
     SemanticValue *value;
+    // What the classification of names also asks.
+    Lexem *(*lastLexem)();
+    bool (*del)(int code);
+    bool (*waitDel)(int code);
+    void (*find)(int code);
+    void (*insertIdentifierInside)(const char *name);
+    uint64_t (*getState)();
+    void (*setState)(uint64_t state);
+    int (*getTypeSpec)();
+    void (*setTypeSpec)(int value, bool keep);
+    int (*exprOnly)();
+    void (*setExprOnly)(int value);
+    bool (*inClass)();
+    bool (*inClassHeader)();
+    bool (*inCtorInit)();
+    bool (*inCondCtx)();
+    int (*giveSDepth)();
+    void (*setSDepth)(int depth);
+    void (*clearSDepth)();
+    TokenLayerFlags *flags;
 };
 extern ParserQueries parserQueries;
 

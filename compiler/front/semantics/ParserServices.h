@@ -2,7 +2,8 @@
 // parser's token layer calls: brace levels of the declaration coordinates, the scope display,
 // the qualified-name records a trial parse saves, and the checks a trial parse postpones.
 //
-// Until those subsystems are built, each of these fails as not available in this build.
+// The records, coordinates and sentinels are Context.cpp's; the services of the subsystems not
+// built yet fail as not available in this build.
 
 #pragma once
 
@@ -99,7 +100,11 @@ public:
     ~ContextSentinel();
 
 private:
-    void *saved[4];
+    IRI::SmallObject *savedContext_;
+    IRI::SmallObject *savedBlockContext_;
+    int32_t savedPassNo_;
+    int savedDspMode_;
+    bool savedMemInitProcessing_;
 };
 void addToTemplateAccessList(IRI::SmallObject *member, IRI::SmallObject *context,
                              IRI::SmallObject *object, IRI::Node *node, IRI::Node *templ);

@@ -38,17 +38,23 @@ void InitCompareTypes() { Context = nullptr; }
 bool memInitProcessing = false;
 int WeAreInTemplateHeader = 0;
 
-// Without the token layer nothing is being parsed.
-ParserQueries parserQueries = {
-    [] { return false; },
-    [] { return false; },
-    [](SmallObject *, BlockTables *) { notAvailable("trial parsing"); },
-    []() -> Lexem * { notAvailable("the token layer"); },
-    [] { notAvailable("the token layer"); },
-    [] { notAvailable("the token layer"); },
-    []() -> XSYM * { notAvailable("the token layer"); },
-    nullptr,
-};
+// Without the token layer nothing is being parsed; what the classification of names asks of
+// it is not there at all.
+ParserQueries withoutTokenLayer() {
+    ParserQueries queries{};
+    queries.inDecl = [] { return false; };
+    queries.inExpr = [] { return false; };
+    queries.registerNewSemword = [](SmallObject *, BlockTables *) {
+        notAvailable("trial parsing");
+    };
+    queries.step = []() -> Lexem * { notAvailable("the token layer"); };
+    queries.forget = [] { notAvailable("the token layer"); };
+    queries.recall = [] { notAvailable("the token layer"); };
+    queries.lastId = []() -> XSYM * { notAvailable("the token layer"); };
+    return queries;
+}
+
+ParserQueries parserQueries = withoutTokenLayer();
 
 void CreateExternName(const char *text, SmallObject *object) { setModName(object, PutIdent(text)); }
 

@@ -102,6 +102,8 @@ bool isTemplateQual(IRI::TypeElem *type);
 struct TemplateStack {
     static bool InTemplate();
     static bool IsCurrent(IRI::SmallObject *object);
+    // Whether an explicit instantiation is being declared.
+    static bool ExplInstDeclared();
 };
 
 // The template whose body is being replayed, or null; whether a template header is open.

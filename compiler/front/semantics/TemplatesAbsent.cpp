@@ -62,8 +62,10 @@ KV_STAND_IN void CheckTemplateHeader(SmallObject *, int, bool *) {
 KV_STAND_IN bool TemplateStack::InTemplate() { return false; }
 
 KV_STAND_IN bool TemplateStack::IsCurrent(SmallObject *) { return false; }
+KV_STAND_IN bool TemplateStack::ExplInstDeclared() { return false; }
 
-KV_STAND_IN void IncTemplateHeaderLevel() { notAvailable("the templates"); }
+// No dependent qualification is ever pending without the templates.
+KV_STAND_IN bool getIncomplete() { return false; }
 KV_STAND_IN Node *CreateStartWord(bool) { notAvailable("the templates"); }
 KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
 

@@ -146,7 +146,8 @@ TEST(MessageCatalogue, TextsAsWritten) {
 TEST(LanguageSelector, EncodingsAndLookups) {
     FrontEndDiags diags;
     EXPECT_STREQ(diags.get_format(19), "Identifier '%s' is undefined");
-    EXPECT_EQ(diags.get_format(1067), nullptr);
+    EXPECT_STREQ(diags.get_format(1068), "namespace '%s' was not declared inline");
+    EXPECT_EQ(diags.get_format(1069), nullptr);
     EXPECT_EQ(diags.get_format(-1), nullptr);
     EXPECT_STREQ(diags.get_format(45), "");
     EXPECT_TRUE(diags.set_encoding("ru_RU.1251"));
@@ -157,7 +158,7 @@ TEST(LanguageSelector, EncodingsAndLookups) {
     // The Russian block has no texts for 447 to 450: the English ones stand in.
     EXPECT_STREQ(diags.get_format(447), english(447));
     EXPECT_STREQ(diags.get_format(1066), russian(1066));
-    EXPECT_EQ(diags.get_format(1067), nullptr);
+    EXPECT_EQ(diags.get_format(1069), nullptr);
     for (const char *name : {"ru", "ru_RU.866", "de", "", "en_US.850 "}) {
         diags.set_encoding("ru_RU.1251");
         EXPECT_EQ(diags.set_encoding(name), false) << name;

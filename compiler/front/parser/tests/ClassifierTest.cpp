@@ -47,14 +47,8 @@ protected:
 
     // The tokens up to the end of input, each with its number.
     std::string tokens(int count = 1000) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            const int token = yylex();
-            if (token == -1)
-                break;
-            text += (text.empty() ? "" : " ") + std::to_string(token) + ":" + spelled(token);
-        }
-        return text;
+        return parsed([](int token) { return std::to_string(token) + ":" + spelled(token); },
+                      count);
     }
 };
 

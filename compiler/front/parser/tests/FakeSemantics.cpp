@@ -23,7 +23,10 @@ using testing::fakeScopes;
 
 int32_t WeAreInTemplateHeader = 0;
 // The classification stand-ins read the lexems through the token layer under test.
-ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step, Forget, Recall, lastId, &yylval};
+ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,
+                               &yylval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }
@@ -71,7 +74,9 @@ ContextState *saveContextState() { return nullptr; }
 void restoreContextState(const ContextState *) {}
 ContextEx GetContextEx() { return {0, nullptr}; }
 IRI::SmallObject *getBlockContextAnyway() { return nullptr; }
-ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *) : saved{} {}
+ContextSentinel::ContextSentinel(IRI::SmallObject *, IRI::SmallObject *)
+    : savedContext_{}, savedBlockContext_{}, savedPassNo_{}, savedDspMode_{},
+      savedMemInitProcessing_{} {}
 ContextSentinel::~ContextSentinel() = default;
 void addToTemplateAccessList(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *,
                              IRI::Node *, IRI::Node *) {}
@@ -83,6 +88,43 @@ void CheckAccessRights(IRI::SmallObject *member, IRI::Node *, IRI::SmallObject *
 void CheckDefaultCtor(IRI::SmallObject *, IRI::Node *, int, bool, IRI::SmallObject *) {}
 void CheckDefaultCtor(IRI::Node *, IRI::SmallObject *, bool) {}
 void addToTemplateCheckList(IRI::Node *, IRI::Node *) {}
+
+// The classification of names: C's three kinds of identifier from the lookup table (a typedef
+// name, a tag after a class key or enum, a plain identifier); a qualified name is not read.
+int QualifiedItem(int, int, bool, IRI::SmallObject *, IRI::TypeElem *) { return 0; }
+int StandaloneId(int, int afterClass, Lexem *) {
+    Forget();
+    IRI::XSYM *name = lastId();
+    yylval = {};
+    IRI::SmallObject *object = FindId(name, afterClass != 0 ? SK_CLASS_ONLY : SK_ORDINARY);
+    const IRI::ObModeE kind = object != nullptr ? IRI::getObMode(object) : IRI::ObNone;
+    if (afterClass != 0 && (kind == IRI::ObClass || kind == IRI::ObEnum)) {
+        yylval.specifier.specs.typeObject = object;
+        return kind == IRI::ObClass ? TOK_QUALCLASSSPEC : TOK_QUALENUMSPEC;
+    }
+    if (afterClass == 0 && kind == IRI::ObTypedef) {
+        yylval.specifier.specs.typeObject = object;
+        return TOK_QUALTYPESPEC;
+    }
+    yylval.name.ident = name;
+    return TOK_IDENTIFIER;
+}
+uint64_t CVQualCode(IRI::Node *) { return 0; }
+void SetDeclarationCoordinates(Lexem *) {}
+void SetQualCoordinates(Lexem *) {}
+void AddQualification(IRI::SmallObject *, IRI::SmallObject *) {}
+int CheckTemplateName(IRI::SmallObject *, IRI::TTTVector<IRI::SmallObject *> *, int, bool) {
+    return 0;
+}
+bool getFromTypename() { return false; }
+void setFromTypename(bool) {}
+void ProcessNamespaceAlias(IRI::XSYM *) { throw SubsystemUnavailable("the fake namespaces"); }
+IRI::SmallObject *NewNamespace(IRI::XSYM *, bool) {
+    throw SubsystemUnavailable("the fake namespaces");
+}
+void incQualParsingLevel() {}
+void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
+void setQualMemberNode(QualIdent *, IRI::Node *) {}
 
 // What the classifier asks of declarations, statements and types.
 IRI::SmallObject *AddId(IRI::XSYM *, IRI::ObModeE, IRI::BlockTables *) {

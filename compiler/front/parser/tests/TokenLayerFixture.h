@@ -1,181 +1,20 @@
-// The token layer over the compiler's own scanner and preprocessor: a source text is written to
-// a file on an include-file stack, scanned into positioned lexems, preprocessed, and read through
-// the raw feed into a fresh token buffer. Diagnostics go to a string; the ones held during a
-// trial go into the token layer's trial records, as in the compiler.
+// The token layer's tests over the scripted semantics (FakeSemantics.cpp): the token feed of
+// TokenFeedFixture.h in a C dialect, with the fake scopes emptied for each test.
 
 #pragma once
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
-#include "compiler/front/lexer/Lexan.h"
-#include "compiler/front/lexer/LexanPre.h"
-#include "compiler/front/lexer/Lexer.h"
-#include "compiler/front/lexer/ScannerState.h"
-#include "compiler/front/lexer/TreeString.h"
-#include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/tests/FakeSemantics.h"
-#include "compiler/front/preprocessor/CPP-input.h"
-#include "compiler/front/preprocessor/Preprocessor.h"
-#include "compiler/tree/TTT.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <string>
-#include <unistd.h>
+#include "compiler/front/parser/tests/TokenFeedFixture.h"
 
 namespace QOR::FEC::testing {
 
-// Positions come from the lexems and the scanner; held diagnostics go to the trial records.
-class TokenLayerHost : public FakeFrontEnd {
-public:
-    FTB::SourcePos lexemPosition(const Lexem *lexem) const override { return lexem->pos; }
-    FTB::SourcePos scannerPosition() const override { return currPos(); }
-    void postponeError(int32_t type, int32_t code, const char *file, int32_t line, int32_t col,
-                       const char *text) override {
-        FEC::postponeError(type, code, file, line, col, text);
-    }
-    bool pendingErrors() const override { return FEC::pendingErrors(); }
-};
-
-// The front end's module hooks: the fixture opens the main file itself; closing it at its end
-// empties the include-file stack, which ends the input.
-class QuietFrontEnd : public FrontEndServices {
-public:
-    void handleOpenModule(const char *, int32_t) override {}
-    void handleCloseModule() override {
-        fileStack->decludeFile();
-        if (fileStack->size() < 0) {
-            delete fileStack;
-            fileStack = nullptr;
-        }
-    }
-};
-
-class TokenLayerTest : public ::testing::Test {
+class TokenLayerTest : public TokenFeedTest {
 protected:
     void SetUp() override {
-        tree = std::make_unique<IRI::TTT>();
-        tree->set_ttt();
-        setOptions(&options);
-        InitErrors();
-        diagnosticFormats().set_encoding("en_US.850");
-        setDiagnosticsHost(&host);
-        setScannerServices(nullptr);
-        setSourceLocale();
+        TokenFeedTest::SetUp();
         feature(19, true); // a C dialect unless a test says otherwise
         fakeScopes = {};
-        resetTokenLayerSettings();
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        char name[] = "/tmp/kvtokXXXXXX";
-        ::close(mkstemp(name));
-        path = name;
     }
-    void TearDown() override {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        pp.reset();
-        // The buffer lives in tree memory, which does not run destructors.
-        if (su != nullptr)
-            std::destroy_at(su);
-        su = nullptr;
-        postpone = false;
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        delete fileStack;
-        fileStack = nullptr;
-        std::remove(path.c_str());
-        setDiagnosticsHost(nullptr);
-        for (auto [number, on] : savedFeatures)
-            setFeature(number, on);
-        Options defaults;
-        setOptions(&defaults);
-        tree.reset();
-    }
-
-    void feature(int32_t number, bool on) {
-        savedFeatures.try_emplace(number, getFeature(number));
-        setFeature(number, on);
-    }
-
-    // Makes the text the main file behind a fresh preprocessor and token buffer; the keyword
-    // tables are built for the features set so far.
-    void source(const std::string &text) {
-        setPreprocessorFeed(nullptr);
-        prepro = nullptr;
-        pp.reset();
-        if (su != nullptr)
-            std::destroy_at(su);
-        UnlexanedLexem = nullptr;
-        TurnedBackLexem = nullptr;
-        InitWords();
-        std::ofstream(path, std::ios::binary) << text;
-        delete fileStack;
-        fileStack = new FrontEndFileStack(path, *tree->getFileNames(), "", "");
-        scan::resetScanner();
-        readLine(false);
-        pp = std::make_unique<Preprocessor>();
-        prepro = pp.get();
-        setPreprocessorFeed([] { return prepro->preprocess(); });
-        StartExtLexan();
-    }
-
-    // A lexem as the harness prints it: a string by its code and the bytes of its string
-    // object (zero bytes as \0), a pragma by its kind, an identifier by its name, everything
-    // else by its spelling.
-    static std::string render(const Lexem *lexem) {
-        switch (lexem->code) {
-        case LEX_STRING:
-        case LEX_WIDE_STRING:
-        case LEX_UTF8_STRING:
-        case LEX_UTF16_STRING:
-        case LEX_UTF32_STRING: {
-            if (lexem->len != 0)
-                return "unjoined string";
-            auto *object = static_cast<const TreeString *>(lexem->id);
-            std::string text = std::to_string(lexem->code) + ":";
-            const char *bytes = GetString(object);
-            for (int32_t i = 0; i < GetStringLen(object); ++i)
-                text += bytes[i] == '\0' ? std::string("\\0") : std::string(1, bytes[i]);
-            return text;
-        }
-        case TOK_PRAGMA:
-            return "#pragma" + std::to_string(lexem->len);
-        case LEX_IDENTIFIER:
-            return lexemIdent(lexem);
-        default:
-            return lexemText(lexem);
-        }
-    }
-
-    // The lexems the token buffer delivers up to the end of input, one blank between them.
-    std::string buffered(const std::string &text) {
-        source(text);
-        std::string result;
-        for (;;) {
-            Lexem *lexem = Step();
-            Forget();
-            if (lexem->code == LEX_EOF)
-                return result;
-            result += (result.empty() ? "" : " ") + render(lexem);
-            su->shiftLookahead();
-        }
-    }
-
-    std::unique_ptr<IRI::TTT> tree;
-    QuietFrontEnd frontEnd;
-    TokenLayerHost host;
-    Options options;
-    std::unique_ptr<Preprocessor> pp;
-    std::map<int32_t, bool> savedFeatures;
-    std::string path;
 };
 
 } // namespace QOR::FEC::testing

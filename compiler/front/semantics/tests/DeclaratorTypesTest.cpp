@@ -2,6 +2,7 @@
 // give, read back as declarations; the checks of forbidden combinations; and decltype and auto.
 
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TreeType.h"
@@ -569,8 +570,10 @@ TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
     tokenLayerHooks.insertDecltype = [](uint64_t value) { handed = value; };
     Specs s = specs(SP_DECLTYPE | SP_CONST);
     s.decltypeOperand = sum;
-    // The qualified-name parsing level it leaves at the end is not available in this build.
-    EXPECT_THROW(treatDecltype(&s, SP_DTOR, nullptr), SubsystemUnavailable);
+    // It ends by leaving the qualified-name level that decltype opened.
+    incQualParsingLevel();
+    EXPECT_NO_THROW(treatDecltype(&s, SP_DTOR, nullptr));
+    EXPECT_EQ(qualLevel(), 0);
     EXPECT_EQ(handed, SP_DTOR);
     EXPECT_EQ(s.bits, SP_DECLTYPE);
     EXPECT_EQ(s.typeObject, t(TP_INT));
@@ -580,7 +583,8 @@ TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
     Node *dependent = CreateNode(N_PLUS);
     s = specs(SP_DECLTYPE);
     s.decltypeOperand = dependent;
-    EXPECT_THROW(treatDecltype(&s, 0, nullptr), SubsystemUnavailable);
+    incQualParsingLevel();
+    EXPECT_NO_THROW(treatDecltype(&s, 0, nullptr));
     EXPECT_EQ(NUM(Btype(static_cast<TypeElem *>(s.typeObject)), false), TT_DECLTYPE);
     EXPECT_NE(messages().find("decltype is not allowed here"), std::string::npos);
     tokenLayerHooks.insertDecltype = nullptr;

@@ -43,7 +43,6 @@ Node *ObjectInitialization(SmallObject *object, uint64_t, Node *init, int32_t) {
     return CreateBinTree(CreateNode(N_ASSIGN), CreateDataRefNode(object), init);
 }
 void checkDtor(SmallObject *, Node *) {}
-SmallObject *MakeClassContext(SmallObject *cls, bool, bool, bool *) { return cls; }
 SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *, Node *, Node *,
                                         bool movable) {
     copyCheck.cls = cls;

@@ -1,0 +1,1343 @@
+// The classification of names for the parser. The token layer hands every identifier to
+// QualifiedItem first; when that declines (0, an unqualified name) to StandaloneId. Both read
+// and put back lexems only through the token layer's answers (parserQueries), so an undone
+// trial parse undoes them as well. The token layer's buffer peeks one lexem at a time: Step
+// shows the lexem at the read point, Forget consumes it, Recall puts the last consumed one back.
+//
+// Template-ids and dependent names need the templates; where one is met the classification
+// fails as not available rather than guess.
+
+#include "compiler/front/semantics/Names.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/app/shell/StringParser.h"
+#include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/parser/SemanticValue.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/AsmNames.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+int32_t Code = 0;
+
+namespace {
+
+using IRI::SmallObject;
+using IRI::XSYM;
+
+constexpr uint64_t kClassBit = 0x80000;
+constexpr uint64_t kStructBit = 0x100000;
+constexpr uint64_t kUnionBit = 0x200000;
+constexpr uint64_t kEnumBit = 0x40000;
+constexpr uint64_t kUserTypeBit = 0x400000;
+
+const char *kTemplates = "the templates";
+
+ParserQueries &Q = parserQueries;
+
+SemanticValue &value() { return *Q.value; }
+
+Lexem *peek() { return Q.step(); }
+int peekCode() { return Q.step()->code; }
+void consume() { Q.forget(); }
+void putBack() { Q.recall(); }
+
+IRI::ObModeE kindOf(SmallObject *object) {
+    return object != nullptr ? IRI::getObMode(object) : IRI::ObNone;
+}
+
+// The class-key bit of a class, from its class mode (1 union, 2 struct, 3 class).
+uint64_t classBit(SmallObject *cls) {
+    switch (IRI::getClassMode(IRI::getClassReal(cls))) {
+    case IRI::CM_UNION:
+        return kUnionBit;
+    case IRI::CM_STRUCT:
+        return kStructBit;
+    default:
+        return kClassBit;
+    }
+}
+
+// The value of a type-name token.
+void typeNameValue(uint64_t mask, void *object, SmallObject *qualifier, bool flag,
+                   SmallObject *owner) {
+    SemanticValue &v = value();
+    v = {};
+    v.specifier.specs.bits = mask;
+    v.specifier.specs.typeObject = object;
+    v.specifier.specs.qualifier = qualifier;
+    v.specifier.specs.qualified = flag;
+    v.specifier.specs.carriedA = owner;
+}
+
+void recordValue(QualIdent &record) {
+    value() = {};
+    value().name.qualified = &record;
+}
+
+std::string printed(SmallObject *object) {
+    return object != nullptr ? IRI::VerbalizeObject(object, false, false, false) : "";
+}
+
+// A data reference to an object, or a function set when the overload set holds several.
+IRI::Node *dataRef(SmallObject *object, IRI::TTTVector<SmallObject *> *set) {
+    if (set != nullptr && set->size() > 1) {
+        const std::vector<SmallObject *> candidates(set->begin(), set->end());
+        return CreateDataRefNode(object, &candidates);
+    }
+    return CreateDataRefNode(object);
+}
+
+IRI::Node *qualNameTree(IRI::Node *thisNode, SmallObject *qualifier, IRI::Node *member) {
+    return IRI::CreateTripletTree(IRI::CreateNode(IRI::N_QUAL_NAME), thisNode,
+                                  CreateDataRefNode(qualifier), member);
+}
+
+bool isClassOrBase(SmallObject *cls, SmallObject *current) {
+    return current != nullptr && cls != nullptr &&
+           (IRI::sameClass(cls, current) || IRI::is_base_derived(cls, current));
+}
+
+// ---- Member-initialiser names ----
+
+int rejectInitialiser(Lexem *at) {
+    MakeErrorLexem(errorNotBaseOrMember, at, Q.lastId() != nullptr ? Q.lastId()->text : "",
+                   printed(CurrentClass()).c_str());
+    value() = {};
+    return TOK_MEMBERNAME;
+}
+
+// A class or typedef named in a member-initialiser list.
+int initialiserClass(SmallObject *object, SmallObject *declared, SmallObject *owner, Lexem *at) {
+    SmallObject *current = CurrentClass();
+    if (kindOf(object) == IRI::ObTypedef) {
+        IRI::TypeElem *type = IRI::getTypedefType(object);
+        const IRI::TypeTag tag = type != nullptr ? IRI::NUM(IRI::Btype(type), true) : IRI::TT_FUND;
+        if (tag == IRI::TT_CLASS) {
+            object = IRI::OBJ(IRI::Btype(type));
+        } else if (tag == IRI::TT_TEMPL_PAR || tag == IRI::TT_QUAL || tag == IRI::TT_INST) {
+            value() = {};
+            value().type = type;
+            return TOK_TEMPLATE_ID;
+        } else {
+            MakeErrorLexem(errorMemberNotInitializable, at, IRI::getObIdentString(declared));
+            value() = {};
+            return TOK_MEMBERNAME;
+        }
+    }
+    SmallObject *entry = FindBaseClass(current, object, 1024);
+    bool accepted = entry != nullptr;
+    if (!accepted && current != nullptr) {
+        SmallObject *origin = templateOfClass(object);
+        if (origin != nullptr && FindBaseClass(current, origin, 1024) != nullptr)
+            accepted = true;
+        else if (!IRI::isTemplate(object) && IRI::isInTemplate(current))
+            accepted = true;
+    }
+    if (accepted && entry != nullptr && kindOf(entry) == IRI::ObBaseStub && peekCode() == LEX_LESS)
+        notAvailable(kTemplates);
+    if (!accepted)
+        return rejectInitialiser(at);
+    CheckNestedAccess(declared, owner, nullptr, true);
+    value() = {};
+    value().object.object = object;
+    return TOK_DIRECTBASECLASS;
+}
+
+// The name after "(" or "," of a constructor's member-initialiser list.
+int memberInitialiser(XSYM *name, bool templateFlag, int typeSpec, Lexem *at) {
+    SmallObject *current = CurrentClass();
+    SmallObject *member = current != nullptr ? FindInScope(IRI::getClassLocals(current), name,
+                                                           SK_ORDINARY, true, false, false, false)
+                                             : nullptr;
+    SmallObject *declared = member;
+    if (member != nullptr) {
+        if (SmallObject *origin = getOriginAccmod())
+            declared = origin;
+        SmallObject *object = PassAccmods(declared);
+        SmallObject *owner = IRI::getMembOwner(declared);
+        const IRI::ObModeE kind = kindOf(object);
+        if (kind == IRI::ObTypedef)
+            return initialiserClass(object, declared, owner, at);
+        if (kind == IRI::ObVarMemb || kind == IRI::ObBitField || kind == IRI::ObMou) {
+            if (owner != current)
+                return rejectInitialiser(at);
+            value() = {};
+            value().object.object = declared;
+            IRI::setLocalUsed(declared, true);
+            return TOK_MEMBERNAME;
+        }
+        MakeErrorLexem(errorMemberNotInitializable, at, name->text);
+        value() = {};
+        return TOK_MEMBERNAME;
+    }
+    SmallObject *owner = nullptr;
+    SmallObject *found = FindId(name, SK_CLASS, Code, templateFlag, nullptr, false, &owner);
+    if (found == nullptr) {
+        if (Code == 2) {
+            recordValue(*QualStruct());
+            return TOK_IDENTIFIER;
+        }
+        return rejectInitialiser(at);
+    }
+    declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    SmallObject *object = PassAccmods(declared);
+    if (templateFlag)
+        if (const int token = CheckTemplateName(object, nullptr, typeSpec, false))
+            return token;
+    if (IRI::isTemplateParameter(declared)) {
+        if (kindOf(declared) != IRI::ObTypedef)
+            return rejectInitialiser(at);
+        value() = {};
+        value().object.object = declared;
+        return TOK_DIRECTBASECLASS;
+    }
+    const IRI::ObModeE kind = kindOf(object);
+    if (kind != IRI::ObTypedef && kind != IRI::ObClass) {
+        ObjectError(errorNotBaseOrMember, true, nullptr, declared, current);
+        value() = {};
+        return TOK_MEMBERNAME;
+    }
+    return initialiserClass(object, declared, owner, at);
+}
+
+// ---- Destructor, operator and pointer-to-member names after a qualification ----
+
+int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *objectType,
+                   SmallObject *qualifier) {
+    QualIdent &r = *QualStruct();
+    if (kind == 2 && r.count == 0)
+        MakeErrorLexem(errorSyntaxAfterScope, Q.lastLexem());
+    consume();
+    Lexem *next = peek();
+    if (next->code != LEX_IDENTIFIER) {
+        if (next->code == TOK_DECLTYPE) {
+            consume();
+            value() = {};
+            value().savedMode.mode =
+                Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 16) | (uint64_t{1} << 31);
+            incQualParsingLevel();
+            Q.setState(5);
+            Q.setExprOnly(1);
+            return TOK_DECLTYPE;
+        }
+        MakeErrorLexem(errorDestructorSyntax, next);
+        recordValue(r);
+        return TOK_DESTRUCTOR;
+    }
+    consume();
+    XSYM *name = lexemXId(next);
+    IRI::Node *thisNode = nullptr;
+    const bool inDecl = Q.inDecl();
+    if (!isMember && !inDecl) {
+        SmallObject *thisParam = nullptr;
+        if (FirstParameter(thisParam, false))
+            thisNode = CreateThisNode();
+        scope = CurrentClass();
+    }
+    if (InUsing())
+        MakeError(errorUsingDestructor, nullptr);
+    SmallObject *found = nullptr;
+    const bool expression = isMember || Q.inExpr() || !inDecl;
+    if (expression) {
+        const int lookupKind = objectType != nullptr ? SK_ANY : SK_CLASS;
+        if (r.count > 1 || kind == 2 || kindOf(qualifier) == IRI::ObNamsp) {
+            SmallObject *in = r.count > 1            ? r.qualifiers[r.count - 2]
+                              : qualifier != nullptr ? qualifier
+                                                     : DisplayScope(0);
+            if (kindOf(in) == IRI::ObClass) {
+                if (IRI::getClassForward(in))
+                    MakeError(errorStillIncomplete, nullptr, IRI::getObIdentString(in));
+                found = FindMember(in, name, nullptr, false, true, SK_ORDINARY);
+            } else {
+                found = FindInScope(IRI::getBlock(in), name, lookupKind, true, false, false, false);
+            }
+        } else {
+            if (scope != nullptr && ClassOriginName(scope) == name) {
+                found = scope;
+            } else {
+                int out = 0;
+                found = FindId(name, lookupKind, out, false, nullptr, false, nullptr);
+                if (kindOf(found) == IRI::ObTypedef) {
+                    IRI::TypeElem *type = IRI::getTypedefType(found);
+                    if (type != nullptr && IRI::NUM(IRI::Btype(type), true) == IRI::TT_CLASS)
+                        found = IRI::OBJ(IRI::Btype(type));
+                }
+            }
+            if (scope != nullptr && (found == nullptr || found != qualifier) && found != scope) {
+                if (IRI::getClassForward(scope)) {
+                    MakeError(errorStillIncomplete, nullptr, IRI::getObIdentString(scope));
+                } else {
+                    int out = 0;
+                    if (SmallObject *m =
+                            FindMemberPrev(scope, name, &out, false, SK_ORDINARY, true))
+                        found = m;
+                }
+            }
+            if (found == nullptr && !(isMember && scope == nullptr))
+                MakeError(errorUndefinedIdentifier, nullptr, name->text);
+        }
+        if (found != nullptr && IRI::isTemplate(found))
+            notAvailable(kTemplates);
+    } else if (qualifier != nullptr && kindOf(qualifier) == IRI::ObClass) {
+        const char *pure = IRI::getPureIdent(qualifier);
+        found = pure != nullptr && std::strcmp(pure, name->text) == 0
+                    ? FindDtorInClass(qualifier)
+                    : FindMember(qualifier, name, nullptr, false, true, SK_ANY);
+    }
+    // Checks of the found object for member selections.
+    if (isMember) {
+        auto typeOf = [](SmallObject *o) -> IRI::TypeElem * {
+            return kindOf(o) == IRI::ObTypedef ? IRI::getTypedefType(o)
+                   : kindOf(o) == IRI::ObEnum  ? static_cast<IRI::TypeElem *>(IRI::getEnumBtype(o))
+                                               : nullptr;
+        };
+        bool legal = true;
+        if (objectType != nullptr) {
+            IRI::TypeElem *foundType = typeOf(found);
+            legal = foundType != nullptr && EQTypes(objectType, foundType);
+            if (legal && qualifier != nullptr) {
+                IRI::TypeElem *qualifierType = typeOf(qualifier);
+                legal = qualifierType != nullptr && EQTypes(qualifierType, foundType);
+            }
+        } else if (scope != nullptr && qualifier != nullptr &&
+                   (found == nullptr || found != qualifier)) {
+            legal = false;
+            found = nullptr;
+        }
+        if (!legal)
+            MakeError(errorIllegalDestructor, nullptr, name->text);
+    }
+    AddQualifiedName(name);
+    if (expression) {
+        IRI::Node *node = nullptr;
+        if (objectType != nullptr || found == nullptr) {
+            node = IRI::CreateNode(IRI::N_MEMBER);
+            if (objectType == nullptr)
+                SetSem(node, name, false);
+            IRI::Reserve(node) = node;
+        } else if (kindOf(found) == IRI::ObTypedef || IRI::isInTemplate(found)) {
+            notAvailable(kTemplates);
+        } else {
+            SmallObject *dtor = kindOf(found) == IRI::ObClass ? FindDtorInClass(found) : found;
+            node = CreateDataRefNode(dtor != nullptr ? dtor : found);
+        }
+        if (qualifier != nullptr && objectType == nullptr)
+            node = qualNameTree(thisNode, qualifier, node);
+        UnqualifiedName(name, isMember, scope, objectType);
+        r.node = node;
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    }
+    if (qualifier != nullptr && IRI::isClassByTemplate(qualifier))
+        notAvailable(kTemplates);
+    Q.waitDel(TOK_LPAREN);
+    Q.del(LEX_VOID);
+    Q.waitDel(TOK_RPAREN);
+    const uint64_t cv = CVQualCode(nullptr);
+    recordValue(r);
+    value().name.cv = cv;
+    return TOK_DESTRUCTOR;
+}
+
+int operatorName(SmallObject *qualifier, bool isMember) {
+    consume();
+    const int token = SpecialFunctionId(qualifier, isMember);
+    *Q.flags->afterOperator = token == TOK_CONVFUNID;
+    return token;
+}
+
+// "*" after a qualification: the class part of a pointer-to-member declarator.
+int pointerToMember(SmallObject *qualifier) {
+    consume();
+    IRI::TypeElem *type = nullptr;
+    if (kindOf(qualifier) == IRI::ObClass)
+        type = IRI::getClassType(qualifier);
+    else if (kindOf(qualifier) == IRI::ObTypedef)
+        type = IRI::getTypedefType(qualifier);
+    else
+        MakeError(errorPtrMemberNotClass, nullptr);
+    value() = {};
+    value().pointerOperator.cls = type;
+    value().pointerOperator.code = TC_PTR_MEMBER;
+    value().pointerOperator.attributes = nullptr;
+    return TOK_PTROP;
+}
+
+// ---- Qualified names ----
+
+struct Qualified {
+    int kind;
+    int elaborated;
+    bool isMember;
+    SmallObject *scope;
+    IRI::TypeElem *objectType;
+    SmallObject *qualifier; // the last qualifier, or the member class in member mode
+    bool memberMode;
+    bool templateKeyword;
+    bool typenameFlag;
+};
+
+// The member access of a data member or member function under a class qualifier.
+int memberAccess(Qualified &q, SmallObject *found, IRI::TTTVector<SmallObject *> *set,
+                 bool function) {
+    QualIdent &r = *QualStruct();
+    IRI::setUsed(found, true);
+    if (r.count == 0) {
+        r.node = dataRef(found, set);
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    }
+    SmallObject *thisParam = nullptr;
+    const bool hasThis = FirstParameter(thisParam, false);
+    IRI::Node *thisNode = nullptr;
+    if (hasThis && (function || isClassOrBase(q.qualifier, CurrentClass())))
+        thisNode = CreateThisNode(thisParam);
+    IRI::Node *tree = qualNameTree(thisNode, q.qualifier, dataRef(found, set));
+    if (!function) {
+        if (IRI::getStorage(found) == IRI::ST_STATIC)
+            CheckNestedAccess(found, q.qualifier, q.scope, false);
+        if (hasThis)
+            IRI::Semantic(tree) = reinterpret_cast<void *>(1);
+    }
+    IRI::Reserve(tree) = CurrentClass();
+    r.node = tree;
+    recordValue(r);
+    return TOK_IDENTIFIER;
+}
+
+int unknownMember(XSYM *name) {
+    MakeError(errorUnknownMember, nullptr, name->text);
+    return 0;
+}
+
+// Member functions and constructor names under a class qualifier.
+int memberFunction(Qualified &q, SmallObject *found, XSYM *name, bool ctorName,
+                   IRI::TTTVector<SmallObject *> *set) {
+    QualIdent &r = *QualStruct();
+    if (ctorName) {
+        if (Q.inDecl()) {
+            recordValue(r);
+            return TOK_CONSTRUCTOR;
+        }
+        if (!getFeature(featureConstructorValues)) {
+            const std::string text = std::string(name->text) + "::" + name->text;
+            MakeError(errorConstructorAsValue, nullptr, text.c_str());
+        } else {
+            notAvailable("constructor references");
+        }
+        typeNameValue(classBit(q.qualifier), q.qualifier, r.lastQualifier(), false, nullptr);
+        Q.setTypeSpec(1, true);
+        return TOK_QUALCLASSSPEC;
+    }
+    if (Q.inDecl()) {
+        Q.setTypeSpec(0, false);
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    }
+    return memberAccess(q, found, set, true);
+}
+
+// Qualified object names, by the kind of the object found.
+int qualifiedObject(Qualified &q, SmallObject *found, XSYM *name,
+                    IRI::TTTVector<SmallObject *> *set) {
+    QualIdent &r = *QualStruct();
+    if (found == nullptr)
+        return 0;
+    if (q.typenameFlag && kindOf(found) != IRI::ObTypedef) {
+        MakeError(errorTypenameNonType, nullptr, printed(found).c_str());
+        return 0;
+    }
+    const bool namespaceQualifier =
+        kindOf(q.qualifier) == IRI::ObNamsp || q.qualifier == DisplayScope(0);
+    const bool classQualifier = kindOf(q.qualifier) == IRI::ObClass;
+    switch (kindOf(found)) {
+    case IRI::ObVar:
+    case IRI::ObCnst:
+    case IRI::ObFun:
+        if (!namespaceQualifier && kindOf(found) != IRI::ObCnst)
+            return unknownMember(name);
+        if (Q.inDecl()) {
+            Q.setTypeSpec(0, false);
+            recordValue(r);
+            return TOK_IDENTIFIER;
+        }
+        CheckNestedAccess(found, q.qualifier, nullptr, false);
+        if (kindOf(found) != IRI::ObFun) {
+            IRI::setUsed(found, true);
+            checkDsp(found);
+        }
+        r.node = dataRef(found, set);
+        if (kindOf(found) == IRI::ObFun)
+            IRI::Reserve(r.node) = q.qualifier;
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    case IRI::ObVarMemb:
+    case IRI::ObBitField:
+        if (!classQualifier)
+            return unknownMember(name);
+        return memberAccess(q, found, nullptr, false);
+    case IRI::ObFunMemb:
+        if (!classQualifier)
+            return unknownMember(name);
+        return memberFunction(q, found, name, false, set);
+    case IRI::ObEnumConst:
+        CheckNestedAccess(found, q.qualifier, nullptr, false);
+        r.node = CreateDataRefNode(found);
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    case IRI::ObMou:
+        IRI::setUsed(found, true);
+        if (kindOf(IRI::getMouObject(found)) == IRI::ObVarMemb)
+            return memberAccess(q, found, nullptr, false);
+        r.node = CreateDirectUnnamedTree(found);
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    default:
+        return unknownMember(name);
+    }
+}
+
+// The final identifier after the last "::", or the member name after "." and "->".
+int finalIdentifier(Qualified &q, Lexem *lexem) {
+    QualIdent &r = *QualStruct();
+    consume();
+    XSYM *name = lexemXId(lexem);
+    AddQualifiedName(name);
+    recordValue(r);
+    const bool templateFlag = peekCode() == LEX_LESS;
+    if (!templateFlag) {
+        if (q.templateKeyword) {
+            MakeError(errorTemplateWithoutInstantiating, nullptr, name->text);
+            q.templateKeyword = false;
+        }
+        if (InUsing())
+            return TOK_IDENTIFIER;
+        if (Q.inClass() && Q.inDecl() && peekCode() == TOK_SEMICOLON) {
+            consume();
+            return TOK_ACCESSMODIFIER;
+        }
+    }
+    const int lookupKind = q.elaborated != 0 || Q.inClassHeader() ? SK_CLASS_ONLY : SK_ANY;
+    SmallObject *qualifier = q.qualifier;
+    if (kindOf(qualifier) == IRI::ObEnum && getFeature(featureEnumQualifiers)) {
+        SmallObject *enumerator = FindEnumConstInEnum(name, qualifier);
+        if (r.count > 0)
+            return qualifiedObject(q, enumerator, name, nullptr);
+        if (enumerator == nullptr)
+            MakeError(errorNotAMember, nullptr, name->text, printed(qualifier).c_str());
+        r.node = enumerator != nullptr ? CreateDataRefNode(enumerator) : nullptr;
+        return TOK_IDENTIFIER;
+    }
+    IRI::TTTVector<SmallObject *> set;
+    SmallObject *found = nullptr;
+    bool ctorName = false;
+    if (kindOf(qualifier) == IRI::ObClass &&
+        (IRI::getObXIdent(qualifier) == name || ClassOriginName(qualifier) == name)) {
+        ctorName = true;
+        found = qualifier;
+    } else if (kindOf(qualifier) == IRI::ObNamsp ||
+               (qualifier == DisplayScope(0) && !q.memberMode)) {
+        found = FindInOrdinalBlockAver(qualifier, name, lookupKind, &set, &r.lookupCode);
+        if (found == nullptr && r.lookupCode == 2) {
+            saveAmbigInfo(r.ambiguity);
+            return TOK_IDENTIFIER;
+        }
+    } else if (kindOf(qualifier) == IRI::ObClass && !q.memberMode) {
+        if (IRI::getClassHasTemplateBases(qualifier) && IRI::isInTemplate(qualifier))
+            notAvailable(kTemplates);
+        found = FindMember(qualifier, name, nullptr, templateFlag, true, lookupKind);
+    } else if (q.memberMode && qualifier != nullptr) {
+        int out = 0;
+        found = FindMemberInt(IRI::getClassLocals(qualifier), name, lookupKind, out, templateFlag,
+                              true);
+        r.lookupCode = out;
+    }
+    if (templateFlag && found != nullptr) {
+        if (const int token =
+                CheckTemplateNameForced(found, &set, Q.getTypeSpec(), q.templateKeyword))
+            return token;
+    }
+    if (found == nullptr) {
+        if (!q.memberMode || r.count > 0) {
+            putBack();
+            UnqualifiedName(name, false, nullptr, nullptr);
+            return 0;
+        }
+    } else {
+        SmallObject *object = PassAccmods(found);
+        const IRI::ObModeE kind = kindOf(object);
+        const bool typeAccess = kind == IRI::ObAcc && IRI::getAccType(found) != nullptr;
+        if (kind == IRI::ObTypedef || typeAccess) {
+            if (kind == IRI::ObTypedef && IRI::getTypedefForward(object))
+                return 0;
+            CheckNestedAccess(found, qualifier, q.scope, false);
+            IRI::TypeElem *type = IRI::getTypedefType(object);
+            const bool classType =
+                type != nullptr && IRI::NUM(IRI::Btype(type), true) == IRI::TT_CLASS;
+            if (Q.inCtorInit()) {
+                value() = {};
+                value().object.object = classType ? IRI::OBJ(IRI::Btype(type)) : found;
+                return TOK_DIRECTBASECLASS;
+            }
+            typeNameValue(kUserTypeBit, found, qualifier, false, nullptr);
+            if (q.elaborated != 0 && classType && !IRI::isTemplateParameter(object))
+                return TOK_QUALCLASSSPEC;
+            return q.kind == 1 ? TOK_QUALTYPESPEC : TOK_GLOBTYPEDEFNAME;
+        }
+        if (kind == IRI::ObClass && !ctorName) {
+            if (Q.inCtorInit()) {
+                value() = {};
+                value().object.object = found;
+                return TOK_DIRECTBASECLASS;
+            }
+            if (!IRI::isTemplate(qualifier))
+                CheckNestedAccess(found, qualifier, q.scope, false);
+            const bool own = ClassBody() && IRI::sameClass(object, CurrentClass());
+            typeNameValue(classBit(object), object, qualifier, true, nullptr);
+            return own ? TOK_THISCLASSSPEC : TOK_QUALCLASSSPEC;
+        }
+        if (kind == IRI::ObEnum) {
+            CheckNestedAccess(found, qualifier, q.scope, false);
+            typeNameValue(kEnumBit, object, qualifier, false, nullptr);
+            return TOK_QUALENUMSPEC;
+        }
+        if (ctorName) {
+            if (IRI::getClassLocals(qualifier) == nullptr) {
+                MakeError(errorNotAMember, nullptr, name->text, printed(qualifier).c_str());
+                putBack();
+                UnqualifiedName(name, false, nullptr, nullptr);
+                return 0;
+            }
+            return memberFunction(q, found, name, true, &set);
+        }
+        found = object;
+    }
+    if (q.isMember) {
+        IRI::Node *node = nullptr;
+        if (found != nullptr &&
+            (kindOf(found) == IRI::ObFunMemb || kindOf(found) == IRI::ObFunConv)) {
+            node = dataRef(found, &set);
+        } else {
+            node = IRI::CreateNode(IRI::N_MEMBER);
+            SetSem(node, name, false);
+        }
+        if (r.count > 0 && found != nullptr) {
+            CheckAccessRightsForObject(found, nullptr, qualifier, q.scope);
+            node = qualNameTree(nullptr, qualifier, node);
+        }
+        r.node = node;
+        recordValue(r);
+        return TOK_IDENTIFIER;
+    }
+    return qualifiedObject(q, found, name, &set);
+}
+
+} // namespace
+
+// ---- Nested-name-specifiers ----
+
+IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
+                                IRI::TypeElem *objectType, int elaborated, bool &dependent) {
+    dependent = false;
+    setAccStop(2);
+    Lexem *first = peek();
+    if (getFromTypename() && (Q.inClassHeader() || Q.inCtorInit()) && WeAreInTemplateHeader > 0)
+        setFromTypename(false);
+    if (first->code != LEX_IDENTIFIER && getIncomplete())
+        notAvailable(kTemplates);
+    UnqualifiedName(nullptr, isMember, scope, objectType);
+    setElaborated(elaborated);
+    QualIdent &r = *QualStruct();
+    if (first->code != LEX_IDENTIFIER)
+        return nullptr;
+    XSYM *id = lexemXId(first);
+    consume();
+    if (peekCode() != LEX_COLONCOLON) {
+        putBack();
+        return r.lastQualifier();
+    }
+    // The first qualifier, before the "::" at the read point.
+    SmallObject *owner = nullptr;
+    SmallObject *found = nullptr;
+    clearOriginTypedef();
+    int out = 0;
+    if (kind == 1)
+        found = FindId(id, SK_QUALIFIER, out, false, nullptr, false, &owner);
+    else
+        found = FindInOrdinalBlock(DisplayScope(0), id, SK_QUALIFIER, nullptr, false);
+    SmallObject *declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    found = PassAccmods(found);
+    if (kind == 1 && found == nullptr && out == 2) {
+        AmbiguityError(false, nullptr);
+        consume();
+        return nullptr;
+    }
+    if (scope != nullptr && kind == 1) {
+        int memberOut = 0;
+        if (SmallObject *member = FindMemberPrev(scope, id, &memberOut, false, SK_CLASS, true)) {
+            SmallObject *memberDeclared = getOriginAccmod() != nullptr ? getOriginAccmod() : member;
+            owner = scope;
+            if (found == nullptr) {
+                found = PassAccmods(member);
+                declared = memberDeclared;
+            } else if (!IRI::sameObject(found, PassAccmods(member))) {
+                ObjectError(errorAmbiguity, true, nullptr, found, member);
+            }
+        }
+    }
+    if (kind == 1 && found != nullptr)
+        CheckNestedAccess(declared, owner, nullptr, false);
+    SmallObject *qualifier = found;
+    if (kindOf(found) == IRI::ObTypedef) {
+        if (IRI::isTemplateParameter(found))
+            notAvailable(kTemplates);
+        if (IRI::getTypedefForward(found)) {
+            MakeError(errorStillIncomplete, nullptr, id->text);
+            consume();
+            consume();
+            return nullptr;
+        }
+        IRI::TypeElem *type = IRI::getTypedefType(found);
+        const IRI::TypeTag tag = type != nullptr ? IRI::NUM(IRI::Btype(type), true) : IRI::TT_FUND;
+        if (tag == IRI::TT_TEMPL_PAR || tag == IRI::TT_QUAL || tag == IRI::TT_INST)
+            notAvailable(kTemplates);
+        if (tag == IRI::TT_CLASS || tag == IRI::TT_ENUM)
+            qualifier = IRI::OBJ(IRI::Btype(type));
+        else
+            qualifier = nullptr;
+    }
+    if (kindOf(qualifier) == IRI::ObEnum) {
+        AddQualification(qualifier, declared);
+        if (!getFeature(featureEnumQualifiers))
+            qualifier = nullptr;
+    }
+    const IRI::ObModeE qualifierKind = kindOf(qualifier);
+    if (qualifierKind != IRI::ObClass && qualifierKind != IRI::ObNamsp &&
+        qualifierKind != IRI::ObEnum) {
+        if (isMember && objectType == nullptr && scope == nullptr)
+            notAvailable(kTemplates);
+        MakeError(errorQualifierNonType, nullptr, id->text);
+        peek();
+        return nullptr;
+    }
+    if (IRI::isInTemplate(qualifier) &&
+        (qualifierKind != IRI::ObClass ||
+         (!IRI::isTemplate(qualifier) && !TemplateStack::IsCurrent(qualifier))))
+        notAvailable(kTemplates);
+    if (qualifierKind != IRI::ObEnum && !AddQualificationWithCheck(qualifier, declared)) {
+        UnqualifiedName(nullptr, false, nullptr, nullptr);
+        peek();
+        return nullptr;
+    }
+    consume(); // the "::"
+    // The walk over further qualifiers.
+    for (SmallObject *a = qualifier;;) {
+        if (peekCode() != TOK_STAR && IRI::isClassByTemplate(a) && IRI::getClassForward(a))
+            MakeClassInstantiation(a, false);
+        Lexem *next = peek();
+        if (next->code != LEX_IDENTIFIER || kindOf(a) == IRI::ObEnum)
+            return a;
+        XSYM *name = lexemXId(next);
+        SmallObject *b = nullptr;
+        SmallObject *bDeclared = nullptr;
+        clearOriginTypedef();
+        if (kindOf(a) == IRI::ObNamsp) {
+            int o = 0;
+            b = Q.inDecl()
+                    ? FindInScope(IRI::getBlock(a), name, SK_QUALIFIER, true, false, false, false)
+                    : FindInOrdinalBlockPrev(a, name, SK_QUALIFIER, nullptr, &o);
+            bDeclared = getOriginAccmod() != nullptr ? getOriginAccmod() : b;
+            b = PassAccmods(b);
+        } else {
+            b = FindInnerClass(a, name, false, &bDeclared);
+        }
+        if (bDeclared == nullptr)
+            bDeclared = b;
+        if (b == nullptr || (kindOf(b) == IRI::ObEnum && !getFeature(featureEnumQualifiers)))
+            return a;
+        consume();
+        if (peekCode() != LEX_COLONCOLON) {
+            putBack();
+            return a;
+        }
+        if (kindOf(bDeclared) == IRI::ObAcc || IRI::isInTemplate(a))
+            notAvailable(kTemplates);
+        if (kindOf(b) == IRI::ObTypedef) {
+            IRI::TypeElem *type = IRI::getTypedefType(b);
+            if (type != nullptr && CheckTypeForTemplate(type, false))
+                notAvailable(kTemplates);
+            const IRI::TypeTag tag =
+                type != nullptr ? IRI::NUM(IRI::Btype(type), true) : IRI::TT_FUND;
+            if (tag == IRI::TT_ENUM && getFeature(featureEnumQualifiers))
+                b = IRI::OBJ(IRI::Btype(type));
+            else
+                b = nullptr;
+        }
+        if (b == nullptr) {
+            MakeError(errorQualifierNonType, nullptr, name->text);
+            return nullptr;
+        }
+        if (!AddQualificationWithCheck(b, bDeclared)) {
+            UnqualifiedName(nullptr, false, nullptr, nullptr);
+            peek();
+            return nullptr;
+        }
+        CheckNestedAccess(bDeclared, a, nullptr, false);
+        consume(); // the "::"
+        a = b;
+    }
+}
+
+// ---- Qualified names ----
+
+int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *scope,
+                  IRI::TypeElem *objectType) {
+    Qualified q{kind,  elaborated, isMember,         scope, objectType, nullptr,
+                false, false,      getFromTypename()};
+    if (*Q.flags->afterOperator)
+        q.scope = getSavedQualStruct()->scope;
+    bool dependent = false;
+    SmallObject *qualifier =
+        Qualification(kind, isMember, q.scope, objectType, elaborated, dependent);
+    QualIdent &r = *QualStruct();
+    q.isMember = r.isMember;
+    q.scope = r.scope;
+    q.objectType = r.objectType;
+    q.elaborated = r.elaborated;
+    q.qualifier = qualifier;
+    if (qualifier == nullptr && !q.isMember && !dependent)
+        return 0;
+    if (qualifier == nullptr && q.isMember) {
+        q.memberMode = true;
+        q.qualifier = q.scope;
+    }
+    Lexem *next = peek();
+    if (next->code == TOK_DECLTYPE) {
+        consume();
+        value() = {};
+        value().savedMode.mode = Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 16);
+        incQualParsingLevel();
+        Q.setState(5);
+        Q.setExprOnly(1);
+        return TOK_DECLTYPE;
+    }
+    if (q.isMember && q.scope == nullptr && q.objectType == nullptr)
+        notAvailable(kTemplates);
+    if (q.isMember && next->code != TOK_TILDE &&
+        (kindOf(qualifier) == IRI::ObTypedef ||
+         (kindOf(qualifier) == IRI::ObEnum && !getFeature(featureEnumQualifiers)))) {
+        MakeError(errorQualifierNonType, nullptr, IRI::getObIdentString(qualifier));
+        return 0;
+    }
+    if (next->code == TOK_TEMPLATE) {
+        if (!TemplateStack::InTemplate())
+            MakeError(errorTemplateKeywordOutside, nullptr);
+        else
+            q.templateKeyword = true;
+        consume();
+        next = peek();
+    }
+    if (q.typenameFlag && next->code != LEX_IDENTIFIER) {
+        MakeError(errorTypenameNonType, nullptr, verbalizeLexem(next, false));
+        consume();
+        return 0;
+    }
+    int token = 0;
+    switch (next->code) {
+    case LEX_IDENTIFIER:
+        return finalIdentifier(q, next);
+    case TOK_TILDE:
+        token = destructorName(kind, q.isMember, q.scope, q.objectType, qualifier);
+        break;
+    case LEX_OPERATOR:
+        token = operatorName(qualifier, q.isMember);
+        break;
+    case TOK_STAR:
+        token = pointerToMember(qualifier);
+        break;
+    default:
+        MakeError(q.memberMode ? errorMemberSelectorSyntax : errorQualificationSyntax, nullptr);
+        consume();
+        return 0;
+    }
+    if (token >= TOK_GLOBTYPEDEFNAME && token <= TOK_QUALENUMSPEC)
+        Q.setTypeSpec(1, true);
+    return token;
+}
+
+// ---- Identifier classification ----
+
+int StandaloneId(int kind, int elaborated, Lexem *lexem) {
+    TemplParsVisibleSentinel visible(kind == 1);
+    const int typeSpec = Q.getTypeSpec();
+    const bool afterTemplateKeyword = AfterOperator2 != 0;
+    AfterOperator2 = 0;
+    QualIdent &r = *QualStruct();
+    XSYM *name = Q.lastId();
+    if (name == nullptr) {
+        recordValue(r);
+        r.node = nullptr;
+        return TOK_IDENTIFIER;
+    }
+    consume();
+    if (kind == 1 && elaborated == 0 && !ClassBody() && !Q.inClassHeader() &&
+        peekCode() == TOK_COLON && !Q.inCondCtx()) {
+        consume();
+        value() = {};
+        value().name.ident = name;
+        return TOK_LABEL;
+    }
+    AddQualifiedName(name);
+    elaborated = r.elaborated;
+    if (kind == 2)
+        AddQualification(DisplayScope(0), nullptr);
+    recordValue(r);
+    const bool templateFlag = peekCode() == LEX_LESS;
+    if (!templateFlag && InUsing())
+        return TOK_IDENTIFIER;
+    clearOriginTypedef();
+    if (!templateFlag && kind == 1 && elaborated == 0 && typeSpec != 0)
+        return TOK_IDENTIFIER;
+    const int lookupKind = elaborated != 0                         ? SK_CLASS_ONLY
+                           : Q.inClassHeader()                     ? SK_CLASS
+                           : getFeature(featureNoClassScopeLookup) ? SK_ORDINARY
+                                                                   : SK_ANY;
+    setAccStop(2);
+    IRI::TTTVector<SmallObject *> set;
+    SmallObject *found = nullptr;
+    SmallObject *owner = nullptr;
+    if (kind == 2) {
+        // Quietly: the parser reports the name through undefinedName.
+        found = FindInOrdinalBlockPrev(DisplayScope(0), name, lookupKind, &set, &r.lookupCode);
+        if (found == nullptr) {
+            saveAmbigInfo(r.ambiguity);
+            return TOK_IDENTIFIER;
+        }
+    } else {
+        found = FindId(name, lookupKind, Code, templateFlag, &set, false, &owner);
+        if (afterTemplateKeyword) {
+            if (SmallObject *cls = getSavedQualStruct()->scope) {
+                int out = 0;
+                if (SmallObject *member =
+                        FindMemberPrev(cls, name, &out, false, lookupKind, true)) {
+                    owner = cls;
+                    if (found == nullptr)
+                        found = member;
+                    else if (!IRI::sameObject(found, member))
+                        ObjectError(errorAmbiguity, true, nullptr, found, member);
+                }
+            }
+        }
+    }
+    SmallObject *declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    if (ClassBody()) {
+        SmallObject *current = CurrentClass();
+        const bool ownName =
+            found == nullptr && current != nullptr && ClassOriginName(current) == name;
+        const bool ctorDtor =
+            kindOf(declared) == IRI::ObFunMemb && IRI::getFunMembCtorDtor(declared) != 0;
+        if (ownName || ctorDtor)
+            found = declared = current;
+    }
+    if (found == nullptr) {
+        if (Q.inClassHeader()) {
+            MakeErrorLexem(errorBaseClassUndeclared, lexem, name->text);
+        } else if (Q.inCtorInit()) {
+            return rejectInitialiser(lexem);
+        } else {
+            r.lookupCode = Code;
+            saveAmbigInfo(r.ambiguity);
+            if (elaborated != 0)
+                Q.setTypeSpec(1, true);
+        }
+        return TOK_IDENTIFIER;
+    }
+    SmallObject *object = PassAccmods(declared);
+    if (IRI::getPack(object))
+        *Q.flags->packEncountered = true;
+    if (templateFlag)
+        if (const int token = CheckTemplateName(object, &set, typeSpec, false))
+            return token;
+    if (Q.inCtorInit())
+        return memberInitialiser(name, templateFlag, typeSpec, lexem);
+    SmallObject *last = r.lastQualifier();
+    if (kind == 1 && elaborated != 0) {
+        *Q.flags->wasClass = elaborated;
+        const IRI::ObModeE k = kindOf(object);
+        const uint64_t mask = k == IRI::ObTypedef ? 0
+                              : k == IRI::ObEnum  ? kEnumBit
+                                                  : classBit(object);
+        typeNameValue(mask, object, last, false, nullptr);
+        Q.setTypeSpec(1, true);
+        Q.setState(4);
+        return elaborated == ES_ENUM ? TOK_QUALENUMSPEC : TOK_QUALCLASSSPEC;
+    }
+    const IRI::ObModeE k = kindOf(object);
+    if (k == IRI::ObTypedef || (k == IRI::ObAcc && IRI::getAccType(object) != nullptr)) {
+        if (k == IRI::ObTypedef && IRI::getTypedefForward(object))
+            MakeErrorLexem(errorStillIncomplete, lexem, IRI::getObIdentString(declared));
+        typeNameValue(kUserTypeBit, declared, last, true, owner);
+        return kind == 1 ? TOK_QUALTYPESPEC : TOK_GLOBTYPEDEFNAME;
+    }
+    if (k == IRI::ObClass) {
+        const bool own = ClassBody() && IRI::sameClass(object, CurrentClass());
+        typeNameValue(classBit(object), object, last, true, owner);
+        return own ? TOK_THISCLASSSPEC : TOK_QUALCLASSSPEC;
+    }
+    if (k == IRI::ObEnum) {
+        typeNameValue(kEnumBit, declared, last, true, owner);
+        return TOK_QUALENUMSPEC;
+    }
+    if (IRI::isTemplateParameter(declared)) {
+        r.node = IRI::CreateTemplateParNode(declared);
+        return TOK_IDENTIFIER;
+    }
+    switch (k) {
+    case IRI::ObVar:
+        if (kind == 2)
+            checkDsp(object);
+        [[fallthrough]];
+    case IRI::ObCnst:
+    case IRI::ObVarMemb:
+    case IRI::ObBitField:
+    case IRI::ObFormPar:
+    case IRI::ObEnumConst:
+    case IRI::ObUndefined:
+    case IRI::ObAcc:
+    case IRI::ObMou:
+        r.node = CreateDataRefNode(declared);
+        return TOK_IDENTIFIER;
+    case IRI::ObFun:
+    case IRI::ObFunMemb:
+        r.node = dataRef(declared, &set);
+        if (kind == 2)
+            IRI::Reserve(r.node) = DisplayScope(0);
+        return TOK_IDENTIFIER;
+    case IRI::ObNamsp:
+        return TOK_IDENTIFIER;
+    default:
+        return 0;
+    }
+}
+
+bool CheckChainForTemplate(IRI::SmallObject *object) {
+    for (SmallObject *entry = object; entry != nullptr; entry = IRI::getOverload(entry)) {
+        if (IRI::isTemplate(entry))
+            return true;
+        if (kindOf(entry) == IRI::ObAcc && CheckChainForTemplate(IRI::getAccOrigin(entry)))
+            return true;
+        if (kindOf(entry) != IRI::ObFun && kindOf(entry) != IRI::ObFunMemb &&
+            kindOf(entry) != IRI::ObAcc)
+            break;
+    }
+    return false;
+}
+
+int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads, int,
+                      bool) {
+    SmallObject *real = PassAccmods(object);
+    if (kindOf(real) == IRI::ObFun || kindOf(real) == IRI::ObFunMemb) {
+        if (peekCode() != LEX_LESS)
+            return 0;
+        consume();
+        bool isTemplate =
+            (overloads == nullptr || overloads->empty()) && CheckChainForTemplate(real);
+        if (overloads != nullptr)
+            for (SmallObject *candidate : *overloads)
+                isTemplate = isTemplate || CheckChainForTemplate(candidate);
+        if (!isTemplate) {
+            putBack();
+            return 0;
+        }
+        notAvailable(kTemplates);
+    }
+    if (kindOf(real) == IRI::ObClass)
+        real = IRI::getClassReal(real);
+    if ((IRI::isTemplate(real) || IRI::isClassByTemplate(real)) && peekCode() == LEX_LESS)
+        notAvailable(kTemplates);
+    return 0;
+}
+
+int CheckTemplateNameForced(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads,
+                            int typeSpec, bool force) {
+    const int token = CheckTemplateName(object, overloads, typeSpec, false);
+    if (token == 0 && force)
+        MakeError(errorNotMemberTemplate, nullptr);
+    return token;
+}
+
+// ---- Name completion and parser helpers ----
+
+void CheckNestedAccess(IRI::SmallObject *member, IRI::SmallObject *naming, IRI::SmallObject *other,
+                       bool force) {
+    if (member == nullptr || TemplateStack::ExplInstDeclared())
+        return;
+    SmallObject *real = PassAccmods(member);
+    const IRI::ObModeE kind = kindOf(real);
+    if (!force && (kind == IRI::ObVarMemb || kind == IRI::ObBitField) &&
+        IRI::getStorage(real) != IRI::ST_STATIC)
+        return;
+    // Only class members are subject to access control; namespace members need no check.
+    SmallObject *owner = IRI::getMembOwner(real);
+    if (kindOf(owner) != IRI::ObClass)
+        return;
+    // A public member named through its own class or a public base is accessible everywhere.
+    const IRI::ObModeE memberKind = kindOf(real);
+    const bool hasAccess = memberKind != IRI::ObVar && memberKind != IRI::ObFormPar &&
+                           memberKind != IRI::ObLabel && memberKind != IRI::ObNamsp &&
+                           memberKind != IRI::ObCmpd && memberKind != IRI::ObUndefined;
+    if (hasAccess && IRI::getAccess(real) == IRI::AC_PUBLIC &&
+        (kindOf(naming) != IRI::ObClass || IRI::sameClass(naming, owner) ||
+         IRI::public_unambigous_base(naming, owner)))
+        return;
+    if (inFormPar()) {
+        if (TemplateStack::InTemplate())
+            CheckAccessRights(member, nullptr, naming, other);
+        else
+            add_nested_access_list(member, naming, other);
+    } else if (!InDeclTopmost()) {
+        CheckAccessRightsForObject(member, nullptr, naming, other);
+    } else {
+        add_nested_access_list(member, naming, other);
+    }
+}
+
+IRI::Node *checkName(IRI::Node *node) {
+    if (node == nullptr || IRI::Type(node) != IRI::N_DATA_REF)
+        return node;
+    auto *object = static_cast<SmallObject *>(IRI::Semantic(node));
+    SmallObject *real = PassAccmods(object);
+    SmallObject *owner = IRI::getMembOwner(real);
+    switch (kindOf(real)) {
+    case IRI::ObCnst:
+        CheckNestedAccess(object, owner, nullptr, false);
+        [[fallthrough]];
+    case IRI::ObVar:
+        checkDsp(real);
+        IRI::setUsed(real, true);
+        IRI::Semantic(node) = real;
+        [[fallthrough]];
+    case IRI::ObFormPar:
+        IRI::setUsed(real, true);
+        return node;
+    case IRI::ObVarMemb:
+    case IRI::ObBitField:
+    case IRI::ObAcc: {
+        CheckNestedAccess(object, owner, nullptr, true);
+        if (kindOf(real) != IRI::ObAcc)
+            IRI::setUsed(real, true);
+        const bool nonStatic = IRI::getStorage(real) != IRI::ST_STATIC;
+        if (kindOf(owner) != IRI::ObClass || !nonStatic)
+            return node;
+        SmallObject *function = CurrentFunction(true);
+        if (!isClassOrBase(owner, CurrentClass(true)))
+            return node;
+        if (function == nullptr && !memInitProcessing)
+            return node;
+        if (function != nullptr && IRI::getStorage(function) == IRI::ST_STATIC)
+            return node;
+        if (defaultProcessing && !memInitProcessing)
+            return node;
+        if (memInitProcessing)
+            return CreateThisTree(nullptr, real, CreateThisNode());
+        SmallObject *thisParam = FirstParameter(false);
+        return thisParam != nullptr ? CreateThisTree(thisParam, real, nullptr) : node;
+    }
+    case IRI::ObFunMemb:
+    case IRI::ObFunConv: {
+        SmallObject *thisParam = nullptr;
+        if (!FirstParameter(thisParam, false))
+            return node;
+        IRI::Node *tree = IRI::CreateTripletTree(IRI::CreateNode(IRI::N_QUAL_NAME),
+                                                 CreateThisNode(thisParam), nullptr, node);
+        IRI::Reserve(tree) = CurrentClass();
+        return tree;
+    }
+    case IRI::ObEnumConst:
+        CheckNestedAccess(object, owner, nullptr, false);
+        return node;
+    case IRI::ObMou: {
+        CheckNestedAccess(object, owner, nullptr, false);
+        IRI::setUsed(object, true);
+        IRI::setUsed(real, true);
+        if (kindOf(IRI::getMouObject(real)) != IRI::ObVarMemb)
+            return CreateDirectUnnamedTree(real);
+        SmallObject *thisParam = nullptr;
+        if (FirstParameter(thisParam, false))
+            return CreateIndirectUnnamedTree(CreateThisNode(thisParam), real);
+        return CreateDataRefNode(real);
+    }
+    default:
+        return node;
+    }
+}
+
+IRI::Node *undefinedName(QualIdent *record) {
+    restoreAmbigInfo(record->ambiguity);
+    if (record->name == nullptr)
+        FatalError(errorUnableAfterErrors);
+    const bool templateContext = *Q.flags->templateDeclaration != 0 || WeAreInTemplateHeader != 0;
+    if (getFeature(featureUnknownTemplateNames) && record->lookupCode == 1 && templateContext &&
+        (WeAreInTemplateHeader != 0 || TemplateStack::InTemplate())) {
+        IRI::Node *member = IRI::CreateNode(IRI::N_MEMBER);
+        SetSem(member, record->name, false);
+        return member;
+    }
+    if (record->lookupCode == 1) {
+        if (getFeature(featureImplicitFunctions)) {
+            if (peekCode() == TOK_LPAREN) {
+                MakeWarning(warningCallWithoutDeclaration, nullptr, record->name->text);
+                return CreateDataRefNode(CreateUnknownFunction(record->name));
+            }
+        } else if (!getFeature(featureNoLateCallLookup) && peekCode() == TOK_LPAREN) {
+            IRI::Node *member = IRI::CreateNode(IRI::N_MEMBER);
+            SetSem(member, record->name, false);
+            return member;
+        }
+    }
+    if (record->lookupCode != 1) {
+        AmbiguityErrorLexem(Q.lastLexem());
+    } else if (SmallObject *last = record->lastQualifier()) {
+        if (last == DisplayScope(0))
+            MakeError(errorUnknownGlobalName, nullptr, record->name->text);
+        else
+            MakeError(errorNotAMember, nullptr, record->name->text, printed(last).c_str());
+    } else if (Lexem *at = Q.lastLexem()) {
+        MakeErrorLexem(errorUndefinedIdentifier, at, record->name->text);
+    } else {
+        MakeError(errorUndefinedIdentifier, nullptr, record->name->text);
+    }
+    SmallObject *placeholder = NewUndefName(1, record->name);
+    if (postponedMode())
+        Q.registerNewSemword(placeholder, CurrentScope());
+    return CreateDataRefNode(placeholder);
+}
+
+void TypedefClass(Specs &specs) {
+    constexpr uint64_t kDecltypeBit = 0x800000000000;
+    IRI::TypeElem *type = nullptr;
+    if ((specs.bits & kDecltypeBit) != 0) {
+        type = static_cast<IRI::TypeElem *>(specs.typeObject);
+    } else {
+        SmallObject *object = PassAccmods(static_cast<SmallObject *>(specs.typeObject));
+        type = kindOf(object) == IRI::ObClass ? IRI::getClassType(object) : IRI::getType(object);
+    }
+    if (type == nullptr || CheckTypeForTemplate(type, false))
+        return;
+    if (IRI::NUM(IRI::Btype(type), true) != IRI::TT_CLASS) {
+        MakeError(errorNotABaseClass, nullptr,
+                  IRI::VerbalizeType(type, false, false, false).c_str());
+        return;
+    }
+    SmallObject *cls = IRI::getClassReal(IRI::OBJ(IRI::Btype(type)));
+    specs.bits = classBit(cls);
+    specs.typeObject = cls;
+    specs.memorySpace = {};
+}
+
+void FindAsmNames(IRI::Node *node) {
+    const char *text = static_cast<const char *>(IRI::Semantic(node));
+    if (text == nullptr)
+        return;
+    MemberSet found;
+    SHL::StringParser parser(text, static_cast<unsigned>(std::strlen(text)));
+    for (SHL::StringParser::Lexem l = parser.nextLexem(); l.tag != SHL::StringParser::EndOfText;
+         l = parser.nextLexem()) {
+        if (l.tag != SHL::StringParser::Identifier)
+            continue;
+        XSYM *name = IRI::find_in_hash(SHL::StringParser::getValue(l).c_str(), false);
+        if (name == nullptr)
+            continue;
+        for (int level = CurrentLevel(); level >= 0; --level) {
+            IRI::BlockTables *block = IRI::getBlock(DisplayScope(level));
+            SmallObject *object = FindAnyInScope(block, name);
+            switch (kindOf(object)) {
+            case IRI::ObVar:
+            case IRI::ObCnst:
+            case IRI::ObVarMemb:
+            case IRI::ObFormPar:
+            case IRI::ObFun:
+            case IRI::ObFunMemb:
+            case IRI::ObLabel:
+            case IRI::ObEnumConst:
+                found.insert(object, block);
+                level = -1;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    found.sort();
+    const size_t bytes = sizeof(IRI::AsmNames) + found.size() * sizeof(SmallObject *);
+    auto *names = static_cast<IRI::AsmNames *>(IRI::Malloc(static_cast<unsigned>(bytes)));
+    names->text = IRI::PutIdent(text);
+    names->count = found.size();
+    for (size_t i = 0; i < found.size(); ++i)
+        names->objects()[i] = found[i];
+    IRI::Semantic(node) = names;
+}
+
+// No caller hands a memory-space record over yet; the keywords alone are read.
+unsigned CVQualifiers(IRI::Node *) {
+    unsigned set = 0;
+    for (;;) {
+        const int code = peekCode();
+        const unsigned bit = code == LEX_CONST      ? 1u
+                             : code == LEX_VOLATILE ? 2u
+                             : code == LEX_RESTRICT ? 4u
+                                                    : 0u;
+        if (bit == 0 || (set & bit) != 0)
+            return set;
+        consume();
+        set |= bit;
+    }
+}
+
+uint64_t CVQualCode(IRI::Node *memorySpec) {
+    const unsigned set = CVQualifiers(memorySpec);
+    uint64_t code = 0;
+    if ((set & 1) != 0)
+        code |= 0x2000000;
+    if ((set & 2) != 0)
+        code |= 0x4000000;
+    return code;
+}
+
+uint64_t CVQualToFunQual(uint64_t specifiers) {
+    uint64_t code = 0;
+    if ((specifiers & 4) != 0)
+        code |= 0x2000000;
+    if ((specifiers & 8) != 0)
+        code |= 0x4000000;
+    return code;
+}
+
+} // namespace QOR::FEC
