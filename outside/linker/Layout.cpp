@@ -37,6 +37,8 @@ constexpr uint32_t kStackWords = 0
 #include "outside/linker/Memory.def"
     ;
 
+const MemoryRow &memory() { return kMemory[0]; }
+
 uint32_t alignUp(uint32_t value, uint32_t align) { return (value + align - 1) / align * align; }
 
 SectionClass classOf(const InputSection &s) {
@@ -132,6 +134,8 @@ private:
             words = alignUp(words, std::max<uint32_t>(g.commonAlign, 1));
             commons_.emplace_back(&g, words);
             words += g.commonWords;
+            if (words > memory().end)
+                throw LinkError("the common blocks do not fit in the chip's memory");
         }
         if (commons_.empty())
             return;

@@ -751,6 +751,51 @@ TEST(LinkerRelocation, ByteOffsetsNoneAndUnknownTypes) {
                         "section\n");
 }
 
+// A weak reference pulls no member and reads 0 when nothing defines it.
+TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
+    ScratchDir dir("linker");
+    writeObject(dir / "a.o", EM_KV_GEN1,
+                {{".text", SHT_PROGBITS, kCode, words({0x83F70000, 0xD0100000})},
+                 {".data", SHT_PROGBITS, kData, words({5, 0})}},
+                {{"_start", 0, 1, STB_GLOBAL, STT_FUNC}, {"_maybe", 0, 0, STB_WEAK, STT_NOTYPE}},
+                {{2, 0, 2, 1}});
+    ASSERT_TRUE(assemble(dir, "maybe", function("_maybe", 1, "_nowhere")));
+    ASSERT_EQ(tool("kvlib", {"-c", "maybe.lib", "maybe.elf"}, dir).exit, 0);
+    ASSERT_EQ(tool("linker", {"-oprog.abs", "a.o", "maybe.lib"}, dir).err, "");
+    EXPECT_EQ(wordAt(readLinked(dir / "prog.abs").contents.at(".data"), 0), 5u);
+}
+
+// kvcc's own command line reaches the linker: an assembler source with a library found through
+// -L, the map, and the run.
+TEST(LinkerLinks, KvccBuildsAProgram) {
+    ScratchDir dir("linker");
+    std::filesystem::create_directory(dir / "lib");
+    ASSERT_TRUE(assemble(dir, "lib/f", function("_f", 42)));
+    ASSERT_EQ(tool("kvlib", {"-c", "lib/user.lib", "lib/f.elf"}, dir).exit, 0);
+    kvtest::writeBytes(dir / "h.asm", R"(#define RESULT gr7
+global _start : label;
+global _main : label;
+extern __stackStart : label;
+extern _f : label;
+begin ".text"
+<_start>
+	ar7 = __stackStart set;
+	call _main;
+<_stop>
+	goto _stop;
+<_main>
+	call _f;
+	gr0 = RESULT;
+	return;
+end ".text";
+)");
+    const Outcome kvcc =
+        tool("kvcc", {"-2103", "-oh.abs", "h.asm", "-Llib", "user.lib", "-mh.map"}, dir);
+    ASSERT_EQ(kvcc.exit, 0) << kvcc.out << kvcc.err;
+    EXPECT_TRUE(exists(dir, "h.map"));
+    EXPECT_EQ(tool("kvrun", {"h.abs"}, dir).exit, 42);
+}
+
 using namespace Dwarf;
 
 // Two units, each with its compile-unit entry (low and high pc relocated to its function,
