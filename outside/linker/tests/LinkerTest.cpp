@@ -4,7 +4,8 @@
 // linker's messages or in a run on kvrun; the relocation types through kvdump's listing and a
 // run; the layout against the loaders (a second-generation program on the simulated board);
 // debug sections, which kvasm cannot write yet, in objects made with the kit's ELF writer, read
-// back at their linked places by the kit's DWARF reader and by this machine's readelf.
+// back at their linked places by the kit's DWARF reader and by this machine's readelf and
+// llvm-dwarfdump.
 
 #include "outside/linker/Linker.h"
 #include "debugger/decoder/Encoder.h"
@@ -793,7 +794,8 @@ using namespace Dwarf;
 // Two units, each with its compile-unit entry (low and high pc relocated to its function,
 // abbreviations and line program found by type 3 offsets) and a line program whose address is
 // relocated at an odd byte: linked with -d1, the kit's reader and readelf find each unit's
-// function and file at the linked addresses; without -d1 no debug section stays.
+// function and file at the linked addresses, llvm-dwarfdump verifies them; without -d1 no debug
+// section stays.
 TEST(LinkerDebug, DebugSectionsJoinedAndRelocated) {
     ScratchDir dir("linker");
     auto unit = [&](const std::string &name, bool withStart) {
@@ -873,6 +875,10 @@ TEST(LinkerDebug, DebugSectionsJoinedAndRelocated) {
     }
     EXPECT_NE(readelf.out.find("two.c"), std::string::npos);
     EXPECT_EQ(readelf.err, "");
+    kvtest::RunOptions verifier;
+    verifier.program = "/usr/bin/llvm-dwarfdump";
+    const Outcome verify = kvtest::run({"llvm-dwarfdump", "--verify", dir / "prog.abs"}, verifier);
+    EXPECT_EQ(verify.exit, 0) << verify.out << verify.err;
 
     ASSERT_EQ(tool("linker", {"-oplain.abs", "one.o", "two.o"}, dir).exit, 0);
     for (const auto &[name, shdr] : readLinked(dir / "plain.abs").sections)
