@@ -744,6 +744,30 @@ TEST(LinkerRelocation, ByteOffsetsNoneAndUnknownTypes) {
                         "section\n");
 }
 
+// A type 3 word read by a running program: b's .data follows a's two words, so `_offsets` lies
+// at byte 8 of the output's .data and its second word, relocated against it, holds 8 + 100.
+TEST(LinkerRelocation, AByteOffsetRunsOnKvrun) {
+    ScratchDir dir("linker");
+    ASSERT_TRUE(assemble(dir, "start", R"(global _start : label;
+extern _offsets : word;
+begin ".text"
+<_start>
+	gr0 = [_offsets + 1];
+	nul;
+	nul;
+	nul;
+	nul;
+<_stop>
+	goto _stop;
+end ".text";
+)"));
+    writeObject(dir / "a.o", EM_KV_GEN1, {{".data", SHT_PROGBITS, kData, words({1, 2})}}, {}, {});
+    writeObject(dir / "b.o", EM_KV_GEN1, {{".data", SHT_PROGBITS, kData, words({0, 100})}},
+                {{"_offsets", 0, 1, STB_GLOBAL, STT_OBJECT}}, {{1, 4, 1, 3}});
+    ASSERT_EQ(tool("linker", {"-oprog.abs", "start.elf", "a.o", "b.o"}, dir).err, "");
+    EXPECT_EQ(tool("kvrun", {"prog.abs"}, dir).exit, 108);
+}
+
 // A weak reference pulls no member and reads 0 when nothing defines it.
 TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
     ScratchDir dir("linker");
