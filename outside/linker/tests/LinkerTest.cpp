@@ -164,6 +164,8 @@ std::vector<LinkCase> linkCases() {
                                            {"f", function("_f", 40)},
                                            {"v1", value("global", 2)},
                                            {"v2", value("global", 5)}};
+    // Libraries of one name in two directories, each with one of the two.
+    const std::vector<Library> inTwoDirectories = {{"d1/val.lib", {"v1"}}, {"d2/val.lib", {"v2"}}};
     // The same with a weak and a global definition of _value.
     const std::vector<Source> weakAndGlobal = {startup(),
                                                {"main", kMainValuePlusF},
@@ -308,13 +310,13 @@ end ".text";
          45},
         {"a bare name is looked for in the -l directories in their order",
          twoValues,
-         {{"d1/val.lib", {"v1"}}, {"d2/val.lib", {"v2"}}},
+         inTwoDirectories,
          {"-ld2", "-ld1", "start.elf", "main.elf", "f.elf", "val.lib"},
          none,
          45},
         {"the other order",
          twoValues,
-         {{"d1/val.lib", {"v1"}}, {"d2/val.lib", {"v2"}}},
+         inTwoDirectories,
          {"-ld1", "start.elf", "main.elf", "-ld2", "f.elf", "val.lib"},
          none,
          42},
@@ -782,35 +784,24 @@ TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
     EXPECT_EQ(wordAt(readLinked(dir / "prog.abs").contents.at(".data"), 0), 5u);
 }
 
-// kvcc's own command line reaches the linker: an assembler source with a library found through
-// -L, the map, and the run.
-TEST(LinkerLinks, KvccBuildsAProgram) {
+// kvcc's own command line reaches the linker: the demo's examples/linker, its function put in a
+// library found through -L, linked with a map and run.
+TEST(LinkerLinks, KvccBuildsTheExample) {
     ScratchDir dir("linker");
     std::filesystem::create_directory(dir / "lib");
-    ASSERT_TRUE(assemble(dir, "lib/f", function("_f", 42)));
-    ASSERT_EQ(tool("kvlib", {"-c", "lib/user.lib", "lib/f.elf"}, dir).exit, 0);
-    kvtest::writeBytes(dir / "h.asm", R"(#define RESULT gr7
-global _start : label;
-global _main : label;
-extern __stackStart : label;
-extern _f : label;
-begin ".text"
-<_start>
-	ar7 = __stackStart set;
-	call _main;
-<_stop>
-	goto _stop;
-<_main>
-	call _f;
-	gr0 = RESULT;
-	return;
-end ".text";
-)");
-    const Outcome kvcc =
-        tool("kvcc", {"-2103", "-oh.abs", "h.asm", "-Llib", "user.lib", "-mh.map"}, dir);
+    for (const char *name : {"main.asm", "lib/answer.asm"})
+        std::filesystem::copy_file(std::string(LINKER_EXAMPLES) + "/" +
+                                       std::filesystem::path(name).filename().string(),
+                                   dir / name);
+    ASSERT_EQ(tool("kvcc", {"-Sc", "-olib/answer.elf", "lib/answer.asm"}, dir).exit, 0);
+    ASSERT_EQ(tool("kvlib", {"-c", "lib/answer.lib", "lib/answer.elf"}, dir).exit, 0);
+    const Outcome kvcc = tool(
+        "kvcc", {"-2103", "-oanswer.abs", "main.asm", "-Llib", "answer.lib", "-manswer.map"}, dir);
     ASSERT_EQ(kvcc.exit, 0) << kvcc.out << kvcc.err;
-    EXPECT_TRUE(exists(dir, "h.map"));
-    EXPECT_EQ(tool("kvrun", {"h.abs"}, dir).exit, 42);
+    EXPECT_NE(kvtest::readBytes(dir / "answer.map").find(" _answer answer.lib(lib/answer.elf)\n"),
+              std::string::npos)
+        << kvtest::readBytes(dir / "answer.map");
+    EXPECT_EQ(tool("kvrun", {"answer.abs"}, dir).exit, 42);
 }
 
 using namespace Dwarf;
