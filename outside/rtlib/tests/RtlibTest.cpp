@@ -160,4 +160,132 @@ TEST(Shifts, SixtyFourBit) {
     }
 }
 
+// ---- multiplication, division, remainder ----
+
+// The C results the helpers give, including the documented choices for a zero divisor and the
+// most negative number divided by -1.
+uint32_t udiv(uint32_t a, uint32_t b) { return b ? a / b : 0xffffffff; }
+uint32_t umod(uint32_t a, uint32_t b) { return b ? a % b : a; }
+uint32_t idiv(uint32_t a, uint32_t b) {
+    const int32_t x = int32_t(a), y = int32_t(b);
+    if (y == 0)
+        return x < 0 ? 1 : 0xffffffff;
+    if (x == INT32_MIN && y == -1)
+        return a;
+    return uint32_t(x / y);
+}
+uint32_t imod(uint32_t a, uint32_t b) {
+    const int32_t x = int32_t(a), y = int32_t(b);
+    if (y == 0)
+        return a;
+    if (x == INT32_MIN && y == -1)
+        return 0;
+    return uint32_t(x % y);
+}
+
+TEST(MulDiv, ThirtyTwoBit) {
+    struct Case {
+        const char *name;
+        uint32_t (*host)(uint32_t, uint32_t);
+    };
+    const Case cases[] = {
+        {"Mul32", [](uint32_t a, uint32_t b) { return a * b; }},
+        {"Mul32HighU", [](uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) * b) >> 32); }},
+        {"Mul32HighS",
+         [](uint32_t a, uint32_t b) {
+             return uint32_t(uint64_t(int64_t(int32_t(a)) * int32_t(b)) >> 32);
+         }},
+        {"UDiv32", udiv},
+        {"UMod32", umod},
+        {"IDiv32", idiv},
+        {"IMod32", imod},
+    };
+    const std::vector<uint32_t> values = operands32(45, 3);
+    for (const Case &c : cases) {
+        HelperCall call(Form::Call21, c.name, "muldiv32.asm");
+        ASSERT_TRUE(call.ok()) << call.errors();
+        for (uint32_t a : values)
+            for (uint32_t b : values)
+                EXPECT_EQ(call({a, b}, c.name)[0], c.host(a, b))
+                    << c.name << " " << hex(a) << " " << hex(b);
+    }
+}
+
+std::vector<uint64_t> operands64(size_t count, uint32_t seed) {
+    std::vector<uint64_t> v = {0,
+                               1,
+                               2,
+                               3,
+                               0xffffffffffffffffull,
+                               0x8000000000000000ull,
+                               0x7fffffffffffffffull,
+                               0x8000000000000001ull,
+                               0xffffffffull,
+                               0x100000000ull,
+                               0xfffffffffffffffeull,
+                               0x00000000deadbeefull,
+                               0x123456789abcdef0ull};
+    std::mt19937_64 random(seed);
+    while (v.size() < count) {
+        uint64_t x = random();
+        switch (random() % 4) {
+        case 0:
+            x >>= random() % 64;
+            break;
+        case 1:
+            x = uint64_t(-int64_t(x >> (random() % 64)));
+            break;
+        default:
+            break;
+        }
+        v.push_back(x);
+    }
+    return v;
+}
+
+uint64_t idiv64(uint64_t a, uint64_t b) {
+    const int64_t x = int64_t(a), y = int64_t(b);
+    if (y == 0)
+        return x < 0 ? 1 : ~0ull;
+    if (x == INT64_MIN && y == -1)
+        return a;
+    return uint64_t(x / y);
+}
+uint64_t imod64(uint64_t a, uint64_t b) {
+    const int64_t x = int64_t(a), y = int64_t(b);
+    if (y == 0)
+        return a;
+    if (x == INT64_MIN && y == -1)
+        return 0;
+    return uint64_t(x % y);
+}
+
+TEST(MulDiv, SixtyFourBit) {
+    struct Case {
+        const char *name;
+        uint64_t (*host)(uint64_t, uint64_t);
+    };
+    const Case cases[] = {
+        {"Mul64", [](uint64_t a, uint64_t b) { return a * b; }},
+        {"UDiv64", [](uint64_t a, uint64_t b) -> uint64_t { return b ? a / b : ~0ull; }},
+        {"UMod64", [](uint64_t a, uint64_t b) -> uint64_t { return b ? a % b : a; }},
+        {"IDiv64", idiv64},
+        {"IMod64", imod64},
+    };
+    const std::vector<uint64_t> values = operands64(40, 4);
+    for (const Case &c : cases) {
+        HelperCall call(Form::Call42, c.name, "muldiv64.asm");
+        ASSERT_TRUE(call.ok()) << call.errors();
+        for (uint64_t a : values)
+            for (uint64_t b : values) {
+                const uint64_t want = c.host(a, b);
+                const std::vector<uint32_t> got =
+                    call({uint32_t(a), uint32_t(a >> 32), uint32_t(b), uint32_t(b >> 32)}, c.name);
+                EXPECT_EQ(uint64_t(got[1]) << 32 | got[0], want)
+                    << c.name << " " << hex(uint32_t(a >> 32)) << hex(uint32_t(a)) << " "
+                    << hex(uint32_t(b >> 32)) << hex(uint32_t(b));
+            }
+    }
+}
+
 } // namespace
