@@ -1,0 +1,260 @@
+// The program's layout in chip memory, from the memory row of Memory.def.
+//
+// Sections of one name join into one output section, in the order the objects were loaded.
+// The output sections follow each other from the row's first word: code (executable sections
+// in the order their names first appear), then the ".init" section, then data (every other
+// loaded section with contents), then bss (sections without contents, then the merged common
+// blocks at the end of ".bss"). Every output section and every piece of code starts at an even
+// word, so that two-word instructions stay even; data pieces keep their own alignment. Gaps in
+// code hold `nul` instructions, gaps in data zeros. The heap follows the bss and the stack
+// takes the top of the row. Debug sections (kept with -d1) have no address: their pieces follow
+// each other by their byte alignment.
+//
+// The ".init" sections hold the calls to the units' initialisation functions; joined, they are
+// the routine `__initCalls`, which the linker ends with a return. The linker defines
+// `__initCalls` (when a .init section or a reference to it exists), `__bssStart`, `__bssEnd`,
+// `__heapStart`, `__heapEnd`, `__stackStart` (the first word of the stack: the start-up's ar7)
+// and `__stackEnd`.
+
+#include "outside/linker/Linker.h"
+
+#include "debugger/decoder/Encoder.h"
+
+#include <algorithm>
+
+namespace kvlink {
+
+namespace {
+
+struct MemoryRow {
+    const char *name;
+    uint32_t first, end;
+};
+constexpr MemoryRow kMemory[] = {
+#define MEMORY_ROW(name, first, end) {name, first, end},
+#include "outside/linker/Memory.def"
+};
+constexpr uint32_t kStackWords = 0
+#define STACK_WORDS(n) +n
+#include "outside/linker/Memory.def"
+    ;
+
+uint32_t alignUp(uint32_t value, uint32_t align) { return (value + align - 1) / align * align; }
+
+// The instruction words the linker writes itself: `nul` and `return`, in the program's
+// generation.
+struct Instructions {
+    uint32_t nul, ret;
+};
+Instructions instructionsFor(Elf32_Half machine) {
+    const mnemonic::Encoder &e = mnemonic::Encoder::of(
+        generationOf(machine) == 2 ? mnemonic::Generation::KV2105 : mnemonic::Generation::KV2103);
+    const uint32_t scalarNul = *e.scalarPart("nul");
+    return {e.markerBit(' ') | *e.firstHalf("nul") << 16 | scalarNul,
+            e.markerBit(' ') | *e.firstHalf("return") << 16 | scalarNul};
+}
+
+SectionClass classOf(const InputSection &s) {
+    if (!(s.flags & SHF_ALLOC))
+        return SectionClass::Debug;
+    if (s.flags & SHF_EXECINSTR)
+        return s.name == ".init" ? SectionClass::Init : SectionClass::Code;
+    return s.type == SHT_NOBITS ? SectionClass::Bss : SectionClass::Data;
+}
+
+class Layout {
+public:
+    explicit Layout(Link &link) : link_(link), words_(instructionsFor(link.machine)) {}
+
+    void run() {
+        for (auto &object : link_.objects)
+            for (auto &section : object->sections)
+                if (section)
+                    assign(*section);
+        Global &init = link_.globals.at("__initCalls");
+        if (init.referenced || find(".init"))
+            endInit();
+        placeCommons();
+        order();
+        place();
+        defineSymbols(init);
+    }
+
+private:
+    OutputSection *find(const std::string &name) {
+        for (auto &out : link_.sections)
+            if (out->name == name)
+                return out.get();
+        return nullptr;
+    }
+
+    OutputSection &output(const std::string &name, SectionClass kind, const InputSection &first) {
+        if (OutputSection *out = find(name))
+            return *out;
+        auto out = std::make_unique<OutputSection>();
+        out->name = name;
+        out->kind = kind;
+        out->type = first.type;
+        out->flags = first.flags & (SHF_ALLOC | SHF_WRITE | SHF_EXECINSTR);
+        link_.sections.push_back(std::move(out));
+        return *link_.sections.back();
+    }
+
+    void assign(InputSection &s) {
+        const SectionClass kind = classOf(s);
+        if (kind == SectionClass::Debug && !link_.options.debug)
+            return;
+        OutputSection &out = output(s.name, kind, s);
+        if (out.type != s.type)
+            throw LinkError(s.object->name + ": section '" + s.name +
+                            "' has contents in one object and none in another");
+        out.flags |= s.flags & (SHF_WRITE | SHF_EXECINSTR);
+        s.out = &out;
+        out.pieces.push_back(&s);
+    }
+
+    InputSection &madePiece(const std::string &name, Elf32_Word type, Elf32_Word flags) {
+        auto piece = std::make_unique<InputSection>();
+        piece->name = name;
+        piece->type = type;
+        piece->flags = flags;
+        piece->alignBytes = 8;
+        link_.madeSections.push_back(std::move(piece));
+        return *link_.madeSections.back();
+    }
+
+    // The return that ends `__initCalls`, with its three delay slots.
+    void endInit() {
+        InputSection &end = madePiece(".init", SHT_PROGBITS, SHF_ALLOC | SHF_EXECINSTR);
+        for (uint32_t word : {words_.ret, words_.nul, words_.nul, words_.nul}) {
+            end.bytes.resize(end.bytes.size() + 4);
+            putWord(end.bytes.data() + end.bytes.size() - 4, word, link_.encoding);
+        }
+        end.size = static_cast<uint32_t>(end.bytes.size());
+        OutputSection &out = output(".init", SectionClass::Init, end);
+        end.out = &out;
+        out.pieces.push_back(&end);
+    }
+
+    // The common blocks, one piece at the end of ".bss", each at its alignment.
+    void placeCommons() {
+        uint32_t words = 0;
+        for (const std::string &name : link_.globalOrder) {
+            Global &g = link_.globals.at(name);
+            if (g.state != Global::Common)
+                continue;
+            words = alignUp(words, std::max<uint32_t>(g.commonAlign, 1));
+            commons_.emplace_back(&g, words);
+            words += g.commonWords;
+        }
+        if (commons_.empty())
+            return;
+        InputSection &piece = madePiece(".bss", SHT_NOBITS, SHF_ALLOC | SHF_WRITE);
+        piece.size = words * 4;
+        OutputSection &out = output(".bss", SectionClass::Bss, piece);
+        if (out.type != SHT_NOBITS)
+            throw LinkError("section '.bss' has contents: the common blocks cannot join it");
+        piece.out = &out;
+        out.pieces.push_back(&piece);
+        commonPiece_ = &piece;
+    }
+
+    void order() {
+        std::stable_sort(link_.sections.begin(), link_.sections.end(),
+                         [](const auto &a, const auto &b) { return a->kind < b->kind; });
+    }
+
+    void place() {
+        const MemoryRow &memory = kMemory[0];
+        uint32_t next = memory.first;
+        for (auto &out : link_.sections) {
+            const bool alloc = out->kind != SectionClass::Debug;
+            const bool code = out->kind == SectionClass::Code || out->kind == SectionClass::Init;
+            uint32_t size = 0;
+            for (InputSection *piece : out->pieces) {
+                const uint32_t align =
+                    code ? std::max<uint32_t>(piece->alignBytes, 8) : piece->alignBytes;
+                piece->offset = alignUp(size, align);
+                size = piece->offset + piece->size;
+            }
+            out->size = alloc ? alignUp(size, 4) : size;
+            if (out->type != SHT_NOBITS) {
+                out->bytes.assign(out->size, 0);
+                if (code)
+                    for (uint32_t at = 0; at + 4 <= out->size; at += 4)
+                        putWord(out->bytes.data() + at, words_.nul, link_.encoding);
+                for (InputSection *piece : out->pieces)
+                    std::copy(piece->bytes.begin(), piece->bytes.end(),
+                              out->bytes.begin() + piece->offset);
+            }
+            if (!alloc)
+                continue;
+            next = alignUp(next, 2);
+            out->address = next;
+            if (out->size / 4 > memory.end - next)
+                throw LinkError(tooBig());
+            next += out->size / 4;
+        }
+        end_ = alignUp(next, 2);
+    }
+
+    std::string tooBig() const {
+        uint32_t words = 0;
+        for (const auto &out : link_.sections)
+            if (out->kind != SectionClass::Debug)
+                words += out->size / 4;
+        const MemoryRow &memory = kMemory[0];
+        return "the program's " + std::to_string(words) + " words do not fit in the " +
+               std::to_string(memory.end - memory.first - kStackWords) +
+               " words of memory below the stack";
+    }
+
+    void defineSymbols(Global &init) {
+        const MemoryRow &memory = kMemory[0];
+        const uint32_t stack = memory.end - kStackWords;
+        if (end_ > stack)
+            throw LinkError(tooBig());
+        uint32_t bssStart = end_, bssEnd = end_;
+        bool haveBss = false;
+        for (const auto &out : link_.sections)
+            if (out->kind == SectionClass::Bss) {
+                bssStart = haveBss ? bssStart : out->address;
+                bssEnd = out->address + out->size / 4;
+                haveBss = true;
+            }
+        if (!haveBss) // no bss: an empty range after the data
+            for (const auto &out : link_.sections)
+                if (out->kind != SectionClass::Debug)
+                    bssStart = bssEnd = out->address + out->size / 4;
+        auto define = [&](const char *name, uint32_t value) {
+            Global &g = link_.globals.at(name);
+            g.value = value;
+        };
+        if (OutputSection *out = find(".init")) {
+            init.section = out;
+            init.value = out->address;
+        }
+        define("__bssStart", bssStart);
+        define("__bssEnd", bssEnd);
+        define("__heapStart", end_);
+        define("__heapEnd", stack);
+        define("__stackStart", stack);
+        define("__stackEnd", memory.end);
+        for (auto &[g, words] : commons_) {
+            g->section = commonPiece_->out;
+            g->value = commonPiece_->out->address + commonPiece_->offset / 4 + words;
+        }
+    }
+
+    Link &link_;
+    Instructions words_;
+    std::vector<std::pair<Global *, uint32_t>> commons_; // with their word offset in the piece
+    InputSection *commonPiece_ = nullptr;
+    uint32_t end_ = 0; // the first even word after the program
+};
+
+} // namespace
+
+void layOut(Link &link) { Layout(link).run(); }
+
+} // namespace kvlink
