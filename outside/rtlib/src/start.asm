@@ -1,22 +1,26 @@
-// Program start-up: `_start` sets the stack pointer and calls `__startup`, which runs the .init
-// calls, main (`__main`), then the destructors registered with `__addDtor`, last registered
-// first, and leaves main's result in gr0. The call returns to the entry point plus 6, where
-// kvrun and the board's loader end a program; a jump to itself stands there in case nothing does.
+// Program start-up: `_start` sets the stack pointer to `__stackStart` (the linker's stack; it
+// grows upwards) and calls `__startup`, which clears the bss (`__bssStart` to `__bssEnd`, since
+// the board's loader copies only file bytes), runs the .init calls (`__initCalls`), main
+// (`__main`), then the destructors registered with `__addDtor`, last registered first, and
+// leaves main's result in gr0. The call returns to the entry point plus 6, where kvrun and the
+// board end a program; a jump to itself stands there in case nothing does.
 extern __main : label;
 extern __initCalls : label;
+extern __stackStart : word;
+extern __bssStart : word;
+extern __bssEnd : word;
 global _start : label;
 global __startup : label;
 global __addDtor : label;
 global __runDtors : label;
 
 nobits ".bss"
-	local __stackArea : word[4096];
 	local __dtorHead : word[1];
 end ".bss";
 
 begin ".text"
 <_start>
-	ar7 = __stackArea set;
+	ar7 = __stackStart set;
 	call __startup;
 <__halt>
 	goto __halt;
@@ -24,6 +28,16 @@ begin ".text"
 // Runs the program; gr0 is main's result. A call stores two words, so the stack pointer stays
 // even at every call.
 <__startup>
+	ar5 = __bssStart set;
+	gr7 = __bssStart set;
+	gr6 = __bssEnd set;
+	gr6 = gr6 - gr7;
+	gr7 = false noflags;
+<__startupClear>
+	if =0 goto __startupInit;
+	[ar5++] = gr7 with gr6 = gr6 - 1;
+	goto __startupClear;
+<__startupInit>
 	call __initCalls;
 	call __main;
 	push gr7;

@@ -1,6 +1,7 @@
 // Tests of the run-time libraries: each helper called through its call sequence on the emulator
 // against the host's arithmetic at edge and seeded random operands, and the start-up.
 #include "outside/rtlib/tests/RtlibHarness.h"
+#include "testing/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,18 @@ std::string hex(uint32_t x) {
 
 // ---- start-up ----
 
-TEST(Startup, InitBeforeMainDestructorsAfterResultInGr0) {
+TEST(Startup, BssClearedInitBeforeMainDestructorsAfterResultInGr0) {
     // The log at 0x9000: each step writes its number. main registers two destructor nodes.
     const std::string text = R"(
 global __main : label;
 global __initCalls : label;
 extern __addDtor : label;
+nobits ".stack"
+	global __stackStart : word[64];
+end ".stack";
 data ".data"
+	global __bssStart : word[3] = (5, 6, 7);
+	global __bssEnd : word[1] = (9);
 	local node1 : word[2] = (0, dtor1);
 	local node2 : word[2] = (0, dtor2);
 end ".data";
@@ -106,6 +112,39 @@ INCLUDE "start.asm"
     EXPECT_EQ(m.chip.readWord(0x9001), 2u);
     EXPECT_EQ(m.chip.readWord(0x9002), m.image.address.at("node2"));
     EXPECT_EQ(m.chip.readWord(0x9003), m.image.address.at("node1"));
+    // The bss was cleared, the word after it kept.
+    const uint32_t bss = m.image.address.at("__bssStart");
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m.chip.readWord(bss + i), 0u);
+    EXPECT_EQ(m.chip.readWord(bss + 3), 9u);
+}
+
+// A hand-written program built by kvcc against the installed kvcrt.lib and run by kvrun: its
+// exit code is main's result, computed by a helper pulled from the library.
+TEST(Startup, KvccLinksAHandWrittenProgramThatKvrunRuns) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    kvtest::ScratchDir dir("rtlib");
+    std::ofstream(dir / "h.asm") << R"(global __main : label;
+extern IDiv32 : label;
+begin ".text"
+<__main>
+	gr0 = -100 set;
+	gr1 = 7 set;
+	delayed call IDiv32;
+	push gr0;
+	push gr1;
+	return;
+end ".text";
+)";
+    kvtest::RunOptions options;
+    options.dir = dir.path();
+    options.env = {std::string("PATH=") + kit + "/bin:/usr/bin:/bin"};
+    const kvtest::Outcome built = kvtest::shell("kvcc -2103 -oh.abs h.asm kvcrt.lib", options);
+    ASSERT_EQ(built.exit, 0) << built.out << built.err;
+    const kvtest::Outcome ran = kvtest::shell("kvrun h.abs", options);
+    EXPECT_EQ(ran.exit, 242); // -14 as an exit status
+    EXPECT_EQ(ran.out, "h.abs: : WARNING: return -14 = 0xfffffff2\n");
 }
 
 // ---- shifts ----
