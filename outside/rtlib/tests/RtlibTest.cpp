@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -324,6 +326,272 @@ TEST(MulDiv, SixtyFourBit) {
                     << c.name << " " << hex(uint32_t(a >> 32)) << hex(uint32_t(a)) << " "
                     << hex(uint32_t(b >> 32)) << hex(uint32_t(b));
             }
+    }
+}
+
+// ---- floating point ----
+
+uint32_t bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+float single(uint32_t b) {
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+uint64_t bits(double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, 8);
+    return b;
+}
+double dbl(uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, 8);
+    return d;
+}
+bool isNaN32(uint32_t b) { return (b & 0x7fffffff) > 0x7f800000; }
+bool isNaN64(uint64_t b) { return (b & 0x7fffffffffffffffull) > 0x7ff0000000000000ull; }
+
+// Edge floats (zeros, ones, subnormal and normal limits, infinities, NaNs, ties) and random bit
+// patterns, half of them of nearby exponents so that sums and quotients cancel and round.
+std::vector<uint32_t> operandsF(size_t count, uint32_t seed) {
+    std::vector<uint32_t> v = {0,          0x80000000, 0x3f800000, 0xbf800000, 0x00000001,
+                               0x80000001, 0x007fffff, 0x00800000, 0x7f7fffff, 0xff7fffff,
+                               0x7f800000, 0xff800000, 0x7fc00000, 0x7fa00001, 0xffc00123,
+                               0x3f000000, 0x3fc00000, 0x40000000, 0x40400000, 0x4b800001,
+                               0x33800000, 0x34000000, 0x00400000, 0x3f7fffff, 0x4f000000,
+                               0xcf000000, 0x5f000000, 0x4f800000, 0x1f800000, 0x00000003};
+    std::mt19937 random(seed);
+    while (v.size() < count) {
+        uint32_t x = random();
+        if (random() % 2)
+            x = (x & 0x807fffff) | ((120 + random() % 16) << 23);
+        v.push_back(x);
+    }
+    return v;
+}
+std::vector<uint64_t> operandsD(size_t count, uint32_t seed) {
+    std::vector<uint64_t> v = {0,
+                               0x8000000000000000ull,
+                               0x3ff0000000000000ull,
+                               0xbff0000000000000ull,
+                               1,
+                               0x8000000000000001ull,
+                               0x000fffffffffffffull,
+                               0x0010000000000000ull,
+                               0x7fefffffffffffffull,
+                               0xffefffffffffffffull,
+                               0x7ff0000000000000ull,
+                               0xfff0000000000000ull,
+                               0x7ff8000000000000ull,
+                               0x7ff4000000000001ull,
+                               0xfff8000000012345ull,
+                               0x3fe0000000000000ull,
+                               0x3ff8000000000000ull,
+                               0x4000000000000000ull,
+                               0x4340000000000001ull,
+                               0x3ca0000000000000ull,
+                               0x0008000000000000ull,
+                               0x3fefffffffffffffull,
+                               0x43e0000000000000ull,
+                               0xc3e0000000000000ull,
+                               0x41e0000000000000ull,
+                               0xc1e0000000000000ull,
+                               0x41efffffffe00000ull,
+                               0x47efffffe0000000ull,
+                               0x380fffffffffffffull,
+                               0x36a0000000000000ull};
+    std::mt19937_64 random(seed);
+    while (v.size() < count) {
+        uint64_t x = random();
+        if (random() % 2)
+            x = (x & 0x800fffffffffffffull) | ((1016 + random() % 16) << 52);
+        v.push_back(x);
+    }
+    return v;
+}
+
+// A float result against the host's: bit for bit, NaN as NaN.
+void expectF(uint32_t got, uint32_t want, const std::string &what) {
+    if (isNaN32(want))
+        EXPECT_TRUE(isNaN32(got)) << what << " gave " << hex(got);
+    else
+        EXPECT_EQ(hex(got), hex(want)) << what;
+}
+void expectD(uint64_t got, uint64_t want, const std::string &what) {
+    if (isNaN64(want))
+        EXPECT_TRUE(isNaN64(got)) << what << " gave " << hex(uint32_t(got >> 32))
+                                  << hex(uint32_t(got));
+    else
+        EXPECT_EQ(hex(uint32_t(got >> 32)) + hex(uint32_t(got)),
+                  hex(uint32_t(want >> 32)) + hex(uint32_t(want)))
+            << what;
+}
+std::string hexD(uint64_t x) { return hex(uint32_t(x >> 32)) + hex(uint32_t(x)); }
+
+TEST(Float, SingleArithmetic) {
+    struct Case {
+        const char *name;
+        float (*host)(float, float);
+    };
+    const Case cases[] = {
+        {"FAdd", [](float a, float b) { return a + b; }},
+        {"FMul", [](float a, float b) { return a * b; }},
+        {"FDiv", [](float a, float b) { return a / b; }},
+    };
+    const std::vector<uint32_t> values = operandsF(56, 5);
+    for (const Case &c : cases) {
+        HelperCall call(Form::Call21, c.name, "float.asm muldiv32.asm");
+        ASSERT_TRUE(call.ok()) << call.errors();
+        for (uint32_t a : values)
+            for (uint32_t b : values)
+                expectF(call({a, b}, c.name)[0], bits(c.host(single(a), single(b))),
+                        std::string(c.name) + " " + hex(a) + " " + hex(b));
+    }
+}
+
+TEST(Float, DoubleArithmetic) {
+    struct Case {
+        const char *name;
+        double (*host)(double, double);
+    };
+    const Case cases[] = {
+        {"DAdd", [](double a, double b) { return a + b; }},
+        {"DMul", [](double a, double b) { return a * b; }},
+        {"DDiv", [](double a, double b) { return a / b; }},
+    };
+    const std::vector<uint64_t> values = operandsD(50, 6);
+    for (const Case &c : cases) {
+        HelperCall call(Form::Call42, c.name, "float.asm muldiv32.asm");
+        ASSERT_TRUE(call.ok()) << call.errors();
+        for (uint64_t a : values)
+            for (uint64_t b : values) {
+                const std::vector<uint32_t> got =
+                    call({uint32_t(a), uint32_t(a >> 32), uint32_t(b), uint32_t(b >> 32)}, c.name);
+                expectD(uint64_t(got[1]) << 32 | got[0], bits(c.host(dbl(a), dbl(b))),
+                        std::string(c.name) + " " + hexD(a) + " " + hexD(b));
+            }
+    }
+}
+
+// NaN operands come back quieted with their payload; invalid operations give the default NaN.
+TEST(Float, NaNResults) {
+    HelperCall fadd(Form::Call21, "FAdd", "float.asm muldiv32.asm");
+    ASSERT_TRUE(fadd.ok()) << fadd.errors();
+    EXPECT_EQ(hex(fadd({0x7f800001, 0x3f800000}, "FAdd")[0]), "7fc00001");
+    EXPECT_EQ(hex(fadd({0x3f800000, 0xffa00002}, "FAdd")[0]), "ffe00002");
+    EXPECT_EQ(hex(fadd({0x7f800000, 0xff800000}, "FAdd")[0]), "7fc00000");
+    HelperCall dmul(Form::Call42, "DMul", "float.asm muldiv32.asm");
+    EXPECT_EQ(dmul({0, 0, 0, 0x7ff00000}, "DMul")[1], 0x7ff80000u);
+    const std::vector<uint32_t> q = dmul({5, 0x7ff00000, 0, 0x3ff00000}, "DMul");
+    EXPECT_EQ(hexD(uint64_t(q[1]) << 32 | q[0]), "7ff8000000000005");
+}
+
+int threeWay(bool unordered, bool less, bool equal) {
+    return unordered ? 1 : less ? -1 : equal ? 0 : 1;
+}
+
+TEST(Float, Comparisons) {
+    const std::vector<uint32_t> fs = operandsF(50, 7);
+    HelperCall fcmp(Form::Call21Prim, "FCmp", "float.asm muldiv32.asm");
+    ASSERT_TRUE(fcmp.ok()) << fcmp.errors();
+    for (uint32_t a : fs)
+        for (uint32_t b : fs) {
+            const float x = single(a), y = single(b);
+            EXPECT_EQ(int32_t(fcmp({a, b}, "FCmp")[0]),
+                      threeWay(std::isnan(x) || std::isnan(y), x < y, x == y))
+                << hex(a) << " " << hex(b);
+        }
+    const std::vector<uint64_t> ds = operandsD(45, 8);
+    HelperCall dcmp(Form::Call41Prim, "DCmp", "float.asm muldiv32.asm");
+    ASSERT_TRUE(dcmp.ok()) << dcmp.errors();
+    for (uint64_t a : ds)
+        for (uint64_t b : ds) {
+            const double x = dbl(a), y = dbl(b);
+            EXPECT_EQ(int32_t(dcmp({uint32_t(a), uint32_t(a >> 32), uint32_t(b), uint32_t(b >> 32)},
+                                   "DCmp")[0]),
+                      threeWay(std::isnan(x) || std::isnan(y), x < y, x == y))
+                << hexD(a) << " " << hexD(b);
+        }
+}
+
+// The host's conversions with the saturation the helpers document (NaN gives 0).
+template <typename I, typename F> I saturate(F x) {
+    if (std::isnan(x))
+        return 0;
+    if (x <= F(std::numeric_limits<I>::min()))
+        return std::numeric_limits<I>::min();
+    if (x >= F(std::numeric_limits<I>::max()))
+        return std::numeric_limits<I>::max();
+    return I(x);
+}
+
+TEST(Float, Conversions) {
+    const std::vector<uint32_t> fs = operandsF(300, 9);
+    const std::vector<uint64_t> ds = operandsD(300, 10);
+    std::vector<uint32_t> ints = operands32(300, 11);
+    const std::vector<uint64_t> longs = operands64(300, 12);
+    const std::string src = "float.asm muldiv32.asm";
+    {
+        HelperCall i2f(Form::Call11, "ConvI32toF", src), u2f(Form::Call11, "ConvU32toF", src);
+        HelperCall i2d(Form::Call12, "ConvI32toD", src), u2d(Form::Call12, "ConvU32toD", src);
+        for (uint32_t x : ints) {
+            expectF(i2f({x}, "ConvI32toF")[0], bits(float(int32_t(x))), "ConvI32toF " + hex(x));
+            expectF(u2f({x}, "ConvU32toF")[0], bits(float(x)), "ConvU32toF " + hex(x));
+            std::vector<uint32_t> d = i2d({x}, "ConvI32toD");
+            expectD(uint64_t(d[1]) << 32 | d[0], bits(double(int32_t(x))), "ConvI32toD " + hex(x));
+            d = u2d({x}, "ConvU32toD");
+            expectD(uint64_t(d[1]) << 32 | d[0], bits(double(x)), "ConvU32toD " + hex(x));
+        }
+    }
+    {
+        HelperCall i2f(Form::Call21, "ConvI64toF", src), u2f(Form::Call21, "ConvU64toF", src);
+        HelperCall i2d(Form::Call22, "ConvI64toD", src), u2d(Form::Call22, "ConvU64toD", src);
+        for (uint64_t x : longs) {
+            const uint32_t lo = uint32_t(x), hi = uint32_t(x >> 32);
+            expectF(i2f({lo, hi}, "ConvI64toF")[0], bits(float(int64_t(x))),
+                    "ConvI64toF " + hexD(x));
+            expectF(u2f({lo, hi}, "ConvU64toF")[0], bits(float(x)), "ConvU64toF " + hexD(x));
+            std::vector<uint32_t> d = i2d({lo, hi}, "ConvI64toD");
+            expectD(uint64_t(d[1]) << 32 | d[0], bits(double(int64_t(x))), "ConvI64toD " + hexD(x));
+            d = u2d({lo, hi}, "ConvU64toD");
+            expectD(uint64_t(d[1]) << 32 | d[0], bits(double(x)), "ConvU64toD " + hexD(x));
+        }
+    }
+    {
+        HelperCall f2i(Form::Call11, "ConvFtoI32", src), f2u(Form::Call11, "ConvFtoU32", src);
+        HelperCall f2l(Form::Call12, "ConvFtoI64", src), f2ul(Form::Call12, "ConvFtoU64", src);
+        HelperCall f2d(Form::Call22, "ConvFtoD", src);
+        for (uint32_t x : fs) {
+            const float f = single(x);
+            EXPECT_EQ(f2i({x}, "ConvFtoI32")[0], uint32_t(saturate<int32_t>(f))) << hex(x);
+            EXPECT_EQ(f2u({x}, "ConvFtoU32")[0], saturate<uint32_t>(f)) << hex(x);
+            std::vector<uint32_t> r = f2l({x}, "ConvFtoI64");
+            EXPECT_EQ(uint64_t(r[1]) << 32 | r[0], uint64_t(saturate<int64_t>(f))) << hex(x);
+            r = f2ul({x}, "ConvFtoU64");
+            EXPECT_EQ(uint64_t(r[1]) << 32 | r[0], saturate<uint64_t>(f)) << hex(x);
+            r = f2d({x, x}, "ConvFtoD");
+            expectD(uint64_t(r[1]) << 32 | r[0], bits(double(f)), "ConvFtoD " + hex(x));
+        }
+    }
+    {
+        HelperCall d2i(Form::Call21Prim, "ConvDtoI32", src),
+            d2u(Form::Call21Prim, "ConvDtoU32", src);
+        HelperCall d2l(Form::Call22, "ConvDtoI64", src), d2ul(Form::Call22, "ConvDtoU64", src);
+        HelperCall d2f(Form::Call21Prim, "ConvDtoF", src);
+        for (uint64_t x : ds) {
+            const double d = dbl(x);
+            const uint32_t lo = uint32_t(x), hi = uint32_t(x >> 32);
+            EXPECT_EQ(d2i({lo, hi}, "ConvDtoI32")[0], uint32_t(saturate<int32_t>(d))) << hexD(x);
+            EXPECT_EQ(d2u({lo, hi}, "ConvDtoU32")[0], saturate<uint32_t>(d)) << hexD(x);
+            std::vector<uint32_t> r = d2l({lo, hi}, "ConvDtoI64");
+            EXPECT_EQ(uint64_t(r[1]) << 32 | r[0], uint64_t(saturate<int64_t>(d))) << hexD(x);
+            r = d2ul({lo, hi}, "ConvDtoU64");
+            EXPECT_EQ(uint64_t(r[1]) << 32 | r[0], saturate<uint64_t>(d)) << hexD(x);
+            expectF(d2f({lo, hi}, "ConvDtoF")[0], bits(float(d)), "ConvDtoF " + hexD(x));
+        }
     }
 }
 
