@@ -13,6 +13,7 @@ global _start : label;
 global __startup : label;
 global __addDtor : label;
 global __runDtors : label;
+global __halt : label;
 
 nobits ".bss"
 	local __dtorHead : word[1];

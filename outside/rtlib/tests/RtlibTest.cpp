@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -593,6 +594,138 @@ TEST(Float, Conversions) {
             expectF(d2f({lo, hi}, "ConvDtoF")[0], bits(float(d)), "ConvDtoF " + hexD(x));
         }
     }
+}
+
+// ---- C functions, new and delete ----
+
+// A program that calls the C functions named in `calls` in turn through the compiler's call
+// sequence, each with its one-word arguments (constants or symbols) and its result stored at
+// 0x9000 and on. The heap is 40 words.
+std::string cProgram(const std::vector<std::pair<std::string, std::vector<std::string>>> &calls,
+                     const std::string &data) {
+    std::string text = "nobits \".heap\"\n\tglobal __heapStart : word[40];\n\tglobal __heapEnd : "
+                       "word[2];\nend \".heap\";\n" +
+                       data + "begin \".text\"\n<call>\n\tar3 = 36864 set;\n";
+    std::set<std::string> names;
+    for (const auto &[name, args] : calls) {
+        if (names.insert(name).second)
+            text = "extern " + name + " : label;\n" + text;
+        const size_t block = (args.size() + 1) & ~size_t(1);
+        text += "\tar0 = ar7 set;\n\tar7 += " + std::to_string(block) + ";\n";
+        if (args.size() % 2)
+            text += "\t[ar0++] = ar0;\n";
+        for (size_t i = args.size(); i-- > 0;)
+            text += "\tgr0 = " + args[i] + " set;\n\t[ar0++] = gr0;\n";
+        text += "\tcall " + name + ";\n\tar7 -= " + std::to_string(block) +
+                ";\n\tgr4 = ar5 set;\n\t[ar3++] = gr4;\n\t[ar3++] = gr7;\n";
+    }
+    // abort's end point stands in for the start-up's.
+    return text + "<stop>\n\tnul;\n<__halt>\n\tgoto __halt;\nend \".text\";\nglobal __halt : "
+                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\n";
+}
+
+TEST(CFunctions, StringsAndMemory) {
+    const std::string data = "data \".data\"\n\tlocal s1 : word[4] = (\"abc\");\n\tlocal s2 : "
+                             "word[4] = (\"abd\");\n\tlocal s3 : word[3] = (\"ab\");\n\tlocal "
+                             "hi : word[2] = (200, 0);\n\tlocal buf : word[6] = (0 dup 6);\nend "
+                             "\".data\";\n";
+    rtlib::Machine m(cProgram({{"_strlen", {"s1"}},
+                               {"_strlen", {"buf"}},
+                               {"_strcmp", {"s1", "s2"}},
+                               {"_strcmp", {"s2", "s1"}},
+                               {"_strcmp", {"s1", "s1"}},
+                               {"_strcmp", {"s3", "s1"}},
+                               {"_strcmp", {"hi", "s1"}},
+                               {"_memset", {"buf", "7", "3"}},
+                               {"_memcpy", {"buf + 3", "s1", "2"}},
+                               {"_memcpy", {"buf", "s1", "0"}}},
+                              data));
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    m.setAr(6, 0x1234);
+    m.setGr(5, 0x5555);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    EXPECT_EQ(m.ar(6), 0x1234u);
+    EXPECT_EQ(m.gr(5), 0x5555u);
+    auto result = [&](unsigned i) { return m.chip.readWord(0x9000 + 2 * i + 1); };
+    auto pointer = [&](unsigned i) { return m.chip.readWord(0x9000 + 2 * i); };
+    EXPECT_EQ(result(0), 3u);
+    EXPECT_EQ(result(1), 0u);
+    EXPECT_LT(int32_t(result(2)), 0);
+    EXPECT_GT(int32_t(result(3)), 0);
+    EXPECT_EQ(result(4), 0u);
+    EXPECT_LT(int32_t(result(5)), 0);
+    EXPECT_GT(int32_t(result(6)), 0); // 200 compares as an unsigned char above 'a'
+    const uint32_t buf = m.image.address.at("buf");
+    EXPECT_EQ(pointer(7), buf);
+    EXPECT_EQ(pointer(8), buf + 3);
+    EXPECT_EQ(pointer(9), buf);
+    const uint32_t want[] = {7, 7, 7, 'a', 'b', 0};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(m.chip.readWord(buf + i), want[i]) << i;
+}
+
+// Blocks come from the heap in order, a freed block is used again for a request it can hold,
+// and a request beyond the heap gives 0; new and delete go through the same heap.
+TEST(CFunctions, MallocFreeNewDelete) {
+    const std::string newName = "_void._.0operator._new.1unsigned._int.2";
+    const std::string deleteName = "_void._operator._delete.5.7.1void._.0.2";
+    rtlib::Machine m(cProgram({{"_malloc", {"5"}},
+                               {"_malloc", {"0"}},
+                               {"_malloc", {"100"}},
+                               {"_free", {"0"}},
+                               {"_free", {"__heapStart + 1"}},
+                               {"_malloc", {"3"}},
+                               {"_malloc", {"3"}},
+                               {newName, {"4"}},
+                               {deleteName, {"__heapStart + 1"}},
+                               {"_malloc", {"5"}},
+                               {"_malloc", {"30"}}},
+                              ""));
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    const uint32_t heap = m.image.address.at("__heapStart");
+    auto pointer = [&](unsigned i) { return m.chip.readWord(0x9000 + 2 * i); };
+    EXPECT_EQ(pointer(0), heap + 1);  // 6 words
+    EXPECT_EQ(pointer(1), heap + 7);  // 2 words
+    EXPECT_EQ(pointer(2), 0u);        // beyond the heap
+    EXPECT_EQ(pointer(5), heap + 1);  // the freed block again
+    EXPECT_EQ(pointer(6), heap + 9);  // a new one
+    EXPECT_EQ(pointer(7), heap + 13); // new
+    EXPECT_EQ(pointer(9), heap + 1);  // freed by delete[], taken again
+    EXPECT_EQ(pointer(10), 0u);       // 31 words do not fit any more
+}
+
+TEST(CFunctions, AbortEndsWhereTheStartUpEnds) {
+    const std::string text = R"(
+global __main : label;
+extern _abort : label;
+nobits ".stack"
+	global __stackStart : word[64];
+	global __bssStart : word[1];
+	global __bssEnd : word[1];
+	global __heapStart : word[1];
+	global __heapEnd : word[1];
+end ".stack";
+begin ".text"
+<__main>
+	call _abort;
+	gr7 = 5 set;
+	return;
+end ".text";
+INCLUDE "start.asm"
+INCLUDE "cfuncs.asm"
+)";
+    rtlib::Machine m(text + std::string("global __initCalls : label;\nbegin "
+                                        "\".text\"\n<__initCalls>\n\treturn;\nend \".text\";\n"));
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    const uint32_t entry = m.image.address.at("_start");
+    m.chip.setPC(entry);
+    ASSERT_EQ(m.runTo(entry + 6), "");
+    EXPECT_EQ(m.gr(0), 3u);
 }
 
 } // namespace
