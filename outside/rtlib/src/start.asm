@@ -48,39 +48,76 @@ begin ".text"
 	pop gr0;
 	return;
 
-// Calls each registered destructor node, newest first, and unlinks it. A node is two words: the
-// next node's address, then the destructor's address; the destructor is called with the node's
-// address as its one argument (a two-word parameter block, the node directly below the new
-// stack pointer).
+// Calls the registered destructor nodes, newest first, each unlinked before its call. A node
+// holds the object's address, the destructor's address and a word the library uses as the
+// link; a node whose object word is 0 describes an array: then follow the array's address, its
+// number of elements and an element's size, and the destructor is called for every element,
+// the last one first. A destructor is called with the object's address as its one parameter.
 <__runDtors>
 	push ar4;
-	push ar4;
+	push gr0;
+	push gr1;
+	push gr2;
 <__runDtorsNext>
 	ar4 = [__dtorHead];
 	gr7 = ar4 set;
 	gr7;
 	if =0 goto __runDtorsDone;
-	gr7 = [ar4];
+	ar5 = ar4 + 2;
+	gr7 = [ar5];
 	[__dtorHead] = gr7;
-	ar5 = ar4 + 1;
-	ar5 = [ar5];
-	push ar4;
-	push ar4;
-	call ar5;
-	ar7 -= 2;
+	gr1 = [ar4];
+	gr1;
+	if =0 goto __runDtorsArray;
+	call __runDtorsOne;
+	goto __runDtorsNext;
+<__runDtorsArray>
+	ar5 = ar4 + 3;
+	gr1 = [ar5++];
+	gr0 = [ar5++];
+	gr2 = [ar5];
+	gr0;
+	if =0 goto __runDtorsNext;
+	gr0 = gr0 - 1;
+<__runDtorsLast>
+	if =0 goto __runDtorsElements;
+	gr1 = gr1 + gr2;
+	gr0 = gr0 - 1;
+	goto __runDtorsLast;
+<__runDtorsElements>
+	ar5 = ar4 + 4;
+	gr0 = [ar5];
+<__runDtorsElement>
+	call __runDtorsOne;
+	gr1 = gr1 - gr2;
+	gr0 = gr0 - 1;
+	if <>0 goto __runDtorsElement;
 	goto __runDtorsNext;
 <__runDtorsDone>
-	pop ar4;
+	pop gr2;
+	pop gr1;
+	pop gr0;
 	pop ar4;
 	return;
+// Calls the destructor of node ar4 with the object gr1.
+<__runDtorsOne>
+	ar5 = ar4 + 1;
+	ar5 = [ar5];
+	push gr1;
+	push gr1;
+	call ar5;
+	ar7 -= 2;
+	return;
 
-// __addDtor(node): links the node in front of the chain; the node's first word takes the old
-// head. The node lies at the stack pointer minus 3 on entry.
+// __addDtor(node): links the node in front of the chain through its third word. The node lies
+// at the stack pointer minus 3 on entry.
 <__addDtor>
 	ar5 = ar7 - 3;
 	ar5 = [ar5];
 	gr7 = [__dtorHead];
+	ar5 += 2;
 	[ar5] = gr7;
+	ar5 -= 2;
 	[__dtorHead] = ar5;
 	return;
 end ".text";

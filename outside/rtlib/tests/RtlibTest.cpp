@@ -62,8 +62,11 @@ end ".stack";
 data ".data"
 	global __bssStart : word[3] = (5, 6, 7);
 	global __bssEnd : word[1] = (9);
-	local node1 : word[2] = (0, dtor1);
-	local node2 : word[2] = (0, dtor2);
+	local obj1 : word[1] = (11);
+	local obj2 : word[1] = (22);
+	local array : word[6] = (31, 0, 32, 0, 33, 0);
+	local node1 : word[3] = (obj1, dtor1, 0);
+	local node2 : word[6] = (0, dtor2, 0, array, 3, 2);
 end ".data";
 begin ".text"
 <__initCalls>
@@ -88,13 +91,11 @@ begin ".text"
 	ar7 -= 2;
 	gr7 = -7 set;
 	return;
+// Each destructor logs its object's first word.
 <dtor1>
-	ar5 = ar7 - 3;
-	gr7 = [ar5];
-	[ar3++] = gr7;
-	return;
 <dtor2>
 	ar5 = ar7 - 3;
+	ar5 = [ar5];
 	gr7 = [ar5];
 	[ar3++] = gr7;
 	return;
@@ -110,11 +111,11 @@ INCLUDE "start.asm"
     ASSERT_EQ(m.runTo(entry + 6), "");
     ASSERT_EQ(m.chip.getPC(), entry + 6);
     EXPECT_EQ(m.gr(0), uint32_t(-7));
-    EXPECT_EQ(m.ar(3), 0x9004u);
-    EXPECT_EQ(m.chip.readWord(0x9000), 1u);
-    EXPECT_EQ(m.chip.readWord(0x9001), 2u);
-    EXPECT_EQ(m.chip.readWord(0x9002), m.image.address.at("node2"));
-    EXPECT_EQ(m.chip.readWord(0x9003), m.image.address.at("node1"));
+    // init, main, the array's elements last first (node2 came last), then obj1.
+    EXPECT_EQ(m.ar(3), 0x9006u);
+    const uint32_t log[] = {1, 2, 33, 32, 31, 11};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(m.chip.readWord(0x9000 + i), log[i]) << i;
     // The bss was cleared, the word after it kept.
     const uint32_t bss = m.image.address.at("__bssStart");
     for (uint32_t i = 0; i < 3; ++i)
