@@ -622,7 +622,7 @@ std::string cProgram(const std::vector<std::pair<std::string, std::vector<std::s
     }
     // abort's end point stands in for the start-up's.
     return text + "<stop>\n\tnul;\n<__halt>\n\tgoto __halt;\nend \".text\";\nglobal __halt : "
-                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\n";
+                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\nINCLUDE \"cxxeh.asm\"\n";
 }
 
 TEST(CFunctions, StringsAndMemory) {
@@ -727,6 +727,147 @@ INCLUDE "cfuncs.asm"
     m.chip.setPC(entry);
     ASSERT_EQ(m.runTo(entry + 6), "");
     EXPECT_EQ(m.gr(0), 3u);
+}
+
+// ---- C++ run-time records: typeid, dynamic_cast, throw and catch ----
+
+// A class B with a base A at offset 2 (both polymorphic), an unrelated class C, their catch and
+// type information, B's virtual tables with their run-time type records, and a B object.
+const char *kClassRecords = R"(data ".data"
+	local ciInt : word[1] = (1);
+	local ciA : word[2] = (32, 0);
+	local ciB : word[5] = (32, 1, ciA, 2, -1);
+	local ciC : word[2] = (32, 0);
+	local ciPtrB : word[2] = (16, ciB);
+	local ciPtrC : word[2] = (16, ciC);
+	local ciVoid : word[1] = (1);
+	local ciPtrVoid : word[2] = (16, ciVoid);
+	local ciConstA : word[2] = (2, ciA);
+	local ciRefConstA : word[2] = (8, ciConstA);
+	local tiB : word[3] = (0, 66, 0);
+	local rttiB0 : word[4] = (0, ciB, tiB, 0);
+	local rttiB2 : word[4] = (2, ciB, tiB, 0);
+	local vtB : word[4] = (rttiB0, 0, rttiB2, 0);
+	local objB : word[4] = (vtB + 1, 5, vtB + 3, 6);
+end ".data";
+)";
+
+TEST(CxxRuntime, TypeidAndDynamicCast) {
+    rtlib::Machine m(cProgram({{"__typeid", {"vtB + 1"}},
+                               {"__dynamicCast", {"objB + 2", "ciA", "vtB + 3", "ciPtrB"}},
+                               {"__dynamicCast", {"objB + 2", "ciA", "vtB + 3", "ciPtrVoid"}},
+                               {"__dynamicCast", {"objB", "ciB", "vtB + 1", "ciPtrC"}},
+                               {"__dynamicCast", {"objB", "ciB", "vtB + 1", "ciConstA"}}},
+                              kClassRecords));
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    m.setAr(3, 0);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    auto pointer = [&](unsigned i) { return m.chip.readWord(0x9000 + 2 * i); };
+    const uint32_t objB = m.image.address.at("objB");
+    EXPECT_EQ(pointer(0), m.image.address.at("tiB"));
+    EXPECT_EQ(pointer(1), objB);     // down from the A sub-object
+    EXPECT_EQ(pointer(2), objB);     // to void *: the complete object
+    EXPECT_EQ(pointer(3), 0u);       // C is no base of B
+    EXPECT_EQ(pointer(4), objB + 2); // to const A &: the base
+}
+
+// A try block whose handlers are (C, const A &) catches a thrown B in its second handler: the
+// object registered in a table above the try block is destroyed first, _setjmp answers 2 with
+// the registers it saved, the handler sees the A part of the object, and the chains are empty.
+TEST(CxxRuntime, ThrowUnwindsAndCatchesABase) {
+    const std::string text = std::string(kClassRecords) + R"(data ".data"
+	local handlers : word[4] = (0, 2, ciC, ciRefConstA);
+	local tryBlock : word[18] = (0 dup 18);
+	local table : word[4] = (1, 0, 123, logDtor);
+end ".data";
+nobits ".heap"
+	global __heapStart : word[40];
+	global __heapEnd : word[2];
+end ".heap";
+extern _setjmp : label;
+extern __curTryBlock : word;
+extern __curObjectTable : word;
+extern __allocateThrownObject : label;
+extern __throwObject : label;
+extern __exceptionCatched : label;
+extern __destroyThrownObject : label;
+global __halt : label;
+begin ".text"
+<call>
+	ar3 = 36864 set;
+	gr7 = [__curTryBlock];
+	[tryBlock] = gr7;
+	gr7 = [__curObjectTable];
+	[tryBlock + 1] = gr7;
+	gr7 = handlers set;
+	[tryBlock + 2] = gr7;
+	gr7 = tryBlock set;
+	[__curTryBlock] = gr7;
+	gr0 = 4660 set;
+	ar0 = tryBlock + 4 set;
+	push ar0;
+	push ar0;
+	call _setjmp;
+	ar7 -= 2;
+	gr7;
+	if <>0 goto dispatch;
+	gr0 = 0 set;
+	gr7 = table set;
+	[__curObjectTable] = gr7;
+	gr7 = 4 set;
+	push gr7;
+	push gr7;
+	call __allocateThrownObject;
+	ar7 -= 2;
+	ar4 = objB set;
+	gr7 = [ar4++];
+	[ar5++] = gr7;
+	gr7 = [ar4++];
+	[ar5++] = gr7;
+	gr7 = [ar4++];
+	[ar5++] = gr7;
+	gr7 = [ar4++];
+	[ar5++] = gr7;
+	ar0 = 0 set;
+	ar1 = ciB set;
+	push ar0;
+	push ar1;
+	call __throwObject;
+	goto stop;
+<dispatch>
+	[ar3++] = gr7;
+	[ar3++] = gr0;
+	call __exceptionCatched;
+	call __destroyThrownObject;
+<stop>
+	nul;
+// Notes the object it destroys (at 0x9100: the jump back restores ar3).
+<logDtor>
+	ar5 = ar7 - 3;
+	gr7 = [ar5];
+	[37120] = gr7;
+	return;
+<__halt>
+	goto __halt;
+end ".text";
+INCLUDE "cfuncs.asm"
+INCLUDE "cxxeh.asm"
+)";
+    rtlib::Machine m(text);
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    EXPECT_EQ(m.chip.readWord(0x9100), 123u);  // the table's object was destroyed
+    EXPECT_EQ(m.chip.readWord(0x9000), 2u);    // the second handler
+    EXPECT_EQ(m.chip.readWord(0x9001), 4660u); // gr0 as _setjmp saved it
+    EXPECT_EQ(m.chip.readWord(m.image.address.at("__curTryBlock")), 0u);
+    EXPECT_EQ(m.chip.readWord(m.image.address.at("__curObjectTable")), 0u);
+    const uint32_t thrown = m.chip.readWord(m.image.address.at("__curThrownObject"));
+    EXPECT_EQ(m.chip.readWord(thrown), m.image.address.at("vtB") + 3); // the A part
+    EXPECT_EQ(m.chip.readWord(thrown + 1), 6u);
 }
 
 } // namespace
