@@ -149,6 +149,9 @@ end ".text";
     const kvtest::Outcome ran = kvtest::shell("kvrun h.abs", options);
     EXPECT_EQ(ran.exit, 242); // -14 as an exit status
     EXPECT_EQ(ran.out, "h.abs: : WARNING: return -14 = 0xfffffff2\n");
+    // The second generation's library links the same program.
+    const kvtest::Outcome second = kvtest::shell("kvcc -2105 -oh25.abs h.asm kvcrt25.lib", options);
+    EXPECT_EQ(second.exit, 0) << second.out << second.err;
 }
 
 // ---- shifts ----
