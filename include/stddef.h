@@ -5,24 +5,12 @@
 #ifndef __KV_STDDEF_H
 #define __KV_STDDEF_H
 
-#ifndef __KV_SIZE_T
-#define __KV_SIZE_T
-typedef unsigned int size_t;
-#endif
+#include "__kvdefs.h"
 
 typedef int ptrdiff_t;
 
-#if !defined(__cplusplus) && !defined(__KV_WCHAR_T)
-#define __KV_WCHAR_T
+#ifndef __cplusplus
 typedef int wchar_t; /* the type under wchar_t */
-#endif
-
-#ifndef NULL
-#ifdef __cplusplus
-#define NULL 0
-#else
-#define NULL ((void *)0)
-#endif
 #endif
 
 /* The member's distance from the start of its structure, in words. */

@@ -2,18 +2,7 @@
 #ifndef __KV_STDLIB_H
 #define __KV_STDLIB_H
 
-#ifndef __KV_SIZE_T
-#define __KV_SIZE_T
-typedef unsigned int size_t;
-#endif
-
-#ifndef NULL
-#ifdef __cplusplus
-#define NULL 0
-#else
-#define NULL ((void *)0)
-#endif
-#endif
+#include "__kvdefs.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -52,6 +52,9 @@ std::string findInput(const Options &options, const std::string &name) {
     throw LinkError("cannot find '" + name + "'");
 }
 
+// More words than any memory row holds: sizes beyond it are refused before they are added up.
+constexpr uint32_t kMaxWords = 0x10000;
+
 bool isDebugName(const std::string &name) { return name.rfind(".debug", 0) == 0; }
 
 std::unique_ptr<Object> readObject(ELF &elf, const std::string &name) {
@@ -111,6 +114,9 @@ std::unique_ptr<Object> readObject(ELF &elf, const std::string &name) {
                 if (shdr.sh_size % 4 != 0)
                     throw LinkError(name + ": section '" + sectionName +
                                     "' is not a whole number of words");
+                if (shdr.sh_size / 4 > kMaxWords)
+                    throw LinkError(name + ": section '" + sectionName +
+                                    "' is larger than the chip's memory");
             }
             if (section->alignBytes > 0x10000 || (section->alignBytes & (section->alignBytes - 1)))
                 throw LinkError(name + ": section '" + sectionName + "' has a bad alignment");
@@ -242,7 +248,12 @@ private:
                 g.object = &o;
                 g.symbol = index;
             }
+            if (sym.st_size > kMaxWords)
+                throw LinkError(o.name + ": common block '" + name +
+                                "' is larger than the chip's memory");
             g.commonWords = std::max(g.commonWords, sym.st_size);
+            if (sym.st_value > kMaxWords || (sym.st_value & (sym.st_value - 1)))
+                throw LinkError(o.name + ": common block '" + name + "' has a bad alignment");
             g.commonAlign = std::max<uint32_t>(g.commonAlign, sym.st_value);
             return;
         }

@@ -18,8 +18,6 @@
 
 #include "outside/linker/Linker.h"
 
-#include "debugger/decoder/Encoder.h"
-
 #include <algorithm>
 
 namespace kvlink {
@@ -39,20 +37,9 @@ constexpr uint32_t kStackWords = 0
 #include "outside/linker/Memory.def"
     ;
 
-uint32_t alignUp(uint32_t value, uint32_t align) { return (value + align - 1) / align * align; }
+const MemoryRow &memory() { return kMemory[0]; }
 
-// The instruction words the linker writes itself: `nul` and `return`, in the program's
-// generation.
-struct Instructions {
-    uint32_t nul, ret;
-};
-Instructions instructionsFor(Elf32_Half machine) {
-    const mnemonic::Encoder &e = mnemonic::Encoder::of(
-        generationOf(machine) == 2 ? mnemonic::Generation::KV2105 : mnemonic::Generation::KV2103);
-    const uint32_t scalarNul = *e.scalarPart("nul");
-    return {e.markerBit(' ') | *e.firstHalf("nul") << 16 | scalarNul,
-            e.markerBit(' ') | *e.firstHalf("return") << 16 | scalarNul};
-}
+uint32_t alignUp(uint32_t value, uint32_t align) { return (value + align - 1) / align * align; }
 
 SectionClass classOf(const InputSection &s) {
     if (!(s.flags & SHF_ALLOC))
@@ -64,7 +51,8 @@ SectionClass classOf(const InputSection &s) {
 
 class Layout {
 public:
-    explicit Layout(Link &link) : link_(link), words_(instructionsFor(link.machine)) {}
+    explicit Layout(Link &link)
+        : link_(link), words_{nulWord(link.machine), returnWord(link.machine)} {}
 
     void run() {
         for (auto &object : link_.objects)
@@ -146,6 +134,8 @@ private:
             words = alignUp(words, std::max<uint32_t>(g.commonAlign, 1));
             commons_.emplace_back(&g, words);
             words += g.commonWords;
+            if (words > memory().end)
+                throw LinkError("the common blocks do not fit in the chip's memory");
         }
         if (commons_.empty())
             return;
@@ -247,13 +237,24 @@ private:
     }
 
     Link &link_;
-    Instructions words_;
+    struct {
+        uint32_t nul, ret;
+    } words_;
     std::vector<std::pair<Global *, uint32_t>> commons_; // with their word offset in the piece
     InputSection *commonPiece_ = nullptr;
     uint32_t end_ = 0; // the first even word after the program
 };
 
 } // namespace
+
+// The encoder's words for these texts in both generations (the tests compare them); the linker
+// does not build the encoder's tables for two words.
+uint32_t nulWord(Elf32_Half machine) {
+    return generationOf(machine) == 2 ? 0x50100000 : 0xD0100000;
+}
+uint32_t returnWord(Elf32_Half machine) {
+    return generationOf(machine) == 2 ? 0x0BF70000 : 0x83F70000;
+}
 
 void layOut(Link &link) { Layout(link).run(); }
 

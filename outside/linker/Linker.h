@@ -130,6 +130,11 @@ int runLinker(int argc, char **argv, std::ostream &err);
 uint32_t getWord(const unsigned char *bytes, unsigned encoding);
 void putWord(unsigned char *bytes, uint32_t value, unsigned encoding);
 
+// The instruction words the linker writes itself: `nul` (gaps in code, delay slots) and
+// `return` (the end of `__initCalls`), as kvasm assembles them for the machine's generation.
+uint32_t nulWord(Elf32_Half machine);
+uint32_t returnWord(Elf32_Half machine);
+
 // The first generation (machine 17) or the second (0xFA32, 18, 0xFA33); 0 for any other.
 int generationOf(Elf32_Half machine);
 
