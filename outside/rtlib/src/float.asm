@@ -60,7 +60,14 @@ nobits ".bss"
 	local __kvP2 : word[1];
 	local __kvP3 : word[1];
 	local __kvRSG : word[1];
+	local __kvCore : word[1];
+	local __kvFmt : word[1];
 end ".bss";
+
+data ".data"
+	local __kvUnpackD : word[5] = (2047, 0x00100000, 0, 1075, -1074);
+	local __kvUnpackF : word[5] = (255, 0, 0x00800000, 150, -149);
+end ".data";
 
 begin ".text"
 
@@ -105,118 +112,112 @@ begin ".text"
 <ShrStickyDone>
 	return;
 
-// Rounds sign gr4, S (gr1:gr0), sticky gr2 (non-zero: bits below S) and e (gr3) into a
-// double in gr1:gr0. Changes gr2 to gr7.
+// Rounds sign gr4, S (gr1:gr0), sticky gr2 (non-zero: bits below S) and e (gr3) into a double
+// in gr1:gr0 (PackD) or a float in gr0 (PackF). Changes gr2 to gr7.
 <PackD>
+	gr6 = false;
+	goto Pack;
+<PackF>
+	gr6 = 1 set;
+<Pack>
+	[__kvFmt] = gr6;
 	gr6 = gr0 or gr1;
-	if <>0 goto PackDGo;
+	if <>0 goto PackGo;
 	gr1 = gr4 set;
+	gr0 = gr4 set;
+	gr6 = [__kvFmt];
+	gr6;
+	if <>0 goto PackDone;
 	gr0 = false;
+<PackDone>
 	return;
-<PackDGo>
+<PackGo>
 	call Norm;
+	gr6 = [__kvFmt];
+	gr6;
+	if <>0 goto PackBiasF;
 	gr6 = 1086 set;
+	gr7 = 2047 set;
+	goto PackBiased;
+<PackBiasF>
+	gr6 = 190 set;
+	gr7 = 255 set;
+<PackBiased>
 	gr3 = gr3 + gr6;
-	gr6 = 2047 set;
-	gr3 - gr6;
-	if >= goto PackDInf;
+	gr3 - gr7;
+	if >= goto PackInf;
 	gr3 - 1;
-	if > goto PackDRound;
+	if > goto PackRound;
 	gr6 = 1 set;
 	gr6 = gr6 - gr3;
 	gr3 = 1 set;
 	call ShrSticky;
-<PackDRound>
+<PackRound>
 	gr2;
-	if =0 goto PackDNoSticky;
+	if =0 goto PackNoSticky;
 	gr6 = 1 set;
 	gr0 = gr0 or gr6;
-<PackDNoSticky>
+<PackNoSticky>
+	gr6 = [__kvFmt];
+	gr6;
+	if <>0 goto PackSplitF;
 	gr5 = gr0 << 21;
 	gr6 = gr1 << 21;
 	gr0 = gr0 >> 11;
 	gr0 = gr0 or gr6;
 	gr1 = gr1 >> 11;
+	goto PackNearest;
+<PackSplitF>
+	gr5 = gr1 << 24;
+	gr0;
+	if =0 goto PackSplitLow;
+	gr6 = 1 set;
+	gr5 = gr5 or gr6;
+<PackSplitLow>
+	gr0 = gr1 >> 8;
+	gr1 = false;
+// gr5 holds the dropped bits from its top: above one half rounds up, one half rounds to even.
+<PackNearest>
 	gr6 = 0x80000000 set;
 	gr6 - gr5;
-	if u< goto PackDUp;
+	if u< goto PackUp;
 	gr5 - gr6;
-	if <>0 goto PackDPack;
+	if <>0 goto PackJoin;
 	gr7 = gr0 << 31;
-	if =0 goto PackDPack;
-<PackDUp>
+	if =0 goto PackJoin;
+<PackUp>
 	gr0 = gr0 + 1;
 	gr1 = gr1 + carry;
-<PackDPack>
+// A carry out of the significand moves into the exponent, up to infinity.
+<PackJoin>
 	gr3 = gr3 - 1;
+	gr6 = [__kvFmt];
+	gr6;
+	if <>0 goto PackJoinF;
 	gr3 = gr3 << 20;
 	gr1 = gr1 + gr3;
 	gr1 = gr1 or gr4;
 	return;
-<PackDInf>
-	gr1 = 0x7ff00000 set;
-	gr1 = gr1 or gr4;
-	gr0 = false;
-	return;
-
-// Rounds sign gr4, S (gr1:gr0), sticky gr2 (non-zero: bits below S) and e (gr3) into a
-// float in gr0. Changes gr2 to gr7.
-<PackF>
-	gr6 = gr0 or gr1;
-	if <>0 goto PackFGo;
-	gr1 = gr4 set;
-	gr0 = gr4 set;
-	return;
-<PackFGo>
-	call Norm;
-	gr6 = 190 set;
-	gr3 = gr3 + gr6;
-	gr6 = 255 set;
-	gr3 - gr6;
-	if >= goto PackFInf;
-	gr3 - 1;
-	if > goto PackFRound;
-	gr6 = 1 set;
-	gr6 = gr6 - gr3;
-	gr3 = 1 set;
-	call ShrSticky;
-<PackFRound>
-	gr2;
-	if =0 goto PackFNoSticky;
-	gr6 = 1 set;
-	gr0 = gr0 or gr6;
-<PackFNoSticky>
-	gr5 = gr1 << 24;
-	gr0;
-	if =0 goto PackFLow;
-	gr6 = 1 set;
-	gr5 = gr5 or gr6;
-<PackFLow>
-	gr0 = gr1 >> 8;
-	gr1 = false;
-	gr6 = 0x80000000 set;
-	gr6 - gr5;
-	if u< goto PackFUp;
-	gr5 - gr6;
-	if <>0 goto PackFPack;
-	gr7 = gr0 << 31;
-	if =0 goto PackFPack;
-<PackFUp>
-	gr0 = gr0 + 1;
-	gr1 = gr1 + carry;
-<PackFPack>
-	gr3 = gr3 - 1;
+<PackJoinF>
 	gr3 = gr3 << 23;
 	gr0 = gr0 + gr3;
 	gr0 = gr0 or gr4;
 	return;
-<PackFInf>
+<PackInf>
+	gr6 = [__kvFmt];
+	gr6;
+	if <>0 goto PackInfF;
+	gr1 = 0x7ff00000 set;
+	gr1 = gr1 or gr4;
+	gr0 = false;
+	return;
+<PackInfF>
 	gr0 = 0x7f800000 set;
 	gr0 = gr0 or gr4;
 	return;
 
 // Unpacks the double gr1:gr0: sign gr4, S gr1:gr0, e gr3, class gr2 (0 zero, 1 finite, 2
-// infinity, 3 NaN). Changes gr6.
+// infinity, 3 NaN). Changes ar5 and gr6.
 <UnpackD>
 	gr6 = 0x80000000 set;
 	gr4 = gr1 and gr6;
@@ -224,32 +225,8 @@ begin ".text"
 	gr3 = gr3 >> 21;
 	gr6 = 0x000fffff set;
 	gr1 = gr1 and gr6;
-	gr3;
-	if =0 goto UnpackDSmall;
-	gr6 = 2047 set;
-	gr3 - gr6;
-	if =0 goto UnpackDSpecial;
-	gr6 = 0x00100000 set;
-	gr1 = gr1 or gr6;
-	gr6 = 1075 set;
-	gr3 = gr3 - gr6;
-	gr2 = 1 set;
-	return;
-<UnpackDSmall>
-	gr3 = -1074 set;
-	gr2 = false;
-	gr6 = gr0 or gr1;
-	if =0 goto UnpackDDone;
-	gr2 = 1 set;
-<UnpackDDone>
-	return;
-<UnpackDSpecial>
-	gr2 = 2 set;
-	gr6 = gr0 or gr1;
-	if =0 goto UnpackDDone;
-	gr2 = 3 set;
-	return;
-
+	ar5 = __kvUnpackD set;
+	goto Unpack;
 // Unpacks the float gr0 the same way.
 <UnpackF>
 	gr6 = 0x80000000 set;
@@ -259,28 +236,37 @@ begin ".text"
 	gr6 = 0x007fffff set;
 	gr0 = gr0 and gr6;
 	gr1 = false;
+	ar5 = __kvUnpackF set;
+// The biased exponent in gr3, the fraction in gr1:gr0; ar5 the format's table: the largest
+// exponent, the hidden bit (high word, low word), the bias with the fraction's width, the
+// exponent of the subnormals.
+<Unpack>
+	gr6 = [ar5++];
 	gr3;
-	if =0 goto UnpackFSmall;
-	gr6 = 255 set;
+	if =0 goto UnpackSmall;
 	gr3 - gr6;
-	if =0 goto UnpackFSpecial;
-	gr6 = 0x00800000 set;
+	if =0 goto UnpackSpecial;
+	gr6 = [ar5++];
+	gr1 = gr1 or gr6;
+	gr6 = [ar5++];
 	gr0 = gr0 or gr6;
-	gr6 = 150 set;
+	gr6 = [ar5];
 	gr3 = gr3 - gr6;
 	gr2 = 1 set;
 	return;
-<UnpackFSmall>
-	gr3 = -149 set;
+<UnpackSmall>
+	ar5 += 3;
+	gr3 = [ar5];
 	gr2 = false;
-	gr0;
-	if =0 goto UnpackDDone;
+	gr6 = gr0 or gr1;
+	if =0 goto UnpackDone;
 	gr2 = 1 set;
+<UnpackDone>
 	return;
-<UnpackFSpecial>
+<UnpackSpecial>
 	gr2 = 2 set;
-	gr0;
-	if =0 goto UnpackDDone;
+	gr6 = gr0 or gr1;
+	if =0 goto UnpackDone;
 	gr2 = 3 set;
 	return;
 
@@ -705,51 +691,36 @@ begin ".text"
 	[__kvBC] = gr6;
 	return;
 
+// The helpers name their working part in ar5 and go to a frame for their call form, which
+// saves gr0 to gr5, fetches the operands, calls the working part and delivers its result.
 <DAdd>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	[__kvX0] = gr0;
-	gr0 = [ar5++];
-	[__kvX1] = gr0;
-	gr0 = [ar5++];
-	[__kvY0] = gr0;
-	gr0 = [ar5];
-	[__kvY1] = gr0;
-	call AddCore;
-	goto StoreBelow10;
-
+	ar5 = AddCore set;
+	goto HelperD;
 <DMul>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	[__kvX0] = gr0;
-	gr0 = [ar5++];
-	[__kvX1] = gr0;
-	gr0 = [ar5++];
-	[__kvY0] = gr0;
-	gr0 = [ar5];
-	[__kvY1] = gr0;
-	call MulCore;
-	goto StoreBelow10;
-
+	ar5 = MulCore set;
+	goto HelperD;
 <DDiv>
+	ar5 = DivCore set;
+	goto HelperD;
+<FAdd>
+	ar5 = AddCore set;
+	goto HelperF;
+<FMul>
+	ar5 = MulCore set;
+	goto HelperF;
+<FDiv>
+	ar5 = DivCore set;
+	goto HelperF;
+
+// Two doubles below the return address into X and Y; the result over the second one.
+<HelperD>
 	push gr0;
 	push gr1;
 	push gr2;
 	push gr3;
 	push gr4;
 	push gr5;
+	gr7 = ar5 set;
 	ar5 = ar7 - 12;
 	gr0 = [ar5++];
 	[__kvX0] = gr0;
@@ -759,11 +730,8 @@ begin ".text"
 	[__kvY0] = gr0;
 	gr0 = [ar5];
 	[__kvY1] = gr0;
-	call DivCore;
-	goto StoreBelow10;
-
-// Stores gr1:gr0 at the stack pointer minus 10 (the second operand of a four-word call, below the
-// six saved registers), restores gr0 to gr5 and returns.
+	ar5 = gr7 set;
+	call ar5;
 <StoreBelow10>
 	ar5 = ar7 - 10;
 	[ar5++] = gr0;
@@ -776,7 +744,8 @@ begin ".text"
 	pop gr0;
 	return;
 
-<FAdd>
+// Two floats pushed by a delayed call, widened into X and Y; the result rounded to single.
+<HelperF>
 	gr7 = [--ar7];
 	gr6 = [--ar7];
 	push gr0;
@@ -785,6 +754,7 @@ begin ".text"
 	push gr3;
 	push gr4;
 	push gr5;
+	[__kvCore] = ar5;
 	gr0 = gr6 set;
 	push gr7;
 	push gr7;
@@ -796,69 +766,8 @@ begin ".text"
 	call FtoD;
 	[__kvY0] = gr0;
 	[__kvY1] = gr1;
-	call AddCore;
-	call DtoF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<FMul>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	push gr7;
-	push gr7;
-	call FtoD;
-	[__kvX0] = gr0;
-	[__kvX1] = gr1;
-	pop gr0;
-	pop gr0;
-	call FtoD;
-	[__kvY0] = gr0;
-	[__kvY1] = gr1;
-	call MulCore;
-	call DtoF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<FDiv>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	push gr7;
-	push gr7;
-	call FtoD;
-	[__kvX0] = gr0;
-	[__kvX1] = gr1;
-	pop gr0;
-	pop gr0;
-	call FtoD;
-	[__kvY0] = gr0;
-	[__kvY1] = gr1;
-	call DivCore;
+	ar5 = [__kvCore];
+	call ar5;
 	call DtoF;
 	gr7 = gr0 set;
 	pop gr5;
@@ -1110,87 +1019,6 @@ begin ".text"
 	gr4 = false;
 	goto UnsignedMagnitude;
 
-<ConvI32toF>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
-	gr1 = false;
-	gr1 = gr0 A>> 31;
-	call SignedMagnitude;
-	call PackF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvU32toF>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
-	gr1 = false;
-	call UnsignedStart;
-	call PackF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvFtoI32>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
-	call UnpackF;
-	call ToInt;
-	call SatI32;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvFtoU32>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
-	call UnpackF;
-	call ToInt;
-	call SatU32;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
 // Ends a helper that pushes a 64-bit result (P0 low, P1 high): the return address moves up two
 // words and the result takes its place.
 <Push64>
@@ -1204,7 +1032,66 @@ begin ".text"
 	ar7 += 2;
 	return;
 
+// The conversion helpers by call form: Helper11 (one word in gr7 and back), Helper12 (one word
+// in gr7, two words pushed), Helper21 (two words pushed by a delayed call, one back in gr7),
+// Helper22 (two words below the return address, replaced), Helper21P (two words below the
+// return address, one back in gr7). The working part finds the operand in gr0 (and gr1) and
+// leaves its result there.
+<ConvI32toF>
+	ar5 = ConvI32toFWork set;
+	goto Helper11;
+<ConvU32toF>
+	ar5 = ConvU32toFWork set;
+	goto Helper11;
+<ConvFtoI32>
+	ar5 = ConvFtoI32Work set;
+	goto Helper11;
+<ConvFtoU32>
+	ar5 = ConvFtoU32Work set;
+	goto Helper11;
 <ConvI32toD>
+	ar5 = ConvI32toDWork set;
+	goto Helper12;
+<ConvU32toD>
+	ar5 = ConvU32toDWork set;
+	goto Helper12;
+<ConvFtoI64>
+	ar5 = ConvFtoI64Work set;
+	goto Helper12;
+<ConvFtoU64>
+	ar5 = ConvFtoU64Work set;
+	goto Helper12;
+<ConvI64toF>
+	ar5 = ConvI64toFWork set;
+	goto Helper21;
+<ConvU64toF>
+	ar5 = ConvU64toFWork set;
+	goto Helper21;
+<ConvI64toD>
+	ar5 = ConvI64toDWork set;
+	goto Helper22;
+<ConvU64toD>
+	ar5 = ConvU64toDWork set;
+	goto Helper22;
+<ConvDtoI64>
+	ar5 = ConvDtoI64Work set;
+	goto Helper22;
+<ConvDtoU64>
+	ar5 = ConvDtoU64Work set;
+	goto Helper22;
+<ConvFtoD>
+	ar5 = ConvFtoDWork set;
+	goto Helper22;
+<ConvDtoI32>
+	ar5 = ConvDtoI32Work set;
+	goto Helper21P;
+<ConvDtoU32>
+	ar5 = ConvDtoU32Work set;
+	goto Helper21P;
+<ConvDtoF>
+	ar5 = ConvDtoFWork set;
+	goto Helper21P;
+<Helper11>
 	push gr0;
 	push gr1;
 	push gr2;
@@ -1212,304 +1099,148 @@ begin ".text"
 	push gr4;
 	push gr5;
 	gr0 = gr7 set;
-	gr1 = false;
+	call ar5;
+	gr7 = gr0 set;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	return;
+<Helper12>
+	push gr0;
+	push gr1;
+	push gr2;
+	push gr3;
+	push gr4;
+	push gr5;
+	gr0 = gr7 set;
+	call ar5;
+	[__kvP0] = gr0;
+	[__kvP1] = gr1;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	goto Push64;
+<Helper22>
+	push gr0;
+	push gr1;
+	push gr2;
+	push gr3;
+	push gr4;
+	push gr5;
+	gr7 = ar5 set;
+	ar5 = ar7 - 10;
+	gr0 = [ar5++];
+	gr1 = [ar5];
+	ar5 = gr7 set;
+	call ar5;
+	goto StoreBelow10;
+<Helper21P>
+	push gr0;
+	push gr1;
+	push gr2;
+	push gr3;
+	push gr4;
+	push gr5;
+	gr7 = ar5 set;
+	ar5 = ar7 - 10;
+	gr0 = [ar5++];
+	gr1 = [ar5];
+	ar5 = gr7 set;
+	call ar5;
+	gr7 = gr0 set;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	return;
+<Helper21>
+	gr7 = [--ar7];
+	gr6 = [--ar7];
+	push gr0;
+	push gr1;
+	push gr2;
+	push gr3;
+	push gr4;
+	push gr5;
+	gr0 = gr6 set;
+	gr1 = gr7 set;
+	call ar5;
+	gr7 = gr0 set;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	return;
+<ConvI32toFWork>
 	gr1 = gr0 A>> 31;
 	call SignedMagnitude;
-	call PackD;
-	[__kvP0] = gr0;
-	[__kvP1] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	goto Push64;
-
-<ConvU32toD>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
-	gr1 = false;
+	goto PackF;
+<ConvU32toFWork>
 	call UnsignedStart;
-	call PackD;
-	[__kvP0] = gr0;
-	[__kvP1] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	goto Push64;
-
-<ConvFtoI64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
+	goto PackF;
+<ConvFtoI32Work>
 	call UnpackF;
 	call ToInt;
-	call SatI64;
-	[__kvP0] = gr0;
-	[__kvP1] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	goto Push64;
-
-<ConvFtoU64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr7 set;
+	goto SatI32;
+<ConvFtoU32Work>
 	call UnpackF;
 	call ToInt;
-	call SatU64;
-	[__kvP0] = gr0;
-	[__kvP1] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	goto Push64;
-
-<ConvI64toF>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+	goto SatU32;
+<ConvI32toDWork>
+	gr1 = gr0 A>> 31;
 	call SignedMagnitude;
-	call PackF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvU64toF>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+	goto PackD;
+<ConvU32toDWork>
 	call UnsignedStart;
-	call PackF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvI64toD>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto PackD;
+<ConvFtoI64Work>
+	call UnpackF;
+	call ToInt;
+	goto SatI64;
+<ConvFtoU64Work>
+	call UnpackF;
+	call ToInt;
+	goto SatU64;
+<ConvI64toFWork>
 	call SignedMagnitude;
-	call PackD;
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvU64toD>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto PackF;
+<ConvU64toFWork>
 	call UnsignedStart;
-	call PackD;
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvDtoI64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto PackF;
+<ConvI64toDWork>
+	call SignedMagnitude;
+	goto PackD;
+<ConvU64toDWork>
+	call UnsignedStart;
+	goto PackD;
+<ConvDtoI64Work>
 	call UnpackD;
 	call ToInt;
-	call SatI64;
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvDtoU64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto SatI64;
+<ConvDtoU64Work>
 	call UnpackD;
 	call ToInt;
-	call SatU64;
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvFtoD>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
-	call FtoD;
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvDtoI32>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto SatU64;
+<ConvFtoDWork>
+	goto FtoD;
+<ConvDtoI32Work>
 	call UnpackD;
 	call ToInt;
-	call SatI32;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvDtoU32>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
+	goto SatI32;
+<ConvDtoU32Work>
 	call UnpackD;
 	call ToInt;
-	call SatU32;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
-
-<ConvDtoF>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
-	call DtoF;
-	gr7 = gr0 set;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
-	return;
+	goto SatU32;
+<ConvDtoFWork>
+	goto DtoF;
 end ".text";

@@ -17,8 +17,32 @@ global __kvUMul32 : label;
 global __kvUDiv32 : label;
 
 begin ".text"
-// Pops the operands into gr6 (first) and gr7 (second) and saves gr0 to gr5.
+// Each helper names its working part in ar5 and goes to `Helper32`, which pops the operands
+// into gr6 (first) and gr7 (second), saves gr0 to gr5, calls the working part with the operands
+// also in gr0 and gr1, and returns its gr7.
 <Mul32>
+	ar5 = Mul32Work set;
+	goto Helper32;
+<Mul32HighU>
+	ar5 = Mul32HighUWork set;
+	goto Helper32;
+<Mul32HighS>
+	ar5 = Mul32HighSWork set;
+	goto Helper32;
+<UDiv32>
+	ar5 = UDiv32Work set;
+	goto Helper32;
+<UMod32>
+	ar5 = UMod32Work set;
+	goto Helper32;
+<IDiv32>
+	ar5 = IDiv32Work set;
+	goto Helper32;
+<IMod32>
+	ar5 = IMod32Work set;
+	goto Helper32;
+
+<Helper32>
 	gr7 = [--ar7];
 	gr6 = [--ar7];
 	push gr0;
@@ -29,36 +53,26 @@ begin ".text"
 	push gr5;
 	gr0 = gr6 set;
 	gr1 = gr7 set;
+	call ar5;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	return;
+
+<Mul32Work>
 	call __kvUMul32;
 	gr7 = gr2 set;
-	goto Mul32Done;
-<Mul32HighU>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+	return;
+<Mul32HighUWork>
 	call __kvUMul32;
 	gr7 = gr3 set;
-	goto Mul32Done;
+	return;
 // The signed high word is the unsigned one less each operand that the other one's sign bit
 // counted 2^32 times too much.
-<Mul32HighS>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+<Mul32HighSWork>
 	call __kvUMul32;
 	gr6;
 	if >= goto Mul32HighSB;
@@ -69,75 +83,31 @@ begin ".text"
 	gr3 = gr3 - gr6;
 <Mul32HighSDone>
 	gr7 = gr3 set;
-<Mul32Done>
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
 	return;
-
-<UDiv32>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+<UDiv32Work>
 	call __kvUDiv32;
 	gr7 = gr0 set;
-	goto Mul32Done;
-<UMod32>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr0 = gr6 set;
-	gr1 = gr7 set;
+	return;
+<UMod32Work>
 	call __kvUDiv32;
 	gr7 = gr3 set;
-	goto Mul32Done;
-<IDiv32>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
+	return;
+<IDiv32Work>
 	call IDivMagnitudes;
 	gr5 = gr6 xor gr7;
 	if >= goto IDiv32Done;
 	gr0 = -gr0;
 <IDiv32Done>
 	gr7 = gr0 set;
-	goto Mul32Done;
-<IMod32>
-	gr7 = [--ar7];
-	gr6 = [--ar7];
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
+	return;
+<IMod32Work>
 	call IDivMagnitudes;
 	gr6;
 	if >= goto IMod32Done;
 	gr3 = -gr3;
 <IMod32Done>
 	gr7 = gr3 set;
-	goto Mul32Done;
+	return;
 
 // Divides the magnitudes of gr6 by gr7: quotient gr0, remainder gr3.
 <IDivMagnitudes>

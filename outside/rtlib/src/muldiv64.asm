@@ -12,18 +12,52 @@ global IMod64 : label;
 global __kvUDiv64 : label;
 
 begin ".text"
+// Each helper names its working part in ar5 and goes to `Helper64`, which saves gr0 to gr5,
+// loads the first operand into gr1:gr0 and the second into gr3:gr2, calls the working part and
+// stores its gr1:gr0 over the second operand.
 <Mul64>
+	ar5 = Mul64Work set;
+	goto Helper64;
+<UDiv64>
+	ar5 = __kvUDiv64 set;
+	goto Helper64;
+<UMod64>
+	ar5 = UMod64Work set;
+	goto Helper64;
+<IDiv64>
+	ar5 = IDiv64Work set;
+	goto Helper64;
+<IMod64>
+	ar5 = IMod64Work set;
+	goto Helper64;
+
+<Helper64>
 	push gr0;
 	push gr1;
 	push gr2;
 	push gr3;
 	push gr4;
 	push gr5;
+	gr7 = ar5 set;
 	ar5 = ar7 - 12;
 	gr0 = [ar5++];
 	gr1 = [ar5++];
 	gr2 = [ar5++];
 	gr3 = [ar5];
+	ar5 = gr7 set;
+	call ar5;
+	ar5 = ar7 - 10;
+	[ar5++] = gr0;
+	[ar5] = gr1;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	return;
+
+<Mul64Work>
 	gr4 = false;
 	gr5 = false;
 <Mul64Loop>
@@ -37,96 +71,39 @@ begin ".text"
 	gr1 = gr1 C<< 1;
 	gr6 = gr2 or gr3;
 	if <>0 goto Mul64Loop;
-<Store45>
+<Result45>
 	gr0 = gr4 set;
 	gr1 = gr5 set;
-// Stores gr1:gr0 over the second operand and returns.
-<Store01>
-	ar5 = ar7 - 10;
-	[ar5++] = gr0;
-	[ar5] = gr1;
-	pop gr5;
-	pop gr4;
-	pop gr3;
-	pop gr2;
-	pop gr1;
-	pop gr0;
 	return;
-
-<UDiv64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	gr1 = [ar5++];
-	gr2 = [ar5++];
-	gr3 = [ar5];
+<UMod64Work>
 	call __kvUDiv64;
-	goto Store01;
-<UMod64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	gr1 = [ar5++];
-	gr2 = [ar5++];
-	gr3 = [ar5];
-	call __kvUDiv64;
-	goto Store45;
-<IDiv64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	gr1 = [ar5++];
-	gr2 = [ar5++];
-	gr3 = [ar5];
+	goto Result45;
+// The operands' high words, for the signs, lie at the stack pointer minus 13 and minus 11 here.
+<IDiv64Work>
 	call Magnitudes64;
 	call __kvUDiv64;
-	ar5 = ar7 - 11;
+	ar5 = ar7 - 13;
 	gr6 = [ar5];
 	ar5 += 2;
 	gr7 = [ar5];
 	gr6 = gr6 xor gr7;
-	if >= goto Store01;
+	if >= goto IDiv64Done;
 	gr7 = false;
 	gr0 = -gr0;
 	gr1 = gr7 - gr1 - 1 + carry;
-	goto Store01;
-<IMod64>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	ar5 = ar7 - 12;
-	gr0 = [ar5++];
-	gr1 = [ar5++];
-	gr2 = [ar5++];
-	gr3 = [ar5];
+<IDiv64Done>
+	return;
+<IMod64Work>
 	call Magnitudes64;
 	call __kvUDiv64;
-	ar5 = ar7 - 11;
+	ar5 = ar7 - 13;
 	gr6 = [ar5];
 	gr6;
-	if >= goto Store45;
+	if >= goto Result45;
 	gr7 = false;
 	gr4 = -gr4;
 	gr5 = gr7 - gr5 - 1 + carry;
-	goto Store45;
+	goto Result45;
 
 // Makes gr1:gr0 and gr3:gr2 their magnitudes.
 <Magnitudes64>
