@@ -39,6 +39,8 @@ global ConvDtoU64 : label;
 global ConvDtoI32 : label;
 global ConvDtoU32 : label;
 extern __kvUMul32 : label;
+extern __kvUDiv64 : label;
+extern __kvUDiv64Steps : label;
 
 nobits ".bss"
 	local __kvX0 : word[1];
@@ -391,16 +393,23 @@ begin ".text"
 	gr5;
 	return;
 
-// X times Y into gr1:gr0.
-<MulCore>
+// Unpacks X and Y and sets the sign of their product or quotient (RSG); gr6 and gr7 are the
+// classes of A and B, and the flags say not zero when an operand is a NaN.
+<UnpackProduct>
 	call UnpackXY;
-	if <>0 goto PickNaN;
 	gr6 = [__kvASG];
 	gr7 = [__kvBSG];
 	gr6 = gr6 xor gr7;
 	[__kvRSG] = gr6;
 	gr6 = [__kvAC];
 	gr7 = [__kvBC];
+	gr5;
+	return;
+
+// X times Y into gr1:gr0.
+<MulCore>
+	call UnpackProduct;
+	if <>0 goto PickNaN;
 	gr6 = gr6 - 1;
 	gr6 = gr6 - 1;
 	if <>0 goto MulCoreBInf;
@@ -492,14 +501,8 @@ begin ".text"
 
 // X divided by Y into gr1:gr0.
 <DivCore>
-	call UnpackXY;
+	call UnpackProduct;
 	if <>0 goto PickNaN;
-	gr6 = [__kvASG];
-	gr7 = [__kvBSG];
-	gr6 = gr6 xor gr7;
-	[__kvRSG] = gr6;
-	gr6 = [__kvAC];
-	gr7 = [__kvBC];
 	gr6 = gr6 - 1;
 	gr6 = gr6 - 1;
 	if <>0 goto DivCoreBInf;
@@ -522,39 +525,22 @@ begin ".text"
 	gr6;
 	if =0 goto SignedZero;
 	call NormAB;
+// Both significands have their top bit set: SA / SB is 0 or 1, and 63 more steps of the same
+// division, with zeros shifted in, give the quotient's next bits.
 	gr0 = [__kvAS0];
 	gr1 = [__kvAS1];
 	gr2 = [__kvBS0];
 	gr3 = [__kvBS1];
-	gr4 = false;
-	gr5 = false;
-	gr0 - gr2;
-	gr1 - gr3 - 1 + carry;
-	if u< goto DivCoreSteps;
-	gr0 = gr0 - gr2;
-	gr1 = gr1 - gr3 - 1 + carry;
-	gr4 = 1 set;
-<DivCoreSteps>
+	call __kvUDiv64;
+	[__kvP0] = gr0;
+	gr0 = false;
+	gr1 = false;
 	gr6 = 63 set;
-<DivCoreLoop>
-	gr4 = gr4 << 1;
-	gr5 = gr5 C<< 1;
-	gr0 = gr0 << 1;
-	gr1 = gr1 C<< 1;
-	if carry goto DivCoreSub;
-	gr0 - gr2;
-	gr1 - gr3 - 1 + carry;
-	if u< goto DivCoreNext;
-<DivCoreSub>
-	gr0 = gr0 - gr2;
-	gr1 = gr1 - gr3 - 1 + carry;
-	gr4 = gr4 + 1;
-<DivCoreNext>
-	gr6 = gr6 - 1;
-	if <>0 goto DivCoreLoop;
-	gr2 = gr0 or gr1;
-	gr0 = gr4 set;
-	gr1 = gr5 set;
+	call __kvUDiv64Steps;
+	gr6 = [__kvP0];
+	gr6 = gr6 << 31;
+	gr1 = gr1 or gr6;
+	gr2 = gr4 or gr5;
 	gr3 = [__kvAE];
 	gr6 = [__kvBE];
 	gr3 = gr3 - gr6;
@@ -667,28 +653,18 @@ begin ".text"
 	gr3 = gr3 - gr6;
 	goto PackD;
 
-// Exchanges operands A and B.
+// Exchanges operands A and B (five words each, B's behind A's). Changes gr2.
 <SwapAB>
-	gr6 = [__kvAS0];
-	gr7 = [__kvBS0];
-	[__kvAS0] = gr7;
-	[__kvBS0] = gr6;
-	gr6 = [__kvAS1];
-	gr7 = [__kvBS1];
-	[__kvAS1] = gr7;
-	[__kvBS1] = gr6;
-	gr6 = [__kvAE];
-	gr7 = [__kvBE];
-	[__kvAE] = gr7;
-	[__kvBE] = gr6;
-	gr6 = [__kvASG];
-	gr7 = [__kvBSG];
-	[__kvASG] = gr7;
-	[__kvBSG] = gr6;
-	gr6 = [__kvAC];
-	gr7 = [__kvBC];
-	[__kvAC] = gr7;
-	[__kvBC] = gr6;
+	ar5 = __kvAS0 set;
+	gr2 = 5 set;
+<SwapABNext>
+	gr6 = [ar5];
+	ar5 += 5;
+	gr7 = [ar5] with gr2 = gr2 - 1;
+	[ar5] = gr6;
+	ar5 -= 5;
+	[ar5++] = gr7;
+	if <>0 goto SwapABNext;
 	return;
 
 // The helpers name their working part in ar5 and go to a frame for their call form, which

@@ -10,6 +10,7 @@ global UMod64 : label;
 global IDiv64 : label;
 global IMod64 : label;
 global __kvUDiv64 : label;
+global __kvUDiv64Steps : label;
 
 begin ".text"
 // Each helper names its working part in ar5 and goes to `Helper64`, which saves gr0 to gr5,
@@ -127,6 +128,8 @@ begin ".text"
 	gr4 = false;
 	gr5 = false;
 	gr6 = 64 set;
+// The same with the remainder so far in gr5:gr4 and gr6 steps.
+<__kvUDiv64Steps>
 <__kvUDiv64Loop>
 	gr0 = gr0 << 1;
 	gr1 = gr1 C<< 1;

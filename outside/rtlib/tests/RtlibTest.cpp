@@ -448,7 +448,7 @@ TEST(Float, SingleArithmetic) {
     };
     const std::vector<uint32_t> values = operandsF(56, 5);
     for (const Case &c : cases) {
-        HelperCall call(Form::Call21, c.name, "float.asm muldiv32.asm");
+        HelperCall call(Form::Call21, c.name, "float.asm muldiv32.asm muldiv64.asm");
         ASSERT_TRUE(call.ok()) << call.errors();
         for (uint32_t a : values)
             for (uint32_t b : values)
@@ -469,7 +469,7 @@ TEST(Float, DoubleArithmetic) {
     };
     const std::vector<uint64_t> values = operandsD(50, 6);
     for (const Case &c : cases) {
-        HelperCall call(Form::Call42, c.name, "float.asm muldiv32.asm");
+        HelperCall call(Form::Call42, c.name, "float.asm muldiv32.asm muldiv64.asm");
         ASSERT_TRUE(call.ok()) << call.errors();
         for (uint64_t a : values)
             for (uint64_t b : values) {
@@ -483,12 +483,12 @@ TEST(Float, DoubleArithmetic) {
 
 // NaN operands come back quieted with their payload; invalid operations give the default NaN.
 TEST(Float, NaNResults) {
-    HelperCall fadd(Form::Call21, "FAdd", "float.asm muldiv32.asm");
+    HelperCall fadd(Form::Call21, "FAdd", "float.asm muldiv32.asm muldiv64.asm");
     ASSERT_TRUE(fadd.ok()) << fadd.errors();
     EXPECT_EQ(hex(fadd({0x7f800001, 0x3f800000}, "FAdd")[0]), "7fc00001");
     EXPECT_EQ(hex(fadd({0x3f800000, 0xffa00002}, "FAdd")[0]), "ffe00002");
     EXPECT_EQ(hex(fadd({0x7f800000, 0xff800000}, "FAdd")[0]), "7fc00000");
-    HelperCall dmul(Form::Call42, "DMul", "float.asm muldiv32.asm");
+    HelperCall dmul(Form::Call42, "DMul", "float.asm muldiv32.asm muldiv64.asm");
     EXPECT_EQ(dmul({0, 0, 0, 0x7ff00000}, "DMul")[1], 0x7ff80000u);
     const std::vector<uint32_t> q = dmul({5, 0x7ff00000, 0, 0x3ff00000}, "DMul");
     EXPECT_EQ(hexD(uint64_t(q[1]) << 32 | q[0]), "7ff8000000000005");
@@ -500,7 +500,7 @@ int threeWay(bool unordered, bool less, bool equal) {
 
 TEST(Float, Comparisons) {
     const std::vector<uint32_t> fs = operandsF(50, 7);
-    HelperCall fcmp(Form::Call21Prim, "FCmp", "float.asm muldiv32.asm");
+    HelperCall fcmp(Form::Call21Prim, "FCmp", "float.asm muldiv32.asm muldiv64.asm");
     ASSERT_TRUE(fcmp.ok()) << fcmp.errors();
     for (uint32_t a : fs)
         for (uint32_t b : fs) {
@@ -510,7 +510,7 @@ TEST(Float, Comparisons) {
                 << hex(a) << " " << hex(b);
         }
     const std::vector<uint64_t> ds = operandsD(45, 8);
-    HelperCall dcmp(Form::Call41Prim, "DCmp", "float.asm muldiv32.asm");
+    HelperCall dcmp(Form::Call41Prim, "DCmp", "float.asm muldiv32.asm muldiv64.asm");
     ASSERT_TRUE(dcmp.ok()) << dcmp.errors();
     for (uint64_t a : ds)
         for (uint64_t b : ds) {
@@ -538,7 +538,7 @@ TEST(Float, Conversions) {
     const std::vector<uint64_t> ds = operandsD(300, 10);
     std::vector<uint32_t> ints = operands32(300, 11);
     const std::vector<uint64_t> longs = operands64(300, 12);
-    const std::string src = "float.asm muldiv32.asm";
+    const std::string src = "float.asm muldiv32.asm muldiv64.asm";
     {
         HelperCall i2f(Form::Call11, "ConvI32toF", src), u2f(Form::Call11, "ConvU32toF", src);
         HelperCall i2d(Form::Call12, "ConvI32toD", src), u2d(Form::Call12, "ConvU32toD", src);
