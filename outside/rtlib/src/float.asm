@@ -64,6 +64,7 @@ nobits ".bss"
 	local __kvRSG : word[1];
 	local __kvCore : word[1];
 	local __kvFmt : word[1];
+	local __kvForm : word[1];
 end ".bss";
 
 data ".data"
@@ -1010,8 +1011,8 @@ begin ".text"
 
 // The conversion helpers by call form: Helper11 (one word in gr7 and back), Helper12 (one word
 // in gr7, two words pushed), Helper21 (two words pushed by a delayed call, one back in gr7),
-// Helper22 (two words below the return address, replaced), Helper21P (two words below the
-// return address, one back in gr7). The working part finds the operand in gr0 (and gr1) and
+// Helper2 (two words below the return address, replaced by the result, or with gr6 = 1 one
+// word back in gr7). The working part finds the operand in gr0 (and gr1) and
 // leaves its result there.
 <ConvI32toF>
 	ar5 = ConvI32toFWork set;
@@ -1045,28 +1046,36 @@ begin ".text"
 	goto Helper21;
 <ConvI64toD>
 	ar5 = ConvI64toDWork set;
-	goto Helper22;
+	gr6 = false;
+	goto Helper2;
 <ConvU64toD>
 	ar5 = ConvU64toDWork set;
-	goto Helper22;
+	gr6 = false;
+	goto Helper2;
 <ConvDtoI64>
 	ar5 = ConvDtoI64Work set;
-	goto Helper22;
+	gr6 = false;
+	goto Helper2;
 <ConvDtoU64>
 	ar5 = ConvDtoU64Work set;
-	goto Helper22;
+	gr6 = false;
+	goto Helper2;
 <ConvFtoD>
 	ar5 = ConvFtoDWork set;
-	goto Helper22;
+	gr6 = false;
+	goto Helper2;
 <ConvDtoI32>
 	ar5 = ConvDtoI32Work set;
-	goto Helper21P;
+	gr6 = 1 set;
+	goto Helper2;
 <ConvDtoU32>
 	ar5 = ConvDtoU32Work set;
-	goto Helper21P;
+	gr6 = 1 set;
+	goto Helper2;
 <ConvDtoF>
 	ar5 = ConvDtoFWork set;
-	goto Helper21P;
+	gr6 = 1 set;
+	goto Helper2;
 <Helper11>
 	push gr0;
 	push gr1;
@@ -1102,33 +1111,23 @@ begin ".text"
 	pop gr1;
 	pop gr0;
 	goto Push64;
-<Helper22>
+<Helper2>
 	push gr0;
 	push gr1;
 	push gr2;
 	push gr3;
 	push gr4;
 	push gr5;
+	[__kvForm] = gr6;
 	gr7 = ar5 set;
 	ar5 = ar7 - 10;
 	gr0 = [ar5++];
 	gr1 = [ar5];
 	ar5 = gr7 set;
 	call ar5;
-	goto StoreBelow10;
-<Helper21P>
-	push gr0;
-	push gr1;
-	push gr2;
-	push gr3;
-	push gr4;
-	push gr5;
-	gr7 = ar5 set;
-	ar5 = ar7 - 10;
-	gr0 = [ar5++];
-	gr1 = [ar5];
-	ar5 = gr7 set;
-	call ar5;
+	gr6 = [__kvForm];
+	gr6;
+	if =0 goto StoreBelow10;
 	gr7 = gr0 set;
 	pop gr5;
 	pop gr4;
