@@ -4,7 +4,8 @@
 // linker's messages or in a run on kvrun; the relocation types through kvdump's listing and a
 // run; the layout against the loaders (a second-generation program on the simulated board);
 // debug sections, which kvasm cannot write yet, in objects made with the kit's ELF writer, read
-// back at their linked places by the kit's DWARF reader and by this machine's readelf.
+// back at their linked places by the kit's DWARF reader and by this machine's readelf and
+// llvm-dwarfdump.
 
 #include "outside/linker/Linker.h"
 #include "debugger/decoder/Encoder.h"
@@ -163,6 +164,12 @@ std::vector<LinkCase> linkCases() {
                                            {"f", function("_f", 40)},
                                            {"v1", value("global", 2)},
                                            {"v2", value("global", 5)}};
+    // The same with a weak and a global definition of _value.
+    const std::vector<Source> weakAndGlobal = {startup(),
+                                               {"main", kMainValuePlusF},
+                                               {"f", function("_f", 30)},
+                                               {"w", value("weak", 1)},
+                                               {"v", value("global", 12)}};
     return {
         {"objects link and run",
          {startup(),
@@ -197,21 +204,13 @@ std::vector<LinkCase> linkCases() {
          "linker: error: duplicate symbol '_f' in f.elf and g.elf\n",
          -1},
         {"a global definition beats a weak one before it",
-         {startup(),
-          {"main", kMainValuePlusF},
-          {"f", function("_f", 30)},
-          {"w", value("weak", 1)},
-          {"v", value("global", 12)}},
+         weakAndGlobal,
          {},
          {"start.elf", "main.elf", "f.elf", "w.elf", "v.elf"},
          none,
          42},
         {"and after it",
-         {startup(),
-          {"main", kMainValuePlusF},
-          {"f", function("_f", 30)},
-          {"v", value("global", 12)},
-          {"w", value("weak", 1)}},
+         weakAndGlobal,
          {},
          {"start.elf", "main.elf", "f.elf", "v.elf", "w.elf"},
          none,
@@ -745,6 +744,30 @@ TEST(LinkerRelocation, ByteOffsetsNoneAndUnknownTypes) {
                         "section\n");
 }
 
+// A type 3 word read by a running program: b's .data follows a's two words, so `_offsets` lies
+// at byte 8 of the output's .data and its second word, relocated against it, holds 8 + 100.
+TEST(LinkerRelocation, AByteOffsetRunsOnKvrun) {
+    ScratchDir dir("linker");
+    ASSERT_TRUE(assemble(dir, "start", R"(global _start : label;
+extern _offsets : word;
+begin ".text"
+<_start>
+	gr0 = [_offsets + 1];
+	nul;
+	nul;
+	nul;
+	nul;
+<_stop>
+	goto _stop;
+end ".text";
+)"));
+    writeObject(dir / "a.o", EM_KV_GEN1, {{".data", SHT_PROGBITS, kData, words({1, 2})}}, {}, {});
+    writeObject(dir / "b.o", EM_KV_GEN1, {{".data", SHT_PROGBITS, kData, words({0, 100})}},
+                {{"_offsets", 0, 1, STB_GLOBAL, STT_OBJECT}}, {{1, 4, 1, 3}});
+    ASSERT_EQ(tool("linker", {"-oprog.abs", "start.elf", "a.o", "b.o"}, dir).err, "");
+    EXPECT_EQ(tool("kvrun", {"prog.abs"}, dir).exit, 108);
+}
+
 // A weak reference pulls no member and reads 0 when nothing defines it.
 TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
     ScratchDir dir("linker");
@@ -795,7 +818,8 @@ using namespace Dwarf;
 // Two units, each with its compile-unit entry (low and high pc relocated to its function,
 // abbreviations and line program found by type 3 offsets) and a line program whose address is
 // relocated at an odd byte: linked with -d1, the kit's reader and readelf find each unit's
-// function and file at the linked addresses; without -d1 no debug section stays.
+// function and file at the linked addresses, llvm-dwarfdump verifies them; without -d1 no debug
+// section stays.
 TEST(LinkerDebug, DebugSectionsJoinedAndRelocated) {
     ScratchDir dir("linker");
     auto unit = [&](const std::string &name, bool withStart) {
@@ -875,6 +899,10 @@ TEST(LinkerDebug, DebugSectionsJoinedAndRelocated) {
     }
     EXPECT_NE(readelf.out.find("two.c"), std::string::npos);
     EXPECT_EQ(readelf.err, "");
+    kvtest::RunOptions verifier;
+    verifier.program = "/usr/bin/llvm-dwarfdump";
+    const Outcome verify = kvtest::run({"llvm-dwarfdump", "--verify", dir / "prog.abs"}, verifier);
+    EXPECT_EQ(verify.exit, 0) << verify.out << verify.err;
 
     ASSERT_EQ(tool("linker", {"-oplain.abs", "one.o", "two.o"}, dir).exit, 0);
     for (const auto &[name, shdr] : readLinked(dir / "plain.abs").sections)

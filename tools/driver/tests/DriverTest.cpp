@@ -297,7 +297,8 @@ TEST_F(KvccTest, PathsWithSpacesAndAbsolutePathsAreSingleArguments) {
 }
 
 // kvcpp of the kit under test preprocesses an assembler source given by an absolute path with
-// a space, into a temporary in a directory with a space; the kit's kvasm assembles it.
+// a space, into a temporary in a directory with a space; the kit's kvasm assembles it and the
+// kit's linker links it into a.abs (no -o), with no fake tool run.
 TEST_F(KvccTest, RealKvcppPreprocessesAnAbsoluteAssemblerSource) {
     if (access((realKit + "/bin/kvcpp").c_str(), X_OK) != 0)
         GTEST_SKIP() << "kvcpp is not built";
@@ -307,10 +308,12 @@ TEST_F(KvccTest, RealKvcppPreprocessesAnAbsoluteAssemblerSource) {
     env["TMPDIR"] = (work / "tmp" / "t d").string();
     fs::path source = work / "my src" / "b.asm";
     writeFile(source, "#define WORDS 7\ndata \".data\"\n\tlocal w : word = (WORDS);\n"
-                      "end \".data\";\n");
+                      "end \".data\";\nglobal _start : label;\nbegin \".text\"\n<_start>\n"
+                      "\tgoto _start;\nend \".text\";\n");
     Outcome o = kvcc({source.string()});
     EXPECT_EQ(o.exit, 0) << o.out;
-    EXPECT_EQ(toolSequence(), (Args{"linker"}));
+    EXPECT_EQ(toolSequence(), Args{});
+    EXPECT_TRUE(fs::exists(work / "a.abs"));
     std::string object = readFile(work / "b.elf");
     EXPECT_EQ(object.substr(0, 4), "\177ELF");
     EXPECT_NE(object.find(std::string("\7\0\0\0", 4)), std::string::npos);
