@@ -1,0 +1,464 @@
+// The C++ run-time contract of the generated code: the chains of object tables and try blocks,
+// _setjmp, throwing and catching (`__allocateThrownObject`, `__throwObject`, `__exceptionCatched`,
+// `__destroyThrownObject`, `__curThrownObject`), `__typeid`, `__dynamicCast` and `__pureCall`,
+// over the records the compiler lays out:
+// - object table: the count of registered objects, the previous table, then per object its
+//   address and its destructor's;
+// - try block: the previous try block, the object table current at its entry, its catch-types
+//   record, two words, then the 14-word jump buffer (word 4); a jump buffer whose first word is 2
+//   belongs to an exception specification, and _setjmp never stores 2 there (it stores a code
+//   address);
+// - catch types: the kind (0 handlers, 2 an exception specification), the count, then one
+//   catch-information address per handler (0 for catch (...));
+// - catch information: a flags word (1 fundamental, 2 const, 4 volatile, 8 reference, 16
+//   pointer, 32 class), then for a class the number of base entries and per base its catch
+//   information, its offset and the offset of the virtual-base pointer it is reached through (-1
+//   for none); for a reference, a pointer or a qualified type the address of the next record;
+// - run-time type record, in the word before a virtual table's first slot: the sub-object's
+//   offset in the complete object (or, negative, the offset of the word that holds the complete
+//   object's address), the complete class's catch and type information, then path entries.
+// A thrown object is allocated behind a three-word header (the next handled exception, its
+// catch information, its destructor); the handled exceptions form a stack, so that an exception
+// thrown and handled inside a handler leaves the outer one alone. A handler matches when its
+// type, without a reference and top-level qualifiers, is the thrown type's record, a public
+// unambiguous base class of it (the object is then adjusted to the base), or a pointer to the
+// same type; catch (...) matches everything. An exception that no try block takes, or that an
+// exception specification does not list, ends the program through abort, as do `__typeid` of a
+// null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
+extern _malloc : label;
+extern _free : label;
+extern _abort : label;
+global __curObjectTable : word;
+global __curTryBlock : word;
+global __curThrownObject : word;
+global __noexceptSpecifictionCatchTypes : word;
+global _setjmp : label;
+global __allocateThrownObject : label;
+global __throwObject : label;
+global __exceptionCatched : label;
+global __destroyThrownObject : label;
+global __typeid : label;
+global __dynamicCast : label;
+global __pureCall : label;
+
+data ".data"
+	global __curObjectTable : word[1] = (0);
+	global __curTryBlock : word[1] = (0);
+	global __curThrownObject : word[1] = (0);
+	global __noexceptSpecifictionCatchTypes : word[2] = (2, 0);
+	local __kvInFlight : word[1] = (0);
+	local __kvHandled : word[1] = (0);
+	local __kvCaught : word[1] = (0);
+	local __kvCastClass : word[1] = (0);
+	local __kvCastPointer : word[1] = (0);
+end ".data";
+
+begin ".text"
+// _setjmp(buffer): stores the return address, the stack pointer after the return and the
+// registers a call keeps (ar0-ar4, ar6, gr0-gr5); answers 0.
+<_setjmp>
+	ar5 = ar7 - 2;
+	gr7 = [ar5];
+	ar5 = ar7 - 3;
+	ar5 = [ar5];
+	[ar5++] = gr7;
+	gr6 = ar7 set;
+	gr6 = gr6 - 1;
+	gr6 = gr6 - 1;
+	[ar5++] = gr6;
+	[ar5++] = ar0;
+	[ar5++] = ar1;
+	[ar5++] = ar2;
+	[ar5++] = ar3;
+	[ar5++] = ar4;
+	[ar5++] = ar6;
+	[ar5++] = gr0;
+	[ar5++] = gr1;
+	[ar5++] = gr2;
+	[ar5++] = gr3;
+	[ar5++] = gr4;
+	[ar5++] = gr5;
+	gr7 = false;
+	return;
+
+// Comes back from the _setjmp of the jump buffer ar5 with the answer gr7.
+<__kvLongJump>
+	ar5 += 2;
+	ar0 = [ar5++];
+	ar1 = [ar5++];
+	ar2 = [ar5++];
+	ar3 = [ar5++];
+	ar4 = [ar5++];
+	ar6 = [ar5++];
+	gr0 = [ar5++];
+	gr1 = [ar5++];
+	gr2 = [ar5++];
+	gr3 = [ar5++];
+	gr4 = [ar5++];
+	gr5 = [ar5];
+	ar5 -= 13;
+	gr6 = [ar5++];
+	ar7 = [ar5];
+	push gr6;
+	push gr6;
+	return;
+
+// __allocateThrownObject(size): storage for the object about to be thrown, in ar5.
+<__allocateThrownObject>
+	ar5 = ar7 - 3;
+	gr7 = [ar5];
+	gr6 = 3 set;
+	gr7 = gr7 + gr6;
+	push gr7;
+	push gr7;
+	call _malloc;
+	ar7 -= 2;
+	gr7 = ar5 set;
+	gr7;
+	if <>0 goto __kvAllocated;
+	call _abort;
+<__kvAllocated>
+	[__kvInFlight] = ar5;
+	ar5 += 3;
+	gr7 = ar5 set;
+	return;
+
+// __exceptionCatched(): a handler has taken the exception.
+<__exceptionCatched>
+	gr7 = 1 set;
+	[__kvCaught] = gr7;
+	return;
+
+// __destroyThrownObject(): destroys and frees the innermost handled exception.
+<__destroyThrownObject>
+	ar5 = [__kvHandled];
+	gr7 = ar5 set;
+	gr7;
+	if =0 goto __kvDestroyDone;
+	gr7 = [ar5];
+	[__kvHandled] = gr7;
+	push ar5;
+	push ar5;
+	gr7 = ar5 set;
+	gr6 = 3 set;
+	gr7 = gr7 + gr6;
+	ar5 += 2;
+	ar5 = [ar5];
+	gr6 = ar5 set;
+	gr6;
+	if =0 goto __kvDestroyFree;
+	push gr7;
+	push gr7;
+	call ar5;
+	ar7 -= 2;
+<__kvDestroyFree>
+	call _free;
+	ar7 -= 2;
+<__kvDestroyDone>
+	return;
+
+// __throwObject(catch information, destructor): throws the object last allocated; with two
+// null arguments throws the innermost handled exception again. Never returns: the registers
+// it uses are those of the thrower, which the chosen try block's _setjmp restores.
+<__throwObject>
+	ar5 = ar7 - 3;
+	gr0 = [ar5];
+	ar5 = ar7 - 4;
+	gr1 = [ar5];
+	gr2 = gr0 or gr1;
+	if <>0 goto __kvThrowNew;
+	ar2 = [__kvHandled];
+	gr2 = ar2 set;
+	gr2;
+	if =0 goto __kvTerminate;
+	gr2 = [ar2];
+	[__kvHandled] = gr2;
+	[__kvInFlight] = ar2;
+	goto __kvSearch;
+<__kvThrowNew>
+	ar2 = [__kvInFlight];
+	ar2++;
+	[ar2++] = gr0;
+	[ar2] = gr1;
+// The try blocks from the innermost outwards.
+<__kvSearch>
+	ar4 = [__curTryBlock];
+	gr0 = ar4 set;
+	gr0;
+	if =0 goto __kvTerminate;
+	ar5 = ar4 + 1;
+	gr0 = [ar5++];
+	ar1 = [ar5];
+	call __kvUnwindTo;
+	ar5 = ar4 + 4;
+	gr4 = [ar5];
+	gr0 = [ar4];
+	[__curTryBlock] = gr0;
+	ar1++;
+	gr5 = [ar1++];
+	gr3 = 1 set;
+<__kvHandler>
+	gr5;
+	if =0 goto __kvNoHandler;
+	gr6 = [ar1++];
+	gr6;
+	if =0 goto __kvAny;
+	call __kvMatch;
+	if <>0 goto __kvFound;
+	gr3 = gr3 + 1;
+	gr5 = gr5 - 1;
+	goto __kvHandler;
+// No listed type matched: a try statement passes the exception on; a specification ends it.
+<__kvNoHandler>
+	gr6 = 2 set;
+	gr4 - gr6;
+	if <>0 goto __kvSearch;
+<__kvTerminate>
+	call _abort;
+<__kvAny>
+	ar5 = [__kvInFlight];
+	ar5 += 3;
+	gr7 = ar5 set;
+<__kvFound>
+	gr6 = 2 set;
+	gr4 - gr6;
+	if =0 goto __kvSearch;
+	[__curThrownObject] = gr7;
+	ar5 = [__kvInFlight];
+	gr7 = [__kvHandled];
+	[ar5] = gr7;
+	[__kvHandled] = ar5;
+	gr7 = false;
+	[__kvInFlight] = gr7;
+	[__kvCaught] = gr7;
+	ar5 = ar4 + 4;
+	gr7 = gr3 set;
+	goto __kvLongJump;
+
+// Destroys the objects of the tables above the table gr0, innermost first.
+<__kvUnwindTo>
+	ar6 = [__curObjectTable];
+	gr2 = ar6 set;
+	gr2 - gr0;
+	if =0 goto __kvUnwound;
+	gr2;
+	if =0 goto __kvUnwound;
+	gr2 = [ar6];
+<__kvUnwindEntry>
+	gr2;
+	if =0 goto __kvUnwindTable;
+	gr2 = gr2 - 1;
+	[ar6] = gr2;
+	gr6 = gr2 + gr2;
+	gr7 = ar6 set;
+	gr6 = gr6 + gr7;
+	ar5 = gr6 set;
+	ar5 += 2;
+	gr6 = [ar5++];
+	ar5 = [ar5];
+	push gr6;
+	push gr6;
+	call ar5;
+	ar7 -= 2;
+	gr2 = [ar6];
+	goto __kvUnwindEntry;
+<__kvUnwindTable>
+	ar5 = ar6 + 1;
+	gr2 = [ar5];
+	[__curObjectTable] = gr2;
+	goto __kvUnwindTo;
+<__kvUnwound>
+	return;
+
+// Whether the handler type gr6 takes the thrown exception: the flags say not zero when it
+// does, and gr7 is then the object's address as the handler sees it. Changes ar5, gr6, gr7,
+// ar3, gr2.
+<__kvMatch>
+	ar3 = gr6 set;
+	gr7 = [ar3];
+	gr2 = 8 set;
+	gr2 = gr7 and gr2;
+	if =0 goto __kvMatchHandler;
+	ar3++;
+	ar3 = [ar3];
+<__kvMatchHandler>
+	call __kvStrip;
+	gr6 = ar3 set;
+	ar5 = [__kvInFlight];
+	ar5++;
+	ar3 = [ar5];
+	call __kvStrip;
+	gr2 = ar3 set;
+	ar5 = [__kvInFlight];
+	ar5 += 3;
+	gr7 = ar5 set;
+	gr2 - gr6;
+	if =0 goto __kvMatchYes;
+	gr2 = [ar3];
+	gr2 = gr2 A>> 5;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchPointer;
+	goto __kvBaseOf;
+// Pointers to the same type (qualifiers of the pointed-to type aside).
+<__kvMatchPointer>
+	gr2 = [ar3];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchNo;
+	push ar3;
+	push ar3;
+	ar3 = gr6 set;
+	gr2 = [ar3];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchPop;
+	ar3++;
+	ar3 = [ar3];
+	call __kvStrip;
+	gr6 = ar3 set;
+	pop ar3;
+	pop ar3;
+	ar3++;
+	ar3 = [ar3];
+	call __kvStrip;
+	gr2 = ar3 set;
+	gr2 - gr6;
+	if =0 goto __kvMatchYes;
+	goto __kvMatchNo;
+<__kvMatchPop>
+	pop ar3;
+	pop ar3;
+<__kvMatchNo>
+	gr7 = false;
+	gr7;
+	return;
+<__kvMatchYes>
+	gr2 = 1 set;
+	gr2;
+	return;
+
+// Whether the class ar3 (its catch information, the object at gr7) has the base class gr6:
+// as __kvMatch, gr7 adjusted to the base.
+<__kvBaseOf>
+	ar3++;
+	gr2 = [ar3++];
+<__kvBaseNext>
+	gr2;
+	if =0 goto __kvMatchNo;
+	ar5 = [ar3++];
+	gr2 = gr2 - 1;
+	push gr2;
+	gr2 = ar5 set;
+	gr2 - gr6;
+	pop gr2;
+	if =0 goto __kvBaseFound;
+	ar3 += 2;
+	goto __kvBaseNext;
+<__kvBaseFound>
+	gr6 = [ar3++];
+	gr2 = [ar3];
+	gr2 = gr2 + 1;
+	if =0 goto __kvBaseDirect;
+	gr2 = gr2 - 1;
+	gr2 = gr2 + gr7;
+	ar5 = gr2 set;
+	gr7 = [ar5];
+<__kvBaseDirect>
+	gr7 = gr7 + gr6;
+	goto __kvMatchYes;
+
+// Drops top-level qualifiers: ar3 becomes the record of the unqualified type when its flags
+// have const or volatile and neither reference, pointer nor class. Changes gr2.
+<__kvStrip>
+	push gr7;
+	gr2 = [ar3];
+	gr7 = 56 set;
+	gr7 = gr2 and gr7;
+	if <>0 goto __kvStripDone;
+	gr7 = 6 set;
+	gr7 = gr2 and gr7;
+	if =0 goto __kvStripDone;
+	ar3++;
+	ar3 = [ar3];
+<__kvStripDone>
+	pop gr7;
+	return;
+
+// __typeid(virtual-table pointer): the type information of the object's dynamic type.
+<__typeid>
+	ar5 = ar7 - 3;
+	ar5 = [ar5];
+	gr7 = ar5 set;
+	gr7;
+	if =0 goto __kvTypeidNull;
+	ar5--;
+	ar5 = [ar5];
+	ar5 += 2;
+	ar5 = [ar5];
+	gr7 = ar5 set;
+	return;
+<__kvTypeidNull>
+	call _abort;
+
+// __dynamicCast(object, source catch information, virtual-table pointer, target catch
+// information): the complete object found through the run-time type record, then the target
+// class among its public unambiguous bases; 0 (for a pointer) when it is not there.
+<__dynamicCast>
+	push ar3;
+	push gr2;
+	ar5 = ar7 - 5;
+	gr7 = [ar5];
+	ar5 = ar7 - 7;
+	ar5 = [ar5];
+	ar5--;
+	ar5 = [ar5];
+	gr6 = [ar5];
+	gr6;
+	if < goto __kvCastThroughWord;
+	gr7 = gr7 - gr6;
+	goto __kvCastComplete;
+<__kvCastThroughWord>
+	gr6 = -gr6;
+	gr6 = gr6 + gr7;
+	ar3 = gr6 set;
+	gr7 = [ar3];
+<__kvCastComplete>
+	ar5++;
+	gr6 = [ar5];
+	[__kvCastClass] = gr6;
+	ar5 = ar7 - 8;
+	ar3 = [ar5];
+	gr2 = [ar3];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	[__kvCastPointer] = gr2;
+	if =0 goto __kvCastTarget;
+	ar3++;
+	ar3 = [ar3];
+<__kvCastTarget>
+	call __kvStrip;
+	gr2 = [ar3];
+	gr2 = gr2 A>> 5;
+	gr2 = gr2 << 31;
+	if =0 goto __kvCastDone;
+	gr6 = ar3 set;
+	ar3 = [__kvCastClass];
+	gr2 = ar3 set;
+	gr2 - gr6;
+	if =0 goto __kvCastDone;
+	call __kvBaseOf;
+	if <>0 goto __kvCastDone;
+	gr2 = [__kvCastPointer];
+	gr2;
+	if =0 goto __kvTypeidNull;
+	gr7 = false;
+<__kvCastDone>
+	ar5 = gr7 set;
+	pop gr2;
+	pop ar3;
+	gr7 = ar5 set;
+	return;
+
+<__pureCall>
+	call _abort;
+end ".text";
