@@ -11,24 +11,13 @@
 #include "outside/kvasm/Kvasm.h"
 
 #include "tools/objfile/Elf.h"
+#include "tools/objfile/StringTable.h"
 
 #include <filesystem>
 
 namespace kvasm {
 
 namespace {
-
-struct Strings {
-    std::string bytes{'\0'};
-    Elf32_Word add(const std::string &text) {
-        if (text.empty())
-            return 0;
-        const Elf32_Word at = static_cast<Elf32_Word>(bytes.size());
-        bytes += text;
-        bytes += '\0';
-        return at;
-    }
-};
 
 unsigned char symbolType(const Symbol &s) {
     if (s.kind == Symbol::Label)
@@ -72,7 +61,7 @@ bool writeObject(const Unit &unit, const Options &options, Diagnostics &diagnost
         }
 
         // Symbols: locals first, as ELF wants.
-        Strings strings;
+        ElfStringTable strings;
         std::vector<Elf32_Sym> symbols(1, Elf32_Sym{});
         std::map<std::string, Elf32_Word> index;
         const std::string file = std::filesystem::path(options.input).filename().string();

@@ -11,6 +11,7 @@
 #include "outside/linker/Linker.h"
 
 #include "tools/objfile/Elf.h"
+#include "tools/objfile/StringTable.h"
 #include "tools/outfile/OutputFile.h"
 
 #include <cstring>
@@ -22,18 +23,6 @@ namespace {
 
 // Segment permissions (ELF p_flags).
 constexpr Elf32_Word kExecute = 1, kWrite = 2, kRead = 4;
-
-struct Strings {
-    std::string bytes{'\0'};
-    Elf32_Word add(const std::string &text) {
-        if (text.empty())
-            return 0;
-        const Elf32_Word at = static_cast<Elf32_Word>(bytes.size());
-        bytes += text;
-        bytes += '\0';
-        return at;
-    }
-};
 
 // A global that the program defines, with its place; false for one it leaves out.
 bool globalSymbol(const Link &link, const std::string &name, const Global &g, Elf32_Sym &sym) {
@@ -100,7 +89,7 @@ std::string imageBytes(const Link &link) {
         names.emplace_back(scn, out->name);
     }
 
-    Strings strings;
+    ElfStringTable strings;
     std::vector<Elf32_Sym> symbols(1, Elf32_Sym{});
     for (const auto &object : link.objects) {
         for (uint32_t i = 1; i < object->symbols.size(); ++i) {
