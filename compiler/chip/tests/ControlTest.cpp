@@ -1,0 +1,1 @@
+// The chip operations of one family (cases follow).
