@@ -4,10 +4,23 @@
 
 namespace QOR::ICI::KV::Testing {
 
-MMF::Arena &runArena() {
+namespace {
+
+MMF::ChunkPool &runChunks() {
     static MMF::LinuxMemoryPool *heap = new MMF::LinuxMemoryPool();
     static MMF::ChunkPool *chunks = new MMF::ChunkPool(*heap, true, 4096);
-    static MMF::Arena *arena = new MMF::Arena(*chunks);
+    return *chunks;
+}
+
+} // namespace
+
+MMF::Arena &runArena() {
+    static MMF::Arena *arena = new MMF::Arena(runChunks());
+    return *arena;
+}
+
+MMF::Arena &otherArena() {
+    static MMF::Arena *arena = new MMF::Arena(runChunks());
     return *arena;
 }
 

@@ -15,6 +15,8 @@ namespace QOR::ICI::KV::Testing {
 // The memory the operations live in; it and what it holds last until the process ends, as the
 // compiler's code generation memory does.
 MMF::Arena &runArena();
+// A second arena on the same memory, for copies.
+MMF::Arena &otherArena();
 
 class ChipTest {
 protected:
