@@ -16,37 +16,23 @@ bool readsCarry(ShiftKind kind) { return kind == shiftCarryLeft || kind == shift
 
 } // namespace
 
-Add::Add(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry, Expr sourceLine,
-         unsigned comment)
-    : KV2103Operation(arena, opAdd, sourceLine, comment, noFlags, carry), carry_(carry) {
-    useReg(0) = src1;
-    useReg(1) = src2;
-    defReg(0) = dst;
-}
+#define KV_CARRY_DEFINITION(Class, code, format, carryText)                                        \
+    Class::Class(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry,         \
+                 Expr sourceLine, unsigned comment)                                                \
+        : KV2103Operation(arena, code, sourceLine, comment, noFlags, carry), carry_(carry) {       \
+        useReg(0) = src1;                                                                          \
+        useReg(1) = src2;                                                                          \
+        defReg(0) = dst;                                                                           \
+    }                                                                                              \
+    void Class::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {        \
+        const std::string text =                                                                   \
+            std::string(format) + (carry_ ? carryText : "") + noFlagsSuffix();                     \
+        out << fill(text.c_str(),                                                                  \
+                    {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())});   \
+    }
 
-void Add::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {
-    std::string format = "%s = %s + %s";
-    format += carry_ ? " + carry" : "";
-    format += noFlagsSuffix();
-    out << fill(format.c_str(),
-                {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())});
-}
-
-Sub::Sub(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry, Expr sourceLine,
-         unsigned comment)
-    : KV2103Operation(arena, opSub, sourceLine, comment, noFlags, carry), carry_(carry) {
-    useReg(0) = src1;
-    useReg(1) = src2;
-    defReg(0) = dst;
-}
-
-void Sub::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {
-    std::string format = "%s = %s - %s";
-    format += carry_ ? " -1 + carry" : "";
-    format += noFlagsSuffix();
-    out << fill(format.c_str(),
-                {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())});
-}
+KV_CARRY_DEFINITION(Add, opAdd, "%s = %s + %s", " + carry")
+KV_CARRY_DEFINITION(Sub, opSub, "%s = %s - %s", " -1 + carry")
 
 #define KV_UNARY_DEFINITION(Class, code, format)                                                   \
     Class::Class(MMF::Arena &arena, Reg dst, Reg src, bool noFlags, Expr sourceLine,               \
@@ -59,6 +45,14 @@ void Sub::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) co
         out << fill(format, {name(p, getDstReg()), name(p, getSourceReg())}) << noFlagsSuffix();   \
     }
 
+// dst = src1 op src2, " noflags" after it when the operation leaves the flags.
+#define KV_TWO_SOURCE_TEXT(Class, format)                                                          \
+    void Class::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {        \
+        out << fill(format,                                                                        \
+                    {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())})    \
+            << noFlagsSuffix();                                                                    \
+    }
+
 #define KV_BINARY_DEFINITION(Class, code, format)                                                  \
     Class::Class(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, Expr sourceLine,    \
                  unsigned comment)                                                                 \
@@ -67,11 +61,7 @@ void Sub::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) co
         useReg(1) = src2;                                                                          \
         defReg(0) = dst;                                                                           \
     }                                                                                              \
-    void Class::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {        \
-        out << fill(format,                                                                        \
-                    {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())})    \
-            << noFlagsSuffix();                                                                    \
-    }
+    KV_TWO_SOURCE_TEXT(Class, format)
 
 #define KV_MULTIPLY_DEFINITION(Class, code, format)                                                \
     Class::Class(MMF::Arena &arena, Reg dst, Reg src, bool noFlags, Expr sourceLine,               \
@@ -81,11 +71,7 @@ void Sub::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) co
         useReg(1) = ProcessorSpecificKV2103::getGr7Id();                                           \
         defReg(0) = dst;                                                                           \
     }                                                                                              \
-    void Class::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {        \
-        out << fill(format,                                                                        \
-                    {name(p, getDstReg()), name(p, getSourceReg1()), name(p, getSourceReg2())})    \
-            << noFlagsSuffix();                                                                    \
-    }
+    KV_TWO_SOURCE_TEXT(Class, format)
 
 #define KV_SET_DEFINITION(Class, code, format)                                                     \
     Class::Class(MMF::Arena &arena, Reg dst, bool noFlags, Expr sourceLine, unsigned comment)      \

@@ -26,41 +26,26 @@ enum ShiftKind : uint32_t {
 
 // dst = src1 + src2 and dst = src1 - src2, with the carry when asked: src1 + src2 + carry and
 // src1 - src2 - 1 + carry.
-class Add : public KV2103Operation {
-public:
-    Add(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry, Expr sourceLine,
-        unsigned comment);
-    Add(const Add &other, MMF::Arena &arena)
-        : KV2103Operation(other, arena), carry_(other.carry_) {}
-    KV_COPY(Add)
-    Reg getDstReg() const { return defReg(0); }
-    Reg getSourceReg1() const { return useReg(0); }
-    Reg getSourceReg2() const { return useReg(1); }
-    bool isCarry() const { return carry_; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+#define KV_CARRY_KIND(Class)                                                                       \
+    class Class : public KV2103Operation {                                                         \
+    public:                                                                                        \
+        Class(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry,            \
+              Expr sourceLine, unsigned comment);                                                  \
+        Class(const Class &other, MMF::Arena &arena)                                               \
+            : KV2103Operation(other, arena), carry_(other.carry_) {}                               \
+        KV_COPY(Class)                                                                             \
+        Reg getDstReg() const { return defReg(0); }                                                \
+        Reg getSourceReg1() const { return useReg(0); }                                            \
+        Reg getSourceReg2() const { return useReg(1); }                                            \
+        bool isCarry() const { return carry_; }                                                    \
+        KV_OUT_STRING                                                                              \
+                                                                                                   \
+    private:                                                                                       \
+        bool carry_;                                                                               \
+    };
 
-private:
-    bool carry_;
-};
-
-class Sub : public KV2103Operation {
-public:
-    Sub(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, bool carry, Expr sourceLine,
-        unsigned comment);
-    Sub(const Sub &other, MMF::Arena &arena)
-        : KV2103Operation(other, arena), carry_(other.carry_) {}
-    KV_COPY(Sub)
-    Reg getDstReg() const { return defReg(0); }
-    Reg getSourceReg1() const { return useReg(0); }
-    Reg getSourceReg2() const { return useReg(1); }
-    bool isCarry() const { return carry_; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-
-private:
-    bool carry_;
-};
+KV_CARRY_KIND(Add)
+KV_CARRY_KIND(Sub)
 
 // Kinds of one source: dst = op src.
 #define KV_UNARY_KIND(Class)                                                                       \
@@ -71,9 +56,16 @@ private:
         KV_COPYABLE(Class, KV2103Operation)                                                        \
         Reg getDstReg() const { return defReg(0); }                                                \
         Reg getSourceReg() const { return useReg(0); }                                             \
-        void outString(std::ostream &out, ProcessorSpecific *processor,                            \
-                       const ExprTab &table) const override;                                       \
+        KV_OUT_STRING                                                                              \
     };
+
+// The members of the kinds of two sources (the multiplication steps' second is gr7).
+#define KV_TWO_SOURCE_MEMBERS(Class)                                                               \
+    KV_COPYABLE(Class, KV2103Operation)                                                            \
+    Reg getDstReg() const { return defReg(0); }                                                    \
+    Reg getSourceReg1() const { return useReg(0); }                                                \
+    Reg getSourceReg2() const { return useReg(1); }                                                \
+    KV_OUT_STRING
 
 // Kinds of two sources: dst = src1 op src2.
 #define KV_BINARY_KIND(Class)                                                                      \
@@ -81,12 +73,7 @@ private:
     public:                                                                                        \
         Class(MMF::Arena &arena, Reg dst, Reg src1, Reg src2, bool noFlags, Expr sourceLine,       \
               unsigned comment);                                                                   \
-        KV_COPYABLE(Class, KV2103Operation)                                                        \
-        Reg getDstReg() const { return defReg(0); }                                                \
-        Reg getSourceReg1() const { return useReg(0); }                                            \
-        Reg getSourceReg2() const { return useReg(1); }                                            \
-        void outString(std::ostream &out, ProcessorSpecific *processor,                            \
-                       const ExprTab &table) const override;                                       \
+        KV_TWO_SOURCE_MEMBERS(Class)                                                               \
     };
 
 // The multiplication steps: dst = src *: gr7 and dst = src * gr7; gr7 is their second use.
@@ -95,12 +82,7 @@ private:
     public:                                                                                        \
         Class(MMF::Arena &arena, Reg dst, Reg src, bool noFlags, Expr sourceLine,                  \
               unsigned comment);                                                                   \
-        KV_COPYABLE(Class, KV2103Operation)                                                        \
-        Reg getDstReg() const { return defReg(0); }                                                \
-        Reg getSourceReg1() const { return useReg(0); }                                            \
-        Reg getSourceReg2() const { return useReg(1); }                                            \
-        void outString(std::ostream &out, ProcessorSpecific *processor,                            \
-                       const ExprTab &table) const override;                                       \
+        KV_TWO_SOURCE_MEMBERS(Class)                                                               \
     };
 
 // dst = false and dst = true.
@@ -110,8 +92,7 @@ private:
         Class(MMF::Arena &arena, Reg dst, bool noFlags, Expr sourceLine, unsigned comment);        \
         KV_COPYABLE(Class, KV2103Operation)                                                        \
         Reg getDstReg() const { return defReg(0); }                                                \
-        void outString(std::ostream &out, ProcessorSpecific *processor,                            \
-                       const ExprTab &table) const override;                                       \
+        KV_OUT_STRING                                                                              \
     };
 
 KV_UNARY_KIND(Neg)
@@ -132,8 +113,7 @@ class PlusCarry : public KV2103Operation {
 public:
     PlusCarry(MMF::Arena &arena, Reg dst, Reg src, bool noFlags, Expr sourceLine, unsigned comment);
     KV_COPYABLE(PlusCarry, KV2103Operation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // dst = src shifted by the amount (constant 0); every shift sets the flags, the two through the
@@ -149,8 +129,7 @@ public:
     Expr GetValue() const { return constExpr(0); }
     Reg getDstReg() const { return defReg(0); }
     Reg getSourceReg() const { return useReg(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 
 private:
     ShiftKind kind_;
@@ -160,8 +139,7 @@ private:
 #define KV_FLAGS_COMMON(Class)                                                                     \
     Type getUseType(int) const override { return useType_; }                                       \
     Type getComparedType() const { return useType_; }                                              \
-    void outString(std::ostream &out, ProcessorSpecific *processor, const ExprTab &table)          \
-        const override;
+    KV_OUT_STRING
 
 // The flags of one source: src, - src, not src.
 #define KV_FLAGS_UNARY_KIND(Class)                                                                 \
@@ -228,11 +206,12 @@ public:
     FlagsNeg(MMF::Arena &arena, Reg src, Type useType, Expr sourceLine, unsigned comment)
         : Flags(arena, src, useType, sourceLine, comment) {}
     KV_COPYABLE(FlagsNeg, Flags)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
+#undef KV_CARRY_KIND
 #undef KV_UNARY_KIND
+#undef KV_TWO_SOURCE_MEMBERS
 #undef KV_BINARY_KIND
 #undef KV_MULTIPLY_KIND
 #undef KV_SET_KIND

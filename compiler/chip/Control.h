@@ -35,16 +35,14 @@ class Nop : public KV2103Operation {
 public:
     Nop(MMF::Arena &arena, Expr sourceLine, unsigned comment);
     KV_COPYABLE(Nop, KV2103Operation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 class RightNop : public KV2103Operation {
 public:
     RightNop(MMF::Arena &arena, Expr sourceLine, unsigned comment);
     KV_COPYABLE(RightNop, KV2103Operation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // goto label (constant 0).
@@ -54,8 +52,7 @@ public:
     KV_COPYABLE(Jump, KV2103Operation)
     int getMaxDelayed() const override { return 2; }
     Expr getAddress() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // goto register (use 0), of the bank given.
@@ -66,8 +63,7 @@ public:
     int getMaxDelayed() const override { return 3; }
     Type getUseType(int) const override { return typePointer; }
     Reg getAddressReg() const { return useReg(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // if condition goto label (constant 0); it reads the flags. The fall-through is not kept.
@@ -81,8 +77,7 @@ public:
     int getMaxDelayed() const override { return 2; }
     BranchKind GetCondition() const { return kind_; }
     Expr getExprTrue() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 
 private:
     BranchKind kind_;
@@ -101,8 +96,7 @@ public:
     unsigned useRegMask(int i) const override;
     unsigned defRegMask(int i) const override;
     Expr getAddress() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // call register: uses the target, the stack pointer; defines [the return registers], the stack
@@ -114,8 +108,7 @@ public:
     KV_COPYABLE(CallReg, KV2103Operation)
     int getMaxDelayed() const override { return 3; }
     unsigned defRegMask(int i) const override;
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // A delayed call of a label whose two delay slots push two registers: uses the pushed registers
@@ -128,8 +121,7 @@ public:
     unsigned useRegMask(int i) const override;
     unsigned defRegMask(int i) const override;
     Expr getAddress() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // The function's entry: constant 0 the frame size; defines the frame and stack pointers.
@@ -138,8 +130,7 @@ public:
     Entry(MMF::Arena &arena, Expr frame, Expr sourceLine, unsigned comment);
     KV_COPYABLE(Entry, KV2103Operation)
     unsigned defRegMask(int) const override { return getRegMask(); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // The function's return: uses the frame and stack pointers and [the return registers].
@@ -149,8 +140,7 @@ public:
            unsigned comment);
     KV_COPYABLE(Return, KV2103Operation)
     unsigned useRegMask(int i) const override;
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // Inline assembly: its text and substitutions, constant i the expression of substitution i.
@@ -166,8 +156,7 @@ public:
     KV_COPY(KVAsmInline)
     std::string getText() const { return std::string(text_.begin(), text_.end()); }
     const SubstTable *getSubstTable() const { return &substitutions_; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 
 private:
     using Text = std::basic_string<char, std::char_traits<char>, MMF::Allocator<char, MMF::Arena>>;
@@ -182,8 +171,7 @@ class Pseudo : public KV2103Operation {
 public:
     Pseudo(MMF::Arena &arena, Reg reg, Expr sourceLine, unsigned comment);
     KV_COPYABLE(Pseudo, KV2103Operation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 } // namespace QOR::ICI::KV

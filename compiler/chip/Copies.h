@@ -25,8 +25,7 @@ public:
     Type getDstType() const { return Operation::getDefType(); }
     Reg getSourceReg() const { return useReg(0); }
     Reg getDstReg() const { return defReg(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 class LeftCopy : public LeftCopyAbs {
@@ -62,8 +61,7 @@ public:
     GetPswr(MMF::Arena &arena, Reg dst, Type type, BankType bank, Expr sourceLine, unsigned comment)
         : LeftCopyAbs(arena, opGetPswr, dst, 0, type, bank, sourceLine, comment) {}
     KV_COPYABLE(GetPswr, LeftCopyAbs)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 class RightCopy : public KV2103Operation {
@@ -72,8 +70,7 @@ public:
     KV_COPYABLE(RightCopy, KV2103Operation)
     Reg getSourceReg() const { return useReg(0); }
     Reg getDstReg() const { return defReg(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // Constant 0 the value, definition 0 the destination.
@@ -100,8 +97,7 @@ public:
     Expr GetConstant() const { return constExpr(0); }
     void setPartLoad(PartLoad part) { part_ = part; }
     PartLoad getPartLoad() const { return part_; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 
 private:
     PartLoad part_ = partWhole;

@@ -103,6 +103,10 @@ int asmOpDetailsIntegrityCheck();
 // `copy` makes one in the arena.
 #define KV_COPY(Class)                                                                             \
     Operation *copy(MMF::Arena &arena) const override { return new (arena) Class(*this, arena); }
+// A kind's assembler text.
+#define KV_OUT_STRING                                                                              \
+    void outString(std::ostream &out, ProcessorSpecific *processor, const ExprTab &table)          \
+        const override;
 #define KV_COPYABLE(Class, Base)                                                                   \
     Class(const Class &other, MMF::Arena &arena) : Base(other, arena) {}                           \
     KV_COPY(Class)

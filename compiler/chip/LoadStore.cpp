@@ -180,27 +180,19 @@ void StoreRegOffsetIncr::outString(std::ostream &out, ProcessorSpecific *p,
         << "] = " << name(p, getSourceReg());
 }
 
-AddrIncr::AddrIncr(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine,
-                   unsigned comment)
-    : KV2103Operation(arena, opAddrIncr, sourceLine, comment, kNoFlags, false, type) {
-    useReg(0) = src;
-    defReg(0) = dst;
-}
+#define KV_ADDRESS_STEP_DEFINITION(Class, code, step)                                              \
+    Class::Class(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine,                  \
+                 unsigned comment)                                                                 \
+        : KV2103Operation(arena, code, sourceLine, comment, kNoFlags, false, type) {               \
+        useReg(0) = src;                                                                           \
+        defReg(0) = dst;                                                                           \
+    }                                                                                              \
+    void Class::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {        \
+        out << name(p, defReg(0)) << step;                                                         \
+    }
 
-void AddrIncr::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {
-    out << name(p, defReg(0)) << "++";
-}
-
-AddrDecr::AddrDecr(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine,
-                   unsigned comment)
-    : KV2103Operation(arena, opAddrDecr, sourceLine, comment, kNoFlags, false, type) {
-    useReg(0) = src;
-    defReg(0) = dst;
-}
-
-void AddrDecr::outString(std::ostream &out, ProcessorSpecific *p, const ExprTab &) const {
-    out << name(p, defReg(0)) << "--";
-}
+KV_ADDRESS_STEP_DEFINITION(AddrIncr, opAddrIncr, "++")
+KV_ADDRESS_STEP_DEFINITION(AddrDecr, opAddrDecr, "--")
 
 AddConst::AddConst(MMF::Arena &arena, Reg dst, Reg src, Expr constant, Expr sourceLine,
                    unsigned comment)

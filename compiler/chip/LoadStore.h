@@ -21,8 +21,7 @@ public:
 
     Type getUseType(int) const override { return typePointer; }
     Type getDefType(int) const override { return Operation::getDefType(); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // Definition 0 the loaded value, definition 1 the updated address register, use 0 the address.
@@ -37,8 +36,7 @@ public:
     Type getDefType(int i) const override { return i == 1 ? typePointer : Operation::getDefType(); }
     int correspondingDefIndex(int use) const override { return use == 0 ? 1 : -1; }
     int correspondingUseIndex(int def) const override { return def == 1 ? 0 : -1; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // Use 0 the address register when there is one; the stored value is the last use.
@@ -55,8 +53,7 @@ public:
     Reg getAddressReg() const { return useReg(0); }
     Reg getSourceReg() const { return useReg(numUses() - 1); }
     Type getSourceType() const { return Operation::getDefType(); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // Use 0 the stored value, use 1 the address register, definition 0 the updated address.
@@ -73,8 +70,7 @@ public:
     int correspondingUseIndex(int def) const override { return def == 0 ? 1 : -1; }
     Reg getSourceReg() const { return useReg(0); }
     Type getSourceType() const { return Operation::getDefType(); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // d = [a]
@@ -84,8 +80,7 @@ public:
             unsigned comment)
         : LoadOperation(arena, opLoadReg, address, dst, type, bank, sourceLine, comment) {}
     KV_COPYABLE(LoadReg, LoadOperation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // d = [address]
@@ -95,8 +90,7 @@ public:
               unsigned comment);
     KV_COPYABLE(LoadConst, LoadOperation)
     Expr getAddress() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // d = [a + offset], the second generation's form
@@ -106,33 +100,24 @@ public:
                     Expr sourceLine, unsigned comment);
     KV_COPYABLE(LoadRegOffset05, LoadOperation)
     Expr getOffset() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
-// d = [a++]
-class LoadRegIncr : public LoadModifyOperation {
-public:
-    LoadRegIncr(MMF::Arena &arena, Reg address, Reg updated, Reg dst, Type type, BankType bank,
-                Expr sourceLine, unsigned comment)
-        : LoadModifyOperation(arena, opLoadRegIncr, address, updated, dst, type, bank, sourceLine,
-                              comment) {}
-    KV_COPYABLE(LoadRegIncr, LoadModifyOperation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+// d = [a++] and d = [--a].
+#define KV_LOAD_MODIFY_KIND(Class, code)                                                           \
+    class Class : public LoadModifyOperation {                                                     \
+    public:                                                                                        \
+        Class(MMF::Arena &arena, Reg address, Reg updated, Reg dst, Type type, BankType bank,      \
+              Expr sourceLine, unsigned comment)                                                   \
+            : LoadModifyOperation(arena, code, address, updated, dst, type, bank, sourceLine,      \
+                                  comment) {}                                                      \
+        KV_COPYABLE(Class, LoadModifyOperation)                                                    \
+        KV_OUT_STRING                                                                              \
+    };
 
-// d = [--a]
-class LoadRegDecr : public LoadModifyOperation {
-public:
-    LoadRegDecr(MMF::Arena &arena, Reg address, Reg updated, Reg dst, Type type, BankType bank,
-                Expr sourceLine, unsigned comment)
-        : LoadModifyOperation(arena, opLoadRegDecr, address, updated, dst, type, bank, sourceLine,
-                              comment) {}
-    KV_COPYABLE(LoadRegDecr, LoadModifyOperation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+KV_LOAD_MODIFY_KIND(LoadRegIncr, opLoadRegIncr)
+KV_LOAD_MODIFY_KIND(LoadRegDecr, opLoadRegDecr)
+#undef KV_LOAD_MODIFY_KIND
 
 // d = [a += offset]
 class LoadRegOffsetIncr : public LoadModifyOperation {
@@ -141,8 +126,7 @@ public:
                       BankType bank, Expr sourceLine, unsigned comment);
     KV_COPYABLE(LoadRegOffsetIncr, LoadModifyOperation)
     Expr getOffset() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // [a] = v
@@ -152,8 +136,7 @@ public:
              unsigned comment)
         : StoreOperation(arena, opStoreReg, address, value, type, bank, sourceLine, comment) {}
     KV_COPYABLE(StoreReg, StoreOperation)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // [address] = v
@@ -163,8 +146,7 @@ public:
                Expr sourceLine, unsigned comment);
     KV_COPYABLE(StoreConst, StoreOperation)
     Expr getAddress() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // [a + offset] = v, the second generation's form
@@ -174,33 +156,24 @@ public:
                      BankType bank, Expr sourceLine, unsigned comment);
     KV_COPYABLE(StoreRegOffset05, StoreOperation)
     Expr getOffset() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
-// [a++] = v
-class StoreRegIncr : public StoreModifyAddress {
-public:
-    StoreRegIncr(MMF::Arena &arena, Reg address, Reg updated, Reg value, Type type, BankType bank,
-                 Expr sourceLine, unsigned comment)
-        : StoreModifyAddress(arena, opStoreRegIncr, address, updated, value, type, bank, sourceLine,
-                             comment) {}
-    KV_COPYABLE(StoreRegIncr, StoreModifyAddress)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+// [a++] = v and [--a] = v.
+#define KV_STORE_MODIFY_KIND(Class, code)                                                          \
+    class Class : public StoreModifyAddress {                                                      \
+    public:                                                                                        \
+        Class(MMF::Arena &arena, Reg address, Reg updated, Reg value, Type type, BankType bank,    \
+              Expr sourceLine, unsigned comment)                                                   \
+            : StoreModifyAddress(arena, code, address, updated, value, type, bank, sourceLine,     \
+                                 comment) {}                                                       \
+        KV_COPYABLE(Class, StoreModifyAddress)                                                     \
+        KV_OUT_STRING                                                                              \
+    };
 
-// [--a] = v
-class StoreRegDecr : public StoreModifyAddress {
-public:
-    StoreRegDecr(MMF::Arena &arena, Reg address, Reg updated, Reg value, Type type, BankType bank,
-                 Expr sourceLine, unsigned comment)
-        : StoreModifyAddress(arena, opStoreRegDecr, address, updated, value, type, bank, sourceLine,
-                             comment) {}
-    KV_COPYABLE(StoreRegDecr, StoreModifyAddress)
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+KV_STORE_MODIFY_KIND(StoreRegIncr, opStoreRegIncr)
+KV_STORE_MODIFY_KIND(StoreRegDecr, opStoreRegDecr)
+#undef KV_STORE_MODIFY_KIND
 
 // [a += offset] = v
 class StoreRegOffsetIncr : public StoreModifyAddress {
@@ -209,34 +182,25 @@ public:
                        Type type, BankType bank, Expr sourceLine, unsigned comment);
     KV_COPYABLE(StoreRegOffsetIncr, StoreModifyAddress)
     Expr getOffset() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 // d = s + 1 and d = s - 1 on an address register; use 0 is tied to definition 0.
-class AddrIncr : public KV2103Operation {
-public:
-    AddrIncr(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine, unsigned comment);
-    KV_COPYABLE(AddrIncr, KV2103Operation)
-    unsigned useRegMask(int) const override { return 4; }
-    unsigned defRegMask(int) const override { return 4; }
-    int correspondingDefIndex(int use) const override { return use == 0 ? 0 : -1; }
-    int correspondingUseIndex(int def) const override { return def == 0 ? 0 : -1; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+#define KV_ADDRESS_STEP_KIND(Class)                                                                \
+    class Class : public KV2103Operation {                                                         \
+    public:                                                                                        \
+        Class(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine, unsigned comment);  \
+        KV_COPYABLE(Class, KV2103Operation)                                                        \
+        unsigned useRegMask(int) const override { return 4; }                                      \
+        unsigned defRegMask(int) const override { return 4; }                                      \
+        int correspondingDefIndex(int use) const override { return use == 0 ? 0 : -1; }            \
+        int correspondingUseIndex(int def) const override { return def == 0 ? 0 : -1; }            \
+        KV_OUT_STRING                                                                              \
+    };
 
-class AddrDecr : public KV2103Operation {
-public:
-    AddrDecr(MMF::Arena &arena, Reg dst, Reg src, Type type, Expr sourceLine, unsigned comment);
-    KV_COPYABLE(AddrDecr, KV2103Operation)
-    unsigned useRegMask(int) const override { return 4; }
-    unsigned defRegMask(int) const override { return 4; }
-    int correspondingDefIndex(int use) const override { return use == 0 ? 0 : -1; }
-    int correspondingUseIndex(int def) const override { return def == 0 ? 0 : -1; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
-};
+KV_ADDRESS_STEP_KIND(AddrIncr)
+KV_ADDRESS_STEP_KIND(AddrDecr)
+#undef KV_ADDRESS_STEP_KIND
 
 // d = s + constant and d = s - constant on address registers.
 class AddConst : public KV2103Operation {
@@ -245,8 +209,7 @@ public:
     KV_COPYABLE(AddConst, KV2103Operation)
     Type getUseType(int) const override { return typePointer; }
     Type getDefType(int) const override { return typePointer; }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 class SubConst : public KV2103Operation {
@@ -258,8 +221,7 @@ public:
     Reg getSourceReg() const { return useReg(0); }
     Reg getDstReg() const { return defReg(0); }
     Expr GetConstant() const { return constExpr(0); }
-    void outString(std::ostream &out, ProcessorSpecific *processor,
-                   const ExprTab &table) const override;
+    KV_OUT_STRING
 };
 
 } // namespace QOR::ICI::KV
