@@ -18,9 +18,6 @@ KV_STAND_IN HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::
                                                                            IRI::TTT *) {
     notAvailable(kAbsent);
 }
-KV_STAND_IN ICI::ProcessorSpecific *BackendFactory_KV2103::createProcessorSpecific(MMF::Arena &) {
-    notAvailable(kAbsent);
-}
 KV_STAND_IN ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
     notAvailable(kAbsent);
 }
