@@ -175,6 +175,13 @@ private:
 // constant.
 bool haveLabel(const Operation *operation, Expr label);
 
+// The steps of makeOrder: marking every block from which the block can be reached, the
+// depth-first numbering from a block (the count of blocks reached), and the back-edge flags of a
+// block's successor edges.
+void markBlocksBackward(Block *block);
+int intOrderBlocks(Block *block, int &pre, int &post);
+void classifyEdges(Block *block);
+
 class CFG : public MMF::ArenaObjectComplex {
 public:
     using BlockVector = ArenaVector<Block *>;

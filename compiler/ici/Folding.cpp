@@ -57,6 +57,8 @@ public:
     CnsValue use(int i) const {
         return std::size_t(i) < values_.size() ? values_[std::size_t(i)] : CnsValue{};
     }
+    // Constant operand i, none where the operation has fewer.
+    Expr c(int i) const { return i < op_.numConsts() ? op_.constExpr(i) : 0; }
     const OpType *type(Type t) const {
         return t != 0 && t < types_.getNumTypes() ? types_.getType(t) : nullptr;
     }
@@ -154,7 +156,7 @@ CnsValue Evaluator::unary() const {
 CnsValue Evaluator::shift() const {
     bool registerAmount = op_.numUses() >= 2;
     CnsState amountState = registerAmount ? s(1) : CnsConstant;
-    Expr amount = registerAmount ? k(1) : op_.constExpr(0);
+    Expr amount = registerAmount ? k(1) : c(0);
     CnsState combined = registerAmount ? meet(s(0), s(1)) : s(0);
     const OpType *t = resultType();
     unsigned short opcode = op_.getOpcode();
@@ -292,10 +294,10 @@ CnsValue Evaluator::branch() const {
     if (opcode == opJMPT) {
         for (int i = 0; i < op_.firstListSize(); ++i)
             if (op_.listElem(1, i) == value)
-                return constant(op_.constExpr(i));
+                return constant(c(i));
         for (int i = 0; i < op_.firstListSize(); ++i)
             if (op_.listElem(1, i) == 0)
-                return constant(op_.constExpr(i));
+                return constant(c(i));
         // No case and no default: the target is not known, and a jump to the index would be
         // no jump at all.
         return varying();
@@ -326,7 +328,7 @@ CnsValue Evaluator::branch() const {
         taken = one;
         break;
     }
-    return constant(op_.constExpr(taken ? 0 : 1));
+    return constant(c(taken ? 0 : 1));
 }
 
 CnsValue Evaluator::evaluate() const {
@@ -348,7 +350,7 @@ CnsValue Evaluator::evaluate() const {
     case opANDI:
     case opORI:
     case opXORI:
-        return binary(s(0), op_.constExpr(0));
+        return binary(s(0), c(0));
     case opNEG:
     case opNOT:
         return unary();
@@ -381,7 +383,7 @@ CnsValue Evaluator::evaluate() const {
         return convert();
     case opLDI:
     case opJMPl:
-        return constant(op_.constExpr(0));
+        return constant(c(0));
     case opBR:
     case opBReq:
     case opBRne:
@@ -495,10 +497,11 @@ bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &gener
                                                  table->installNumber("0"), comment));
     };
     bool c0 = e.s(0) == CnsConstant, c1 = e.s(1) == CnsConstant;
-    bool exactlyOne = c0 != c1;
+    bool twoUses = numUses() >= 2;
+    bool exactlyOne = twoUses && c0 != c1;
     // The constant and the register of the other use, when exactly one use is constant.
     Expr k = c0 ? e.k(0) : e.k(1);
-    Reg r = c0 ? useReg(1) : useReg(0);
+    Reg r = !twoUses ? 0 : c0 ? useReg(1) : useReg(0);
     unsigned short opcode = getOpcode();
     switch (opcode) {
     case opADD:
@@ -509,7 +512,7 @@ bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &gener
         return replace(new (arena)
                            AddOperation(arena, src, type, defReg(0), r, ConstOperand{k}, comment));
     case opSUB:
-        if (c0 || !c1 || t == nullptr)
+        if (!twoUses || c0 || !c1 || t == nullptr)
             break;
         if (isNeutralZero(e, t, e.k(1), true))
             return replace(new (arena)
@@ -523,7 +526,7 @@ bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &gener
                            MulOperation(arena, src, type, defReg(0), r, ConstOperand{k}, comment));
     case opDIV:
     case opMOD:
-        if (c0 || !c1)
+        if (!twoUses || c0 || !c1)
             break;
         return replace(new (arena) DivOperation(arena, src, opcode == opDIV ? opDIVI : opMODI, type,
                                                 defReg(0), useReg(0), e.k(1), comment));
@@ -546,7 +549,7 @@ bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &gener
     case opLSR:
     case opASR:
     case opASL: {
-        if (numUses() < 2 || c0 || !c1)
+        if (!twoUses || c0 || !c1)
             break;
         Expr amount = e.k(1);
         if (opcode != opASR && t != nullptr && e.isNumber(amount) &&
@@ -560,12 +563,12 @@ bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &gener
                                                   listElem(1, 0), amount, comment));
     }
     case opLDrr:
-        if (!c1)
+        if (!twoUses || !c1)
             return false;
         return replace(new (arena) LoadOperation(arena, src, getMemSpec(), type, defReg(0),
                                                  useReg(0), e.k(1), comment, listElem(1, 0)));
     case opSTrr:
-        if (e.s(2) != CnsConstant)
+        if (numUses() < 3 || e.s(2) != CnsConstant)
             return false;
         return replace(new (arena) StoreOperation(arena, src, getMemSpec(), type, useReg(0),
                                                   useReg(1), e.k(2), comment, listElem(1, 0)));
