@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,15 +39,30 @@ struct Liveness : LCG::BackwardOrDataFlow {
     std::mt19937 &random;
 };
 
-double bestSeconds(const std::function<void()> &work) {
+// The best of three runs; work answers the time it measured itself, or nothing when the whole
+// call counts.
+double bestSeconds(const std::function<std::optional<std::chrono::duration<double>>()> &work) {
     double best = 1e30;
     for (int run = 0; run < 3; ++run) {
         auto begin = std::chrono::steady_clock::now();
-        work();
+        auto own = work();
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        best = std::min(best, took.count());
+        best = std::min(best, own ? own->count() : took.count());
     }
     return best;
+}
+
+// The trees of a compacted copy, discarded afterwards: each run's nodes (quadratic in number for
+// nested loops' frontiers) go back to the pool instead of piling up in the graph's arena. The
+// copy is made before the clock starts.
+std::chrono::duration<double> onCopy(ICI::CFG &graph, MMF::ChunkPool &chunks,
+                                     bool (ICI::CFG::*compute)()) {
+    ICI::CFG *copy = ICI::CFG::CopyCFG(chunks, graph);
+    auto begin = std::chrono::steady_clock::now();
+    (copy->*compute)();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    ICI::CFG::discard(copy);
+    return took;
 }
 
 void measure(const std::string &shape, unsigned blocks) {
@@ -85,11 +101,22 @@ void measure(const std::string &shape, unsigned blocks) {
         a.kill = new (sets) SHL::VectorSet(sets, 256);
         graph.getBlockByNum(i)->setAnnotation(&a);
     }
-    const std::pair<const char *, std::function<void()>> phases[] = {
-        {"makeOrder", [&] { graph.makeOrder(); }},
-        {"dominators+frontiers", [&] { graph.calculateDominators(); }},
-        {"postdominators+frontiers", [&] { graph.calculatePostDominators(); }},
-        {"liveness solve", [&] { Liveness(&graph, random).dfa(); }},
+    using Timed = std::optional<std::chrono::duration<double>>;
+    const std::pair<const char *, std::function<Timed()>> phases[] = {
+        {"makeOrder",
+         [&]() -> Timed {
+             graph.makeOrder();
+             return std::nullopt;
+         }},
+        {"dominators+frontiers",
+         [&]() -> Timed { return onCopy(graph, chunks, &ICI::CFG::calculateDominators); }},
+        {"postdominators+frontiers",
+         [&]() -> Timed { return onCopy(graph, chunks, &ICI::CFG::calculatePostDominators); }},
+        {"liveness solve",
+         [&]() -> Timed {
+             Liveness(&graph, random).dfa();
+             return std::nullopt;
+         }},
     };
     for (const auto &[name, work] : phases) {
         double seconds = bestSeconds(work);

@@ -118,6 +118,7 @@ void computeFrontiers(Block *root, DominatorData &data, bool forward) {
                 if (data.idom[std::size_t(y)] != x)
                     set.insertNum(unsigned(y));
             }
+        topNode->frontier.reserve(set.size());
         for (auto it = set.begin(); it; it.next())
             topNode->frontier.push_back(data.vertex[it.getElem()]);
     }

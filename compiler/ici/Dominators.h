@@ -24,7 +24,9 @@ public:
 
     Block *immediateDominator = nullptr; // null for the root
     ArenaList<Block *> children;         // in the graph's postorder
-    ArenaList<Block *> frontier;
+    // Sized once when computed: frontiers of nested loops hold a quadratic number of entries
+    // in all, which a vector keeps at one word each.
+    ArenaVector<Block *> frontier;
 };
 
 // The working vectors of one computation, indexed by depth-first number 1 .. n.

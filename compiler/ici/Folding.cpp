@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace QOR::ICI {
 
@@ -46,7 +47,8 @@ public:
               const TypesTable &types)
         : op_(operation), values_(values), table_(table), types_(types) {}
 
-    CnsValue evaluate() const;
+    // The result of the kinds with their own evaluation; none for the others.
+    std::optional<CnsValue> evaluate() const;
 
     CnsState s(int i) const {
         return std::size_t(i) < values_.size() ? values_[std::size_t(i)].state : CnsUndefined;
@@ -331,7 +333,7 @@ CnsValue Evaluator::branch() const {
     return constant(c(taken ? 0 : 1));
 }
 
-CnsValue Evaluator::evaluate() const {
+std::optional<CnsValue> Evaluator::evaluate() const {
     switch (op_.getOpcode()) {
     case opADD:
     case opSUB:
@@ -394,66 +396,7 @@ CnsValue Evaluator::evaluate() const {
     case opJMPT:
         return branch();
     default:
-        return CnsValue{};
-    }
-}
-
-bool hasOwnEvaluation(unsigned short opcode) {
-    switch (opcode) {
-    case opADD:
-    case opSUB:
-    case opMUL:
-    case opDIV:
-    case opMOD:
-    case opAND:
-    case opOR:
-    case opXOR:
-    case opADDI:
-    case opSUBI:
-    case opMULI:
-    case opDIVI:
-    case opMODI:
-    case opANDI:
-    case opORI:
-    case opXORI:
-    case opNEG:
-    case opNOT:
-    case opLSL:
-    case opLSLI:
-    case opLSR:
-    case opLSRI:
-    case opASR:
-    case opASRI:
-    case opASL:
-    case opASLI:
-    case opCMP:
-    case opEQ:
-    case opNE:
-    case opLE:
-    case opGE:
-    case opLT:
-    case opGT:
-    case opCMPeq:
-    case opCMPne:
-    case opCMPle:
-    case opCMPge:
-    case opCMPlt:
-    case opCMPgt:
-    case opCOPY:
-    case opCONV:
-    case opLDI:
-    case opJMPl:
-    case opBR:
-    case opBReq:
-    case opBRne:
-    case opBRle:
-    case opBRge:
-    case opBRlt:
-    case opBRgt:
-    case opJMPT:
-        return true;
-    default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -471,12 +414,11 @@ bool isNeutralZero(const Evaluator &e, const OpType *t, Expr k, bool subtraction
 
 void HighCodeOperation::eval(std::vector<CnsValue> &values, ExprTab *table,
                              const TypesTable &types) const {
-    if (!hasOwnEvaluation(getOpcode())) {
+    std::optional<CnsValue> result = Evaluator(*this, values, table, types).evaluate();
+    if (result)
+        values.assign(1, *result);
+    else
         Operation::eval(values, table, types);
-        return;
-    }
-    CnsValue result = Evaluator(*this, values, table, types).evaluate();
-    values.assign(1, result);
 }
 
 bool HighCodeOperation::fold(std::vector<CnsValue> &values, InstGenerator &generator,

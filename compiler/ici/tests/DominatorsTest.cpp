@@ -268,12 +268,7 @@ TEST_F(Dominators, DumpWritesTheTreeWithFrontiers) {
 // Depth-first walks, compression and the frontier walk keep their own stacks.
 TEST_F(Dominators, HundredThousandBlockChain) {
     const int count = 100000;
-    Block *previous = start();
-    for (int i = 0; i < count; ++i) {
-        Block *b = graph().createEmptyBlock(generator);
-        edge(previous, b);
-        previous = b;
-    }
+    Block *previous = chain(count);
     edge(previous, end());
     edge(previous, start()->succEdges().front()->target);
     graph().calculateDominators();

@@ -44,6 +44,18 @@ public:
         return function.exprTable()->getLabel(b->getFirstLabel());
     }
 
+    // A chain of count unlabelled blocks from the start block; the last is returned, with no
+    // edge out of it yet.
+    Block *chain(int count) {
+        Block *previous = start();
+        for (int i = 0; i < count; ++i) {
+            Block *b = graph().createEmptyBlock(generator);
+            edge(previous, b);
+            previous = b;
+        }
+        return previous;
+    }
+
     // count blocks B0 .. B(count-1) between start and end: start leads to B0, and every block
     // gets up to three successors among all blocks and the end block.
     std::vector<Block *> randomGraph(unsigned seed, int count) {

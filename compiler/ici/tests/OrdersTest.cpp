@@ -121,12 +121,7 @@ TEST_F(Orders, BackEdgesIncludingSelfLoopsAndFlagsStaySet) {
 // A chain longer than 65,535 blocks keeps exact numbers (and needs no deep recursion).
 TEST_F(Orders, SeventyThousandBlocksNumberExactly) {
     const int count = 70000;
-    Block *previous = start();
-    for (int i = 0; i < count; ++i) {
-        Block *b = graph().createEmptyBlock(generator);
-        edge(previous, b);
-        previous = b;
-    }
+    Block *previous = chain(count);
     edge(previous, end());
     EXPECT_EQ(graph().makeOrder(), count + 2);
     Block *last = end()->predEdges().front()->source;
