@@ -132,6 +132,8 @@ TEST_F(Folding, EvaluationTable) {
         {"SUB 2, 5 unsigned", bin(opSUB, typeUnsigned), {"=2", "=5"}, "4294967293"},
         {"DIV 7 by 0", bin(opDIV), {"=7", "=0"}, "varying"},
         {"MOD -7 by 2", bin(opMOD), {"=-7", "=2"}, "-1"},
+        {"DIV of the most negative by -1 wraps", bin(opDIV), {"=-2147483648", "=-1"},
+         "-2147483648"},
         {"LSL varying by 40", bin(opLSL), {"v", "=40"}, "0"},
         {"ASR varying by 40", bin(opASR), {"v", "=40"}, "0"},
         {"LSL 1 by 40", bin(opLSL), {"=1", "=40"}, "256"},
