@@ -98,6 +98,52 @@ TEST_F(Orders, LoopsWithoutExitGetOneImpossibleEdgeFromTheirHighestBlock) {
     EXPECT_EQ(impossibleEdges(), 2);
 }
 
+// The scan goes on below a loop it has just given an exit; restarting it from the top, as a
+// plain reading would, finds the same blocks in the same order.
+TEST(OrdersRandom, InfiniteLoopsAsByRestartingTheScan) {
+    int withSeveral = 0; // graphs that needed more than one impossible edge
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        GraphFixture g;
+        g.randomGraph(seed, 3 + int(seed % 30));
+        CFG &graph = g.graph();
+        int n = graph.blocksCount();
+        std::vector<std::vector<int>> preds(std::size_t(n + 1));
+        for (int i = 1; i <= n; ++i)
+            for (const Edge *e : graph.getBlockByNum(i)->predEdges())
+                preds[std::size_t(i)].push_back(e->source->index());
+        std::vector<bool> marked(std::size_t(n + 1), false);
+        auto mark = [&](int from) {
+            std::vector<int> work{from};
+            marked[std::size_t(from)] = true;
+            while (!work.empty()) {
+                int b = work.back();
+                work.pop_back();
+                for (int p : preds[std::size_t(b)])
+                    if (!marked[std::size_t(p)]) {
+                        marked[std::size_t(p)] = true;
+                        work.push_back(p);
+                    }
+            }
+        };
+        mark(g.end()->index());
+        std::vector<int> expected;
+        for (int i = n; i >= 1; --i)
+            if (!marked[std::size_t(i)]) {
+                expected.push_back(i);
+                mark(i);
+                i = n + 1;
+            }
+        graph.findInfiniteLoops();
+        std::vector<int> found;
+        for (const Edge *e : g.end()->predEdges())
+            if (e->type == edgeImpossible)
+                found.push_back(e->source->index());
+        ASSERT_EQ(found, expected) << "seed " << seed;
+        withSeveral += found.size() > 1;
+    }
+    EXPECT_GT(withSeveral, 50);
+}
+
 TEST_F(Orders, BackEdgesIncludingSelfLoopsAndFlagsStaySet) {
     Block *h = block("H");
     Block *body = block("BODY");
