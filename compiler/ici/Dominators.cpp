@@ -18,8 +18,8 @@ DominatorData::DominatorData(MMF::Arena &arena, CFG &graph, int blocks)
     : graph(graph), parent(std::size_t(blocks + 1), 0, arena),
       vertex(std::size_t(blocks + 1), nullptr, arena), semi(std::size_t(blocks + 1), 0, arena),
       idom(std::size_t(blocks + 1), 0, arena), ancestor(std::size_t(blocks + 1), 0, arena),
-      label(std::size_t(blocks + 1), 0, arena), frontierSet(arena, unsigned(blocks + 1)),
-      n(blocks) {}
+      label(std::size_t(blocks + 1), 0, arena), frontierSet(arena, unsigned(blocks + 1)), n(blocks),
+      path(arena) {}
 
 DominatorBlockAnnotation *ann(const Block *block) {
     return static_cast<DominatorBlockAnnotation *>(block->getAnnotation());
@@ -28,7 +28,8 @@ DominatorBlockAnnotation *ann(const Block *block) {
 // The recursion of the classic form, unrolled: the vertices on the forest path above v (all but
 // the last link to a root) are updated from the one nearest the root down to v.
 void compress(int v, DominatorData &data) {
-    std::vector<int> path;
+    DominatorData::Numbers &path = data.path;
+    path.clear();
     for (int x = v; data.ancestor[std::size_t(data.ancestor[std::size_t(x)])] != 0;
          x = data.ancestor[std::size_t(x)])
         path.push_back(x);

@@ -50,6 +50,8 @@ public:
     Numbers label;
     SHL::SparseSet frontierSet;
     int n;
+    // compress's path of vertices, kept between calls.
+    Numbers path;
 
 private:
     // "ERR", "ROOT", "END", "NONE" or the first four characters of the block's first label.
