@@ -257,6 +257,7 @@ Block *CFG::createEmptyBlock(InstGenerator &generator) {
 
 Edge *CFG::addEdge(Block *from, Block *to, EdgeType type) {
     Edge *edge = new (getArena()) Edge(from, to, type);
+    edge->serial = edgeCounter_++;
     from->succEdges_.push_back(edge);
     to->predEdges_.push_back(edge);
     return edge;

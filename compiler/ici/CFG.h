@@ -26,6 +26,7 @@ namespace QOR::ICI {
 class Block;
 class CFG;
 class DomNode;
+class DominatorData;
 class ExprTab;
 class Function;
 class InstGenerator;
@@ -46,6 +47,8 @@ public:
     bool backEdge = false;
     EdgeType type;
     AnnotationEdge *annotation = nullptr;
+    // The graph's count of edges made before this one: orders of edges follow creation.
+    uint32_t serial = 0;
 };
 
 template <class T> using ArenaList = std::list<T, MMF::Allocator<T, MMF::Arena>>;
@@ -172,6 +175,13 @@ private:
 // constant.
 bool haveLabel(const Operation *operation, Expr label);
 
+// The steps of makeOrder: marking every block from which the block can be reached, the
+// depth-first numbering from a block (the count of blocks reached), and the back-edge flags of a
+// block's successor edges.
+void markBlocksBackward(Block *block);
+int intOrderBlocks(Block *block, int &pre, int &post);
+void classifyEdges(Block *block);
+
 class CFG : public MMF::ArenaObjectComplex {
 public:
     using BlockVector = ArenaVector<Block *>;
@@ -227,6 +237,9 @@ public:
     // Dominator and post-dominator trees with their frontiers.
     bool calculateDominators();
     bool calculatePostDominators();
+    // The frontier steps, children before parents, over the tree under the root.
+    void calculateDominanceFrontiers(Block *root, DominatorData *data);
+    void calculatePostDominanceFrontiers(Block *root, DominatorData *data);
     void dumpDominators(std::ostream &out, bool forward);
 
     Reg getNewRegister() { return ++registerCounter_; }
@@ -240,6 +253,9 @@ public:
 
 private:
     void unlink(Edge *edge);
+    // Removes every block that is neither marked visited nor the start or end block, and
+    // renumbers the rest once.
+    void removeUnvisitedBlocks();
 
     Function *function_;
     BlockVector blocks_;
@@ -249,6 +265,7 @@ private:
     Block *startBlock_ = nullptr;
     Block *endBlock_ = nullptr;
     Reg registerCounter_ = 0;
+    uint32_t edgeCounter_ = 0;
 };
 
 } // namespace QOR::ICI

@@ -97,13 +97,11 @@ void CompilationUnit::dumpExternRefs(std::ostream &out) const {
 
 void CompilationUnit::dumpAll(std::ostream &out) const {
     std::stack<SrcPos> positions;
-    std::ifstream source;
     SrcPos current{-1, 0}, wanted{-1, 0};
     const FTB::FileTable *files = debugInfo_.getFileTable();
     std::unique_ptr<CommentsOutputState> state;
     if (files != nullptr)
-        state = std::make_unique<CommentsOutputState>(exprTab_, *files, positions, source, current,
-                                                      wanted);
+        state = std::make_unique<CommentsOutputState>(exprTab_, *files, positions, current, wanted);
     out << std::dec << "========= Begin Compilation Unit =========\n";
     dumpExternRefs(out);
     globals_.dumpAll(out);

@@ -52,6 +52,8 @@ public:
     Operation *copy(MMF::Arena &arena) const override;
     int getKind() const override { return 1; }
     const OpDetails *details() const override { return &highCodeDetails(getOpcode()); }
+    void eval(std::vector<CnsValue> &values, ExprTab *table,
+              const TypesTable &types) const override;
     bool fold(std::vector<CnsValue> &values, InstGenerator &generator,
               OperationList::iterator position, ExprTab *table, const TypesTable &types) override;
 };

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace QOR::ICI {
@@ -38,6 +39,14 @@ struct CnsValue {
     CnsState state = CnsUndefined;
     Expr value = 0; // the constant, in state CnsConstant
 };
+
+// The larger of the two: undefined before varying before constant.
+CnsState meet(CnsState a, CnsState b);
+
+class OpType;
+
+// Whether bit number bit (a decimal text) of value is set, in the type's arithmetic.
+bool checkSignBit(const OpType *type, const std::string &value, const std::string &bit);
 
 // Writes, through the comments state, the source lines that precede the operation; defined with
 // the source-line comments.

@@ -35,15 +35,31 @@
 //                                 no generator operation makes: an ARG is TYPE:REG or TYPE:=EXPR
 //   asm BLOCK N                   the text and substitutions of the inline assembly at
 //                                 instruction N of BLOCK
+//   sourcefile PATH | linefile PATH   a file of the unit's file table, read by the front end or
+//                                 named only by #line; with a file table the dump carries the
+//                                 source lines as comments
+//   order | infinite | split      makeOrder (its count and the preorder, postorder and default
+//                                 orders), findInfiniteLoops, splitCriticalEdges
+//   dominators | postdominators   compute the tree and write dumpDominators
+//   domdata fwd|post              compute the tree and write dumpDFSTree and dumpDomInfo
+//   sets BLOCK GEN KILL           a block's GEN and KILL sets, "1,3" or "-", for dfa
+//   dfa forward|backward or|and UNIVERSE   solve and write the sets, sweeps and propagations
+//   eval|fold BLOCK N VALUE...    eval or fold the first operation of instruction N, each use's
+//                                 value "u" (undefined), "v" (varying) or "=EXPR" (constant);
+//                                 fold points the generator after the instruction
 
+#include "compiler/app/files/FileTable.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/DataFlow.h"
+#include "compiler/ici/Dominators.h"
 #include "compiler/ici/HighCode.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -188,6 +204,8 @@ public:
 private:
     void newUnit() {
         unit_ = CompilationUnit::CreateCU(Testing::runChunks());
+        files_ = nullptr;
+        sets_.clear();
         function_ = nullptr;
         lastVariable_ = nullptr;
         entries_.clear();
@@ -316,7 +334,30 @@ private:
         else if (c == "unit") {
             dumpUnit();
             newUnit();
-        } else if (!lowCodeCommand(line))
+        } else if (c == "sourcefile" || c == "linefile")
+            fileCommand(line);
+        else if (c == "order")
+            orderCommand();
+        else if (c == "infinite")
+            graph().findInfiniteLoops();
+        else if (c == "split")
+            graph().splitCriticalEdges(generator_);
+        else if (c == "dominators" || c == "postdominators") {
+            bool forward = c == "dominators";
+            if (forward)
+                graph().calculateDominators();
+            else
+                graph().calculatePostDominators();
+            graph().dumpDominators(std::cout, forward);
+        } else if (c == "domdata")
+            domDataCommand(line);
+        else if (c == "sets")
+            setsCommand(line);
+        else if (c == "dfa")
+            dfaCommand(line);
+        else if (c == "eval" || c == "fold")
+            evalCommand(line, c == "fold");
+        else if (!lowCodeCommand(line))
             throw ScriptError("unknown command " + c);
         line.done();
     }
@@ -397,6 +438,61 @@ private:
             found->dumpBlockName(std::cout);
         std::cout << '\n';
     }
+
+    void fileCommand(Line &line) {
+        if (files_ == nullptr) {
+            fileTables_.push_back(std::make_unique<FTB::FileTable>());
+            files_ = fileTables_.back().get();
+            unit_->getDebugInfo()->setFileTable(files_);
+        }
+        int index = files_->add(line.word());
+        if (line.command() == "sourcefile")
+            (*files_)[index].markRead();
+    }
+
+    static void writeOrder(const char *name, CFG &g, Block *(CFG::*at)(int) const) {
+        std::cout << name << ':';
+        for (int i = 1; i <= g.blocksCount(); ++i)
+            ((g).*at)(i)->dumpBlockName(std::cout);
+        std::cout << '\n';
+    }
+
+    void orderCommand() {
+        std::cout << "makeOrder: " << graph().makeOrder() << '\n';
+        writeOrder("preorder", graph(), &CFG::blockPreorder);
+        writeOrder("postorder", graph(), &CFG::blockPostOrder);
+        writeOrder("blockOrder", graph(), &CFG::blockOrder);
+    }
+
+    void domDataCommand(Line &line) {
+        std::string which = line.word();
+        if (which != "fwd" && which != "post")
+            throw ScriptError("fwd or post expected");
+        computeDominators(graph(), which == "fwd", [](const DominatorData &data) {
+            data.dumpDFSTree(std::cout);
+            data.dumpDomInfo(std::cout);
+        });
+    }
+
+    static std::vector<unsigned> members(const std::string &word) {
+        std::vector<unsigned> list;
+        if (word == "-")
+            return list;
+        std::stringstream items(word);
+        std::string item;
+        while (std::getline(items, item, ','))
+            list.push_back(number(item));
+        return list;
+    }
+
+    void setsCommand(Line &line) {
+        Block *b = block(line.word());
+        std::vector<unsigned> gen = members(line.word());
+        sets_[b] = {gen, members(line.word())};
+    }
+
+    void dfaCommand(Line &line);
+    void evalCommand(Line &line, bool fold);
 
     void externCommand(Line &line) {
         std::string name = line.word();
@@ -648,7 +744,120 @@ private:
     std::unique_ptr<Testing::TestLowCode> lowCode_;
     std::unique_ptr<RegTable> regTable_;
     std::unique_ptr<RegFreeTable> freeTable_;
+    // Every unit's file table lives as long as the units do.
+    std::vector<std::unique_ptr<FTB::FileTable>> fileTables_;
+    FTB::FileTable *files_ = nullptr;
+    std::map<Block *, std::pair<std::vector<unsigned>, std::vector<unsigned>>> sets_;
 };
+
+// A client of the solver over the script's sets: counts the sweeps (transfers of the first block)
+// and the propagations.
+template <class Base> class ScriptFlow : public Base {
+public:
+    using Sets = std::map<Block *, std::pair<std::vector<unsigned>, std::vector<unsigned>>>;
+
+    ScriptFlow(CFG *graph, const Sets &sets) : Base(graph), sets_(sets) {}
+
+    void initGenKill(Block *block, SHL::VectorSet &gen, SHL::VectorSet &kill) override {
+        gen.clear();
+        kill.clear();
+        auto found = sets_.find(block);
+        if (found == sets_.end())
+            return;
+        for (unsigned n : found->second.first)
+            gen.insertNum(n);
+        for (unsigned n : found->second.second)
+            kill.insertNum(n);
+    }
+    bool transfer(int i) override {
+        if (i == 1)
+            ++sweeps;
+        return Base::transfer(i);
+    }
+    void propagate(Block *) override { ++propagations; }
+
+    int sweeps = 0;
+    int propagations = 0;
+
+private:
+    const Sets &sets_;
+};
+
+void Driver::dfaCommand(Line &line) {
+    std::string direction = line.word(), confluence = line.word();
+    unsigned universe = line.num();
+    CFG &g = graph();
+    MMF::Arena work(Testing::runChunks());
+    std::deque<LCG::AnnotationDFA> annotations;
+    for (int i = 1; i <= g.blocksCount(); ++i) {
+        Block *b = g.getBlockByNum(i);
+        LCG::AnnotationDFA *sets = &annotations.emplace_back();
+        sets->in = new (work) SHL::VectorSet(work, universe);
+        sets->out = new (work) SHL::VectorSet(work, universe);
+        sets->gen = new (work) SHL::VectorSet(work, universe);
+        sets->kill = new (work) SHL::VectorSet(work, universe);
+        b->setAnnotation(sets);
+    }
+    auto solve = [&](auto &&flow) {
+        flow.dfa();
+        flow.dump(std::cout);
+        std::cout << "sweeps: " << flow.sweeps << ", propagations: " << flow.propagations << '\n';
+    };
+    if (direction == "forward" && confluence == "or")
+        solve(ScriptFlow<LCG::ForwardOrDataFlow>(&g, sets_));
+    else if (direction == "forward" && confluence == "and")
+        solve(ScriptFlow<LCG::ForwardAndDataFlow>(&g, sets_));
+    else if (direction == "backward" && confluence == "or")
+        solve(ScriptFlow<LCG::BackwardOrDataFlow>(&g, sets_));
+    else if (direction == "backward" && confluence == "and")
+        solve(ScriptFlow<LCG::BackwardAndDataFlow>(&g, sets_));
+    else
+        throw ScriptError("forward|backward or|and expected");
+    // The sets go with the work arena; the script's blocks carry no annotation otherwise.
+    for (int i = 1; i <= g.blocksCount(); ++i)
+        g.getBlockByNum(i)->setAnnotation(nullptr);
+}
+
+void Driver::evalCommand(Line &line, bool fold) {
+    Block *b = block(line.word());
+    uint32_t n = line.num();
+    if (n < 1 || n > b->instructionList().size())
+        throw ScriptError("no such instruction");
+    auto at = std::next(b->instructionList().begin(), std::ptrdiff_t(n - 1));
+    Operation *operation = (*at)->firstOperation();
+    std::vector<CnsValue> values;
+    for (const std::string &word : line.rest()) {
+        if (word == "u")
+            values.push_back(CnsValue{CnsUndefined, 0});
+        else if (word == "v")
+            values.push_back(CnsValue{CnsVarying, 0});
+        else if (word.size() > 1 && word[0] == '=')
+            values.push_back(CnsValue{CnsConstant, expr(word.substr(1))});
+        else
+            throw ScriptError("u, v or =EXPR expected: " + word);
+    }
+    const TypesTable &types = *processor_.getTypesTable();
+    if (fold) {
+        generator_.pushParameters();
+        pointAt(*b, std::next(at));
+        bool rewritten =
+            operation->fold(values, generator_, (*at)->operationList().begin(), &table(), types);
+        generator_.popParameters();
+        std::cout << "fold: " << rewritten << '\n';
+        return;
+    }
+    operation->eval(values, &table(), types);
+    std::cout << "eval:";
+    for (const CnsValue &value : values) {
+        std::cout << ' ' << value.state;
+        if (value.state == CnsConstant) {
+            std::cout << '(';
+            table().dumpExpr(std::cout, value.value);
+            std::cout << ')';
+        }
+    }
+    std::cout << '\n';
+}
 
 // Each operation reads its operands in the order of its parameters; the source line and the
 // comment come from the options.

@@ -117,7 +117,9 @@ SourceFile *FileStack::openFile(const std::string &path) {
     std::ifstream stream(path);
     if (!stream.good())
         return nullptr;
-    return new SourceFile(table_.add(path), std::move(stream));
+    int index = table_.add(path);
+    table_[index].markRead();
+    return new SourceFile(index, std::move(stream));
 }
 
 bool FileStack::pushIfOpened(const std::string &openPath, const std::string &hookPath) {

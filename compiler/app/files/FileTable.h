@@ -51,9 +51,14 @@ public:
 
     std::string fullPath() const { return fullPath_; }
     const char *fullPathCStr() const { return fullPath_.c_str(); }
+    // Whether the front end opened and read the file; a name that only a #line directive gave
+    // is never read, so nothing may show that file's lines.
+    bool wasRead() const { return read_; }
+    void markRead() { read_ = true; }
 
 private:
     std::string fullPath_;
+    bool read_ = false;
     std::set<FileUsageInfo> usage_;
 };
 

@@ -427,4 +427,17 @@ TEST_F(FileStackTest, MissingEndListFileThrowsWhenTheMainSourceCloses) {
     EXPECT_EQ(stack.size(), -1);
 }
 
+// Only files the stack opened are marked read; a name entered otherwise (as #line enters one) is
+// not, so nothing shows its lines later.
+TEST_F(FileStackTest, OpenedFilesAreMarkedRead) {
+    FileStackIS stack(path("main/main.c"), table_);
+    int named = table_.add(path("user/u.h"));
+    EXPECT_FALSE(table_[named].wasRead());
+    EXPECT_TRUE(table_[stack.currentFile()->index()].wasRead());
+    stack.setUserPaths(path("user"));
+    stack.includeUserFile("a.h");
+    EXPECT_TRUE(table_[stack.currentFile()->index()].wasRead());
+    EXPECT_FALSE(table_[named].wasRead());
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The directive loop: conditional groups, skipping, #include, #line, #error and #warning, the
 // end of files and the pass-through of #pragma.
 
+#include "compiler/app/files/FileTable.h"
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
 #include "compiler/tree/FileNames.h"
+#include "compiler/tree/TTT.h"
 
 namespace {
 
@@ -91,6 +93,8 @@ TEST_F(Directives, LineSetsTheNextLineNumber) {
     run("#line 0x10 \"f.c\"\n");
     EXPECT_EQ(scanner.line, 15u);
     EXPECT_STREQ(QOR::IRI::getFileName(scanner.fileName), "f.c");
+    // A name #line gives is never read, so nothing shows its lines later.
+    EXPECT_FALSE((*QOR::IRI::TTT::get_ttt()->getFileNames())[scanner.fileName].wasRead());
     run("#define N 7\n#line N\n");
     EXPECT_EQ(scanner.line, 6u);
     run("#line 3 \"dir\\\\f.c\"\n"); // the name's escapes are resolved
