@@ -10,173 +10,176 @@ namespace QOR::ICI::KV {
 
 namespace {
 
-constexpr const char *kAbsent = "the chip instruction generator's remaining operations";
+// "the chip instruction generator's add" and so on.
+std::string absent(const char *operation) {
+    return std::string("the chip instruction generator's ") + operation;
+}
 
 } // namespace
 
 KV_STAND_IN InstIterator InstGenerator_KV2103::loadRegReg(Spec, Type, Reg, Type, Reg, Type, Reg,
                                                           Expr, bool, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("loadRegReg"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::loadRegOffset(Spec, Type, Reg, Type, Reg, Expr, Expr,
                                                              bool, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("loadRegOffset"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::storeRegReg(Spec, Type, Reg, Type, Reg, Type, Reg,
                                                            Expr, bool, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("storeRegReg"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::storeRegOffset(Spec, Type, Reg, Type, Reg, Expr,
                                                               Expr, bool, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("storeRegOffset"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::jumpToLabel(Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("jumpToLabel"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::jumpToTable(Type, Reg, const JumpTargetList &, Expr,
                                                            unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("jumpToTable"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareEQ(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareEQ"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareNE(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareNE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareGT(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareGT"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareLT(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareLT"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareGE(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareGE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compareLE(Type, Reg, Reg, Reg, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compareLE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branch(Reg, Expr, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branch"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::add(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("add"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::sub(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("sub"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::mul(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("mul"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::div(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("div"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::mod(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("mod"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::LSL(Type, Reg, Reg, Type, Reg, Expr,
                                                    unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("LSL"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::LSR(Type, Reg, Reg, Type, Reg, Expr,
                                                    unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("LSR"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::ASR(Type, Reg, Reg, Type, Reg, Expr,
                                                    unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("ASR"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::ASL(Type, Reg, Reg, Type, Reg, Expr,
                                                    unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("ASL"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::neg(Type, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("neg"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::makeNot(Type, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("makeNot"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::convert(Spec, Type, Reg, Reg, Type, Expr,
                                                        unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("convert"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::convertSpec(Spec, Type, Reg, Reg, Type, Spec, Expr,
                                                            unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("convertSpec"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::memoryCopy(Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("memoryCopy"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::inlineAsm(const std::string &,
                                                          const std::vector<InlineAsmSubst> &, Expr,
                                                          unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("inlineAsm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::memoryZero(Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("memoryZero"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::addImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("addImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::subImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("subImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::mulImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("mulImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::LSLImm(Type, Reg, Reg, Type, Expr, Expr,
                                                       unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("LSLImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::LSRImm(Type, Reg, Reg, Type, Expr, Expr,
                                                       unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("LSRImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::ASRImm(Type, Reg, Reg, Type, Expr, Expr,
                                                       unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("ASRImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::ASLImm(Type, Reg, Reg, Type, Expr, Expr,
                                                       unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("ASLImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::divImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("divImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::modImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("modImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compare(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("compare"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchEQ(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchEQ"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchNE(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchNE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchGE(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchGE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchGT(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchGT"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchLE(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchLE"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::branchLT(Type, Reg, Expr, Expr, Expr,
                                                         unsigned) const {
-    notAvailable(kAbsent);
+    notAvailable(absent("branchLT"));
 }
 
 } // namespace QOR::ICI::KV
