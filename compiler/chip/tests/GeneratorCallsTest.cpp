@@ -8,6 +8,7 @@
 #include "compiler/chip/LoadStore.h"
 #include "compiler/chip/tests/GeneratedCode.h"
 #include "compiler/tree/Fatal.h"
+#include "debugger/kvrun/tests/ChipHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,40 @@ TEST_F(ChipCalls, EntryBindsTheFrameRegister) {
     EXPECT_TRUE(generator.convertReg(500, frame));
     EXPECT_EQ(frame, ar6);
     EXPECT_THROW(generator.entry(500, {}, 0, 0), IRI::Fatal);
+}
+
+// The interpreter's rules for the flags test and the exclusive or agree with the first-generation
+// emulator's scalar executor on the same operands: its logic functions "x" (12) and "x xor y" (6)
+// with the zero and sign flags.
+TEST_F(ChipCalls, InterpreterFlagRulesMatchTheEmulator) {
+    constexpr uint32_t Z = 4, N = 8;
+    ChipHarness emulator;
+    auto execute = [&](unsigned function, uint32_t x, uint32_t y, uint32_t &flags) {
+        emulator.put(0, {enc::skip() | enc::logic(function, 1, 2, 3), 0});
+        emulator.chip.setPC(0);
+        emulator.reg(::Reg::GR1) = y;
+        emulator.reg(::Reg::GR2) = x;
+        emulator.reg(::Reg::PSW) = 0;
+        emulator.chip.stepInstruction();
+        flags = emulator.get(::Reg::PSW) & (Z | N);
+        return emulator.get(::Reg::GR3);
+    };
+    MMF::Arena &a = arena;
+    const Operation *test = new (a) Flags(a, gr7, tUnsigned, 0, 0);
+    const Operation *exclusive = new (a) Xor(a, gr0, gr1, gr2, true, 0, 0);
+    for (uint32_t v : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x12345678u}) {
+        uint32_t flags = 0;
+        execute(12, v, 0x5555AAAA, flags);
+        m.r(gr7) = v;
+        m.run({test});
+        EXPECT_EQ(m.zero, (flags & Z) != 0) << v;
+        EXPECT_EQ(m.negative, (flags & N) != 0) << v;
+
+        uint32_t other = v * 2654435761u + 1;
+        m.r(gr1) = v, m.r(gr2) = other;
+        m.run({exclusive});
+        EXPECT_EQ(m.r(gr0), execute(6, v, other, flags)) << v;
+    }
 }
 
 } // namespace
