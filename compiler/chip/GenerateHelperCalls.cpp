@@ -23,6 +23,30 @@ constexpr Reg gr7 = ProcessorSpecificKV2103::regGr7;
 
 } // namespace
 
+// t = SP; SP += words: the pointer register t then pushes the arguments.
+Reg InstGenerator_KV2103::openArguments(int words, Expr src, unsigned comment) const {
+    Reg t = getNewRegister(bankAddressGeneral);
+    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
+    generateInstruction(make<AddConst>(sp, sp, number(words), src, comment));
+    return t;
+}
+
+Operation *InstGenerator_KV2103::pushWord(Reg t, Reg value, Expr src, unsigned comment) const {
+    return make<StoreRegIncr>(t, t, value, typeUnsignedInt, bankAddressGeneral, src, comment);
+}
+
+// t = SP; second = [--t]; first = [--t]; SP -= words: the two words below the stack pointer,
+// the first at the lower address.
+void InstGenerator_KV2103::fetchResults(Reg t, Reg first, Reg second, int words, Expr src,
+                                        unsigned comment) const {
+    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
+    generateInstruction(
+        make<LoadRegDecr>(t, t, second, typeUnsignedInt, bankAddressGeneral, src, comment));
+    generateInstruction(
+        make<LoadRegDecr>(t, t, first, typeUnsignedInt, bankAddressGeneral, src, comment));
+    generateInstruction(make<SubConst>(sp, sp, number(words), src, comment));
+}
+
 void InstGenerator_KV2103::generateCall21(const std::string &name, Reg result, Reg a1, Reg a2,
                                           Expr src, unsigned comment) const {
     Expr label = routine(name);
@@ -50,12 +74,9 @@ void InstGenerator_KV2103::primCall(const std::string &name, Reg result,
                                     unsigned comment) const {
     const int words = int(args.size());
     Expr label = routine(name);
-    Reg t = getNewRegister(bankAddressGeneral);
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(make<AddConst>(sp, sp, number(words), src, comment));
+    Reg t = openArguments(words, src, comment);
     for (Reg arg : args)
-        generateInstruction(
-            make<StoreRegIncr>(t, t, arg, typeUnsignedInt, bankAddressGeneral, src, comment));
+        generateInstruction(pushWord(t, arg, src, comment));
     generateInstruction(
         make<Call>(label, typeUnsignedInt, bankAddressGeneral, gr7, 0, src, comment));
     generateInstruction2(make<SubConst>(sp, sp, number(words), src, comment),
@@ -67,20 +88,11 @@ void InstGenerator_KV2103::primCall(const std::string &name, Reg result,
 void InstGenerator_KV2103::generateCall22(Type type, const std::string &name, Reg r1, Reg r2,
                                           Reg a1, Reg a2, Expr src, unsigned comment) const {
     Expr label = routine(name);
-    Reg t = getNewRegister(bankAddressGeneral);
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(make<AddConst>(sp, sp, number(2), src, comment));
-    generateInstruction(
-        make<StoreRegIncr>(t, t, a1, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<StoreRegIncr>(t, t, a2, typeUnsignedInt, bankAddressGeneral, src, comment));
+    Reg t = openArguments(2, src, comment);
+    generateInstruction(pushWord(t, a1, src, comment));
+    generateInstruction(pushWord(t, a2, src, comment));
     generateInstruction(make<Call>(label, type, bankNone, 0, 0, src, comment));
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, r2, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, r1, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(make<SubConst>(sp, sp, number(2), src, comment));
+    fetchResults(t, r1, r2, 2, src, comment);
 }
 
 // The third word goes in gr7, copied in the same instruction word as the first store.
@@ -88,21 +100,11 @@ void InstGenerator_KV2103::generateCall32(Type type, const std::string &name, Re
                                           Reg a1, Reg a2, Reg a3, Expr src,
                                           unsigned comment) const {
     Expr label = routine(name);
-    Reg t = getNewRegister(bankAddressGeneral);
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(make<AddConst>(sp, sp, number(2), src, comment));
-    generateInstruction2(
-        make<StoreRegIncr>(t, t, a1, typeUnsignedInt, bankAddressGeneral, src, comment),
-        make<RightCopy>(gr7, a3, src, comment));
-    generateInstruction(
-        make<StoreRegIncr>(t, t, a2, typeUnsignedInt, bankAddressGeneral, src, comment));
+    Reg t = openArguments(2, src, comment);
+    generateInstruction2(pushWord(t, a1, src, comment), make<RightCopy>(gr7, a3, src, comment));
+    generateInstruction(pushWord(t, a2, src, comment));
     generateInstruction(make<Call>(label, type, bankNone, 0, 0, gr7, src, comment));
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, r2, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, r1, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(make<SubConst>(sp, sp, number(2), src, comment));
+    fetchResults(t, r1, r2, 2, src, comment);
 }
 
 // The routine writes its result over the second argument.
@@ -115,19 +117,11 @@ void InstGenerator_KV2103::generateCall42(Type type, const std::string &name, Re
     mapReg2(a, aLow, aHigh);
     mapReg2(b, bLow, bHigh);
     Expr label = routine(name);
-    Reg t = getNewRegister(bankAddressGeneral);
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(make<AddConst>(sp, sp, number(4), src, comment));
+    Reg t = openArguments(4, src, comment);
     for (Reg word : {aLow, aHigh, bLow, bHigh})
-        generateInstruction(
-            make<StoreRegIncr>(t, t, word, typeUnsignedInt, bankAddressGeneral, src, comment));
+        generateInstruction(pushWord(t, word, src, comment));
     generateInstruction(make<Call>(label, type, bankNone, 0, 0, src, comment));
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, rHigh, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, rLow, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(make<SubConst>(sp, sp, number(4), src, comment));
+    fetchResults(t, rLow, rHigh, 4, src, comment);
 }
 
 void InstGenerator_KV2103::generateCall11(Type resultType, const std::string &name, Reg result,
@@ -154,13 +148,7 @@ void InstGenerator_KV2103::generateCall12(Type resultType, const std::string &na
     Expr label = routine(name);
     generateInstruction(make<RightCopy>(gr7, x, src, comment));
     generateInstruction(make<Call>(label, resultType, bankNone, 0, 0, gr7, src, comment));
-    Reg t = getNewRegister(bankAddressGeneral);
-    generateInstruction(make<LeftCopy>(t, sp, typePointer, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, rHigh, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(
-        make<LoadRegDecr>(t, t, rLow, typeUnsignedInt, bankAddressGeneral, src, comment));
-    generateInstruction(make<SubConst>(sp, sp, number(2), src, comment));
+    fetchResults(getNewRegister(bankAddressGeneral), rLow, rHigh, 2, src, comment);
 }
 
 } // namespace QOR::ICI::KV

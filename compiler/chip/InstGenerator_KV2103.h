@@ -106,6 +106,9 @@ protected:
 
 private:
     void fillPseudoRegs();
+    Reg openArguments(int words, Expr src, unsigned comment) const;
+    Operation *pushWord(Reg t, Reg value, Expr src, unsigned comment) const;
+    void fetchResults(Reg t, Reg first, Reg second, int words, Expr src, unsigned comment) const;
     void primCall(const std::string &name, Reg result, std::initializer_list<Reg> args,
                   bool setFlags, Expr src, unsigned comment) const;
     template <class Kind>
