@@ -21,10 +21,6 @@ KV_STAND_IN HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::
 KV_STAND_IN ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
     notAvailable(kAbsent);
 }
-KV_STAND_IN ICI::InstGenerator_LowCode *
-BackendFactory_KV2103::createLowCodeInstGenerator(ICI::ProcessorSpecific *) {
-    notAvailable(kAbsent);
-}
 KV_STAND_IN Backend *
 BackendFactory_KV2103::createBackend(MMF::ChunkPool &, ICI::ProcessorSpecific *,
                                      ICI::InstGenerator *, ICI::InstGenerator_LowCode *,

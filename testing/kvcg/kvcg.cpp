@@ -1,5 +1,6 @@
 // kvcg: builds compilation units from a script for the tests of the intermediate code, and writes
-// each unit's high-code dump. A test program only; it is not installed.
+// each unit's high-code dump. A test program only; it is not installed. "kvcg -chip SCRIPT" runs
+// the chip generator's script language instead (ChipMode.cpp).
 //
 // Usage: kvcg SCRIPT. The script holds one call per line; "#" starts a comment line. Words are
 // split at blanks, "double quotes" group them. Operands: registers, types, specs and counts are
@@ -1085,7 +1086,11 @@ const std::map<std::string, Driver::GeneratorOp> &Driver::generatorOps() {
 
 } // namespace
 
+int kvcgChipMode(const char *path);
+
 int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "-chip")
+        return kvcgChipMode(argv[2]);
     if (argc != 2) {
         std::cerr << "usage: kvcg SCRIPT\n";
         return 2;

@@ -1,0 +1,125 @@
+// The chip's low-code instruction generator: each generate operation of the generator interface
+// expands into chip operations inserted before the insertion point, or into calls of the run-time
+// library's routines where the chip has no instruction for the job.
+//
+// High-code registers are mapped to chip registers through the base class's register table (a
+// two-word value becomes a pair, low word first). The generator also knows the pseudo-register
+// variables: globals whose assembler labels name a chip register, which the loads and stores
+// reach as the register itself. A generate operation that meets an operand type it cannot
+// expand, or a register the table cannot map, ends the compilation with an internal error rather
+// than leaving its result undefined.
+
+#pragma once
+
+#include "compiler/chip/ProcessorSpecificKV2103.h"
+#include "compiler/ici/InstGenerator.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+namespace QOR::ICI::KV {
+
+// One row of the pseudo-register tables: the label, the register, the only type it is accessed
+// with, and the access bits (1 read, 2 write).
+struct PseudoRegRow {
+    const char *label;
+    Reg reg;
+    Type type;
+    uint32_t access;
+};
+
+// The variables of every chip, and those of the second generation only.
+extern const PseudoRegRow pr[59];
+extern const PseudoRegRow pr2105[16];
+
+// The type of one word of a two-word integer: int for the signed ones, else unsigned int.
+Type getHalfType(Type type);
+
+class InstGenerator_KV2103 : public InstGenerator_LowCode {
+public:
+    struct PseudoRegVar {
+        Reg reg = 0;
+        Type type = 0;
+        uint32_t access = 0;
+    };
+    using PseudoRegMap = std::map<std::string, PseudoRegVar>;
+
+    InstGenerator_KV2103(OperationKind kind, ProcessorSpecificKV2103 *processor);
+
+#define INST_GEN_OP(name, parameters) InstIterator name parameters const override;
+#include "compiler/ici/InstGeneratorOps.def"
+#undef INST_GEN_OP
+#define LOW_CODE_OP(name, parameters) InstIterator name parameters const override;
+#include "compiler/ici/LowCodeOps.def"
+#undef LOW_CODE_OP
+
+    const PseudoRegMap &pseudoRegisters() const { return pseudoRegs; }
+    ProcessorSpecificKV2103 *chip() const { return processor; }
+
+    // The call sequences of the run-time routines. Registers are chip registers, except the
+    // high-code registers of generateCall42, generateCall11 and generateCall12.
+    void generateCall21(const std::string &name, Reg result, Reg a1, Reg a2, Expr src,
+                        unsigned comment) const;
+    void generateCall21Prim(const std::string &name, Reg result, Reg a1, Reg a2, bool setFlags,
+                            Expr src, unsigned comment) const;
+    void generateCall41Prim(const std::string &name, Reg result, Reg a1, Reg a2, Reg a3, Reg a4,
+                            bool setFlags, Expr src, unsigned comment) const;
+    void generateCall22(Type type, const std::string &name, Reg r1, Reg r2, Reg a1, Reg a2,
+                        Expr src, unsigned comment) const;
+    void generateCall32(Type type, const std::string &name, Reg r1, Reg r2, Reg a1, Reg a2, Reg a3,
+                        Expr src, unsigned comment) const;
+    void generateCall42(Type type, const std::string &name, Reg result, Reg a, Reg b, Expr src,
+                        unsigned comment) const;
+    void generateCall11(Type resultType, const std::string &name, Reg result, Reg arg, Type argType,
+                        BankType argBank, Expr src, unsigned comment) const;
+    void generateCall12(Type resultType, const std::string &name, Reg result, Reg arg, Expr src,
+                        unsigned comment) const;
+
+    // Pushes the parameter block of a call and answers its size in words.
+    int generateCallParams(const ParamList &params, Expr src, unsigned comment) const;
+    // Takes the block off the stack and copies the result out of the result registers.
+    void generateAfterCall(Type retType, Reg result, unsigned words, Expr src,
+                           unsigned comment) const;
+
+protected:
+    // The store size of an operand type in words; the type must be one of the table's.
+    int sizeOf(Type type) const;
+    bool isFloatType(Type type) const;
+    bool isPointerType(Type type) const;
+    // The chip register(s) of a high-code register; a register the table cannot map as asked
+    // is an internal error.
+    Reg mapReg(Reg high) const;
+    void mapReg2(Reg high, Reg &low, Reg &highWord) const;
+    // The expression table of the function being generated, and a number interned there.
+    ExprTab &exprTab() const;
+    Expr number(int value) const;
+    // The label of a run-time routine, declared once to the unit as an external label.
+    Expr routine(const std::string &name) const;
+    // An operation made in the generator's arena.
+    template <class Kind, class... Args> Kind *make(Args... args) const {
+        return new (*getInstrArena()) Kind(*getInstrArena(), args...);
+    }
+    // Ends the compilation: a generate operation was asked for what it cannot expand.
+    [[noreturn]] static void internalError(const std::string &what);
+
+private:
+    void fillPseudoRegs();
+    Reg openArguments(int words, Expr src, unsigned comment) const;
+    Operation *pushWord(Reg t, Reg value, Expr src, unsigned comment) const;
+    void fetchResults(Reg t, Reg first, Reg second, int words, Expr src, unsigned comment) const;
+    void primCall(const std::string &name, Reg result, std::initializer_list<Reg> args,
+                  bool setFlags, Expr src, unsigned comment) const;
+    template <class Kind>
+    InstIterator bitLogic(Type type, Reg dst, Reg a, Reg b, Expr src, unsigned comment) const;
+    using RegisterForm = InstIterator (InstGenerator::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
+    template <class Kind>
+    InstIterator bitLogicImm(RegisterForm registerForm, Type type, Reg dst, Reg a, Expr imm,
+                             Expr src, unsigned comment) const;
+
+    ProcessorSpecificKV2103 *processor;
+    PseudoRegMap pseudoRegs;
+};
+
+} // namespace QOR::ICI::KV

@@ -1,0 +1,331 @@
+// kvcg's chip mode: sends each script line to the chip's instruction generator and prints the
+// chip instructions it made, then the unit's dump.
+//
+// Usage: kvcg -chip SCRIPT. One call per line; "#" starts a comment line; words split at blanks.
+// Registers and types are decimal numbers; an expression is "-" for none, a number (interned in
+// the current function's table) or a label name. After each generator line the driver prints
+// "> " and the line, then one line per operation it made: the mnemonic, its constants ("c:"),
+// uses ("u:"), use-definitions ("ud:") and definitions ("d:"), a part selector ("p") for a
+// constant load, and the assembler text; " || " joins the operations of one instruction word.
+//
+//   kind N                 the generator kind (2 default, 3, 4); starts a fresh unit
+//   function NAME          a new function; the generator points at the end of its start block,
+//                          and the graph's registers start at 101
+//   regtable | freetable | insertFree REG BANK
+//   nop | jumpToReg R | special | entry FRAME [TYPE:REG...]
+//   callLabel TYPE RESULT LABEL [TYPE:REG...] | callReg TYPE RESULT REG [TYPE:REG...]
+//   makeReturn TYPE REG | loadConst TYPE REG EXPR | copy TYPE DST SRC
+//   makeAnd|makeOr|makeXor TYPE DST A B | andImm|orImm|xorImm TYPE DST SRC EXPR
+//   add TYPE DST A B        (an operation the generator does not build yet)
+//   call21 NAME R A1 A2 | call21prim NAME R A1 A2 FLAGS | call41prim NAME R A1 A2 A3 A4 FLAGS
+//   call22 TYPE NAME R1 R2 A1 A2 | call32 TYPE NAME R1 R2 A1 A2 A3 | call42 TYPE NAME R A B
+//   call11 RTYPE NAME R ARG ATYPE ABANK | call12 RTYPE NAME R ARG
+//
+// An internal error of the generator or an operation it lacks ends the run with exit status 1.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/app/memory/Memory.h"
+#include "compiler/chip/Copies.h"
+#include "compiler/chip/InstGenerator_KV2103.h"
+#include "compiler/chip/ProcessorSpecificKV2103.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/ExprTab.h"
+#include "compiler/ici/tests/TestProcessor.h"
+#include "compiler/tree/Fatal.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QOR;
+using namespace QOR::ICI;
+using namespace QOR::ICI::KV;
+
+struct ChipScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ChipDriver {
+public:
+    ChipDriver() { newUnit(2); }
+
+    void run(std::istream &script) {
+        std::string text;
+        int lineNumber = 0;
+        while (std::getline(script, text)) {
+            ++lineNumber;
+            std::istringstream split(text);
+            words_.clear();
+            for (std::string word; split >> word;)
+                words_.push_back(word);
+            next_ = 1;
+            if (words_.empty() || words_[0][0] == '#')
+                continue;
+            try {
+                execute(text);
+            } catch (const ChipScriptError &error) {
+                throw ChipScriptError("line " + std::to_string(lineNumber) + ": " + error.what());
+            } catch (const ExceptionInvalidParameter &) {
+                throw ChipScriptError("line " + std::to_string(lineNumber) +
+                                      ": an expression of the wrong kind");
+            }
+        }
+        unit_->dumpAll(std::cout);
+        std::cout.flush();
+    }
+
+private:
+    void newUnit(OperationKind kind) {
+        processor_ = std::make_unique<ProcessorSpecificKV2103>(arena_, kind);
+        generator_ = std::make_unique<InstGenerator_KV2103>(kind, processor_.get());
+        unit_ = CompilationUnit::CreateCU(Testing::runChunks());
+        function_ = nullptr;
+    }
+
+    const std::string &word() {
+        if (next_ >= words_.size())
+            throw ChipScriptError("too few operands");
+        return words_[next_++];
+    }
+    uint32_t num() {
+        const std::string &w = word();
+        std::size_t used = 0;
+        long long value = 0;
+        try {
+            value = std::stoll(w, &used, 0);
+        } catch (const std::exception &) {
+            used = 0;
+        }
+        if (used != w.size() || w.empty())
+            throw ChipScriptError("not a number: " + w);
+        return uint32_t(value);
+    }
+    ExprTab &table() {
+        if (function_ == nullptr)
+            throw ChipScriptError("no function");
+        return *function_->exprTable();
+    }
+    Expr expr() {
+        const std::string &w = word();
+        if (w == "-")
+            return 0;
+        if ((w[0] >= '0' && w[0] <= '9') || (w[0] == '-' && w.size() > 1))
+            return table().installNumber(w.c_str());
+        return table().installLabel(w.c_str(), nullptr);
+    }
+    ParamList params() {
+        ParamList list;
+        while (next_ < words_.size()) {
+            const std::string &w = word();
+            auto colon = w.find(':');
+            if (colon == std::string::npos)
+                throw ChipScriptError("TYPE:REG expected: " + w);
+            list.emplace_back(std::stoul(w.substr(0, colon)), std::stoul(w.substr(colon + 1)));
+        }
+        return list;
+    }
+
+    void execute(const std::string &text) {
+        const std::string &c = words_[0];
+        if (c == "kind") {
+            newUnit(OperationKind(num()));
+        } else if (c == "function") {
+            MMF::Arena &arena = unit_->getArena();
+            function_ = new (arena) Function(arena, word(), fbGlobal, *generator_);
+            unit_->addNewFunction(function_);
+            CFG &graph = *function_->getCFG();
+            graph.setRegisterBase(100);
+            Block *start = graph.getStartBlock();
+            generator_->setParameters(graph.getArena(), *start, start->instructionList().end());
+        } else if (c == "regtable") {
+            regTable_ = std::make_unique<RegTable>(arena_);
+            generator_->setRegTable(regTable_.get());
+        } else if (c == "freetable") {
+            freeTable_ = std::make_unique<RegFreeTable>(arena_);
+            generator_->setFreeTable(freeTable_.get());
+        } else if (c == "insertFree") {
+            if (freeTable_ == nullptr)
+                throw ChipScriptError("no free-register table");
+            Reg reg = num();
+            freeTable_->insertFreeReg(reg, num());
+        } else {
+            if (function_ == nullptr)
+                throw ChipScriptError("no function to generate into");
+            Block &block = *generator_->getBlock();
+            std::size_t before = block.instructionList().size();
+            if (!generate(c))
+                throw ChipScriptError("unknown command " + c);
+            std::cout << "> " << text << '\n';
+            auto it = std::next(block.instructionList().begin(), std::ptrdiff_t(before));
+            for (; it != generator_->getIter(); ++it)
+                printInstruction(**it);
+        }
+        if (next_ < words_.size())
+            throw ChipScriptError("too many operands");
+    }
+
+    void printInstruction(const Instruction &instruction) {
+        bool first = true;
+        for (const Operation *op : instruction.operationList()) {
+            std::cout << (first ? "" : " || ") << op->details()->getOpcode();
+            for (int i = 0; i < op->numConsts(); ++i)
+                std::cout << (i == 0 ? " c:" : ",")
+                          << (op->constExpr(i) == 0 ? "-" : expr2str(op->constExpr(i), table()));
+            auto regs = [](const char *tag, int count, auto reg) {
+                for (int i = 0; i < count; ++i)
+                    std::cout << (i == 0 ? tag : ",") << reg(i);
+            };
+            regs(" u:", op->numUses(), [op](int i) { return op->useReg(i); });
+            regs(" ud:", op->numUseDefs(), [op](int i) { return op->useDefReg(i); });
+            regs(" d:", op->numDefs(), [op](int i) { return op->defReg(i); });
+            if (auto *set = dynamic_cast<const SetConst *>(op))
+                std::cout << " p" << set->getPartLoad();
+            std::cout << " | ";
+            static_cast<const AsmOperation *>(op)->outString(std::cout, processor_.get(), table());
+            first = false;
+        }
+        std::cout << '\n';
+    }
+
+    bool flag() { return num() != 0; }
+
+    bool generate(const std::string &c) {
+        InstGenerator_KV2103 &g = *generator_;
+        if (c == "nop") {
+            g.nop(0, 0);
+        } else if (c == "special") {
+            g.special(nullptr);
+        } else if (c == "jumpToReg") {
+            g.jumpToReg(num(), 0, 0);
+        } else if (c == "entry") {
+            Reg frame = num();
+            g.entry(frame, params(), 0, 0);
+        } else if (c == "callLabel" || c == "callReg") {
+            Type type = num();
+            Reg result = num();
+            if (c == "callLabel") {
+                Expr callee = expr();
+                g.callLabel(type, result, callee, params(), 0, 0, 0);
+            } else {
+                Reg callee = num();
+                g.callReg(type, result, callee, params(), 0, 0, 0);
+            }
+        } else if (c == "makeReturn") {
+            Type type = num();
+            g.makeReturn(type, num(), 0, 0);
+        } else if (c == "loadConst") {
+            Type type = num();
+            Reg dst = num();
+            g.loadConst(0, type, dst, expr(), 0, 0);
+        } else if (c == "copy") {
+            Type type = num();
+            Reg dst = num();
+            g.copy(type, dst, num(), 0, 0);
+        } else if (c == "makeAnd" || c == "makeOr" || c == "makeXor" || c == "add") {
+            Type type = num();
+            Reg dst = num(), a = num(), b = num();
+            auto op = c == "makeAnd"  ? &InstGenerator::makeAnd
+                      : c == "makeOr" ? &InstGenerator::makeOr
+                      : c == "add"    ? &InstGenerator::add
+                                      : &InstGenerator::makeXor;
+            (g.*op)(type, dst, a, b, 0, 0);
+        } else if (c == "andImm" || c == "orImm" || c == "xorImm") {
+            Type type = num();
+            Reg dst = num(), a = num();
+            Expr imm = expr();
+            auto op = c == "andImm"  ? &InstGenerator_LowCode::andImm
+                      : c == "orImm" ? &InstGenerator_LowCode::orImm
+                                     : &InstGenerator_LowCode::xorImm;
+            (g.*op)(type, dst, a, imm, 0, 0);
+        } else {
+            return generateCall(c);
+        }
+        return true;
+    }
+
+    bool generateCall(const std::string &c) {
+        InstGenerator_KV2103 &g = *generator_;
+        if (c == "call21") {
+            std::string name = word();
+            Reg r = num(), a1 = num(), a2 = num();
+            g.generateCall21(name, r, a1, a2, 0, 0);
+        } else if (c == "call21prim") {
+            std::string name = word();
+            Reg r = num(), a1 = num(), a2 = num();
+            g.generateCall21Prim(name, r, a1, a2, flag(), 0, 0);
+        } else if (c == "call41prim") {
+            std::string name = word();
+            Reg r = num(), a1 = num(), a2 = num(), a3 = num(), a4 = num();
+            g.generateCall41Prim(name, r, a1, a2, a3, a4, flag(), 0, 0);
+        } else if (c == "call22" || c == "call32") {
+            Type type = num();
+            std::string name = word();
+            Reg r1 = num(), r2 = num(), a1 = num(), a2 = num();
+            if (c == "call22")
+                g.generateCall22(type, name, r1, r2, a1, a2, 0, 0);
+            else
+                g.generateCall32(type, name, r1, r2, a1, a2, num(), 0, 0);
+        } else if (c == "call42") {
+            Type type = num();
+            std::string name = word();
+            Reg r = num(), a = num(), b = num();
+            g.generateCall42(type, name, r, a, b, 0, 0);
+        } else if (c == "call11") {
+            Type resultType = num();
+            std::string name = word();
+            Reg r = num(), arg = num();
+            Type argType = num();
+            g.generateCall11(resultType, name, r, arg, argType, num(), 0, 0);
+        } else if (c == "call12") {
+            Type resultType = num();
+            std::string name = word();
+            Reg r = num();
+            g.generateCall12(resultType, name, r, num(), 0, 0);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    MMF::Arena arena_{Testing::runChunks()};
+    std::unique_ptr<ProcessorSpecificKV2103> processor_;
+    std::unique_ptr<InstGenerator_KV2103> generator_;
+    std::unique_ptr<RegTable> regTable_;
+    std::unique_ptr<RegFreeTable> freeTable_;
+    CompilationUnit *unit_ = nullptr;
+    Function *function_ = nullptr;
+    std::vector<std::string> words_;
+    std::size_t next_ = 1;
+};
+
+} // namespace
+
+int kvcgChipMode(const char *path) {
+    std::ifstream script(path);
+    if (!script) {
+        std::cerr << "kvcg: cannot open " << path << '\n';
+        return 2;
+    }
+    try {
+        // The driver and its units live until the process ends, as a compilation run's do.
+        static ChipDriver *driver = new ChipDriver();
+        driver->run(script);
+    } catch (const IRI::Fatal &fatal) {
+        std::cout.flush();
+        std::cerr << "kvcg: " << path
+                  << ": internal error: " << (fatal.GetText() != nullptr ? fatal.GetText() : "")
+                  << '\n';
+        return 1;
+    } catch (const std::exception &error) {
+        std::cout.flush();
+        std::cerr << "kvcg: " << path << ": " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
