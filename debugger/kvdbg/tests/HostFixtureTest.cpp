@@ -34,6 +34,12 @@ std::string hex8(uint32_t v) {
     return buffer;
 }
 
+std::string hexShort(uint32_t v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%x", v);
+    return buffer;
+}
+
 // What differs between the two compilers' output.
 struct Compiler {
     const char *name;
@@ -286,9 +292,20 @@ std::string runCli(const std::string &args, const std::string &commands,
     return out;
 }
 
-TEST_P(HostFixture, DbgcliShowsTheGlobals) {
+TEST_P(HostFixture, DbgcliShowsGlobalsLocalsAndTheSignature) {
     kvtest::ScratchDir dir("dbgcli-host");
     auto words = globalWords();
+    // Stopped in add's innermost block with x = 5, y = 6, sum = 0x20, inner = 0x21, deeper = 0x22.
+    auto blocks = blocksOfAdd(*b, textAddress());
+    ASSERT_EQ(blocks.size(), 2u);
+    const uint32_t frame = 0x3000;
+    auto at = localAddresses(*c, *b, frame);
+    std::map<std::string, uint32_t> locals = {
+        {"x", 5}, {"y", 6}, {"sum", 0x20}, {"inner", 0x21}, {"deeper", 0x22}};
+    for (auto [n, v] : locals) {
+        ASSERT_TRUE(at.count(n)) << n;
+        words.push_back({at[n], v});
+    }
     uint32_t top = 0;
     for (auto [address, v] : words)
         top = std::max(top, address + 1);
@@ -299,18 +316,29 @@ TEST_P(HostFixture, DbgcliShowsTheGlobals) {
     for (uint32_t w : image)
         bytes.u32(w);
     kvtest::writeBytes(dir / "image.bin", bytes.data());
-    std::string out = runCli(b->path + " --image " + (dir / "image.bin") + " --pc " +
-                                 std::to_string(textAddress()),
-                             "globals\nprint ga[1]\nprint *gp\nprint gobj.b\nprint gobj.d\n"
-                             "print gnode.next->value\nprint gbits.lo\nprint gbits.mid\n"
-                             "print gbits.neg\nprint gbits.whole\nset gbits.mid = 0x12\n"
-                             "print gbits.lo\nprint gbits.neg\nprint ge\nprint gt\n",
-                             dir);
+    std::string reg = (c->frameRegister < 16 ? "AR" : "GR") + std::to_string(c->frameRegister % 8);
+    std::string out =
+        runCli(b->path + " --image " + (dir / "image.bin") + " --pc " +
+                   std::to_string(blocks[1].first) + " --reg " + reg + "=" + std::to_string(frame),
+               "where\nlocals\nglobals\nprint ga[1]\nprint *gp\nprint gobj.b\nprint gobj.d\n"
+               "print gnode.next->value\nprint gbits.lo\nprint gbits.mid\n"
+               "print gbits.neg\nprint gbits.whole\nset gbits.mid = 0x12\n"
+               "print gbits.lo\nprint gbits.neg\nprint ge\nprint gt\n",
+               dir);
     std::string expected[] = {
         // The entry at the end of the unit that the debugger does not read: g++'s out-of-line
         // instance of an implicit constructor, whose parameters have no type of their own, and
         // clang's nameless static initialiser. The tree built before it stays.
-        "> globals\nERROR: Error in DWARF debug information\n",
+        "> where\nERROR: Error in DWARF debug information\n#0 " + hexShort(blocks[1].first) +
+            " int add( int x = 0x00000005, int y = 0x00000006 )",
+        "> locals\n",
+        "int x = 0x00000005\n",
+        "int y = 0x00000006\n",
+        "int sum = 0x00000020\n",
+        "int calls = 0x00000004\n",
+        "int inner = 0x00000021\n",
+        "int deeper = 0x00000022\n",
+        "> globals\n",
         "int gi = 0x00000007\n",
         "unsigned int gu = 0x00000008\n",
         std::string(c->longLong) + " gll = 0x0000000100000002\n",
@@ -371,6 +399,11 @@ TEST(HostRefusals, UnitsAndSizesTheDebuggerDoesNotRead) {
          "> globals\nerror: this path not yet realised\n", "ERROR"},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A constant clang folds into DW_AT_const_value has no storage to read: the variable ends
+    // the build (the fixture's gc is extern to have storage).
+    all.push_back({"constant value", "unit.cpp", "const int k = 5; int use() { return k; }\n",
+                   [](const std::string &s, const std::string &o) { return clangCommand(s, o); },
+                   "> globals\nERROR: this path not yet realised\n", " k = "});
     // char, short and bool are 1, 2 and 1 bytes: the variable that has one ends the build.
     static const char *sized[] = {
         "char v = 1; int use() { return v; }\n",

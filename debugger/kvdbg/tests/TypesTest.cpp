@@ -323,22 +323,19 @@ TEST(ScopeBuild, StandardFormsOfTheHostCompilers) {
         array(70, {data(dw::AT_upper_bound, 2)}),
         array(71, {data(dw::AT_lower_bound, 1), data(dw::AT_upper_bound, 3)}),
         // The definition of K::count comes before its class, as clang writes it.
-        {dw::TAG_variable,
-         {ref(dw::AT_specification, 81), block(dw::AT_location, opAddr(0x1010))}},
+        {dw::TAG_variable, {ref(dw::AT_specification, 81), block(dw::AT_location, opAddr(0x1010))}},
         {dw::TAG_class_type,
          {name("K"), data(dw::AT_byte_size, 4)},
          {memberOf("x", kInt, 0),
           {dw::TAG_member,
-           {name("count"), ref(dw::AT_type, kInt), flag(dw::AT_external),
-            flag(dw::AT_declaration)},
+           {name("count"), ref(dw::AT_type, kInt), flag(dw::AT_external), flag(dw::AT_declaration)},
            {},
            81}}},
         {dw::TAG_variable,
          {name("ext"), ref(dw::AT_type, kInt), flag(dw::AT_external), flag(dw::AT_declaration)},
          {},
          82},
-        {dw::TAG_variable,
-         {ref(dw::AT_specification, 82), block(dw::AT_location, opAddr(0x1011))}},
+        {dw::TAG_variable, {ref(dw::AT_specification, 82), block(dw::AT_location, opAddr(0x1011))}},
         {dw::TAG_enumeration_type,
          {name("E"), data(dw::AT_byte_size, 4)},
          {{dw::TAG_enumerator, {name("big"), Attr{dw::AT_const_value, 0x0f, Bytes().uleb(200)}}}},
@@ -368,8 +365,7 @@ TEST(ScopeBuild, StandardFormsOfTheHostCompilers) {
     for (std::vector<Attr> bounds : std::vector<std::vector<Attr>>{
              {}, {data(dw::AT_lower_bound, 2), data(dw::AT_upper_bound, 0)}}) {
         Built refused(oneUnit({baseType(kInt, "int", 5, 4), array(72, bounds),
-                               function("main", 0x110, 0x11C, kInt, {}),
-                               global("bad", 72, 0x1000)},
+                               function("main", 0x110, 0x11C, kInt, {}), global("bad", 72, 0x1000)},
                               4));
         EXPECT_EQ(refused.output, "ERROR: this path not yet realised\n");
     }
