@@ -10,6 +10,7 @@
 #include "debugger/kvdbg/Variables.h"
 #include "debugger/kvdbg/dbgcli/ImageChip.h"
 #include "debugger/kvdbg/tests/HostObjects.h"
+#include "debugger/kvdbg/tests/RunCli.h"
 #include "testing/dwarf/DwarfBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,13 @@ std::string text(char *owned) {
     return hold.get();
 }
 
-std::string hex8(uint32_t v) {
+// A number as printf's `format` writes it.
+std::string hexText(const char *format, uint32_t v) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%08x", v);
+    std::snprintf(buffer, sizeof buffer, format, v);
     return buffer;
 }
-
-std::string hexShort(uint32_t v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%x", v);
-    return buffer;
-}
+std::string hex8(uint32_t v) { return hexText("0x%08x", v); }
 
 // What differs between the two compilers' output.
 struct Compiler {
@@ -277,21 +274,6 @@ TEST_P(HostFixture, StaticMemberLivesInItsClassScope) {
     EXPECT_EQ(variableNamed(tree.root.get(), "gi")->address(), symbol("gi"));
 }
 
-std::string runCli(const std::string &args, const std::string &commands,
-                   const kvtest::ScratchDir &dir) {
-    std::string input = dir / "commands.txt";
-    kvtest::writeBytes(input, commands);
-    std::string line = std::string(KV_DBGCLI) + " " + args + " < " + input + " 2>&1";
-    FILE *pipe = popen(line.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
-
 TEST_P(HostFixture, DbgcliShowsGlobalsLocalsAndTheSignature) {
     kvtest::ScratchDir dir("dbgcli-host");
     auto words = globalWords();
@@ -329,7 +311,7 @@ TEST_P(HostFixture, DbgcliShowsGlobalsLocalsAndTheSignature) {
         // The entry at the end of the unit that the debugger does not read: g++'s out-of-line
         // instance of an implicit constructor, whose parameters have no type of their own, and
         // clang's nameless static initialiser. The tree built before it stays.
-        "> where\nERROR: Error in DWARF debug information\n#0 " + hexShort(blocks[1].first) +
+        "> where\nERROR: Error in DWARF debug information\n#0 " + hexText("0x%x", blocks[1].first) +
             " int add( int x = 0x00000005, int y = 0x00000006 )",
         "> locals\n",
         "int x = 0x00000005\n",
