@@ -3,6 +3,7 @@
 // where the location expressions point, with readelf's dump as the oracle of the entries'
 // shapes; and the units the debugger refuses: C, clang's default C++14, and char, short and
 // bool, whose sizes are not a multiple of four bytes.
+#include "debugger/kvdbg/DwarfNames.h"
 #include "debugger/kvdbg/Engine.h"
 #include "debugger/kvdbg/Functions.h"
 #include "debugger/kvdbg/ScopeTree.h"
@@ -12,6 +13,8 @@
 #include "debugger/kvdbg/tests/HostObjects.h"
 #include "debugger/kvdbg/tests/RunCli.h"
 #include "testing/dwarf/DwarfBuilder.h"
+#include "tools/dump/dwarf/Dwarf.h"
+#include "tools/objfile/Elf.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,31 @@ TEST_P(HostFixture, EntryShapesTheReaderMeets) {
     EXPECT_TRUE(bound) << c->bound;
     EXPECT_TRUE(definition);
     EXPECT_TRUE(declaration);
+}
+
+TEST_P(HostFixture, ReaderSeesTheEntriesReadelfShows) {
+    // Every entry in the same order, at the same depth and with the same name, in either byte
+    // order.
+    ELF elf(b->path.c_str(), ELF_CMD_READ);
+    Dwarf_Debug debug(&elf);
+    Dwarf_CU *unit = debug.next_cu(nullptr);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(debug.next_cu(unit), nullptr);
+    std::vector<std::pair<int, std::string>> kit, oracle;
+    std::vector<std::pair<Dwarf_Die *, int>> pending{{unit->get_first_die(), 0}};
+    while (!pending.empty()) {
+        auto [die, depth] = pending.back();
+        pending.pop_back();
+        kit.push_back({depth, die->hasattr(dbgdw::AT_name) ? die->name() : ""});
+        if (die->sibling && depth > 0)
+            pending.push_back({die->sibling, depth});
+        if (die->child)
+            pending.push_back({die->child, depth + 1});
+    }
+    for (const OracleDie &d : b->dies)
+        oracle.push_back({d.depth, d.name()});
+    EXPECT_EQ(kit, oracle);
+    EXPECT_EQ(unit->get_first_die()->srclang(), 4u);
 }
 
 // A stand at a PC in add over an image with the globals and add's frame.
