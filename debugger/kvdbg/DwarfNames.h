@@ -60,6 +60,8 @@ enum : uint16_t {
     AT_high_pc = 0x12,
     AT_language = 0x13,
     AT_const_value = 0x1c,
+    AT_lower_bound = 0x22,
+    AT_upper_bound = 0x2f,
     AT_containing_type = 0x1d,
     AT_start_scope = 0x2c,
     AT_count = 0x37,
@@ -78,6 +80,9 @@ enum : uint16_t {
     AT_vtable_elem_location = 0x4d,
     AT_KR_using_target = 0x2001,
 };
+
+// The one attribute form the core tells apart: an unsigned constant.
+enum : uint16_t { FORM_udata = 0x0f };
 
 // A flag attribute; false when absent. Reader errors pass on.
 bool flag(Dwarf_Die *die, uint16_t at);

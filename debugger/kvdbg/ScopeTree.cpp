@@ -137,6 +137,12 @@ void DBG_SCOPE_TREE::enterEntry(Dwarf_Die *die, DBG_QUALIFIER *&scope, bool &des
         bool declaration = flag(die, AT_declaration);
         if (declaration || (!external && scope->isClass()))
             return;
+        // A static data member defined outside its class names the declaration in the class;
+        // it is filed in that class's scope when the walk is done (the class may come later).
+        if (tag == TAG_variable && die->hasattr(AT_specification)) {
+            definitions.push_back(die);
+            return;
+        }
         auto variable = std::make_unique<DBG_VARIABLE_GLOBAL>(die, location->engine, scope);
         scope->addGlobal(variable.get());
         variable.release();
@@ -229,18 +235,48 @@ int DBG_SCOPE_TREE::build() {
             if (die)
                 die = die->sibling;
         }
+        enterDefinitions();
     } catch (const Dwarf_Error &) {
-        scopeValid = currentFunction != nullptr;
+        keepDefinitions();
         throw DEBUG_ERROR_DWARF_ERROR();
     } catch (const Dwarf_No_Entry &) {
-        scopeValid = currentFunction != nullptr;
+        keepDefinitions();
         throw DEBUG_ERROR_DWARF_ERROR();
     } catch (const DEBUG_ERROR &) {
-        scopeValid = currentFunction != nullptr;
+        keepDefinitions();
         throw;
     }
     scopeValid = currentFunction != nullptr;
     return scopeValid;
+}
+
+void DBG_SCOPE_TREE::keepDefinitions() {
+    // A build that ends on an error keeps what it built, the definitions met so far included;
+    // the first error is the one reported.
+    scopeValid = currentFunction != nullptr;
+    try {
+        enterDefinitions();
+    } catch (const DEBUG_EXCEPTION &) {
+    } catch (const Dwarf_Error &) {
+    } catch (const Dwarf_No_Entry &) {
+    }
+}
+
+void DBG_SCOPE_TREE::enterDefinitions() {
+    std::vector<Dwarf_Die *> pending;
+    pending.swap(definitions);
+    for (Dwarf_Die *die : pending) {
+        Dwarf_Die *declaration = ref(die, AT_specification);
+        DBG_QUALIFIER *scope;
+        try {
+            scope = root->findByEntry(declaration->parent);
+        } catch (const DEBUG_NO_ENTRY &) {
+            continue; // a scope the tree does not hold
+        }
+        auto variable = std::make_unique<DBG_VARIABLE_GLOBAL>(die, location->engine, scope);
+        scope->addGlobal(variable.get());
+        variable.release();
+    }
 }
 
 void DBG_SCOPE_TREE::collectLocals(Dwarf_Die *function, DBG_QUALIFIER *scope) {

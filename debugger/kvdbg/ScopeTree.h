@@ -51,4 +51,11 @@ public:
 
 private:
     void enterEntry(Dwarf_Die *die, DBG_QUALIFIER *&scope, bool &descend);
+    // Files the definitions of static data members in the scopes of their declarations.
+    void enterDefinitions();
+    // After an error: files the definitions met so far, quietly.
+    void keepDefinitions();
+
+    // Definitions met in the walk, filed once every class scope exists.
+    std::vector<Dwarf_Die *> definitions;
 };

@@ -307,7 +307,11 @@ DBG_TYPE_DATA_SCALAR_INTEGRAL_ENUM::DBG_TYPE_DATA_SCALAR_INTEGRAL_ENUM(Dwarf_Die
         if (child->tag() != TAG_enumerator)
             continue;
         try {
-            enumerators.push_back({nameOrNull(child), child->attr(AT_const_value)->form_sdata()});
+            // A value no enumerator makes negative may come as an unsigned constant.
+            Dwarf_Attribute *value = child->attr(AT_const_value);
+            int32_t v = value->form() == FORM_udata ? static_cast<int32_t>(value->form_udata())
+                                                    : value->form_sdata();
+            enumerators.push_back({nameOrNull(child), v});
         } catch (const Dwarf_No_Entry &) {
             throw DEBUG_ERROR_UNREALISED();
         } catch (const Dwarf_Error &) {
@@ -467,6 +471,29 @@ char *DBG_TYPE_DATA_SCALAR_PTR_TO_MEMBER::format(const uint32_t *words, int) con
 // ---------------------------------------------------------------------------------------------
 // Array
 
+namespace {
+
+// The element count of a subrange given by its bounds, as DWARF 2 writes it: upper - lower + 1,
+// the lower bound 0 when absent. No constant upper bound, or one below the lower bound, is a
+// shape the debugger does not show.
+uint32_t boundedCount(Dwarf_Die *subrange) {
+    if (!subrange->hasattr(AT_upper_bound))
+        throw DEBUG_ERROR_UNREALISED();
+    uint32_t lower = 0, upper;
+    try {
+        upper = udata(subrange, AT_upper_bound);
+        if (subrange->hasattr(AT_lower_bound))
+            lower = udata(subrange, AT_lower_bound);
+    } catch (const Dwarf_Error &) {
+        throw DEBUG_ERROR_UNREALISED();
+    }
+    if (upper < lower)
+        throw DEBUG_ERROR_UNREALISED();
+    return upper - lower + 1;
+}
+
+} // namespace
+
 DBG_TYPE_DATA_ARRAY::DBG_TYPE_DATA_ARRAY(Dwarf_Die *entry, int flags, const char *givenName,
                                          DBG_QUALIFIER *scope)
     : DBG_TYPE_DATA(kKindArray, entry, flags, givenName) {
@@ -477,12 +504,14 @@ DBG_TYPE_DATA_ARRAY::DBG_TYPE_DATA_ARRAY(Dwarf_Die *entry, int flags, const char
         throw DEBUG_ERROR_DWARF_ERROR();
     if (child->sibling)
         throw DEBUG_ERROR_UNREALISED();
-    if (!child->hasattr(AT_count))
-        throw DEBUG_ERROR_UNREALISED();
-    try {
-        count = udata(child, AT_count);
-    } catch (const Dwarf_Error &) {
-        throw DEBUG_ERROR_DWARF_ERROR();
+    if (child->hasattr(AT_count)) {
+        try {
+            count = udata(child, AT_count);
+        } catch (const Dwarf_Error &) {
+            throw DEBUG_ERROR_DWARF_ERROR();
+        }
+    } else {
+        count = boundedCount(child);
     }
     hasCount = 1;
     if (entry->hasattr(AT_byte_size))

@@ -55,8 +55,9 @@ DBG_VARIABLE_DWARF::DBG_VARIABLE_DWARF(Dwarf_Die *entry, DBG_LOCATION *context)
 
 DBG_VARIABLE_DWARF::~DBG_VARIABLE_DWARF() { delete locationDescription; }
 
-void DBG_VARIABLE_DWARF::readTypeAndLocation(DBG_QUALIFIER *scope, uint16_t attribute) {
-    Dwarf_Die *typeEntry = orDwarfError([&] { return ref(entry, AT_type); });
+void DBG_VARIABLE_DWARF::readTypeAndLocation(DBG_QUALIFIER *scope, uint16_t attribute,
+                                             Dwarf_Die *typed) {
+    Dwarf_Die *typeEntry = orDwarfError([&] { return ref(typed ? typed : entry, AT_type); });
     type = valueType(DBG_TYPE_TABLE::typeOf(typeEntry, scope));
     try {
         if (entry->hasattr(attribute))
@@ -97,13 +98,21 @@ uint32_t DBG_VARIABLE_DWARF::address() {
 
 DBG_VARIABLE_GLOBAL::DBG_VARIABLE_GLOBAL(Dwarf_Die *entry, DBG_ENGINE *engine, DBG_QUALIFIER *scope)
     : DBG_VARIABLE_DWARF(entry, nullptr), engine(engine) {
+    // The definition of a static data member names its declaration in the class, which holds
+    // the name and the type it does not repeat.
+    Dwarf_Die *declaration = nullptr;
     try {
         if (flag(entry, AT_declaration) || entry->hasattr(AT_const_value))
             throw DEBUG_ERROR_UNREALISED();
     } catch (const Dwarf_Error &) {
         throw DEBUG_ERROR_DWARF_ERROR();
     }
-    readTypeAndLocation(scope, AT_location);
+    if (entry->hasattr(AT_specification))
+        declaration = orDwarfError([&] { return ref(entry, AT_specification); });
+    if (declaration && !name)
+        name = nameOrNull(declaration);
+    readTypeAndLocation(scope, AT_location,
+                        declaration && !entry->hasattr(AT_type) ? declaration : nullptr);
 }
 
 DBG_LOCATION *DBG_VARIABLE_GLOBAL::context() { return engine->currentLocation; }

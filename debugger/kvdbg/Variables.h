@@ -58,8 +58,9 @@ public:
 
 protected:
     DBG_VARIABLE_DWARF(Dwarf_Die *entry, DBG_LOCATION *context);
-    // The type of the entry's DW_AT_type and its location description from `attribute`.
-    void readTypeAndLocation(DBG_QUALIFIER *scope, uint16_t attribute);
+    // The type of `typed`'s DW_AT_type (the entry itself when null) and the entry's location
+    // description from `attribute`.
+    void readTypeAndLocation(DBG_QUALIFIER *scope, uint16_t attribute, Dwarf_Die *typed = nullptr);
     void requireDefined();
 };
 

@@ -1,6 +1,7 @@
 // dbgcli over the symbol fixture: a stop in nested calls on the emulator with locals, globals,
 // values, a typed write and the call chain's signatures; and the same program stood at a PC
 // over a memory image through the test chip.
+#include "debugger/kvdbg/tests/RunCli.h"
 #include "debugger/kvdbg/tests/Symbols.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,6 @@
 namespace {
 
 using namespace kvdbgtest;
-
-std::string runCli(const std::string &args, const std::string &commands,
-                   const kvtest::ScratchDir &dir) {
-    std::string input = dir / "commands.txt";
-    kvtest::writeBytes(input, commands);
-    std::string line = std::string(KV_DBGCLI) + " " + args + " < " + input + " 2>&1";
-    FILE *pipe = popen(line.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        pclose(pipe);
-    return out;
-}
 
 TEST(Dbgcli, StopInNestedCalls) {
     kvtest::ScratchDir dir("dbgcli");

@@ -310,4 +310,65 @@ TEST(ScopeBuild, MemberFunctionsAndBases) {
     EXPECT_THROW(d->findMember("z"), DEBUG_NO_ENTRY);
 }
 
+// The forms g++ and clang write for array sizes, static data members and enumerator values.
+TEST(ScopeBuild, StandardFormsOfTheHostCompilers) {
+    auto array = [](int label, std::vector<Attr> bounds) {
+        return Die{dw::TAG_array_type,
+                   {ref(dw::AT_type, kInt)},
+                   {{dw::TAG_subrange_type, std::move(bounds)}},
+                   label};
+    };
+    std::vector<Die> dies = {
+        baseType(kInt, "int", 5, 4),
+        array(70, {data(dw::AT_upper_bound, 2)}),
+        array(71, {data(dw::AT_lower_bound, 1), data(dw::AT_upper_bound, 3)}),
+        // The definition of K::count comes before its class, as clang writes it.
+        {dw::TAG_variable, {ref(dw::AT_specification, 81), block(dw::AT_location, opAddr(0x1010))}},
+        {dw::TAG_class_type,
+         {name("K"), data(dw::AT_byte_size, 4)},
+         {memberOf("x", kInt, 0),
+          {dw::TAG_member,
+           {name("count"), ref(dw::AT_type, kInt), flag(dw::AT_external), flag(dw::AT_declaration)},
+           {},
+           81}}},
+        {dw::TAG_variable,
+         {name("ext"), ref(dw::AT_type, kInt), flag(dw::AT_external), flag(dw::AT_declaration)},
+         {},
+         82},
+        {dw::TAG_variable, {ref(dw::AT_specification, 82), block(dw::AT_location, opAddr(0x1011))}},
+        {dw::TAG_enumeration_type,
+         {name("E"), data(dw::AT_byte_size, 4)},
+         {{dw::TAG_enumerator, {name("big"), Attr{dw::AT_const_value, 0x0f, Bytes().uleb(200)}}}},
+         90},
+        global("a1", 70, 0x1000),
+        global("a2", 71, 0x1003),
+        global("e", 90, 0x1012),
+        function("main", 0x110, 0x11C, kInt, {}),
+    };
+    Built b(oneUnit(dies, 4));
+    ASSERT_TRUE(b.valid) << b.output;
+    EXPECT_EQ(b.output, "");
+    DBG_SCOPE_TREE &tree = b.tree();
+    EXPECT_STREQ(tree.lookupName("a1")->type->name(), "int[3]");
+    EXPECT_STREQ(tree.lookupName("a2")->type->name(), "int[3]");
+    EXPECT_EQ(tree.lookupName("a2")->type->sizeInWords(), 3u);
+    DBG_VARIABLE_GLOBAL *count = tree.root->findChild("K")->variables.lookup("count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count->type->name(), "int");
+    EXPECT_EQ(count->address(), 0x1010u);
+    EXPECT_EQ(tree.root->variables.lookup("count"), nullptr);
+    EXPECT_EQ(tree.lookupName("ext")->address(), 0x1011u);
+    uint32_t big = 200;
+    EXPECT_EQ(text(tree.lookupName("e")->type->format(&big, 0)), "big ( 0xc8 )");
+
+    // Bounds the debugger does not show: none, and an upper bound below the lower one.
+    for (std::vector<Attr> bounds : std::vector<std::vector<Attr>>{
+             {}, {data(dw::AT_lower_bound, 2), data(dw::AT_upper_bound, 0)}}) {
+        Built refused(oneUnit({baseType(kInt, "int", 5, 4), array(72, bounds),
+                               function("main", 0x110, 0x11C, kInt, {}), global("bad", 72, 0x1000)},
+                              4));
+        EXPECT_EQ(refused.output, "ERROR: this path not yet realised\n");
+    }
+}
+
 } // namespace
