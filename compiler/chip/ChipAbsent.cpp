@@ -11,16 +11,6 @@ constexpr const char *kAbsent = "the chip back end";
 
 } // namespace
 
-KV_STAND_IN HCG::Mangler *BackendFactory_KV2103::createMangler(IRI::TTT *) {
-    notAvailable(kAbsent);
-}
-KV_STAND_IN HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::Mangler *,
-                                                                           IRI::TTT *) {
-    notAvailable(kAbsent);
-}
-KV_STAND_IN ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
-    notAvailable(kAbsent);
-}
 KV_STAND_IN ICI::InstGenerator_LowCode *
 BackendFactory_KV2103::createLowCodeInstGenerator(ICI::ProcessorSpecific *) {
     notAvailable(kAbsent);
