@@ -13,7 +13,8 @@ using IRI::TypeElem;
 DebugGenerator::DebugGenerator(HighCodeGenerator *generator)
     : generator_(generator), tree_(generator->tree()),
       entries_(generator->getCompileUnit()->getArena()),
-      info_(generator->getCompileUnit()->getDebugInfo()) {
+      info_(generator->getCompileUnit()->getDebugInfo()), arena_(generator->arena()),
+      types_(arena_), objects_(arena_) {
     root_ = new (entries_) ICI::DebugCompileUnit();
     info_->setDebugEntryRoot(root_);
 }

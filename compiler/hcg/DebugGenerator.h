@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "compiler/app/memory/Allocator.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/hcg/TreeAccess.h"
 #include "compiler/ici/DebugInfo.h"
@@ -63,8 +64,13 @@ private:
     ICI::GlobalDebugInfo *info_;
     ICI::DebugCompileUnit *root_;
     ICI::DebugEntry *last_ = nullptr;
-    std::map<IRI::TypeElem *, ICI::DebugEntry *> types_;
-    std::map<IRI::SmallObject *, ICI::DebugEntry *> objects_;
+    // The maps live in the high-code generator's arena: this generator is never destroyed.
+    template <class Key>
+    using EntryMap = std::map<Key, ICI::DebugEntry *, std::less<Key>,
+                              MMF::Allocator<std::pair<Key const, ICI::DebugEntry *>, MMF::Arena>>;
+    MMF::Arena &arena_;
+    EntryMap<IRI::TypeElem *> types_;
+    EntryMap<IRI::SmallObject *> objects_;
 };
 
 } // namespace QOR::HCG

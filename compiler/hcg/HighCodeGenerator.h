@@ -119,6 +119,8 @@ public:
     Mangler &mangler() { return mangler_; }
     ICI::ProcessorSpecific &processor() { return processor_; }
     MMF::ChunkPool &chunkPool() { return pool_; }
+    // Storage for what lives as long as the generator.
+    MMF::Arena &arena() { return *arena_; }
     const Options &options() const { return options_; }
     DebugGenerator *debugGenerator() const { return debug_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &variables() { return variables_; }
