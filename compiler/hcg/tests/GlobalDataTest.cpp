@@ -174,6 +174,23 @@ TEST_F(HcgTest, BracedScalarAndDataSection) {
     EXPECT_EQ(globals->getVariable(2)->getSegment(), "");
 }
 
+// An object that an initialiser refers to and that has a definition outside the top level is
+// generated before the externals are declared, not listed as one.
+TEST_F(HcgTest, ReferencedDefinitionsAreGeneratedFirst) {
+    SmallObject *hidden = variable("hidden", fund(IRI::TP_INT), IRI::ST_STATIC);
+    Node *inner = IRI::CreateNode(IRI::N_DATUM);
+    inner->semantic = hidden;
+    IRI::setObBackRef(hidden, inner);
+    define(variable("p", IRI::addPtr(fund(IRI::TP_INT))), IRI::CreateNode(IRI::N_DATA_REF),
+           addressOf(hidden));
+    EXPECT_EQ(generate(), kNoExternals +
+                              "Variable: _p, GLOBAL, size:1, align:1, inReg, pointer, reg: "
+                              "0,offset: 0,offsetHint: 0\n"
+                              "\tREFERENCE, _hidden, value: , 0, type: 10, memSpec: 0\n"
+                              "Variable: _hidden, STATIC, size:1, align:1, inReg, reg: 0,offset: "
+                              "0,offsetHint: 0\n");
+}
+
 // External references follow the order in which the unit first used them, whatever the
 // addresses of the objects; the same unit built over differently placed trees dumps the same.
 TEST_F(HcgTest, OrderFollowsCreationNotAddresses) {
