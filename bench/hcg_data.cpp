@@ -12,6 +12,7 @@
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/hcg/tests/ChipTypes.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
+#include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ConstValues.h"
 #include "compiler/tree/Ident.h"
