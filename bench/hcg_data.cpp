@@ -6,11 +6,11 @@
 // writes lines of the same shape. Each prints a checksum so that the work cannot be optimised
 // away. Peak memory divided by N is the cost of one element, tree included.
 
+#include "compiler/app/driver/FrontEndForFS.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/HighCodeGenerator.h"
-#include "compiler/hcg/tests/ChipTypes.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
@@ -46,7 +46,7 @@ unsigned long long arrayKit(int n) {
     IRI::TTT tree;
     tree.set_ttt();
     tree.setDialect(1);
-    tree.setTypesDescription(HCG::Testing::makeChipTypes(), 0);
+    tree.setTypesDescription(makeDefaultTypes(), 0);
     IRI::TypeElem *intT = IRI::getFundamentalType(IRI::TP_INT);
     IRI::SmallObject *a = IRI::ReserveObject(tree.getRootBlock(), IRI::ObVar);
     a->ident = IRI::find_in_hash("a", true);

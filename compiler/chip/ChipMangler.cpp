@@ -23,19 +23,10 @@ int hexValue(char c) {
 
 } // namespace
 
-bool isIdentSymbol(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool isIdentSymbol(char c) { return HCG::isIdentSymbol(c); }
 
 std::string convertToUCN(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\0')
-            break;
-        if (isIdentSymbol(c)) {
-            out += c;
-            continue;
-        }
+    return HCG::escapeNonIdentifiers(text, [](std::string &out, char c) {
         const char *p = std::strchr(kPlain, c);
         out += '.';
         if (p != nullptr) {
@@ -46,8 +37,7 @@ std::string convertToUCN(const std::string &text) {
             out += hexDigits[u >> 4];
             out += hexDigits[u & 15];
         }
-    }
-    return out;
+    });
 }
 
 std::string foldUCN(const std::string &text) {

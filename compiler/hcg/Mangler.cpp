@@ -27,19 +27,11 @@ bool isIdentSymbol(char c) {
 }
 
 std::string convertToUCN(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\0')
-            break;
-        if (isIdentSymbol(c)) {
-            out += c;
-            continue;
-        }
+    return escapeNonIdentifiers(text, [](std::string &out, char c) {
         char escape[8];
         std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(static_cast<unsigned char>(c)));
         out += escape;
-    }
-    return out;
+    });
 }
 
 namespace {

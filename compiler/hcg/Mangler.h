@@ -21,6 +21,20 @@ public:
 
 // An ASCII letter, a decimal digit or "_"; the locale plays no part.
 bool isIdentSymbol(char c);
+// The text up to its end or a zero byte, identifier symbols copied and every other byte
+// appended by escape(out, byte).
+template <class Escape> std::string escapeNonIdentifiers(const std::string &text, Escape escape) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\0')
+            break;
+        if (isIdentSymbol(c))
+            out += c;
+        else
+            escape(out, c);
+    }
+    return out;
+}
 // Every byte that is not an identifier symbol becomes "\u" and four upper-case hex digits.
 std::string convertToUCN(const std::string &text);
 // The inverse of convertToUCN; an escape cut short by the end of the text is copied as it stands.

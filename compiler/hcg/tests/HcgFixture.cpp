@@ -2,7 +2,7 @@
 
 #include "compiler/hcg/tests/HcgFixture.h"
 
-#include "compiler/hcg/tests/ChipTypes.h"
+#include "compiler/app/driver/FrontEndForFS.h"
 
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/hcg/SectionStamp.h"
@@ -30,7 +30,7 @@ void HcgTest::SetUp() {
     tree_ = std::make_unique<IRI::TTT>();
     tree_->set_ttt();
     tree_->setDialect(1);
-    tree_->setTypesDescription(makeChipTypes(), 0);
+    tree_->setTypesDescription(makeDefaultTypes(), 0);
     arena_ = std::make_unique<MMF::Arena>(runChunks());
     LCG::KV::BackendFactory_KV2103 factory;
     processor_.reset(factory.createProcessorSpecific(*arena_));
