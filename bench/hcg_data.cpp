@@ -21,6 +21,7 @@
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypesDescription.h"
 
 #include <cstdio>
 #include <cstdlib>

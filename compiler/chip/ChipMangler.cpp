@@ -73,14 +73,7 @@ std::string KorvaneCMangler::mangle(const std::string &text) {
     return text == "main" ? "__main" : "_" + convertToUCN(text);
 }
 
-std::string KorvaneCMangler::mangle(SmallObject *object) {
-    const char *ident = tree_.getObIdent(object);
-    if (ident == nullptr)
-        return "";
-    if (isMain(object))
-        return "__main";
-    return "_" + convertToUCN(ident);
-}
+std::string KorvaneCMangler::mangle(SmallObject *object) { return nameOf(object, convertToUCN); }
 
 std::string KorvaneCMangler::demangle(const std::string &name) {
     return name.empty() ? "" : foldUCN(name.substr(1));
@@ -89,15 +82,7 @@ std::string KorvaneCMangler::demangle(const std::string &name) {
 std::string KorvaneCPPMangler::mangle(SmallObject *object) {
     if (tree_.getLinkage(object) == IRI::LK_C || isMain(object))
         return KorvaneCMangler::mangle(object);
-    IRI::TypeElem *type = tree_.getType(object);
-    bool array = tree_.getObMode(object) == IRI::ObVar && type != nullptr && tree_.grpARRAY(type);
-    if (array)
-        tree_.setType(object, tree_.addArray(tree_.nextCode(type, true, true), 0));
-    const char *spelt = tree_.verbalizeObject(object, false, false, true);
-    std::string text = spelt != nullptr ? spelt : "";
-    if (array)
-        tree_.setType(object, type);
-    return "_" + convertToUCN(text);
+    return "_" + convertToUCN(declarationText(object));
 }
 
 std::string KorvaneCPPMangler::demangle(const std::string &name) {

@@ -86,14 +86,16 @@ bool ManglerC::isMain(SmallObject *object) const {
            ident != nullptr && std::string(ident) == "main";
 }
 
-std::string ManglerC::mangle(SmallObject *object) {
+std::string ManglerC::nameOf(SmallObject *object, Convert convert) const {
     const char *ident = tree_.getObIdent(object);
     if (ident == nullptr)
         return "";
     if (isMain(object))
         return "__main";
-    return "_" + convertToUCN(ident);
+    return "_" + convert(ident);
 }
+
+std::string ManglerC::mangle(SmallObject *object) { return nameOf(object, convertToUCN); }
 
 std::string ManglerC::demangle(const std::string &name) {
     if (name.empty())
@@ -107,7 +109,7 @@ std::string ManglerC::mangle(const std::string &text) {
     return text == "main" ? "__main" : "_" + convertToUCN(text);
 }
 
-std::string ManglerCPP::declarationText(SmallObject *object) {
+std::string ManglerC::declarationText(SmallObject *object) {
     IRI::TypeElem *type = tree_.getType(object);
     bool array = tree_.getObMode(object) == IRI::ObVar && type != nullptr && tree_.grpARRAY(type);
     if (array)

@@ -49,8 +49,14 @@ public:
     std::string mangle(const std::string &text) override;
 
 protected:
+    using Convert = std::string (*)(const std::string &);
     // A plain function at file scope named "main".
     bool isMain(IRI::SmallObject *object) const;
+    // The C name: empty without identifier, "__main" for main, else "_" and the converted
+    // identifier.
+    std::string nameOf(IRI::SmallObject *object, Convert convert) const;
+    // The declaration text of the object; an array variable is spelt with an unknown bound.
+    std::string declarationText(IRI::SmallObject *object);
     AllTTT tree_;
 };
 
@@ -61,10 +67,6 @@ public:
     std::string mangle(IRI::SmallObject *object) override;
     std::string demangle(const std::string &name) override;
     std::string mangle(const std::string &text) override;
-
-protected:
-    // The declaration text of the object; an array variable is spelt with an unknown bound.
-    std::string declarationText(IRI::SmallObject *object);
 };
 
 } // namespace QOR::HCG
