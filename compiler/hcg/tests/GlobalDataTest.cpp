@@ -4,6 +4,7 @@
 #include "compiler/hcg/tests/HcgFixture.h"
 
 #include "compiler/hcg/SectionStamp.h"
+#include "compiler/tree/Ident.h"
 #include "compiler/tree/TreeMemory.h"
 
 namespace QOR::HCG::Testing {
@@ -172,6 +173,41 @@ TEST_F(HcgTest, BracedScalarAndDataSection) {
     ICI::VarTable *globals = generator_->getCompileUnit()->globalVarTable();
     EXPECT_EQ(globals->getVariable(1)->getSegment(), "fast");
     EXPECT_EQ(globals->getVariable(2)->getSegment(), "");
+}
+
+TEST_F(HcgTest, BindingsFollowStorageAndOptions) {
+    generate();
+    SmallObject *uninitialised = variable("u", fund(IRI::TP_INT));
+    define(uninitialised, nullptr, nullptr);
+    SmallObject *local = variable("s", fund(IRI::TP_INT), IRI::ST_STATIC);
+    SmallObject *automatic = variable("a", fund(IRI::TP_INT), IRI::ST_AUTO);
+    EXPECT_EQ(generator_->determineVarBinding(uninitialised), ICI::vbGlobal);
+    EXPECT_EQ(generator_->determineVarBinding(local), ICI::vbStatic);
+    EXPECT_EQ(generator_->determineVarBinding(automatic), ICI::vbNone);
+    HighCodeGenerator::Options common = noDebug();
+    common.commonUninitialized = true;
+    generate(common);
+    EXPECT_EQ(generator_->determineVarBinding(uninitialised), ICI::vbCommon);
+}
+
+// A static named constant makes no variable; with debug information it is a constant entry.
+TEST_F(HcgTest, StaticNamedConstantsMakeNoVariable) {
+    SmallObject *c = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObCnst);
+    c->ident = IRI::find_in_hash("limit", true);
+    IRI::setCnstType(c, IRI::addConst(fund(IRI::TP_INT)));
+    IRI::setCnstStorage(c, IRI::ST_STATIC);
+    IRI::TTTObjects(tree_.get()).setCnstValueString(c, "42");
+    define(c, nullptr, nullptr);
+    HighCodeGenerator::Options debug;
+    generate(debug);
+    EXPECT_EQ(generator_->getCompileUnit()->globalVarTable()->numVariables(), 0);
+    ICI::DebugEntry *root = generator_->getCompileUnit()->getDebugInfo()->getDebugEntryRoot();
+    auto *entry = static_cast<ICI::DebugVariable *>(root->firstChild);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, "limit");
+    EXPECT_EQ(entry->variableKind, ICI::dvkConst);
+    EXPECT_EQ(entry->constValue, "42");
+    EXPECT_EQ(entry->label, "_limit");
 }
 
 // An object that an initialiser refers to and that has a definition outside the top level is
