@@ -18,7 +18,18 @@ TEST_F(HcgTest, DebugEntriesShareTypes) {
     TypeElem *constInt = IRI::addConst(fund(IRI::TP_INT));
     define(variable("a", constInt), integerNode("1"), integer("1"));
     define(variable("b", constInt), integerNode("2"), integer("2"));
-    generate(withDebug());
+    std::string dump = generate(withDebug());
+    EXPECT_NE(dump.find("Entry 0, dkCompilationUnit, \n"
+                        "\tEntry 1, dkVariable, a\n"
+                        "\t, Variable kind: dvkGlobal\n"
+                        "\tlabel: _a, offset: 0, start scope: 0, Nodes: \n"
+                        "\tEntry 2, dkTypeModifier, \n"
+                        "\tModifier: tmConst, type to Modify: 3, byteSize: 1, arraySize: 0\n"
+                        "\tEntry 3, dkBaseType, int\n"
+                        "\tEncoding: bteSigned, type size: 1, bitSize: 32, bitOffset: 0\n"
+                        "\tEntry 4, dkVariable, b\n"),
+              std::string::npos)
+        << dump;
     ICI::DebugEntry *root = generator_->getCompileUnit()->getDebugInfo()->getDebugEntryRoot();
     ASSERT_NE(root, nullptr);
     std::vector<ICI::DebugEntry *> top;
