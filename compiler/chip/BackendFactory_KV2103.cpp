@@ -1,14 +1,39 @@
-// The chip factory's products that are built: the processor description and the low-code
-// instruction generator of the selected mode.
+// The chip factory's products that are built: the mangler of the unit's dialect, the section
+// pragma handler, the high-code instruction generator, and the processor description and
+// low-code instruction generator of the selected mode.
 
 #include "compiler/chip/BackendFactory_KV2103.h"
 
+#include "compiler/chip/ChipMangler.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
+#include "compiler/chip/SectionPragmas.h"
+#include "compiler/ici/InstGeneratorHighCode.h"
+#include "compiler/tree/TTT.h"
 
 #include <typeinfo>
 
 namespace QOR::LCG::KV {
+
+HCG::Mangler *BackendFactory_KV2103::createMangler(IRI::TTT *tree) {
+    switch (tree->getDialect()) {
+    case 3:
+        return new KorvaneCPPMangler(tree);
+    case 1:
+    case 2:
+        return new KorvaneCMangler(tree);
+    default:
+        return nullptr;
+    }
+}
+
+HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::Mangler *, IRI::TTT *) {
+    return new KVPragmaHandler();
+}
+
+ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
+    return new ICI::HC::InstGenerator_HighCode();
+}
 
 // The description itself is on the heap (the run deletes it); the arena holds its tables.
 ICI::ProcessorSpecific *BackendFactory_KV2103::createProcessorSpecific(MMF::Arena &arena) {

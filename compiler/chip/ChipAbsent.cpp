@@ -1,7 +1,12 @@
-// Stand-in for the chip back end until it is built: every creating operation fails.
+// Stand-ins for the chip back end's parts still to be built. The back end itself and its
+// options fail as not available; so do the chip generator's operations still to be built
+// (loads and stores, branches and comparisons, arithmetic, shifts, multiplication and division,
+// conversions, block copies and inline assembly), which the generator's own definitions replace
+// when they land.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/chip/InstGenerator_KV2103.h"
 
 namespace QOR::LCG::KV {
 
@@ -11,16 +16,6 @@ constexpr const char *kAbsent = "the chip back end";
 
 } // namespace
 
-KV_STAND_IN HCG::Mangler *BackendFactory_KV2103::createMangler(IRI::TTT *) {
-    notAvailable(kAbsent);
-}
-KV_STAND_IN HCG::PragmaHandler *BackendFactory_KV2103::createPragmaHandler(HCG::Mangler *,
-                                                                           IRI::TTT *) {
-    notAvailable(kAbsent);
-}
-KV_STAND_IN ICI::InstGenerator *BackendFactory_KV2103::createHighCodeInstGenerator() {
-    notAvailable(kAbsent);
-}
 KV_STAND_IN Backend *
 BackendFactory_KV2103::createBackend(MMF::ChunkPool &, ICI::ProcessorSpecific *,
                                      ICI::InstGenerator *, ICI::InstGenerator_LowCode *,
@@ -32,3 +27,181 @@ KV_STAND_IN Backend::Options *BackendFactory_KV2103::createBackendOptions(int32_
 }
 
 } // namespace QOR::LCG::KV
+
+namespace QOR::ICI::KV {
+
+namespace {
+
+// "the chip instruction generator's add" and so on.
+std::string absent(const char *operation) {
+    return std::string("the chip instruction generator's ") + operation;
+}
+
+} // namespace
+
+KV_STAND_IN InstIterator InstGenerator_KV2103::loadRegReg(Spec, Type, Reg, Type, Reg, Type, Reg,
+                                                          Expr, bool, unsigned) const {
+    notAvailable(absent("loadRegReg"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::loadRegOffset(Spec, Type, Reg, Type, Reg, Expr, Expr,
+                                                             bool, unsigned) const {
+    notAvailable(absent("loadRegOffset"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::storeRegReg(Spec, Type, Reg, Type, Reg, Type, Reg,
+                                                           Expr, bool, unsigned) const {
+    notAvailable(absent("storeRegReg"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::storeRegOffset(Spec, Type, Reg, Type, Reg, Expr,
+                                                              Expr, bool, unsigned) const {
+    notAvailable(absent("storeRegOffset"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::jumpToLabel(Expr, Expr, unsigned) const {
+    notAvailable(absent("jumpToLabel"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::jumpToTable(Type, Reg, const JumpTargetList &, Expr,
+                                                           unsigned) const {
+    notAvailable(absent("jumpToTable"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareEQ(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareEQ"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareNE(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareNE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareGT(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareGT"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareLT(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareLT"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareGE(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareGE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compareLE(Type, Reg, Reg, Reg, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("compareLE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branch(Reg, Expr, Expr, Expr, unsigned) const {
+    notAvailable(absent("branch"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::add(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("add"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::sub(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("sub"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::mul(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("mul"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::div(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("div"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::mod(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("mod"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::LSL(Type, Reg, Reg, Type, Reg, Expr,
+                                                   unsigned) const {
+    notAvailable(absent("LSL"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::LSR(Type, Reg, Reg, Type, Reg, Expr,
+                                                   unsigned) const {
+    notAvailable(absent("LSR"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::ASR(Type, Reg, Reg, Type, Reg, Expr,
+                                                   unsigned) const {
+    notAvailable(absent("ASR"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::ASL(Type, Reg, Reg, Type, Reg, Expr,
+                                                   unsigned) const {
+    notAvailable(absent("ASL"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::neg(Type, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("neg"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::makeNot(Type, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("makeNot"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::convert(Spec, Type, Reg, Reg, Type, Expr,
+                                                       unsigned) const {
+    notAvailable(absent("convert"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::convertSpec(Spec, Type, Reg, Reg, Type, Spec, Expr,
+                                                           unsigned) const {
+    notAvailable(absent("convertSpec"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::memoryCopy(Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("memoryCopy"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::inlineAsm(const std::string &,
+                                                         const std::vector<InlineAsmSubst> &, Expr,
+                                                         unsigned) const {
+    notAvailable(absent("inlineAsm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::memoryZero(Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("memoryZero"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::addImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("addImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::subImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("subImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::mulImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("mulImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::LSLImm(Type, Reg, Reg, Type, Expr, Expr,
+                                                      unsigned) const {
+    notAvailable(absent("LSLImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::LSRImm(Type, Reg, Reg, Type, Expr, Expr,
+                                                      unsigned) const {
+    notAvailable(absent("LSRImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::ASRImm(Type, Reg, Reg, Type, Expr, Expr,
+                                                      unsigned) const {
+    notAvailable(absent("ASRImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::ASLImm(Type, Reg, Reg, Type, Expr, Expr,
+                                                      unsigned) const {
+    notAvailable(absent("ASLImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::divImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("divImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::modImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
+    notAvailable(absent("modImm"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::compare(Type, Reg, Reg, Reg, Expr, unsigned) const {
+    notAvailable(absent("compare"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchEQ(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchEQ"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchNE(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchNE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchGE(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchGE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchGT(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchGT"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchLE(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchLE"));
+}
+KV_STAND_IN InstIterator InstGenerator_KV2103::branchLT(Type, Reg, Expr, Expr, Expr,
+                                                        unsigned) const {
+    notAvailable(absent("branchLT"));
+}
+
+} // namespace QOR::ICI::KV

@@ -1,46 +1,83 @@
 // The high-code generator as the compiler application drives it: lowers the current tree into
-// one compilation unit.
+// one compilation unit. It walks the top level of the tree, makes the unit's global variables
+// with their static images, hands pragmas to the chip's handler and function bodies to the
+// function generator, and finally declares every symbol the unit uses but does not define.
 
 #pragma once
 
-#include <cstdint>
+#include "compiler/app/memory/Memory.h"
+#include "compiler/hcg/Mangler.h"
+#include "compiler/hcg/TreeAccess.h"
+#include "compiler/hcg/TypeHelper.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/Variable.h"
 
-namespace QOR::IRI {
-class TTT;
-}
-namespace QOR::MMF {
-class ChunkPool;
-}
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace QOR::ICI {
-class CompilationUnit;
 class InstGenerator;
 class ProcessorSpecific;
 } // namespace QOR::ICI
 
 namespace QOR::HCG {
 
-// External names of functions and data; created by the back-end factory, deleted by its owner.
-class Mangler {
-public:
-    virtual ~Mangler() = default;
-};
+class DebugGenerator;
 
 // Pragma handling during generation; created by the back-end factory, deleted by its owner.
 class PragmaHandler {
 public:
+    PragmaHandler(Mangler *mangler, IRI::TTT *tree) : mangler_(mangler), tree_(tree) {}
     virtual ~PragmaHandler() = default;
+    // A PRAGMA node at the top level of the unit.
+    virtual void handleGlobalPragma(NodeIterator &pragma) = 0;
+    // A PRAGMA node inside a function body.
+    virtual void handleLocalPragma(NodeIterator &pragma, ICI::Function *function) = 0;
+
+protected:
+    Mangler *mangler_;
+    AllTTT tree_;
+};
+
+// A table keyed by tree pointers whose walks follow the order in which keys were entered, so
+// that the output never depends on where the allocator placed the tree.
+template <class Key, class Value> class CreationOrderMap {
+public:
+    // The entry of the key, made with a default value when missing.
+    Value &operator[](Key key) {
+        auto found = index_.find(key);
+        if (found != index_.end())
+            return entries_[found->second].second;
+        index_.emplace(key, entries_.size());
+        entries_.emplace_back(key, Value{});
+        return entries_.back().second;
+    }
+    bool contains(Key key) const { return index_.count(key) != 0; }
+    const Value *find(Key key) const {
+        auto found = index_.find(key);
+        return found != index_.end() ? &entries_[found->second].second : nullptr;
+    }
+    // Entries by position; the table may grow while it is walked.
+    std::size_t size() const { return entries_.size(); }
+    std::pair<Key, Value> &at(std::size_t i) { return entries_[i]; }
+
+private:
+    std::vector<std::pair<Key, Value>> entries_;
+    std::map<Key, std::size_t> index_;
 };
 
 class HighCodeGenerator {
 public:
     struct Options {
-        bool flag0 = false;
-        bool flag1 = false;
-        bool flag2 = false;
-        int32_t inlineLevel = 0; // 0 none, 1, 2
-        int32_t numeric0 = 8;
-        int32_t numeric1 = 1;
-        int32_t numeric2 = 256;
+        bool commonUninitialized = false;
+        bool generateAllInline = false;
+        int32_t inlineMode = 0;
+        int32_t maxInlineDepth = 8;
+        int32_t maxInlineRecursion = 1;
+        int32_t maxNamedStringLength = 256;
         bool debugInfo = true;
         bool exceptions = true;
         bool rtti = true;
@@ -55,9 +92,79 @@ public:
     HighCodeGenerator &operator=(const HighCodeGenerator &) = delete;
     ~HighCodeGenerator();
 
-    // Lowers the current tree once and answers the unit (never null). A fatal condition throws
-    // the tree's Fatal.
+    // Lowers the tree once and answers the unit (never null); a second call answers the same
+    // unit. A fatal condition throws the tree's Fatal.
     ICI::CompilationUnit *generate();
+    ICI::CompilationUnit *getCompileUnit() const { return unit_; }
+
+    // The steps of generate.
+    void generateFunction(NodeIterator node);
+    void generateData(NodeIterator node, bool flag);
+    // Generates what the unit refers to and has a definition for (variables, used inline
+    // functions) until nothing new appears; true when something was generated.
+    bool generatePending();
+    void declareExternal();
+
+    // Global data objects.
+    void doGenerateData(NodeIterator definition, IRI::SmallObject *object, bool flag);
+    ICI::VariableBind determineVarBinding(IRI::SmallObject *object) const;
+    ICI::Variable *createStringVariable(const std::string &contents, int space, bool narrow);
+    ICI::Variable *createStringVariable(NodeIterator node, int space);
+    ICI::Variable *createCompoundLiteral(NodeIterator node);
+    ICI::Variable *addTemporaryVariable(IRI::TypeElem *type);
+
+    // Shared with the static initialisers and the debug entries.
+    AllTTT &tree() { return tree_; }
+    TypeHelper &typeHelper() { return *typeHelper_; }
+    Mangler &mangler() { return mangler_; }
+    ICI::ProcessorSpecific &processor() { return processor_; }
+    MMF::ChunkPool &chunkPool() { return pool_; }
+    // Storage for what lives as long as the generator.
+    MMF::Arena &arena() { return *arena_; }
+    const Options &options() const { return options_; }
+    DebugGenerator *debugGenerator() const { return debug_; }
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &variables() { return variables_; }
+    CreationOrderMap<IRI::SmallObject *, ICI::Function *> &functions() { return functions_; }
+    CreationOrderMap<IRI::SmallObject *, bool> &debugStaticMembers() { return debugStatics_; }
+
+private:
+    // The function generator's work: a function definition, and the dynamic initialisation and
+    // destruction of globals that need code. Built with the function generator.
+    void runFunctionGenerator(IRI::SmallObject *object, NodeIterator definition);
+    void addInitGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
+                               NodeIterator definition, IRI::TypeElem *type,
+                               IRI::SmallObject *constructor, IRI::TypeElem *referenceType,
+                               ICI::Variable *temporary, bool flag);
+    void addDestroyGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
+                                  NodeIterator definition, IRI::TypeElem *type,
+                                  IRI::SmallObject *destructor);
+    void finishInitGlobalVariables();
+
+    // A global variable entered into the unit's table, stamped with the section and space.
+    ICI::Variable *newGlobal(const std::string &name, ICI::VariableBind bind, int size,
+                             int alignment, int space, bool stamp);
+    int spaceOf(IRI::TypeElem *type, bool elementOfArray) const;
+
+    MMF::ChunkPool &pool_;
+    Mangler &mangler_;
+    ICI::InstGenerator &instGenerator_;
+    ICI::ProcessorSpecific &processor_;
+    ICI::CompilationUnit *unit_;
+    Options options_;
+    PragmaHandler &pragmas_;
+    bool generated_ = false;
+    AllTTT tree_;
+    std::unique_ptr<TypeHelper> typeHelper_;
+    DebugGenerator *debug_ = nullptr;
+    std::unique_ptr<MMF::Arena> arena_;
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> variables_;
+    CreationOrderMap<IRI::SmallObject *, ICI::Function *> functions_;
+    std::map<std::string, ICI::Variable *> strings_;
+    std::map<std::string, ICI::Variable *> wideStrings_;
+    CreationOrderMap<IRI::Node *, ICI::Variable *> compoundLiterals_;
+    // One flag per processor core: its global initialisation function is open.
+    std::vector<bool> initGenerators_;
+    CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
 };
 
 } // namespace QOR::HCG

@@ -51,6 +51,8 @@ const struct {
     {"_Complex long double", 16, 4, 64},
 };
 
+} // namespace
+
 IRI::TypesDescriptionImpl *makeDefaultTypes() {
     Entry entries[IRI::TPCODE_COUNT];
     for (int code = 0; code < IRI::TPCODE_COUNT - 1; ++code) {
@@ -74,8 +76,6 @@ IRI::TypesDescriptionImpl *makeDefaultTypes() {
     data.closure = {0, 0};
     return new IRI::TypesDescriptionImpl(&data);
 }
-
-} // namespace
 
 std::string FrontEndWithTTT::cutExtension(const std::string &name) {
     size_t dot = name.rfind('.');

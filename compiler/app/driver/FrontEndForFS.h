@@ -18,12 +18,17 @@
 
 namespace QOR::IRI {
 class TTT;
-}
+class TypesDescriptionImpl;
+} // namespace QOR::IRI
 namespace QOR::TUF {
 class Module;
 }
 
 namespace QOR {
+
+// The chip's fundamental types as kvcpp installs them: sizes and alignments in chars, a char
+// being one 32-bit word. The caller owns the new description.
+IRI::TypesDescriptionImpl *makeDefaultTypes();
 
 class FrontEndWithTTT : public FEC::FrontEnd {
 public:

@@ -8,6 +8,7 @@
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/Timer.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/CodeGenForm.h"
 #include "compiler/persist/ModuleFile.h"
@@ -243,6 +244,8 @@ bool KVCppStarterApp::generateHighCode(Compilation &c) {
     factory.mode = c.app.chipMode();
     c.mangler.reset(factory.createMangler(c.tree));
     c.pragmas.reset(factory.createPragmaHandler(c.mangler.get(), c.tree));
+    if (auto *sections = dynamic_cast<LCG::KV::KVPragmaHandler *>(c.pragmas.get()))
+        sections->setReportSink(&c.app.sink_);
     c.highCode.reset(factory.createHighCodeInstGenerator());
     c.processor.reset(factory.createProcessorSpecific(*c.arena));
 
@@ -250,7 +253,7 @@ bool KVCppStarterApp::generateHighCode(Compilation &c) {
     hcgOptions.debugInfo = c.app.debug_;
     hcgOptions.exceptions = c.app.exceptions_;
     hcgOptions.rtti = c.app.rtti_;
-    hcgOptions.inlineLevel =
+    hcgOptions.inlineMode =
         c.app.inline_ && (c.app.optLevel_ == 1 || c.app.optLevel_ == 2) ? c.app.optLevel_ : 0;
     c.generator = std::make_unique<HCG::HighCodeGenerator>(
         c.tree, *c.chunks, *c.mangler, *c.highCode, *c.processor, *c.pragmas, hcgOptions);

@@ -1,0 +1,136 @@
+// hcg_data: the high-code generator's static image of one initialised array at the scale of a
+// large table, against the standard containers doing comparable work, for scripts/bench.
+//
+// "array N" builds a tree holding `int a[N] = {0, 1, ..., N-1};`, generates its unit and writes
+// the variable's dump to "array.txt". "array-anchor N" keeps N decimal texts in a vector and
+// writes lines of the same shape. Each prints a checksum so that the work cannot be optimised
+// away. Peak memory divided by N is the cost of one element, tree included.
+
+#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/app/memory/Memory.h"
+#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/chip/SectionPragmas.h"
+#include "compiler/hcg/HighCodeGenerator.h"
+#include "compiler/ici/InstGeneratorHighCode.h"
+#include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/ConstValues.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypesDescription.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace QOR;
+
+unsigned long long checksum(const std::string &text) {
+    unsigned long long sum = 0;
+    for (char c : text)
+        sum = sum * 131 + static_cast<unsigned char>(c);
+    return sum;
+}
+
+unsigned long long arrayKit(int n) {
+    IRI::TTT tree;
+    tree.set_ttt();
+    tree.setDialect(1);
+    tree.setTypesDescription(makeDefaultTypes(), 0);
+    IRI::TypeElem *intT = IRI::getFundamentalType(IRI::TP_INT);
+    IRI::SmallObject *a = IRI::ReserveObject(tree.getRootBlock(), IRI::ObVar);
+    a->ident = IRI::find_in_hash("a", true);
+    IRI::setVarType(a, IRI::addArray(intT, n));
+    IRI::setVarStorage(a, IRI::ST_NAMESPACE_DEFINITION);
+
+    IRI::Node *list = IRI::CreateNode(IRI::N_AGGREGATE);
+    IRI::Node *previous = list;
+    for (int i = 0; i < n; ++i) {
+        auto *value =
+            static_cast<IRI::general_type_str *>(IRI::place_forever(sizeof(IRI::general_type_str)));
+        *value = IRI::general_type_str();
+        value->words[0] = IRI::CT_INTEGER;
+        value->words[1] = reinterpret_cast<uintptr_t>(IRI::PutIdent(std::to_string(i).c_str()));
+        IRI::Node *cell = IRI::CreateNode(IRI::N_LIST);
+        IRI::Node *number = IRI::CreateNode(IRI::N_INTEGER);
+        cell->semantic = value;
+        cell->down = number;
+        number->up = cell;
+        previous->right = cell;
+        cell->left = previous;
+        previous = cell;
+    }
+    IRI::Node *datum = IRI::CreateNode(IRI::N_DATUM);
+    IRI::Node *holder = IRI::CreateNode(IRI::N_LIST);
+    datum->semantic = a;
+    datum->right = holder;
+    holder->left = datum;
+    holder->down = list;
+    list->up = holder;
+    tree.getRoot()->down = datum;
+    datum->up = tree.getRoot();
+    IRI::setObBackRef(a, datum);
+
+    std::unique_ptr<MMF::MemoryPool> memory(MMF::MemoryPool::createDefault());
+    MMF::ChunkPool chunks(*memory, true, 1 << 16);
+    MMF::Arena arena(chunks);
+    LCG::KV::BackendFactory_KV2103 factory;
+    std::unique_ptr<ICI::ProcessorSpecific> processor(factory.createProcessorSpecific(arena));
+    std::unique_ptr<HCG::Mangler> mangler(factory.createMangler(&tree));
+    LCG::KV::KVPragmaHandler pragmas;
+    ICI::HC::InstGenerator_HighCode instructions;
+    HCG::HighCodeGenerator::Options options;
+    options.debugInfo = false;
+    HCG::HighCodeGenerator generator(&tree, chunks, *mangler, instructions, *processor, pragmas,
+                                     options);
+    ICI::CompilationUnit *unit = generator.generate();
+    std::ofstream out("array.txt");
+    unsigned long long sum = 0;
+    ICI::VarTable *globals = unit->globalVarTable();
+    for (int i = 1; i <= globals->numVariables(); ++i) {
+        std::ostringstream text;
+        globals->getVariable(i)->dump(text);
+        sum += checksum(text.str());
+        out << text.str();
+    }
+    tree.set_ttt(nullptr);
+    return sum;
+}
+
+unsigned long long arrayAnchor(int n) {
+    std::vector<std::string> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(std::to_string(i));
+    std::ostringstream text;
+    text << "Variable: _a, GLOBAL, size:" << n << ", align:1, reg: 0,offset: 0,offsetHint: 0\n";
+    for (const std::string &v : values)
+        text << "\tDATA, " << v << ", type: 1, memSpec: 0\n";
+    std::ofstream out("array.txt");
+    out << text.str();
+    return checksum(text.str());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: hcg_data array|array-anchor N\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    int n = std::atoi(argv[2]);
+    unsigned long long sum = mode == "array" ? arrayKit(n) : arrayAnchor(n);
+    std::printf("checksum %llu\n", sum);
+    return 0;
+}

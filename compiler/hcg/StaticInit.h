@@ -1,0 +1,55 @@
+// The static images of objects: the initialiser elements that the back end writes as an
+// object's data, laid out in the target's address units from the constants the front end
+// attached to the tree (scalars, arrays, strings, classes with bit-fields, padding and unions,
+// pointers to members). A value that is not a compile-time constant throws EvaluateExplicitError.
+
+#pragma once
+
+#include "compiler/hcg/TreeAccess.h"
+#include "compiler/ici/Variable.h"
+#include "compiler/tree/ConstValues.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace QOR::HCG {
+
+class HighCodeGenerator;
+class FunctionGenerator;
+
+class StaticInit {
+public:
+    class EvaluateExplicitError : public std::runtime_error {
+    public:
+        EvaluateExplicitError() : std::runtime_error("Can't static evaluate expression!") {}
+    };
+    using Elements = std::vector<ICI::InitElement>;
+
+    StaticInit(HighCodeGenerator *generator, Elements &output, FunctionGenerator *function,
+               bool dynamicInit);
+
+    void init(IRI::SmallObject *object, ICI::Variable *variable, IRI::TypeElem *type,
+              NodeIterator node, IRI::general_type_str *value);
+    void initClass(NodeIterator node, IRI::TypeElem *classType, bool complete, char *image);
+    void initArray(NodeIterator node, IRI::TypeElem *arrayType, char *image);
+    void initPtrMemb(NodeIterator node, IRI::TypeElem *type, char *image);
+    void initZero(IRI::TypeElem *type);
+    void padding(int bits, int space);
+    void convert(IRI::general_type_str *value, ICI::InitElement &element, IRI::TypeElem *type,
+                 NodeIterator node);
+
+private:
+    void append(ICI::InitElement &&element) { output_.push_back(std::move(element)); }
+    void zeroChars(int count, int space);
+    // The elements of a 16- or 32-bit string literal: one per unit, cut or padded to count.
+    void unitString(NodeIterator node, IRI::TypeElem *element, int count);
+    static IRI::general_type_str *cellValue(NodeIterator cell);
+
+    HighCodeGenerator *generator_;
+    AllTTT &tree_;
+    Elements &output_;
+    FunctionGenerator *function_;
+    bool dynamicInit_;
+};
+
+} // namespace QOR::HCG

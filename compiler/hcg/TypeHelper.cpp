@@ -1,0 +1,262 @@
+// The per-core type tables and the type questions of the generator.
+
+#include "compiler/hcg/TypeHelper.h"
+
+#include "compiler/hcg/Mangler.h"
+#include "compiler/ici/OpType.h"
+#include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/TypesDescription.h"
+
+namespace QOR::HCG {
+
+using IRI::TypeElem;
+
+TypeHelper::TypeHelper(AllTTT &tree, ICI::ProcessorSpecific &processor, Mangler &mangler)
+    : tree_(tree), processor_(processor), mangler_(mangler) {
+    IRI::TTT *ttt = tree.getTTT();
+    int cores = ttt->nKernel() < 1 ? 1 : ttt->nKernel();
+    cores_.resize(std::size_t(cores));
+    for (int c = 0; c < cores; ++c) {
+        Core &core = cores_[std::size_t(c)];
+        IRI::TypesDescription *d = ttt->getTypesDescription(c);
+        if (d == nullptr)
+            continue;
+        core.charBit = d->getCharBit();
+        for (int j = 0; j < kFundamentalCodes; ++j) {
+            IRI::TypesDescription::TypePlacement p = d->getFundTypePlacement(IRI::TPCODE(j));
+            core.placements[j] = Placement{p.size, p.alignment, p.bits, false, false};
+        }
+        for (int j : {IRI::TP_SCHAR, IRI::TP_SHORT, IRI::TP_INT, IRI::TP_LONG, IRI::TP_LLONG})
+            core.placements[j].registerCandidate = core.placements[j].isSigned = true;
+        for (int j : {IRI::TP_UCHAR, IRI::TP_USHORT, IRI::TP_UINT, IRI::TP_ULONG, IRI::TP_ULLONG})
+            core.placements[j].registerCandidate = true;
+        const Placement &under = core.placements[d->getCharUnder()];
+        core.placements[IRI::TP_CHAR].registerCandidate = under.registerCandidate;
+        core.placements[IRI::TP_CHAR].isSigned = under.isSigned;
+
+        for (int j = IRI::TP_SCHAR; j <= IRI::TP_USHORT; ++j) {
+            const Placement &p = core.placements[j];
+            processor.setCurCore(c);
+            ICI::MemorySpec spec(p.size, p.bitSize, 0, p.isSigned, true, false, c);
+            core.specs[j] = TypeSpec{1, processor.getMemorySpecTable()->installSpec(spec)};
+        }
+        for (int j = IRI::TP_INT; j <= IRI::TP_ULLONG; ++j)
+            core.specs[j] = TypeSpec{ICI::Type(j - IRI::TP_INT + 1), 0};
+        core.specs[IRI::TP_FLOAT] = TypeSpec{7, 0};
+        core.specs[IRI::TP_DOUBLE] = TypeSpec{8, 0};
+        core.specs[IRI::TP_LDOUBLE] = TypeSpec{9, 0};
+        core.specs[IRI::TP_NULLPTR] = TypeSpec{10, 0};
+        core.specs[IRI::TP_BOOL] = core.specs[d->getBoolUnder()];
+        core.specs[IRI::TP_CHAR] = core.specs[d->getCharUnder()];
+        core.specs[IRI::TP_WCHAR] = core.specs[d->getWcharTUnder()];
+        // char16_t and char32_t are held as the types that implement them, so that their
+        // values and string images keep their units.
+        core.specs[IRI::TP_CHAR16] = core.specs[d->getChar16TUnder()];
+        core.specs[IRI::TP_CHAR32] = core.specs[d->getChar32TUnder()];
+    }
+}
+
+int TypeHelper::getMemSpec(TypeElem *type) const {
+    if (type == nullptr)
+        return 0;
+    return int(IRI::getMemSpec(IRI::Btype(tree_.delQuals(type))));
+}
+
+int TypeHelper::fundCode(TypeElem *type) const {
+    int code = int(tree_.FND(type));
+    return code >= 0 && code < kFundamentalCodes ? code : 0;
+}
+
+TypeHelper::Placement TypeHelper::getFundPlacement(TypeElem *type, int core) const {
+    return cores_[index(core)].placements[fundCode(type)];
+}
+
+TypeHelper::Placement TypeHelper::getPointerPlacement(TypeElem *type, int core) const {
+    IRI::TypesDescription *d = tree_.getTTT()->getTypesDescription(int(index(core)));
+    TypeElem *target = tree_.nextCode(type, true, true);
+    IRI::TypesDescription::TypeInfo info = target != nullptr && tree_.grpFUNC(target)
+                                               ? d->getFunPointerPlacement()
+                                               : d->getVarPointerPlacement();
+    return Placement{info.size, info.alignment, info.size * getCharBit(core), true, false};
+}
+
+TypeHelper::Placement TypeHelper::getMemPtrPlacement(TypeElem *type, int core) const {
+    IRI::TypesDescription *d = tree_.getTTT()->getTypesDescription(int(index(core)));
+    TypeElem *member = tree_.nextCode(type, true, true);
+    IRI::TypesDescription::TypeInfo info = member != nullptr && tree_.grpFUNC(member)
+                                               ? d->getFunMemPtrVarPointerPlacement()
+                                               : d->getVarMemPtrVarPointerPlacement();
+    return Placement{info.size, info.alignment, info.size * getCharBit(core), true, false};
+}
+
+TypeHelper::Placement TypeHelper::getClassPlacement(TypeElem *type, int core) const {
+    int bits = getCharBit(core) > 0 ? getCharBit(core) : 1;
+    IRI::SmallObject *real = tree_.getClassReal(tree_.OBJ(type));
+    TypeElem *classType =
+        real != nullptr ? static_cast<TypeElem *>(tree_.TTTObjects::getClassType(real)) : type;
+    Placement p;
+    p.size = tree_.getTypeSize(classType) / bits;
+    p.alignment = real != nullptr ? int(tree_.getClassAlign(real)) / bits : 0;
+    return p;
+}
+
+TypeHelper::Placement TypeHelper::getPlacement(TypeElem *type, int core) const {
+    switch (tree_.NUM(type, true)) {
+    case IRI::TT_FUND:
+        return getFundPlacement(type, core);
+    case IRI::TT_POINTER:
+    case IRI::TT_REFERENCE:
+    case IRI::TT_RREFERENCE:
+        return getPointerPlacement(type, core);
+    case IRI::TT_ARRAY: {
+        Placement p = getPlacement(tree_.nextCode(type, true, true), core);
+        p.size *= tree_.SIZ(type);
+        p.bitSize = 0;
+        p.registerCandidate = p.isSigned = false;
+        return p;
+    }
+    case IRI::TT_ENUM:
+        return getPlacement(tree_.getEnumUnder(tree_.OBJ(type)), core);
+    case IRI::TT_CLASS:
+        return getClassPlacement(type, core);
+    case IRI::TT_PTRMEMB:
+        return getMemPtrPlacement(type, core);
+    default:
+        return Placement{};
+    }
+}
+
+int TypeHelper::alignSize(int size, int core) const {
+    int a = cores_[index(core)].placements[IRI::TP_DOUBLE].alignment;
+    return a <= 1 ? size : (size + a - 1) / a * a;
+}
+
+TypeHelper::TypeSpec TypeHelper::getTypeSpec(TypeElem *type, int core) const {
+    if (type == nullptr)
+        return TypeSpec{};
+    if (tree_.NUM(type, true) == IRI::TT_ENUM)
+        type = integralPromotion(type);
+    switch (tree_.NUM(type, true)) {
+    case IRI::TT_FUND:
+        return cores_[index(core)].specs[fundCode(type)];
+    case IRI::TT_POINTER:
+    case IRI::TT_REFERENCE:
+    case IRI::TT_RREFERENCE:
+        return TypeSpec{10, 0};
+    default:
+        return TypeSpec{};
+    }
+}
+
+TypeElem *TypeHelper::fundamental(int code) const {
+    return tree_.getFundamentalType(IRI::TPCODE(code));
+}
+
+TypeElem *TypeHelper::getRValueType(TypeElem *type) const {
+    type = tree_.skipRefs(type);
+    switch (tree_.NUM(type, true)) {
+    case IRI::TT_CLASS:
+    case IRI::TT_PTRMEMB:
+    case IRI::TT_FUNC:
+        return tree_.addPtr(type);
+    case IRI::TT_ARRAY:
+        return tree_.addPtr(tree_.nextCode(type, true, true));
+    default:
+        return type;
+    }
+}
+
+TypeElem *TypeHelper::integralPromotion(TypeElem *type) const {
+    switch (tree_.NUM(type, true)) {
+    case IRI::TT_ENUM:
+        return tree_.getEnumUnder(tree_.OBJ(type));
+    case IRI::TT_FUND:
+        switch (fundCode(type)) {
+        case IRI::TP_CHAR:
+        case IRI::TP_SCHAR:
+        case IRI::TP_UCHAR:
+        case IRI::TP_SHORT:
+        case IRI::TP_USHORT:
+        case IRI::TP_BOOL:
+        case IRI::TP_WCHAR:
+            return fundamental(IRI::TP_INT);
+        default:
+            return type;
+        }
+    default:
+        return type;
+    }
+}
+
+std::string TypeHelper::getMangledTypeName(TypeElem *type) const {
+    return mangler_.mangle(tree_.verbalizeType(type, false, false));
+}
+
+IRI::SmallObject *TypeHelper::destructable(TypeElem *type, TypeElem **element) const {
+    while (type != nullptr && tree_.NUM(type, true) == IRI::TT_ARRAY)
+        type = tree_.nextCode(type, true, true);
+    if (element != nullptr)
+        *element = type;
+    if (type == nullptr || tree_.NUM(type, true) != IRI::TT_CLASS)
+        return nullptr;
+    // The tree's class layout records only whether a class has a destructor, not which object
+    // it is; the destructor calls come with the function generator, which finds it by lookup.
+    return nullptr;
+}
+
+IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
+                                                     IRI::SmallObject **constructor) const {
+    if (constructor != nullptr)
+        *constructor = nullptr;
+    if (static_cast<IRI::Node *>(expression) == nullptr)
+        return nullptr;
+    if (!IRI::isPrvalue(expression)) {
+        // A conversion that binds a temporary: its record names the temporary's type.
+        if (expression.tag() != IRI::N_TYPE_CONV || expression.reserve() == nullptr)
+            return nullptr;
+        auto *record = static_cast<uintptr_t *>(expression.reserve());
+        if (record[0] == 0 || record[1] != 0)
+            return nullptr;
+        auto *temporary = reinterpret_cast<TypeElem *>(record[2]);
+        expression = expression.first();
+        if (temporary != nullptr) {
+            TypeElem *element = temporary;
+            while (tree_.NUM(element, true) == IRI::TT_ARRAY)
+                element = tree_.nextCode(element, true, true);
+            if (constructor != nullptr && tree_.NUM(element, true) == IRI::TT_CLASS)
+                *constructor = tree_.getPrvalueCopyCtor(tree_.OBJ(element));
+            return temporary;
+        }
+        if (static_cast<IRI::Node *>(expression) == nullptr || !IRI::isPrvalue(expression))
+            return nullptr;
+    }
+    for (;;) {
+        int tag = expression.tag();
+        if (tag == 60 || tag == 86) {
+            NodeIterator object = expression.getRight();
+            if (static_cast<IRI::Node *>(object) == nullptr ||
+                static_cast<IRI::Node *>(object.getDown()) == nullptr)
+                break;
+            expression = object.getDown();
+        } else if (tag == 62 || tag == 102 || tag == 105) {
+            auto *record = static_cast<uintptr_t *>(expression.reserve());
+            if (record != nullptr && record[3] != 0)
+                break;
+            NodeIterator operand = expression.first();
+            if (static_cast<IRI::Node *>(operand) == nullptr)
+                break;
+            expression = operand;
+        } else {
+            break;
+        }
+    }
+    return tree_.delQuals(tree_.skipRefs(expression.type()));
+}
+
+TypeHelper::Placement TypeHelper::getInnerFunctionStubPlacement(int core) const {
+    int size = processor_.getInnerFunctionStubSize();
+    return Placement{size, cores_[index(core)].placements[IRI::TP_ULLONG].alignment,
+                     size * getCharBit(core), false, false};
+}
+
+} // namespace QOR::HCG

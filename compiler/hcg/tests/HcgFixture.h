@@ -1,0 +1,86 @@
+// What the generator's tests share: a tree laid out like the chip's (one address unit of 32 bits,
+// int one unit, long and double two), the chip's processor description and manglers, and
+// builders for the top-level data definitions and the constants the front end attaches to them.
+
+#pragma once
+
+#include "compiler/app/memory/Memory.h"
+#include "compiler/chip/ChipMangler.h"
+#include "compiler/chip/SectionPragmas.h"
+#include "compiler/hcg/HighCodeGenerator.h"
+#include "compiler/ici/InstGeneratorHighCode.h"
+#include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/ConstValues.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeChains.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QOR::HCG::Testing {
+
+using IRI::Node;
+using IRI::SmallObject;
+using IRI::TypeElem;
+
+MMF::ChunkPool &runChunks();
+
+class HcgTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TypeElem *fund(IRI::TPCODE code) { return IRI::getFundamentalType(code); }
+    TypeElem *arrayOf(TypeElem *element, int count) { return IRI::addArray(element, count); }
+
+    // A file-scope object of the root block.
+    SmallObject *variable(const char *name, TypeElem *type,
+                          IRI::StorageE storage = IRI::ST_NAMESPACE_DEFINITION);
+    // A structure or union whose members are given as (name, type, offset in bits); the class
+    // is size bits long.
+    SmallObject *record(const char *name, IRI::ClassMode mode, int sizeBits,
+                        const std::vector<std::pair<const char *, TypeElem *>> &members,
+                        const std::vector<int> &offsets);
+    // A bit-field of the class: width, bit offset and storage-unit offset in bits.
+    SmallObject *bitField(SmallObject *cls, const char *name, TypeElem *type, int width, int offset,
+                          int unitOffset);
+
+    // Constant values as the front end attaches them.
+    IRI::general_type_str *integer(const char *text);
+    IRI::general_type_str *addressOf(SmallObject *object);
+    IRI::general_type_str *stringValue();
+    // A string literal node: a length word and the bytes.
+    Node *literal(IRI::NodeTag tag, const std::string &bytes);
+    Node *integerNode(const char *text);
+    // A brace list whose cells hold the nodes and their values.
+    Node *aggregate(const std::vector<std::pair<Node *, IRI::general_type_str *>> &cells);
+
+    // A DATUM node defining the object, appended to the unit's top level; init may be null.
+    Node *define(SmallObject *object, Node *init, IRI::general_type_str *value);
+    // A PRAGMA node with the text, appended to the unit's top level.
+    Node *pragma(const std::string &text);
+
+    // Generates the unit and answers its dump.
+    std::string generate(HighCodeGenerator::Options options = noDebug());
+    static HighCodeGenerator::Options noDebug() {
+        HighCodeGenerator::Options options;
+        options.debugInfo = false;
+        return options;
+    }
+
+    std::unique_ptr<IRI::TTT> tree_;
+    std::unique_ptr<MMF::Arena> arena_;
+    std::unique_ptr<ICI::ProcessorSpecific> processor_;
+    std::unique_ptr<Mangler> mangler_;
+    LCG::KV::KVPragmaHandler pragmas_;
+    ICI::HC::InstGenerator_HighCode instGenerator_;
+    std::unique_ptr<HighCodeGenerator> generator_;
+    Node *last_ = nullptr;
+};
+
+} // namespace QOR::HCG::Testing
