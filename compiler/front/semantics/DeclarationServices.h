@@ -23,6 +23,9 @@ IRI::TypeElem *addCaptureUneval(IRI::SmallObject *var, IRI::Node *at, int a, int
 // to the declaration, or null.
 IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, IRI::Node *init,
                                 int32_t kind);
+// The initialiser engine's placement of a declared object's initialisation (its DATUM node),
+// called by the second pass.
+void Data_Manufacture(IRI::Node *datum, IRI::Node *function, IRI::Node *extra);
 // Checks and marks used the destructor that will be called for a class.
 void checkDtor(IRI::SmallObject *cls, IRI::Node *at);
 

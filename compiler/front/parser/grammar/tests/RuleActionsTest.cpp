@@ -63,11 +63,10 @@ TEST(RuleActions, RulesWithoutActionHaveNoRow) {
 
 TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
     try {
-        grammarTables().action(56, value(0), &value(1));
-        ADD_FAILURE() << "rule 56 ran";
+        grammarTables().action(423, value(0), &value(1));
+        ADD_FAILURE() << "rule 423 ran";
     } catch (const SubsystemUnavailable &e) {
-        EXPECT_STREQ(e.what(),
-                     "the action of rule 56 (InitDeclaratorHead) is not available in this build");
+        EXPECT_STREQ(e.what(), "the action of rule 423 (ClassKey) is not available in this build");
     }
     for (const Row &row : kRows)
         if (!row.built) {

@@ -1,0 +1,240 @@
+// The actions of the translation unit and of namespace-scope declarations: the declaration
+// sequence that builds the unit's tree, simple declarations with their init-declarators and
+// the empty attribute and initialiser parts they are read with.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/SemanticValue.h"
+#include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/Namespace.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+// A new compound node with the pending pragma and debug nodes and then `node` appended.
+Node *appendPending(Node *compound, Node *node) {
+    compound = AddNode(compound, ReturnPragmaNode());
+    compound = AddNode(compound, ReturnDebugNode());
+    return AddNode(compound, node);
+}
+
+void startDeclaration() {
+    if (OutermostBlock() || (DisplayTop() != nullptr && getObMode(DisplayTop()) == ObNamsp))
+        SetState(4);
+    WasStatic = 0;
+    WasFriend = 0;
+    UnlockDeclCoord();
+    IsTypeDefined = 0;
+}
+
+// The declarator of an init-declarator head: declares it, takes the pending SYNC node and
+// appends the object's node to the declaration list.
+void declareHead(SemanticValue &result, SpecifierValue head, TSP *declarator, bool checkAuto) {
+    if (checkAuto)
+        correctionForAuto(head.specs, declarator, true);
+    TypeElem *templateCheck = nullptr;
+    if (checkAuto && IsClassDefined != 0) {
+        Specs copy = head.specs;
+        templateCheck = MakeTypeChain(copy, declarator, false, false);
+    }
+    SmallObject *object = nullptr;
+    Node *node = NewObject(head.specs, declarator, nullptr, 0, &object);
+    Node *sync = getSyncNode();
+    if (templateCheck != nullptr && CheckTypeForTemplate(templateCheck, false))
+        MakeError(errorIllegalDeclaration, nullptr);
+    DeclCompleted(1);
+    Node *list = head.declarations != nullptr ? head.declarations : CreateDeclNode();
+    if (sync != nullptr && node != nullptr)
+        node = AddNode(node, sync);
+    list = AddNode(list, node);
+    result.specifier.specs = head.specs;
+    result.specifier.declarations = list;
+    result.specifier.count = 1;
+    result.specifier.object = object;
+    WasPtrToMemb = 0;
+    IsClassDefined = 0;
+    IsTypeDefined = 0;
+}
+
+} // namespace
+
+int TranslationUnit_1(SemanticValue &, SemanticValue *rhs) {
+    SaveTree(AddTempVar(rhs[0].node));
+    return 0;
+}
+
+int DeclarationSeqOpt_6(SemanticValue &result, SemanticValue *) {
+    result.node = nullptr;
+    return 0;
+}
+
+int DeclarationSeq_8(SemanticValue &result, SemanticValue *rhs) {
+    result.node = appendPending(CreateCmpdNode(), rhs[0].node);
+    seqp = true;
+    return 0;
+}
+
+int DeclarationSeq_9(SemanticValue &result, SemanticValue *rhs) {
+    startDeclaration();
+    result.node = appendPending(CreateCmpdNode(), rhs[0].node);
+    seqp = true;
+    return 0;
+}
+
+int DeclarationSeq_10(SemanticValue &result, SemanticValue *rhs) {
+    startDeclaration();
+    result.node = appendPending(rhs[0].node, rhs[1].node);
+    seqp = true;
+    return 0;
+}
+
+int DeclarationSeq_11(SemanticValue &result, SemanticValue *rhs) {
+    result.node = AddNode(rhs[0].node, rhs[1].node);
+    seqp = true;
+    return 0;
+}
+
+int Declaration_12(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].specifier.declarations;
+    IsTypeDefined = 0;
+    return 0;
+}
+
+int Declaration_21(SemanticValue &result, SemanticValue *) {
+    result.node = nullptr;
+    return 0;
+}
+
+int Declaration_22(SemanticValue &result, SemanticValue *) {
+    result.node = nullptr;
+    return 0;
+}
+
+int NamespaceDefinition_34(SemanticValue &result, SemanticValue *rhs) {
+    FinishNamespace();
+    if (SmallObject *misplaced = rhs[0].object.object)
+        setObMode(misplaced, ObNone);
+    result.node = rhs[1].node;
+    deleteLexem(rhs[2].lexem);
+    return 0;
+}
+
+// Runs before the semicolon is read. The directive's node is its attribute list, the value two
+// symbols below this empty rule (the "using namespace" token itself carries none).
+int UsingDirectiveMark_35(SemanticValue &, SemanticValue *rhs) {
+    ProcessUsingNamespace(rhs[-2].node);
+    return 0;
+}
+
+int SimpleDeclaration_50(SemanticValue &result, SemanticValue *) {
+    result.specifier = {};
+    result.specifier.specs = EmptySpecs();
+    return 0;
+}
+
+int SimpleDeclaration_51(SemanticValue &result, SemanticValue *rhs) {
+    SetTypeSpec(0, false);
+    NewTypeDecl(rhs[0].specifier.specs);
+    result.specifier = rhs[0].specifier;
+    result.specifier.count = 0;
+    IsClassDefined = 0;
+    IsTypeDefined = 0;
+    return 0;
+}
+
+int SimpleDeclaration_52(SemanticValue &result, SemanticValue *rhs) {
+    return SimpleDeclaration_51(result, rhs);
+}
+
+int SimpleDeclaration_53(SemanticValue &result, SemanticValue *rhs) {
+    SetTypeSpec(0, false);
+    result.specifier = rhs[0].specifier;
+    return 0;
+}
+
+int SimpleDeclaration_54(SemanticValue &result, SemanticValue *) {
+    result.specifier = {};
+    result.specifier.specs = EmptySpecs();
+    SetTypeSpec(0, false);
+    return 0;
+}
+
+int InitDeclaratorList_55(SemanticValue &result, SemanticValue *rhs) {
+    SpecifierValue head = rhs[0].specifier;
+    Node *node = ObjectInitialization(head.object, head.specs.bits, rhs[1].initializer.node,
+                                      int32_t(rhs[1].initializer.kind));
+    result.specifier = head;
+    if (node != nullptr) {
+        if (result.specifier.declarations == nullptr)
+            result.specifier.declarations = CreateDeclNode();
+        result.specifier.declarations = AddNode(result.specifier.declarations, node);
+    }
+    RemoveScopes();
+    return 0;
+}
+
+int InitDeclaratorHead_56(SemanticValue &result, SemanticValue *rhs) {
+    declareHead(result, rhs[0].specifier, rhs[1].declarator, true);
+    return 0;
+}
+
+int InitDeclaratorHead_57(SemanticValue &result, SemanticValue *rhs) {
+    declareHead(result, rhs[0].specifier, rhs[1].declarator, true);
+    return 0;
+}
+
+int InitDeclaratorHead_58(SemanticValue &result, SemanticValue *rhs) {
+    SpecifierValue head{};
+    head.specs = EmptySpecs();
+    declareHead(result, head, rhs[0].declarator, false);
+    return 0;
+}
+
+int InitDeclaratorHead_59(SemanticValue &result, SemanticValue *rhs) {
+    SpecifierValue list = rhs[0].specifier;
+    SmallObject *object = nullptr;
+    Node *node = NewObject(list.specs, rhs[2].declarator, nullptr, 0, &object);
+    DeclCompleted(1);
+    if (list.declarations == nullptr)
+        list.declarations = CreateDeclNode();
+    list.declarations = AddNode(list.declarations, node);
+    result.specifier = list;
+    result.specifier.count = list.count + 1;
+    result.specifier.object = object;
+    WasPtrToMemb = 0;
+    IsClassDefined = 0;
+    IsTypeDefined = 0;
+    return 0;
+}
+
+int DeclaratorComma_62(SemanticValue &, SemanticValue *) {
+    SetTypeSpec(1, false);
+    SetState(4);
+    return 0;
+}
+
+int InitializerOpt_255(SemanticValue &result, SemanticValue *) {
+    result.initializer.kind = 0;
+    result.initializer.node = nullptr;
+    return 0;
+}
+
+int AttributeSpecifierSeqOpt_809(SemanticValue &result, SemanticValue *) {
+    result.node = nullptr;
+    return 0;
+}
+
+} // namespace QOR::FEC
