@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -92,14 +93,93 @@ void putObjectInArrayDimTree(Node *node, SmallObject *object) {
             Reserve(n) = object;
 }
 
+namespace {
+
+// The function route of a declarator: the function-specifier mask, then the declaration of a
+// member function or of a non-member (or friend) function.
+SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definition, int lexem,
+                           bool inClass, SmallObject *cls, bool complete) {
+    const uint64_t bits = specs.bits;
+    uint64_t mask = 0;
+    if (getFeature(142)) {
+        if (IsIn(bits, SP_AUTO))
+            mask |= SP_AUTO;
+        if (IsIn(bits, SP_REGISTER))
+            MakeError(errorFunctionAutoRegister, nullptr);
+    } else if (IsIn(bits, SP_AUTO | SP_REGISTER)) {
+        MakeError(errorFunctionAutoRegister, nullptr);
+    }
+    if (IsIn(bits, SP_MUTABLE))
+        MakeError(errorFunctionMutable, nullptr);
+    if (!getFeature(featureTypesInSignatures) && IsIn(bits, SP_DEFINES_TYPE))
+        MakeError(errorTypeAsResult, nullptr);
+    TCCODE *fun = tsp->count > 0 ? tsp->codes : nullptr;
+    if (fun != nullptr) {
+        const int32_t code = NUMF(*fun);
+        if (code == 1007 || code == 1009 || code == 1011 || code == 1013 || code == 1015 ||
+            code == 1017)
+            mask |= 0x2000000;
+        if (code == 1008 || code == 1009 || code == 1012 || code == 1013 || code == 1016 ||
+            code == 1017)
+            mask |= 0x4000000;
+        if (code >= 1014 && code <= 1017)
+            mask |= 0x1000000;
+    }
+    if (IsIn(bits, SP_EXTERN)) {
+        if (inClass)
+            MakeError(errorExternFunctionMember, nullptr);
+        else
+            mask |= SP_EXTERN;
+    } else if (IsIn(bits, SP_STATIC)) {
+        SmallObject *top = DisplayTop();
+        if (CurrentLevel() == 0 || getObMode(top) == ObNamsp)
+            mask |= SP_STATIC;
+        else if (inClass && !complete)
+            mask |= SP_STATIC;
+        else if (inClass)
+            MakeError(errorStaticRedeclaration, nullptr, getObIdent(tsp->object));
+        else
+            MakeError(errorStaticBlockFunction, nullptr);
+    }
+    mask |= bits & (SP_FRIEND | SP_CONSTEXPR);
+    if (IsIn(bits, SP_VIRTUAL)) {
+        if (inClass && !complete)
+            mask |= SP_VIRTUAL;
+        else if (inClass)
+            MakeError(errorVirtualOutsideClass, nullptr);
+        else
+            MakeError(errorVirtualNonMember, nullptr);
+    }
+    constexpr uint64_t virtSpecifiers = 0x40000 | 0x80000;
+    if (IsIn(specs.modifiers, virtSpecifiers) && (!inClass || complete || IsIn(bits, SP_STATIC))) {
+        MakeError(errorVirtSpecifierPlace, nullptr, getObIdent(tsp->object));
+        specs.modifiers &= ~virtSpecifiers;
+    }
+    mask |= bits & (SP_CTOR | SP_INLINE);
+    if (IsIn(bits, SP_DTOR) && !IsIn(bits, SP_LONG))
+        mask |= SP_DTOR;
+    (void)cls;
+    (void)definition;
+    (void)lexem;
+    (void)type;
+    // The parameter block, exception specification and the routes to the function declarations
+    // belong to the declarations of functions.
+    notAvailable("function declarations");
+}
+
+} // namespace
+
 SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, TypeElem *type,
                           bool definition, int lexem) {
-    (void)initKind;
     SmallObject *object = tsp->object;
     const uint64_t bits = specs.bits;
     const bool inClass = ClassBody();
-    if (inClass)
-        notAvailable("member declarations");
+    SmallObject *cls = inClass ? CurrentClass() : nullptr;
+    // A class is complete once its definition has been closed.
+    const bool complete = cls != nullptr && !getForward(cls);
+    if (inClass && IsIn(bits, SP_CONSTEXPR) && !IsIn(bits, SP_STATIC | SP_FRIEND | SP_CTOR) &&
+        tsp->count > 0 && grpFUNCTION(NUM(tsp->codes[0])))
+        codeAddFunC(tsp->codes);
     const bool autoNoTrailing = IsIn(bits, SP_AUTO_TYPE) && !trailingReturnTypeDeclarator(tsp);
     if (type == nullptr)
         type = MakeTypeChain(specs, tsp, false, false);
@@ -122,9 +202,10 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
                 result = object;
             isTypedef = true;
         } else if (type != nullptr && grpFUNC(type)) {
+            result = functionRoute(specs, tsp, type, definition, lexem, inClass, cls, complete);
             DestroyTypeSpec(tsp);
             wasStatic() = 0;
-            notAvailable("function declarations");
+            return result;
         } else {
             // The object route.
             if (!IsIn(bits, SP_EXTERN) && getObMode(object) != ObUndefined &&
@@ -143,19 +224,32 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
                 MakeError(errorFunctionSpecifierOnObject, nullptr);
         }
     }
-    (void)definition;
-    (void)lexem;
-    (void)init;
     // The common tail of objects and typedefs.
     if (IsIn(bits, SP_EXPLICIT))
         MakeError(errorExplicitNotCtor, nullptr);
-    if (!isTypedef) {
+    if (SmallObject *t =
+            FindInScope(CurrentScope(), nameOf(object), SK_ANY, false, false, true, false);
+        t != nullptr && t != object && isTemplate(t))
+        MakeError(errorTemplateNameInDeclaration, nullptr, getObIdent(object));
+    if (!isTypedef && inClass) {
+        if (IsIn(bits, SP_CONSTEXPR))
+            type = add_cv_array(type, true, false);
+        if (IsIn(bits, SP_EXTERN)) {
+            MakeError(errorExternMember, nullptr);
+            if (init != nullptr)
+                DestroyTree(init, 1);
+            result = nullptr;
+        } else {
+            result = MemberDeclaration(object, IsIn(bits, SP_STATIC), type, init, initKind,
+                                       autoNoTrailing, false);
+        }
+    } else if (!isTypedef) {
         if (IsIn(bits, SP_CONSTEXPR))
             type = add_cv_array(type, true, false);
         result = ObjectDeclaration(object, bits, 0, type, tsp->qualifier);
-        if (result != nullptr && getObMode(result) == ObVar)
-            setVarAuto(result, autoNoTrailing);
     }
+    if (!isTypedef && result != nullptr && getObMode(result) == ObVar)
+        setVarAuto(result, autoNoTrailing);
     DestroyTypeSpec(tsp);
     wasStatic() = 0;
     return result;

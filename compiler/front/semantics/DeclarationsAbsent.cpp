@@ -40,6 +40,10 @@ KV_STAND_IN void BeginExternSpec(int) { notAvailable("the declaration analysis")
 // none outside every block.
 KV_STAND_IN int ExternSpec() { return getFeature(30) ? int(LK_C) : int(LK_NONE); }
 KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
+KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
+                                           bool) {
+    notAvailable("member declarations");
+}
 KV_STAND_IN Node *NewAnonymousUnion(SmallObject *) { notAvailable("anonymous unions"); }
 KV_STAND_IN void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {
     notAvailable("friend declarations");

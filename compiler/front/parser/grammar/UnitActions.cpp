@@ -7,16 +7,19 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/Namespace.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 
 namespace QOR::FEC {
 
@@ -120,6 +123,104 @@ int Declaration_21(SemanticValue &result, SemanticValue *) {
 
 int Declaration_22(SemanticValue &result, SemanticValue *) {
     result.node = nullptr;
+    return 0;
+}
+
+int Declaration_26(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].specifier.declarations;
+    return 0;
+}
+
+int Declaration_27(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].specifier.declarations;
+    return 0;
+}
+
+int32_t sfrAddress(int64_t value) {
+    // An address outside the chip's 16-bit register space, below 0 as above 65535.
+    if (value < 0 || value > 65535) {
+        MakeError(errorIllegalInitializer, nullptr);
+        return 0;
+    }
+    return int32_t(value);
+}
+
+namespace {
+
+// The keyword of an sfr or sbit declaration: a type specifier counts as seen, the address that
+// follows is an expression.
+void registerKeyword() {
+    SetTypeSpec(1, false);
+    SetExprOnly(1);
+    SetState(4);
+}
+
+// The head of an sfr or sbit declaration: a fresh declarator of the name, its scope entered.
+TSP *registerHead(SemanticValue &name) {
+    TSP *tsp = EmptyType();
+    tsp->object = MakeContext(name.name.qualified, &tsp->qualifier);
+    return tsp;
+}
+
+// Declares the register of an sfr or sbit declaration at its address: an unsigned volatile
+// object with the special-function-register specialisation.
+void declareRegister(SemanticValue &result, TSP *head, Node *addressExpression) {
+    if (!OutermostBlock() && (DisplayTop() == nullptr || getObMode(DisplayTop()) != ObNamsp))
+        MakeError(errorIllegalContext, nullptr);
+    int64_t value = 0;
+    if (integralConstExpression(addressExpression, &value, true, nullptr) != ICE_CONSTANT)
+        value = 0;
+    const int32_t address = sfrAddress(value);
+    Specs specs = EmptySpecs();
+    specs.bits = SP_UNSIGNED | SP_VOLATILE;
+    SmallObject *object = nullptr;
+    NewObject(specs, head, nullptr, 0, &object);
+    if (object != nullptr && getObMode(object) == ObVar) {
+        setVarSpec(object, VS_SPECIAL_FUNCTION_REGISTER);
+        setVarSpecVal(object, address);
+    }
+    DeclCompleted(1);
+    result.specifier = {};
+    result.specifier.declarations = CreateDeclNode();
+    if (object != nullptr && getObMode(object) == ObVar)
+        result.specifier.declarations = AddNode(
+            result.specifier.declarations, ObjectInitialization(object, specs.bits, nullptr, 0));
+    WasPtrToMemb = 0;
+    RemoveScopes();
+    SetTypeSpec(0, false);
+    SetExprOnly(0);
+}
+
+} // namespace
+
+int SfrDeclaration_28(SemanticValue &result, SemanticValue *rhs) {
+    declareRegister(result, rhs[0].declarator, rhs[2].node);
+    return 0;
+}
+
+int SfrHead_29(SemanticValue &result, SemanticValue *rhs) {
+    result.declarator = registerHead(rhs[1]);
+    return 0;
+}
+
+int SfrKeyword_30(SemanticValue &, SemanticValue *) {
+    registerKeyword();
+    return 0;
+}
+
+// An sbit names a register bit by its address, declared as its sfr twin declares a register.
+int SbitDeclaration_31(SemanticValue &result, SemanticValue *rhs) {
+    declareRegister(result, rhs[0].declarator, rhs[2].node);
+    return 0;
+}
+
+int SbitHead_32(SemanticValue &result, SemanticValue *rhs) {
+    result.declarator = registerHead(rhs[1]);
+    return 0;
+}
+
+int SbitKeyword_33(SemanticValue &, SemanticValue *) {
+    registerKeyword();
     return 0;
 }
 
