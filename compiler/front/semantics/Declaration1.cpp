@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
@@ -434,7 +435,7 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
                                             : getClassBtypeEx(e);
             if (acceptable && bool(EQTypes(et, type))) {
                 if (code == nullptr)
-                    setObMode(t, ObNone);
+                    DelFromHash(t, CurrentScope());
                 else
                     DestroyLastObject(t, CurrentScope());
                 return false;
@@ -445,6 +446,27 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
         MakeErrorBlock(nullptr, nameOf(t));
     DestroyLastObject(t, CurrentScope());
     return false;
+}
+
+SmallObject *aliasDeclaration1(QualIdent *name, SmallObject **earlier, Node *attributes) {
+    if (name->count > 0) {
+        MakeError(errorAliasNeedsIdentifier, nullptr);
+        name->count = 0;
+    }
+    *earlier = FindAnyInScope(CurrentScope(), name->name);
+    SmallObject *t = AddIdPrev(name->name, ObTypedef);
+    name->name = nullptr;
+    setObUsAttr(t, attributes);
+    setTypedefForward(t, true);
+    AddHashChain(t);
+    return t;
+}
+
+Node *aliasDeclaration2(SmallObject *t, SmallObject *earlier, TypeElem *type) {
+    setTypedefForward(t, false);
+    const bool declared = TypedefDeclaration(t, type, nullptr, earlier, true);
+    free_nested_access_list(t);
+    return declared ? CreateDebugNode(t) : nullptr;
 }
 
 Node *TypedefInitialization(SmallObject *t) {

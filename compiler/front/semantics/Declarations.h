@@ -24,6 +24,12 @@ IRI::SmallObject *ObjectDeclaration(IRI::SmallObject *object, uint64_t specifier
 bool TypedefDeclaration(IRI::SmallObject *t, IRI::TypeElem *type, TCCODE *code,
                         IRI::SmallObject *earlier, bool noHash);
 IRI::Node *TypedefInitialization(IRI::SmallObject *t);
+struct QualIdent;
+// The two actions of an alias declaration: before its type (the alias reserved, marked forward)
+// and after it (declared; its debug node, or null when rejected).
+IRI::SmallObject *aliasDeclaration1(QualIdent *name, IRI::SmallObject **earlier,
+                                    IRI::Node *attributes);
+IRI::Node *aliasDeclaration2(IRI::SmallObject *t, IRI::SmallObject *earlier, IRI::TypeElem *type);
 bool ParameterDeclaration(IRI::SmallObject *p, bool isRegister, IRI::TypeElem *type,
                           IRI::Node *defaultArgument);
 // The pending SYNC node of a redeclaration, handed over once.

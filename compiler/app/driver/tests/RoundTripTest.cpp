@@ -37,6 +37,7 @@ const Row rows[] = {
     {"t.cpp", "", "typedef int T; typedef int T; int *p, **q, r;\n"},
     {"t.cpp", "", "namespace N { extern int x; } int N::x; using namespace N; int y;\n"},
     {"t.cpp", "", "namespace A { namespace B { int b; } } namespace A { int a; }\n"},
+    {"t.cpp", "", "using T = int; using T = int; T x; typedef T U; U u;\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

@@ -254,22 +254,15 @@ int DirectAbstractDeclarator_233(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int DirectAbstractDeclarator_234(SemanticValue &result, SemanticValue *rhs) {
-    SetExprOnly(0);
-    SetState(4);
-    const ArraySuffixValue &a = rhs[1].arraySuffix;
-    result.declarator =
-        MakeArray(0, rhs[0].declarator, a.bound, a.qualifiers, int(a.variableLength));
-    return 0;
+    return DirectDeclarator_170(result, rhs);
 }
 
 int DirectAbstractDeclarator_235(SemanticValue &result, SemanticValue *rhs) {
-    result.declarator = rhs[1].declarator;
-    return 0;
+    return DirectDeclarator_171(result, rhs);
 }
 
 int DirectAbstractDeclarator_236(SemanticValue &result, SemanticValue *rhs) {
-    result.declarator = addFunMods(rhs[1].specifier.specs.bits, rhs[2].declarator, false);
-    return 0;
+    return DirectDeclarator_172(result, rhs);
 }
 
 int AbstractDeclarator_238(SemanticValue &result, SemanticValue *rhs) {

@@ -210,19 +210,12 @@ int SfrKeyword_30(SemanticValue &, SemanticValue *) {
 
 // An sbit names a register bit by its address, declared as its sfr twin declares a register.
 int SbitDeclaration_31(SemanticValue &result, SemanticValue *rhs) {
-    declareRegister(result, rhs[0].declarator, rhs[2].node);
-    return 0;
+    return SfrDeclaration_28(result, rhs);
 }
 
-int SbitHead_32(SemanticValue &result, SemanticValue *rhs) {
-    result.declarator = registerHead(rhs[1]);
-    return 0;
-}
+int SbitHead_32(SemanticValue &result, SemanticValue *rhs) { return SfrHead_29(result, rhs); }
 
-int SbitKeyword_33(SemanticValue &, SemanticValue *) {
-    registerKeyword();
-    return 0;
-}
+int SbitKeyword_33(SemanticValue &result, SemanticValue *rhs) { return SfrKeyword_30(result, rhs); }
 
 int NamespaceDefinition_34(SemanticValue &result, SemanticValue *rhs) {
     FinishNamespace();
@@ -324,6 +317,22 @@ int InitDeclaratorHead_59(SemanticValue &result, SemanticValue *rhs) {
 int DeclaratorComma_62(SemanticValue &, SemanticValue *) {
     SetTypeSpec(1, false);
     SetState(4);
+    return 0;
+}
+
+int AliasName_307(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *earlier = nullptr;
+    result.object.object = aliasDeclaration1(rhs[0].name.qualified, &earlier, rhs[1].node);
+    result.object.second = reinterpret_cast<uintptr_t>(earlier);
+    AfterUsing = false;
+    SetState(5);
+    SetExprOnly(0);
+    return 0;
+}
+
+int AliasDeclaration_63(SemanticValue &result, SemanticValue *rhs) {
+    result.node = aliasDeclaration2(
+        rhs[1].object.object, reinterpret_cast<SmallObject *>(rhs[1].object.second), rhs[3].type);
     return 0;
 }
 
