@@ -404,16 +404,6 @@ int yyparseWith(const ParserTables &tables, const ParserHooks &hooks) {
     }
 }
 
-int yyparse() {
-    static const ParserHooks hooks{[] { return yylex(); },
-                                   [](short trial, int level, int event, int lookahead) {
-                                       return yynotify(trial, level, static_cast<YYTryEvent>(event),
-                                                       lookahead);
-                                   },
-                                   [](int why) { return yyerror(why); }};
-    return yyparseWith(grammarTables(), hooks);
-}
-
 void settleTrial(int level) {
     if (running != nullptr)
         running->settle(level);

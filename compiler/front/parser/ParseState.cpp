@@ -101,7 +101,8 @@ namespace {
 
 TokenLayerFlags tokenLayerFlags = {
     &AfterOperator, &AfterUsing, &TemplateBalance, &WeAreInTemplateDeclaration,
-    &WasFriend,     &WasClass,   &packEncountered};
+    &WasFriend,     &WasClass,   &packEncountered, &WasStatic,
+    &WasPtrToMemb};
 
 } // namespace
 

@@ -82,12 +82,6 @@ int32_t &templateBalance() {
     return parserQueries.flags != nullptr ? *parserQueries.flags->templateBalance : none;
 }
 
-// The token layer's friend-declaration counter; without a token layer nothing is a friend.
-int32_t &wasFriend() {
-    static int32_t none = 0;
-    return parserQueries.flags != nullptr ? *parserQueries.flags->wasFriend : none;
-}
-
 // Copies a record's contents, keeping the target's pool link.
 void copyRecord(QualIdent &to, const QualIdent &from) {
     QualIdent *link = to.poolLink;
@@ -135,6 +129,21 @@ int enterScopes(const std::vector<IRI::SmallObject *> &inner) {
 }
 
 } // namespace
+
+// The token layer's friend-declaration counter; without a token layer nothing is a friend.
+int32_t &wasFriend() {
+    static int32_t none = 0;
+    return parserQueries.flags != nullptr ? *parserQueries.flags->wasFriend : none;
+}
+
+int32_t &wasStatic() {
+    static int32_t none = 0;
+    return parserQueries.flags != nullptr ? *parserQueries.flags->wasStatic : none;
+}
+int32_t &wasPtrToMemb() {
+    static int32_t none = 0;
+    return parserQueries.flags != nullptr ? *parserQueries.flags->wasPtrToMemb : none;
+}
 
 // ---- Records ----
 

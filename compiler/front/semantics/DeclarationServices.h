@@ -23,6 +23,13 @@ IRI::TypeElem *addCaptureUneval(IRI::SmallObject *var, IRI::Node *at, int a, int
 // to the declaration, or null.
 IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, IRI::Node *init,
                                 int32_t kind);
+// The initialiser engine's placement of a declared object's initialisation (its DATUM node),
+// called by the second pass.
+void Data_Manufacture(IRI::Node *datum, IRI::Node *function, IRI::Node *extra);
+// Declares a data member of the class being defined; the member, or null when rejected.
+IRI::SmallObject *MemberDeclaration(IRI::SmallObject *object, bool isStatic, IRI::TypeElem *type,
+                                    IRI::Node *init, int32_t initKind, bool autoType,
+                                    bool property);
 // Checks and marks used the destructor that will be called for a class.
 void checkDtor(IRI::SmallObject *cls, IRI::Node *at);
 

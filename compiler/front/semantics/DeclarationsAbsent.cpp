@@ -27,7 +27,6 @@ using namespace IRI;
 KV_STAND_IN void InitAccessRights() {}
 KV_STAND_IN void InitCtorsDtors() {}
 KV_STAND_IN void InitClassEnum() {}
-KV_STAND_IN void InitDeclaration1() {}
 KV_STAND_IN void InitGenClassOffset() {}
 KV_STAND_IN void InitData() {}
 
@@ -41,15 +40,16 @@ KV_STAND_IN void BeginExternSpec(int) { notAvailable("the declaration analysis")
 // none outside every block.
 KV_STAND_IN int ExternSpec() { return getFeature(30) ? int(LK_C) : int(LK_NONE); }
 KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
+KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
+                                           bool) {
+    notAvailable("member declarations");
+}
 KV_STAND_IN Node *NewAnonymousUnion(SmallObject *) { notAvailable("anonymous unions"); }
 KV_STAND_IN void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {
     notAvailable("friend declarations");
 }
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
-}
-KV_STAND_IN Node *ObjectInitialization(SmallObject *, uint64_t, Node *, int32_t) {
-    notAvailable("object initialisation");
 }
 
 // Braced lists. Replaced by the braced-list services of the declarations, which answer the same
@@ -82,6 +82,19 @@ KV_STAND_IN TypeElem *getScalarBracedType(TypeElem *target, Node *list, Node **i
 KV_STAND_IN bool isInitListSpec(TypeElem *) { return false; }
 
 // Special members.
+
+// Replaced by the initialiser engine. An object without initialiser whose type is no class (nor
+// an array of one) has nothing to place; everything else needs the engine.
+KV_STAND_IN void Data_Manufacture(Node *datum, Node *, Node *) {
+    auto *object = static_cast<SmallObject *>(Semantic(datum));
+    const ObModeE kind = object != nullptr ? getObMode(object) : ObNone;
+    const bool variable = kind == ObVar || kind == ObVarMemb;
+    TypeElem *type = variable ? getType(object) : nullptr;
+    if (!variable || Right(datum) != nullptr || getType(object) == nullptr ||
+        (kind == ObVar && getVarInitValue(object) != nullptr) ||
+        classCLASS(isArray(type) ? ArrayTermType(type) : type))
+        notAvailable("the initialiser engine");
+}
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
 KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,

@@ -1,5 +1,5 @@
-// Stand-ins for the names, scopes, types and statement trees still to be built: the typing
-// passes over function bodies and what the token layer asks of the declarations being parsed.
+// Stand-ins for the names, scopes, types and statement trees still to be built: what the token
+// layer asks of the declarations being parsed.
 // Each fails as not available. The module resets do nothing: a module that is not built keeps
 // no state, and the compilation must get past the resets to reach the parse.
 
@@ -16,20 +16,10 @@ constexpr const char *kAnalysis = "the semantic analysis";
 
 } // namespace
 
-KV_STAND_IN void InitPass2() {}
 KV_STAND_IN void InitGenSwitch() {}
 KV_STAND_IN void InitGenLabel() {}
 KV_STAND_IN void InitGenBlock() {}
 KV_STAND_IN void InitGenStackFrame() {}
-
-// The typing passes.
-
-KV_STAND_IN IRI::Node *pass1(IRI::Node *) { notAvailable(kAnalysis); }
-KV_STAND_IN IRI::Node *pass1a(IRI::Node *) { notAvailable(kAnalysis); }
-KV_STAND_IN int pass2i(IRI::Node *) { notAvailable(kAnalysis); }
-KV_STAND_IN IRI::Node *passRefs(IRI::Node *) { notAvailable(kAnalysis); }
-KV_STAND_IN void checkInlineFunctions() { notAvailable(kAnalysis); }
-KV_STAND_IN void completeArrays() { notAvailable(kAnalysis); }
 
 // What the token layer asks of the declarations being parsed.
 

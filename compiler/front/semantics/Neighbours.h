@@ -69,6 +69,8 @@ struct TokenLayerFlags {
     int32_t *wasFriend;           // positive while a friend declaration is parsed
     int32_t *wasClass;            // the keyword of the last elaborated name
     bool *packEncountered;        // a name denoted a parameter pack
+    int32_t *wasStatic;           // the member declaration being parsed is static
+    int32_t *wasPtrToMemb;        // a pointer-to-member declarator is being read
 };
 struct ParserQueries {
     bool (*inDecl)();

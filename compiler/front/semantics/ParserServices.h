@@ -74,6 +74,12 @@ struct ContextState;
 ContextState *saveContextState();
 void restoreContextState(const ContextState *state);
 
+// The token layer's declaration flags: a friend declaration is parsed (a counter), the member
+// declaration being parsed is static, a pointer-to-member declarator is read.
+int32_t &wasFriend();
+int32_t &wasStatic();
+int32_t &wasPtrToMemb();
+
 // The nesting of template headers being parsed.
 extern int32_t WeAreInTemplateHeader;
 

@@ -37,6 +37,13 @@ IRI::Node *pass1(IRI::Node *node);
 IRI::Node *pass1a(IRI::Node *node);
 int pass2i(IRI::Node *node);
 IRI::Node *passRefs(IRI::Node *node);
+IRI::Node *pass2(IRI::Node *node);
+// A LIST node stays; any other node goes to pass1.
+IRI::Node *pass1ButList(IRI::Node *node);
+// A literal without value gets the value 0.
+void fillEmptyInitIntegerNode(IRI::Node *e);
+// Records a use of a function for the end-of-unit check of static and inline functions.
+void addInlineFunctionForCheck(IRI::SmallObject *function, IRI::Node *use);
 // Reports inline or static functions used but never defined (error 222).
 void checkInlineFunctions();
 // Gives each file-scope array declared without a size the dimension 1.

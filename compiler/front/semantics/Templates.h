@@ -109,4 +109,9 @@ struct TemplateStack {
 // The template whose body is being replayed, or null; whether a template header is open.
 IRI::SmallObject *getBodyLexemOriginal();
 bool templateStackNotEmpty();
+// Reports and drops a template header over a declaration that cannot be a template.
+void LinkTemplateError(IRI::SmallObject *object);
+// Whether a type names a class template that has not been instantiated.
+bool CheckObjectTypeForTemplate(IRI::TypeElem *type);
+
 } // namespace QOR::FEC

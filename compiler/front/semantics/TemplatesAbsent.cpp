@@ -27,7 +27,18 @@ KV_STAND_IN bool templateErrorChecking = true;
 KV_STAND_IN void InitTemplates() {}
 KV_STAND_IN void InitDeducing() {}
 
-KV_STAND_IN void InstantiateSuspendedFunction() { notAvailable("the semantic analysis"); }
+// No template body can be requested in this build, so the queue of instantiations is always
+// empty.
+KV_STAND_IN void InstantiateSuspendedFunction() {}
+
+// A declaration under a template header is the templates' business; without a header there is
+// nothing to report or link.
+KV_STAND_IN void LinkTemplateError(SmallObject *) {
+    if (templateStackNotEmpty())
+        notAvailable("template declarations");
+}
+// No type can name a template that still waits for its instantiation.
+KV_STAND_IN bool CheckObjectTypeForTemplate(TypeElem *) { return false; }
 
 // Template declarations and headers.
 

@@ -219,6 +219,7 @@ TSP *EmptyType() {
     tsp->current = tsp->codes;
     tsp->object = nullptr;
     tsp->nameNode = nullptr;
+    tsp->qualifier = nullptr;
     tsp->pack = 0;
     tsp->attributes = nullptr;
     return tsp;

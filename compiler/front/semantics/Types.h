@@ -54,6 +54,7 @@ struct TSP {
     int32_t count;
     TCCODE *current; // where the most recent operator begins
     IRI::Node *nameNode;
+    IRI::SmallObject *qualifier; // the last qualifier of a qualified declared name
     uint8_t pack;
     IRI::Node *attributes;
     int32_t capacity; // cells in codes

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <cstdint>
+
 namespace QOR::FEC {
 
 struct SemanticValue;
@@ -10,6 +12,9 @@ struct SemanticValue;
 // Runs the action of `rule` on its right-hand values rhs[0] .. rhs[n-1] into `result`. Returns 0,
 // or 1 when the action ends in YYERROR; a rule without an action does nothing and returns 0.
 int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
+
+// The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.
+int32_t sfrAddress(int64_t value);
 
 #define RULE_ACTION(rule, lhs, mark) int lhs##_##rule(SemanticValue &result, SemanticValue *rhs);
 #include "compiler/front/parser/grammar/RuleActions.def"

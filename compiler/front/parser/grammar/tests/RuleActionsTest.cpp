@@ -4,13 +4,18 @@
 
 #include "compiler/front/parser/grammar/RuleActions.h"
 
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/tests/GrammarTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -63,11 +68,10 @@ TEST(RuleActions, RulesWithoutActionHaveNoRow) {
 
 TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
     try {
-        grammarTables().action(56, value(0), &value(1));
-        ADD_FAILURE() << "rule 56 ran";
+        grammarTables().action(423, value(0), &value(1));
+        ADD_FAILURE() << "rule 423 ran";
     } catch (const SubsystemUnavailable &e) {
-        EXPECT_STREQ(e.what(),
-                     "the action of rule 56 (InitDeclaratorHead) is not available in this build");
+        EXPECT_STREQ(e.what(), "the action of rule 423 (ClassKey) is not available in this build");
     }
     for (const Row &row : kRows)
         if (!row.built) {
@@ -79,6 +83,37 @@ TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
                           "the action of rule " + std::to_string(row.rule) + " (" + row.lhs + ")");
             }
         }
+}
+
+} // namespace
+} // namespace QOR::FEC
+
+namespace QOR::FEC {
+namespace {
+
+// The address of an sfr or sbit declaration lies in the chip's 16-bit register space: 65535 and 0
+// are accepted, 65536 and every negative value are error 1046 and address 0.
+TEST(SfrAddress, OutsideTheRegisterSpaceIsError1046AndZero) {
+    Options given;
+    setOptions(&given);
+    InitErrors();
+    testing::FakeFrontEnd host;
+    setDiagnosticsHost(&host);
+    const std::string error = "/src/t.cpp (3, 4): error 1046: Illegal initializer\n";
+    struct Case {
+        int64_t value;
+        int32_t address;
+        bool reported;
+    } cases[] = {
+        {0, 0, false}, {65535, 65535, false}, {4660, 4660, false},  {65536, 0, true},
+        {-1, 0, true}, {-65536, 0, true},     {INT64_MIN, 0, true}, {int64_t(1) << 32, 0, true}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(sfrAddress(c.value), c.address) << c.value;
+        EXPECT_EQ(host.take(), c.reported ? error : "") << c.value;
+    }
+    setDiagnosticsHost(nullptr);
+    Options defaults;
+    setOptions(&defaults);
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// Units of object, typedef and namespace declarations through the whole front end and the module
+// file: a phase-0 run succeeds, and the module it writes reads back through the test loader as
+// the tree the run built.
+
+#include "compiler/app/driver/KVCppStarterApp.h"
+#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/persist/tests/ModuleDump.h"
+#include "compiler/persist/tests/TreeFixtures.h"
+#include "compiler/tree/TTT.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QOR::LCG::KV::BackendFactory_KV2103 factory;
+
+struct Row {
+    const char *file;
+    const char *dialect; // "" for C++
+    const char *source;
+};
+
+const Row rows[] = {
+    {"t.c", "-Tc", "int x; typedef int T; T y;\n"},
+    {"t.c", "-Tc", "int x; int x; extern int z; static int s; int *p, **q;\n"},
+    {"t.c", "-Tc99", "typedef unsigned long U; U a, *b; const int c;\n"},
+    {"t.c", "-Tc", "typedef int T; typedef int T; T t;\n"},
+    {"t.c", "-Tc", "\n"},
+    {"t.cpp", "", "int x; typedef int T; T y; extern int x;\n"},
+    {"t.cpp", "", "typedef int T; typedef int T; int *p, **q, r;\n"},
+    {"t.cpp", "", "namespace N { extern int x; } int N::x; using namespace N; int y;\n"},
+    {"t.cpp", "", "namespace A { namespace B { int b; } } namespace A { int a; }\n"},
+    {"t.cpp", "", "using T = int; using T = int; T x; typedef T U; U u;\n"},
+};
+
+// Compiles one row in a child process (each compilation starts from the process's fresh front-end
+// state) and has it write the dump of the tree it built beside the module; answers the child's
+// exit code.
+int compileInChild(const kvtest::ScratchDir &dir, const Row &row) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 3;
+        {
+            const std::string source = dir / row.file;
+            std::vector<std::string> words = {"kvcpp", "-P0", source};
+            if (*row.dialect != 0)
+                words.insert(words.begin() + 1, row.dialect);
+            std::vector<char *> argv;
+            for (std::string &word : words)
+                argv.push_back(word.data());
+            QOR::IRI::TTT tree;
+            QOR::KVCppStarterApp app(&factory);
+            if (app.parse(static_cast<int>(argv.size()), argv.data()))
+                code = app.run(&tree);
+            kvtest::writeBytes(dir / "tree.txt", QOR::IRI::testing::dumpTree(tree));
+            QOR::IRI::TTT::set_ttt(nullptr);
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.source);
+        kvtest::ScratchDir dir("roundtrip");
+        kvtest::writeBytes(dir / row.file, row.source);
+        ASSERT_EQ(compileInChild(dir, row), 0);
+        EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
+                  "module t\n" + kvtest::readBytes(dir / "tree.txt"));
+    }
+}
+
+} // namespace

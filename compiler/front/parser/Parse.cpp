@@ -1,0 +1,22 @@
+// The parse of a unit: the driver over the grammar's tables, fed by the token layer. Kept apart
+// from the driver so that a program that only runs hand-made automata links neither the tables
+// nor the rules' actions.
+
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/ParserTables.h"
+#include "compiler/front/parser/TrialParsing.h"
+
+namespace QOR::FEC {
+
+int yyparse() {
+    static const ParserHooks hooks{[] { return yylex(); },
+                                   [](short trial, int level, int event, int lookahead) {
+                                       return yynotify(trial, level, static_cast<YYTryEvent>(event),
+                                                       lookahead);
+                                   },
+                                   [](int why) { return yyerror(why); }};
+    return yyparseWith(grammarTables(), hooks);
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,516 @@
+// The dispatch of one declarator of a simple declaration (intNewObject) and the declarations it
+// routes to that are built: objects outside class bodies, typedef names and parameters. The
+// routes to functions and members go to the services of those declarations.
+//
+// The module state shared by the declaration actions is the SYNC node a redeclaration leaves
+// pending for the parser.
+
+#include "compiler/front/semantics/Declarations.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+Node *HiddenSyncNode = nullptr;
+
+XSYM *nameOf(SmallObject *o) { return o != nullptr ? getObXIdent(o) : nullptr; }
+
+// The duplicate report of a declaration, unless the object was already rejected.
+void duplicate(SmallObject *object) {
+    if (getObMode(object) != ObUndefined)
+        MakeErrorBlock(nullptr, nameOf(object));
+}
+
+// An array whose first bound is not known yet.
+bool arrayWithoutSize(TypeElem *type) { return type != nullptr && isArray(type) && SIZ(type) == 0; }
+
+// Makes the reserved object a variable of the current scope.
+SmallObject *makeVariable(SmallObject *object, uint64_t specs, TypeElem *type, StorageE storage,
+                          bool blockExtern) {
+    setObMode(object, ObVar);
+    if (type != nullptr && grpPACK(type)) {
+        MakeError(errorIllegalPackExpansion, nullptr);
+        setObMode(object, ObUndefined);
+        return object;
+    }
+    setVarStorage(object, storage);
+    setVarType(object, type);
+    setVarInitValue(object, nullptr);
+    setVarLinkage(object, Linkage(ExternSpec() != LK_NONE ? ExternSpec() : getDefaultLinkage()));
+    setVarThread(object, IsIn(specs, SP_THREAD_LOCAL));
+    setVarAuto(object, IsIn(specs, SP_AUTO_TYPE));
+    setVarBExport(object, IsIn(specs, SP_EXPORT));
+    setVarPascal(object, IsIn(specs, SP_PASCAL));
+    SmallObject *owner = nullptr;
+    if (blockExtern) {
+        owner = CurrentNamespace();
+        if (owner == DisplayScope(0))
+            owner = nullptr;
+    } else {
+        SmallObject *function = CurrentFunction(false);
+        owner = function != nullptr && CurrentLevel() > 0 ? function : GetOwner(CurrentScope());
+    }
+    setVarOwner(object, owner);
+    AddHashChain(object);
+    return object;
+}
+
+} // namespace
+
+void InitDeclaration1() { HiddenSyncNode = nullptr; }
+
+Node *getSyncNode() {
+    Node *sync = HiddenSyncNode;
+    HiddenSyncNode = nullptr;
+    return sync;
+}
+
+void putObjectInArrayDimTree(Node *node, SmallObject *object) {
+    for (Node *n = node; n != nullptr; n = Down(n))
+        if (Type(n) == N_ARRAY_DIMENSION)
+            Reserve(n) = object;
+}
+
+namespace {
+
+// The function route of a declarator: the function-specifier mask, then the declaration of a
+// member function or of a non-member (or friend) function.
+SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definition, int lexem,
+                           bool inClass, SmallObject *cls, bool complete) {
+    const uint64_t bits = specs.bits;
+    uint64_t mask = 0;
+    if (getFeature(142)) {
+        if (IsIn(bits, SP_AUTO))
+            mask |= SP_AUTO;
+        if (IsIn(bits, SP_REGISTER))
+            MakeError(errorFunctionAutoRegister, nullptr);
+    } else if (IsIn(bits, SP_AUTO | SP_REGISTER)) {
+        MakeError(errorFunctionAutoRegister, nullptr);
+    }
+    if (IsIn(bits, SP_MUTABLE))
+        MakeError(errorFunctionMutable, nullptr);
+    if (!getFeature(featureTypesInSignatures) && IsIn(bits, SP_DEFINES_TYPE))
+        MakeError(errorTypeAsResult, nullptr);
+    TCCODE *fun = tsp->count > 0 ? tsp->codes : nullptr;
+    if (fun != nullptr) {
+        const int32_t code = NUMF(*fun);
+        if (code == 1007 || code == 1009 || code == 1011 || code == 1013 || code == 1015 ||
+            code == 1017)
+            mask |= 0x2000000;
+        if (code == 1008 || code == 1009 || code == 1012 || code == 1013 || code == 1016 ||
+            code == 1017)
+            mask |= 0x4000000;
+        if (code >= 1014 && code <= 1017)
+            mask |= 0x1000000;
+    }
+    if (IsIn(bits, SP_EXTERN)) {
+        if (inClass)
+            MakeError(errorExternFunctionMember, nullptr);
+        else
+            mask |= SP_EXTERN;
+    } else if (IsIn(bits, SP_STATIC)) {
+        SmallObject *top = DisplayTop();
+        if (CurrentLevel() == 0 || getObMode(top) == ObNamsp)
+            mask |= SP_STATIC;
+        else if (inClass && !complete)
+            mask |= SP_STATIC;
+        else if (inClass)
+            MakeError(errorStaticRedeclaration, nullptr, getObIdent(tsp->object));
+        else
+            MakeError(errorStaticBlockFunction, nullptr);
+    }
+    mask |= bits & (SP_FRIEND | SP_CONSTEXPR);
+    if (IsIn(bits, SP_VIRTUAL)) {
+        if (inClass && !complete)
+            mask |= SP_VIRTUAL;
+        else if (inClass)
+            MakeError(errorVirtualOutsideClass, nullptr);
+        else
+            MakeError(errorVirtualNonMember, nullptr);
+    }
+    constexpr uint64_t virtSpecifiers = 0x40000 | 0x80000;
+    if (IsIn(specs.modifiers, virtSpecifiers) && (!inClass || complete || IsIn(bits, SP_STATIC))) {
+        MakeError(errorVirtSpecifierPlace, nullptr, getObIdent(tsp->object));
+        specs.modifiers &= ~virtSpecifiers;
+    }
+    mask |= bits & (SP_CTOR | SP_INLINE);
+    if (IsIn(bits, SP_DTOR) && !IsIn(bits, SP_LONG))
+        mask |= SP_DTOR;
+    (void)cls;
+    (void)definition;
+    (void)lexem;
+    (void)type;
+    // The parameter block, exception specification and the routes to the function declarations
+    // belong to the declarations of functions.
+    notAvailable("function declarations");
+}
+
+} // namespace
+
+SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, TypeElem *type,
+                          bool definition, int lexem) {
+    SmallObject *object = tsp->object;
+    const uint64_t bits = specs.bits;
+    const bool inClass = ClassBody();
+    SmallObject *cls = inClass ? CurrentClass() : nullptr;
+    // A class is complete once its definition has been closed.
+    const bool complete = cls != nullptr && !getForward(cls);
+    if (inClass && IsIn(bits, SP_CONSTEXPR) && !IsIn(bits, SP_STATIC | SP_FRIEND | SP_CTOR) &&
+        tsp->count > 0 && grpFUNCTION(NUM(tsp->codes[0])))
+        codeAddFunC(tsp->codes);
+    const bool autoNoTrailing = IsIn(bits, SP_AUTO_TYPE) && !trailingReturnTypeDeclarator(tsp);
+    if (type == nullptr)
+        type = MakeTypeChain(specs, tsp, false, false);
+    if (type != nullptr && !checkTemplateUsage(type))
+        setObMode(object, ObUndefined);
+    setObUsAttr(object, specs.attributes);
+    SmallObject *result = nullptr;
+    bool isTypedef = false;
+    if (getObMode(object) != ObBitField) {
+        if (IsIn(bits, SP_TYPEDEF)) {
+            if (type == static_cast<TypeElem *>(getFundamentalType(TP_INT)) &&
+                specs.typeObject == nullptr && tsp->count == 0 &&
+                !IsIn(bits, SP_INT | SP_SIGNED | SP_UNSIGNED))
+                MakeError(errorTypedefToEmpty, nullptr, getObIdent(object));
+            // A declarator without codes still marks a typedef declaration: an empty list.
+            static TCCODE noCodes[1] = {};
+            noCodes[0].code = 0;
+            if (TypedefDeclaration(object, type, tsp->count > 0 ? tsp->codes : noCodes, nullptr,
+                                   false))
+                result = object;
+            isTypedef = true;
+        } else if (type != nullptr && grpFUNC(type)) {
+            result = functionRoute(specs, tsp, type, definition, lexem, inClass, cls, complete);
+            DestroyTypeSpec(tsp);
+            wasStatic() = 0;
+            return result;
+        } else {
+            // The object route.
+            if (!IsIn(bits, SP_EXTERN) && getObMode(object) != ObUndefined &&
+                CheckForwardAndAbstract(type, useDefine, nullptr) != 0) {
+                DestroyTypeSpec(tsp);
+                wasStatic() = 0;
+                return nullptr;
+            }
+            if (type != nullptr && classVOID(type) && !isArray(type)) {
+                MakeError(errorVoidObject, nullptr);
+                type = getFundamentalType(TP_INT);
+            }
+            if (CurrentLevel() == 0 && IsIn(bits, SP_AUTO | SP_REGISTER))
+                MakeError(errorAutoRegisterExternal, nullptr);
+            if (IsIn(bits, SP_FRIEND | SP_INLINE | SP_VIRTUAL))
+                MakeError(errorFunctionSpecifierOnObject, nullptr);
+        }
+    }
+    // The common tail of objects and typedefs.
+    if (IsIn(bits, SP_EXPLICIT))
+        MakeError(errorExplicitNotCtor, nullptr);
+    if (SmallObject *t =
+            FindInScope(CurrentScope(), nameOf(object), SK_ANY, false, false, true, false);
+        t != nullptr && t != object && isTemplate(t))
+        MakeError(errorTemplateNameInDeclaration, nullptr, getObIdent(object));
+    if (!isTypedef && inClass) {
+        if (IsIn(bits, SP_CONSTEXPR))
+            type = add_cv_array(type, true, false);
+        if (IsIn(bits, SP_EXTERN)) {
+            MakeError(errorExternMember, nullptr);
+            if (init != nullptr)
+                DestroyTree(init, 1);
+            result = nullptr;
+        } else {
+            result = MemberDeclaration(object, IsIn(bits, SP_STATIC), type, init, initKind,
+                                       autoNoTrailing, false);
+        }
+    } else if (!isTypedef) {
+        if (IsIn(bits, SP_CONSTEXPR))
+            type = add_cv_array(type, true, false);
+        result = ObjectDeclaration(object, bits, 0, type, tsp->qualifier);
+    }
+    if (!isTypedef && result != nullptr && getObMode(result) == ObVar)
+        setVarAuto(result, autoNoTrailing);
+    DestroyTypeSpec(tsp);
+    wasStatic() = 0;
+    return result;
+}
+
+SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, TypeElem *type,
+                               SmallObject *qualifier) {
+    SmallObject *top = DisplayTop();
+    const bool local = CurrentLevel() > 0 && (top == nullptr || getObMode(top) != ObNamsp);
+    const bool blockExtern = local && IsIn(specs, SP_EXTERN);
+    StorageE storage;
+    if (IsIn(specs, SP_AUTO))
+        storage = ST_AUTO;
+    else if (IsIn(specs, SP_REGISTER))
+        storage = ST_REGISTER;
+    else if (IsIn(specs, SP_STATIC))
+        storage = ST_STATIC;
+    else if (IsIn(specs, SP_EXTERN))
+        storage = ST_EXTERN;
+    else if (local)
+        storage = ST_AUTO;
+    else if (!getFeature(26) && type != nullptr && isConstEx(type))
+        storage = ST_STATIC;
+    else
+        storage = ST_NAMESPACE_DEFINITION;
+    checkArrayForQualifiers(type);
+    LinkTemplateError(object);
+    SmallObject *earlier = nullptr;
+    bool throughNamespace = false;
+    if (qualifier != nullptr) {
+        // The context found the earlier declaration; a name it only reserved has none.
+        earlier = getObMode(object) == ObReserved ? nullptr : object;
+    } else {
+        earlier =
+            FindInScope(CurrentScope(), nameOf(object), SK_ORDINARY, false, false, true, false);
+        if (earlier == nullptr && blockExtern) {
+            SmallObject *ns = CurrentNamespace();
+            earlier = FindInScope(ns != nullptr ? getBlock(ns) : getBlock(DisplayScope(0)),
+                                  nameOf(object), SK_ORDINARY, false, false, true, false);
+            throughNamespace = earlier != nullptr;
+        }
+    }
+    if (earlier == nullptr || (earlier == object && qualifier == nullptr) ||
+        getObMode(earlier) == ObUndefined)
+        return makeVariable(object, specs, type, storage, blockExtern);
+    SmallObject *e = earlier;
+    ObModeE kind = getObMode(e);
+    if (kind == ObAcc) {
+        e = PassAccmods(e);
+        if (e == nullptr || getVarLinkage(e) != LK_C || ExternSpec() != LK_C) {
+            duplicate(object);
+            return nullptr;
+        }
+        kind = getObMode(e);
+    }
+    if (kind != ObVar && kind != ObCnst) {
+        duplicate(object);
+        return nullptr;
+    }
+    // Merge with the earlier object.
+    TypeElem *earlierType = getType(e);
+    bool syncPending = false;
+    if (!IsIn(specs, SP_AUTO_TYPE) && !EQTypes(earlierType, type)) {
+        if (!(isArray(earlierType) && isArray(type))) {
+            duplicate(object);
+            return nullptr;
+        }
+        if (!throughNamespace && arrayWithoutSize(earlierType)) {
+            if (local && FEC::isInTemplate(DisplayTop())) {
+                Node *sync = CreateNode(N_SYNC);
+                Reserve(sync) = e;
+                SetSem(sync, object, false);
+                HiddenSyncNode = sync;
+                syncPending = true;
+            } else {
+                setType(e, type);
+            }
+        }
+        TypeElem *a = ArrayElemType(earlierType);
+        TypeElem *b = ArrayElemType(type);
+        const bool bothFundamental = classFUNDAMENTAL(a) && classFUNDAMENTAL(b);
+        if (!getFeature(79) ||
+            (bothFundamental && getFundamentalSize(a) != getFundamentalSize(b))) {
+            if ((SIZ(earlierType) != 0 && SIZ(type) != 0 && !syncPending &&
+                 !EQTypes(earlierType, type)) ||
+                !EQTypes(a, b)) {
+                duplicate(object);
+                return nullptr;
+            }
+        }
+    }
+    if (IsIn(specs, SP_AUTO_TYPE)) {
+        setVarPrevType(e, earlierType);
+        setType(e, type);
+    }
+    if (IsIn(specs, SP_THREAD_LOCAL) && !getVarThread(e))
+        MakeError(errorDifferentStorageClass, nullptr, getObIdent(e));
+    if (throughNamespace || syncPending) {
+        const StorageE es = getVarStorage(e);
+        return makeVariable(object, specs, type, es == ST_NAMESPACE_DEFINITION ? storage : es,
+                            blockExtern);
+    }
+    const StorageE es = getVarStorage(e);
+    if (getFeature(75) && es == ST_EXTERN &&
+        (specs & (SP_AUTO | SP_REGISTER | SP_STATIC | SP_EXTERN)) == SP_STATIC) {
+        setVarStorage(e, ST_NAMESPACE_DEFINITION);
+    } else if (!getFeature(75) && IsIn(specs, SP_STATIC) && es != ST_STATIC) {
+        MakeError(errorLinkageConflict, nullptr);
+        return nullptr;
+    }
+    if ((!getFeature(featureCompleteArrays) || local) && es != ST_EXTERN &&
+        !IsIn(specs, SP_EXTERN)) {
+        duplicate(object);
+        return nullptr;
+    }
+    if (es == ST_EXTERN && !IsIn(specs, SP_AUTO | SP_REGISTER | SP_STATIC | SP_EXTERN))
+        setVarStorage(e, ST_NAMESPACE_DEFINITION);
+    if (object != e)
+        DestroyLastObject(object, CurrentScope());
+    return e;
+}
+
+bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObject *earlier,
+                        bool noHash) {
+    checkNoAuto(type, nullptr);
+    bool reject = false;
+    if (type != nullptr && grpPACK(type)) {
+        MakeError(errorIllegalPackExpansion, nullptr);
+        setObMode(t, ObUndefined);
+        reject = true;
+    }
+    if (!reject && code != nullptr) {
+        // Past the leading pointer and reference codes to a function code's exception
+        // specification.
+        TCCODE *c = code;
+        while (NUM(*c) == TC_POINTER || NUM(*c) == TC_LREF || NUM(*c) == TC_RREF)
+            c += NUM(*c) == TC_POINTER ? 2 : 1;
+        if (grpFUNCTION(NUM(*c)) && c[2].node != nullptr) {
+            MakeError(errorExceptionSpecInTypedef, c[2].node);
+            DestroyTree(c[2].node, 1);
+            c[2].node = nullptr;
+        }
+    }
+    if (!reject) {
+        checkArrayForQualifiers(type);
+        setObMode(t, ObTypedef);
+        if (code != nullptr)
+            LinkTemplateError(t);
+        if (code == nullptr)
+            earlier = earlier;
+        else
+            earlier = FindInScope(CurrentScope(), nameOf(t), SK_ANY, false, false, true, false);
+        if (earlier == t)
+            earlier = nullptr;
+        if (earlier == nullptr) {
+            if (!getFeature(featureCLinkageDefault) && code != nullptr) {
+                SmallObject *tag = FindInScope(CurrentScope(), nameOf(t), SK_CLASS_ONLY, false,
+                                               false, true, false);
+                if (tag != nullptr && tag != t &&
+                    (type == nullptr || !(grpCLASS(type) || grpENUM(type)) || OBJ(type) != tag))
+                    reject = true;
+            }
+            if (!reject) {
+                setTypedefType(t, type);
+                setTypedefDefaultType(t, nullptr);
+                SmallObject *owner = GetTrueOwner(CurrentScope());
+                setTypedefOwner(t, owner != nullptr ? owner : DisplayScope(0));
+                setTypedefAccess(t, Access(0));
+                if (!noHash)
+                    AddHashChain(t);
+                return true;
+            }
+        } else {
+            SmallObject *e = getObMode(earlier) == ObAcc ? PassAccmods(earlier) : earlier;
+            const ObModeE k = e != nullptr ? getObMode(e) : ObNone;
+            const bool cxx = !getFeature(featureCLinkageDefault);
+            bool acceptable = k == ObTypedef || (!cxx && (k == ObClass || k == ObEnum));
+            if (acceptable && k == ObTypedef && isTemplate(e) != isTemplate(t))
+                acceptable = false;
+            TypeElem *et = !acceptable      ? nullptr
+                           : k == ObTypedef ? getTypedefType(e)
+                                            : getClassBtypeEx(e);
+            if (acceptable && bool(EQTypes(et, type))) {
+                if (code == nullptr)
+                    DelFromHash(t, CurrentScope());
+                else
+                    DestroyLastObject(t, CurrentScope());
+                return false;
+            }
+        }
+    }
+    if (getObMode(t) != ObUndefined)
+        MakeErrorBlock(nullptr, nameOf(t));
+    DestroyLastObject(t, CurrentScope());
+    return false;
+}
+
+SmallObject *aliasDeclaration1(QualIdent *name, SmallObject **earlier, Node *attributes) {
+    if (name->count > 0) {
+        MakeError(errorAliasNeedsIdentifier, nullptr);
+        name->count = 0;
+    }
+    *earlier = FindAnyInScope(CurrentScope(), name->name);
+    SmallObject *t = AddIdPrev(name->name, ObTypedef);
+    name->name = nullptr;
+    setObUsAttr(t, attributes);
+    setTypedefForward(t, true);
+    AddHashChain(t);
+    return t;
+}
+
+Node *aliasDeclaration2(SmallObject *t, SmallObject *earlier, TypeElem *type) {
+    setTypedefForward(t, false);
+    const bool declared = TypedefDeclaration(t, type, nullptr, earlier, true);
+    free_nested_access_list(t);
+    return declared ? CreateDebugNode(t) : nullptr;
+}
+
+Node *TypedefInitialization(SmallObject *t) {
+    if (t == nullptr || !getFeature(featureVariableArrays))
+        return nullptr;
+    Node *dims = nullptr;
+    if (!variablyModifiedType(getTypedefType(t), false, false, &dims))
+        return nullptr;
+    if (CurrentLevel() == 0 || getObMode(DisplayTop()) == ObNamsp)
+        MakeError(errorVariablyModifiedScope, nullptr);
+    if (dims != nullptr) {
+        setTypedefInit(t, true);
+        putObjectInArrayDimTree(dims, t);
+    }
+    return dims;
+}
+
+bool ParameterDeclaration(SmallObject *p, bool isRegister, TypeElem *type, Node *defaultArgument) {
+    bool result = true;
+    if (nameOf(p) != nullptr &&
+        FindInScope(CurrentScope(), nameOf(p), SK_ORDINARY, false, false, true, false) != nullptr) {
+        MakeError(errorParameterRedeclared, nullptr, getObIdent(p));
+        result = false;
+        setObXIdent(p, nullptr);
+    }
+    CheckForwardAndAbstract(type, useParameter, nullptr);
+    setObMode(p, ObFormPar);
+    setFormParMode(p, isRegister ? ST_REGISTER : ST_AUTO);
+    setFormParPrototype(p, true);
+    setFormParScope(p, CurrentScope());
+    if (type != nullptr) {
+        checkFunForQualifiers(type, true);
+        if (getFeature(148) && isArray(type) && isStatic(type))
+            setFormParReserve(p, SIZ(type));
+        type = toPointer(type);
+    }
+    setFormParType(p, type);
+    if (defaultArgument != nullptr)
+        notAvailable("default arguments");
+    if (type != nullptr && classVOID(type))
+        MakeError(errorVoidObject, nullptr);
+    if (result)
+        AddHashChain(p);
+    return result;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,252 @@
+// The declarator entry points the grammar calls for object, typedef and parameter declarators,
+// the small actions around parameter lists, and the placement of a declared object without
+// initialiser (its DATUM node). Initialisers themselves belong to the initialiser engine.
+
+#include "compiler/front/semantics/Declarations.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+// Whether objects of a type need construction (the conversions' query).
+bool ConstructableType(TypeElem *type);
+
+namespace {
+
+// A DATUM node at the current declaration coordinates naming the object.
+Node *createDataNode(SmallObject *object) {
+    Node *datum = CreateNode(N_DATUM);
+    if (currentDeclCoord.line != 0) {
+        Line(datum) = currentDeclCoord.line;
+        Col(datum) = currentDeclCoord.column;
+    }
+    SetSem(datum, object, false);
+    return datum;
+}
+
+} // namespace
+
+void DelIn(uint64_t &mask, uint64_t bits) { mask &= ~bits; }
+
+Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject **out) {
+    if (IsIn(specs.bits, SP_MUTABLE)) {
+        MakeError(errorMutableOutsideClass, nullptr);
+        DelIn(specs.bits, SP_FRIEND | SP_MUTABLE | SP_VIRTUAL);
+    }
+    if (!ClassBody() && (tsp->object == nullptr || getObBackRef(tsp->object) == nullptr)) {
+        if (IsIn(specs.bits, SP_FRIEND))
+            MakeError(errorFriendOutsideClass, nullptr);
+        if (IsIn(specs.bits, SP_VIRTUAL))
+            MakeError(errorVirtualOutsideClass, nullptr);
+        DelIn(specs.bits, SP_FRIEND | SP_MUTABLE | SP_VIRTUAL);
+    }
+    if (IsIn(specs.bits, SP_EXPLICIT)) {
+        MakeError(errorExplicitOutsideClass, nullptr);
+        DelIn(specs.bits, SP_EXPLICIT);
+    }
+    if (IsIn(specs.bits, SP_STATIC) && optWarnOldStatics() && CurrentLevel() > 0 &&
+        getObMode(DisplayTop()) == ObNamsp)
+        MakeWarning(warningStaticInNamespace, nullptr);
+    SmallObject *object = intNewObject(specs, tsp, init, initKind, nullptr, false, kNoLexem);
+    free_nested_access_list(object);
+    if (out != nullptr)
+        *out = object;
+    if (object == nullptr)
+        return nullptr;
+    switch (getObMode(object)) {
+    case ObTypedef: {
+        Node *list = TypedefInitialization(object);
+        Node *debug = CreateDebugNode(object);
+        if (list == nullptr)
+            return debug;
+        if (debug != nullptr)
+            AddNode(list, debug);
+        return list;
+    }
+    case ObVarMemb:
+        notAvailable("static data members");
+    case ObFunMemb:
+        MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void argDeclarator(SmallObject *parameter) {
+    setObMode(parameter, ObFormPar);
+    setInFormPar(true);
+}
+
+void xNewObject(Specs specs, TSP *tsp, Node *defaultArgument) {
+    SmallObject *p = tsp->object;
+    if (p != nullptr) {
+        const uint8_t pack = tsp->pack;
+        tsp->pack = 0;
+        TypeElem *type = MakeTypeChain(specs, tsp, false, false);
+        tsp->pack = pack;
+        if (type != nullptr)
+            checkTemplateUsage(type);
+        const uint64_t bits = specs.bits;
+        if (!getFeature(featureTypesInSignatures) && IsIn(bits, SP_DEFINES_TYPE))
+            MakeError(errorTypeInParameter, nullptr);
+        if (IsIn(bits, SP_STATIC | SP_EXTERN)) {
+            MakeError(errorStaticExternInParameter, nullptr, "");
+            if (IsIn(bits, SP_STATIC))
+                --wasStatic();
+        }
+        if (IsIn(bits, SP_TYPEDEF))
+            MakeError(errorTypedefInParameter, nullptr);
+        if (IsIn(bits, SP_FRIEND | SP_INLINE | SP_VIRTUAL)) {
+            MakeError(errorFriendInlineVirtualInParameter, nullptr);
+            if (IsIn(bits, SP_FRIEND) && wasFriend() > 0)
+                --wasFriend();
+        }
+        if (IsIn(bits, SP_MUTABLE))
+            MakeError(errorMutableOutsideClass, nullptr);
+        if (IsIn(bits, SP_CONSTEXPR))
+            MakeError(errorConstexprParameter, nullptr);
+        setObUsAttr(p, tsp->attributes);
+        ParameterDeclaration(p, IsIn(bits, SP_REGISTER), type, defaultArgument);
+        setFormParPack(p, pack != 0);
+    }
+    setInFormPar(false);
+    setAccessListByLevel();
+}
+
+void haulUpLastParameter(int position) {
+    position %= 1000;
+    BlockTables *scope = CurrentScope();
+    if (scope == nullptr || position >= GiveBlockSize(scope))
+        return;
+    SmallObject *at = GiveObjectByNum(position, scope);
+    if (at == nullptr || getObMode(at) == ObFormPar)
+        return;
+    for (int i = position + 1; i < GiveBlockSize(scope); ++i) {
+        SmallObject *next = GiveObjectByNum(i, scope);
+        if (next != nullptr && getObMode(next) == ObFormPar) {
+            moveSemword(i, position, scope);
+            return;
+        }
+    }
+}
+
+bool ReserveDefaultParameter() {
+    bool reserved = false;
+    if (wasStatic() == 0 && wasPtrToMemb() != 0) {
+        wasPtrToMemb() = 0;
+        notAvailable("pointers to member functions");
+    }
+    if (wasStatic() == 0 && FunctionInClass() != nullptr)
+        notAvailable("member functions");
+    if (wasFriend() > 0)
+        --wasFriend();
+    wasStatic() = 0;
+    return reserved;
+}
+
+void ProcessParameters(int count) {
+    BlockTables *scope = CurrentScope();
+    for (int i = 0; scope != nullptr && i < count && i < GiveBlockSize(scope); ++i) {
+        SmallObject *p = GiveObjectByNum(i, scope);
+        if (p == nullptr)
+            break;
+        if (getObMode(p) != ObFormPar)
+            continue;
+        TypeElem *t = getFormParType(p);
+        while (t != nullptr && (grpPOINTER(t) || grpREFERENCE(t)))
+            t = NextCode(t, true, true);
+        // Only a layer the parameter's own type had: the decay of an array parameter itself is
+        // a pointer to its element, never to an array of unknown bound.
+        if (t != getFormParType(p) && t != nullptr && isArray(t) && SIZ(t) == 0)
+            MakeError(errorUnknownBoundParameter, nullptr);
+    }
+}
+
+int checkDefaultParameter() {
+    BlockTables *scope = CurrentScope();
+    if (scope == nullptr)
+        return 0;
+    const int n = GiveBlockSize(scope);
+    if (n > 1) {
+        SmallObject *a = GiveObjectByNum(0, scope);
+        SmallObject *b = GiveObjectByNum(1, scope);
+        return a != nullptr && b != nullptr && getObMode(a) == ObFormPar &&
+               getObMode(b) == ObFormPar;
+    }
+    return 0;
+}
+
+void CheckOutsideDecl(SmallObject *member) {
+    if (member != nullptr && CurrentLevel() == 0)
+        MakeError(errorMemberOutsideClass, nullptr, getObIdent(member));
+}
+
+Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init, int32_t kind) {
+    (void)kind;
+    if (object == nullptr)
+        return nullptr;
+    const ObModeE mode = getObMode(object);
+    if (mode >= ObFun && mode <= ObFunConv) {
+        if (init != nullptr)
+            notAvailable("pure specifiers");
+        return nullptr;
+    }
+    if (mode == ObTypedef) {
+        if (init != nullptr)
+            MakeError(errorInitializerInTypedef, nullptr);
+        return nullptr;
+    }
+    if (mode >= ObUndefined && mode <= ObRejectedFunConv)
+        return nullptr;
+    if (mode != ObVar)
+        notAvailable("the initialisation of members and constants");
+    if (init != nullptr)
+        notAvailable("initialisers");
+    if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE)
+        specifiers |= SP_EXTERN;
+    SmallObject *top = DisplayTop();
+    const bool local = CurrentLevel() > 0 && getObMode(top) != ObNamsp;
+    const bool blockExtern = local && IsIn(specifiers, SP_EXTERN);
+    TypeElem *type = getVarType(object);
+    if (getVarAuto(object)) {
+        MakeError(errorAutoNotDeduced, nullptr);
+        setObMode(object, ObUndefined);
+        return nullptr;
+    }
+    if (getVarStorage(object) != ST_EXTERN && !getFeature(26) && type != nullptr &&
+        isConstEx(type) && !FEC::isInTemplate(top) && !ConstructableType(type) && !getFeature(18)) {
+        MakeError(errorConstNotInitialized, nullptr, getObIdent(object));
+        setVarStorage(object, ST_NAMESPACE_DEFINITION);
+    }
+    if (getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
+        setVarStorage(object, ST_EXTERN);
+    if (objectDefined(object) || getVarStorage(object) == ST_EXTERN || blockExtern)
+        return nullptr;
+    Node *datum = createDataNode(object);
+    setObBackRef(object, datum);
+    return datum;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,332 @@
+// The passes over a unit and over each function definition: pass 1 restructures the statement
+// tree (compound wrappers, one-element lists, the blocks of labels and jumps, nested function
+// definitions), pass 1a forbids jumps into try blocks and handlers, pass 2 completes function
+// definitions and local declarations, and the reference pass gives class-valued expressions
+// their reference types. Beside them: the completion of C's unsized file-scope arrays and the
+// end-of-unit check of static and inline functions used but never defined.
+//
+// The typing of function bodies, sizeof and the initialiser engine belong to the typing layers;
+// a body that reaches them fails as not available until they are built.
+
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Semantics.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include "compiler/tree/TreeMemory.h"
+
+#include <cstring>
+#include <vector>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+Node *here_is_start_function = nullptr;
+
+struct InlineCheck {
+    SmallObject *function;
+    Node *use;
+};
+std::vector<InlineCheck> inlinesToCheck;
+
+bool isDefinition(NodeTag tag) { return tag == N_FUN_BODY || tag == N_CTOR || tag == N_DESTRUCTOR; }
+
+// The statement before n: its predecessor, else (from the first operand cell) the cell's owner.
+Node *backwards(Node *n) { return Up(n) != nullptr ? Up(n) : Left(n); }
+
+// The START node of the block enclosing n, found by walking backwards and counting the END
+// nodes passed; null when there is none.
+Node *enclosingBlock(Node *n) {
+    int ends = 0;
+    for (Node *m = backwards(n); m != nullptr; m = backwards(m)) {
+        if (Type(m) == N_END_BLOCK) {
+            ++ends;
+        } else if (Type(m) == N_START_BLCK || Type(m) == N_DECL_BLOCK) {
+            if (ends == 0)
+                return m;
+            --ends;
+        }
+    }
+    return nullptr;
+}
+
+// Links b after a in a statement chain (either may be null).
+void link(Node *a, Node *b) {
+    if (a != nullptr)
+        Down(a) = b;
+    if (b != nullptr)
+        Up(b) = a;
+}
+
+// Whether a one-element list keeps its list node: the first operand of a function definition or
+// of VIRTL_SUPP, the second operand of TRY or SEHTRY or of a call.
+bool listStays(Node *cell) {
+    int index = 0;
+    Node *c = cell;
+    while (Left(c) != nullptr && Type(Left(c)) == N_EMPTY && Right(Left(c)) == c) {
+        c = Left(c);
+        ++index;
+    }
+    Node *owner = Left(c);
+    if (owner == nullptr || Right(owner) != c)
+        return false;
+    const NodeTag tag = Type(owner);
+    if (index == 0)
+        return isDefinition(tag) || tag == N_VIRTL_SUPP;
+    if (index == 1)
+        return tag == N_TRY || tag == N_SEHTRY || tag == N_FUN_CALL;
+    return false;
+}
+
+bool isNumericLiteral(NodeTag tag) {
+    return tag == N_INTEGER || tag == N_FLOAT || (tag >= N_U_INTEGER && tag <= N_LONG) ||
+           tag == N_BOOL || tag == N_LL_INTEGER || tag == N_ULL_INTEGER;
+}
+
+// Whether the block of START node `inner` is `block` or lies inside it.
+bool within(Node *inner, Node *block) {
+    for (Node *b = inner; b != nullptr;
+         b = Semantic(b) != nullptr ? static_cast<Node *>(Reserve(static_cast<Node *>(Semantic(b))))
+                                    : nullptr)
+        if (b == block)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void InitPass2() {
+    here_is_start_function = nullptr;
+    inlinesToCheck.clear();
+}
+
+Node *pass1(Node *n) {
+    switch (Type(n)) {
+    case N_FUN_BODY:
+    case N_CTOR:
+    case N_DESTRUCTOR:
+        if (for_all_depth > 0) {
+            Node *before = Up(n);
+            Node *after = Down(n);
+            Up(n) = nullptr;
+            Down(n) = nullptr;
+            SaveInstantiationTree(n, true, false);
+            link(before, after);
+            return after;
+        }
+        return n;
+    case N_START_BLCK:
+    case N_DECL_BLOCK:
+        if (Node *end = static_cast<Node *>(Semantic(n)))
+            Reserve(end) = enclosingBlock(n);
+        return n;
+    case N_COMPOUND: {
+        Node *cell = Right(n);
+        if (cell == nullptr) {
+            UnExpectedNode(n);
+            return nullptr;
+        }
+        Node *before = Up(n);
+        Node *after = Down(n);
+        Node *start = Down(cell);
+        if (start != nullptr) {
+            Node *end = static_cast<Node *>(Semantic(start));
+            link(before, start);
+            if (before == nullptr && Left(n) != nullptr) {
+                // The compound was an operand: its cell takes the block.
+                Down(Left(n)) == n ? (void)(Down(Left(n)) = start) : (void)(Right(Left(n)) = start);
+                Left(start) = Left(n);
+            }
+            Reserve(start) = Reserve(n);
+            link(end != nullptr ? end : start, after);
+            return start;
+        }
+        link(before, after);
+        return after;
+    }
+    case N_GOTO:
+    case N_CASE:
+    case N_DEFAULT:
+    case N_LABEL:
+        Reserve(n) = enclosingBlock(n);
+        return n;
+    case N_LIST: {
+        Node *first = Right(n);
+        if (first == nullptr || Right(first) != nullptr || Down(first) == nullptr)
+            return n;
+        Node *holder = Left(n);
+        if (holder == nullptr || Type(holder) != N_EMPTY || Down(holder) != n || listStays(holder))
+            return n;
+        Node *element = Down(first);
+        CorrectInitialization(n, holder, element);
+        Reserve(holder) = Reserve(first);
+        Down(holder) = element;
+        Left(element) = holder;
+        Down(element) = Down(n);
+        return element;
+    }
+    case N_LEAVE: {
+        Node *found = nullptr;
+        for (Node *m = backwards(n); m != nullptr; m = backwards(m)) {
+            if (Type(m) == N_FINALLY || Type(m) == N_EXCEPT)
+                break;
+            if (Type(m) == N_SEHTRY) {
+                found = m;
+                break;
+            }
+        }
+        if (found == nullptr)
+            MakeError(errorLeaveOutsideTry, n);
+        Semantic(n) = found;
+        State(n) = 0;
+        return n;
+    }
+    default:
+        return n;
+    }
+}
+
+Node *pass1ButList(Node *n) { return Type(n) == N_LIST ? n : pass1(n); }
+
+Node *pass1a(Node *n) {
+    if (Type(n) != N_GOTO)
+        return n;
+    Node *label = static_cast<Node *>(Semantic(n));
+    Node *own = static_cast<Node *>(Reserve(n));
+    if (label == nullptr)
+        return n;
+    for (Node *b = static_cast<Node *>(Reserve(label)); b != nullptr;) {
+        if (Node *t = isTryBlock(b)) {
+            if (!within(own, b))
+                MakeError(Type(t) == N_TRY ? errorGotoIntoTry : errorGotoIntoHandler, n);
+            break;
+        }
+        Node *end = static_cast<Node *>(Semantic(b));
+        b = end != nullptr ? static_cast<Node *>(Reserve(end)) : nullptr;
+    }
+    return n;
+}
+
+Node *pass2(Node *n) {
+    const NodeTag tag = Type(n);
+    if (isDefinition(tag)) {
+        if (Right(n) != nullptr && Right(Right(n)) != nullptr && State(n) != 2)
+            notAvailable("the typing of function bodies");
+        return nullptr;
+    }
+    if (isNumericLiteral(tag) || tag == N_CHARACTER || tag == N_WCHAR) {
+        fillEmptyInitIntegerNode(n);
+        return n;
+    }
+    switch (tag) {
+    case N_DATUM: {
+        auto *object = static_cast<SmallObject *>(Semantic(n));
+        if (Visited(n) || State(n) == 1 || State(n) == 2 || NType(n) != nullptr ||
+            object == nullptr)
+            return n;
+        TypeElem *type = getType(object);
+        if (type != nullptr && CheckObjectTypeForTemplate(type))
+            return n;
+        NType(n) = type;
+        if (type != nullptr)
+            getIRType(type);
+        Data_Manufacture(n, here_is_start_function, nullptr);
+        if (State(n) == 0 && TreeProcessed(n))
+            State(n) = 1;
+        Visited(n) = true;
+        return n;
+    }
+    case N_FUN_CALL:
+        if (Semantic(n) != nullptr)
+            notAvailable("the typing of calls");
+        return n;
+    case N_SIZEOF:
+        notAvailable("sizeof");
+    case N_SYNC:
+        if (here_is_start_function == nullptr && Semantic(n) != nullptr)
+            CopyObject1(static_cast<SmallObject *>(Reserve(n)),
+                        static_cast<SmallObject *>(Semantic(n)));
+        return n;
+    default:
+        return n;
+    }
+}
+
+int pass2i(Node *n) {
+    pass2(n);
+    return 1;
+}
+
+Node *passRefs(Node *n) {
+    TypeElem *type = NType(n);
+    if (type != nullptr && (classCLASS(type) || classPTRMEMB(type)))
+        notAvailable("the reference types of class-valued expressions");
+    if (Type(n) == N_FUN_CALL && Semantic(n) != nullptr)
+        notAvailable("the typing of calls");
+    return n;
+}
+
+void fillEmptyInitIntegerNode(Node *e) {
+    if (Semantic(e) != nullptr)
+        return;
+    if (isNumericLiteral(Type(e))) {
+        Semantic(e) = PutIdent("0");
+    } else if (Type(e) == N_CHARACTER || Type(e) == N_WCHAR) {
+        auto *value = static_cast<unsigned char *>(place_forever(6));
+        const uint32_t length = 2;
+        std::memcpy(value, &length, sizeof length);
+        value[4] = value[5] = 0;
+        Semantic(e) = value;
+    }
+}
+
+void addInlineFunctionForCheck(SmallObject *function, Node *use) {
+    if (unevaluatedContext > 1)
+        return;
+    inlinesToCheck.push_back({function, use});
+}
+
+void checkInlineFunctions() {
+    for (const InlineCheck &check : inlinesToCheck)
+        if (getForward(check.function))
+            MakeError(errorUndefinedStaticFunction, check.use, getObIdent(check.function));
+    inlinesToCheck.clear();
+}
+
+void completeArrays() {
+    BlockTables *global = getBlock(DisplayScope(0));
+    if (global == nullptr)
+        return;
+    for (int i = GiveBlockSize(global) - 1; i >= 1; --i) {
+        SmallObject *v = GiveObjectByNum(i, global);
+        if (v == nullptr || getObMode(v) != ObVar)
+            continue;
+        TypeElem *type = getVarType(v);
+        Node *definition = getObBackRef(v);
+        if (type == nullptr || !isArray(type) || SIZ(type) != 0 || definition == nullptr)
+            continue;
+        TypeElem *one = addArrayPreType(ArrayElemType(type), nullptr, 1);
+        setVarType(v, one);
+        NType(definition) = one;
+    }
+}
+
+} // namespace QOR::FEC
