@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace QOR {
 
@@ -153,7 +154,10 @@ struct KVCppStarterApp::Compilation {
     bool generating = false; // past the front end: a failure is reported here
     bool failed = false;     // code generation or its output failed
 
-    std::unique_ptr<MMF::MemoryPool> memory;
+    // The memory the compilation unit lives in stays until the process ends, as the tree does:
+    // the unit's arena objects are never destroyed one by one, so what they own must stay
+    // reachable. Only the pool is kept; the arenas and chunk pools of the run go with it.
+    MMF::MemoryPool *memory = nullptr;
     std::unique_ptr<MMF::ChunkPool> chunks;
     std::unique_ptr<MMF::Arena> arena;
     std::unique_ptr<HCG::Mangler> mangler;
@@ -238,7 +242,9 @@ bool KVCppStarterApp::storeModule(Compilation &c) {
 
 bool KVCppStarterApp::generateHighCode(Compilation &c) {
     LCG::KV::BackendFactory_KV2103 &factory = *c.app.factory_;
-    c.memory.reset(MMF::MemoryPool::createDefault());
+    static auto *const keptMemory = new std::vector<MMF::MemoryPool *>();
+    c.memory = MMF::MemoryPool::createDefault();
+    keptMemory->push_back(c.memory);
     c.chunks = std::make_unique<MMF::ChunkPool>(*c.memory, true, kChunkSize);
     c.arena = std::make_unique<MMF::Arena>(*c.chunks);
     factory.mode = c.app.chipMode();
