@@ -2,6 +2,8 @@
 
 #include "compiler/hcg/Mangler.h"
 
+#include "compiler/app/numeric/f80.h"
+
 #include <cstdio>
 
 namespace QOR::HCG {
@@ -34,20 +36,6 @@ std::string convertToUCN(const std::string &text) {
     });
 }
 
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::string foldUCN(const std::string &text) {
     std::string out;
     std::size_t i = 0;
@@ -67,7 +55,7 @@ std::string foldUCN(const std::string &text) {
         unsigned code = 0;
         bool valid = true;
         for (std::size_t k = slash + 2; k < slash + 6; ++k) {
-            int v = hexValue(text[k]);
+            int v = IRI::xdigval(text[k]);
             valid = valid && v >= 0;
             code = code * 16 + unsigned(v < 0 ? 0 : v);
         }
