@@ -2,9 +2,11 @@
 
 #include "compiler/hcg/TypeHelper.h"
 
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/Mangler.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypesDescription.h"
 
 namespace QOR::HCG {
@@ -199,8 +201,12 @@ IRI::SmallObject *TypeHelper::destructable(TypeElem *type, TypeElem **element) c
         *element = type;
     if (type == nullptr || tree_.NUM(type, true) != IRI::TT_CLASS)
         return nullptr;
-    // The tree's class layout records only whether a class has a destructor, not which object
-    // it is; the destructor calls come with the function generator, which finds it by lookup.
+    // The tree records only whether a class declares a destructor, not which object it is, and
+    // finding it by lookup belongs to the function generator: a class with one cannot be
+    // answered yet.
+    IRI::SmallObject *cls = tree_.OBJ(type);
+    if (cls != nullptr && IRI::getClassDtor(cls))
+        notAvailable("the destructors of classes");
     return nullptr;
 }
 

@@ -163,8 +163,8 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
     (void)definition;
     (void)lexem;
     (void)type;
-    // The parameter block, exception specification and the routes to the function declarations
-    // belong to the declarations of functions.
+    // The parameter block, the list of exceptions thrown and the routes to the function
+    // declarations belong to the declarations of functions.
     notAvailable("function declarations");
 }
 
@@ -383,8 +383,8 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
         reject = true;
     }
     if (!reject && code != nullptr) {
-        // Past the leading pointer and reference codes to a function code's exception
-        // specification.
+        // Past the leading pointer and reference codes to a function code's list of the
+        // exceptions it may throw.
         TCCODE *c = code;
         while (NUM(*c) == TC_POINTER || NUM(*c) == TC_LREF || NUM(*c) == TC_RREF)
             c += NUM(*c) == TC_POINTER ? 2 : 1;

@@ -3,6 +3,8 @@
 
 #include "compiler/hcg/tests/HcgFixture.h"
 
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::HCG::Testing {
@@ -91,6 +93,22 @@ TEST_F(TypeHelperTest, PromotionsAndRValueTypes) {
     TypeElem *classT = IRI::TTTObjects::getClassType(cls);
     EXPECT_EQ(types().getRValueType(classT), static_cast<TypeElem *>(IRI::addPtr(classT)));
     EXPECT_EQ(types().getRValueTypeSpec(arrayOf(intT, 4), 0).type, 10u);
+}
+
+// A class without a destructor has none to call, also as an array's element; one that declares
+// a destructor cannot be answered before the function generator finds it.
+TEST_F(TypeHelperTest, DestructorsOfClasses) {
+    SmallObject *plain = record("P", IRI::CM_STRUCT, 32, {{"a", fund(IRI::TP_INT)}}, {0});
+    TypeElem *plainT = IRI::TTTObjects::getClassType(plain);
+    TypeElem *element = nullptr;
+    EXPECT_EQ(types().destructable(arrayOf(plainT, 3), &element), nullptr);
+    EXPECT_EQ(element, plainT);
+    EXPECT_EQ(types().destructable(fund(IRI::TP_INT), nullptr), nullptr);
+
+    SmallObject *owning = record("D", IRI::CM_STRUCT, 32, {{"a", fund(IRI::TP_INT)}}, {0});
+    IRI::setClassDtor(owning, true);
+    EXPECT_THROW(types().destructable(IRI::TTTObjects::getClassType(owning), nullptr),
+                 SubsystemUnavailable);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The actions of a function declarator's parameter part: the parameter scope it opens and
-// closes, each parameter's declaration, default arguments, ref-qualifiers and exception
-// specifications. Their result is the value of the FunctionParams pseudo-token that the
-// declarator rules hand to the declarator builders.
+// closes, each parameter's declaration, default arguments, ref-qualifiers and the lists of
+// exceptions a function may throw. Their result is the value of the FunctionParams pseudo-token
+// that the declarator rules hand to the declarator builders.
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Suspended.h"
