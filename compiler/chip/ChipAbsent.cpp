@@ -1,8 +1,7 @@
 // Stand-ins for the chip back end's parts still to be built. The back end itself and its
 // options fail as not available; so do the chip generator's operations still to be built
-// (loads and stores, branches and comparisons, arithmetic, shifts, multiplication and division,
-// conversions, block copies and inline assembly), which the generator's own definitions replace
-// when they land.
+// (loads and stores, branches and comparisons, block copies and inline assembly), which the
+// generator's own definitions replace when they land.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -89,51 +88,6 @@ KV_STAND_IN InstIterator InstGenerator_KV2103::compareLE(Type, Reg, Reg, Reg, Ex
 KV_STAND_IN InstIterator InstGenerator_KV2103::branch(Reg, Expr, Expr, Expr, unsigned) const {
     notAvailable(absent("branch"));
 }
-KV_STAND_IN InstIterator InstGenerator_KV2103::add(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("add"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::sub(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("sub"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::mul(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("mul"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::div(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("div"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::mod(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("mod"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::LSL(Type, Reg, Reg, Type, Reg, Expr,
-                                                   unsigned) const {
-    notAvailable(absent("LSL"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::LSR(Type, Reg, Reg, Type, Reg, Expr,
-                                                   unsigned) const {
-    notAvailable(absent("LSR"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::ASR(Type, Reg, Reg, Type, Reg, Expr,
-                                                   unsigned) const {
-    notAvailable(absent("ASR"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::ASL(Type, Reg, Reg, Type, Reg, Expr,
-                                                   unsigned) const {
-    notAvailable(absent("ASL"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::neg(Type, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("neg"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::makeNot(Type, Reg, Reg, Expr, unsigned) const {
-    notAvailable(absent("makeNot"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::convert(Spec, Type, Reg, Reg, Type, Expr,
-                                                       unsigned) const {
-    notAvailable(absent("convert"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::convertSpec(Spec, Type, Reg, Reg, Type, Spec, Expr,
-                                                           unsigned) const {
-    notAvailable(absent("convertSpec"));
-}
 KV_STAND_IN InstIterator InstGenerator_KV2103::memoryCopy(Reg, Reg, Expr, Expr, unsigned) const {
     notAvailable(absent("memoryCopy"));
 }
@@ -144,37 +98,6 @@ KV_STAND_IN InstIterator InstGenerator_KV2103::inlineAsm(const std::string &,
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::memoryZero(Reg, Expr, Expr, unsigned) const {
     notAvailable(absent("memoryZero"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::addImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(absent("addImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::subImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(absent("subImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::mulImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(absent("mulImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::LSLImm(Type, Reg, Reg, Type, Expr, Expr,
-                                                      unsigned) const {
-    notAvailable(absent("LSLImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::LSRImm(Type, Reg, Reg, Type, Expr, Expr,
-                                                      unsigned) const {
-    notAvailable(absent("LSRImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::ASRImm(Type, Reg, Reg, Type, Expr, Expr,
-                                                      unsigned) const {
-    notAvailable(absent("ASRImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::ASLImm(Type, Reg, Reg, Type, Expr, Expr,
-                                                      unsigned) const {
-    notAvailable(absent("ASLImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::divImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(absent("divImm"));
-}
-KV_STAND_IN InstIterator InstGenerator_KV2103::modImm(Type, Reg, Reg, Expr, Expr, unsigned) const {
-    notAvailable(absent("modImm"));
 }
 KV_STAND_IN InstIterator InstGenerator_KV2103::compare(Type, Reg, Reg, Reg, Expr, unsigned) const {
     notAvailable(absent("compare"));

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace QOR::ICI::KV {
 
@@ -36,6 +37,11 @@ extern const PseudoRegRow pr2105[16];
 
 // The type of one word of a two-word integer: int for the signed ones, else unsigned int.
 Type getHalfType(Type type);
+
+// The signed-digit form of a multiplier given as decimal text (read modulo 2^64, then cut to
+// width bits): digit k of the width zeros in digits becomes -1, 0 or +1 so that the sum of digit k
+// times 2^k is the multiplier modulo 2^width. Answers the number of non-zero digits.
+int multiplierAnalysis(int width, const char *text, std::vector<int> &digits);
 
 class InstGenerator_KV2103 : public InstGenerator_LowCode {
 public:
@@ -77,6 +83,11 @@ public:
     void generateCall12(Type resultType, const std::string &name, Reg result, Reg arg, Expr src,
                         unsigned comment) const;
 
+    // The high word of the 64-bit product of two one-word integers, and of one and a constant.
+    InstIterator mulHigh(Type type, Reg dst, Reg a, Reg b, Expr src, unsigned comment) const;
+    InstIterator mulImmHigh(Type type, Reg dst, Reg source, Expr imm, Expr src,
+                            unsigned comment) const;
+
     // Pushes the parameter block of a call and answers its size in words.
     int generateCallParams(const ParamList &params, Expr src, unsigned comment) const;
     // Takes the block off the stack and copies the result out of the result registers.
@@ -117,6 +128,18 @@ private:
     template <class Kind>
     InstIterator bitLogicImm(RegisterForm registerForm, Type type, Reg dst, Reg a, Expr imm,
                              Expr src, unsigned comment) const;
+
+    // Arithmetic, shifts, multiplication, division and conversions.
+    Reg newTemp(Type type, Reg *chipReg = nullptr) const;
+    InstIterator shiftByRegister(int which, Type type, Reg dst, Reg source, Type countType,
+                                 Reg count, Expr src, unsigned comment) const;
+    InstIterator shiftByNumber(uint32_t kind, Type type, Reg dst, Reg source, Expr count, Expr src,
+                               unsigned comment) const;
+    void multiplyChain(Type type, Reg dst, Reg source, const std::vector<int> &digits, Expr src,
+                       unsigned comment) const;
+    InstIterator callArithmetic(const char *name, Type type, Reg dst, Reg a, Reg b, Expr src,
+                                unsigned comment) const;
+    void bitFieldTail(Spec spec, Type type, Reg dst, Expr src, unsigned comment) const;
 
     ProcessorSpecificKV2103 *processor;
     PseudoRegMap pseudoRegs;

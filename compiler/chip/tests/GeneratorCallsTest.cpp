@@ -6,6 +6,7 @@
 #include "compiler/chip/Arithmetic.h"
 #include "compiler/chip/Control.h"
 #include "compiler/chip/LoadStore.h"
+#include "compiler/chip/tests/ChipMachine.h"
 #include "compiler/chip/tests/GeneratedCode.h"
 #include "compiler/tree/Fatal.h"
 #include "debugger/kvrun/tests/ChipHarness.h"
@@ -17,80 +18,6 @@
 
 namespace QOR::ICI::KV::Testing {
 namespace {
-
-// Registers, a word memory and the zero and sign flags; a call runs the routine modelled under
-// the label's name.
-class Machine {
-public:
-    using Routine = std::function<void(Machine &)>;
-
-    explicit Machine(const ExprTab &exprs) : exprs_(exprs) {}
-
-    uint32_t &r(Reg reg) { return regs[reg]; }
-    uint32_t &word(uint32_t address) { return memory[address]; }
-    uint32_t &sp() { return regs[8]; }
-
-    void run(const std::vector<const Operation *> &ops) {
-        for (const Operation *op : ops)
-            step(*op);
-    }
-
-    std::map<Reg, uint32_t> regs;
-    std::map<uint32_t, uint32_t> memory;
-    std::map<std::string, Routine> routines;
-    bool zero = false, negative = false;
-    std::vector<std::string> called;
-
-private:
-    uint64_t value(Expr e) const { return std::strtoull(exprs_.getNumber(e), nullptr, 0); }
-    void call(Expr target) {
-        std::string name = exprs_.getLabel(target);
-        called.push_back(name);
-        routines.at(name)(*this);
-    }
-
-    void step(const Operation &op) {
-        if (auto *set = dynamic_cast<const SetConst *>(&op)) {
-            uint64_t v = value(set->GetConstant());
-            r(set->getDstReg()) =
-                uint32_t(set->getPartLoad() == SetConst::partHighLong ? v >> 32 : v);
-        } else if (auto *z = dynamic_cast<const SetZero *>(&op)) {
-            r(z->getDstReg()) = 0;
-        } else if (auto *t = dynamic_cast<const SetTrue *>(&op)) {
-            r(t->getDstReg()) = ~0u;
-        } else if (dynamic_cast<const LeftCopyAbs *>(&op) || dynamic_cast<const RightCopy *>(&op)) {
-            r(op.defReg(0)) = r(op.useReg(0));
-        } else if (dynamic_cast<const AddConst *>(&op)) {
-            r(op.defReg(0)) = r(op.useReg(0)) + uint32_t(value(op.constExpr(0)));
-        } else if (dynamic_cast<const SubConst *>(&op)) {
-            r(op.defReg(0)) = r(op.useReg(0)) - uint32_t(value(op.constExpr(0)));
-        } else if (dynamic_cast<const StoreRegIncr *>(&op)) {
-            uint32_t address = r(op.useReg(1));
-            word(address) = r(op.useReg(0));
-            r(op.defReg(0)) = address + 1;
-        } else if (dynamic_cast<const LoadRegDecr *>(&op)) {
-            uint32_t address = r(op.useReg(0)) - 1;
-            r(op.defReg(0)) = word(address);
-            r(op.defReg(1)) = address;
-        } else if (dynamic_cast<const Xor *>(&op)) {
-            r(op.defReg(0)) = r(op.useReg(0)) ^ r(op.useReg(1));
-        } else if (dynamic_cast<const Flags *>(&op)) {
-            uint32_t v = r(op.useReg(0));
-            zero = v == 0;
-            negative = (v >> 31) != 0;
-        } else if (dynamic_cast<const CallPushPush *>(&op)) {
-            word(sp()++) = r(op.useReg(0));
-            word(sp()++) = r(op.useReg(1));
-            call(op.constExpr(0));
-        } else if (dynamic_cast<const Call *>(&op)) {
-            call(op.constExpr(0));
-        } else {
-            FAIL() << "the interpreter has no rule for " << op.details()->getOpcode();
-        }
-    }
-
-    const ExprTab &exprs_;
-};
 
 class ChipCalls : public Generated, public ::testing::Test {
 protected:
