@@ -709,5 +709,142 @@ TEST_F(GeneratorArithmetic, InterpreterCarryRulesMatchTheEmulator) {
     }
 }
 
+// Widening fills the high word in the same instruction word; narrowing keeps the low word.
+TEST_F(GeneratorArithmetic, IntegerConversions) {
+    generator.convert(0, tLongLong, ar0gr0, gr1, tInt, 0, 0);
+    generator.convert(0, tULongLong, ar0gr0, gr1, tUnsigned, 0, 0);
+    generator.convert(0, tULongLong, ar0gr0, ar1, tPointer, 0, 0);
+    generator.convert(0, tInt, gr0, ar1gr1, tLongLong, 0, 0);
+    generator.convert(0, tPointer, ar0, ar1gr1, tULong, 0, 0);
+    generator.convert(0, tULongLong, ar0gr0, ar1gr1, tLong, 0, 0);
+    generator.convert(0, tUnsigned, gr0, gr1, tInt, 0, 0);
+    generator.convert(0, tPointer, ar0, gr1, tUnsigned, 0, 0);
+    EXPECT_EQ(listing(), (Lines{
+                             "COPYs u:10 d:1 | ar0 = gr1 set || SHR c:31 u:10 d:9,25 | gr0 = gr1 "
+                             "A>> 31",
+                             "COPYs u:10 d:1 | ar0 = gr1 set || SET0 d:9,25 | gr0 = false",
+                             "COPYs u:2 d:101 | error_unknown_reg = ar1 set",
+                             "COPYs u:101 d:1 | ar0 = error_unknown_reg set || SET0 d:9,25 | gr0 "
+                             "= false",
+                             "COPYs u:2 d:9 | gr0 = ar1 set",
+                             "COPYs u:2 d:1 | ar0 = ar1 set",
+                             "COPYs u:2 d:1 | ar0 = ar1 set",
+                             "COPYs u:10 d:9 | gr0 = gr1 set",
+                             "COPYs u:10 d:9 | gr0 = gr1 set",
+                             "COPYs u:10 d:1 | ar0 = gr1 set",
+                         }));
+    const auto ops = operations();
+    EXPECT_EQ(ops[0]->getDefType(), tInt);
+    EXPECT_EQ(ops[4]->getDefType(), tPointer);
+    EXPECT_EQ(ops[7]->getDefType(), tInt);
+    EXPECT_EQ(ops[8]->getDefType(), tPointer);
+    EXPECT_EQ(ops[11]->getDefType(), tUnsigned);
+    for (uint32_t v : {0u, 5u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        Code r;
+        r.generator.convert(0, tLongLong, ar0gr0, gr1, tInt, 0, 0);
+        r.m.r(gr1) = v;
+        r.go();
+        EXPECT_EQ(r.get64(ar0gr0), uint64_t(int64_t(int32_t(v)))) << v;
+    }
+}
+
+TEST_F(GeneratorArithmetic, FloatingConversionsCallTheirRoutines) {
+    struct Case {
+        Type from, to;
+        const char *routine;
+    };
+    const Case cases[] = {
+        {tInt, tFloat, "ConvI32toF"},        {tPointer, tFloat, "ConvU32toF"},
+        {tInt, tDouble, "ConvI32toD"},       {tUnsigned, tLongDouble, "ConvU32toD"},
+        {tPointer, tDouble, "ConvU32toD"},   {tLong, tFloat, "ConvI64toF"},
+        {tULongLong, tFloat, "ConvU64toF"},  {tLongLong, tDouble, "ConvI64toD"},
+        {tULong, tLongDouble, "ConvU64toD"}, {tFloat, tInt, "ConvFtoI32"},
+        {tFloat, tUnsigned, "ConvFtoU32"},   {tFloat, tLong, "ConvFtoI64"},
+        {tFloat, tULongLong, "ConvFtoU64"},  {tFloat, tPointer, "ConvFtoU32"},
+        {tDouble, tInt, "ConvDtoI32"},       {tLongDouble, tUnsigned, "ConvDtoU32"},
+        {tDouble, tLongLong, "ConvDtoI64"},  {tDouble, tULong, "ConvDtoU64"},
+        {tDouble, tFloat, "ConvDtoF"},       {tDouble, tPointer, "ConvDtoU32"},
+    };
+    auto wide = [](Type t) { return (t >= tLong && t <= tULongLong) || t == tDouble || t == 9; };
+    for (const Case &c : cases) {
+        Code r(true);
+        r.generator.convert(0, c.to, wide(c.to) ? hc(1) : hc(2), wide(c.from) ? hc(3) : hc(4),
+                            c.from, 0, 0);
+        const std::string refs = r.externs();
+        EXPECT_NE(refs.find(std::string(c.routine) + " "), std::string::npos)
+            << c.from << " to " << c.to << ": " << refs;
+    }
+    // The float goes in both argument words; a pointer result is copied out of the routine's.
+    Code toDouble;
+    toDouble.generator.convert(0, tDouble, ar0gr0, gr1, tFloat, 0, 0);
+    const auto ops = toDouble.operations();
+    ASSERT_GE(ops.size(), 5u);
+    EXPECT_EQ(ops[2]->useReg(0), gr1);
+    EXPECT_EQ(ops[3]->useReg(0), gr1);
+    EXPECT_EQ(toDouble.listing()[4], "CALLl c:ConvFtoD u:8 d:8 | call ConvFtoD");
+    Code toPointer;
+    toPointer.generator.convert(0, tPointer, ar0, ar1gr1, tDouble, 0, 0);
+    Lines lines = toPointer.listing();
+    EXPECT_EQ(lines.back(), "COPYs u:101 d:1 | ar0 = error_unknown_reg set");
+    EXPECT_EQ(toPointer.operations().back()->getDefType(), tPointer);
+    // Copies to their own kind.
+    Code same;
+    same.generator.convert(0, tFloat, gr0, gr1, tFloat, 0, 0);
+    same.generator.convert(0, tLongDouble, ar0gr0, ar1gr1, tDouble, 0, 0);
+    EXPECT_EQ(same.listing(),
+              (Lines{"COPYs u:10 d:9 | gr0 = gr1 set", "COPYs u:2 d:1 | ar0 = ar1 set",
+                     "COPYs u:10 d:9 | gr0 = gr1 set"}));
+}
+
+// A field's bits sit at the bottom of the value: the value is cut to the field's width, however
+// far up the field lies in its word.
+TEST_F(GeneratorArithmetic, BitFieldConversions) {
+    // The fields, installed in the same order into each generation's own processor.
+    auto fields = [](Generated &g) {
+        MemorySpecTable &specs = *g.chip.getMemorySpecTable();
+        specs.installSpec(MemorySpec(1, 5, 3, true, false, false, 0));
+        specs.installSpec(MemorySpec(1, 5, 3, false, false, false, 0));
+        specs.installSpec(MemorySpec(2, 40, 8, true, false, false, 0));
+    };
+    const Spec signed5 = 1, unsigned5 = 2, signed40 = 3;
+    fields(*this);
+    generator.convert(signed5, tInt, gr0, gr1, tInt, 0, 0);
+    EXPECT_EQ(listing(),
+              (Lines{"COPYs u:10 d:9 | gr0 = gr1 set", "SHLL c:27 u:9 d:9,25 | gr0 = gr0 << 27",
+                     "SHR c:27 u:9 d:9,25 | gr0 = gr0 A>> 27"}));
+    struct Case {
+        Spec spec;
+        uint32_t in, out;
+    };
+    const Case cases[] = {{signed5, 20, 0xFFFFFFF4u},
+                          {signed5, 0x0F, 0x0F},
+                          {unsigned5, 20, 20},
+                          {unsigned5, 0x3F4, 0x14}};
+    for (const Case &c : cases) {
+        Code r;
+        fields(r);
+        r.generator.convert(c.spec, tInt, gr0, gr1, tInt, 0, 0);
+        r.m.r(gr1) = c.in;
+        r.go();
+        EXPECT_EQ(r.m.r(gr0), c.out) << c.in;
+    }
+    Code wide;
+    fields(wide);
+    wide.generator.convert(signed40, tLongLong, ar0gr0, ar1gr1, tULongLong, 0, 0);
+    wide.put64(ar1gr1, 0xFF80FFFFFFFFFFFFull);
+    wide.go();
+    EXPECT_EQ(wide.get64(ar0gr0), 0xFFFFFFFFFFFFFFFFull);
+    // No conversion from type 0, but the cut; the second spec of convertSpec changes nothing.
+    Code none, plain, spec;
+    for (Generated *g : {&none, &plain, &spec})
+        fields(*g);
+    none.generator.convert(unsigned5, tInt, gr0, gr1, 0, 0, 0);
+    EXPECT_EQ(none.listing(), (Lines{"SHLL c:27 u:9 d:9,25 | gr0 = gr0 << 27",
+                                     "SHLR c:27 u:9 d:9,25 | gr0 = gr0 >> 27"}));
+    plain.generator.convert(signed5, tLongLong, ar0gr0, gr1, tInt, 0, 0);
+    spec.generator.convertSpec(signed5, tLongLong, ar0gr0, gr1, tInt, unsigned5, 0, 0);
+    EXPECT_EQ(plain.listing(), spec.listing());
+}
+
 } // namespace
 } // namespace QOR::ICI::KV::Testing
