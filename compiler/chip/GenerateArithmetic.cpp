@@ -52,8 +52,8 @@ Reg InstGenerator_KV2103::newTemp(Type type, Reg *chipReg) const {
 InstIterator InstGenerator_KV2103::add(Type type, Reg dst, Reg a, Reg b, Expr src,
                                        unsigned comment) const {
     if (type == tInt || type == tUnsigned) {
-        generateInstruction(
-            make<Add>(mapReg(dst), mapReg(a), mapReg(b), true, false, src, comment));
+        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+        generateInstruction(make<Add>(d, x, y, true, false, src, comment));
     } else if (isWideInteger(type)) {
         Reg dLow = 0, dHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
         mapReg2(dst, dLow, dHigh);
@@ -62,7 +62,8 @@ InstIterator InstGenerator_KV2103::add(Type type, Reg dst, Reg a, Reg b, Expr sr
         generateInstruction(make<Add>(dLow, aLow, bLow, false, false, src, comment));
         generateInstruction(make<Add>(dHigh, aHigh, bHigh, false, true, src, comment));
     } else if (type == tFloat) {
-        generateCall21("FAdd", mapReg(dst), mapReg(a), mapReg(b), src, comment);
+        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+        generateCall21("FAdd", d, x, y, src, comment);
     } else if (type == tDouble || type == tLongDouble) {
         generateCall42(type, "DAdd", dst, a, b, src, comment);
     } else if (type == tPointer) {
@@ -84,8 +85,8 @@ InstIterator InstGenerator_KV2103::add(Type type, Reg dst, Reg a, Reg b, Expr sr
 InstIterator InstGenerator_KV2103::sub(Type type, Reg dst, Reg a, Reg b, Expr src,
                                        unsigned comment) const {
     if (type == tInt || type == tUnsigned) {
-        generateInstruction(
-            make<Sub>(mapReg(dst), mapReg(a), mapReg(b), true, false, src, comment));
+        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+        generateInstruction(make<Sub>(d, x, y, true, false, src, comment));
     } else if (isWideInteger(type)) {
         Reg dLow = 0, dHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
         mapReg2(dst, dLow, dHigh);
@@ -97,7 +98,8 @@ InstIterator InstGenerator_KV2103::sub(Type type, Reg dst, Reg a, Reg b, Expr sr
         Reg negated = 0;
         Reg h = newTemp(type, &negated);
         neg(type, h, b, src, comment);
-        generateCall21("FAdd", mapReg(dst), mapReg(a), negated, src, comment);
+        const Reg d = mapReg(dst), x = mapReg(a);
+        generateCall21("FAdd", d, x, negated, src, comment);
     } else if (type == tDouble || type == tLongDouble) {
         Reg h = newTemp(type);
         neg(type, h, b, src, comment);
@@ -123,7 +125,8 @@ InstIterator InstGenerator_KV2103::sub(Type type, Reg dst, Reg a, Reg b, Expr sr
 InstIterator InstGenerator_KV2103::addImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
                                           unsigned comment) const {
     if (type == tPointer) {
-        generateInstruction(make<AddConst>(mapReg(dst), mapReg(source), imm, src, comment));
+        const Reg d = mapReg(dst), s = mapReg(source);
+        generateInstruction(make<AddConst>(d, s, imm, src, comment));
         return getIter();
     }
     Reg h = newTemp(type);
@@ -134,7 +137,8 @@ InstIterator InstGenerator_KV2103::addImm(Type type, Reg dst, Reg source, Expr i
 InstIterator InstGenerator_KV2103::subImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
                                           unsigned comment) const {
     if (type == tPointer) {
-        generateInstruction(make<SubConst>(mapReg(dst), mapReg(source), imm, src, comment));
+        const Reg d = mapReg(dst), s = mapReg(source);
+        generateInstruction(make<SubConst>(d, s, imm, src, comment));
         return getIter();
     }
     Reg h = newTemp(type);
@@ -147,7 +151,8 @@ InstIterator InstGenerator_KV2103::subImm(Type type, Reg dst, Reg source, Expr i
 InstIterator InstGenerator_KV2103::neg(Type type, Reg dst, Reg source, Expr src,
                                        unsigned comment) const {
     if (type == tInt || type == tUnsigned || type == tPointer) {
-        generateInstruction(make<Neg>(mapReg(dst), mapReg(source), true, src, comment));
+        const Reg d = mapReg(dst), s = mapReg(source);
+        generateInstruction(make<Neg>(d, s, true, src, comment));
     } else if (isWideInteger(type)) {
         Reg dLow = 0, dHigh = 0, sLow = 0, sHigh = 0;
         mapReg2(dst, dLow, dHigh);
@@ -204,7 +209,8 @@ InstIterator InstGenerator_KV2103::makeNot(Type type, Reg dst, Reg source, Expr 
     if (type == tDouble)
         return getIter();
     if (size == 1) {
-        generateInstruction(make<Not>(mapReg(dst), mapReg(source), true, src, comment));
+        const Reg d = mapReg(dst), s = mapReg(source);
+        generateInstruction(make<Not>(d, s, true, src, comment));
     } else if (size == 2) {
         Reg dLow = 0, dHigh = 0, sLow = 0, sHigh = 0;
         mapReg2(dst, dLow, dHigh);

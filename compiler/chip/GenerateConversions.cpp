@@ -88,9 +88,11 @@ InstIterator InstGenerator_KV2103::convert(Spec spec, Type dstType, Reg dst, Reg
         // Nothing to convert; the bit field is still cut below.
     } else if (from == oneWord || from == pointer) {
         switch (to) {
-        case oneWord:
-            leftCopy(mapReg(dst), mapReg(source), dstType);
+        case oneWord: {
+            const Reg d = mapReg(dst), s = mapReg(source);
+            leftCopy(d, s, dstType);
             break;
+        }
         case twoWord: {
             Reg s = mapReg(source);
             if (from == pointer) {
@@ -123,9 +125,11 @@ InstIterator InstGenerator_KV2103::convert(Spec spec, Type dstType, Reg dst, Reg
                                src, comment);
             }
             break;
-        default:
-            leftCopy(mapReg(dst), mapReg(source), tPointer);
+        default: {
+            const Reg d = mapReg(dst), s = mapReg(source);
+            leftCopy(d, s, tPointer);
             break;
+        }
         }
     } else if (from == twoWord) {
         const bool isSigned = isSignedWide(srcType);

@@ -114,10 +114,12 @@ InstIterator InstGenerator_KV2103::callArithmetic(const char *name, Type type, R
                                                   Reg b, Expr src, unsigned comment) const {
     if (*name == '\0')
         internalError("no routine for this operation on type " + std::to_string(type));
-    if (sizeOf(type) == 2)
+    if (sizeOf(type) == 2) {
         generateCall42(type, name, dst, a, b, src, comment);
-    else
-        generateCall21(name, mapReg(dst), mapReg(a), mapReg(b), src, comment);
+    } else {
+        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+        generateCall21(name, d, x, y, src, comment);
+    }
     return getIter();
 }
 
@@ -139,12 +141,13 @@ InstIterator InstGenerator_KV2103::mod(Type type, Reg dst, Reg a, Reg b, Expr sr
 // The signed routine takes its operands the other way round.
 InstIterator InstGenerator_KV2103::mulHigh(Type type, Reg dst, Reg a, Reg b, Expr src,
                                            unsigned comment) const {
-    if (type == tInt)
-        generateCall21("Mul32HighS", mapReg(dst), mapReg(b), mapReg(a), src, comment);
-    else if (type == tUnsigned)
-        generateCall21("Mul32HighU", mapReg(dst), mapReg(a), mapReg(b), src, comment);
-    else
+    if (type != tInt && type != tUnsigned)
         internalError("a high product of type " + std::to_string(type));
+    const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+    if (type == tInt)
+        generateCall21("Mul32HighS", d, y, x, src, comment);
+    else
+        generateCall21("Mul32HighU", d, x, y, src, comment);
     return getIter();
 }
 

@@ -41,7 +41,8 @@ InstIterator InstGenerator_KV2103::shiftByRegister(int which, Type type, Reg dst
         c = mapReg(count);
     }
     if (isOneWordInteger(type)) {
-        generateCall21(kRoutines32[which], mapReg(dst), mapReg(source), c, src, comment);
+        const Reg d = mapReg(dst), s = mapReg(source);
+        generateCall21(kRoutines32[which], d, s, c, src, comment);
     } else if (isWideInteger(type)) {
         Reg dLow = 0, dHigh = 0, sLow = 0, sHigh = 0;
         mapReg2(dst, dLow, dHigh);
@@ -89,10 +90,11 @@ InstIterator InstGenerator_KV2103::shiftByNumber(uint32_t kind, Type type, Reg d
     const auto k = ShiftKind(kind);
 
     if (isOneWordInteger(type)) {
+        const Reg d = mapReg(dst), s = mapReg(source);
         if (n < 32)
-            shift(k, mapReg(dst), mapReg(source), n);
+            shift(k, d, s, n);
         else
-            zero(mapReg(dst));
+            zero(d);
         return getIter();
     }
     if (!isWideInteger(type))

@@ -16,7 +16,10 @@
 //   callLabel TYPE RESULT LABEL [TYPE:REG...] | callReg TYPE RESULT REG [TYPE:REG...]
 //   makeReturn TYPE REG | loadConst TYPE REG EXPR | copy TYPE DST SRC
 //   makeAnd|makeOr|makeXor TYPE DST A B | andImm|orImm|xorImm TYPE DST SRC EXPR
-//   add TYPE DST A B        (an operation the generator does not build yet)
+//   add|sub|mul|div|mod|mulHigh TYPE DST A B | neg|makeNot TYPE DST SRC
+//   addImm|subImm|mulImm|divImm|modImm|mulImmHigh TYPE DST SRC EXPR
+//   LSL|LSR|ASR|ASL TYPE DST SRC CTYPE COUNT | LSLImm|LSRImm|ASRImm|ASLImm TYPE DST SRC EXPR
+//   convert DTYPE DST SRC STYPE [WORDS BITS OFFSET SIGNED]   (with a bit field when given)
 //   call21 NAME R A1 A2 | call21prim NAME R A1 A2 FLAGS | call41prim NAME R A1 A2 A3 A4 FLAGS
 //   call22 TYPE NAME R1 R2 A1 A2 | call32 TYPE NAME R1 R2 A1 A2 A3 | call42 TYPE NAME R A B
 //   call11 RTYPE NAME R ARG ATYPE ABANK | call12 RTYPE NAME R ARG
@@ -30,11 +33,13 @@
 #include "compiler/chip/ProcessorSpecificKV2103.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
+#include "compiler/ici/OpType.h"
 #include "compiler/ici/tests/TestProcessor.h"
 #include "compiler/tree/Fatal.h"
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -227,12 +232,11 @@ private:
             Type type = num();
             Reg dst = num();
             g.copy(type, dst, num(), 0, 0);
-        } else if (c == "makeAnd" || c == "makeOr" || c == "makeXor" || c == "add") {
+        } else if (c == "makeAnd" || c == "makeOr" || c == "makeXor") {
             Type type = num();
             Reg dst = num(), a = num(), b = num();
             auto op = c == "makeAnd"  ? &InstGenerator::makeAnd
                       : c == "makeOr" ? &InstGenerator::makeOr
-                      : c == "add"    ? &InstGenerator::add
                                       : &InstGenerator::makeXor;
             (g.*op)(type, dst, a, b, 0, 0);
         } else if (c == "andImm" || c == "orImm" || c == "xorImm") {
@@ -287,6 +291,78 @@ private:
             std::string name = word();
             Reg r = num();
             g.generateCall12(resultType, name, r, num(), 0, 0);
+        } else {
+            return generateArithmetic(c);
+        }
+        return true;
+    }
+
+    // Addition, subtraction, negation, shifts, multiplication, division and conversions.
+    bool generateArithmetic(const std::string &c) {
+        using Binary =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
+        using Immediate =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, Expr, unsigned) const;
+        using ShiftForm =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Reg, Expr, unsigned) const;
+        using ShiftImm = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Expr, Expr,
+                                                                unsigned) const;
+        using Unary = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, unsigned) const;
+        static const std::map<std::string, Binary> binary = {
+            {"add", &InstGenerator_KV2103::add}, {"sub", &InstGenerator_KV2103::sub},
+            {"mul", &InstGenerator_KV2103::mul}, {"div", &InstGenerator_KV2103::div},
+            {"mod", &InstGenerator_KV2103::mod}, {"mulHigh", &InstGenerator_KV2103::mulHigh}};
+        static const std::map<std::string, Immediate> immediate = {
+            {"addImm", &InstGenerator_KV2103::addImm},
+            {"subImm", &InstGenerator_KV2103::subImm},
+            {"mulImm", &InstGenerator_KV2103::mulImm},
+            {"divImm", &InstGenerator_KV2103::divImm},
+            {"modImm", &InstGenerator_KV2103::modImm},
+            {"mulImmHigh", &InstGenerator_KV2103::mulImmHigh}};
+        static const std::map<std::string, ShiftForm> shift = {{"LSL", &InstGenerator_KV2103::LSL},
+                                                               {"LSR", &InstGenerator_KV2103::LSR},
+                                                               {"ASR", &InstGenerator_KV2103::ASR},
+                                                               {"ASL", &InstGenerator_KV2103::ASL}};
+        static const std::map<std::string, ShiftImm> shiftImm = {
+            {"LSLImm", &InstGenerator_KV2103::LSLImm},
+            {"LSRImm", &InstGenerator_KV2103::LSRImm},
+            {"ASRImm", &InstGenerator_KV2103::ASRImm},
+            {"ASLImm", &InstGenerator_KV2103::ASLImm}};
+        static const std::map<std::string, Unary> unary = {
+            {"neg", &InstGenerator_KV2103::neg}, {"makeNot", &InstGenerator_KV2103::makeNot}};
+        InstGenerator_KV2103 &g = *generator_;
+        if (auto it = binary.find(c); it != binary.end()) {
+            Type type = num();
+            Reg dst = num(), a = num(), b = num();
+            (g.*it->second)(type, dst, a, b, 0, 0);
+        } else if (auto it = immediate.find(c); it != immediate.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            (g.*it->second)(type, dst, source, expr(), 0, 0);
+        } else if (auto it = shift.find(c); it != shift.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            Type countType = num();
+            (g.*it->second)(type, dst, source, countType, num(), 0, 0);
+        } else if (auto it = shiftImm.find(c); it != shiftImm.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            (g.*it->second)(type, dst, source, 1, expr(), 0, 0);
+        } else if (auto it = unary.find(c); it != unary.end()) {
+            Type type = num();
+            Reg dst = num();
+            (g.*it->second)(type, dst, num(), 0, 0);
+        } else if (c == "convert") {
+            Type dstType = num();
+            Reg dst = num(), source = num();
+            Type srcType = num();
+            Spec spec = 0;
+            if (next_ < words_.size()) {
+                int words = int(num()), bits = int(num()), offset = int(num());
+                spec = processor_->getMemorySpecTable()->installSpec(
+                    MemorySpec(words, bits, offset, flag(), false, false, 0));
+            }
+            g.convert(spec, dstType, dst, source, srcType, 0, 0);
         } else {
             return false;
         }
