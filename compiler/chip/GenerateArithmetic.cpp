@@ -8,28 +8,16 @@
 
 #include "compiler/chip/Arithmetic.h"
 #include "compiler/chip/Copies.h"
+#include "compiler/chip/GenerateTypes.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/LoadStore.h"
 #include "compiler/ici/ExprTab.h"
 
 namespace QOR::ICI::KV {
 
+using namespace Generate;
+
 namespace {
-
-constexpr BankType bankAddressGeneral = 6;
-
-enum : Type {
-    tInt = 1,
-    tUnsigned = 2,
-    tLong = 3,
-    tULongLong = 6,
-    tFloat = 7,
-    tDouble = 8,
-    tLongDouble = 9,
-    tPointer = 10,
-};
-
-bool isWideInteger(Type type) { return type >= tLong && type <= tULongLong; }
 
 // The sign bit of a float, and of the high word of a double.
 constexpr const char *kSignBit = "2147483648";
@@ -49,101 +37,99 @@ Reg InstGenerator_KV2103::newTemp(Type type, Reg *chipReg) const {
     return high;
 }
 
+// The forms addition and subtraction share: one instruction for a one-word integer, two chained
+// through the carry for a 64-bit one (low words first), and pointers through temporaries. False
+// for the floating types, which each form treats its own way.
+template <class Kind>
+bool InstGenerator_KV2103::addOrSubWords(Type type, Reg dst, Reg a, Reg b, Expr src,
+                                         unsigned comment) const {
+    if (type == tInt || type == tUnsigned) {
+        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
+        generateInstruction(make<Kind>(d, x, y, true, false, src, comment));
+    } else if (isWideInteger(type)) {
+        Reg dLow = 0, dHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
+        mapReg2(dst, dLow, dHigh);
+        mapReg2(a, aLow, aHigh);
+        mapReg2(b, bLow, bHigh);
+        generateInstruction(make<Kind>(dLow, aLow, bLow, false, false, src, comment));
+        generateInstruction(make<Kind>(dHigh, aHigh, bHigh, false, true, src, comment));
+    } else if (type == tPointer) {
+        Reg t1 = getNewRegister(bankAddressGeneral), t2 = getNewRegister(bankAddressGeneral),
+            t3 = getNewRegister(bankAddressGeneral);
+        generateInstruction(
+            make<LeftCopy>(t1, mapReg(a), tPointer, bankAddressGeneral, src, comment));
+        generateInstruction(
+            make<LeftCopy>(t2, mapReg(b), tPointer, bankAddressGeneral, src, comment));
+        generateInstruction(make<Kind>(t3, t1, t2, true, false, src, comment));
+        generateInstruction(
+            make<LeftCopy>(mapReg(dst), t3, tPointer, bankAddressGeneral, src, comment));
+    } else if (type != tFloat && type != tDouble && type != tLongDouble) {
+        internalError("an addition or subtraction of type " + std::to_string(type));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 InstIterator InstGenerator_KV2103::add(Type type, Reg dst, Reg a, Reg b, Expr src,
                                        unsigned comment) const {
-    if (type == tInt || type == tUnsigned) {
-        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
-        generateInstruction(make<Add>(d, x, y, true, false, src, comment));
-    } else if (isWideInteger(type)) {
-        Reg dLow = 0, dHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
-        mapReg2(dst, dLow, dHigh);
-        mapReg2(a, aLow, aHigh);
-        mapReg2(b, bLow, bHigh);
-        generateInstruction(make<Add>(dLow, aLow, bLow, false, false, src, comment));
-        generateInstruction(make<Add>(dHigh, aHigh, bHigh, false, true, src, comment));
-    } else if (type == tFloat) {
+    if (addOrSubWords<Add>(type, dst, a, b, src, comment))
+        return getIter();
+    if (type == tFloat) {
         const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
         generateCall21("FAdd", d, x, y, src, comment);
-    } else if (type == tDouble || type == tLongDouble) {
-        generateCall42(type, "DAdd", dst, a, b, src, comment);
-    } else if (type == tPointer) {
-        Reg t1 = getNewRegister(bankAddressGeneral), t2 = getNewRegister(bankAddressGeneral),
-            t3 = getNewRegister(bankAddressGeneral);
-        generateInstruction(
-            make<LeftCopy>(t1, mapReg(a), tPointer, bankAddressGeneral, src, comment));
-        generateInstruction(
-            make<LeftCopy>(t2, mapReg(b), tPointer, bankAddressGeneral, src, comment));
-        generateInstruction(make<Add>(t3, t1, t2, true, false, src, comment));
-        generateInstruction(
-            make<LeftCopy>(mapReg(dst), t3, tPointer, bankAddressGeneral, src, comment));
     } else {
-        internalError("an addition of type " + std::to_string(type));
+        generateCall42(type, "DAdd", dst, a, b, src, comment);
     }
     return getIter();
 }
 
+// There is no subtraction routine: the negated operand is added.
 InstIterator InstGenerator_KV2103::sub(Type type, Reg dst, Reg a, Reg b, Expr src,
                                        unsigned comment) const {
-    if (type == tInt || type == tUnsigned) {
-        const Reg d = mapReg(dst), x = mapReg(a), y = mapReg(b);
-        generateInstruction(make<Sub>(d, x, y, true, false, src, comment));
-    } else if (isWideInteger(type)) {
-        Reg dLow = 0, dHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
-        mapReg2(dst, dLow, dHigh);
-        mapReg2(a, aLow, aHigh);
-        mapReg2(b, bLow, bHigh);
-        generateInstruction(make<Sub>(dLow, aLow, bLow, false, false, src, comment));
-        generateInstruction(make<Sub>(dHigh, aHigh, bHigh, false, true, src, comment));
-    } else if (type == tFloat) {
-        Reg negated = 0;
-        Reg h = newTemp(type, &negated);
-        neg(type, h, b, src, comment);
+    if (addOrSubWords<Sub>(type, dst, a, b, src, comment))
+        return getIter();
+    Reg negated = 0;
+    Reg h = newTemp(type, &negated);
+    neg(type, h, b, src, comment);
+    if (type == tFloat) {
         const Reg d = mapReg(dst), x = mapReg(a);
         generateCall21("FAdd", d, x, negated, src, comment);
-    } else if (type == tDouble || type == tLongDouble) {
-        Reg h = newTemp(type);
-        neg(type, h, b, src, comment);
-        generateCall42(type, "DAdd", dst, a, h, src, comment);
-    } else if (type == tPointer) {
-        Reg t1 = getNewRegister(bankAddressGeneral), t2 = getNewRegister(bankAddressGeneral),
-            t3 = getNewRegister(bankAddressGeneral);
-        generateInstruction(
-            make<LeftCopy>(t1, mapReg(a), tPointer, bankAddressGeneral, src, comment));
-        generateInstruction(
-            make<LeftCopy>(t2, mapReg(b), tPointer, bankAddressGeneral, src, comment));
-        generateInstruction(make<Sub>(t3, t1, t2, true, false, src, comment));
-        generateInstruction(
-            make<LeftCopy>(mapReg(dst), t3, tPointer, bankAddressGeneral, src, comment));
     } else {
-        internalError("a subtraction of type " + std::to_string(type));
+        generateCall42(type, "DAdd", dst, a, h, src, comment);
     }
     return getIter();
 }
 
-// A pointer takes any constant, a label or a sum too, as the address step it is; everything else
-// loads the constant into a temporary for the register form.
-InstIterator InstGenerator_KV2103::addImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
-                                          unsigned comment) const {
-    if (type == tPointer) {
-        const Reg d = mapReg(dst), s = mapReg(source);
-        generateInstruction(make<AddConst>(d, s, imm, src, comment));
-        return getIter();
-    }
+// The constant in a temporary for the register form; constantFirst makes it the form's first
+// operand instead of its second.
+InstIterator InstGenerator_KV2103::withConstant(RegisterForm registerForm, Type type, Reg dst,
+                                                Reg source, Expr imm, bool constantFirst, Expr src,
+                                                unsigned comment) const {
     Reg h = newTemp(type);
     loadConst(0, type, h, imm, src, comment);
-    return add(type, dst, source, h, src, comment);
+    if (constantFirst)
+        return (this->*registerForm)(type, dst, h, source, src, comment);
+    return (this->*registerForm)(type, dst, source, h, src, comment);
+}
+
+// A pointer takes any constant, a label or a sum too, as the address step it is.
+InstIterator InstGenerator_KV2103::addImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
+                                          unsigned comment) const {
+    if (type != tPointer)
+        return withConstant(&InstGenerator::add, type, dst, source, imm, false, src, comment);
+    const Reg d = mapReg(dst), s = mapReg(source);
+    generateInstruction(make<AddConst>(d, s, imm, src, comment));
+    return getIter();
 }
 
 InstIterator InstGenerator_KV2103::subImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
                                           unsigned comment) const {
-    if (type == tPointer) {
-        const Reg d = mapReg(dst), s = mapReg(source);
-        generateInstruction(make<SubConst>(d, s, imm, src, comment));
-        return getIter();
-    }
-    Reg h = newTemp(type);
-    loadConst(0, type, h, imm, src, comment);
-    return sub(type, dst, source, h, src, comment);
+    if (type != tPointer)
+        return withConstant(&InstGenerator::sub, type, dst, source, imm, false, src, comment);
+    const Reg d = mapReg(dst), s = mapReg(source);
+    generateInstruction(make<SubConst>(d, s, imm, src, comment));
+    return getIter();
 }
 
 // The floating forms flip the sign bit; the mask goes into the target unless the target is the

@@ -8,27 +8,15 @@
 
 #include "compiler/chip/Arithmetic.h"
 #include "compiler/chip/Copies.h"
+#include "compiler/chip/GenerateTypes.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/ici/OpType.h"
 
 namespace QOR::ICI::KV {
 
+using namespace Generate;
+
 namespace {
-
-constexpr BankType bankAddressGeneral = 6;
-
-enum : Type {
-    tInt = 1,
-    tUnsigned = 2,
-    tLong = 3,
-    tULong = 4,
-    tLongLong = 5,
-    tULongLong = 6,
-    tFloat = 7,
-    tDouble = 8,
-    tLongDouble = 9,
-    tPointer = 10,
-};
 
 enum Group { none, oneWord, twoWord, single, twoWordFloat, pointer };
 

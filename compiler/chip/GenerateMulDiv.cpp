@@ -9,6 +9,7 @@
 // operand type's own arithmetic writes, so they hold in the target's widths.
 
 #include "compiler/chip/Arithmetic.h"
+#include "compiler/chip/GenerateTypes.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/OpType.h"
@@ -17,10 +18,9 @@
 
 namespace QOR::ICI::KV {
 
-namespace {
+using namespace Generate;
 
-constexpr Type tInt = 1, tUnsigned = 2, tLong = 3, tULong = 4, tLongLong = 5, tULongLong = 6,
-               tFloat = 7, tDouble = 8, tLongDouble = 9;
+namespace {
 
 // The routines by operand type, "" where there is none.
 struct Routines {
@@ -63,6 +63,20 @@ uint64_t readModulo64(const char *text) {
     for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
         value = value * 10 + uint64_t(*text - '0');
     return negative ? 0 - value : value;
+}
+
+// The i below limit with 1 << i, in the type's own arithmetic, written as the text; with negative
+// also its negation, which then sets negated. -1 when there is none.
+int powerOfTwo(const OpType &type, const std::string &text, int limit, bool negative,
+               bool &negated) {
+    const std::string one = type.makeConst(1);
+    for (int i = 0; i < limit; ++i) {
+        const std::string power = type.logicalShiftLeft(one, std::to_string(i));
+        negated = negative && text == type.neg(power);
+        if (text == power || negated)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -196,10 +210,9 @@ InstIterator InstGenerator_KV2103::mulImm(Type type, Reg dst, Reg source, Expr i
         if (text == "0")
             return loadConst(0, type, dst, imm, src, comment);
         const int bits = ot->typeBitSize();
-        const std::string one = ot->makeConst(1);
-        for (int i = 0; i < bits; ++i)
-            if (ot->logicalShiftLeft(one, std::to_string(i)) == text)
-                return LSLImm(type, dst, source, tInt, number(i), src, comment);
+        bool negated = false;
+        if (int i = powerOfTwo(*ot, text, bits, false, negated); i >= 0)
+            return LSLImm(type, dst, source, tInt, number(i), src, comment);
         std::vector<int> digits(std::size_t(bits), 0);
         const int count = multiplierAnalysis(bits, text.c_str(), digits);
         // A multiplier that is 0 in the type's width.
@@ -218,9 +231,7 @@ InstIterator InstGenerator_KV2103::mulImm(Type type, Reg dst, Reg source, Expr i
             return getIter();
         }
     }
-    Reg h = newTemp(type);
-    loadConst(0, type, h, imm, src, comment);
-    return mul(type, dst, h, source, src, comment);
+    return withConstant(&InstGenerator::mul, type, dst, source, imm, true, src, comment);
 }
 
 InstIterator InstGenerator_KV2103::divImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
@@ -229,41 +240,35 @@ InstIterator InstGenerator_KV2103::divImm(Type type, Reg dst, Reg source, Expr i
     const OpType *ot = processor->getTypesTable()->getType(type);
     if (size == 1 && !ot->isFloat()) {
         const std::string text = exprTab().getNumber(imm);
-        const std::string one = ot->makeConst(1);
         const bool isSigned = ot->isSigned();
-        for (int i = 0; i <= ot->typeBitSize() - 2; ++i) {
-            const std::string power = ot->logicalShiftLeft(one, std::to_string(i));
-            const bool negative = isSigned && text == ot->neg(power);
-            if (text != power && !negative)
-                continue;
-            if (!isSigned)
-                return LSRImm(type, dst, source, tInt, number(i), src, comment);
-            if (i == 0) {
-                ASRImm(type, dst, source, tInt, number(0), src, comment);
+        bool negative = false;
+        const int i = powerOfTwo(*ot, text, ot->typeBitSize() - 1, isSigned, negative);
+        if (i >= 0 && !isSigned)
+            return LSRImm(type, dst, source, tInt, number(i), src, comment);
+        if (i == 0) {
+            ASRImm(type, dst, source, tInt, number(0), src, comment);
+        } else if (i > 0) {
+            // c = source + (2^i - 1 when the source is negative), then shifted.
+            Reg r = mapReg(source), c = 0;
+            Reg h = newTemp(type, &c);
+            if (i == 1) {
+                generateInstruction(make<FlagsAdd>(r, r, false, type, src, comment));
+                generateInstruction(make<PlusCarry>(c, r, false, src, comment));
             } else {
-                // c = source + (2^i - 1 when the source is negative), then shifted.
-                Reg r = mapReg(source), c = 0;
-                Reg h = newTemp(type, &c);
-                if (i == 1) {
-                    generateInstruction(make<FlagsAdd>(r, r, false, type, src, comment));
-                    generateInstruction(make<PlusCarry>(c, r, false, src, comment));
-                } else {
-                    generateInstruction(
-                        make<Shift>(shiftArithRight, c, r, number(31), src, comment));
-                    generateInstruction(
-                        make<Shift>(shiftLogicRight, c, c, number(32 - i), src, comment));
-                    generateInstruction(make<Add>(c, r, c, true, false, src, comment));
-                }
-                ASRImm(type, dst, h, tInt, number(i), src, comment);
+                generateInstruction(make<Shift>(shiftArithRight, c, r, number(31), src, comment));
+                generateInstruction(
+                    make<Shift>(shiftLogicRight, c, c, number(32 - i), src, comment));
+                generateInstruction(make<Add>(c, r, c, true, false, src, comment));
             }
+            ASRImm(type, dst, h, tInt, number(i), src, comment);
+        }
+        if (i >= 0) {
             if (negative)
                 neg(type, dst, dst, src, comment);
             return getIter();
         }
     }
-    Reg h = newTemp(type);
-    loadConst(0, type, h, imm, src, comment);
-    return div(type, dst, source, h, src, comment);
+    return withConstant(&InstGenerator::div, type, dst, source, imm, false, src, comment);
 }
 
 InstIterator InstGenerator_KV2103::modImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
@@ -272,21 +277,16 @@ InstIterator InstGenerator_KV2103::modImm(Type type, Reg dst, Reg source, Expr i
     const OpType *ot = processor->getTypesTable()->getType(type);
     if (size >= 1 && !ot->isFloat() && !ot->isSigned()) {
         const std::string text = exprTab().getNumber(imm);
-        const std::string one = ot->makeConst(1);
-        for (int i = 0; i < ot->typeBitSize(); ++i) {
-            const std::string power = ot->logicalShiftLeft(one, std::to_string(i));
-            if (power != text)
-                continue;
-            Expr mask = exprTab().installNumber(ot->sub(power, one).c_str());
+        bool negated = false;
+        if (powerOfTwo(*ot, text, ot->typeBitSize(), false, negated) >= 0) {
+            Expr mask = exprTab().installNumber(ot->sub(text, ot->makeConst(1)).c_str());
             // The mask goes into the target, which must then not be the source.
             Reg m = dst != source ? dst : newTemp(type);
             loadConst(0, type, m, mask, src, comment);
             return makeAnd(type, dst, source, m, src, comment);
         }
     }
-    Reg h = newTemp(type);
-    loadConst(0, type, h, imm, src, comment);
-    return mod(type, dst, source, h, src, comment);
+    return withConstant(&InstGenerator::mod, type, dst, source, imm, false, src, comment);
 }
 
 } // namespace QOR::ICI::KV

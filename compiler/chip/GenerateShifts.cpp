@@ -8,6 +8,7 @@
 
 #include "compiler/chip/Arithmetic.h"
 #include "compiler/chip/Copies.h"
+#include "compiler/chip/GenerateTypes.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/ici/ExprTab.h"
 
@@ -15,18 +16,14 @@
 
 namespace QOR::ICI::KV {
 
-namespace {
+using namespace Generate;
 
-constexpr BankType bankAddressGeneral = 6;
-constexpr Type tInt = 1, tUnsigned = 2, tLong = 3, tULongLong = 6, tPointer = 10;
+namespace {
 
 // The routines of the register forms: left, logical right and arithmetic right.
 enum Which { shiftLeft = 0, shiftRight = 1, shiftArith = 2 };
 constexpr const char *kRoutines32[] = {"LShift32", "RShift32", "ARShift32"};
 constexpr const char *kRoutines64[] = {"LShift64", "RShift64", "ARShift64"};
-
-bool isOneWordInteger(Type type) { return type == tInt || type == tUnsigned || type == tPointer; }
-bool isWideInteger(Type type) { return type >= tLong && type <= tULongLong; }
 
 } // namespace
 
@@ -103,60 +100,39 @@ InstIterator InstGenerator_KV2103::shiftByNumber(uint32_t kind, Type type, Reg d
     Reg dLow = 0, dHigh = 0, sLow = 0, sHigh = 0;
     mapReg2(dst, dLow, dHigh);
     mapReg2(source, sLow, sHigh);
-    if (k == shiftLogicLeft) {
-        if (n >= 64) {
-            zero(dLow);
-            zero(dHigh);
-        } else if (n == 32) {
-            move(dHigh, sLow);
-            zero(dLow);
-        } else if (n > 32) {
-            shift(shiftLogicLeft, dHigh, sLow, n - 32);
-            zero(dLow);
-        } else if (n == 1) {
-            shift(shiftLogicLeft, dLow, sLow, 1);
-            shift(shiftCarryLeft, dHigh, sHigh, 1);
-        } else {
-            Reg t = getNewRegister(bankAddressGeneral);
-            shift(shiftLogicRight, t, sLow, 32 - n);
-            shift(shiftLogicLeft, dLow, sLow, n);
-            shift(shiftLogicLeft, dHigh, sHigh, n);
-            generateInstruction(make<Or>(dHigh, dHigh, t, true, src, comment));
-            returnReg(t);
-        }
-        return getIter();
-    }
-    // The right shifts: the high word's own shift is logical or arithmetic, and so is its fill.
-    const bool arith = k == shiftArithRight;
+    // The bits leave word A and enter word B: low to high for the left shift, high to low for
+    // the right shifts. An arithmetic shift fills with the sign where the others fill with zero.
+    const bool left = k == shiftLogicLeft, arith = k == shiftArithRight;
+    const Reg dA = left ? dLow : dHigh, dB = left ? dHigh : dLow;
+    const Reg sA = left ? sLow : sHigh, sB = left ? sHigh : sLow;
+    auto fill = [&] {
+        if (arith)
+            shift(shiftArithRight, dHigh, sHigh, 31);
+        else
+            zero(dA);
+    };
     if (n >= 64) {
-        if (arith) {
-            shift(shiftArithRight, dHigh, sHigh, 31);
-            move(dLow, dHigh);
-        } else {
-            zero(dHigh);
-            zero(dLow);
-        }
+        fill();
+        if (arith)
+            move(dB, dA);
+        else
+            zero(dB);
     } else if (n == 32) {
-        move(dLow, sHigh);
-        if (arith)
-            shift(shiftArithRight, dHigh, sHigh, 31);
-        else
-            zero(dHigh);
+        move(dB, sA);
+        fill();
     } else if (n > 32) {
-        shift(k, dLow, sHigh, n - 32);
-        if (arith)
-            shift(shiftArithRight, dHigh, sHigh, 31);
-        else
-            zero(dHigh);
+        shift(k, dB, sA, n - 32);
+        fill();
     } else if (n == 1) {
-        shift(k, dHigh, sHigh, 1);
-        shift(shiftCarryRight, dLow, sLow, 1);
+        shift(k, dA, sA, 1);
+        shift(left ? shiftCarryLeft : shiftCarryRight, dB, sB, 1);
     } else {
+        // The crossing bits are taken before either word of the target is written.
         Reg t = getNewRegister(bankAddressGeneral);
-        shift(shiftLogicLeft, t, sHigh, 32 - n);
-        shift(shiftLogicRight, dLow, sLow, n);
+        shift(left ? shiftLogicRight : shiftLogicLeft, t, sA, 32 - n);
+        shift(left ? shiftLogicLeft : shiftLogicRight, dLow, sLow, n);
         shift(k, dHigh, sHigh, n);
-        generateInstruction(make<Or>(dLow, dLow, t, true, src, comment));
+        generateInstruction(make<Or>(dB, dB, t, true, src, comment));
         returnReg(t);
     }
     return getIter();

@@ -131,6 +131,10 @@ private:
 
     // Arithmetic, shifts, multiplication, division and conversions.
     Reg newTemp(Type type, Reg *chipReg = nullptr) const;
+    template <class Kind>
+    bool addOrSubWords(Type type, Reg dst, Reg a, Reg b, Expr src, unsigned comment) const;
+    InstIterator withConstant(RegisterForm registerForm, Type type, Reg dst, Reg source, Expr imm,
+                              bool constantFirst, Expr src, unsigned comment) const;
     InstIterator shiftByRegister(int which, Type type, Reg dst, Reg source, Type countType,
                                  Reg count, Expr src, unsigned comment) const;
     InstIterator shiftByNumber(uint32_t kind, Type type, Reg dst, Reg source, Expr count, Expr src,

@@ -83,6 +83,33 @@ public:
     Machine m{exprs};
 };
 
+// Edge multipliers of 32 and 64 bits: small ones, powers of two and their neighbours, the
+// alternating patterns and the top values.
+constexpr uint64_t kMultipliers[] = {0,
+                                     1,
+                                     2,
+                                     3,
+                                     5,
+                                     7,
+                                     9,
+                                     10,
+                                     11,
+                                     15,
+                                     17,
+                                     100,
+                                     0x7FFFFFFF,
+                                     0x80000000,
+                                     0xFFFFFFFF,
+                                     0x100000000,
+                                     0x5555555555555555,
+                                     0xAAAAAAAAAAAAAAAA,
+                                     0x7FFFFFFFFFFFFFFF,
+                                     0x8000000000000000,
+                                     0x8000000000000001,
+                                     0xFFFFFFFFFFFFFFFD,
+                                     0xFFFFFFFFFFFFFFFE,
+                                     0xFFFFFFFFFFFFFFFF};
+
 // The register of the high-code number n in a unit with a register table.
 constexpr Reg hc(int n) { return Reg(1000 + n); }
 
@@ -151,6 +178,33 @@ TEST_F(GeneratorArithmetic, PointersAndImmediates) {
     imm.m.r(imm.chipOf(hc(2))) = 37;
     imm.go();
     EXPECT_EQ(imm.m.r(imm.chipOf(hc(1))), 42u);
+}
+
+// A pointer is shifted, negated, multiplied and divided as the unsigned int it is.
+TEST_F(GeneratorArithmetic, PointersTakeTheUnsignedForms) {
+    struct Case {
+        std::function<void(Code &)> run;
+        uint32_t expected;
+    };
+    const uint32_t p = 0x80001234;
+    const Case cases[] = {
+        {[](Code &r) { r.generator.LSLImm(tPointer, ar0, ar1, tInt, r.num(4), 0, 0); }, p << 4},
+        {[](Code &r) { r.generator.LSRImm(tPointer, ar0, ar1, tInt, r.num(4), 0, 0); }, p >> 4},
+        {[](Code &r) { r.generator.neg(tPointer, ar0, ar1, 0, 0); }, 0 - p},
+        {[](Code &r) { r.generator.mulImm(tPointer, ar0, ar1, r.num(10), 0, 0); }, p * 10},
+        {[](Code &r) { r.generator.mulImm(tPointer, ar0, ar1, r.num(-1), 0, 0); }, 0 - p},
+        {[](Code &r) { r.generator.divImm(tPointer, ar0, ar1, r.num(8), 0, 0); }, p / 8},
+        {[](Code &r) { r.generator.modImm(tPointer, ar0, ar1, r.num(16), 0, 0); }, p % 16},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        Code r;
+        c.run(r);
+        EXPECT_FALSE(r.listing().empty()) << "case " << i;
+        r.m.r(ar1) = p;
+        r.go();
+        EXPECT_EQ(r.m.r(ar0), c.expected) << "case " << i++;
+    }
 }
 
 // Subtraction of floats adds the operand with its sign flipped into a fresh register.
@@ -354,20 +408,7 @@ TEST_F(GeneratorArithmetic, MultiplierAnalysis) {
 // The digits times their powers of two add up to the multiplier in the width.
 TEST_F(GeneratorArithmetic, MultiplierDigitsSumToTheMultiplier) {
     std::mt19937_64 random(66);
-    std::vector<uint64_t> values = {0,
-                                    1,
-                                    2,
-                                    3,
-                                    0x7FFFFFFF,
-                                    0x80000000,
-                                    0xFFFFFFFF,
-                                    0x100000000,
-                                    0x5555555555555555,
-                                    0xAAAAAAAAAAAAAAAA,
-                                    0x7FFFFFFFFFFFFFFF,
-                                    0x8000000000000000,
-                                    0xFFFFFFFFFFFFFFFE,
-                                    0xFFFFFFFFFFFFFFFF};
+    std::vector<uint64_t> values(std::begin(kMultipliers), std::end(kMultipliers));
     for (int i = 0; i < 2000; ++i)
         values.push_back(random() >> (random() % 64));
     for (uint64_t v : values) {
@@ -437,23 +478,7 @@ TEST_F(GeneratorArithmetic, MultiplicationByConstants) {
 // place, for one- and two-word operands.
 TEST_F(GeneratorArithmetic, ConstantProductsMatchTheHost) {
     std::mt19937_64 random(2026);
-    std::vector<uint64_t> multipliers = {0,
-                                         1,
-                                         2,
-                                         3,
-                                         5,
-                                         7,
-                                         9,
-                                         10,
-                                         11,
-                                         15,
-                                         17,
-                                         100,
-                                         0xFFFFFFFF,
-                                         0x80000000,
-                                         0x7FFFFFFF,
-                                         0xFFFFFFFFFFFFFFFD,
-                                         0x8000000000000001};
+    std::vector<uint64_t> multipliers(std::begin(kMultipliers), std::end(kMultipliers));
     for (int i = 0; i < 60; ++i) {
         // Sums of up to four signed powers of two, then a random value.
         uint64_t v = 0;
