@@ -49,13 +49,20 @@ public:
             return std::bit_cast<uint32_t>(std::bit_cast<float>(a) + std::bit_cast<float>(b));
         });
         // a at S, S+1 and b at S+2, S+3, low words first; the result over b.
-        m.routines["Mul64"] = [](Machine &x) {
-            uint32_t s = x.sp() - 4;
-            uint64_t a = x.word(s) | uint64_t(x.word(s + 1)) << 32;
-            uint64_t b = x.word(s + 2) | uint64_t(x.word(s + 3)) << 32;
-            x.word(s + 2) = uint32_t(a * b);
-            x.word(s + 3) = uint32_t((a * b) >> 32);
+        auto four = [](std::function<uint64_t(uint64_t, uint64_t)> f) {
+            return [f](Machine &x) {
+                uint32_t s = x.sp() - 4;
+                uint64_t a = x.word(s) | uint64_t(x.word(s + 1)) << 32;
+                uint64_t b = x.word(s + 2) | uint64_t(x.word(s + 3)) << 32;
+                uint64_t result = f(a, b);
+                x.word(s + 2) = uint32_t(result);
+                x.word(s + 3) = uint32_t(result >> 32);
+            };
         };
+        m.routines["Mul64"] = four([](uint64_t a, uint64_t b) { return a * b; });
+        m.routines["DAdd"] = four([](uint64_t a, uint64_t b) {
+            return std::bit_cast<uint64_t>(std::bit_cast<double>(a) + std::bit_cast<double>(b));
+        });
     }
 
     // The chip register(s) of a high-code register, mapped now if the table has none yet.
@@ -227,6 +234,16 @@ TEST_F(GeneratorArithmetic, FloatSubtractionAddsTheNegation) {
     r.go();
     EXPECT_EQ(std::bit_cast<float>(r.m.r(d)), 5.25f);
     EXPECT_EQ(r.m.r(b), std::bit_cast<uint32_t>(2.25f));
+
+    Code wide(true);
+    wide.generator.sub(tDouble, hc(1), hc(2), hc(3), 0, 0);
+    EXPECT_NE(wide.externs().find("DAdd"), std::string::npos);
+    EXPECT_EQ(wide.externs().find("DSub"), std::string::npos);
+    wide.put64(hc(2), std::bit_cast<uint64_t>(2.5));
+    wide.put64(hc(3), std::bit_cast<uint64_t>(-0.5));
+    wide.go();
+    EXPECT_EQ(std::bit_cast<double>(wide.get64(hc(1))), 3.0);
+    EXPECT_EQ(std::bit_cast<double>(wide.get64(hc(3))), -0.5);
 }
 
 TEST_F(GeneratorArithmetic, NegationAndComplement) {
