@@ -200,7 +200,81 @@ private:
 
     bool flag() { return num() != 0; }
 
+    // Addition, subtraction, negation, shifts, multiplication, division and conversions.
+    bool generateArithmetic(const std::string &c) {
+        using Binary =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
+        using Immediate =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, Expr, unsigned) const;
+        using ShiftForm =
+            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Reg, Expr, unsigned) const;
+        using ShiftImm = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Expr, Expr,
+                                                                unsigned) const;
+        using Unary = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, unsigned) const;
+        static const std::map<std::string, Binary> binary = {
+            {"add", &InstGenerator_KV2103::add}, {"sub", &InstGenerator_KV2103::sub},
+            {"mul", &InstGenerator_KV2103::mul}, {"div", &InstGenerator_KV2103::div},
+            {"mod", &InstGenerator_KV2103::mod}, {"mulHigh", &InstGenerator_KV2103::mulHigh}};
+        static const std::map<std::string, Immediate> immediate = {
+            {"addImm", &InstGenerator_KV2103::addImm},
+            {"subImm", &InstGenerator_KV2103::subImm},
+            {"mulImm", &InstGenerator_KV2103::mulImm},
+            {"divImm", &InstGenerator_KV2103::divImm},
+            {"modImm", &InstGenerator_KV2103::modImm},
+            {"mulImmHigh", &InstGenerator_KV2103::mulImmHigh}};
+        static const std::map<std::string, ShiftForm> shift = {{"LSL", &InstGenerator_KV2103::LSL},
+                                                               {"LSR", &InstGenerator_KV2103::LSR},
+                                                               {"ASR", &InstGenerator_KV2103::ASR},
+                                                               {"ASL", &InstGenerator_KV2103::ASL}};
+        static const std::map<std::string, ShiftImm> shiftImm = {
+            {"LSLImm", &InstGenerator_KV2103::LSLImm},
+            {"LSRImm", &InstGenerator_KV2103::LSRImm},
+            {"ASRImm", &InstGenerator_KV2103::ASRImm},
+            {"ASLImm", &InstGenerator_KV2103::ASLImm}};
+        static const std::map<std::string, Unary> unary = {
+            {"neg", &InstGenerator_KV2103::neg}, {"makeNot", &InstGenerator_KV2103::makeNot}};
+        InstGenerator_KV2103 &g = *generator_;
+        if (auto it = binary.find(c); it != binary.end()) {
+            Type type = num();
+            Reg dst = num(), a = num(), b = num();
+            (g.*it->second)(type, dst, a, b, 0, 0);
+        } else if (auto it = immediate.find(c); it != immediate.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            (g.*it->second)(type, dst, source, expr(), 0, 0);
+        } else if (auto it = shift.find(c); it != shift.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            Type countType = num();
+            (g.*it->second)(type, dst, source, countType, num(), 0, 0);
+        } else if (auto it = shiftImm.find(c); it != shiftImm.end()) {
+            Type type = num();
+            Reg dst = num(), source = num();
+            (g.*it->second)(type, dst, source, 1, expr(), 0, 0);
+        } else if (auto it = unary.find(c); it != unary.end()) {
+            Type type = num();
+            Reg dst = num();
+            (g.*it->second)(type, dst, num(), 0, 0);
+        } else if (c == "convert") {
+            Type dstType = num();
+            Reg dst = num(), source = num();
+            Type srcType = num();
+            Spec spec = 0;
+            if (next_ < words_.size()) {
+                int words = int(num()), bits = int(num()), offset = int(num());
+                spec = processor_->getMemorySpecTable()->installSpec(
+                    MemorySpec(words, bits, offset, flag(), false, false, 0));
+            }
+            g.convert(spec, dstType, dst, source, srcType, 0, 0);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     bool generate(const std::string &c) {
+        if (generateArithmetic(c))
+            return true;
         InstGenerator_KV2103 &g = *generator_;
         if (c == "nop") {
             g.nop(0, 0);
@@ -291,78 +365,6 @@ private:
             std::string name = word();
             Reg r = num();
             g.generateCall12(resultType, name, r, num(), 0, 0);
-        } else {
-            return generateArithmetic(c);
-        }
-        return true;
-    }
-
-    // Addition, subtraction, negation, shifts, multiplication, division and conversions.
-    bool generateArithmetic(const std::string &c) {
-        using Binary =
-            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
-        using Immediate =
-            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, Expr, unsigned) const;
-        using ShiftForm =
-            InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Reg, Expr, unsigned) const;
-        using ShiftImm = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Type, Expr, Expr,
-                                                                unsigned) const;
-        using Unary = InstIterator (InstGenerator_KV2103::*)(Type, Reg, Reg, Expr, unsigned) const;
-        static const std::map<std::string, Binary> binary = {
-            {"add", &InstGenerator_KV2103::add}, {"sub", &InstGenerator_KV2103::sub},
-            {"mul", &InstGenerator_KV2103::mul}, {"div", &InstGenerator_KV2103::div},
-            {"mod", &InstGenerator_KV2103::mod}, {"mulHigh", &InstGenerator_KV2103::mulHigh}};
-        static const std::map<std::string, Immediate> immediate = {
-            {"addImm", &InstGenerator_KV2103::addImm},
-            {"subImm", &InstGenerator_KV2103::subImm},
-            {"mulImm", &InstGenerator_KV2103::mulImm},
-            {"divImm", &InstGenerator_KV2103::divImm},
-            {"modImm", &InstGenerator_KV2103::modImm},
-            {"mulImmHigh", &InstGenerator_KV2103::mulImmHigh}};
-        static const std::map<std::string, ShiftForm> shift = {{"LSL", &InstGenerator_KV2103::LSL},
-                                                               {"LSR", &InstGenerator_KV2103::LSR},
-                                                               {"ASR", &InstGenerator_KV2103::ASR},
-                                                               {"ASL", &InstGenerator_KV2103::ASL}};
-        static const std::map<std::string, ShiftImm> shiftImm = {
-            {"LSLImm", &InstGenerator_KV2103::LSLImm},
-            {"LSRImm", &InstGenerator_KV2103::LSRImm},
-            {"ASRImm", &InstGenerator_KV2103::ASRImm},
-            {"ASLImm", &InstGenerator_KV2103::ASLImm}};
-        static const std::map<std::string, Unary> unary = {
-            {"neg", &InstGenerator_KV2103::neg}, {"makeNot", &InstGenerator_KV2103::makeNot}};
-        InstGenerator_KV2103 &g = *generator_;
-        if (auto it = binary.find(c); it != binary.end()) {
-            Type type = num();
-            Reg dst = num(), a = num(), b = num();
-            (g.*it->second)(type, dst, a, b, 0, 0);
-        } else if (auto it = immediate.find(c); it != immediate.end()) {
-            Type type = num();
-            Reg dst = num(), source = num();
-            (g.*it->second)(type, dst, source, expr(), 0, 0);
-        } else if (auto it = shift.find(c); it != shift.end()) {
-            Type type = num();
-            Reg dst = num(), source = num();
-            Type countType = num();
-            (g.*it->second)(type, dst, source, countType, num(), 0, 0);
-        } else if (auto it = shiftImm.find(c); it != shiftImm.end()) {
-            Type type = num();
-            Reg dst = num(), source = num();
-            (g.*it->second)(type, dst, source, 1, expr(), 0, 0);
-        } else if (auto it = unary.find(c); it != unary.end()) {
-            Type type = num();
-            Reg dst = num();
-            (g.*it->second)(type, dst, num(), 0, 0);
-        } else if (c == "convert") {
-            Type dstType = num();
-            Reg dst = num(), source = num();
-            Type srcType = num();
-            Spec spec = 0;
-            if (next_ < words_.size()) {
-                int words = int(num()), bits = int(num()), offset = int(num());
-                spec = processor_->getMemorySpecTable()->installSpec(
-                    MemorySpec(words, bits, offset, flag(), false, false, 0));
-            }
-            g.convert(spec, dstType, dst, source, srcType, 0, 0);
         } else {
             return false;
         }
