@@ -115,6 +115,24 @@ protected:
     // Ends the compilation: a generate operation was asked for what it cannot expand.
     [[noreturn]] static void internalError(const std::string &what);
 
+    // Arithmetic, shifts, multiplication, division and conversions.
+    Reg newTemp(Type type, Reg *chipReg = nullptr) const;
+    template <class Kind>
+    bool addOrSubWords(Type type, Reg dst, Reg a, Reg b, Expr src, unsigned comment) const;
+    InstIterator withConstant(InstIterator (InstGenerator::*registerForm)(Type, Reg, Reg, Reg, Expr,
+                                                                          unsigned) const,
+                              Type type, Reg dst, Reg source, Expr imm, bool constantFirst,
+                              Expr src, unsigned comment) const;
+    InstIterator shiftByRegister(int which, Type type, Reg dst, Reg source, Type countType,
+                                 Reg count, Expr src, unsigned comment) const;
+    InstIterator shiftByNumber(uint32_t kind, Type type, Reg dst, Reg source, Expr count, Expr src,
+                               unsigned comment) const;
+    void multiplyChain(Type type, Reg dst, Reg source, const std::vector<int> &digits, Expr src,
+                       unsigned comment) const;
+    InstIterator callArithmetic(const char *name, Type type, Reg dst, Reg a, Reg b, Expr src,
+                                unsigned comment) const;
+    void bitFieldTail(Spec spec, Type type, Reg dst, Expr src, unsigned comment) const;
+
 private:
     void fillPseudoRegs();
     Reg openArguments(int words, Expr src, unsigned comment) const;
@@ -128,22 +146,6 @@ private:
     template <class Kind>
     InstIterator bitLogicImm(RegisterForm registerForm, Type type, Reg dst, Reg a, Expr imm,
                              Expr src, unsigned comment) const;
-
-    // Arithmetic, shifts, multiplication, division and conversions.
-    Reg newTemp(Type type, Reg *chipReg = nullptr) const;
-    template <class Kind>
-    bool addOrSubWords(Type type, Reg dst, Reg a, Reg b, Expr src, unsigned comment) const;
-    InstIterator withConstant(RegisterForm registerForm, Type type, Reg dst, Reg source, Expr imm,
-                              bool constantFirst, Expr src, unsigned comment) const;
-    InstIterator shiftByRegister(int which, Type type, Reg dst, Reg source, Type countType,
-                                 Reg count, Expr src, unsigned comment) const;
-    InstIterator shiftByNumber(uint32_t kind, Type type, Reg dst, Reg source, Expr count, Expr src,
-                               unsigned comment) const;
-    void multiplyChain(Type type, Reg dst, Reg source, const std::vector<int> &digits, Expr src,
-                       unsigned comment) const;
-    InstIterator callArithmetic(const char *name, Type type, Reg dst, Reg a, Reg b, Expr src,
-                                unsigned comment) const;
-    void bitFieldTail(Spec spec, Type type, Reg dst, Expr src, unsigned comment) const;
 
     ProcessorSpecificKV2103 *processor;
     PseudoRegMap pseudoRegs;
