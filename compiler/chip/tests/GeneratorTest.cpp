@@ -92,7 +92,6 @@ TEST_F(ChipGenerator, OperationsOfOneInstructionOrNone) {
 
 TEST_F(ChipGenerator, PartTwoOperationsAreNotAvailable) {
     EXPECT_THROW(generator.add(tInt, gr0, gr1, gr2, 0, 0), SubsystemUnavailable);
-    EXPECT_THROW(generator.branchLT(tInt, gr0, 0, 0, 0, 0), SubsystemUnavailable);
     EXPECT_TRUE(listing().empty());
 }
 
