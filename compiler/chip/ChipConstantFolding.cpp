@@ -79,6 +79,9 @@ CnsValue binaryValue(CnsValue a, CnsValue b, ExprTab *table, const OpType *type,
 
 void leaveOne(std::vector<CnsValue> &values, CnsValue v) { values.assign(1, v); }
 
+bool isBranch(unsigned short code) { return code >= opBranchEq && code <= opBranchNoOverflow; }
+bool isShift(unsigned short code) { return code >= opShiftLeft && code <= opShiftRightCarry; }
+
 // Kleene's three-valued logic over flag digits: 1 true, 0 false, -1 not known.
 int flagBit(char digit) { return digit == flagSet ? 1 : digit == flagClear ? 0 : -1; }
 int notBit(int x) { return x < 0 ? -1 : 1 - x; }
@@ -225,6 +228,17 @@ void KV2103Operation::eval(std::vector<CnsValue> &values, ExprTab *table,
         result(work[0]);
     };
     auto text = [&](const Text &f) { result(unaryValue(u0, table, defType, f)); };
+    // A branch's one use is the flags; its value is the target when taken, none when not.
+    if (isBranch(code)) {
+        if (u0.state != CnsConstant)
+            return leaveOne(values, ofState(u0.state));
+        if (!isNumber(table, u0.value))
+            return leaveOne(values, varying());
+        const int taken = branchDecision(unsigned(code - opBranchEq), table->getString(u0.value));
+        if (taken < 0)
+            return leaveOne(values, varying());
+        return leaveOne(values, CnsValue{CnsConstant, taken == 1 ? constExpr(0) : 0});
+    }
     switch (code) {
     case opAnd:
         return shared(evalAnd);
@@ -372,25 +386,6 @@ void KV2103Operation::eval(std::vector<CnsValue> &values, ExprTab *table,
         return result(u0.state == CnsConstant ? varying() : ofState(u0.state));
     case opJump:
         return leaveOne(values, constant(constExpr(0)));
-    case opBranchEq:
-    case opBranchNe:
-    case opBranchGt:
-    case opBranchLe:
-    case opBranchLt:
-    case opBranchGe:
-    case opBranchBelow:
-    case opBranchNotBelow:
-    case opBranchOverflow:
-    case opBranchNoOverflow: {
-        if (u0.state != CnsConstant)
-            return leaveOne(values, ofState(u0.state));
-        if (!isNumber(table, u0.value))
-            return leaveOne(values, varying());
-        const int taken = branchDecision(unsigned(code - opBranchEq), table->getString(u0.value));
-        if (taken < 0)
-            return leaveOne(values, varying());
-        return leaveOne(values, CnsValue{CnsConstant, taken == 1 ? constExpr(0) : 0});
-    }
     default:
         return Operation::eval(values, table, types);
     }
@@ -426,6 +421,18 @@ bool KV2103Operation::fold(std::vector<CnsValue> &values, InstGenerator &generat
         generator.loadConst(getMemSpec(), getDefType(0), d, values[0].value, src, comment);
         return true;
     };
+    // A decided branch goes, and a taken one leaves a jump to its target after it.
+    if (isBranch(code)) {
+        eval(values, table, types);
+        if (values.empty() || values[0].state != CnsConstant)
+            return false;
+        if (values[0].value != 0)
+            generator.jumpToLabel(constExpr(0), src, comment);
+        setCritical(false);
+        return true;
+    }
+    if (isShift(code) && isText(table, constExpr(0), "0"))
+        return leftCopy(useReg(0), bankGeneral);
     switch (code) {
     case opFlags:
     case opFlagsNeg:
@@ -451,17 +458,6 @@ bool KV2103Operation::fold(std::vector<CnsValue> &values, InstGenerator &generat
             return replace(new (arena) FlagsNeg(arena, useReg(1), getUseType(0), src, comment));
         return false;
     }
-    case opShiftLeft:
-    case opShiftRight:
-    case opShiftLeftLogical:
-    case opShiftRightLogical:
-    case opRotateLeft:
-    case opRotateRight:
-    case opShiftLeftCarry:
-    case opShiftRightCarry:
-        if (isText(table, constExpr(0), "0"))
-            return leftCopy(useReg(0), bankGeneral);
-        return defaultFold();
     case opEqv:
         if (!exactlyOne)
             return defaultFold();
@@ -544,23 +540,6 @@ bool KV2103Operation::fold(std::vector<CnsValue> &values, InstGenerator &generat
         return replace(
             new (arena) CopyToPvar(arena, d, source, getDefType(0), bankAny, src, comment, true));
     }
-    case opBranchEq:
-    case opBranchNe:
-    case opBranchGt:
-    case opBranchLe:
-    case opBranchLt:
-    case opBranchGe:
-    case opBranchBelow:
-    case opBranchNotBelow:
-    case opBranchOverflow:
-    case opBranchNoOverflow:
-        eval(values, table, types);
-        if (values.empty() || values[0].state != CnsConstant)
-            return false;
-        if (values[0].value != 0)
-            generator.jumpToLabel(constExpr(0), src, comment);
-        setCritical(false);
-        return true;
     default:
         return defaultFold();
     }

@@ -16,6 +16,7 @@
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/OpType.h"
 
+#include <functional>
 #include <string>
 
 namespace QOR::ICI::KV {
@@ -129,55 +130,92 @@ Expr InstGenerator_KV2103::highWordOffset(Type baseType, Expr offset) const {
     return sum;
 }
 
+// The instruction kinds of one direction of access: each makes the access of the register at
+// its address form.
+struct InstGenerator_KV2103::AccessForms {
+    std::function<Operation *(Expr address, Reg reg, Type type)> constant;
+    std::function<Operation *(Reg address, Reg reg, Type type)> plain;
+    std::function<Operation *(Reg address, Reg reg, Type type)> postIncrement;
+    std::function<Operation *(Reg address, Expr offset, Reg reg, Type type)> modified;
+    std::function<Operation *(Reg address, Expr offset, Reg reg, Type type)> offset05;
+};
+
+// The access of reg at base + offset (the offset alone without a base). The accesses are marked
+// with isVolatile, the address set-up only when markSetUp is set.
+void InstGenerator_KV2103::accessRegOffset(const AccessForms &forms, Type type, Reg reg,
+                                           Type baseType, Reg base, Expr offset, bool markSetUp,
+                                           bool isVolatile, Expr src, unsigned comment) const {
+    auto access = [&](Operation *op) {
+        op->setVolatile(isVolatile);
+        generateInstruction(op);
+    };
+    const bool secondGeneration = generatorType() == kindSecondGeneration;
+    if (sizeOf(type) == 1) {
+        Reg r = mapReg(reg);
+        if (base == 0) {
+            access(forms.constant(offset, r, type));
+        } else if (offset == 0) {
+            access(forms.plain(mapReg(base), r, type));
+        } else if (secondGeneration) {
+            access(forms.offset05(mapReg(base), offset, r, type));
+        } else {
+            Reg t = getNewRegister(bankAddressGeneral);
+            Operation *copy =
+                make<LeftCopy>(t, mapReg(base), typePointer, bankAddressGeneral, src, comment);
+            copy->setVolatile(markSetUp && isVolatile);
+            generateInstruction(copy);
+            access(forms.modified(t, offset, r, type));
+            returnReg(t);
+        }
+        return;
+    }
+    Reg low = 0, high = 0;
+    mapReg2(reg, low, high);
+    if (!secondGeneration) {
+        Reg t = wordAddress(base, offset, markSetUp && isVolatile, src, comment);
+        access(forms.postIncrement(t, low, typeUnsignedInt));
+        access(forms.plain(t, high, typeUnsignedInt));
+        returnReg(t);
+        return;
+    }
+    Expr offset1 = highWordOffset(baseType, offset);
+    if (base == 0) {
+        access(forms.constant(offset, low, typeUnsignedInt));
+        access(forms.constant(offset1, high, typeUnsignedInt));
+        return;
+    }
+    Reg b = mapReg(base);
+    if (offset == 0)
+        access(forms.plain(b, low, typeUnsignedInt));
+    else
+        access(forms.offset05(b, offset, low, typeUnsignedInt));
+    access(forms.offset05(b, offset1, high, typeUnsignedInt));
+}
+
 InstIterator InstGenerator_KV2103::loadRegOffset(Spec spec, Type type, Reg dst, Type baseType,
                                                  Reg base, Expr offset, Expr src, bool isVolatile,
                                                  unsigned comment) const {
     if (loadSpecVar(spec, type, dst, base, offset, src, comment))
         return getIter();
-    auto emit = [&](Operation *op) {
-        op->setVolatile(isVolatile);
-        generateInstruction(op);
-    };
-    const bool secondGeneration = generatorType() == kindSecondGeneration;
     const BankType bank = bankAddressGeneral;
-    if (sizeOf(type) == 1) {
-        Reg d = mapReg(dst);
-        if (base == 0) {
-            emit(make<LoadConst>(offset, d, type, bank, src, comment));
-        } else if (offset == 0) {
-            emit(make<LoadReg>(mapReg(base), d, type, bank, src, comment));
-        } else if (secondGeneration) {
-            emit(make<LoadRegOffset05>(mapReg(base), offset, d, type, bank, src, comment));
-        } else {
-            Reg t = getNewRegister(bank);
-            emit(make<LeftCopy>(t, mapReg(base), typePointer, bank, src, comment));
-            emit(make<LoadRegOffsetIncr>(t, t, offset, d, type, bank, src, comment));
-            returnReg(t);
-        }
-    } else {
-        Reg low = 0, high = 0;
-        mapReg2(dst, low, high);
-        if (secondGeneration) {
-            Expr offset1 = highWordOffset(baseType, offset);
-            if (base == 0) {
-                emit(make<LoadConst>(offset, low, typeUnsignedInt, bank, src, comment));
-                emit(make<LoadConst>(offset1, high, typeUnsignedInt, bank, src, comment));
-            } else {
-                Reg b = mapReg(base);
-                if (offset == 0)
-                    emit(make<LoadReg>(b, low, typeUnsignedInt, bank, src, comment));
-                else
-                    emit(
-                        make<LoadRegOffset05>(b, offset, low, typeUnsignedInt, bank, src, comment));
-                emit(make<LoadRegOffset05>(b, offset1, high, typeUnsignedInt, bank, src, comment));
-            }
-        } else {
-            Reg t = wordAddress(base, offset, isVolatile, src, comment);
-            emit(make<LoadRegIncr>(t, t, low, typeUnsignedInt, bank, src, comment));
-            emit(make<LoadReg>(t, high, typeUnsignedInt, bank, src, comment));
-            returnReg(t);
-        }
-    }
+    const AccessForms loads{
+        [&](Expr address, Reg d, Type t) -> Operation * {
+            return make<LoadConst>(address, d, t, bank, src, comment);
+        },
+        [&](Reg a, Reg d, Type t) -> Operation * {
+            return make<LoadReg>(a, d, t, bank, src, comment);
+        },
+        [&](Reg a, Reg d, Type t) -> Operation * {
+            return make<LoadRegIncr>(a, a, d, t, bank, src, comment);
+        },
+        [&](Reg a, Expr o, Reg d, Type t) -> Operation * {
+            return make<LoadRegOffsetIncr>(a, a, o, d, t, bank, src, comment);
+        },
+        [&](Reg a, Expr o, Reg d, Type t) -> Operation * {
+            return make<LoadRegOffset05>(a, o, d, t, bank, src, comment);
+        },
+    };
+    accessRegOffset(loads, type, dst, baseType, base, offset, true, isVolatile, src, comment);
     if (spec != 0)
         specLoad(spec, type, dst, src, comment);
     return getIter();
@@ -215,51 +253,25 @@ InstIterator InstGenerator_KV2103::storeRegOffset(Spec spec, Type type, Reg valu
             loadRegOffset(0, type, tmp, baseType, base, offset, src, isVolatile, comment);
         },
         src, comment);
-    auto store = [&](Operation *op) {
-        op->setVolatile(isVolatile);
-        generateInstruction(op);
-    };
-    const bool secondGeneration = generatorType() == kindSecondGeneration;
     const BankType bank = bankAddressGeneral;
-    if (sizeOf(type) == 1) {
-        Reg s = mapReg(stored);
-        if (base == 0) {
-            store(make<StoreConst>(offset, s, type, bank, src, comment));
-        } else if (offset == 0) {
-            store(make<StoreReg>(mapReg(base), s, type, bank, src, comment));
-        } else if (secondGeneration) {
-            store(make<StoreRegOffset05>(mapReg(base), offset, s, type, bank, src, comment));
-        } else {
-            Reg t = getNewRegister(bank);
-            generateInstruction(make<LeftCopy>(t, mapReg(base), typePointer, bank, src, comment));
-            store(make<StoreRegOffsetIncr>(t, t, offset, s, type, bank, src, comment));
-            returnReg(t);
-        }
-    } else {
-        Reg low = 0, high = 0;
-        mapReg2(stored, low, high);
-        if (secondGeneration) {
-            Expr offset1 = highWordOffset(baseType, offset);
-            if (base == 0) {
-                store(make<StoreConst>(offset, low, typeUnsignedInt, bank, src, comment));
-                store(make<StoreConst>(offset1, high, typeUnsignedInt, bank, src, comment));
-            } else {
-                Reg b = mapReg(base);
-                if (offset == 0)
-                    store(make<StoreReg>(b, low, typeUnsignedInt, bank, src, comment));
-                else
-                    store(make<StoreRegOffset05>(b, offset, low, typeUnsignedInt, bank, src,
-                                                 comment));
-                store(
-                    make<StoreRegOffset05>(b, offset1, high, typeUnsignedInt, bank, src, comment));
-            }
-        } else {
-            Reg t = wordAddress(base, offset, false, src, comment);
-            store(make<StoreRegIncr>(t, t, low, typeUnsignedInt, bank, src, comment));
-            store(make<StoreReg>(t, high, typeUnsignedInt, bank, src, comment));
-            returnReg(t);
-        }
-    }
+    const AccessForms stores{
+        [&](Expr address, Reg v, Type t) -> Operation * {
+            return make<StoreConst>(address, v, t, bank, src, comment);
+        },
+        [&](Reg a, Reg v, Type t) -> Operation * {
+            return make<StoreReg>(a, v, t, bank, src, comment);
+        },
+        [&](Reg a, Reg v, Type t) -> Operation * {
+            return make<StoreRegIncr>(a, a, v, t, bank, src, comment);
+        },
+        [&](Reg a, Expr o, Reg v, Type t) -> Operation * {
+            return make<StoreRegOffsetIncr>(a, a, o, v, t, bank, src, comment);
+        },
+        [&](Reg a, Expr o, Reg v, Type t) -> Operation * {
+            return make<StoreRegOffset05>(a, o, v, t, bank, src, comment);
+        },
+    };
+    accessRegOffset(stores, type, stored, baseType, base, offset, false, isVolatile, src, comment);
     return getIter();
 }
 

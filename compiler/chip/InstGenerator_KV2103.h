@@ -131,13 +131,22 @@ private:
                              Expr src, unsigned comment) const;
 
     // Loads and stores: the pseudo-register variable an access names, if any; the address of a
-    // two-word access in a fresh address register; the container merged with a bit field.
+    // two-word access, and of base + index, in a fresh address register; the offset of a
+    // two-word value's high word; an access at base + offset in the forms of its direction; the
+    // container merged with a bit field.
     const PseudoRegVar *pseudoVariable(Spec spec, Type type, Reg base, Expr offset,
                                        uint32_t access) const;
     Reg wordAddress(Reg base, Expr offset, bool markVolatile, Expr src, unsigned comment) const;
-    Expr highWordOffset(Type baseType, Expr offset) const;
     Reg indexedAddress(Reg base, Reg index, Type indexType, Reg &indexCopy, Expr src,
                        unsigned comment) const;
+    Expr highWordOffset(Type baseType, Expr offset) const;
+    struct AccessForms;
+    void accessRegOffset(const AccessForms &forms, Type type, Reg reg, Type baseType, Reg base,
+                         Expr offset, bool markSetUp, bool isVolatile, Expr src,
+                         unsigned comment) const;
+    template <class LoadContainer>
+    Reg mergeField(Spec spec, Type type, Reg value, const LoadContainer &loadContainer, Expr src,
+                   unsigned comment) const;
     // Branches: a conditional jump of a branch kind and the jump to the other successor, and
     // whether a type compares on the signed conditions.
     InstIterator conditionalJump(unsigned kind, Expr taken, Expr notTaken, Expr src,
@@ -145,9 +154,6 @@ private:
     bool comparesSigned(Type type) const;
     // The word count of a block copy or zeroing.
     long wordCount(Expr count) const;
-    template <class LoadContainer>
-    Reg mergeField(Spec spec, Type type, Reg value, const LoadContainer &loadContainer, Expr src,
-                   unsigned comment) const;
 
     ProcessorSpecificKV2103 *processor;
     PseudoRegMap pseudoRegs;
