@@ -125,8 +125,7 @@ Expr InstGenerator_KV2103::highWordOffset(Type baseType, Expr offset) const {
     const Type sumType = baseType != 0 && baseType < types->getNumTypes() ? baseType : typePointer;
     Expr sum = exprTab().calculateSum(offset, one, types->getType(sumType));
     if (sum == 0)
-        internalError("the high word of a two-word value at offset " +
-                      std::string(exprTab().getString(offset)));
+        internalError("the high word of a two-word value at offset " + expr2str(offset, exprTab()));
     return sum;
 }
 
