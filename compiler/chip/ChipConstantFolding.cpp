@@ -452,8 +452,9 @@ bool KV2103Operation::fold(std::vector<CnsValue> &values, InstGenerator &generat
         const OpType *compared = typeAt(types, getUseType(0));
         if (!exactlyOne || readsFlags() || compared == nullptr || !compared->isSigned())
             return defaultFold();
-        if (c1 && isText(table, k, "0"))
-            return replace(new (arena) Flags(arena, useReg(0), getUseType(0), src, comment));
+        // 0 - b becomes the test of - b, which the adder computes with the same flags. a - 0
+        // stays: the test of a is a logic operation, which clears the carry that a - 0 sets, and
+        // the high word of a 64-bit comparison reads it.
         if (c0 && isText(table, k, "0"))
             return replace(new (arena) FlagsNeg(arena, useReg(1), getUseType(0), src, comment));
         return false;

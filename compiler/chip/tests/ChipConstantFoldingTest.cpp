@@ -194,7 +194,9 @@ TEST_F(ChipFolding, Evaluations) {
         {new (code) Add(code, r3, r1, r2, false, true, 0, 0),
          {constant(1), constant(2), constantText("2222")},
          {"", ""}},
-        {new (code) Sub(code, r3, r1, r2, true, false, 0, 0), {l, constant(3)}, {"_L + 4294967293"}},
+        {new (code) Sub(code, r3, r1, r2, true, false, 0, 0),
+         {l, constant(3)},
+         {"_L + 4294967293"}},
         {new (code) Sub(code, r3, r1, r2, true, false, 0, 0), {constant(3), l}, {""}},
         {new (code) AddConst(code, ar0, ar1, exprs.installNumber(4), 0, 0), {l}, {"_L + 4"}},
         {new (code) SubConst(code, ar0, ar1, lab("_M"), 0, 0), {constant(9)}, {""}},
@@ -292,9 +294,8 @@ TEST_F(ChipFolding, Replacements) {
         {new (code) Shift(code, shiftLogicLeft, r3, r1, exprs.installNumber(0), 0, 0),
          {varying()},
          "COPYs u:101 d:103 | error_unknown_reg = error_unknown_reg set"},
-        {flagsSet(new (code) FlagsSub(code, r1, r2, false, tInt, 0, 0)),
-         {varying(), zero},
-         "TST u:101 d:200 | error_unknown_reg"},
+        // The test of a register would clear the carry that a - 0 sets.
+        {flagsSet(new (code) FlagsSub(code, r1, r2, false, tInt, 0, 0)), {varying(), zero}, ""},
         {flagsSet(new (code) FlagsSub(code, r1, r2, false, tInt, 0, 0)),
          {zero, varying()},
          "TST u:102 d:200 | - error_unknown_reg"},
@@ -347,49 +348,93 @@ TEST_F(ChipFolding, DecidedBranches) {
     EXPECT_EQ(listing(), Lines{"JMP c:T | goto T"});
 }
 
-// The chip's adder: a subtraction's carry is the absence of a borrow, and the borrow form adds
-// it in. Flags registers are read by the name the operation that set them defined.
+// The chip's scalar unit as far as these tests need it: a subtraction's carry is the absence of a
+// borrow and the borrow form adds it in; the test of a register is a logic operation, which
+// clears the carry and the overflow. Flags are read by the name the operation that set them
+// defined.
 class Adder {
 public:
+    struct Flags4 {
+        bool n, z, v, c;
+    };
+
     void run(const std::vector<const Operation *> &ops) {
         for (const Operation *op : ops)
             step(*op);
     }
+    Flags4 flags(Reg name) const { return flags_.at(name); }
     std::map<Reg, uint32_t> r;
 
 private:
-    void setCarry(const Operation &op, bool carry) {
-        auto *chipOp = static_cast<const KV2103Operation *>(&op);
-        if (!chipOp->isNoFlags())
-            carries[op.defReg(op.numDefs() - 1)] = carry;
+    static Flags4 sum(uint32_t a, uint32_t b, uint32_t carryIn, uint32_t &result) {
+        const uint64_t full = uint64_t(a) + b + carryIn;
+        result = uint32_t(full);
+        const bool carryOut = (full >> 32) != 0;
+        const bool carryInto31 = (((a & 0x7FFFFFFFu) + (b & 0x7FFFFFFFu) + carryIn) >> 31) != 0;
+        return {(result >> 31) != 0, result == 0, carryInto31 != carryOut, carryOut};
     }
-    bool carryIn(const Operation &op) {
-        auto found = carries.find(op.useReg(op.numUses() - 1));
-        if (found == carries.end()) {
+    void define(const Operation &op, Flags4 f) {
+        if (!static_cast<const KV2103Operation &>(op).isNoFlags())
+            flags_[op.defReg(op.numDefs() - 1)] = f;
+    }
+    uint32_t carryIn(const Operation &op) {
+        auto found = flags_.find(op.useReg(op.numUses() - 1));
+        if (found == flags_.end()) {
             ADD_FAILURE() << "flags read before they are set";
-            return false;
+            return 0;
         }
-        return found->second;
+        return found->second.c ? 1 : 0;
     }
     void step(const Operation &op) {
+        uint32_t result = 0;
+        const bool withCarry = static_cast<const KV2103Operation &>(op).readsFlags();
         if (dynamic_cast<const SetZero *>(&op)) {
             r[op.defReg(0)] = 0;
-        } else if (auto *sub = dynamic_cast<const Sub *>(&op)) {
+        } else if (dynamic_cast<const Sub *>(&op) || dynamic_cast<const FlagsSub *>(&op)) {
             const uint32_t a = r[op.useReg(0)], b = r[op.useReg(1)];
-            const uint32_t in = sub->isCarry() ? uint32_t(carryIn(op)) : 1u;
-            const uint64_t full = uint64_t(a) + uint32_t(~b) + in;
-            r[op.defReg(0)] = uint32_t(full);
-            setCarry(op, (full >> 32) != 0);
-        } else if (dynamic_cast<const Neg *>(&op)) {
+            define(op, sum(a, ~b, withCarry ? carryIn(op) : 1u, result));
+            if (dynamic_cast<const Sub *>(&op))
+                r[op.defReg(0)] = result;
+        } else if (dynamic_cast<const Neg *>(&op) || dynamic_cast<const FlagsNeg *>(&op)) {
+            define(op, sum(0, ~r[op.useReg(0)], 1, result));
+            if (dynamic_cast<const Neg *>(&op))
+                r[op.defReg(0)] = result;
+        } else if (dynamic_cast<const Flags *>(&op)) {
             const uint32_t a = r[op.useReg(0)];
-            r[op.defReg(0)] = 0u - a;
-            setCarry(op, a == 0);
+            define(op, {(a >> 31) != 0, a == 0, false, false});
         } else {
             ADD_FAILURE() << "the adder has no rule for " << op.details()->getOpcode();
         }
     }
-    std::map<Reg, bool> carries;
+    std::map<Reg, Flags4> flags_;
 };
+
+// A signed 64-bit comparison with a right operand whose low word is the constant 0 still
+// chains the low word's carry into the high word after folding.
+TEST_F(ChipFolding, FoldedLongComparisonRuns) {
+    constexpr Reg z = 110, xLow = 111, xHigh = 112, yHigh = 113, highFlags = 201;
+    auto *zeroing = new (code) SetZero(code, z, true, 0, 0);
+    auto *low = new (code) FlagsSub(code, xLow, z, false, getHalfType(tLongLong), 0, 0);
+    low->defReg(0) = flagsName;
+    auto *high = new (code) FlagsSub(code, xHigh, yHigh, true, getHalfType(tLongLong), 0, 0);
+    high->useReg(2) = flagsName;
+    high->defReg(0) = highFlags;
+    Operation *folded = fold(low, {varying(), constant(0)});
+    const std::vector<int64_t> values = {INT64_MIN, -4294967296, -1,         0,
+                                         1,         4294967295,  4294967296, INT64_MAX};
+    for (int64_t x : values) {
+        for (int64_t yh : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
+            const int64_t y = int64_t(uint64_t(yh) << 32);
+            Adder adder;
+            adder.r[xLow] = uint32_t(x);
+            adder.r[xHigh] = uint32_t(uint64_t(x) >> 32);
+            adder.r[yHigh] = uint32_t(yh);
+            adder.run({zeroing, folded, high});
+            const Adder::Flags4 f = adder.flags(highFlags);
+            EXPECT_EQ(f.n != f.v, x < y) << x << " < " << y;
+        }
+    }
+}
 
 TEST_F(ChipFolding, FoldedLongNegationRuns) {
     constexpr Reg z = 110, xLow = 111, xHigh = 112, dLow = 113, dHigh = 114;
