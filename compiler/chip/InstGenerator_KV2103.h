@@ -94,6 +94,18 @@ public:
     void generateAfterCall(Type retType, Reg result, unsigned words, Expr src,
                            unsigned comment) const;
 
+    // Loads and stores of pseudo-register variables, as copies of their registers: true when the
+    // access is one and has been generated, false with nothing generated otherwise.
+    bool loadSpecVar(Spec spec, Type type, Reg dst, Reg base, Expr offset, Expr src,
+                     unsigned comment) const;
+    bool storeSpecVar(Spec spec, Type type, Reg value, Reg base, Expr offset, Expr src,
+                      unsigned comment) const;
+    // The bit field of a memory spec: taken out of the word(s) loaded into reg, and merged from
+    // value into the container's word(s).
+    void specLoad(Spec spec, Type type, Reg reg, Expr src, unsigned comment) const;
+    void specStore(Spec spec, Type type, Reg value, Reg container, Expr src,
+                   unsigned comment) const;
+
 protected:
     // The store size of an operand type in words; the type must be one of the table's.
     int sizeOf(Type type) const;
@@ -146,6 +158,31 @@ private:
     template <class Kind>
     InstIterator bitLogicImm(RegisterForm registerForm, Type type, Reg dst, Reg a, Expr imm,
                              Expr src, unsigned comment) const;
+
+    // Loads and stores: the pseudo-register variable an access names, if any; the address of a
+    // two-word access, and of base + index, in a fresh address register; the offset of a
+    // two-word value's high word; an access at base + offset in the forms of its direction; the
+    // container merged with a bit field.
+    const PseudoRegVar *pseudoVariable(Spec spec, Type type, Reg base, Expr offset,
+                                       uint32_t access) const;
+    Reg wordAddress(Reg base, Expr offset, bool markVolatile, Expr src, unsigned comment) const;
+    Reg indexedAddress(Reg base, Reg index, Type indexType, Reg &indexCopy, Expr src,
+                       unsigned comment) const;
+    Expr highWordOffset(Type baseType, Expr offset) const;
+    struct AccessForms;
+    void accessRegOffset(const AccessForms &forms, Type type, Reg reg, Type baseType, Reg base,
+                         Expr offset, bool markSetUp, bool isVolatile, Expr src,
+                         unsigned comment) const;
+    template <class LoadContainer>
+    Reg mergeField(Spec spec, Type type, Reg value, const LoadContainer &loadContainer, Expr src,
+                   unsigned comment) const;
+    // Branches: a conditional jump of a branch kind and the jump to the other successor, and
+    // whether a type compares on the signed conditions.
+    InstIterator conditionalJump(unsigned kind, Expr taken, Expr notTaken, Expr src,
+                                 unsigned comment) const;
+    bool comparesSigned(Type type) const;
+    // The word count of a block copy or zeroing.
+    long wordCount(Expr count) const;
 
     ProcessorSpecificKV2103 *processor;
     PseudoRegMap pseudoRegs;

@@ -64,6 +64,13 @@ public:
     unsigned useRegMask(int i) const override;
     unsigned defRegMask(int i) const override;
     unsigned useDefRegMask(int i) const override;
+    // Constant propagation: the values of the results from those of the uses, and the rewrite
+    // into a cheaper operation once they are known; one definition answers for every kind
+    // (ChipConstantFolding.cpp).
+    void eval(std::vector<CnsValue> &values, ExprTab *table,
+              const TypesTable &types) const override;
+    bool fold(std::vector<CnsValue> &values, InstGenerator &generator,
+              OperationList::iterator position, ExprTab *table, const TypesTable &types) override;
 
     bool isNoFlags() const { return noFlags_; }
     bool readsFlags() const { return readsFlags_; }

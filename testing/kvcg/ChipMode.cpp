@@ -23,6 +23,13 @@
 //   call21 NAME R A1 A2 | call21prim NAME R A1 A2 FLAGS | call41prim NAME R A1 A2 A3 A4 FLAGS
 //   call22 TYPE NAME R1 R2 A1 A2 | call32 TYPE NAME R1 R2 A1 A2 A3 | call42 TYPE NAME R A B
 //   call11 RTYPE NAME R ARG ATYPE ABANK | call12 RTYPE NAME R ARG
+//   loadRegOffset|storeRegOffset SPEC TYPE REG BASETYPE BASE OFFSET VOLATILE
+//   loadRegReg|storeRegReg SPEC TYPE REG BASETYPE BASE INDEXTYPE INDEX VOLATILE
+//   compare|compareEQ|compareNE|compareGT|compareLT|compareGE|compareLE TYPE DST A B
+//   branchEQ|branchNE|branchGT|branchGE|branchLT|branchLE TYPE REG TAKEN OTHER
+//   branch REG TAKEN OTHER | jumpToLabel LABEL | jumpToTable TYPE REG VALUE:LABEL...
+//                          (VALUE "-" for the default target)
+//   memoryCopy DST SRC WORDS | memoryZero DST WORDS | inlineAsm TEXT [NAME:EXPR...]
 //
 // An internal error of the generator or an operation it lacks ends the run with exit status 1.
 
@@ -116,14 +123,7 @@ private:
             throw ChipScriptError("no function");
         return *function_->exprTable();
     }
-    Expr expr() {
-        const std::string &w = word();
-        if (w == "-")
-            return 0;
-        if ((w[0] >= '0' && w[0] <= '9') || (w[0] == '-' && w.size() > 1))
-            return table().installNumber(w.c_str());
-        return table().installLabel(w.c_str(), nullptr);
-    }
+    Expr expr() { return exprOf(word()); }
     ParamList params() {
         ParamList list;
         while (next_ < words_.size()) {
@@ -365,6 +365,111 @@ private:
             std::string name = word();
             Reg r = num();
             g.generateCall12(resultType, name, r, num(), 0, 0);
+        } else {
+            return generateMemoryAndControl(c);
+        }
+        return true;
+    }
+
+    // "-" for none, a number, or a label.
+    Expr exprOf(const std::string &w) {
+        if (w == "-")
+            return 0;
+        if ((w[0] >= '0' && w[0] <= '9') || (w[0] == '-' && w.size() > 1))
+            return table().installNumber(w.c_str());
+        return table().installLabel(w.c_str(), nullptr);
+    }
+    // The rest of the line as PART:PART words.
+    std::vector<std::pair<std::string, std::string>> pairs() {
+        std::vector<std::pair<std::string, std::string>> list;
+        while (next_ < words_.size()) {
+            const std::string &w = word();
+            auto colon = w.find(':');
+            if (colon == std::string::npos)
+                throw ChipScriptError("A:B expected: " + w);
+            list.emplace_back(w.substr(0, colon), w.substr(colon + 1));
+        }
+        return list;
+    }
+
+    bool generateMemoryAndControl(const std::string &c) {
+        InstGenerator_KV2103 &g = *generator_;
+        using Compare = InstIterator (InstGenerator::*)(Type, Reg, Reg, Reg, Expr, unsigned) const;
+        using BranchOn =
+            InstIterator (InstGenerator_LowCode::*)(Type, Reg, Expr, Expr, Expr, unsigned) const;
+        const std::map<std::string, Compare> compares = {
+            {"compareEQ", &InstGenerator::compareEQ}, {"compareNE", &InstGenerator::compareNE},
+            {"compareGT", &InstGenerator::compareGT}, {"compareLT", &InstGenerator::compareLT},
+            {"compareGE", &InstGenerator::compareGE}, {"compareLE", &InstGenerator::compareLE}};
+        const std::map<std::string, BranchOn> branches = {
+            {"branchEQ", &InstGenerator_LowCode::branchEQ},
+            {"branchNE", &InstGenerator_LowCode::branchNE},
+            {"branchGT", &InstGenerator_LowCode::branchGT},
+            {"branchGE", &InstGenerator_LowCode::branchGE},
+            {"branchLT", &InstGenerator_LowCode::branchLT},
+            {"branchLE", &InstGenerator_LowCode::branchLE}};
+        if (c == "loadRegOffset" || c == "storeRegOffset") {
+            Spec spec = num();
+            Type type = num();
+            Reg reg = num();
+            Type baseType = num();
+            Reg base = num();
+            Expr offset = expr();
+            bool isVolatile = flag();
+            if (c == "loadRegOffset")
+                g.loadRegOffset(spec, type, reg, baseType, base, offset, 0, isVolatile, 0);
+            else
+                g.storeRegOffset(spec, type, reg, baseType, base, offset, 0, isVolatile, 0);
+        } else if (c == "loadRegReg" || c == "storeRegReg") {
+            Spec spec = num();
+            Type type = num();
+            Reg reg = num();
+            Type baseType = num();
+            Reg base = num();
+            Type indexType = num();
+            Reg index = num();
+            bool isVolatile = flag();
+            if (c == "loadRegReg")
+                g.loadRegReg(spec, type, reg, baseType, base, indexType, index, 0, isVolatile, 0);
+            else
+                g.storeRegReg(spec, type, reg, baseType, base, indexType, index, 0, isVolatile, 0);
+        } else if (c == "compare" || compares.count(c) != 0) {
+            Type type = num();
+            Reg dst = num(), a = num(), b = num();
+            if (c == "compare")
+                g.compare(type, dst, a, b, 0, 0);
+            else
+                (g.*compares.at(c))(type, dst, a, b, 0, 0);
+        } else if (branches.count(c) != 0) {
+            Type type = num();
+            Reg reg = num();
+            Expr taken = expr();
+            (g.*branches.at(c))(type, reg, taken, expr(), 0, 0);
+        } else if (c == "branch") {
+            Reg reg = num();
+            Expr taken = expr();
+            g.branch(reg, taken, expr(), 0, 0);
+        } else if (c == "jumpToLabel") {
+            g.jumpToLabel(expr(), 0, 0);
+        } else if (c == "jumpToTable") {
+            Type type = num();
+            Reg selector = num();
+            JumpTargetList targets;
+            for (const auto &[value, label] : pairs())
+                targets.emplace_back(exprOf(value), exprOf(label));
+            g.jumpToTable(type, selector, targets, 0, 0);
+        } else if (c == "memoryCopy") {
+            Reg dst = num(), source = num();
+            g.memoryCopy(dst, source, expr(), 0, 0);
+        } else if (c == "memoryZero") {
+            Reg dst = num();
+            g.memoryZero(dst, expr(), 0, 0);
+        } else if (c == "inlineAsm") {
+            std::string text = word();
+            std::vector<InlineAsmSubst> substitutions;
+            for (const auto &[name, value] : pairs())
+                substitutions.emplace_back(name, exprOf(value));
+            g.inlineAsm(text, substitutions, 0, 0);
         } else {
             return false;
         }

@@ -90,11 +90,6 @@ TEST_F(ChipGenerator, OperationsOfOneInstructionOrNone) {
     EXPECT_EQ(listing(), Lines{"NOP | nul"});
 }
 
-TEST_F(ChipGenerator, PartTwoOperationsAreNotAvailable) {
-    EXPECT_THROW(generator.branchLT(tInt, gr0, 0, 0, 0, 0), SubsystemUnavailable);
-    EXPECT_TRUE(listing().empty());
-}
-
 TEST_F(ChipGenerator, FactoryMakesTheGeneratorOfItsMode) {
     LCG::KV::BackendFactory_KV2103 factory;
     factory.mode = LCG::KV::BackendFactory_KV2103::modeKV2105;
