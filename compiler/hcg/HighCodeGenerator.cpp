@@ -329,6 +329,38 @@ ICI::Variable *HighCodeGenerator::createStringVariable(NodeIterator node, int sp
     return createStringVariable(contents, space, node.tag() == IRI::N_STRING);
 }
 
+ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, int space) {
+    const char *record = static_cast<const char *>(node.semantic());
+    uint32_t length = 0;
+    if (record != nullptr)
+        std::memcpy(&length, record, 4);
+    std::string contents = record != nullptr ? std::string(record + 4, length) : std::string();
+    int width = node.tag() == IRI::N_STRING16 ? 2 : 4;
+    auto key = std::make_pair(contents, width);
+    auto found = unitStrings_.find(key);
+    if (found != unitStrings_.end())
+        return found->second;
+    int units = int(contents.size()) / width;
+    TypeElem *element = typeHelper_->fundamental(width == 2 ? IRI::TP_CHAR16 : IRI::TP_CHAR32);
+    TypeHelper::Placement p = typeHelper_->getPlacement(tree_.addArray(element, units), space);
+    ICI::Variable *variable =
+        newGlobal(unit_->createNewLabel() + (width == 2 ? "__str16" : "__str32"), ICI::vbStatic,
+                  p.size, p.alignment, space, true);
+    variable->setRegister(false);
+    unit_->globalVarTable()->newVariable(variable);
+    TypeHelper::TypeSpec s = typeHelper_->getTypeSpec(element, space);
+    std::vector<ICI::InitElement> image;
+    for (int i = 0; i < units; ++i) {
+        uint32_t unit = 0;
+        std::memcpy(&unit, contents.data() + std::size_t(i * width), std::size_t(width));
+        image.emplace_back(std::to_string(unit), s.type, s.spec, ICI::ikData);
+    }
+    variable->setInit(image);
+    variable->setConst(true);
+    unitStrings_.emplace(key, variable);
+    return variable;
+}
+
 ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
     if (compoundLiterals_.contains(node))
         return compoundLiterals_[node];
@@ -348,6 +380,13 @@ ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
     variable->setInit(elements);
     compoundLiterals_[node] = variable;
     return variable;
+}
+
+ICI::Variable *HighCodeGenerator::addNullPtrMemb(TypeElem *type) {
+    TypeElem *member = tree_.nextCode(type, true, true);
+    auto *function = reinterpret_cast<SmallObject *>(
+        uintptr_t(member != nullptr && tree_.grpFUNC(member) ? 1 : 0));
+    return addPtrMemb(nullptr, function, type);
 }
 
 ICI::Variable *HighCodeGenerator::addTemporaryVariable(TypeElem *type) {
