@@ -379,5 +379,423 @@ TEST_F(ExpressionTest, NamedConstantsLoadTheirValueAndGetMemoryOnce) {
     EXPECT_EQ(defined[1], later->getFirstLabel());
 }
 
+TEST_F(ExpressionTest, UnaryOperators) {
+    TypeElem *boolT = fund(IRI::TP_BOOL);
+    struct Case {
+        const char *title;
+        std::function<Node *()> tree;
+        E direction;
+        const char *code;
+        uint32_t value; // the register of the result
+    } cases[] = {
+        {"&x", [&] { return op(IRI::N_UNARY_AND, ptr(intT()), {ref(local("x", intT()))}); }, kValue,
+         "t10 m0 LDI  c2(@1) ==>  r3\n"
+         "t10 m0 ADD  r3 r1 ==>  r2\n",
+         2},
+        {"*p", [&] { return op(IRI::N_UNARY_MUL, intT(), {ref(local("p", ptr(intT())))}); }, kValue,
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t1 m0 LDor  c0 r2 ==>  r3 { 10} {}\n",
+         3},
+        {"-x", [&] { return op(IRI::N_UNARY_MINUS, intT(), {ref(local("x", intT()))}); }, kValue,
+         "t1 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t1 m0 NEG  r2 ==>  r3\n",
+         3},
+        {"~x", [&] { return op(IRI::N_COMPLMNT, intT(), {ref(local("x", intT()))}); }, kValue,
+         "t1 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t1 m0 NOT  r2 ==>  r3\n",
+         3},
+        {"++x", [&] { return op(IRI::N_PRE_INC, intT(), {ref(local("x", intT()))}); }, kValue,
+         "t1 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t1 m0 LDI  c3(1) ==>  r3\n"
+         "t1 m0 ADD  r2 r3 ==>  r4\n"
+         "t1 m0 STor  c2(@1) r1 r4 { 10} {}\n",
+         4},
+        {"p++ over 2-unit elements gives the old pointer",
+         [&] { return op(IRI::N_POST_INC, ptr(longT()), {ref(local("p", ptr(longT())))}); }, kValue,
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDI  c3(2) ==>  r3\n"
+         "t10 m0 ADD  r2 r3 ==>  r4\n"
+         "t10 m0 STor  c2(@1) r1 r4 { 10} {}\n",
+         2},
+        {"c-- promotes and converts back",
+         [&] { return op(IRI::N_POST_DEC, charT(), {ref(local("c", charT()))}); }, kValue,
+         "t1 m1 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t1 m0 CONV  r2 ==>  r3 { 1 1} {}\n"
+         "t1 m0 LDI  c3(1) ==>  r4\n"
+         "t1 m0 SUB  r3 r4 ==>  r5\n"
+         "t1 m1 CONV  r5 ==>  r6 { 1 0} {}\n"
+         "t1 m1 STor  c2(@1) r1 r6 { 10} {}\n",
+         2},
+        {"++b stores 1 unread", [&] { return op(IRI::N_PRE_INC, boolT, {ref(local("b", boolT))}); },
+         kNothing,
+         "t2 m0 LDI  c3(1) ==>  r2\n"
+         "t2 m0 STor  c2(@1) r1 r2 { 10} {}\n",
+         0},
+        {"b-- read for its value",
+         [&] { return op(IRI::N_POST_DEC, boolT, {ref(local("b", boolT))}); }, kValue,
+         "t2 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t2 m0 LDI  c3(0) ==>  r3\n"
+         "t2 m0 STor  c2(@1) r1 r3 { 10} {}\n",
+         2},
+    };
+    for (const Case &c : cases) {
+        fresh();
+        EXPECT_EQ(run(c.tree(), c.direction), c.code) << c.title;
+        EXPECT_EQ(result_.getRegister(), c.value) << c.title;
+    }
+}
+
+TEST_F(ExpressionTest, CompoundAssignments) {
+    // To a volatile object: the location is the value, read again from memory.
+    TypeElem *vt = IRI::addVolat(intT());
+    SmallObject *v = local("v", vt);
+    Node *add = op(IRI::N_PLUS_ASSIGN, vt, {ref(v), num("2")});
+    add->reserve = intT();
+    EXPECT_EQ(run(add), "t1 m0 LDI  c3(2) ==>  r2\n"
+                        "t1 m0 LDor  c2(@1) r1 ==>  r3 { 10} {}\n"
+                        "t1 m0 ADD  r3 r2 ==>  r4\n"
+                        "t1 m0 STor  c2(@1) r1 r4 { 10} {}\n"
+                        "t1 m0 LDor  c2(@1) r1 ==>  r5 { 10} {}\n");
+    // To a bit-field: the location is returned.
+    fresh();
+    SmallObject *b = record("B", IRI::CM_STRUCT, 32, {}, {});
+    SmallObject *f = bitField(b, "f", uintT(), 3, 5, 0);
+    SmallObject *w = local("w", IRI::getClassType(b));
+    Node *orAssign =
+        op(IRI::N_OR_ASSIGN, uintT(),
+           {op(IRI::N_DIR_PTR, uintT(), {ref(w), nullptr, ref(f)}), num("1", uintT())});
+    orAssign->reserve = uintT();
+    run(orAssign, kLocation);
+    EXPECT_EQ(result_.kind(), Result::kRegReg);
+    EXPECT_NE(result_.spec(), 0u);
+    // A pointer steps by its elements.
+    fresh();
+    SmallObject *p = local("p", ptr(longT()));
+    EXPECT_EQ(run(op(IRI::N_MINUS_ASSIGN, ptr(longT()), {ref(p), num("3")}), kNothing),
+              "t1 m0 LDI  c3(3) ==>  r2\n"
+              "t10 m0 LDor  c2(@1) r1 ==>  r3 { 10} {}\n"
+              "t1 m0 LDI  c4(2) ==>  r5\n"
+              "t1 m0 MUL  r2 r5 ==>  r6\n"
+              "t10 m0 CONV  r6 ==>  r7 { 1} {}\n"
+              "t10 m0 SUB  r3 r7 ==>  r4\n"
+              "t10 m0 STor  c2(@1) r1 r4 { 10} {}\n");
+}
+
+TEST_F(ExpressionTest, MemberSelection) {
+    SmallObject *s = record("S", IRI::CM_STRUCT, 96, {{"a", intT()}, {"c", intT()}}, {0, 64});
+    TypeElem *st = IRI::getClassType(s);
+    SmallObject *c = IRI::GiveObjectByNum(1, IRI::getClassLocals(s));
+    // Bit offset 64 in 32-bit address units is offset 2.
+    SmallObject *p = local("p", ptr(st));
+    EXPECT_EQ(run(op(IRI::N_INDR_PTR, intT(), {ref(p), nullptr, ref(c)}), kLocation),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+    EXPECT_STREQ(fg_->exprs().getNumber(result_.getOffset()), "2");
+
+    // A global object's member: its label and the member offset summed into a register.
+    fresh();
+    SmallObject *g = variable("gs", st, IRI::ST_EXTERN);
+    EXPECT_EQ(run(op(IRI::N_DIR_PTR, intT(), {ref(g), nullptr, ref(c)})),
+              "t10 m0 LDI  c3(2) ==>  r2\n"
+              "t10 m0 LDI  c2(_gs) ==>  r3\n"
+              "t10 m0 ADD  r2 r3 ==>  r4\n"
+              "t1 m0 LDor  c0 r4 ==>  r5 { 10} {}\n");
+
+    // A 3-bit field at bit 5 of its unit: the unit's location with a spec of 3 bits at 5.
+    fresh();
+    SmallObject *b = record("B", IRI::CM_STRUCT, 64, {}, {});
+    SmallObject *f = bitField(b, "f", fund(IRI::TP_INT), 3, 37, 32);
+    SmallObject *q = local("q", ptr(IRI::getClassType(b)));
+    run(op(IRI::N_INDR_PTR, intT(), {ref(q), nullptr, ref(f)}), kLocation);
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+    EXPECT_STREQ(fg_->exprs().getNumber(result_.getOffset()), "1");
+    const ICI::MemorySpec *spec = processor_->getMemorySpecTable()->getSpec(result_.spec());
+    EXPECT_EQ(spec->getBitSize(), 3);
+    EXPECT_EQ(spec->getBitOffset(), 5);
+    EXPECT_TRUE(spec->sign());
+    EXPECT_TRUE(spec->needSaveBits());
+}
+
+TEST_F(ExpressionTest, ConversionsOverTheOperandTypes) {
+    TypeElem *all[] = {intT(),
+                       uintT(),
+                       longT(),
+                       fund(IRI::TP_ULONG),
+                       fund(IRI::TP_LLONG),
+                       fund(IRI::TP_ULLONG),
+                       fund(IRI::TP_FLOAT),
+                       fund(IRI::TP_DOUBLE),
+                       fund(IRI::TP_LDOUBLE),
+                       ptr(intT())};
+    for (int from = 0; from < 10; ++from) {
+        for (int to = 0; to < 10; ++to) {
+            fresh();
+            SmallObject *x = local("x", all[from]);
+            std::string load =
+                "t" + std::to_string(from + 1) + " m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n";
+            std::string convert = from == to
+                                      ? ""
+                                      : "t" + std::to_string(to + 1) + " m0 CONV  r2 ==>  r3 { " +
+                                            std::to_string(from + 1) + " 0} {}\n";
+            EXPECT_EQ(run(op(IRI::N_TYPE_CONV, all[to], {ref(x)})), load + convert)
+                << from << " to " << to;
+            EXPECT_EQ(result_.type(), Type(to + 1));
+        }
+    }
+    // char holds a memory spec of its own, which the conversion carries.
+    fresh();
+    SmallObject *c = local("c", charT());
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, intT(), {ref(c)})),
+              "t1 m1 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t1 m0 CONV  r2 ==>  r3 { 1 1} {}\n");
+    // A conversion to void keeps only the effects.
+    fresh();
+    SmallObject *i = local("i", intT());
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, fund(IRI::TP_VOID), {ref(i)})), "");
+    EXPECT_EQ(result_.kind(), Result::kEmpty);
+}
+
+TEST_F(ExpressionTest, DerivedToBase) {
+    SmallObject *first = record("O", IRI::CM_STRUCT, 32, {{"o", intT()}}, {0});
+    SmallObject *second = record("A", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
+    SmallObject *derived = record("D", IRI::CM_STRUCT, 96, {{"x", intT()}}, {0});
+    IRI::add_base_derived(first, derived);
+    IRI::add_base_derived(second, derived);
+    IRI::find_base_derived(first, derived)->staticOffset = 0;
+    IRI::find_base_derived(second, derived)->staticOffset = 64;
+    TypeElem *ot = IRI::getClassType(first);
+    TypeElem *at = IRI::getClassType(second);
+    TypeElem *dt = IRI::getClassType(derived);
+
+    // A pointer is adjusted only when it is not null.
+    SmallObject *p = local("p", ptr(dt));
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, ptr(at), {ref(p)})),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c3(0) ==>  r3\n"
+              "t10 m0 CMPne  r3 r2 ==>  r4\n"
+              "t0 m0 BR  c4(L2) c5(L3) r4\n"
+              "t10 m0 LDI  c6(2) ==>  r5\n"
+              "t10 m0 ADD  r2 r5 ==>  r6\n"
+              "t10 m0 COPY  r6 ==>  r2\n"
+              "t0 m0 JMPl  c5(L3)\n");
+    EXPECT_EQ(result_.getRegister(), 2u);
+    EXPECT_EQ(fg_->function->getCFG()->blocksCount(), 5);
+
+    // A base at offset 0 needs nothing.
+    fresh();
+    p = local("p", ptr(dt));
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, ptr(ot), {ref(p)})),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n");
+
+    // Back to the derived class, the offset is taken off.
+    fresh();
+    SmallObject *q = local("q", ptr(at));
+    EXPECT_NE(run(op(IRI::N_STATC_CAST, ptr(dt), {ref(q)})).find("t10 m0 SUB  r2 r5 ==>  r6\n"),
+              std::string::npos);
+
+    // An object has an address that cannot be null: no test.
+    fresh();
+    SmallObject *d = local("d", dt);
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, IRI::addRef(at), {ref(d)}), kLocation),
+              "t10 m0 LDI  c2(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t10 m0 LDI  c3(2) ==>  r4\n"
+              "t10 m0 ADD  r2 r4 ==>  r5\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+    EXPECT_EQ(result_.getRegister(), 5u);
+}
+
+TEST_F(ExpressionTest, ConvertResultByKind) {
+    NodeIterator none;
+    TypeHelper::TypeSpec intSpec{1, 0};
+    ICI::ExprTab &table = fg_->exprs();
+    Expr seven = table.installNumber("7");
+    // A register asked for a value comes back unchanged.
+    Result r(Result::Register{}, 9, intSpec);
+    Result same = fg_->convertResult(r, none, kValue);
+    EXPECT_EQ(same.kind(), Result::kRegister);
+    EXPECT_EQ(same.getRegister(), 9u);
+    EXPECT_EQ(code(), "");
+    // A constant asked for a location is one at no base.
+    Result at = fg_->convertResult(Result(Result::Constant{}, seven, intSpec), none, kLocation);
+    EXPECT_EQ(at.kind(), Result::kRegOffset);
+    EXPECT_EQ(at.getRegister(), 0u);
+    EXPECT_EQ(at.getOffset(), seven);
+    // A register asked for a location is one at offset 0.
+    Result base = fg_->convertResult(r, none, kLocation);
+    EXPECT_EQ(base.kind(), Result::kRegOffset);
+    EXPECT_EQ(base.getRegister(), 9u);
+    EXPECT_EQ(base.getOffset(), 0u);
+    // Nothing wanted: the empty result; an empty result stays empty.
+    EXPECT_EQ(fg_->convertResult(r, none, kNothing).kind(), Result::kEmpty);
+    EXPECT_EQ(fg_->convertResult(Result(), none, kValue).kind(), Result::kEmpty);
+    EXPECT_EQ(code(), "");
+    // A location read for its value is one load with the location's spec; the value has none.
+    Result loaded = fg_->convertResult(Result(Result::RegOffset{}, 4, seven, 1, 3), none, kValue);
+    EXPECT_EQ(code(), "t1 m3 LDor  c2(7) r4 ==>  r2 { 10} {}\n");
+    EXPECT_EQ(loaded.spec(), 0u);
+    // The address of a location without a base is one constant load; with offset 0 and no
+    // destination it is the base itself.
+    fresh();
+    Reg address = fg_->convertLValue2Poinetr(
+        Result(Result::RegOffset{}, 0, fg_->exprs().installNumber("7"), intSpec), none, 0);
+    EXPECT_EQ(code(), "t10 m0 LDI  c2(7) ==>  r2\n");
+    EXPECT_EQ(address, 2u);
+    EXPECT_EQ(fg_->convertLValue2Poinetr(Result(Result::RegOffset{}, 6, 0, intSpec), none, 0), 6u);
+    EXPECT_EQ(code(), "t10 m0 LDI  c2(7) ==>  r2\n");
+}
+
+TEST_F(ExpressionTest, VariablesOfTheFunction) {
+    ICI::Variable *named = fg_->addVariableFunction(intT(), "n", true, ICI::vbNone);
+    ICI::Variable *unnamed = fg_->addVariableFunction(intT(), nullptr, true, ICI::vbNone);
+    ICI::Variable *first = fg_->addVariableFunction(intT(), "a", false, ICI::vbNone);
+    ICI::Variable *second = fg_->addVariableFunction(intT(), "b", false, ICI::vbNone);
+    EXPECT_EQ(named->getBind(), ICI::vbLocal);
+    EXPECT_EQ(unnamed->getBind(), ICI::vbTemporary);
+    EXPECT_EQ(fg_->exprs().getLocalIndex(second->getOffset()), -2);
+    // A frame slot whose address is used no longer lives in a register.
+    EXPECT_TRUE(second->isRegister());
+    fg_->checkAddressOfVariable(fg_->exprs().installNumber("2"));
+    EXPECT_TRUE(second->isRegister());
+    fg_->checkAddressOfVariable(second->getOffset());
+    EXPECT_FALSE(second->isRegister());
+    EXPECT_TRUE(first->isRegister());
+    // A temporary of a class with a trivial destructor is not registered in a table.
+    TypeElem *st = IRI::getClassType(record("S", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0}));
+    FunctionGenerator::TempVariable t = fg_->addTemporaryVariable(st, ICI::vbNone, NodeIterator());
+    EXPECT_EQ(t.index, -1);
+    EXPECT_EQ(t.table, nullptr);
+    Result address = fg_->getTemporaryAddress(&t);
+    EXPECT_EQ(address.getRegister(), fg_->framePointer);
+    EXPECT_EQ(address.getOffset(), t.variable->getOffset());
+    EXPECT_EQ(fg_->fullExpression.temporaries.size(), 1u);
+
+    EXPECT_EQ(FunctionGenerator::encodePlatformData(5, true), 0x80000005u);
+    EXPECT_EQ(FunctionGenerator::encodePlatformData(5, false), 5u);
+    EXPECT_EQ(fg_->createExpr(1), fg_->createExpr(1));
+    EXPECT_STREQ(fg_->exprs().getNumber(fg_->createExpr(0xFFFFFFFFu)), "-1");
+}
+
+TEST_F(ExpressionTest, LiteralTexts) {
+    auto literalNode = [&](IRI::NodeTag tag, const char *text, TypeElem *type) {
+        Node *n = IRI::CreateNode(tag);
+        n->semantic = text != nullptr ? IRI::PutIdent(text) : nullptr;
+        n->ntype = type;
+        return n;
+    };
+    struct Case {
+        Node *node;
+        const char *code;
+    } cases[] = {
+        {literalNode(IRI::N_UL_INTEGER, "10UL", fund(IRI::TP_ULONG)),
+         "t4 m0 LDI  c2(10) ==>  r2\n"},
+        {literalNode(IRI::N_LONG, "1.5L", fund(IRI::TP_LDOUBLE)), "t9 m0 LDI  c2(1.5) ==>  r2\n"},
+        {literalNode(IRI::N_NULLPTR, nullptr, fund(IRI::TP_NULLPTR)),
+         "t10 m0 LDI  c2(0) ==>  r2\n"},
+        {literal(IRI::N_CHARACTER, "\xFF"), "t1 m1 LDI  c2(-1) ==>  r2\n"},
+    };
+    cases[3].node->ntype = charT();
+    for (const Case &c : cases) {
+        fresh();
+        EXPECT_EQ(run(c.node), c.code);
+    }
+    // A constant whose value is not wanted makes nothing; a string literal still gets its data.
+    fresh();
+    EXPECT_EQ(run(literalNode(IRI::N_INTEGER, "5", intT()), kNothing), "");
+    Node *text = literal(IRI::N_STRING, std::string("ab\0", 3));
+    text->ntype = arrayOf(charT(), 3);
+    EXPECT_EQ(run(text, kNothing), "");
+    EXPECT_EQ(generator_->getCompileUnit()->globalVarTable()->numVariables(), 1);
+    EXPECT_EQ(run(text), "t10 m0 LDI  c2(__str__616200) ==>  r2\n");
+    // sizeof is the front end's number.
+    fresh();
+    Node *size = IRI::CreateNode(IRI::N_SIZEOF);
+    size->reserve = reinterpret_cast<void *>(intptr_t(3));
+    size->ntype = uintT();
+    EXPECT_EQ(run(size), "t2 m0 LDI  c2(3) ==>  r2\n");
+}
+
+// Character literals of 16 and 32 bits are lowered as the narrow ones are, with their own
+// units, and so are their string literals.
+TEST_F(ExpressionTest, WideLiteralsKeepTheirUnits) {
+    TypeElem *c16 = fund(IRI::TP_CHAR16);
+    SmallObject *c = local("c", c16);
+    Node *a = literal(IRI::N_CHAR16, std::string("a\0", 2));
+    a->ntype = c16;
+    EXPECT_EQ(run(op(IRI::N_ASSIGN, c16, {ref(c), a}), kNothing),
+              "t2 m0 LDI  c3(97) ==>  r2\n"
+              "t2 m0 STor  c2(@1) r1 r2 { 10} {}\n");
+    fresh();
+    Node *wide = literal(IRI::N_CHAR32, std::string("\x01\x00\x01\x00", 4));
+    wide->ntype = fund(IRI::TP_CHAR32);
+    EXPECT_EQ(run(wide), "t2 m0 LDI  c2(65537) ==>  r2\n");
+    fresh();
+    Node *text = literal(IRI::N_STRING16, std::string("a\0b\0\0\0", 6));
+    text->ntype = arrayOf(c16, 3);
+    EXPECT_EQ(run(text), "t10 m0 LDI  c2(L4__str16) ==>  r2\n");
+    EXPECT_EQ(run(text), "t10 m0 LDI  c2(L4__str16) ==>  r2\n"
+                         "t10 m0 LDI  c2(L4__str16) ==>  r3\n");
+    std::ostringstream out;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(out);
+    EXPECT_EQ(out.str(), "Variable: L4__str16, STATIC, size:3, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 97, type: 2, memSpec: 0\n"
+                         "\tDATA, 98, type: 2, memSpec: 0\n"
+                         "\tDATA, 0, type: 2, memSpec: 0\n");
+}
+
+// A wide character is the character's code in the literal's type, not its first byte as a
+// signed number; and a literal without text is 0.
+TEST_F(ExpressionTest, CharacterValues) {
+    Node *e9 = literal(IRI::N_WCHAR, "\xE9");
+    e9->ntype = fund(IRI::TP_WCHAR);
+    EXPECT_EQ(run(e9), "t1 m0 LDI  c2(233) ==>  r2\n");
+    fresh();
+    Node *u = literal(IRI::N_CHAR16, std::string("\x34\x12", 2));
+    u->ntype = fund(IRI::TP_CHAR16);
+    EXPECT_EQ(run(u), "t2 m0 LDI  c2(4660) ==>  r2\n");
+    for (IRI::NodeTag tag : {IRI::N_CHARACTER, IRI::N_WCHAR, IRI::N_INTEGER, IRI::N_DOUBLE}) {
+        fresh();
+        Node *empty = IRI::CreateNode(tag);
+        empty->ntype = intT();
+        EXPECT_EQ(run(empty), "t1 m0 LDI  c2(0) ==>  r2\n") << tag;
+    }
+}
+
+TEST_F(ExpressionTest, OtherTagsGiveNothing) {
+    for (IRI::NodeTag tag : {IRI::N_LABEL, IRI::N_IF, IRI::N_LIST, IRI::N_PACK_EXP}) {
+        fresh();
+        EXPECT_EQ(run(op(tag, intT(), {}), kValue), "");
+        EXPECT_EQ(result_.kind(), Result::kEmpty);
+    }
+    // Unary plus is its operand with the caller's direction.
+    SmallObject *a = local("a", arrayOf(intT(), 2));
+    EXPECT_EQ(run(op(IRI::N_UNARY_PLUS, arrayOf(intT(), 2), {ref(a)}), kLocation), "");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+    // A substituted node is its result, whatever is asked.
+    SmallObject *x = local("x", intT());
+    Node *node = ref(x);
+    fg_->substitutedNode = NodeIterator(node);
+    fg_->substitutedResult = Result(Result::RegReg{}, 3, 4, 1, 0);
+    EXPECT_EQ(run(node, kValue), "");
+    EXPECT_EQ(result_.kind(), Result::kRegReg);
+}
+
+TEST_F(ExpressionTest, WhatLaterWorkBuildsFailsAsNotAvailable) {
+    Node *call = IRI::CreateNode(IRI::N_FUN_CALL);
+    EXPECT_THROW(fg_->evaluate(NodeIterator(call), kValue), SubsystemUnavailable);
+    SmallObject *x = local("x", intT());
+    Node *test = op(IRI::N_LESS_THAN, intT(), {ref(x), num("1")});
+    EXPECT_THROW(fg_->evaluate(NodeIterator(test), kValue), SubsystemUnavailable);
+    // An operator the front end resolved to a user-defined function is a call.
+    SmallObject *plus = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    plus->ident = IRI::find_in_hash("operator+", true);
+    Node *overloaded = op(IRI::N_PLUS, intT(), {ref(x), num("1")});
+    overloaded->semantic = plus;
+    EXPECT_THROW(fg_->evaluate(NodeIterator(overloaded), kValue), SubsystemUnavailable);
+    Node *cast = op(IRI::N_DYN_CAST, ptr(intT()), {ref(x)});
+    EXPECT_THROW(fg_->evaluate(NodeIterator(cast), kValue), SubsystemUnavailable);
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
