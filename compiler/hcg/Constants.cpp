@@ -49,8 +49,6 @@ long long cutToPlacement(unsigned long long value, const TypeHelper::Placement &
     return static_cast<long long>(value);
 }
 
-bool isRemovedSuffix(char c) { return c == 'u' || c == 'U' || c == 'l' || c == 'L'; }
-
 } // namespace
 
 Result FunctionGenerator::evaluateConstant(NodeIterator node) {
@@ -59,10 +57,8 @@ Result FunctionGenerator::evaluateConstant(NodeIterator node) {
     // A literal the front end made without text (int(), a value-initialised scalar) is 0.
     if (node.tag() == IRI::N_NULLPTR || text == nullptr)
         return Result(Result::Constant{}, exprs().installNumber("0"), ts);
-    std::string digits;
-    for (const char *c = text; *c != '\0'; ++c)
-        if (!isRemovedSuffix(*c))
-            digits += *c;
+    std::string digits(text);
+    digits.erase(std::remove_if(digits.begin(), digits.end(), remover_chars("uUlL")), digits.end());
     return Result(Result::Constant{}, exprs().installNumber(digits.c_str()), ts);
 }
 

@@ -83,6 +83,21 @@ private:
     uint32_t second_ = 0;
 };
 
+// A predicate over a set of characters: whether a character is one of them.
+class remover_chars {
+public:
+    explicit remover_chars(const char *set) : set_(set) {}
+    bool operator()(char c) const {
+        for (const char *s = set_; *s != '\0'; ++s)
+            if (*s == c)
+                return true;
+        return false;
+    }
+
+private:
+    const char *set_;
+};
+
 // Saves a field, stores a new value in it, and puts the saved value back when the scope ends,
 // however it ends.
 template <class T> class Lock {

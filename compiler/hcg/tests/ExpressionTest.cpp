@@ -9,8 +9,10 @@
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace QOR::HCG::Testing {
 namespace {
@@ -795,6 +797,114 @@ TEST_F(ExpressionTest, WhatLaterWorkBuildsFailsAsNotAvailable) {
     EXPECT_THROW(fg_->evaluate(NodeIterator(overloaded), kValue), SubsystemUnavailable);
     Node *cast = op(IRI::N_DYN_CAST, ptr(intT()), {ref(x)});
     EXPECT_THROW(fg_->evaluate(NodeIterator(cast), kValue), SubsystemUnavailable);
+}
+
+// Every local is defined in each block entered after it joined the locals.
+TEST_F(ExpressionTest, LocalsAreDefinedInTheBlocksEnteredSince) {
+    std::vector<std::pair<ICI::Variable *, std::vector<Expr>>> expected;
+    auto join = [&](const char *name) {
+        SmallObject *o = local(name, intT());
+        expected.emplace_back(fg_->getVariable(o), std::vector<Expr>());
+    };
+    auto enter = [&](bool jump) {
+        ICI::Block *b = fg_->newBlock();
+        fg_->setCurrentBlock(b, NodeIterator(), jump, true);
+        for (auto &entry : expected)
+            entry.second.push_back(b->getFirstLabel());
+    };
+    join("a");
+    enter(true);
+    join("b");
+    enter(false);
+    enter(true);
+    join("c");
+    enter(true);
+    for (const auto &entry : expected)
+        EXPECT_EQ(entry.first->getDefinedBlocks(), entry.second) << entry.first->getName();
+    // The full expression saw every block since it began.
+    EXPECT_EQ(fg_->fullExpression.blocks.size(), 5u);
+}
+
+TEST_F(ExpressionTest, BlocksAndPositions) {
+    ICI::Block *a = fg_->newBlock();
+    ICI::Block *b = fg_->newBlock();
+    EXPECT_NE(a->getFirstLabel(), b->getFirstLabel());
+    // After a return there is no current block, and entering one makes no jump.
+    fg_->setCurrentBlock(nullptr, NodeIterator(), false, false);
+    EXPECT_EQ(fg_->currentBlock, nullptr);
+    fg_->setCurrentBlock(a, NodeIterator(), true, true);
+    EXPECT_EQ(code(), "");
+    EXPECT_TRUE(a->predEdges().empty());
+    // Falling into a block jumps to its label, with an edge.
+    fg_->setCurrentBlock(b, NodeIterator(), true, true);
+    EXPECT_EQ(code(), "t0 m0 JMPl  c3(L3)\n");
+    EXPECT_EQ(a->succEdges().size(), 1u);
+
+    Node *one = num("1");
+    Node *two = num("2");
+    one->pos.line = two->pos.line = 7;
+    one->pos.col = two->pos.col = 3;
+    EXPECT_EQ(fg_->nodePosition(NodeIterator(one)), fg_->nodePosition(NodeIterator(two)));
+    EXPECT_EQ(fg_->nodePosition(NodeIterator()), 0u);
+    // A forced position stands for every node, a missing one too.
+    Node *later = op(IRI::N_PLUS, intT(), {one, num("3")});
+    later->pos.line = 6;
+    fg_->setExpressionPosition(NodeIterator(later));
+    Expr forced = fg_->forcedPosition;
+    EXPECT_NE(forced, 0u);
+    EXPECT_EQ(fg_->nodePosition(NodeIterator()), forced);
+    int line, file, column;
+    generator_->getCompileUnit()->exprTable()->getSourceLine(forced, line, file, column);
+    EXPECT_EQ(line, 7);
+    EXPECT_EQ(column, 3);
+    fg_->setExpressionPosition(NodeIterator());
+    EXPECT_EQ(fg_->forcedPosition, 0u);
+}
+
+// Inner functions reach an enclosing function's frame through the chain of saved frame bases.
+TEST_F(ExpressionTest, EnclosingFunctionsFrames) {
+    SmallObject *outerFn = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    SmallObject *middleFn = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    SmallObject *innerFn = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    auto outer = openFunction(*generator_, outerFn, "_outer");
+    auto middle = openFunction(*generator_, middleFn, "_middle");
+    fg_ = openFunction(*generator_, innerFn, "_inner");
+    TypeElem *voidPtr = ptr(fund(IRI::TP_VOID));
+    middle->outerGenerator = outer.get();
+    middle->outerFrameVariable =
+        middle->addVariableFunction(voidPtr, "__outer_FP", false, ICI::vbNone);
+    fg_->outerGenerator = middle.get();
+    fg_->outerFrameVariable = fg_->addVariableFunction(voidPtr, "__outer_FP", false, ICI::vbNone);
+    SmallObject *x = variable("x", intT(), IRI::ST_AUTO);
+    ICI::Variable *slot = outer->addVariableFunction(intT(), "x", true, ICI::vbNone);
+    outer->enterLocal(x, slot);
+
+    EXPECT_EQ(fg_->getOuterFunctionFP(innerFn, NodeIterator()), fg_->framePointer);
+    EXPECT_EQ(code(), "");
+    EXPECT_EQ(run(ref(x)), "t10 m0 LDor  c2(@-1) r1 ==>  r2 { 10} {}\n"
+                           "t10 m0 LDor  c3(@-1:) r2 ==>  r3 { 10} {}\n"
+                           "t1 m0 LDor  c4(@1:) r3 ==>  r4 { 10} {}\n");
+    EXPECT_EQ(fg_->exprs().getLocalFunction(3), middle->function);
+    EXPECT_EQ(fg_->exprs().getLocalFunction(4), outer->function);
+    EXPECT_FALSE(slot->isRegister());
+    EXPECT_FALSE(generator_->variables().contains(x));
+}
+
+TEST_F(ExpressionTest, LockRestoresOnEveryWayOut) {
+    ICI::Block *saved = fg_->newBlock();
+    ICI::Block *loop = fg_->newBlock();
+    fg_->breakBlock = saved;
+    try {
+        Lock<ICI::Block *> lock(loop, &fg_->breakBlock);
+        EXPECT_EQ(fg_->breakBlock, loop);
+        throw std::runtime_error("left");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(fg_->breakBlock, saved);
+    remover_chars suffixes("uUlL");
+    std::string text = "10UL";
+    text.erase(std::remove_if(text.begin(), text.end(), suffixes), text.end());
+    EXPECT_EQ(text, "10");
 }
 
 } // namespace
