@@ -8,15 +8,11 @@
 // the same way. Each prints a checksum so that the work cannot be optimised away; peak memory
 // shows whether the defined blocks cost N + M or N x M.
 
+#include "bench/HcgSetup.h"
 #include "compiler/app/driver/FrontEndForFS.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
-#include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/hcg/tests/FunctionFixture.h"
-#include "compiler/ici/InstGeneratorHighCode.h"
-#include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
@@ -43,18 +39,8 @@ unsigned long long blocksKit(int blocks, int locals) {
     tree.setTypesDescription(makeDefaultTypes(), 0);
     IRI::TypeElem *intT = IRI::getFundamentalType(IRI::TP_INT);
 
-    std::unique_ptr<MMF::MemoryPool> memory(MMF::MemoryPool::createDefault());
-    MMF::ChunkPool chunks(*memory, true, 1 << 16);
-    MMF::Arena arena(chunks);
-    LCG::KV::BackendFactory_KV2103 factory;
-    std::unique_ptr<ICI::ProcessorSpecific> processor(factory.createProcessorSpecific(arena));
-    std::unique_ptr<HCG::Mangler> mangler(factory.createMangler(&tree));
-    LCG::KV::KVPragmaHandler pragmas;
-    ICI::HC::InstGenerator_HighCode instructions;
-    HCG::HighCodeGenerator::Options options;
-    options.debugInfo = false;
-    HCG::HighCodeGenerator generator(&tree, chunks, *mangler, instructions, *processor, pragmas,
-                                     options);
+    Bench::HcgSetup setup(tree);
+    HCG::HighCodeGenerator &generator = setup.generator;
     std::unique_ptr<HCG::FunctionGenerator> function =
         HCG::Testing::openFunction(generator, nullptr, "_f");
 

@@ -332,7 +332,7 @@ public:
     AllTTT *tree;
     bool globalInit;
     bool vectorDtorMode = false;
-    const void *stub = nullptr;
+    const HighCodeGenerator::StubInfo *stub = nullptr;
     ICI::Function *function = nullptr;
     IRI::SmallObject *functionObject = nullptr;
     ICI::Block *currentBlock = nullptr;
@@ -371,6 +371,18 @@ public:
     ICI::DefinedBlockLog *blockLog = nullptr;
 
 private:
+    // The operands of a compound assignment: the right operand's value, the left operand's
+    // location and old value, and the left type.
+    struct CompoundOperands {
+        Reg right = 0;
+        Result location;
+        Reg value = 0;
+        IRI::TypeElem *leftType = nullptr;
+    };
+    CompoundOperands compoundOperands(NodeIterator node);
+    Result storeCompound(NodeIterator node, EvaluateDirection direction,
+                         const CompoundOperands &operands, Reg value);
+
     // Emits through the instruction generator and records the instruction for debug tracking.
     Reg loadConstant(TypeHelper::TypeSpec s, Expr value, NodeIterator node, bool track = true);
     Reg convertValue(Reg value, TypeHelper::TypeSpec from, TypeHelper::TypeSpec to,

@@ -71,6 +71,8 @@ private:
 
 class HighCodeGenerator {
 public:
+    // A call stub being generated; built with the stubs.
+    struct StubInfo;
     struct Options {
         bool commonUninitialized = false;
         bool generateAllInline = false;

@@ -125,48 +125,55 @@ Result FunctionGenerator::evaluatePredPostOp(NodeIterator node, EvaluateDirectio
     return byDirection(direction, Result(Result::Register{}, prefix ? v : old, s.type, 0), l);
 }
 
+FunctionGenerator::CompoundOperands FunctionGenerator::compoundOperands(NodeIterator node) {
+    dbgBegVar(dbgResolve(node));
+    CompoundOperands o;
+    o.right = evaluate(node.second(), edValue).getRegister();
+    o.location = evaluate(node.first(), edLocation);
+    o.value = convertResult(o.location, node, edValue).getRegister();
+    o.leftType = tt().skipRefs(node.first().type());
+    return o;
+}
+
+Result FunctionGenerator::storeCompound(NodeIterator node, EvaluateDirection direction,
+                                        const CompoundOperands &o, Reg value) {
+    bool isVolatile = tt().isVolat(o.leftType);
+    storeValue(o.location, value, node, isVolatile);
+    dbgEndVar();
+    // The value of a volatile object or a bit-field is read back from its location.
+    if (isVolatile || savesBits(o.location))
+        direction = EvaluateDirection(edLocation);
+    return byDirection(direction, Result(Result::Register{}, value, typeSpecOf(o.leftType)),
+                       o.location);
+}
+
 Result FunctionGenerator::evaluateAssignShiftOp(NodeIterator node, EvaluateDirection direction,
                                                 ShiftOp op) {
-    dbgBegVar(dbgResolve(node));
-    NodeIterator left = node.first();
-    NodeIterator count = node.second();
-    Reg c = evaluate(count, edValue).getRegister();
-    Result l = evaluate(left, edLocation);
-    Reg x = convertResult(l, node, edValue).getRegister();
-    TypeElem *lt = tt().skipRefs(left.type());
-    TypeElem *ot = node.reserveType() != nullptr ? node.reserveType() : lt;
-    TypeHelper::TypeSpec sl = typeSpecOf(lt);
+    CompoundOperands o = compoundOperands(node);
+    TypeElem *ot = node.reserveType() != nullptr ? node.reserveType() : o.leftType;
+    TypeHelper::TypeSpec sl = typeSpecOf(o.leftType);
     TypeHelper::TypeSpec so = typeSpecOf(ot);
-    TypeHelper::TypeSpec sc = typeSpecOf(tt().skipRefs(count.type()));
-    bool differs = !sameType(tt(), ot, lt);
-    if (differs)
-        x = convertValue(x, sl, so, node);
+    TypeHelper::TypeSpec sc = typeSpecOf(tt().skipRefs(node.second().type()));
+    bool differs = !sameType(tt(), ot, o.leftType);
+    Reg x = differs ? convertValue(o.value, sl, so, node) : o.value;
     Reg v = newRegister();
-    dbgInsert((gen().*op)(so.type, v, x, sc.type, c, nodePosition(node), 0), true);
+    dbgInsert((gen().*op)(so.type, v, x, sc.type, o.right, nodePosition(node), 0), true);
     if (differs)
         v = convertValue(v, so, sl, node);
-    bool isVolatile = tt().isVolat(lt);
-    storeValue(l, v, node, isVolatile);
-    dbgEndVar();
-    if (isVolatile || savesBits(l))
-        direction = EvaluateDirection(edLocation);
-    return byDirection(direction, Result(Result::Register{}, v, sl), l);
+    return storeCompound(node, direction, o, v);
 }
 
 Result FunctionGenerator::evaluateAssignOp(NodeIterator node, EvaluateDirection direction,
                                            BinaryOp op) {
-    dbgBegVar(dbgResolve(node));
-    NodeIterator left = node.first();
-    NodeIterator right = node.second();
-    Reg y = evaluate(right, edValue).getRegister();
-    Result l = evaluate(left, edLocation);
-    Reg x = convertResult(l, node, edValue).getRegister();
-    TypeElem *lt = tt().skipRefs(left.type());
+    CompoundOperands o = compoundOperands(node);
+    TypeElem *lt = o.leftType;
     TypeHelper::TypeSpec sl = typeSpecOf(lt);
+    Reg x = o.value;
+    Reg y = o.right;
     Reg v = newRegister();
     Expr at = nodePosition(node);
     if (tt().NUM(lt, true) == IRI::TT_POINTER) {
-        TypeHelper::TypeSpec sy = typeSpecOf(tt().skipRefs(right.type()));
+        TypeHelper::TypeSpec sy = typeSpecOf(tt().skipRefs(node.second().type()));
         TypeHelper::TypeSpec sp = typeSpecOf(lt);
         int z = sizeOf(tt().nextCode(lt, true, true));
         if (z != 1) {
@@ -188,12 +195,7 @@ Result FunctionGenerator::evaluateAssignOp(NodeIterator node, EvaluateDirection 
         if (differs)
             v = convertValue(v, so, sl, node);
     }
-    bool isVolatile = tt().isVolat(lt);
-    storeValue(l, v, node, isVolatile);
-    if (isVolatile || savesBits(l))
-        direction = EvaluateDirection(edLocation);
-    dbgEndVar();
-    return byDirection(direction, Result(Result::Register{}, v, sl), l);
+    return storeCompound(node, direction, o, v);
 }
 
 Result FunctionGenerator::evaluateSelector(NodeIterator node, TempVariable *temporary) {
