@@ -218,6 +218,8 @@ bool FunctionGenerator::generateTryStaticInit(NodeIterator position, NodeIterato
     MMF::Arena &unitArena = unit().getArena();
     auto *variable = new (unitArena) ICI::Variable(
         unitArena, unit().createNewLabel() + "__copy_init", ICI::vbStatic, p.size, p.alignment);
+    // The image is read through its address, never held in a register.
+    variable->setRegister(false);
     unit().globalVarTable()->newVariable(variable);
     variable->setInit(elements);
     variable->setConst(true);

@@ -122,7 +122,8 @@ bool FunctionGenerator::isSecondParamCtorDtor(SmallObject *object) const {
     int kind = int(tt().getFunMembCtorDtor(object));
     if (kind != 1 && kind != 2)
         return false;
-    SmallObject *cls = tt().getClassReal(tt().getMembOwner(object));
+    SmallObject *owner = tt().getMembOwner(object);
+    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     if (repr != nullptr && repr->virtualBases != nullptr)
         return true;

@@ -907,5 +907,116 @@ TEST_F(ExpressionTest, LockRestoresOnEveryWayOut) {
     EXPECT_EQ(text, "10");
 }
 
+// An initialiser that is all constants is copied from an image in the unit's data.
+TEST_F(ExpressionTest, StaticImagesAndValueInitialisation) {
+    TypeElem *three = arrayOf(intT(), 3);
+    Node *list = aggregate({{integerNode("1"), integer("1")}, {integerNode("2"), integer("2")}});
+    Reg destination = fg_->newRegister();
+    EXPECT_TRUE(fg_->generateTryStaticInit(NodeIterator(list), NodeIterator(list), three,
+                                           destination, false));
+    EXPECT_EQ(code(), "t10 m0 LDI  c2(L2__copy_init) ==>  r3\n"
+                      "t0 m0 MCOPY  c3(3) r3 r2\n");
+    std::ostringstream out;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(out);
+    EXPECT_EQ(out.str(), "Variable: L2__copy_init, STATIC, size:3, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 1, type: 1, memSpec: 0\n"
+                         "\tDATA, 2, type: 1, memSpec: 0\n"
+                         "\tDATA, 0, type: 1, memSpec: 0\n");
+    // A value that is not a constant is left to generated code.
+    fresh();
+    Node *unknown = aggregate({{IRI::CreateNode(IRI::N_DATA_REF), nullptr}});
+    EXPECT_FALSE(fg_->generateTryStaticInit(NodeIterator(unknown), NodeIterator(unknown), three,
+                                            fg_->newRegister(), false));
+    EXPECT_EQ(code(), "");
+
+    // Value initialisation zeroes a class with members and nothing of an empty one.
+    fresh();
+    SmallObject *full = record("F", IRI::CM_STRUCT, 64, {{"a", intT()}}, {0});
+    IRI::setClassNonEmpty(full, true);
+    SmallObject *empty = record("E", IRI::CM_STRUCT, 0, {}, {});
+    auto constructorOf = [&](SmallObject *cls) {
+        SmallObject *c = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        IRI::InitFunction(c, 0, cls);
+        IRI::setFunMembCtorDtor(c, 1);
+        return c;
+    };
+    Reg object = fg_->newRegister();
+    fg_->generateClassValueInit(NodeIterator(), constructorOf(full), object);
+    fg_->generateClassValueInit(NodeIterator(), constructorOf(empty), object);
+    EXPECT_EQ(code(), "t0 m0 MZERO  c2(2) r2\n");
+}
+
+TEST_F(ExpressionTest, ConstructorsAndDestructorsTakingTheHiddenFlag) {
+    SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
+    auto member = [&](int kind, IRI::StorageE storage) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, kind);
+        AllTTT::setStorage(f, storage);
+        return f;
+    };
+    EXPECT_FALSE(fg_->isSecondParamCtorDtor(member(1, IRI::ST_MEMBER)));
+    EXPECT_FALSE(fg_->isSecondParamCtorDtor(member(2, IRI::ST_MEMBER)));
+    EXPECT_TRUE(fg_->isSecondParamCtorDtor(member(2, IRI::ST_VIRTUAL)));
+    EXPECT_FALSE(fg_->isSecondParamCtorDtor(member(0, IRI::ST_VIRTUAL)));
+}
+
+// The scope of a statement is that of the innermost block open before it; a complete nested
+// block in between is skipped.
+TEST_F(ExpressionTest, EnclosingBlockOfAStatement) {
+    auto *outer = reinterpret_cast<IRI::BlockTables *>(uintptr_t(0x1000));
+    auto *inner = reinterpret_cast<IRI::BlockTables *>(uintptr_t(0x2000));
+    std::vector<Node *> chain;
+    auto statement = [&](IRI::NodeTag tag, IRI::BlockTables *scope) {
+        Node *n = IRI::CreateNode(tag);
+        n->reserve = scope;
+        if (!chain.empty()) {
+            chain.back()->down = n;
+            n->up = chain.back();
+        }
+        chain.push_back(n);
+        return n;
+    };
+    Node *open = statement(IRI::N_START_BLCK, outer);
+    statement(IRI::N_INTEGER, nullptr);
+    statement(IRI::N_START_BLCK, inner);
+    Node *inside = statement(IRI::N_INTEGER, nullptr);
+    statement(IRI::N_END_BLOCK, nullptr);
+    Node *after = statement(IRI::N_INTEGER, nullptr);
+    EXPECT_EQ(fg_->getEnclosingBlock(NodeIterator(after)), outer);
+    EXPECT_EQ(fg_->getEnclosingBlock(NodeIterator(inside)), inner);
+    EXPECT_EQ(fg_->getEnclosingBlock(NodeIterator(open)), outer);
+    open->up = nullptr;
+    Node *alone = IRI::CreateNode(IRI::N_INTEGER);
+    EXPECT_EQ(fg_->getEnclosingBlock(NodeIterator(alone)), nullptr);
+}
+
+// A constant with static storage inside a function gets a data object of its own.
+TEST_F(ExpressionTest, StaticConstantsInsideFunctions) {
+    SmallObject *fn = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    SmallObject *k = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObCnst);
+    k->ident = IRI::find_in_hash("k", true);
+    IRI::setCnstType(k, intT());
+    IRI::setCnstStorage(k, IRI::ST_STATIC);
+    IRI::setCnstOwner(k, fn);
+    generator_->tree().setCnstValueString(k, "4");
+    define(k, integerNode("4"), integer("4"));
+    EXPECT_EQ(run(op(IRI::N_UNARY_AND, ptr(intT()), {ref(k)})),
+              "t10 m0 LDI  c3(L2__static__k) ==>  r2\n");
+    EXPECT_EQ(run(op(IRI::N_UNARY_AND, ptr(intT()), {ref(k)})),
+              "t10 m0 LDI  c3(L2__static__k) ==>  r2\n"
+              "t10 m0 LDI  c3(L2__static__k) ==>  r3\n");
+    ICI::Variable *v = fg_->getVariable(k);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->getBind(), ICI::vbStatic);
+    EXPECT_FALSE(v->isRegister());
+    std::ostringstream out;
+    v->dump(out);
+    EXPECT_EQ(out.str(), "Variable: L2__static__k, STATIC, size:1, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 4, type: 1, memSpec: 0\n");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
