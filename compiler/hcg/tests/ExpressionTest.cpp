@@ -5,6 +5,7 @@
 #include "compiler/hcg/tests/HcgFixture.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TreeMemory.h"
@@ -1016,6 +1017,37 @@ TEST_F(ExpressionTest, StaticConstantsInsideFunctions) {
     EXPECT_EQ(out.str(), "Variable: L2__static__k, STATIC, size:1, align:1, reg: 0,offset: "
                          "0,offsetHint: 0\n"
                          "\tDATA, 4, type: 1, memSpec: 0\n");
+}
+
+// The instructions that compute and store a variable's new value are recorded in its debug
+// entry; with nothing tracked nothing is recorded.
+TEST_F(ExpressionTest, AssignmentsFeedTheDebugVariable) {
+    // Debug entries live as long as the unit, as the generator's do.
+    MMF::Arena &unitArena = generator_->getCompileUnit()->getArena();
+    auto debugVariable = [&](const char *name) { return new (unitArena) ICI::DebugVariable(name); };
+    SmallObject *x = local("x", intT());
+    ICI::DebugVariable &entry = *debugVariable("x");
+    fg_->getVariable(x)->setDebugVariable(&entry);
+    run(op(IRI::N_PLUS, intT(), {ref(x), num("1")}));
+    EXPECT_TRUE(entry.nodes.empty());
+    fresh();
+    x = local("x", intT());
+    fg_->getVariable(x)->setDebugVariable(&entry);
+    run(op(IRI::N_ASSIGN, intT(), {ref(x), num("5")}), kNothing);
+    ASSERT_EQ(entry.nodes.size(), 1u);
+    EXPECT_EQ(entry.nodes.front()->ops.size(), 2u);
+    EXPECT_TRUE(fg_->dbgStates.empty());
+    // Two tracked variables both see an instruction.
+    ICI::DebugVariable &outer = *debugVariable("o");
+    ICI::DebugVariable &inner = *debugVariable("i");
+    fg_->dbgBegVar(&outer);
+    fg_->dbgBegVar(&inner);
+    fg_->dbgInsert(fg_->gen().nop(0, 0), true);
+    fg_->dbgEndVar();
+    fg_->dbgEndVar();
+    EXPECT_EQ(outer.nodes.front()->ops.size(), 1u);
+    EXPECT_EQ(inner.nodes.front()->ops.size(), 1u);
+    EXPECT_EQ(inner.nodes.front()->ops.front(), outer.nodes.front()->ops.front());
 }
 
 } // namespace
