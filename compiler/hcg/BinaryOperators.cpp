@@ -97,7 +97,7 @@ Result FunctionGenerator::evaluateSub(NodeIterator node) {
     TypeElem *rt = tt().skipRefs(node.second().type());
     if (!isPointer(tt(), lt) && !isPointer(tt(), rt))
         return evaluateBinOp(node, &ICI::InstGenerator::sub);
-    if (tt().grpINTEGRAL(lt) || tt().grpINTEGRAL(rt) || tt().grpENUM(lt) || tt().grpENUM(rt))
+    if (tt().grpINTEGRAL(lt) || tt().grpINTEGRAL(rt))
         return evaluatePointerOffset(node, &ICI::InstGenerator::sub);
     Reg right = evaluate(node.second(), edValue).getRegister();
     Reg left = evaluate(node.first(), edValue).getRegister();

@@ -672,6 +672,15 @@ TEST_F(ExpressionTest, VariablesOfTheFunction) {
     EXPECT_EQ(address.getRegister(), fg_->framePointer);
     EXPECT_EQ(address.getOffset(), t.variable->getOffset());
     EXPECT_EQ(fg_->fullExpression.temporaries.size(), 1u);
+    // A static temporary of a class is a global with a zero image, outside the full expression.
+    FunctionGenerator::TempVariable g =
+        fg_->addTemporaryVariable(st, ICI::vbStatic, NodeIterator());
+    EXPECT_EQ(g.variable->getBind(), ICI::vbStatic);
+    EXPECT_EQ(g.variable->getInit().size(), 1u);
+    Result label = fg_->getTemporaryAddress(&g);
+    EXPECT_EQ(label.getRegister(), 0u);
+    EXPECT_STREQ(fg_->exprs().getLabel(label.getOffset()), g.variable->getName().c_str());
+    EXPECT_EQ(fg_->fullExpression.temporaries.size(), 1u);
 
     EXPECT_EQ(FunctionGenerator::encodePlatformData(5, true), 0x80000005u);
     EXPECT_EQ(FunctionGenerator::encodePlatformData(5, false), 5u);
