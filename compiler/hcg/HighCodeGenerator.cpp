@@ -20,6 +20,15 @@ namespace {
 
 bool isNull(NodeIterator n) { return static_cast<Node *>(n) == nullptr; }
 
+// The bytes of a string literal's record: a 32-bit length, then the bytes.
+std::string literalBytes(NodeIterator node) {
+    const char *record = static_cast<const char *>(node.semantic());
+    uint32_t length = 0;
+    if (record != nullptr)
+        std::memcpy(&length, record, 4);
+    return record != nullptr ? std::string(record + 4, length) : std::string();
+}
+
 } // namespace
 
 HighCodeGenerator::HighCodeGenerator(IRI::TTT *tree, MMF::ChunkPool &pool, Mangler &mangler,
@@ -321,20 +330,12 @@ ICI::Variable *HighCodeGenerator::createStringVariable(const std::string &conten
 }
 
 ICI::Variable *HighCodeGenerator::createStringVariable(NodeIterator node, int space) {
-    const char *record = static_cast<const char *>(node.semantic());
-    uint32_t length = 0;
-    if (record != nullptr)
-        std::memcpy(&length, record, 4);
-    std::string contents = record != nullptr ? std::string(record + 4, length) : std::string();
+    std::string contents = literalBytes(node);
     return createStringVariable(contents, space, node.tag() == IRI::N_STRING);
 }
 
 ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, int space) {
-    const char *record = static_cast<const char *>(node.semantic());
-    uint32_t length = 0;
-    if (record != nullptr)
-        std::memcpy(&length, record, 4);
-    std::string contents = record != nullptr ? std::string(record + 4, length) : std::string();
+    std::string contents = literalBytes(node);
     int width = node.tag() == IRI::N_STRING16 ? 2 : 4;
     auto key = std::make_pair(contents, width);
     auto found = unitStrings_.find(key);
