@@ -558,6 +558,26 @@ TEST_F(ExpressionTest, ConversionsOverTheOperandTypes) {
     EXPECT_EQ(result_.kind(), Result::kEmpty);
 }
 
+TEST_F(ExpressionTest, ConversionsOfNullPointersAndIntoTemporaries) {
+    // nullptr becomes a null pointer of the target type.
+    Node *null = IRI::CreateNode(IRI::N_NULLPTR);
+    null->ntype = fund(IRI::TP_NULLPTR);
+    EXPECT_EQ(run(op(IRI::N_TYPE_CONV, ptr(intT()), {null})), "t10 m0 LDI  c2(0) ==>  r2\n");
+    // A conversion the front end marked as building a scalar temporary stores into it and is
+    // the temporary's location.
+    fresh();
+    SmallObject *x = local("x", intT());
+    Node *conversion = op(IRI::N_TYPE_CONV, longT(), {ref(x)});
+    auto *record = static_cast<uintptr_t *>(IRI::place_forever(4 * sizeof(uintptr_t)));
+    record[0] = record[1] = record[2] = 0;
+    record[3] = reinterpret_cast<uintptr_t>(longT());
+    conversion->reserve = record;
+    EXPECT_EQ(run(conversion, kLocation), "t1 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                          "t3 m0 STor  c3(@2) r1 r2 { 10} {}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+    EXPECT_EQ(result_.getRegister(), fg_->framePointer);
+}
+
 TEST_F(ExpressionTest, DerivedToBase) {
     SmallObject *first = record("O", IRI::CM_STRUCT, 32, {{"o", intT()}}, {0});
     SmallObject *second = record("A", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
