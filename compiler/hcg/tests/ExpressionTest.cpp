@@ -992,6 +992,40 @@ TEST_F(ExpressionTest, ConstructorsAndDestructorsTakingTheHiddenFlag) {
     EXPECT_FALSE(fg_->isSecondParamCtorDtor(member(0, IRI::ST_VIRTUAL)));
 }
 
+// A function called directly is its label; the vector form of a destructor that takes the
+// hidden flag is named apart and recorded for generation.
+TEST_F(ExpressionTest, FunctionAddresses) {
+    SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
+    auto member = [&](const char *name, int kind, IRI::StorageE storage) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, kind);
+        IRI::setFunMembType(f,
+                            IRI::addFunType(0, fund(IRI::TP_VOID), nullptr, nullptr, false, false,
+                                            false, IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
+        AllTTT::setStorage(f, storage);
+        return f;
+    };
+    SmallObject *destructor = member("~C", 2, IRI::ST_VIRTUAL);
+    SmallObject *constructor = member("C", 1, IRI::ST_MEMBER);
+    SmallObject *plain = member("f", 0, IRI::ST_EXTERN);
+    std::string name = generator_->mangler().mangle(destructor);
+    Result r = fg_->getFunMembAddress(destructor, 0, NodeIterator(), true, true);
+    EXPECT_EQ(r.kind(), Result::kConstant);
+    EXPECT_EQ(fg_->exprs().getLabel(r.getConstant()), name + "__vector");
+    EXPECT_TRUE(generator_->vectorDtorClasses().contains(destructor));
+    EXPECT_TRUE(generator_->functions().contains(destructor));
+    Result c = fg_->getFunMembAddress(constructor, 0, NodeIterator(), false, true);
+    EXPECT_EQ(fg_->exprs().getLabel(c.getConstant()), generator_->mangler().mangle(constructor));
+    EXPECT_FALSE(generator_->functions().contains(constructor));
+    EXPECT_EQ(fg_->getFunMembAddress(plain, 0, NodeIterator(), true, false).kind(), Result::kEmpty);
+    EXPECT_EQ(code(), "");
+    // Through an object, a virtual function is read from the virtual table.
+    EXPECT_THROW(fg_->getFunMembAddress(destructor, 5, NodeIterator(), true, false),
+                 SubsystemUnavailable);
+}
+
 // The scope of a statement is that of the innermost block open before it; a complete nested
 // block in between is skipped.
 TEST_F(ExpressionTest, EnclosingBlockOfAStatement) {
