@@ -6,13 +6,9 @@
 // writes lines of the same shape. Each prints a checksum so that the work cannot be optimised
 // away. Peak memory divided by N is the cost of one element, tree included.
 
+#include "bench/HcgSetup.h"
 #include "compiler/app/driver/FrontEndForFS.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
-#include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/HighCodeGenerator.h"
-#include "compiler/ici/InstGeneratorHighCode.h"
-#include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ConstValues.h"
 #include "compiler/tree/Ident.h"
@@ -82,18 +78,8 @@ unsigned long long arrayKit(int n) {
     datum->up = tree.getRoot();
     IRI::setObBackRef(a, datum);
 
-    std::unique_ptr<MMF::MemoryPool> memory(MMF::MemoryPool::createDefault());
-    MMF::ChunkPool chunks(*memory, true, 1 << 16);
-    MMF::Arena arena(chunks);
-    LCG::KV::BackendFactory_KV2103 factory;
-    std::unique_ptr<ICI::ProcessorSpecific> processor(factory.createProcessorSpecific(arena));
-    std::unique_ptr<HCG::Mangler> mangler(factory.createMangler(&tree));
-    LCG::KV::KVPragmaHandler pragmas;
-    ICI::HC::InstGenerator_HighCode instructions;
-    HCG::HighCodeGenerator::Options options;
-    options.debugInfo = false;
-    HCG::HighCodeGenerator generator(&tree, chunks, *mangler, instructions, *processor, pragmas,
-                                     options);
+    Bench::HcgSetup setup(tree);
+    HCG::HighCodeGenerator &generator = setup.generator;
     ICI::CompilationUnit *unit = generator.generate();
     std::ofstream out("array.txt");
     unsigned long long sum = 0;

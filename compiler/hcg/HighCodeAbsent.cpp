@@ -1,29 +1,102 @@
-// Stand-ins for the function generator until it is built: function definitions and the global
-// initialisation functions fail when reached.
+// Stand-ins for the parts of the generator not built yet: function definitions, the global
+// initialisation functions, and the expressions that call functions, branch, build
+// temporaries of classes, read run-time type records or handle exceptions. Each fails when
+// reached.
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 
 namespace QOR::HCG {
 
-KV_STAND_IN void HighCodeGenerator::runFunctionGenerator(IRI::SmallObject *, NodeIterator) {
+using IRI::SmallObject;
+using IRI::TypeElem;
+using R = Result;
+using F = FunctionGenerator;
+
+KV_STAND_IN void HighCodeGenerator::runFunctionGenerator(SmallObject *, NodeIterator) {
     notAvailable("the function generator");
 }
 
-KV_STAND_IN void HighCodeGenerator::addInitGlobalVariable(ICI::Variable *, IRI::SmallObject *,
-                                                          NodeIterator, IRI::TypeElem *,
-                                                          IRI::SmallObject *, IRI::TypeElem *,
-                                                          ICI::Variable *, bool) {
+KV_STAND_IN void HighCodeGenerator::addInitGlobalVariable(ICI::Variable *, SmallObject *,
+                                                          NodeIterator, TypeElem *, SmallObject *,
+                                                          TypeElem *, ICI::Variable *, bool) {
     notAvailable("the global initialisation functions");
 }
 
-KV_STAND_IN void HighCodeGenerator::addDestroyGlobalVariable(ICI::Variable *, IRI::SmallObject *,
-                                                             NodeIterator, IRI::TypeElem *,
-                                                             IRI::SmallObject *) {
+KV_STAND_IN void HighCodeGenerator::addDestroyGlobalVariable(ICI::Variable *, SmallObject *,
+                                                             NodeIterator, TypeElem *,
+                                                             SmallObject *) {
     notAvailable("the global initialisation functions");
 }
 
 // Nothing is open while the initialisation functions are stand-ins.
 KV_STAND_IN void HighCodeGenerator::finishInitGlobalVariables() {}
+
+KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObject *, TypeElem *) {
+    notAvailable("the constants of pointers to members");
+}
+
+// Function generator: calls and what is lowered as a call.
+KV_STAND_IN R F::evaluateCall(NodeIterator, EvaluateDirection) { notAvailable("function calls"); }
+KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
+    notAvailable("overloaded operators");
+}
+KV_STAND_IN R F::callConversion(NodeIterator, EvaluateDirection, SmallObject *) {
+    notAvailable("user-defined conversions");
+}
+KV_STAND_IN R F::temporaryConversion(NodeIterator, EvaluateDirection, TypeElem *) {
+    notAvailable("conversions that build temporaries of classes");
+}
+KV_STAND_IN R F::getInnerFunctionStub(SmallObject *, NodeIterator) {
+    notAvailable("inner functions");
+}
+KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
+    notAvailable("virtual calls");
+}
+
+// Conditions and branches.
+KV_STAND_IN R F::evaluateBranch(NodeIterator) { notAvailable("conditions and branches"); }
+KV_STAND_IN R F::evaluateCondition(NodeIterator, EvaluateDirection) {
+    notAvailable("conditions and branches");
+}
+
+// Run-time type records, member pointers, exceptions, new and delete.
+KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
+KV_STAND_IN R F::evaluateTypeid(NodeIterator) { notAvailable("typeid"); }
+KV_STAND_IN R F::evaluateThrow(NodeIterator) { notAvailable("throw"); }
+KV_STAND_IN R F::evaluatePtrMemb(NodeIterator, TempVariable *) {
+    notAvailable("pointers to members");
+}
+KV_STAND_IN R F::memberPointerConversion(NodeIterator, EvaluateDirection) {
+    notAvailable("member-pointer conversions");
+}
+KV_STAND_IN Reg F::memberPointerAddress(NodeIterator) { notAvailable("pointers to members"); }
+KV_STAND_IN bool F::memberPointerImage(NodeIterator, NodeIterator, TypeElem *, Reg) {
+    notAvailable("pointers to members");
+}
+KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
+    notAvailable("complete-object pointers of virtual bases");
+}
+KV_STAND_IN R F::evaluateNew(NodeIterator) { notAvailable("new expressions"); }
+KV_STAND_IN R F::evaluateDelete(NodeIterator) { notAvailable("delete expressions"); }
+KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
+    notAvailable("the exception tables");
+}
+KV_STAND_IN void F::extendCurrentBlockExceptionTable(TypeElem *, NodeIterator) {
+    notAvailable("the exception tables");
+}
+
+// Statements, data inside functions, initialisers and the global initialisation functions.
+KV_STAND_IN R F::evaluateCompoundLiteral(NodeIterator) { notAvailable("compound literals"); }
+KV_STAND_IN void F::generateInnerData(NodeIterator) {
+    notAvailable("data declared inside expressions");
+}
+KV_STAND_IN void F::endFullExpression(NodeIterator, bool) {
+    notAvailable("the end of full expressions");
+}
+KV_STAND_IN void F::startInitGlobalVariable(int) {
+    notAvailable("the global initialisation functions");
+}
 
 } // namespace QOR::HCG

@@ -20,6 +20,15 @@ namespace {
 
 bool isNull(NodeIterator n) { return static_cast<Node *>(n) == nullptr; }
 
+// The bytes of a string literal's record: a 32-bit length, then the bytes.
+std::string literalBytes(NodeIterator node) {
+    const char *record = static_cast<const char *>(node.semantic());
+    uint32_t length = 0;
+    if (record != nullptr)
+        std::memcpy(&length, record, 4);
+    return record != nullptr ? std::string(record + 4, length) : std::string();
+}
+
 } // namespace
 
 HighCodeGenerator::HighCodeGenerator(IRI::TTT *tree, MMF::ChunkPool &pool, Mangler &mangler,
@@ -321,12 +330,36 @@ ICI::Variable *HighCodeGenerator::createStringVariable(const std::string &conten
 }
 
 ICI::Variable *HighCodeGenerator::createStringVariable(NodeIterator node, int space) {
-    const char *record = static_cast<const char *>(node.semantic());
-    uint32_t length = 0;
-    if (record != nullptr)
-        std::memcpy(&length, record, 4);
-    std::string contents = record != nullptr ? std::string(record + 4, length) : std::string();
+    std::string contents = literalBytes(node);
     return createStringVariable(contents, space, node.tag() == IRI::N_STRING);
+}
+
+ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, int space) {
+    std::string contents = literalBytes(node);
+    int width = node.tag() == IRI::N_STRING16 ? 2 : 4;
+    auto key = std::make_pair(contents, width);
+    auto found = unitStrings_.find(key);
+    if (found != unitStrings_.end())
+        return found->second;
+    int units = int(contents.size()) / width;
+    TypeElem *element = typeHelper_->fundamental(width == 2 ? IRI::TP_CHAR16 : IRI::TP_CHAR32);
+    TypeHelper::Placement p = typeHelper_->getPlacement(tree_.addArray(element, units), space);
+    ICI::Variable *variable =
+        newGlobal(unit_->createNewLabel() + (width == 2 ? "__str16" : "__str32"), ICI::vbStatic,
+                  p.size, p.alignment, space, true);
+    variable->setRegister(false);
+    unit_->globalVarTable()->newVariable(variable);
+    TypeHelper::TypeSpec s = typeHelper_->getTypeSpec(element, space);
+    std::vector<ICI::InitElement> image;
+    for (int i = 0; i < units; ++i) {
+        uint32_t unit = 0;
+        std::memcpy(&unit, contents.data() + std::size_t(i * width), std::size_t(width));
+        image.emplace_back(std::to_string(unit), s.type, s.spec, ICI::ikData);
+    }
+    variable->setInit(image);
+    variable->setConst(true);
+    unitStrings_.emplace(key, variable);
+    return variable;
 }
 
 ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
@@ -348,6 +381,13 @@ ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
     variable->setInit(elements);
     compoundLiterals_[node] = variable;
     return variable;
+}
+
+ICI::Variable *HighCodeGenerator::addNullPtrMemb(TypeElem *type) {
+    TypeElem *member = tree_.nextCode(type, true, true);
+    auto *function = reinterpret_cast<SmallObject *>(
+        uintptr_t(member != nullptr && tree_.grpFUNC(member) ? 1 : 0));
+    return addPtrMemb(nullptr, function, type);
 }
 
 ICI::Variable *HighCodeGenerator::addTemporaryVariable(TypeElem *type) {

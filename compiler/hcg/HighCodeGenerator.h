@@ -71,6 +71,8 @@ private:
 
 class HighCodeGenerator {
 public:
+    // A call stub being generated; built with the stubs.
+    struct StubInfo;
     struct Options {
         bool commonUninitialized = false;
         bool generateAllInline = false;
@@ -110,14 +112,22 @@ public:
     ICI::VariableBind determineVarBinding(IRI::SmallObject *object) const;
     ICI::Variable *createStringVariable(const std::string &contents, int space, bool narrow);
     ICI::Variable *createStringVariable(NodeIterator node, int space);
+    // A 16- or 32-bit string literal: one element per unit of the literal's width.
+    ICI::Variable *createUnitStringVariable(NodeIterator node, int space);
     ICI::Variable *createCompoundLiteral(NodeIterator node);
     ICI::Variable *addTemporaryVariable(IRI::TypeElem *type);
+    // The constant of a pointer to member (made once per pair); with no member, the null
+    // constant of data or function members.
+    ICI::Variable *addPtrMemb(IRI::SmallObject *member, IRI::SmallObject *second,
+                              IRI::TypeElem *type);
+    ICI::Variable *addNullPtrMemb(IRI::TypeElem *type);
 
     // Shared with the static initialisers and the debug entries.
     AllTTT &tree() { return tree_; }
     TypeHelper &typeHelper() { return *typeHelper_; }
     Mangler &mangler() { return mangler_; }
     ICI::ProcessorSpecific &processor() { return processor_; }
+    ICI::InstGenerator &instGenerator() { return instGenerator_; }
     MMF::ChunkPool &chunkPool() { return pool_; }
     // Storage for what lives as long as the generator.
     MMF::Arena &arena() { return *arena_; }
@@ -126,6 +136,12 @@ public:
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &variables() { return variables_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Function *> &functions() { return functions_; }
     CreationOrderMap<IRI::SmallObject *, bool> &debugStaticMembers() { return debugStatics_; }
+    // The destructors whose vector form is needed, and the classes' value-initialisation
+    // patterns.
+    CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &valueInitPatterns() {
+        return valueInitPatterns_;
+    }
 
 private:
     // The function generator's work: a function definition, and the dynamic initialisation and
@@ -161,10 +177,13 @@ private:
     CreationOrderMap<IRI::SmallObject *, ICI::Function *> functions_;
     std::map<std::string, ICI::Variable *> strings_;
     std::map<std::string, ICI::Variable *> wideStrings_;
+    std::map<std::pair<std::string, int>, ICI::Variable *> unitStrings_;
     CreationOrderMap<IRI::Node *, ICI::Variable *> compoundLiterals_;
     // One flag per processor core: its global initialisation function is open.
     std::vector<bool> initGenerators_;
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
+    CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
 };
 
 } // namespace QOR::HCG

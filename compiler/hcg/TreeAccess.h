@@ -87,6 +87,7 @@ public:
     int line() const { return node_->pos.line; }
     int column() const { return node_->pos.col; }
     int state() const { return node_->state; }
+    bool isPrvalue() const { return IRI::isPrvalue(node_); }
 
 private:
     NodeIterator operand(int n) const {

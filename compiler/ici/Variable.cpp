@@ -42,6 +42,38 @@ Variable::Variable(MMF::Arena &arena, const std::string &name, VariableBind bind
     : bind_(bind), name_(name), size_(size), alignment_(alignment), init_(arena),
       definedBlocks_(arena) {}
 
+void Variable::shareDefinedBlocks(const DefinedBlockLog *log) {
+    if (log == sharedLog_)
+        return;
+    if (sharedLog_ != nullptr) {
+        // Moving to another log: what the old one gave becomes the variable's own.
+        std::vector<Expr> held = getDefinedBlocks();
+        definedBlocks_.clear();
+        for (Expr label : held)
+            definedBlocks_.emplace_back(log->size(), label);
+    }
+    sharedLog_ = log;
+    sharedFrom_ = log != nullptr ? log->size() : 0;
+}
+
+std::vector<Expr> Variable::getDefinedBlocks() const {
+    std::vector<Expr> labels;
+    labels.reserve(definedBlockCount());
+    auto own = definedBlocks_.begin();
+    for (std::size_t i = sharedFrom_; i < sharedEnd(); ++i) {
+        for (; own != definedBlocks_.end() && own->first <= i; ++own)
+            labels.push_back(own->second);
+        labels.push_back((*sharedLog_)[i]);
+    }
+    for (; own != definedBlocks_.end(); ++own)
+        labels.push_back(own->second);
+    return labels;
+}
+
+std::size_t Variable::definedBlockCount() const {
+    return definedBlocks_.size() + (sharedEnd() - sharedFrom_);
+}
+
 void Variable::dump(std::ostream &out) const {
     out << std::dec << "Variable: " << name_ << ", " << bindName(bind_) << ", size:" << size_
         << ", align:" << alignment_;

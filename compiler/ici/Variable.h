@@ -18,6 +18,8 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace QOR::ICI {
 
@@ -62,6 +64,8 @@ private:
 };
 
 using InitList = ArenaList<InitElement>;
+// The labels of the blocks a function entered, in order.
+using DefinedBlockLog = ArenaVector<Expr>;
 
 class Variable : public MMF::ArenaObject {
 public:
@@ -102,8 +106,13 @@ public:
     void setSegment(const std::string &segment) { segment_ = segment; }
     bool isPart() const { return bind_ == vbPart; }
     void setPartOffset(Expr offset) { partOffset_ = offset; }
-    void addDefinedBlock(Expr label) { definedBlocks_.push_back(label); }
-    const LabelList &getDefinedBlocks() const { return definedBlocks_; }
+    // The labels of the blocks that define the variable, duplicates kept, in the order they were
+    // added. A variable defined in every block its function enters from some point on shares
+    // the function's log of entered blocks from that point instead of holding copies.
+    void addDefinedBlock(Expr label) { definedBlocks_.emplace_back(sharedEnd(), label); }
+    void shareDefinedBlocks(const DefinedBlockLog *log);
+    std::vector<Expr> getDefinedBlocks() const;
+    std::size_t definedBlockCount() const;
     DebugVariable *getDebugVariable() const { return debugVariable_; }
     void setDebugVariable(DebugVariable *entry) { debugVariable_ = entry; }
 
@@ -111,6 +120,8 @@ public:
     void dump(std::ostream &out) const;
 
 private:
+    std::size_t sharedEnd() const { return sharedLog_ != nullptr ? sharedLog_->size() : 0; }
+
     std::list<TravelBlock *> travelBlocks_;
     DebugVariable *debugVariable_ = nullptr;
     VariableBind bind_;
@@ -124,7 +135,10 @@ private:
     bool volatile_ = false;
     bool register_ = true;
     bool const_ = false;
-    LabelList definedBlocks_;
+    // Each own label with the length the shared log had when it was added.
+    ArenaList<std::pair<std::size_t, Expr>> definedBlocks_;
+    const DefinedBlockLog *sharedLog_ = nullptr;
+    std::size_t sharedFrom_ = 0;
     Expr partOffset_ = 0;
     int offsetHint_ = 0;
     uint32_t platformData_ = 0;

@@ -57,6 +57,46 @@ TEST(Unit, PlatformDataKeepsBitThirtyOne) {
     CFG::discard(f.getCFG());
 }
 
+// Labels of a shared log and of the variable's own come back in the order they were added, as
+// if each had been appended to the variable's list.
+TEST(Unit, DefinedBlocksKeepTheirOrderThroughTheSharedLog) {
+    CompilationUnit &unit = *CompilationUnit::CreateCU(runChunks());
+    MMF::Arena &arena = unit.getArena();
+    DefinedBlockLog log(arena);
+    DefinedBlockLog other(arena);
+    Variable &v = *new (arena) Variable(arena, "v", vbLocal, 1, 1);
+    std::vector<Expr> expected;
+    auto own = [&](Expr label) {
+        v.addDefinedBlock(label);
+        expected.push_back(label);
+    };
+    auto entered = [&](DefinedBlockLog &into, Expr label, bool shared) {
+        into.push_back(label);
+        if (shared)
+            expected.push_back(label);
+    };
+    own(1);
+    entered(log, 2, false);
+    v.shareDefinedBlocks(&log);
+    v.shareDefinedBlocks(&log);
+    own(3);
+    own(3);
+    entered(log, 4, true);
+    entered(log, 5, true);
+    own(6);
+    entered(log, 7, true);
+    EXPECT_EQ(v.getDefinedBlocks(), expected);
+    EXPECT_EQ(v.definedBlockCount(), expected.size());
+    // Moving to another log keeps what the first gave.
+    entered(other, 8, false);
+    v.shareDefinedBlocks(&other);
+    entered(log, 9, false);
+    entered(other, 10, true);
+    own(11);
+    EXPECT_EQ(v.getDefinedBlocks(), expected);
+    EXPECT_EQ(v.definedBlockCount(), expected.size());
+}
+
 TEST(Unit, FrameSlotsNameVariables) {
     CompilationUnit &unit = *CompilationUnit::CreateCU(runChunks());
     HC::InstGenerator_HighCode generator;

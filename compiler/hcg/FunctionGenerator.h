@@ -1,0 +1,415 @@
+// The function generator: turns the statements and expressions of one function into high code
+// in one Function of the compilation unit, through the owner's instruction generator. This
+// header holds its state, the value records every operation shares (Result, EvaluateDirection,
+// the temporaries and scope records) and the operations of expressions.
+//
+// An expression handler returns a Result: a constant, a value in a register, or a location in
+// memory (register plus offset, register plus register). The caller says through an
+// EvaluateDirection what it wants, and convertResult reshapes a result to that.
+
+#pragma once
+
+#include "compiler/app/memory/Allocator.h"
+#include "compiler/app/memory/Memory.h"
+#include "compiler/hcg/HighCodeGenerator.h"
+#include "compiler/hcg/TreeAccess.h"
+#include "compiler/hcg/TypeHelper.h"
+#include "compiler/ici/CFG.h"
+#include "compiler/ici/InstGenerator.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace QOR::ICI {
+class DebugLexicalBlock;
+class DebugVariable;
+} // namespace QOR::ICI
+
+namespace QOR::HCG {
+
+using ICI::Expr;
+using ICI::Reg;
+using ICI::Spec;
+using ICI::Type;
+
+// Where an evaluated expression is, or what it is. Kinds 3 and 4 are locations (lvalues).
+class Result {
+public:
+    enum Kind { kEmpty = 0, kConstant = 1, kRegister = 2, kRegOffset = 3, kRegReg = 4 };
+    struct Constant {};
+    struct Register {};
+    struct RegOffset {};
+    struct RegReg {};
+    using TypeSpec = TypeHelper::TypeSpec;
+
+    Result() = default;
+    Result(Constant, Expr value, TypeSpec s) : Result(kConstant, value, 0, s.type, s.spec) {}
+    Result(Register, Reg r, Type t, Spec s) : Result(kRegister, r, 0, t, s) {}
+    Result(Register, Reg r, TypeSpec s) : Result(kRegister, r, 0, s.type, s.spec) {}
+    Result(RegOffset, Reg base, Expr offset, Type t, Spec s)
+        : Result(kRegOffset, base, offset, t, s) {}
+    Result(RegOffset, Reg base, Expr offset, TypeSpec s)
+        : Result(kRegOffset, base, offset, s.type, s.spec) {}
+    Result(RegReg, Reg base, Reg index, Type t, Spec s) : Result(kRegReg, base, index, t, s) {}
+    Result(RegReg, Reg base, Reg index, TypeSpec s)
+        : Result(kRegReg, base, index, s.type, s.spec) {}
+
+    int kind() const { return kind_; }
+    Type type() const { return type_; }
+    Spec spec() const { return spec_; }
+    TypeSpec typeSpec() const { return TypeSpec{type_, spec_}; }
+    Reg getRegister() const { return first_; }
+    Expr getConstant() const { return first_; }
+    // RegOffset: the offset expression; RegReg: the index register.
+    Expr getOffset() const { return second_; }
+    Reg getIndex() const { return second_; }
+    bool isLocation() const { return kind_ == kRegOffset || kind_ == kRegReg; }
+    void setTypeSpec(TypeSpec s) {
+        type_ = s.type;
+        spec_ = s.spec;
+    }
+
+private:
+    Result(int kind, uint32_t first, uint32_t second, Type t, Spec s)
+        : kind_(kind), type_(t), spec_(s), first_(first), second_(second) {}
+
+    int kind_ = kEmpty;
+    Type type_ = 0;
+    Spec spec_ = 0;
+    uint32_t first_ = 0;
+    uint32_t second_ = 0;
+};
+
+// A predicate over a set of characters: whether a character is one of them.
+class remover_chars {
+public:
+    explicit remover_chars(const char *set) : set_(set) {}
+    bool operator()(char c) const {
+        for (const char *s = set_; *s != '\0'; ++s)
+            if (*s == c)
+                return true;
+        return false;
+    }
+
+private:
+    const char *set_;
+};
+
+// Saves a field, stores a new value in it, and puts the saved value back when the scope ends,
+// however it ends.
+template <class T> class Lock {
+public:
+    Lock(T value, T *location) : saved_(*location), location_(location) { *location = value; }
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    ~Lock() { *location_ = saved_; }
+
+private:
+    T saved_;
+    T *location_;
+};
+
+class FunctionGenerator {
+public:
+    enum EvaluateDirectionE { edNothing = 0, edValue = 1, edLocation = 2 };
+
+    // One object made by the generator: a temporary, or an object registered for destruction.
+    struct TempVariable {
+        IRI::TypeElem *type = nullptr;
+        ICI::Variable *variable = nullptr;
+        // The object table it is registered in, or the flag recording that a conditionally
+        // made temporary exists; null when neither.
+        ICI::Variable *table = nullptr;
+        int index = -1;
+        int elements = 0;
+    };
+
+    // What a caller wants from an operand, and the temporary a class value is built into.
+    class EvaluateDirection {
+    public:
+        EvaluateDirection(EvaluateDirectionE kind) : kind_(kind) {}
+        EvaluateDirection(EvaluateDirectionE kind, TempVariable *target)
+            : kind_(kind), target_(target) {}
+        operator EvaluateDirectionE() const { return kind_; }
+        TempVariable *target() const { return target_; }
+
+    private:
+        EvaluateDirectionE kind_;
+        TempVariable *target_ = nullptr;
+    };
+
+    // A constructor or destructor to call (possibly none) and whether to value-initialise first.
+    struct Ctor {
+        Ctor(IRI::SmallObject *object, bool valueInit) : object(object), valueInit(valueInit) {}
+        operator IRI::SmallObject *() const { return object; }
+        IRI::SmallObject *object;
+        bool valueInit;
+    };
+
+    using BlockVector = ICI::ArenaVector<ICI::Block *>;
+
+    struct FullExpression {
+        explicit FullExpression(MMF::Arena &arena)
+            : temporaries(arena), blocks(arena), destroyAtEnd(arena) {}
+        ICI::Block *block = nullptr;
+        ICI::InstIterator start;
+        ICI::ArenaVector<TempVariable> temporaries;
+        int conditional = 0;
+        BlockVector blocks;
+        bool needsDestruction = false;
+        ICI::Variable *objectTable = nullptr;
+        int largestCount = 0;
+        int entryCount = 0;
+        ICI::ArenaVector<TempVariable> destroyAtEnd;
+    };
+
+    struct BlockObjects {
+        explicit BlockObjects(MMF::Arena &arena) : objects(arena) {}
+        int reserved = 0;
+        int used = 0;
+        ICI::Variable *objectTable = nullptr;
+        IRI::BlockTables *scope = nullptr;
+        ICI::Variable *tryBlock = nullptr;
+        IRI::Node *handler = nullptr;
+        ICI::ArenaVector<TempVariable> objects;
+    };
+
+    // A local constant with a known value and no memory yet: where it was declared and the
+    // blocks entered since.
+    struct TrueConstant {
+        explicit TrueConstant(MMF::Arena &arena) : blocks(arena) {}
+        ICI::Block *block = nullptr;
+        ICI::InstIterator position;
+        BlockVector blocks;
+    };
+
+    struct DbgState {
+        ICI::DebugVariable *variable = nullptr;
+        bool backOnly = false;
+    };
+
+    struct CallArgument {
+        IRI::TypeElem *type = nullptr;
+        IRI::SmallObject *copyConstructor = nullptr;
+        Reg value = 0;
+        ICI::Variable *storage = nullptr;
+    };
+
+    // The instruction operations handed to the operator handlers.
+    using BinaryOp = ICI::InstIterator (ICI::InstGenerator::*)(Type, Reg, Reg, Reg, Expr,
+                                                               unsigned) const;
+    using ShiftOp = ICI::InstIterator (ICI::InstGenerator::*)(Type, Reg, Reg, Type, Reg, Expr,
+                                                              unsigned) const;
+    using UnaryOp = ICI::InstIterator (ICI::InstGenerator::*)(Type, Reg, Reg, Expr, unsigned) const;
+
+    FunctionGenerator(HighCodeGenerator *owner, bool globalInit, int core);
+    FunctionGenerator(const FunctionGenerator &) = delete;
+    FunctionGenerator &operator=(const FunctionGenerator &) = delete;
+    ~FunctionGenerator();
+
+    // State, blocks and source positions.
+    Reg newRegister();
+    ICI::Block *newBlock(const char *label = nullptr);
+    void setCurrentBlock(ICI::Block *block, NodeIterator position, bool jump, bool addLocals);
+    void addBlockLocals(ICI::Block *block);
+    ICI::Variable *getVariable(IRI::SmallObject *object) const;
+    // Enters a parameter or local into the function's table of locals.
+    void enterLocal(IRI::SmallObject *object, ICI::Variable *variable);
+    IRI::BlockTables *getEnclosingBlock(NodeIterator position) const;
+    void getEnclosingBlock(IRI::BlockTables *scope, std::vector<IRI::BlockTables *> &chain) const;
+    Reg getOuterFunctionFP(IRI::SmallObject *target, NodeIterator position);
+    bool isSecondParamCtorDtor(IRI::SmallObject *function) const;
+    Expr nodePosition(NodeIterator node) const;
+    std::pair<int, int> getExpressionPosition(NodeIterator node) const;
+    void setExpressionPosition(NodeIterator node);
+    ICI::DebugVariable *dbgResolve(NodeIterator node) const;
+    void dbgBegVar(ICI::DebugVariable *variable);
+    void dbgEndVar();
+    void dbgSetRev(bool backOnly);
+    void dbgEscape();
+    void dbgInsert(ICI::InstIterator instruction, bool atFront);
+
+    // Small shared operations.
+    static uint32_t encodePlatformData(int space, bool flag) {
+        return uint32_t(space) | (flag ? 0x80000000u : 0u);
+    }
+    Expr createExpr(unsigned value);
+    void checkAddressOfVariable(Expr expression);
+
+    // Results, temporaries and value movement.
+    Result convertResult(Result r, NodeIterator node, EvaluateDirection direction);
+    Result dereferenceResult(Result r, NodeIterator node);
+    ICI::InstIterator storeValue(Result location, Reg value, NodeIterator node, bool isVolatile);
+    Reg convertLValue2Poinetr(Result r, NodeIterator node, Reg destination);
+    ICI::Variable *addVariableFunction(IRI::TypeElem *type, const char *name, bool local,
+                                       ICI::VariableBind bind);
+    TempVariable addTemporaryVariable(IRI::TypeElem *type, ICI::VariableBind bind,
+                                      NodeIterator node);
+    Result getTemporaryAddress(TempVariable *temporary);
+    void beginFullExpression();
+    void generateSetFullObject(NodeIterator node, Reg object);
+
+    // Constants, literals, function addresses and static images.
+    Result evaluateConstant(NodeIterator node);
+    Result evaluateCharConstant(NodeIterator node);
+    Result evaluateSizeof(NodeIterator node);
+    Result evaluateStringConstant(NodeIterator node);
+    ICI::Variable *placeConstant(IRI::SmallObject *object, IRI::TypeElem *type, Expr value);
+    ICI::Variable *placeGlobalConstant(IRI::SmallObject *object, IRI::TypeElem *type);
+    ICI::VariableBind determineStaticVarBinding(IRI::SmallObject *object, std::string &name);
+    Result getFunMembAddress(IRI::SmallObject *function, Reg object, NodeIterator position,
+                             bool markUsed, bool vectorForm);
+    bool generateTryStaticInit(NodeIterator position, NodeIterator initialiser, IRI::TypeElem *type,
+                               Reg destination, bool flag);
+    void generateValueInitFromPattern(NodeIterator position, IRI::SmallObject *cls,
+                                      Reg destination);
+    bool generateClassValueInit(NodeIterator position, IRI::SmallObject *constructor,
+                                Reg destination);
+    // Records a local constant declared with a known value at the current position.
+    void declareConstant(IRI::SmallObject *object);
+
+    // Expressions.
+    Result evaluate(NodeIterator node, EvaluateDirection direction);
+    Result evaluateDataRef(NodeIterator node, EvaluateDirection direction);
+    Result evaluateAddress(NodeIterator node);
+    Result evaluateIndirection(NodeIterator node);
+    Result evaluateUnOp(NodeIterator node, UnaryOp op);
+    Result evaluatePredPostOp(NodeIterator node, EvaluateDirection direction, BinaryOp op,
+                              bool prefix);
+    Result evaluateAssignShiftOp(NodeIterator node, EvaluateDirection direction, ShiftOp op);
+    Result evaluateAssignOp(NodeIterator node, EvaluateDirection direction, BinaryOp op);
+    Result evaluateSelector(NodeIterator node, TempVariable *temporary);
+    Result evaluateComma(NodeIterator node, EvaluateDirection direction);
+    Result evaluateSubscript(NodeIterator node);
+    Result evaluateShiftOp(NodeIterator node, ShiftOp op);
+    Result evaluateBinOp(NodeIterator node, BinaryOp op);
+    Result evaluatePointerOffset(NodeIterator node, BinaryOp op);
+    Result evaluateAdd(NodeIterator node);
+    Result evaluateSub(NodeIterator node);
+    Result evaluateAssign(NodeIterator node, EvaluateDirection direction);
+
+    // Conversions and overloaded operators.
+    Result evaluateTypeConv(NodeIterator node, EvaluateDirection direction);
+    Result evaluateDynamicCast(NodeIterator node);
+    bool checkOverloadOperator(NodeIterator node, Result *result);
+
+    // Handlers of later work; they fail as not available when reached.
+    Result evaluateBranch(NodeIterator node);
+    Result evaluateCondition(NodeIterator node, EvaluateDirection direction);
+    Result evaluateCall(NodeIterator node, EvaluateDirection direction);
+    Result evaluateThrow(NodeIterator node);
+    Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);
+    Result evaluateNew(NodeIterator node);
+    Result evaluateDelete(NodeIterator node);
+    Result evaluateTypeid(NodeIterator node);
+    Result evaluateCompoundLiteral(NodeIterator node);
+    void generateInnerData(NodeIterator node);
+    Result getInnerFunctionStub(IRI::SmallObject *function, NodeIterator position);
+    void startInitGlobalVariable(int core);
+    ICI::Variable *generateExceptionCreateTable();
+    void extendCurrentBlockExceptionTable(IRI::TypeElem *type, NodeIterator node);
+    void endFullExpression(NodeIterator node, bool flag);
+
+    // The owner's services.
+    AllTTT &tt() const { return *tree; }
+    TypeHelper &types() const { return highCodeGenerator->typeHelper(); }
+    ICI::InstGenerator &gen() const { return highCodeGenerator->instGenerator(); }
+    ICI::CompilationUnit &unit() const { return *highCodeGenerator->getCompileUnit(); }
+    ICI::ExprTab &exprs() const { return *function->exprTable(); }
+    // The memory space of the function being generated.
+    int functionSpace() const { return int(function->getPlatformData() & 0x7FFFFFFFu); }
+    // The type spec of the pointer operand type.
+    static TypeHelper::TypeSpec pointerSpec() { return TypeHelper::TypeSpec{10, 0}; }
+    TypeHelper::TypeSpec typeSpecOf(IRI::TypeElem *type) const {
+        return types().getTypeSpec(type, types().getMemSpec(type));
+    }
+
+    // The state, in the order of the generator's description.
+    HighCodeGenerator *highCodeGenerator;
+    AllTTT *tree;
+    bool globalInit;
+    bool vectorDtorMode = false;
+    const HighCodeGenerator::StubInfo *stub = nullptr;
+    ICI::Function *function = nullptr;
+    IRI::SmallObject *functionObject = nullptr;
+    ICI::Block *currentBlock = nullptr;
+    Reg framePointer = 0;
+    std::unique_ptr<MMF::Arena> arena;
+    std::map<IRI::SmallObject *, ICI::Variable *> locals;
+    FullExpression fullExpression;
+    std::map<IRI::SmallObject *, ICI::Block *> labels;
+    ICI::Block *breakBlock = nullptr;
+    IRI::Node *breakNode = nullptr;
+    ICI::Block *continueBlock = nullptr;
+    IRI::Node *continueNode = nullptr;
+    ICI::JumpTargetList *switchTargets = nullptr;
+    std::map<IRI::SmallObject *, TrueConstant *> trueConstants;
+    std::vector<ICI::DebugLexicalBlock *> lexicalBlocks;
+    std::vector<BlockObjects> blockObjects;
+    ICI::Variable *returnVariable = nullptr;
+    ICI::Variable *virtualFlagVariable = nullptr;
+    FunctionGenerator *inlineCaller = nullptr;
+    ICI::Block *inlineExitBlock = nullptr;
+    Reg inlineResult = 0;
+    ICI::ParamList *inlineArguments = nullptr;
+    Expr forcedPosition = 0;
+    FunctionGenerator *outerGenerator = nullptr;
+    ICI::Variable *outerFrameVariable = nullptr;
+    std::map<IRI::SmallObject *, Expr> innerFunctionStubs;
+    ICI::Block *entryBlock = nullptr;
+    ICI::InstIterator entryPoint;
+    NodeIterator substitutedNode;
+    Result substitutedResult;
+    ICI::Variable *specificationTryBlock = nullptr;
+    std::deque<DbgState *> dbgStates;
+    // The labels of the blocks this generator entered, in order. Every local is defined in each
+    // block entered after it joined the locals, so the locals share this log rather than each
+    // holding a copy; it lives in the unit's arena, as the variables do.
+    ICI::DefinedBlockLog *blockLog = nullptr;
+
+private:
+    // The operands of a compound assignment: the right operand's value, the left operand's
+    // location and old value, and the left type.
+    struct CompoundOperands {
+        Reg right = 0;
+        Result location;
+        Reg value = 0;
+        IRI::TypeElem *leftType = nullptr;
+    };
+    CompoundOperands compoundOperands(NodeIterator node);
+    Result storeCompound(NodeIterator node, EvaluateDirection direction,
+                         const CompoundOperands &operands, Reg value);
+
+    // Emits through the instruction generator and records the instruction for debug tracking.
+    Reg loadConstant(TypeHelper::TypeSpec s, Expr value, NodeIterator node, bool track = true);
+    Reg convertValue(Reg value, TypeHelper::TypeSpec from, TypeHelper::TypeSpec to,
+                     NodeIterator node);
+    // The size of a type in address units of its own memory space.
+    int sizeOf(IRI::TypeElem *type) const;
+    // The size a copy of an object of the type moves: a class without its virtual bases.
+    int copySize(IRI::TypeElem *type) const;
+    bool savesBits(const Result &location) const;
+    // Copies a constant image into the object at the destination.
+    void copyImage(ICI::Variable *image, NodeIterator node, IRI::TypeElem *type, Reg destination);
+    // The image of a pointer to member, and the address of a virtual function read from an
+    // object's virtual table: both need the run-time records.
+    bool memberPointerImage(NodeIterator position, NodeIterator initialiser, IRI::TypeElem *type,
+                            Reg destination);
+    Reg memberPointerAddress(NodeIterator node);
+    // Conversions that call a converting constructor or a conversion function, that build a
+    // class or pointer-to-member temporary, and member-pointer adjustments; an overloaded
+    // operator generated as a call.
+    Result callConversion(NodeIterator node, EvaluateDirection direction,
+                          IRI::SmallObject *function);
+    Result temporaryConversion(NodeIterator node, EvaluateDirection direction, IRI::TypeElem *type);
+    Result memberPointerConversion(NodeIterator node, EvaluateDirection direction);
+    bool overloadedOperatorCall(NodeIterator node, Result *result);
+    Result virtualFunctionAddress(IRI::SmallObject *function, Reg object, NodeIterator position);
+    Result classConversion(NodeIterator node, EvaluateDirection direction, IRI::TypeElem *from,
+                           IRI::TypeElem *to);
+};
+
+} // namespace QOR::HCG
