@@ -80,7 +80,10 @@ SmallObject *makeVariable(SmallObject *object, uint64_t specs, TypeElem *type, S
 
 } // namespace
 
-void InitDeclaration1() { HiddenSyncNode = nullptr; }
+void InitDeclaration1() {
+    HiddenSyncNode = nullptr;
+    InitExternSpecs();
+}
 
 Node *getSyncNode() {
     Node *sync = HiddenSyncNode;

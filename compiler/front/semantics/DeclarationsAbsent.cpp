@@ -34,11 +34,6 @@ KV_STAND_IN void InitData() {}
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN SmallObject *Enumerator(XSYM *) { notAvailable("the declaration analysis"); }
-KV_STAND_IN void BeginExternSpec(int) { notAvailable("the declaration analysis"); }
-// Replaced by the linkage blocks of the declarations. None can be opened in this build
-// (BeginExternSpec fails), so the linkage is the dialect's: C throughout the C dialects, else
-// none outside every block.
-KV_STAND_IN int ExternSpec() { return getFeature(30) ? int(LK_C) : int(LK_NONE); }
 KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
 KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
                                            bool) {

@@ -123,6 +123,8 @@ IRI::SmallObject *NewNamespace(IRI::XSYM *, bool) {
     throw SubsystemUnavailable("the fake namespaces");
 }
 void incQualParsingLevel() {}
+// The token layer's linkage specifications open nothing here.
+void BeginExternSpec(int) {}
 void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
 void setQualMemberNode(QualIdent *, IRI::Node *) {}
 

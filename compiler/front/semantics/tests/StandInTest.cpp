@@ -1,6 +1,6 @@
 // Tests that show what the type foundations answer while the templates, the constant
-// evaluator, the class layout and the linkage blocks are not built: what the tree
-// shows is answered, everything else fails as not available.
+// evaluator and the class layout are not built: what the tree shows is answered, everything
+// else fails as not available.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassLayout.h"
@@ -63,14 +63,6 @@ TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
     setClassTmplInfo(inst, makeObject(ObTemplInst));
     setClassForward(inst, 1);
     EXPECT_EQ(CheckForwardAndAbstract(type(inst), useDefine, nullptr), 1);
-}
-
-// Outside every linkage block a function type takes the dialect's default linkage.
-TEST_F(StandInTest, NoLinkageBlockIsOpen) {
-    EXPECT_EQ(ExternSpec(), int(LK_NONE));
-    setFeature(30, true);
-    EXPECT_EQ(ExternSpec(), int(LK_C));
-    EXPECT_THROW(BeginExternSpec(LK_C), SubsystemUnavailable);
 }
 
 } // namespace
