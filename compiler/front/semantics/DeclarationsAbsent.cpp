@@ -152,6 +152,10 @@ KV_STAND_IN int32_t do_class_offsets(SmallObject *) { notAvailable("class layout
 
 KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { notAvailable("class layout"); }
 
+KV_STAND_IN SmallObject *getReprDefaultConstructor(ClassRepresentation *) {
+    notAvailable("class layout");
+}
+
 KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 
 KV_STAND_IN int32_t getReprPackedAlignment(ClassRepresentation *) { notAvailable("class layout"); }

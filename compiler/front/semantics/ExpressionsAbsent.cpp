@@ -112,10 +112,8 @@ KV_STAND_IN bool EQGeneralTypeValues(const general_type &a, const general_type &
     return a._82.value.integer == b._82.value.integer;
 }
 
-// The check pass over a function body and the switch check.
+// The switch statement check, which shares the stack model of the body check.
 
-KV_STAND_IN void cg_block(Node *) { notAvailable("the function-body check"); }
-KV_STAND_IN std::string cg_mkExternLabel(const char *) { notAvailable("the function-body check"); }
 KV_STAND_IN Node *cg_switch(Node *) { notAvailable("the switch statement check"); }
 KV_STAND_IN void cg_switch_case(Node *) { notAvailable("the switch statement check"); }
 KV_STAND_IN void cg_switch_default(Node *) { notAvailable("the switch statement check"); }

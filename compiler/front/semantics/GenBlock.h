@@ -96,6 +96,10 @@ void report_bypass_error(IRI::SmallObject *label, LabelAimed *jump, BypassKind k
 
 SymLabel *cg_label(IRI::SmallObject *label, int32_t line, int32_t file);
 SymLabel *make_symlabel(IRI::SmallObject *label);
+// The record of a label object, made and linked on first use.
+SymLabel *cg_find_symlabel(IRI::SmallObject *label);
+// Frees every label record of the function and clears the label objects' links to them.
+void cg_release_labels();
 Label *cg_ReserveNLab();
 std::string cg_ReserveSLab();
 
