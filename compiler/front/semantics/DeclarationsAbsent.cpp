@@ -132,6 +132,13 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
 KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the declarations"); }
+// Replaced by the function completion. ANSI C reports no missing return, and a function whose
+// returns include its last path gets nothing either; the rest needs the function.
+KV_STAND_IN void CheckNoReturn(Node *, bool noWarning, int relaxed) {
+    if (getFeature(21) || (noWarning && relaxed != 0))
+        return;
+    notAvailable("the missing-return check");
+}
 
 // Class layout and relations.
 
@@ -139,6 +146,10 @@ KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the decla
 KV_STAND_IN int32_t do_class_offsets(SmallObject *) { notAvailable("class layout"); }
 
 KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { notAvailable("class layout"); }
+
+KV_STAND_IN SmallObject *getReprDefaultConstructor(ClassRepresentation *) {
+    notAvailable("class layout");
+}
 
 KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 

@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
+#include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
@@ -110,5 +111,11 @@ KV_STAND_IN bool EQGeneralTypeValues(const general_type &a, const general_type &
         notAvailable("constant evaluation");
     return a._82.value.integer == b._82.value.integer;
 }
+
+// The switch statement check, which shares the stack model of the body check.
+
+KV_STAND_IN Node *cg_switch(Node *) { notAvailable("the switch statement check"); }
+KV_STAND_IN void cg_switch_case(Node *) { notAvailable("the switch statement check"); }
+KV_STAND_IN void cg_switch_default(Node *) { notAvailable("the switch statement check"); }
 
 } // namespace QOR::FEC
