@@ -34,7 +34,9 @@ KV_STAND_IN void InitData() {}
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN SmallObject *Enumerator(XSYM *) { notAvailable("the declaration analysis"); }
-KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
+// Replaced by the member-function bodies. No function-name variable is made in this build (its
+// declaration comes with them), so a definition has none to place.
+KV_STAND_IN void considerFuncNameNode(Node *) {}
 KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
                                            bool) {
     notAvailable("member declarations");
@@ -131,14 +133,6 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
         notAvailable("attributes");
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
-KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the declarations"); }
-// Replaced by the function completion. ANSI C reports no missing return, and a function whose
-// returns include its last path gets nothing either; the rest needs the function.
-KV_STAND_IN void CheckNoReturn(Node *, bool noWarning, int relaxed) {
-    if (getFeature(21) || (noWarning && relaxed != 0))
-        return;
-    notAvailable("the missing-return check");
-}
 
 // Class layout and relations.
 

@@ -15,10 +15,13 @@
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
 #include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <cstdlib>
 
@@ -33,6 +36,16 @@ KV_STAND_IN void InitConstExpression() {}
 KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
 
 KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
+// Replaced by the expression typing. A return without value from a function returning void has
+// nothing to type; any other needs the typing.
+KV_STAND_IN void ProcessReturnNode(Node *ret) {
+    SmallObject *f = GetContext();
+    TypeElem *type = f != nullptr ? getType(f) : nullptr;
+    if (Right(ret) != nullptr && Down(Right(ret)) != nullptr)
+        notAvailable("the typing of return statements");
+    if (type == nullptr || !classVOID(getRetType(type)))
+        notAvailable("the typing of return statements");
+}
 
 KV_STAND_IN TypeElem *Check_Types(Node *, TypeElem *, TypeElem *, Node *, Node *, bool,
                                   TypeElem **) {
