@@ -196,14 +196,17 @@ void mergeParameters(SmallObject *f, SmallObject *e) {
 
 void SetParameterNames(SmallObject *f, SmallObject *e, bool, bool) {
     TypeElem *earlierType = getType(e);
-    if (getBlock(e) == nullptr || (getFeature(23) && unprototyped(getType(f))))
+    // An unprototyped C declaration has no parameters to merge; one made at a call has no block
+    // at all and takes the later declaration's.
+    const bool earlierUnprototyped = getFeature(23) && unprototyped(earlierType);
+    if ((getBlock(e) == nullptr && !earlierUnprototyped) ||
+        (getFeature(23) && unprototyped(getType(f))))
         return;
     setType(e, getType(f));
     BlockTables *fb = getBlock(f);
     const bool earlierEmpty = parameters(getBlock(e)).empty();
-    if (fb != nullptr &&
-        ((getFeature(23) && unprototyped(earlierType) && getObBackRef(e) == nullptr) ||
-         (earlierEmpty && !parameters(fb).empty()))) {
+    if (fb != nullptr && ((earlierUnprototyped && getObBackRef(e) == nullptr) ||
+                          (earlierEmpty && !parameters(fb).empty()))) {
         setBlock(e, fb);
         StoreOwner(fb, e);
         return;
@@ -302,7 +305,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                     MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
             }
             if (sameParameters || (getFeature(23) && eitherUnprototyped)) {
-                if (!diff.ret()) {
+                // The comparison stops at differing parameters: the return types are
+                // compared here.
+                if (!diff.ret() || !EQTypes(getRetType(ft), getRetType(ct))) {
                     MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
                     return reject(f);
                 }
