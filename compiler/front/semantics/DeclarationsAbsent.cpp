@@ -137,6 +137,13 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
 KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the declarations"); }
+// Replaced by the declarations' check of returns. A return without value is right in every
+// function; a value needs the function's kind.
+KV_STAND_IN Node *ProcessReturn(Node *statement) {
+    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr)
+        notAvailable("the check of returned values");
+    return statement;
+}
 // Replaced by the function completion. ANSI C reports no missing return, and a function whose
 // returns include its last path gets nothing either; the rest needs the function.
 KV_STAND_IN void CheckNoReturn(Node *, bool noWarning, int relaxed) {
