@@ -299,14 +299,12 @@ int BlockDeclaration_544(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-int BlockDeclaration_546(SemanticValue &result, SemanticValue *) {
-    result.node = nullptr;
-    return 0;
+int BlockDeclaration_546(SemanticValue &result, SemanticValue *rhs) {
+    return StatementBody_535(result, rhs);
 }
 
-int BlockDeclaration_547(SemanticValue &result, SemanticValue *) {
-    result.node = nullptr;
-    return 0;
+int BlockDeclaration_547(SemanticValue &result, SemanticValue *rhs) {
+    return BlockDeclaration_546(result, rhs);
 }
 
 int BlockInitDeclaratorList_548(SemanticValue &result, SemanticValue *rhs) {
@@ -344,18 +342,15 @@ int BlockStatement_552(SemanticValue &result, SemanticValue *rhs) {
     if (sequence != nullptr && brace != nullptr)
         if (auto *end = static_cast<Node *>(Semantic(sequence)))
             Pos(end) = brace->pos;
-    const FTB::SourcePos at(Pos(sequence != nullptr ? sequence : CreateCmpdNode()).file,
-                            int32_t(open.line), int32_t(open.column));
+    // The statements and their COMPOUND stand at the opening brace.
     Node *statements = AddTempVar(sequence);
     if (statements != nullptr) {
-        Line(statements) = at.line;
-        Col(statements) = at.col;
+        Line(statements) = int32_t(open.line);
+        Col(statements) = int32_t(open.column);
     }
     Node *compound = CreateUnTree(CreateNode(N_COMPOUND), statements);
-    Line(compound) = at.line;
-    Col(compound) = at.col;
-    if (statements != nullptr)
-        File(compound) = File(statements);
+    Line(compound) = int32_t(open.line);
+    Col(compound) = int32_t(open.column);
     Reserve(compound) = CurrentScope();
     result.node = compound;
     SetTempVar(open.temporaries);
@@ -455,9 +450,8 @@ int Condition_568(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-int ConditionOpt_569(SemanticValue &result, SemanticValue *) {
-    result.node = nullptr;
-    return 0;
+int ConditionOpt_569(SemanticValue &result, SemanticValue *rhs) {
+    return StatementBody_535(result, rhs);
 }
 
 // ---- Selection statements ----
@@ -486,9 +480,8 @@ int ThenStatement_573(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-int ElseOpt_574(SemanticValue &result, SemanticValue *) {
-    result.node = nullptr;
-    return 0;
+int ElseOpt_574(SemanticValue &result, SemanticValue *rhs) {
+    return StatementBody_535(result, rhs);
 }
 
 int ElseMark_575(SemanticValue &, SemanticValue *) {
@@ -511,12 +504,7 @@ int IfHead_577(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-int IfOpen_578(SemanticValue &result, SemanticValue *rhs) {
-    blockScope();
-    SetState(5);
-    result.node = rhs[0].node;
-    return 0;
-}
+int IfOpen_578(SemanticValue &result, SemanticValue *rhs) { return SwitchOpen_580(result, rhs); }
 
 int SwitchStatement_579(SemanticValue &result, SemanticValue *rhs) {
     Node *body = EncloseInBlock(rhs[2].node);
@@ -552,12 +540,7 @@ int WhileStatement_582(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-int WhileOpen_583(SemanticValue &result, SemanticValue *rhs) {
-    result.node = rhs[0].node;
-    blockScope();
-    SetState(5);
-    return 0;
-}
+int WhileOpen_583(SemanticValue &result, SemanticValue *rhs) { return SwitchOpen_580(result, rhs); }
 
 int WhileCondition_584(SemanticValue &result, SemanticValue *rhs) {
     AfterCondition = 1;
@@ -703,13 +686,11 @@ int BreakStatement_600(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int ContinueStatement_601(SemanticValue &result, SemanticValue *rhs) {
-    result.node = rhs[0].node;
-    return 0;
+    return BreakStatement_600(result, rhs);
 }
 
 int GotoStatement_602(SemanticValue &result, SemanticValue *rhs) {
-    result.node = rhs[0].node;
-    return 0;
+    return BreakStatement_600(result, rhs);
 }
 
 int ReturnStatement_603(SemanticValue &result, SemanticValue *rhs) {
