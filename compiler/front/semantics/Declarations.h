@@ -3,6 +3,7 @@
 // actions and the declaration of objects without initialiser.
 #pragma once
 
+#include "compiler/app/kernel/ErrorCode.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/tree/Object.h"
@@ -56,6 +57,9 @@ void ProcessParameters(int count);
 int checkDefaultParameter();
 void CheckOutsideDecl(IRI::SmallObject *member);
 void DelIn(uint64_t &mask, uint64_t bits);
+// Reports (with code) the first declaration of the statement's outermost block that redeclares a
+// name the condition or for-init declarations declare.
+void check_redeclaration(IRI::Node *declarations, IRI::Node *statement, ErrorCode code);
 
 // ---- Function declarations and definitions ----
 

@@ -133,6 +133,13 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
         notAvailable("attributes");
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
+// Replaced by the declarations' check of returns. A return without value is right in every
+// function; a value needs the function's kind.
+KV_STAND_IN Node *ProcessReturn(Node *statement) {
+    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr)
+        notAvailable("the check of returned values");
+    return statement;
+}
 
 // Class layout and relations.
 

@@ -1,11 +1,13 @@
 // The body check over hand-built statement trees: misplaced break and continue, unreachable
 // statements, unused results, jumps past initialisations, variable-length arrays and variably
 // modified typedefs (with their texts, also when a file name holds '%'), the RELEASE nodes of a
-// jump that leaves a block with a destructible local, and the path state of if statements.
+// jump that leaves a block with a destructible local, the path state of if statements, and the
+// redeclarations of condition variables the statement grammar checks.
 //
 // The class layout is scripted: a class's layout record names its destructor.
 
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
@@ -251,6 +253,19 @@ TEST_F(BodyCheckTest, IfEndsThePathWhenBothBranchesDo) {
     EXPECT_EQ(path(block({stmt(N_RETURN, 3)}), block({stmt(N_PLUS, 4)})), 0);
     EXPECT_EQ(path(block({stmt(N_RETURN, 3)}), block({stmt(N_THROW, 4)})), 1);
     shown();
+}
+
+// A condition's (or for-init's) variable declared again in the controlled block's own scope;
+// a nested block has a scope of its own.
+TEST_F(BodyCheckTest, RedeclarationsOfConditionVariables) {
+    check_redeclaration(block({local("i", 1, false)}), block({local("i", 2, false)}),
+                        errorRedeclaredInFor);
+    EXPECT_NE(shown().find("(2, 1): error 0615: Multiple declaration of 'i' in 'for' statement"),
+              std::string::npos);
+    check_redeclaration(local("j", 1, false), block({block({local("j", 3, false)}, 2)}),
+                        errorRedeclaredInWhile);
+    check_redeclaration(local("k", 1, false), block({local("m", 2, false)}), errorRedeclaredInIf);
+    EXPECT_EQ(shown(), "");
 }
 
 TEST_F(BodyCheckTest, LabelNames) {

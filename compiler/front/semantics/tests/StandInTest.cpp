@@ -6,8 +6,11 @@
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 
 namespace QOR::FEC::testing {
 
@@ -63,6 +66,45 @@ TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
     setClassTmplInfo(inst, makeObject(ObTemplInst));
     setClassForward(inst, 1);
     EXPECT_EQ(CheckForwardAndAbstract(type(inst), useDefine, nullptr), 1);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
+
+namespace QOR::FEC::testing {
+namespace {
+
+// The evaluator's stand-in: a literal, under casts that keep its value, is an integral constant;
+// a variable neither const nor constexpr is none; anything else waits for the evaluator.
+TEST_F(StandInTest, EvaluatorAnswersLiteralsAndPlainVariables) {
+    auto cast = [](TypeElem *to, Node *operand) {
+        Node *conversion = CreateUnTree(CreateNode(N_TYPE_CONV), operand);
+        Semantic(conversion) = to;
+        return conversion;
+    };
+    int64_t value = 0;
+    EXPECT_EQ(integralConstExpression(cast(t(TP_INT), literal("5")), &value, false, nullptr),
+              ICE_CONSTANT);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(
+        iCalculateTree(cast(t(TP_BOOL), literal("1000")), false, false, nullptr, nullptr, false)
+            ._82.value.integer,
+        1);
+    // A cast may cut a value it cannot see the width of.
+    EXPECT_THROW(integralConstExpression(cast(t(TP_CHAR), literal("1000")), &value, false, nullptr),
+                 SubsystemUnavailable);
+
+    SmallObject *plain = named(ObVar, "v");
+    setVarType(plain, t(TP_INT));
+    Node *ref = CreateNode(N_DATA_REF);
+    Semantic(ref) = plain;
+    EXPECT_EQ(integralConstExpression(ref, &value, false, nullptr), ICE_NOT_CONSTANT);
+    EXPECT_EQ(iCalculateTree(ref, false, false, nullptr, nullptr, false).kind, CT_NONE);
+    setVarType(plain, addConst(t(TP_INT)));
+    EXPECT_THROW(integralConstExpression(ref, &value, false, nullptr), SubsystemUnavailable);
+    setVarType(plain, t(TP_INT));
+    setVarConstexpr(plain, true);
+    EXPECT_THROW(iCalculateTree(ref, false, false, nullptr, nullptr, false), SubsystemUnavailable);
 }
 
 } // namespace
