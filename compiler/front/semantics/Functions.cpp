@@ -642,7 +642,9 @@ int Function_Manufacture(Node *definition) {
         if (State(definition) != 2)
             considerFuncNameNode(definition);
     }
-    if (getInline(f) == 0) {
+    // Like the objects of the unnamed namespace, only functions declared static there are
+    // reported: the message names the static specifier.
+    if (getInline(f) == 0 && getFunMode(f) == ST_STATIC) {
         SmallObject *owner = getFunOwner(f);
         if (owner != nullptr && getObMode(owner) == ObNamsp && nameOf(owner) == NameUnique)
             MakeWarning(warningStaticInUnnamedNamespace, nullptr, text(f).c_str());
