@@ -110,6 +110,8 @@ SmallObject *CreateUnknownFunction(XSYM *name) {
     SmallObject *f = ReserveObject(file, ObFun);
     setObXIdent(f, name);
     IncludeInHashChain(file, f);
+    if (postponedMode())
+        parserQueries.registerNewSemword(f, file);
     // int name(), unprototyped, with C linkage.
     setFunType(f, addFunType(0, getFundamentalType(TP_INT), nullptr, nullptr, true, false, false,
                              LK_C, 0, RQ_NONE, nullptr));
@@ -453,6 +455,8 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
             SmallObject *ns = CurrentNamespace();
             BlockTables *nsBlock = getBlock(ns != nullptr ? ns : DisplayScope(0));
             SmallObject *copy = DuplicateObjectToBlock(nsBlock, f);
+            if (postponedMode())
+                parserQueries.registerNewSemword(copy, nsBlock);
             setFunLocals(copy, nullptr);
             setFunOwner(copy, ns == DisplayScope(0) ? nullptr : ns);
             setFunFromInner(copy, 1);
@@ -642,7 +646,9 @@ int Function_Manufacture(Node *definition) {
         if (State(definition) != 2)
             considerFuncNameNode(definition);
     }
-    if (getInline(f) == 0) {
+    // Like the objects of the unnamed namespace, only functions declared static there are
+    // reported: the message names the static specifier.
+    if (getInline(f) == 0 && getFunMode(f) == ST_STATIC) {
         SmallObject *owner = getFunOwner(f);
         if (owner != nullptr && getObMode(owner) == ObNamsp && nameOf(owner) == NameUnique)
             MakeWarning(warningStaticInUnnamedNamespace, nullptr, text(f).c_str());

@@ -1,6 +1,6 @@
-// Units of object, typedef and namespace declarations and of function bodies through the whole
-// front end and the module file: a phase-0 run succeeds, and the module it writes reads back
-// through the test loader as the tree the run built.
+// Units of object, typedef, namespace and function declarations and function definitions through
+// the whole front end and the module file: a phase-0 run succeeds, and the module it writes reads
+// back through the test loader as the tree the run built.
 
 #include "compiler/app/driver/KVCppStarterApp.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -43,6 +43,10 @@ const Row rows[] = {
      "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"
      "  for (;;) continue; goto L; }\n"},
     {"t.cpp", "", "void g() { for (int i;;) { int j; break; } { int k; } for (;;) { } }\n"},
+    {"t.c", "-Tc", "int f(); int f(int); int f(int x) {} static void s(void) { return; }\n"},
+    {"t.c", "-Tc", "void g(void) { int a; { int b; } } void h(int x) { L: goto L; }\n"},
+    {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
+    {"t.cpp", "", "namespace N { void f(int); } void N::f(int) {} void g() { void h(int); }\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end
