@@ -13,6 +13,7 @@
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TreeMemory.h"
 
@@ -36,14 +37,6 @@ void InitGenBlock() {
 }
 
 namespace {
-
-// The n-th operand of a statement node (0 first); null when it has none.
-Node *operand(Node *n, int index) {
-    Node *holder = Right(n);
-    for (; holder != nullptr && index > 0; --index)
-        holder = Right(holder);
-    return holder != nullptr ? Down(holder) : nullptr;
-}
 
 // The tags of expressions without side effect: operators, constants, this, member selections,
 // casts, sizeof, indexing and the conditional.
@@ -85,8 +78,8 @@ void declaration(Node *n) {
 }
 
 void ifStatement(Node *n) {
-    Node *thenPart = operand(n, 1);
-    Node *elsePart = operand(n, 2);
+    Node *thenPart = nthOperand(n, 1);
+    Node *elsePart = nthOperand(n, 2);
     int thenEnds = 0;
     if (thenPart != nullptr) {
         cg_block(thenPart);
@@ -107,19 +100,19 @@ void loop(Node *body) {
 }
 
 void tryStatement(Node *n) {
-    if (Node *body = operand(n, 0))
+    if (Node *body = nthOperand(n, 0))
         cg_block(body);
-    Node *handlers = operand(n, 1);
+    Node *handlers = nthOperand(n, 1);
     if (handlers == nullptr)
         return;
     if (Type(handlers) != N_LIST) {
-        if (Node *body = operand(handlers, 0))
+        if (Node *body = nthOperand(handlers, 0))
             cg_block(body);
         return;
     }
     for (Node *element = Right(handlers); element != nullptr; element = Right(element))
         if (Node *handler = Down(element))
-            if (Node *body = operand(handler, 0))
+            if (Node *body = nthOperand(handler, 0))
                 cg_block(body);
 }
 
@@ -150,13 +143,13 @@ Node *statement(Node *n, Node *next) {
         ifStatement(n);
         break;
     case N_WHILE:
-        loop(operand(n, 1));
+        loop(nthOperand(n, 1));
         break;
     case N_DO:
-        loop(operand(n, 0));
+        loop(nthOperand(n, 0));
         break;
     case N_FOR:
-        loop(operand(n, 2));
+        loop(nthOperand(n, 2));
         break;
     case N_SWITCH: {
         ++inSwitch;

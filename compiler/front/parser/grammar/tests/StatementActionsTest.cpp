@@ -37,12 +37,6 @@ protected:
         TTT::set_ttt(nullptr);
         tree.reset();
     }
-    static Node *operand(Node *n, int index) {
-        Node *holder = Right(n);
-        for (; holder != nullptr && index > 0; --index)
-            holder = Right(holder);
-        return holder != nullptr ? Down(holder) : nullptr;
-    }
 
     std::unique_ptr<TTT> tree;
     testing::FakeFrontEnd host;
@@ -66,13 +60,13 @@ TEST_F(StatementActionsTest, DoLoopWrapsASingleStatementBody) {
     rhs[3].node = list;
     ASSERT_EQ(grammarAction(585, result, rhs), 0);
     ASSERT_EQ(result.node, loop);
-    Node *body = operand(loop, 0);
+    Node *body = nthOperand(loop, 0);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(Type(body), N_START_BLCK);
     EXPECT_EQ(Reserve(body), scope);
     EXPECT_EQ(Type(Down(body)), N_BREAK);
-    ASSERT_NE(operand(loop, 1), nullptr);
-    EXPECT_EQ(Type(operand(loop, 1)), N_TYPE_CONV);
+    ASSERT_NE(nthOperand(loop, 1), nullptr);
+    EXPECT_EQ(Type(nthOperand(loop, 1)), N_TYPE_CONV);
 }
 
 TEST_F(StatementActionsTest, StructuredExceptionHandlingNeedsItsFeature) {
