@@ -35,7 +35,52 @@ KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
-KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
+namespace {
+
+// The type of an integer or bool literal; null for any other node.
+TypeElem *literalType(Node *node) {
+    switch (node != nullptr ? Type(node) : N_EMPTY) {
+    case N_BOOL:
+        return getFundamentalType(TP_BOOL);
+    case N_INTEGER:
+        return getFundamentalType(TP_INT);
+    case N_U_INTEGER:
+        return getFundamentalType(TP_UINT);
+    case N_L_INTEGER:
+        return getFundamentalType(TP_LONG);
+    case N_UL_INTEGER:
+        return getFundamentalType(TP_ULONG);
+    case N_LL_INTEGER:
+        return getFundamentalType(TP_LLONG);
+    case N_ULL_INTEGER:
+        return getFundamentalType(TP_ULLONG);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// Replaced by the expression typing. An integer or bool literal has its own type, and so has a
+// conversion of one to a bool or integer type (a condition such as for's missing one); anything
+// else needs the typing.
+KV_STAND_IN TypeElem *Tree_Type(Node *node, bool) {
+    TypeElem *type = literalType(node);
+    if (type == nullptr && node != nullptr && Type(node) == N_TYPE_CONV) {
+        auto *target = static_cast<TypeElem *>(Semantic(node));
+        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+        if (target != nullptr && (grpINTEGRAL(target) || grpBOOL(target)) &&
+            literalType(operand) != nullptr) {
+            Tree_Type(operand, false);
+            type = target;
+        }
+    }
+    if (type == nullptr)
+        notAvailable("expression typing");
+    NType(node) = type;
+    TreeProcessed(node) = true;
+    return type;
+}
 
 KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
 // Replaced by the expression typing. A return without value from a function returning void has

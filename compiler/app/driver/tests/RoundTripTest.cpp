@@ -38,6 +38,11 @@ const Row rows[] = {
     {"t.cpp", "", "namespace N { extern int x; } int N::x; using namespace N; int y;\n"},
     {"t.cpp", "", "namespace A { namespace B { int b; } } namespace A { int a; }\n"},
     {"t.cpp", "", "using T = int; using T = int; T x; typedef T U; U u;\n"},
+    // Function bodies of declarations, blocks, labels, jumps and loops.
+    {"t.c", "-Tc",
+     "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"
+     "  for (;;) continue; goto L; }\n"},
+    {"t.cpp", "", "void g() { for (int i;;) { int j; break; } { int k; } for (;;) { } }\n"},
     {"t.c", "-Tc", "int f(); int f(int); int f(int x) {} static void s(void) { return; }\n"},
     {"t.c", "-Tc", "void g(void) { int a; { int b; } } void h(int x) { L: goto L; }\n"},
     {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
@@ -76,6 +81,14 @@ int compileInChild(const kvtest::ScratchDir &dir, const Row &row) {
     return WEXITSTATUS(status);
 }
 
+// A dump without the typing pass's processed marks, which the module format does not keep.
+std::string withoutProcessedMarks(std::string dump) {
+    const std::string mark = " Procd;";
+    for (size_t at = dump.find(mark); at != std::string::npos; at = dump.find(mark, at))
+        dump.erase(at, mark.size());
+    return dump;
+}
+
 TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
@@ -83,7 +96,7 @@ TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
         kvtest::writeBytes(dir / row.file, row.source);
         ASSERT_EQ(compileInChild(dir, row), 0);
         EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
-                  "module t\n" + kvtest::readBytes(dir / "tree.txt"));
+                  "module t\n" + withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
     }
 }
 

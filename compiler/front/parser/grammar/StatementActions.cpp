@@ -626,6 +626,11 @@ int ForInitStatement_592(SemanticValue &result, SemanticValue *) {
     return forInit(result, nullptr);
 }
 
+// The empty expression list, as the step of a for statement without one: no expression.
+int ExpressionListOpt_803(SemanticValue &result, SemanticValue *rhs) {
+    return StatementBody_535(result, rhs);
+}
+
 int ForCondPart_593(SemanticValue &result, SemanticValue *rhs) {
     result.node = rhs[0].node;
     AfterCondition = 1;
