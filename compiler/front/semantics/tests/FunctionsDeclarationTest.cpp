@@ -78,5 +78,25 @@ TEST_F(FunctionsDeclarationTest, ARedeclarationNamesTheEarlierParameters) {
     EXPECT_EQ(shown(), "");
 }
 
+// A function without linkage takes the earlier declaration's, in the object and in its type;
+// without an earlier one, the default.
+TEST_F(FunctionsDeclarationTest, AdjustedLinkageComesFromTheEarlierDeclaration) {
+    feature(30, false);
+    SmallObject *earlier = declare(ObFun, "e");
+    setFunLinkage(earlier, LK_C);
+    setFunType(earlier, addFunType(0, t(TP_VOID), nullptr, nullptr, false, false, false, LK_C, 0,
+                                   RQ_NONE, nullptr));
+    SmallObject *f = declare(ObFun, "f");
+    setFunType(f, addFunType(0, t(TP_VOID), nullptr, nullptr, false, false, false, LK_NONE, 0,
+                             RQ_NONE, nullptr));
+    adjustFunLinkage(f, earlier);
+    EXPECT_EQ(getFunLinkage(f), LK_C);
+    EXPECT_EQ(getFunLink(getType(f)), LK_C);
+    SmallObject *g = declare(ObFun, "g");
+    setFunType(g, getType(f));
+    adjustFunLinkage(g, nullptr);
+    EXPECT_EQ(getFunLinkage(g), Linkage(getDefaultLinkage()));
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
