@@ -70,6 +70,11 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
     if (IsIn(specs.bits, SP_STATIC) && optWarnOldStatics() && CurrentLevel() > 0 &&
         getObMode(DisplayTop()) == ObNamsp)
         MakeWarning(warningStaticInNamespace, nullptr);
+    // A declaration under a linkage specification without braces is external.
+    if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE && !IsExternSpecAggregate())
+        specs.bits |= SP_EXTERN;
+    const bool local = CurrentLevel() > 0 && getObMode(DisplayTop()) != ObNamsp;
+    const bool isInline = IsIn(specs.bits, SP_INLINE);
     SmallObject *object = intNewObject(specs, tsp, init, initKind, nullptr, false, kNoLexem);
     free_nested_access_list(object);
     if (out != nullptr)
@@ -90,6 +95,12 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
         notAvailable("static data members");
     case ObFunMemb:
         MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
+        return nullptr;
+    case ObFun:
+        if (getModName(object) == nullptr)
+            CreateDistortedName(object);
+        if (isInline && local)
+            MakeError(errorLocalInline, nullptr);
         return nullptr;
     default:
         return nullptr;

@@ -270,60 +270,81 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
             return reject(f);
         }
     }
+    // The blocks searched: the scope, and under the namespace walk the inline namespaces it
+    // lists after it.
+    std::vector<BlockTables *> blocks{search};
+    if (namespaceWalk)
+        for (int i = 1; i <= GiveNamespaceNum(search); ++i) {
+            bool isInline = false;
+            SmallObject *ns = GiveNamespace(search, i, &isInline);
+            if (isInline && ns != nullptr && getBlock(ns) != nullptr)
+                blocks.push_back(getBlock(ns));
+        }
     SmallObject *head = nullptr;
     SmallObject *match = nullptr;
-    for (SmallObject *c = SkipUselessFunctions(search, first, head); c != nullptr;
-         c = nextCandidate(search, c, head)) {
-        if (c == f)
-            continue;
-        if (getObMode(c) == ObAcc) {
-            SmallObject *named = PassAccmods(c);
-            if (qualifier == nullptr && EQFunctions(named, f) && getLinkage(named) != LK_C)
-                MakeError(errorUsingDeclarationConflict, nullptr, text(f).c_str(),
-                          text(named).c_str());
-            continue;
-        }
-        if (getObMode(c) != ObFun) {
-            // A function of another kind under the same name.
-            return duplicate(f);
-        }
-        if (isTemplate(c))
-            continue;
-        TypeElem *ft = getType(f);
-        TypeElem *ct = getType(c);
-        const FunDiff diff = CompareParameterTypes(ft, ct);
-        bool matched = diff.all();
-        if (!matched) {
-            bool sameParameters = diff.parsqual();
-            const bool eitherUnprototyped = unprototyped(ft) || unprototyped(ct);
-            if (getLinkage(c) == LK_C && linkage == LK_C && !diff.pars()) {
-                if (!getFeature(23) && !getFeature(77))
-                    MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
-                else if (eitherUnprototyped)
-                    sameParameters = true;
-                else if (getFeature(77))
-                    MakeWarning(errorCLinkageOverload, nullptr, text(f).c_str());
-                else
-                    MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
+    BlockTables *matchBlock = search;
+    for (BlockTables *in : blocks) {
+        SmallObject *otherHead = nullptr;
+        SmallObject *&chainHead = in == search ? head : otherHead;
+        SmallObject *start =
+            in == search ? first
+                         : FindInScope(in, nameOf(f), SK_ORDINARY, false, true, true, false);
+        for (SmallObject *c = SkipUselessFunctions(in, start, chainHead); c != nullptr;
+             c = nextCandidate(in, c, chainHead)) {
+            if (c == f)
+                continue;
+            if (getObMode(c) == ObAcc) {
+                SmallObject *named = PassAccmods(c);
+                if (qualifier == nullptr && EQFunctions(named, f) && getLinkage(named) != LK_C)
+                    MakeError(errorUsingDeclarationConflict, nullptr, text(f).c_str(),
+                              text(named).c_str());
+                continue;
             }
-            if (sameParameters || (getFeature(23) && eitherUnprototyped)) {
-                // The comparison stops at differing parameters: the return types are
-                // compared here.
-                if (!diff.ret() || !EQTypes(getRetType(ft), getRetType(ct))) {
-                    MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
-                    return reject(f);
+            if (getObMode(c) != ObFun) {
+                // A function of another kind under the same name.
+                return duplicate(f);
+            }
+            if (isTemplate(c))
+                continue;
+            TypeElem *ft = getType(f);
+            TypeElem *ct = getType(c);
+            const FunDiff diff = CompareParameterTypes(ft, ct);
+            bool matched = diff.all();
+            if (!matched) {
+                bool sameParameters = diff.parsqual();
+                const bool eitherUnprototyped = unprototyped(ft) || unprototyped(ct);
+                if (getLinkage(c) == LK_C && linkage == LK_C && !diff.pars()) {
+                    if (!getFeature(23) && !getFeature(77))
+                        MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
+                    else if (eitherUnprototyped)
+                        sameParameters = true;
+                    else if (getFeature(77))
+                        MakeWarning(errorCLinkageOverload, nullptr, text(f).c_str());
+                    else
+                        MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
                 }
-                matched = true;
+                if (sameParameters || (getFeature(23) && eitherUnprototyped)) {
+                    // The comparison stops at differing parameters: the return types are
+                    // compared here.
+                    if (!diff.ret() || !EQTypes(getRetType(ft), getRetType(ct))) {
+                        MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
+                        return reject(f);
+                    }
+                    matched = true;
+                }
             }
+            if (!matched)
+                continue;
+            if (namespaceWalk && match != nullptr) {
+                MakeError(errorAmbiguity, nullptr, text(match).c_str(), text(c).c_str());
+                return reject(f);
+            }
+            match = c;
+            matchBlock = in;
+            if (!namespaceWalk)
+                break;
         }
-        if (!matched)
-            continue;
-        if (namespaceWalk && match != nullptr) {
-            MakeError(errorAmbiguity, nullptr, text(match).c_str(), text(c).c_str());
-            return reject(f);
-        }
-        match = c;
-        if (!namespaceWalk)
+        if (match != nullptr && !namespaceWalk)
             break;
     }
     if (match == nullptr && namespaceWalk) {
@@ -336,9 +357,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         // The earlier declaration now stands for both.
         if (getFromInner(match) && !getFromInner(f)) {
             SmallObject *overloadHead = head != match ? head : getOverload(match);
-            DelFromHash(match, search);
+            DelFromHash(match, matchBlock);
             setOverload(match, overloadHead);
-            IncludeInHashChain(search, match);
+            IncludeInHashChain(matchBlock, match);
             setFunFromInner(match, 0);
         }
         setFunFromCall(match, false);

@@ -147,6 +147,17 @@ void functionName(std::string &out, SmallObject *fn) {
     out += "__";
 }
 
+// The name part of a member function: constructors and destructors by their mark.
+void memberName(std::string &out, SmallObject *fn) {
+    const int special = getFunMembCtorDtor(fn);
+    if (special == 1)
+        out += "_ct__";
+    else if (special == 2)
+        out += "_dt__";
+    else
+        functionName(out, fn);
+}
+
 } // namespace
 
 void MakeClassSignature(std::string &out, SmallObject *cls, int skipFunctions) {
@@ -305,17 +316,10 @@ void MakeOperatorSignature(std::string &out, const char *op) {
 
 void MangleFunction(std::string &out, SmallObject *fn) {
     switch (getObMode(fn)) {
-    case ObFunMemb: {
-        const int special = getFunMembCtorDtor(fn);
-        if (special == 1)
-            out += "_ct__";
-        else if (special == 2)
-            out += "_dt__";
-        else
-            functionName(out, fn);
+    case ObFunMemb:
+        memberName(out, fn);
         MakeClassSignature(out, memberClass(fn), 1);
         break;
-    }
     case ObFunConv:
         out += "_op";
         MakeTypeSignature(out, getRetType(getType(fn)));
@@ -337,13 +341,7 @@ void MangleFunction(std::string &out, SmallObject *fn) {
 
 void MangleFunctionFromTemplate(std::string &out, SmallObject *fn, SmallObject *cls) {
     if (getObMode(fn) == ObFunMemb) {
-        const int special = getFunMembCtorDtor(fn);
-        if (special == 1)
-            out += "_ct__";
-        else if (special == 2)
-            out += "_dt__";
-        else
-            functionName(out, fn);
+        memberName(out, fn);
     } else if (getObMode(fn) == ObFunConv) {
         out += "_op";
         MakeTypeSignature(out, getType(fn));

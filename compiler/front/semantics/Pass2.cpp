@@ -290,13 +290,6 @@ Node *pass2(Node *n) {
 
 namespace {
 
-Node *operand(Node *n, int index) {
-    Node *holder = Right(n);
-    for (; holder != nullptr && index > 0; --index)
-        holder = Right(holder);
-    return holder != nullptr ? Down(holder) : nullptr;
-}
-
 // The condition of a loop: a block (a declaration in the condition) holds it as the third node
 // of its chain.
 Node *conditionOf(Node *cond) {
@@ -317,51 +310,51 @@ bool isExpressionStatement(NodeTag tag) {
 void handleStatement(Node *n, bool inTemplate) {
     switch (Type(n)) {
     case N_IF:
-        if (CheckCondition(operand(n, 0), "if") == 0) {
-            do_treetype(operand(n, 1));
-            do_treetype(operand(n, 2));
+        if (CheckCondition(Operand(n, 0), "if") == 0) {
+            do_treetype(Operand(n, 1));
+            do_treetype(Operand(n, 2));
             if (!inTemplate)
                 State(n) = 2;
         }
         return;
     case N_WHILE: {
-        Node *cond = operand(n, 0);
+        Node *cond = Operand(n, 0);
         if (CheckCondition(conditionOf(cond), "while") == 0) {
             do_treetype(cond);
-            do_treetype(operand(n, 1));
+            do_treetype(Operand(n, 1));
             if (!inTemplate)
                 State(n) = 2;
         }
         return;
     }
     case N_DO:
-        do_treetype(operand(n, 0));
-        if (CheckCondition(operand(n, 1), "do") == 0 && !inTemplate)
+        do_treetype(Operand(n, 0));
+        if (CheckCondition(Operand(n, 1), "do") == 0 && !inTemplate)
             State(n) = 2;
         return;
     case N_FOR: {
         if (getFeature(95))
             notAvailable("the scopes of for statements of the Microsoft dialect");
-        if (Node *cond = operand(n, 0);
+        if (Node *cond = Operand(n, 0);
             cond != nullptr && CheckCondition(conditionOf(cond), "for") != 0)
             return;
-        if (Node *step = operand(n, 1); step != nullptr && Tree_Type(step, false) == nullptr)
+        if (Node *step = Operand(n, 1); step != nullptr && Tree_Type(step, false) == nullptr)
             return;
-        do_treetype(operand(n, 2));
+        do_treetype(Operand(n, 2));
         return;
     }
     case N_SWITCH:
-        Tree_Type(operand(n, 0), false);
+        Tree_Type(Operand(n, 0), false);
         notAvailable("the typing of switch statements");
     case N_CASE:
-        Tree_Type(operand(n, 0), false);
+        Tree_Type(Operand(n, 0), false);
         return;
     case N_RETURN:
         ProcessReturnNode(n);
         return;
     case N_TRY: {
-        do_treetype(operand(n, 0));
-        Node *handlers = operand(n, 1);
+        do_treetype(Operand(n, 0));
+        Node *handlers = Operand(n, 1);
         for (Node *cell = handlers != nullptr ? Right(handlers) : nullptr; cell != nullptr;
              cell = Right(cell)) {
             Node *handler = Down(cell);
@@ -372,15 +365,15 @@ void handleStatement(Node *n, bool inTemplate) {
                                                   : static_cast<TypeElem *>(Semantic(handler));
             if (type != nullptr && classCLASS(type))
                 notAvailable("handlers of class types");
-            do_treetype(operand(handler, 0));
+            do_treetype(Operand(handler, 0));
         }
         return;
     }
     case N_SEHTRY: {
-        do_treetype(operand(n, 0));
-        Node *handler = operand(n, 1);
-        do_treetype(operand(handler, 1));
-        do_treetype(operand(handler, 0));
+        do_treetype(Operand(n, 0));
+        Node *handler = Operand(n, 1);
+        do_treetype(Operand(handler, 1));
+        do_treetype(Operand(handler, 0));
         return;
     }
     case N_STATIC_ASSERT:
@@ -391,10 +384,10 @@ void handleStatement(Node *n, bool inTemplate) {
                         static_cast<SmallObject *>(Semantic(n)));
         return;
     case N_VIRTL_SUPP:
-        if (operand(n, 0) == nullptr)
+        if (Operand(n, 0) == nullptr)
             Type(n) = N_EMPTY;
         else
-            do_treetype(operand(n, 0));
+            do_treetype(Operand(n, 0));
         return;
     default:
         if (isExpressionStatement(Type(n)) && !TreeProcessed(n))

@@ -47,6 +47,7 @@ const Row rows[] = {
     {"t.c", "-Tc", "void g(void) { int a; { int b; } } void h(int x) { L: goto L; }\n"},
     {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
     {"t.cpp", "", "namespace N { void f(int); } void N::f(int) {} void g() { void h(int); }\n"},
+    {"t.cpp", "", "void f(); void f() {} void f(int) {} void d() = delete; extern \"C\" int x;\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

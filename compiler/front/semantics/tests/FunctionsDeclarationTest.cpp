@@ -18,14 +18,14 @@ protected:
         feature(30, true);
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
-    // Declares ret name(int p) at file scope, as "ret name(int p);" would.
-    static SmallObject *declareWithInt(const char *name, TPCODE ret) {
+    // Declares ret name(int p) at file scope, as "ret name(int p);" would (unnamed p for null).
+    static SmallObject *declareWithInt(const char *name, TPCODE ret, const char *param = "p") {
         // Reserved under its name, not yet found by lookup.
         SmallObject *f = ReserveObject(global(), ObReserved);
         setObXIdent(f, id(name));
         BlockTables *params = InitFunction(f, 1, nullptr);
         SmallObject *p = GiveObjectByNum(0, params);
-        setObXIdent(p, id("p"));
+        setObXIdent(p, param != nullptr ? id(param) : nullptr);
         setFormParType(p, t(TP_INT));
         IncludeInHashChain(params, p);
         Btype pars[] = {t(TP_INT)};
@@ -63,6 +63,39 @@ TEST_F(FunctionsDeclarationTest, ALaterDeclarationWithAnotherReturnTypeIsAMismat
     EXPECT_NE(later, implicit);
     EXPECT_EQ(getObMode(later), ObRejectedFun);
     EXPECT_NE(shown().find("error 0200"), std::string::npos);
+}
+
+// A redeclaration names the earlier declaration's parameters; the earlier object stays.
+TEST_F(FunctionsDeclarationTest, ARedeclarationNamesTheEarlierParameters) {
+    feature(22, false);
+    feature(23, false);
+    SmallObject *first = declareWithInt("g", TP_INT, nullptr);
+    EXPECT_EQ(getObXIdent(FunctionParam(first, 1)), nullptr);
+    EXPECT_EQ(declareWithInt("g", TP_INT, "q"), first);
+    EXPECT_EQ(getObXIdent(FunctionParam(first, 1)), id("q"));
+    EXPECT_EQ(FindInScope(getBlock(first), id("q"), SK_ORDINARY, false, false, true, false),
+              FunctionParam(first, 1));
+    EXPECT_EQ(shown(), "");
+}
+
+// A function without linkage takes the earlier declaration's, in the object and in its type;
+// without an earlier one, the default.
+TEST_F(FunctionsDeclarationTest, AdjustedLinkageComesFromTheEarlierDeclaration) {
+    feature(30, false);
+    SmallObject *earlier = declare(ObFun, "e");
+    setFunLinkage(earlier, LK_C);
+    setFunType(earlier, addFunType(0, t(TP_VOID), nullptr, nullptr, false, false, false, LK_C, 0,
+                                   RQ_NONE, nullptr));
+    SmallObject *f = declare(ObFun, "f");
+    setFunType(f, addFunType(0, t(TP_VOID), nullptr, nullptr, false, false, false, LK_NONE, 0,
+                             RQ_NONE, nullptr));
+    adjustFunLinkage(f, earlier);
+    EXPECT_EQ(getFunLinkage(f), LK_C);
+    EXPECT_EQ(getFunLink(getType(f)), LK_C);
+    SmallObject *g = declare(ObFun, "g");
+    setFunType(g, getType(f));
+    adjustFunLinkage(g, nullptr);
+    EXPECT_EQ(getFunLinkage(g), Linkage(getDefaultLinkage()));
 }
 
 } // namespace

@@ -146,5 +146,30 @@ TEST_F(NameManglingTest, DeeplyNestedClassesKeepTheirWholeSignature) {
     EXPECT_EQ(name, "m__Q3000" + expected);
 }
 
+// The scope signature names the open scopes: counted without skipping, functions and compound
+// blocks left out with it.
+TEST_F(NameManglingTest, ScopeSignaturesNameTheOpenScopes) {
+    std::string out;
+    MakeClassSignature(out, nullptr, 0);
+    EXPECT_EQ(out, "");
+    SmallObject *n = makeNamespace("N");
+    NextLevel(n, getNamspLocals(n));
+    SmallObject *g = declare(ObFun, "g");
+    NextLevel(g, CreateBlockTables(g, false));
+    out.clear();
+    MakeClassSignature(out, nullptr, 0);
+    EXPECT_EQ(out, "Q21N1g");
+    out.clear();
+    MakeClassSignature(out, nullptr, 1);
+    EXPECT_EQ(out, "1N");
+    SmallObject *h = declare(ObFun, "h");
+    setFunType(h, fun({}, t(TP_VOID), false));
+    out.clear();
+    MangleFunction(out, h);
+    EXPECT_EQ(out, "h__1NFv");
+    RemoveScope(false);
+    RemoveScope(false);
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
