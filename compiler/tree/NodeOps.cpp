@@ -212,13 +212,6 @@ Node *AddNodeFirst(Node *block, Node *stmt) {
     return block;
 }
 
-Node *nthOperand(Node *n, int index) {
-    Node *holder = n->right;
-    for (; holder != nullptr && index > 0; --index)
-        holder = holder->right;
-    return holder != nullptr ? holder->down : nullptr;
-}
-
 Node *findLastInList(Node *list) {
     if (list->semantic != nullptr)
         return static_cast<Node *>(list->semantic);

@@ -50,9 +50,6 @@ void move_subtree(Node *x, Node *y);
 Node *AddNode(Node *block, Node *stmt);
 Node *AddNodeFirst(Node *block, Node *stmt);
 
-// The operand in slot index (0 first) of n's right chain; null when there is none.
-Node *nthOperand(Node *n, int index);
-
 // Lists.
 Node *findLastInList(Node *list);
 // Appends an element; with force a null element gives an empty element.

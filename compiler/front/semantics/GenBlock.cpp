@@ -78,8 +78,8 @@ void declaration(Node *n) {
 }
 
 void ifStatement(Node *n) {
-    Node *thenPart = nthOperand(n, 1);
-    Node *elsePart = nthOperand(n, 2);
+    Node *thenPart = Operand(n, 1);
+    Node *elsePart = Operand(n, 2);
     int thenEnds = 0;
     if (thenPart != nullptr) {
         cg_block(thenPart);
@@ -100,19 +100,19 @@ void loop(Node *body) {
 }
 
 void tryStatement(Node *n) {
-    if (Node *body = nthOperand(n, 0))
+    if (Node *body = Operand(n, 0))
         cg_block(body);
-    Node *handlers = nthOperand(n, 1);
+    Node *handlers = Operand(n, 1);
     if (handlers == nullptr)
         return;
     if (Type(handlers) != N_LIST) {
-        if (Node *body = nthOperand(handlers, 0))
+        if (Node *body = Operand(handlers, 0))
             cg_block(body);
         return;
     }
     for (Node *element = Right(handlers); element != nullptr; element = Right(element))
         if (Node *handler = Down(element))
-            if (Node *body = nthOperand(handler, 0))
+            if (Node *body = Operand(handler, 0))
                 cg_block(body);
 }
 
@@ -143,13 +143,13 @@ Node *statement(Node *n, Node *next) {
         ifStatement(n);
         break;
     case N_WHILE:
-        loop(nthOperand(n, 1));
+        loop(Operand(n, 1));
         break;
     case N_DO:
-        loop(nthOperand(n, 0));
+        loop(Operand(n, 0));
         break;
     case N_FOR:
-        loop(nthOperand(n, 2));
+        loop(Operand(n, 2));
         break;
     case N_SWITCH: {
         ++inSwitch;

@@ -207,7 +207,7 @@ Node *EncloseInBlock(Node *stmt) {
     Node *end = static_cast<Node *>(result->semantic);
     end->pos = stmt->pos;
     if (stmt->tag == N_COMPOUND) {
-        Node *inner = nthOperand(stmt, 0);
+        Node *inner = Operand(stmt, 0);
         if (isBlock(inner))
             end->pos = static_cast<Node *>(inner->semantic)->pos;
     }
@@ -280,7 +280,7 @@ Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
             inner->up = nullptr;
         CreateBinTree(tryNode, inner, handlers);
         tryNode->isTryBody = functionTryBody;
-        tryNode->semantic = nthOperand(body, 0);
+        tryNode->semantic = Operand(body, 0);
         if (bodyHolder != nullptr) {
             bodyHolder->down = nullptr;
             BindNodes(bodyHolder, block(tryNode), 0);
@@ -385,12 +385,12 @@ bool determineMovePossible(Node *expr, SmallObject *block) {
             auto *conv = static_cast<Conv *>(expr->reserve);
             if (conv == nullptr || conv->function != nullptr)
                 return false;
-            expr = nthOperand(expr, 0);
+            expr = Operand(expr, 0);
             break;
         }
         case N_DOT_STAR:
         case N_DIR_PTR:
-            expr = nthOperand(expr, 0);
+            expr = Operand(expr, 0);
             break;
         default:
             return false;
@@ -411,7 +411,7 @@ bool iter_check_public_unambig(SmallObject *base) {
 TypeElem *ProcessThrowPass2(Node *throwNode) {
     if (!optExceptions())
         MakeError(errorExceptionsDisabled, throwNode);
-    Node *expr = nthOperand(throwNode, 0);
+    Node *expr = Operand(throwNode, 0);
     TypeElem *voidType = getFundamentalType(TP_VOID);
     if (expr != nullptr) {
         TypeElem *type = Tree_Type(expr, false);
@@ -472,7 +472,7 @@ Node *ProcessExceptions(SmallObject *function, Node *result) {
     }
     for (Node *element : elements) {
         if (element != nullptr && element->tag == N_PACK_EXP)
-            element = nthOperand(element, 0);
+            element = Operand(element, 0);
         if (element == nullptr)
             continue;
         auto *type =

@@ -60,13 +60,13 @@ TEST_F(StatementActionsTest, DoLoopWrapsASingleStatementBody) {
     rhs[3].node = list;
     ASSERT_EQ(grammarAction(585, result, rhs), 0);
     ASSERT_EQ(result.node, loop);
-    Node *body = nthOperand(loop, 0);
+    Node *body = Operand(loop, 0);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(Type(body), N_START_BLCK);
     EXPECT_EQ(Reserve(body), scope);
     EXPECT_EQ(Type(Down(body)), N_BREAK);
-    ASSERT_NE(nthOperand(loop, 1), nullptr);
-    EXPECT_EQ(Type(nthOperand(loop, 1)), N_TYPE_CONV);
+    ASSERT_NE(Operand(loop, 1), nullptr);
+    EXPECT_EQ(Type(Operand(loop, 1)), N_TYPE_CONV);
 }
 
 TEST_F(StatementActionsTest, StructuredExceptionHandlingNeedsItsFeature) {
