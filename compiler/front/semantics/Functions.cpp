@@ -429,13 +429,12 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
             checkDsp(p, isDspMode());
     }
     if (getFeature(147) && definition) {
-        for (SmallObject *p : parameters(params)) {
-            Node *dims = nullptr;
-            if (variablyModifiedType(getFormParType(p), false, false, &dims) && dims == nullptr) {
+        // A bound written "[*]" belongs to prototypes only.
+        for (SmallObject *p : parameters(params))
+            if (variablyModifiedType(getFormParType(p), false, true, nullptr)) {
                 MakeError(errorStarOutsidePrototype, nullptr);
                 break;
             }
-        }
     }
     if (typeLinkage == LK_NONE && linkage != LK_NONE)
         typeLinkage = linkage;

@@ -45,6 +45,7 @@ const Row rows[] = {
     {"t.cpp", "", "void g() { for (int i;;) { int j; break; } { int k; } for (;;) { } }\n"},
     {"t.c", "-Tc", "int f(); int f(int); int f(int x) {} static void s(void) { return; }\n"},
     {"t.c", "-Tc", "void g(void) { int a; { int b; } } void h(int x) { L: goto L; }\n"},
+    {"t.c", "-Tc", "int f(a, b) int a; char *b; { } int g(x) { }\n"},
     {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
     {"t.cpp", "", "namespace N { void f(int); } void N::f(int) {} void g() { void h(int); }\n"},
     {"t.cpp", "", "void f(); void f() {} void f(int) {} void d() = delete; extern \"C\" int x;\n"},
