@@ -4,7 +4,8 @@
 // declarations of automatic objects enter the stack model and blocks open and close it. The
 // outermost call for a function ends in the missing-return check.
 //
-// Unlike the bare statement order, an if statement ends its path only when both branches do.
+// Unlike the bare statement order, an if statement ends its path only when both branches do, and
+// a while or for loop only when its condition is a true literal (a do loop runs its body once).
 
 #include "compiler/front/semantics/GenBlock.h"
 
@@ -92,11 +93,24 @@ void ifStatement(Node *n) {
     }
 }
 
-void loop(Node *body) {
+// A condition written as a true literal, possibly converted: the loop ends only by a jump.
+bool alwaysTrue(Node *condition) {
+    while (condition != nullptr && Type(condition) == N_TYPE_CONV)
+        condition = Operand(condition, 0);
+    if (condition == nullptr || (Type(condition) != N_BOOL && Type(condition) != N_INTEGER))
+        return false;
+    const char *text = static_cast<const char *>(Semantic(condition));
+    return text != nullptr && std::strcmp(text, "0") != 0;
+}
+
+// A loop whose condition can end it leaves a path that does not end in a return.
+void loop(Node *body, Node *condition) {
     ++inLoop;
     if (body != nullptr)
         cg_block(body);
     --inLoop;
+    if (condition != nullptr && !alwaysTrue(condition))
+        last_node_return = 0;
 }
 
 void tryStatement(Node *n) {
@@ -143,13 +157,13 @@ Node *statement(Node *n, Node *next) {
         ifStatement(n);
         break;
     case N_WHILE:
-        loop(Operand(n, 1));
+        loop(Operand(n, 1), Operand(n, 0));
         break;
     case N_DO:
-        loop(Operand(n, 0));
+        loop(Operand(n, 0), nullptr);
         break;
     case N_FOR:
-        loop(Operand(n, 2));
+        loop(Operand(n, 2), Operand(n, 0));
         break;
     case N_SWITCH: {
         ++inSwitch;

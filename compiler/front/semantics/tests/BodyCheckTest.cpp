@@ -1,8 +1,8 @@
 // The body check over hand-built statement trees: misplaced break and continue, unreachable
 // statements, unused results, jumps past initialisations, variable-length arrays and variably
 // modified typedefs (with their texts, also when a file name holds '%'), the RELEASE nodes of a
-// jump that leaves a block with a destructible local, the path state of if statements, and the
-// redeclarations of condition variables the statement grammar checks.
+// jump that leaves a block with a destructible local, the path state of if and loop statements, and
+// the redeclarations of condition variables the statement grammar checks.
 //
 // The class layout is scripted: a class's layout record names its destructor.
 
@@ -253,6 +253,24 @@ TEST_F(BodyCheckTest, IfEndsThePathWhenBothBranchesDo) {
     EXPECT_EQ(path(block({stmt(N_RETURN, 3)}), block({stmt(N_PLUS, 4)})), 0);
     EXPECT_EQ(path(block({stmt(N_RETURN, 3)}), block({stmt(N_THROW, 4)})), 1);
     shown();
+}
+
+// A loop that its condition can end leaves the path open; one whose condition is a true literal
+// does not.
+TEST_F(BodyCheckTest, LoopsEndThePathOnlyWithATrueCondition) {
+    auto path = [&](const char *condition) {
+        Node *loop = stmt(N_WHILE, 2);
+        Node *test = CreateNode(N_BOOL);
+        Semantic(test) = const_cast<char *>(condition);
+        CreateBinTree(loop, test, block({stmt(N_RETURN, 3)}, 2));
+        cg_add_blockdelimeter();
+        cg_block(block({loop}));
+        const int ends = last_node_return;
+        InitGenStackFrame();
+        return ends;
+    };
+    EXPECT_EQ(path("0"), 0);
+    EXPECT_EQ(path("1"), 1);
 }
 
 // A condition's (or for-init's) variable declared again in the controlled block's own scope;
