@@ -15,6 +15,13 @@
 
 namespace QOR::IRI {
 
+Node *Operand(Node *n, int index) {
+    Node *holder = n != nullptr ? Right(n) : nullptr;
+    for (; holder != nullptr && index > 0; --index)
+        holder = Right(holder);
+    return holder != nullptr ? Down(holder) : nullptr;
+}
+
 namespace {
 
 bool isBlockStart(Node *n) { return n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK; }

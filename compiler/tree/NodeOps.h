@@ -32,6 +32,9 @@ Node *CreateTripletTree(Node *op, Node *a, Node *b, Node *c);
 Node *CreateQuadTree(Node *op, Node *a, Node *b, Node *c, Node *d);
 Node *CreateSixTree(Node *op, Node *a, Node *b, Node *c, Node *d, Node *e, Node *f);
 
+// The operand at index (0 first) of an operator or statement node; null when it has none.
+Node *Operand(Node *n, int index);
+
 // Linking. dir non-zero links along right/left, dir 0 along down/up; a null side is left alone.
 void BindNodes(Node *x, Node *y, int dir);
 // z goes between x and y.

@@ -69,7 +69,7 @@ public:
         return lexem;
     }
 
-    int resolve_function_or_initializer();
+    int resolve_function_or_initializer(bool keepCloser);
 
 private:
     // Takes the lexem under the read point: a copy, the original consumed.
@@ -160,7 +160,7 @@ void AmbiguityBuffer::rewrite(const std::map<std::string, std::vector<Lexem *>> 
     }
 }
 
-int AmbiguityBuffer::resolve_function_or_initializer() {
+int AmbiguityBuffer::resolve_function_or_initializer(bool keepCloser) {
     Lexem *first = Step();
     if (first->code != LEX_IDENTIFIER)
         return TOK_LPAREN;
@@ -205,6 +205,10 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
             Lexem *lexem = saved.front();
             saved.pop_front();
             const bool closer = lexem->code == TOK_RPAREN;
+            if (closer && keepCloser) {
+                saved.push_front(lexem);
+                break;
+            }
             deleteLexem(lexem);
             if (closer)
                 break;
@@ -282,7 +286,9 @@ int AmbiguityBuffer::resolve_function_or_initializer() {
 
 void InitAmbiguity() { buffer.reset(); }
 
-int FunctionOrInitializer() { return buffer.resolve_function_or_initializer(); }
+int FunctionOrInitializer(bool keepCloser) {
+    return buffer.resolve_function_or_initializer(keepCloser);
+}
 
 bool IsAmbiguityMode() { return !buffer.empty(); }
 

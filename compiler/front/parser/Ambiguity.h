@@ -8,8 +8,9 @@ namespace QOR::FEC {
 struct Lexem;
 
 // Runs the pre-scan after a "(" of a declaration; the token to deliver for the "(": 309 when an
-// identifier list was dropped after error 722, else 260.
-int FunctionOrInitializer();
+// identifier list was dropped after error 722, else 260. With keepCloser the "(" is already
+// delivered, and a dropped list leaves its ")" to close it.
+int FunctionOrInitializer(bool keepCloser = false);
 bool IsAmbiguityMode();
 Lexem *AmbiguityLexem();
 

@@ -9,6 +9,7 @@
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Words.h"
+#include "compiler/front/parser/Ambiguity.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/tree/BlockTables.h"
@@ -183,8 +184,16 @@ int SuperLexan::yynotify(short point, int value, int event, int lookahead) {
                                      ? isOneOf(token, {TOK_LPAREN, TOK_EMPTY_PARAMS,
                                                        TOK_VOID_PARAMS, TOK_ELLIPSIS_PARAMS})
                                      : Step()->code == TOK_LPAREN;
-        if (parenthesis)
+        if (parenthesis) {
+            // A "(" read before the trial began missed the pre-scan of old-style identifier
+            // lists that the trial's own "(" gets: it runs now, over what follows the "(".
+            if (point == 8 && lookahead != 0 && token == TOK_LPAREN && trialDepth == 0 &&
+                getFeature(featureIdentifierLists) && InDecl() && DeclaratorCompleted == 0) {
+                FunctionOrInitializer(true);
+                DeclCompleted(1);
+            }
             break;
+        }
         if (point == 7)
             SetTypeSpec(1, false);
         return -1;

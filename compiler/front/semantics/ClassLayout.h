@@ -16,6 +16,8 @@ IRI::ClassRepresentation *GiveRepr(IRI::SmallObject *cls);
 // The words of a layout record: the destructor (null when trivial or none), and the alignment
 // and packed alignment in bits.
 IRI::SmallObject *getReprDestructor(IRI::ClassRepresentation *repr);
+// The default constructor the layout record names; null when the class has none.
+IRI::SmallObject *getReprDefaultConstructor(IRI::ClassRepresentation *repr);
 int32_t getReprAlignment(IRI::ClassRepresentation *repr);
 int32_t getReprPackedAlignment(IRI::ClassRepresentation *repr);
 

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "compiler/front/semantics/NameMangling.h"
 #include "compiler/tree/TreeForward.h"
 
 namespace QOR::IRI {
@@ -50,10 +51,6 @@ void IncTemplateHeaderLevel();
 int MemberSelectorNew(bool arrow);
 void CurrentObject1(IRI::SmallObject *object);
 IRI::SmallObject *Enumerator(IRI::XSYM *name);
-void BeginExternSpec(int linkage);
-// The current language linkage: 2 (C) throughout the C dialects, else the innermost linkage
-// block's, 0 outside every one.
-int ExternSpec();
 IRI::Node *CreateStartWord(bool exported);
 bool getIncomplete();
 int ProcessIncompleteName(IRI::Node *node, bool flag);

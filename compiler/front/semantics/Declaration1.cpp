@@ -80,7 +80,10 @@ SmallObject *makeVariable(SmallObject *object, uint64_t specs, TypeElem *type, S
 
 } // namespace
 
-void InitDeclaration1() { HiddenSyncNode = nullptr; }
+void InitDeclaration1() {
+    HiddenSyncNode = nullptr;
+    InitExternSpecs();
+}
 
 Node *getSyncNode() {
     Node *sync = HiddenSyncNode;
@@ -159,13 +162,39 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
     mask |= bits & (SP_CTOR | SP_INLINE);
     if (IsIn(bits, SP_DTOR) && !IsIn(bits, SP_LONG))
         mask |= SP_DTOR;
-    (void)cls;
-    (void)definition;
-    (void)lexem;
-    (void)type;
-    // The parameter block, the list of exceptions thrown and the routes to the function
-    // declarations belong to the declarations of functions.
-    notAvailable("function declarations");
+    BlockTables *params = fun != nullptr ? BLK(fun[1]) : nullptr;
+    Node *exceptions = fun != nullptr ? NDE(fun[3]) : nullptr;
+    SmallObject *object = tsp->object;
+    // A friend is a member declaration only when a class qualifies its name.
+    bool member = inClass;
+    if (inClass && IsIn(bits, SP_FRIEND)) {
+        auto *back = reinterpret_cast<SmallObject *>(getObBackRef(object));
+        member = back != nullptr && back != object && getObMode(back) == ObClass;
+    }
+    const bool autoNoTrailing = IsIn(bits, SP_AUTO_TYPE) && !trailingReturnTypeDeclarator(tsp);
+    if (autoNoTrailing && !member && !definition) {
+        MakeError(errorAutoNotAllowed, nullptr);
+        DestroyLastObject(object, CurrentScope());
+        return nullptr;
+    }
+    SmallObject *result = nullptr;
+    if (member) {
+        if (getFeature(39))
+            MakeError(errorFunctionInStruct, nullptr);
+        (void)cls;
+        notAvailable("member functions");
+    }
+    result = FunctionDeclaration(object, nullptr, mask, type, params, exceptions, definition,
+                                 specs.modifiers, lexem, tsp->qualifier);
+    if (result == nullptr)
+        return nullptr;
+    if (SmallObject *t =
+            FindInScope(CurrentScope(), nameOf(result), SK_ANY, false, false, true, false);
+        t != nullptr && isTemplate(t))
+        MakeError(errorTemplateNameInFunction, nullptr, getObIdent(result));
+    if (IsIn(mask, SP_CONSTEXPR))
+        notAvailable("constexpr functions");
+    return result;
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/TypeQueries.h"
 
+#include <cstring>
+
 namespace QOR::FEC {
 
 using namespace IRI;
@@ -68,6 +70,11 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
     if (IsIn(specs.bits, SP_STATIC) && optWarnOldStatics() && CurrentLevel() > 0 &&
         getObMode(DisplayTop()) == ObNamsp)
         MakeWarning(warningStaticInNamespace, nullptr);
+    // A declaration under a linkage specification without braces is external.
+    if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE && !IsExternSpecAggregate())
+        specs.bits |= SP_EXTERN;
+    const bool local = CurrentLevel() > 0 && getObMode(DisplayTop()) != ObNamsp;
+    const bool isInline = IsIn(specs.bits, SP_INLINE);
     SmallObject *object = intNewObject(specs, tsp, init, initKind, nullptr, false, kNoLexem);
     free_nested_access_list(object);
     if (out != nullptr)
@@ -88,6 +95,12 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
         notAvailable("static data members");
     case ObFunMemb:
         MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
+        return nullptr;
+    case ObFun:
+        if (getModName(object) == nullptr)
+            CreateDistortedName(object);
+        if (isInline && local)
+            MakeError(errorLocalInline, nullptr);
         return nullptr;
     default:
         return nullptr;
@@ -247,6 +260,57 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     Node *datum = createDataNode(object);
     setObBackRef(object, datum);
     return datum;
+}
+
+namespace {
+
+// The declarations a condition or for-init part holds: its block's statements, or the chain
+// from the node.
+template <class Visit> void forEachDatum(Node *declarations, Visit visit) {
+    if (declarations == nullptr)
+        return;
+    Node *n = declarations;
+    if (Type(n) == N_START_BLCK || Type(n) == N_DECL_BLOCK)
+        n = Down(n);
+    for (; n != nullptr && Type(n) != N_END_BLOCK; n = Down(n))
+        if (Type(n) == N_DATUM && Semantic(n) != nullptr)
+            visit(static_cast<SmallObject *>(Semantic(n)));
+}
+
+// The first statement of a statement's outermost block, or null when it is none.
+Node *firstOfBlock(Node *statement) {
+    if (statement == nullptr)
+        return nullptr;
+    if (Type(statement) == N_START_BLCK)
+        return Down(statement);
+    if (Type(statement) == N_COMPOUND && Right(statement) != nullptr &&
+        Down(Right(statement)) != nullptr)
+        return Down(Down(Right(statement)));
+    return nullptr;
+}
+
+} // namespace
+
+void check_redeclaration(Node *declarations, Node *statement, ErrorCode code) {
+    Node *first = firstOfBlock(statement);
+    forEachDatum(declarations, [&](SmallObject *declared) {
+        const char *name = getObIdent(declared);
+        if (name == nullptr)
+            return;
+        // Nested blocks have scopes of their own: they are passed over through their END node.
+        for (Node *n = first; n != nullptr && Type(n) != N_END_BLOCK; n = Down(n)) {
+            if (Type(n) == N_START_BLCK && Semantic(n) != nullptr) {
+                n = static_cast<Node *>(Semantic(n));
+                continue;
+            }
+            auto *object = Type(n) == N_DATUM ? static_cast<SmallObject *>(Semantic(n)) : nullptr;
+            const char *other = object != nullptr ? getObIdent(object) : nullptr;
+            if (other != nullptr && std::strcmp(other, name) == 0) {
+                MakeError(code, n, name);
+                return;
+            }
+        }
+    });
 }
 
 } // namespace QOR::FEC

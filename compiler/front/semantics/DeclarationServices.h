@@ -54,6 +54,13 @@ IRI::SmallObject *CreateUnknownFunction(IRI::XSYM *name);
 void CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
                                 IRI::SmallObject *object);
 
+// Checks a return statement against the function it lies in (no value from a constructor or
+// destructor); the statement.
+IRI::Node *ProcessReturn(IRI::Node *statement);
+// The missing-return check of the current function at the end of its body check: noWarning when
+// its last statement path ends in a return, relaxed when it holds a return at all.
+void CheckNoReturn(IRI::Node *position, bool noWarning, int relaxed);
+
 // The qualified-name context: enters the scopes enclosing a class defined outside its owner.
 IRI::SmallObject *MakeClassContext(IRI::SmallObject *cls, bool report, bool keep, bool *entered);
 

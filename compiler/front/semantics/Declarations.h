@@ -3,16 +3,24 @@
 // actions and the declaration of objects without initialiser.
 #pragma once
 
+#include "compiler/app/kernel/ErrorCode.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/Object.h"
 #include "compiler/tree/TreeForward.h"
 
 #include <cstdint>
 
+namespace QOR::IRI {
+struct BlockTables;
+}
+
 namespace QOR::FEC {
 
-// The lexem code after "=" of a function declarator: none.
+// The lexem code after "=" of a function declarator: none, "delete" and "default".
 constexpr int kNoLexem = 10476;
+constexpr int kDeleteLexem = 10467;
+constexpr int kDefaultLexem = 10452;
 
 // ---- Simple-declaration dispatch and the declarations of objects and typedefs ----
 
@@ -49,5 +57,39 @@ void ProcessParameters(int count);
 int checkDefaultParameter();
 void CheckOutsideDecl(IRI::SmallObject *member);
 void DelIn(uint64_t &mask, uint64_t bits);
+// Reports (with code) the first declaration of the statement's outermost block that redeclares a
+// name the condition or for-init declarations declare.
+void check_redeclaration(IRI::Node *declarations, IRI::Node *statement, ErrorCode code);
+
+// ---- Function declarations and definitions ----
+
+// Declares a function that is no member of the class being defined; the function that now
+// stands for the declaration (an earlier one it merged into, or a rejected one).
+IRI::SmallObject *FunctionDeclaration(IRI::SmallObject *f, IRI::Node *templateArguments,
+                                      uint64_t mask, IRI::TypeElem *type, IRI::BlockTables *params,
+                                      IRI::Node *exceptions, bool definition, uint64_t modifiers,
+                                      int lexem, IRI::SmallObject *qualifier);
+// The earlier function f repeats (f is then withdrawn), or f itself as a new or rejected one.
+IRI::SmallObject *FindSameFunction(int kind, uint64_t mask, IRI::SmallObject *f,
+                                   IRI::BlockTables *block, IRI::Node *templateArguments,
+                                   IRI::Linkage linkage, bool inner, bool qualifiedFriend,
+                                   IRI::SmallObject *qualifier);
+// Merges f into the earlier declaration: 0, or 1 for a member redeclared in its class.
+int ProcessSameFunction(IRI::SmallObject *f, IRI::SmallObject *earlier, int kind, uint64_t mask,
+                        IRI::Linkage linkage, IRI::BlockTables *block, bool inner, bool rewrite);
+void SetParameterNames(IRI::SmallObject *f, IRI::SmallObject *earlier, bool isFriend, bool rewrite);
+// From start along its name's chain in a block, the first function entry; head is set to the
+// head of the name's overload chain when still null.
+IRI::SmallObject *SkipUselessFunctions(IRI::BlockTables *block, IRI::SmallObject *start,
+                                       IRI::SmallObject *&head);
+void adjustFunLinkage(IRI::SmallObject *f, IRI::SmallObject *earlier);
+void MislinkageError(IRI::Node *where, const char *name);
+// The head of a function definition: the declared function, or null.
+IRI::SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete);
+// The function-body node of a definition, or null.
+IRI::Node *OrdinaryFunction(IRI::SmallObject *function, IRI::Node *body);
+// Completes a function definition in pass 2: types and checks its body. Always 1.
+int Function_Manufacture(IRI::Node *definition);
+bool add_check_member(IRI::SmallObject *member);
 
 } // namespace QOR::FEC

@@ -34,12 +34,9 @@ KV_STAND_IN void InitData() {}
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN SmallObject *Enumerator(XSYM *) { notAvailable("the declaration analysis"); }
-KV_STAND_IN void BeginExternSpec(int) { notAvailable("the declaration analysis"); }
-// Replaced by the linkage blocks of the declarations. None can be opened in this build
-// (BeginExternSpec fails), so the linkage is the dialect's: C throughout the C dialects, else
-// none outside every block.
-KV_STAND_IN int ExternSpec() { return getFeature(30) ? int(LK_C) : int(LK_NONE); }
-KV_STAND_IN void considerFuncNameNode(Node *) { notAvailable("the declarations and classes"); }
+// Replaced by the member-function bodies. No function-name variable is made in this build (its
+// declaration comes with them), so a definition has none to place.
+KV_STAND_IN void considerFuncNameNode(Node *) {}
 KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
                                            bool) {
     notAvailable("member declarations");
@@ -136,7 +133,13 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
         notAvailable("attributes");
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
-KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the declarations"); }
+// Replaced by the declarations' check of returns. A return without value is right in every
+// function; a value needs the function's kind.
+KV_STAND_IN Node *ProcessReturn(Node *statement) {
+    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr)
+        notAvailable("the check of returned values");
+    return statement;
+}
 
 // Class layout and relations.
 
@@ -144,6 +147,10 @@ KV_STAND_IN SmallObject *CreateUnknownFunction(XSYM *) { notAvailable("the decla
 KV_STAND_IN int32_t do_class_offsets(SmallObject *) { notAvailable("class layout"); }
 
 KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { notAvailable("class layout"); }
+
+KV_STAND_IN SmallObject *getReprDefaultConstructor(ClassRepresentation *) {
+    notAvailable("class layout");
+}
 
 KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 

@@ -19,6 +19,8 @@ namespace QOR::FEC {
 IRI::TypeElem *Tree_Type(IRI::Node *expr, bool memberOk);
 // Tree_Type that answers null instead of throwing.
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
+// Types a return statement against the current function.
+void ProcessReturnNode(IRI::Node *ret);
 
 using uneval = int;
 

@@ -3,8 +3,9 @@
 // of an overloaded set by its type, the completion of a resolved call, member selection, operator
 // and literal-operator functions, and the constant evaluator.
 //
-// Only integer literals have a constant value in this build; everything else fails as not
-// available, so no declaration is given an invented type or bound.
+// Only integer literals (under casts that keep their value) have a constant value in this build,
+// and a plain variable is known to be none; everything else fails as not available, so no
+// declaration is given an invented type or bound.
 
 #include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/Casts.h"
@@ -14,10 +15,15 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
+#include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <cstdlib>
 
@@ -29,9 +35,64 @@ KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
-KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
+namespace {
+
+// The type of an integer or bool literal; null for any other node.
+TypeElem *literalType(Node *node) {
+    switch (node != nullptr ? Type(node) : N_EMPTY) {
+    case N_BOOL:
+        return getFundamentalType(TP_BOOL);
+    case N_INTEGER:
+        return getFundamentalType(TP_INT);
+    case N_U_INTEGER:
+        return getFundamentalType(TP_UINT);
+    case N_L_INTEGER:
+        return getFundamentalType(TP_LONG);
+    case N_UL_INTEGER:
+        return getFundamentalType(TP_ULONG);
+    case N_LL_INTEGER:
+        return getFundamentalType(TP_LLONG);
+    case N_ULL_INTEGER:
+        return getFundamentalType(TP_ULLONG);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// Replaced by the expression typing. An integer or bool literal has its own type, and so has a
+// conversion of one to a bool or integer type (a condition such as for's missing one); anything
+// else needs the typing.
+KV_STAND_IN TypeElem *Tree_Type(Node *node, bool) {
+    TypeElem *type = literalType(node);
+    if (type == nullptr && node != nullptr && Type(node) == N_TYPE_CONV) {
+        auto *target = static_cast<TypeElem *>(Semantic(node));
+        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+        if (target != nullptr && (grpINTEGRAL(target) || grpBOOL(target)) &&
+            literalType(operand) != nullptr) {
+            Tree_Type(operand, false);
+            type = target;
+        }
+    }
+    if (type == nullptr)
+        notAvailable("expression typing");
+    NType(node) = type;
+    TreeProcessed(node) = true;
+    return type;
+}
 
 KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
+// Replaced by the expression typing. A return without value from a function returning void has
+// nothing to type; any other needs the typing.
+KV_STAND_IN void ProcessReturnNode(Node *ret) {
+    SmallObject *f = GetContext();
+    TypeElem *type = f != nullptr ? getType(f) : nullptr;
+    if (Right(ret) != nullptr && Down(Right(ret)) != nullptr)
+        notAvailable("the typing of return statements");
+    if (type == nullptr || !classVOID(getRetType(type)))
+        notAvailable("the typing of return statements");
+}
 
 KV_STAND_IN TypeElem *Check_Types(Node *, TypeElem *, TypeElem *, Node *, Node *, bool,
                                   TypeElem **) {
@@ -80,26 +141,92 @@ KV_STAND_IN void Bestmatcher::addDefaults() { notAvailable("the completion of a 
 
 // Constant evaluation.
 
-KV_STAND_IN int integralConstExpression(Node *, int64_t *, bool, TypeElem *) {
+namespace {
+
+// What the stand-in evaluator can tell of an expression without typing it.
+enum class Known { Constant, NotConstant, Unknown };
+
+bool isIntegerLiteral(NodeTag tag) {
+    return tag == N_INTEGER || tag == N_U_INTEGER || tag == N_L_INTEGER || tag == N_UL_INTEGER ||
+           tag == N_LL_INTEGER || tag == N_ULL_INTEGER || tag == N_BOOL;
+}
+
+// An integer literal, possibly under casts, is a constant: its value is known when no cast can
+// change it (a cast to bool, or a value from 0 to 127, which every integer type holds). A
+// variable that is neither const nor constexpr is no constant. Anything else needs the
+// evaluator.
+Known knownValue(Node *node, int64_t &value) {
+    if (node == nullptr)
+        return Known::Unknown;
+    if (Type(node) == N_TYPE_CONV) {
+        auto *type = static_cast<TypeElem *>(Semantic(node));
+        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+        if (type == nullptr || !(grpINTEGRAL(type) || grpBOOL(type)))
+            return Known::Unknown;
+        const Known inner = knownValue(operand, value);
+        if (inner != Known::Constant)
+            return inner;
+        if (grpBOOL(type)) {
+            value = value != 0;
+            return Known::Constant;
+        }
+        return value >= 0 && value <= 127 ? Known::Constant : Known::Unknown;
+    }
+    if (Type(node) == N_DATA_REF) {
+        auto *object = static_cast<SmallObject *>(Semantic(node));
+        if (object != nullptr && getObMode(object) == ObVar && !getVarConstexpr(object) &&
+            getVarType(object) != nullptr && !isConstEx(getVarType(object)))
+            return Known::NotConstant;
+        return Known::Unknown;
+    }
+    if (!isIntegerLiteral(Type(node)))
+        return Known::Unknown;
+    const char *text = static_cast<const char *>(Semantic(node));
+    char *end = nullptr;
+    const unsigned long long parsed = text != nullptr ? std::strtoull(text, &end, 0) : 0;
+    if (text == nullptr || end == text)
+        return Known::Unknown;
+    value = int64_t(parsed);
+    return Known::Constant;
+}
+
+} // namespace
+
+// Replaced by the constant evaluator.
+KV_STAND_IN int integralConstExpression(Node *node, int64_t *value, bool, TypeElem *target) {
+    int64_t known = 0;
+    switch (knownValue(node, known)) {
+    case Known::NotConstant:
+        return ICE_NOT_CONSTANT;
+    case Known::Constant:
+        if (target == nullptr || grpBOOL(target) || (known >= 0 && known <= 127)) {
+            if (value != nullptr)
+                *value = target != nullptr && grpBOOL(target) ? known != 0 : known;
+            return ICE_CONSTANT;
+        }
+        break;
+    case Known::Unknown:
+        break;
+    }
     notAvailable("constant evaluation");
 }
 
-// Replaced by the constant evaluator. An integer literal is its own value, an integral
-// constant; any other expression needs the evaluator.
+// Replaced by the constant evaluator. An integer literal (under casts that keep its value) is an
+// integral constant, a plain variable is not constant; any other expression needs the evaluator.
 KV_STAND_IN general_type iCalculateTree(Node *node, bool, bool, general_type *, SmallObject *,
                                         bool) {
-    const NodeTag tag = node != nullptr ? Type(node) : N_EMPTY;
-    const bool literal = tag == N_INTEGER || tag == N_U_INTEGER || tag == N_L_INTEGER ||
-                         tag == N_UL_INTEGER || tag == N_LL_INTEGER || tag == N_ULL_INTEGER;
-    const char *text = literal ? static_cast<const char *>(Semantic(node)) : nullptr;
-    char *end = nullptr;
-    const unsigned long long value = text != nullptr ? std::strtoull(text, &end, 0) : 0;
-    if (text == nullptr || end == text)
+    int64_t value = 0;
+    const Known known = knownValue(node, value);
+    if (known == Known::Unknown)
         notAvailable("constant evaluation");
     general_type result;
+    if (known == Known::NotConstant) {
+        result.kind = CT_NONE;
+        return result;
+    }
     result.kind = CT_INTEGER;
     result.status = 0; // an integral constant
-    result._82.value.integer = int64_t(value);
+    result._82.value.integer = value;
     return result;
 }
 
@@ -110,5 +237,11 @@ KV_STAND_IN bool EQGeneralTypeValues(const general_type &a, const general_type &
         notAvailable("constant evaluation");
     return a._82.value.integer == b._82.value.integer;
 }
+
+// The switch statement check, which shares the stack model of the body check.
+
+KV_STAND_IN Node *cg_switch(Node *) { notAvailable("the switch statement check"); }
+KV_STAND_IN void cg_switch_case(Node *) { notAvailable("the switch statement check"); }
+KV_STAND_IN void cg_switch_default(Node *) { notAvailable("the switch statement check"); }
 
 } // namespace QOR::FEC

@@ -17,9 +17,6 @@ constexpr const char *kAnalysis = "the semantic analysis";
 } // namespace
 
 KV_STAND_IN void InitGenSwitch() {}
-KV_STAND_IN void InitGenLabel() {}
-KV_STAND_IN void InitGenBlock() {}
-KV_STAND_IN void InitGenStackFrame() {}
 
 // What the token layer asks of the declarations being parsed.
 

@@ -14,8 +14,11 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -29,6 +32,7 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cstring>
 #include <vector>
@@ -228,8 +232,22 @@ Node *pass1a(Node *n) {
 Node *pass2(Node *n) {
     const NodeTag tag = Type(n);
     if (isDefinition(tag)) {
-        if (Right(n) != nullptr && Right(Right(n)) != nullptr && State(n) != 2)
-            notAvailable("the typing of function bodies");
+        auto *function = static_cast<SmallObject *>(Semantic(n));
+        Node *bodyCell = Right(n) != nullptr ? Right(Right(n)) : nullptr;
+        if (function == nullptr || bodyCell == nullptr || Down(bodyCell) == nullptr)
+            return nullptr;
+        if (getType(function) != nullptr && CheckObjectTypeForTemplate(getType(function))) {
+            MakeError(errorTemplateWithoutInstantiating, n,
+                      VerbalizeType(getType(function), false, false, false).c_str());
+            return nullptr;
+        }
+        if (State(n) == 2)
+            return nullptr;
+        here_is_start_function = n;
+        ContextSentinel context(function, function);
+        for_all(bodyCell, pass2, false);
+        here_is_start_function = nullptr;
+        Function_Manufacture(n);
         return nullptr;
     }
     if (isNumericLiteral(tag) || tag == N_CHARACTER || tag == N_WCHAR) {
@@ -267,6 +285,173 @@ Node *pass2(Node *n) {
         return n;
     default:
         return n;
+    }
+}
+
+namespace {
+
+// The condition of a loop: a block (a declaration in the condition) holds it as the third node
+// of its chain.
+Node *conditionOf(Node *cond) {
+    if (cond != nullptr && Type(cond) == N_START_BLCK && Down(cond) != nullptr)
+        return Down(Down(cond));
+    return cond;
+}
+
+bool isExpressionStatement(NodeTag tag) {
+    const int t = int(tag);
+    return (t >= 7 && t <= 26) || (t >= 40 && t <= 44) || (t >= 46 && t <= 55) ||
+           (t >= 57 && t <= 68) || (t >= 70 && t <= 79) || t == 82 || t == 86 || t == 87 ||
+           t == 92 || t == 96 || t == 97 || (t >= 101 && t <= 105) || (t >= 115 && t <= 120) ||
+           t == 123 || t == 128 || t == 129 || t == 136 || (t >= 139 && t <= 141) || t == 163 ||
+           t == 164;
+}
+
+void handleStatement(Node *n, bool inTemplate) {
+    switch (Type(n)) {
+    case N_IF:
+        if (CheckCondition(Operand(n, 0), "if") == 0) {
+            do_treetype(Operand(n, 1));
+            do_treetype(Operand(n, 2));
+            if (!inTemplate)
+                State(n) = 2;
+        }
+        return;
+    case N_WHILE: {
+        Node *cond = Operand(n, 0);
+        if (CheckCondition(conditionOf(cond), "while") == 0) {
+            do_treetype(cond);
+            do_treetype(Operand(n, 1));
+            if (!inTemplate)
+                State(n) = 2;
+        }
+        return;
+    }
+    case N_DO:
+        do_treetype(Operand(n, 0));
+        if (CheckCondition(Operand(n, 1), "do") == 0 && !inTemplate)
+            State(n) = 2;
+        return;
+    case N_FOR: {
+        if (getFeature(95))
+            notAvailable("the scopes of for statements of the Microsoft dialect");
+        if (Node *cond = Operand(n, 0);
+            cond != nullptr && CheckCondition(conditionOf(cond), "for") != 0)
+            return;
+        if (Node *step = Operand(n, 1); step != nullptr && Tree_Type(step, false) == nullptr)
+            return;
+        do_treetype(Operand(n, 2));
+        return;
+    }
+    case N_SWITCH:
+        Tree_Type(Operand(n, 0), false);
+        notAvailable("the typing of switch statements");
+    case N_CASE:
+        Tree_Type(Operand(n, 0), false);
+        return;
+    case N_RETURN:
+        ProcessReturnNode(n);
+        return;
+    case N_TRY: {
+        do_treetype(Operand(n, 0));
+        Node *handlers = Operand(n, 1);
+        for (Node *cell = handlers != nullptr ? Right(handlers) : nullptr; cell != nullptr;
+             cell = Right(cell)) {
+            Node *handler = Down(cell);
+            if (handler == nullptr)
+                continue;
+            auto *exception = static_cast<SmallObject *>(Reserve(handler));
+            TypeElem *type = exception != nullptr ? getType(exception)
+                                                  : static_cast<TypeElem *>(Semantic(handler));
+            if (type != nullptr && classCLASS(type))
+                notAvailable("handlers of class types");
+            do_treetype(Operand(handler, 0));
+        }
+        return;
+    }
+    case N_SEHTRY: {
+        do_treetype(Operand(n, 0));
+        Node *handler = Operand(n, 1);
+        do_treetype(Operand(handler, 1));
+        do_treetype(Operand(handler, 0));
+        return;
+    }
+    case N_STATIC_ASSERT:
+        notAvailable("static assertions");
+    case N_SYNC:
+        if (Semantic(n) != nullptr)
+            CopyObject1(static_cast<SmallObject *>(Reserve(n)),
+                        static_cast<SmallObject *>(Semantic(n)));
+        return;
+    case N_VIRTL_SUPP:
+        if (Operand(n, 0) == nullptr)
+            Type(n) = N_EMPTY;
+        else
+            do_treetype(Operand(n, 0));
+        return;
+    default:
+        if (isExpressionStatement(Type(n)) && !TreeProcessed(n))
+            Tree_Type(n, false);
+        return;
+    }
+}
+
+} // namespace
+
+int CheckCondition(Node *cond, const char *keyword) {
+    if (cond == nullptr || TreeProcessed(cond))
+        return 0;
+    TypeElem *type = nullptr;
+    try {
+        type = Tree_Type(cond, false);
+    } catch (const Btype &) {
+        return 0;
+    }
+    if (!TreeProcessed(cond))
+        return 1;
+    const general_type value = iCalculateTree(cond, false, false, nullptr, nullptr, false);
+    if (type == nullptr || !classARITHM(skipRefs(type))) {
+        MakeError(errorIllegalConditionType, cond, keyword);
+        return 1;
+    }
+    // A constant condition other than a literal is always true or always false.
+    if (Type(cond) != N_INTEGER && Type(cond) != N_BOOL && value.kind == CT_INTEGER &&
+        value.status == 0) {
+        if (value._82.value.integer == 0)
+            MakeWarning(warningConditionFalse, cond, keyword);
+        else
+            MakeWarning(warningConditionTrue, cond, keyword);
+    }
+    return 0;
+}
+
+void do_treetype(Node *first) {
+    SmallObject *context = GetContext();
+    const bool inTemplate = context != nullptr && isInTemplate(context);
+    if (first == nullptr)
+        return;
+    Node *end = Type(first) == N_START_BLCK ? static_cast<Node *>(Semantic(first)) : nullptr;
+    ContextSentinel sentinel(context, getBlockContextAnyway());
+    int depth = 0;
+    for (Node *n = first; n != nullptr; n = n == end ? nullptr : Down(n)) {
+        if (Type(n) == N_START_BLCK) {
+            ++depth;
+            if (auto *table = static_cast<BlockTables *>(Reserve(n)))
+                setBlockContext(GetOwner(table));
+        } else if (Type(n) == N_END_BLOCK) {
+            if (--depth > 0)
+                if (auto *start = static_cast<Node *>(Reserve(n)))
+                    if (auto *table = static_cast<BlockTables *>(Reserve(start)))
+                        setBlockContext(GetOwner(table));
+        }
+        if (State(n) == 2 || (State(n) == 1 && Type(n) != N_STRING))
+            continue;
+        PosSentinel position(Pos(n));
+        try {
+            handleStatement(n, inTemplate);
+        } catch (const Btype &) {
+            // A reported typing failure ends this statement only.
+        }
     }
 }
 

@@ -38,6 +38,10 @@ IRI::Node *pass1a(IRI::Node *node);
 int pass2i(IRI::Node *node);
 IRI::Node *passRefs(IRI::Node *node);
 IRI::Node *pass2(IRI::Node *node);
+// Types and checks the statements of a chain from first (a block: up to its end).
+void do_treetype(IRI::Node *first);
+// The check of a statement's condition: 0 when its statement is to be walked on.
+int CheckCondition(IRI::Node *cond, const char *keyword);
 // A LIST node stays; any other node goes to pass1.
 IRI::Node *pass1ButList(IRI::Node *node);
 // A literal without value gets the value 0.

@@ -111,6 +111,8 @@ IRI::SmallObject *getBodyLexemOriginal();
 bool templateStackNotEmpty();
 // Reports and drops a template header over a declaration that cannot be a template.
 void LinkTemplateError(IRI::SmallObject *object);
+// Reports a parameter pack of a statement used outside a pack expansion.
+void checkNoPackExpansion(IRI::Node *statement);
 // Whether a type names a class template that has not been instantiated.
 bool CheckObjectTypeForTemplate(IRI::TypeElem *type);
 

@@ -30,6 +30,7 @@ KV_STAND_IN void InitDeducing() {}
 // No template body can be requested in this build, so the queue of instantiations is always
 // empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
+KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
 
 // A declaration under a template header is the templates' business; without a header there is
 // nothing to report or link.

@@ -97,14 +97,6 @@ TypeElem *boolType() { return getFundamentalType(TP_BOOL); }
 
 Node *toBool(Node *expr) { return CreateTypeConversion(boolType(), expr, false, false); }
 
-// The n-th operand of op (0 first).
-Node *operand(Node *op, int n) {
-    Node *holder = op->right;
-    for (; holder != nullptr && n > 0; --n)
-        holder = holder->right;
-    return holder != nullptr ? holder->down : nullptr;
-}
-
 // Takes the operand below op's first holder off it, dropping the holder.
 Node *detachCondition(Node *op) {
     Node *holder = op->right;
@@ -215,7 +207,7 @@ Node *EncloseInBlock(Node *stmt) {
     Node *end = static_cast<Node *>(result->semantic);
     end->pos = stmt->pos;
     if (stmt->tag == N_COMPOUND) {
-        Node *inner = operand(stmt, 0);
+        Node *inner = Operand(stmt, 0);
         if (isBlock(inner))
             end->pos = static_cast<Node *>(inner->semantic)->pos;
     }
@@ -288,7 +280,7 @@ Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
             inner->up = nullptr;
         CreateBinTree(tryNode, inner, handlers);
         tryNode->isTryBody = functionTryBody;
-        tryNode->semantic = operand(body, 0);
+        tryNode->semantic = Operand(body, 0);
         if (bodyHolder != nullptr) {
             bodyHolder->down = nullptr;
             BindNodes(bodyHolder, block(tryNode), 0);
@@ -393,12 +385,12 @@ bool determineMovePossible(Node *expr, SmallObject *block) {
             auto *conv = static_cast<Conv *>(expr->reserve);
             if (conv == nullptr || conv->function != nullptr)
                 return false;
-            expr = operand(expr, 0);
+            expr = Operand(expr, 0);
             break;
         }
         case N_DOT_STAR:
         case N_DIR_PTR:
-            expr = operand(expr, 0);
+            expr = Operand(expr, 0);
             break;
         default:
             return false;
@@ -419,7 +411,7 @@ bool iter_check_public_unambig(SmallObject *base) {
 TypeElem *ProcessThrowPass2(Node *throwNode) {
     if (!optExceptions())
         MakeError(errorExceptionsDisabled, throwNode);
-    Node *expr = operand(throwNode, 0);
+    Node *expr = Operand(throwNode, 0);
     TypeElem *voidType = getFundamentalType(TP_VOID);
     if (expr != nullptr) {
         TypeElem *type = Tree_Type(expr, false);
@@ -480,7 +472,7 @@ Node *ProcessExceptions(SmallObject *function, Node *result) {
     }
     for (Node *element : elements) {
         if (element != nullptr && element->tag == N_PACK_EXP)
-            element = operand(element, 0);
+            element = Operand(element, 0);
         if (element == nullptr)
             continue;
         auto *type =

@@ -1,6 +1,6 @@
-// Units of object, typedef and namespace declarations through the whole front end and the module
-// file: a phase-0 run succeeds, and the module it writes reads back through the test loader as
-// the tree the run built.
+// Units of object, typedef, namespace and function declarations and function definitions through
+// the whole front end and the module file: a phase-0 run succeeds, and the module it writes reads
+// back through the test loader as the tree the run built.
 
 #include "compiler/app/driver/KVCppStarterApp.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -38,6 +38,17 @@ const Row rows[] = {
     {"t.cpp", "", "namespace N { extern int x; } int N::x; using namespace N; int y;\n"},
     {"t.cpp", "", "namespace A { namespace B { int b; } } namespace A { int a; }\n"},
     {"t.cpp", "", "using T = int; using T = int; T x; typedef T U; U u;\n"},
+    // Function bodies of declarations, blocks, labels, jumps and loops.
+    {"t.c", "-Tc",
+     "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"
+     "  for (;;) continue; goto L; }\n"},
+    {"t.cpp", "", "void g() { for (int i;;) { int j; break; } { int k; } for (;;) { } }\n"},
+    {"t.c", "-Tc", "int f(); int f(int); int f(int x) {} static void s(void) { return; }\n"},
+    {"t.c", "-Tc", "void g(void) { int a; { int b; } } void h(int x) { L: goto L; }\n"},
+    {"t.c", "-Tc", "int f(a, b) int a; char *b; { } int g(x) { }\n"},
+    {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
+    {"t.cpp", "", "namespace N { void f(int); } void N::f(int) {} void g() { void h(int); }\n"},
+    {"t.cpp", "", "void f(); void f() {} void f(int) {} void d() = delete; extern \"C\" int x;\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end
@@ -72,6 +83,14 @@ int compileInChild(const kvtest::ScratchDir &dir, const Row &row) {
     return WEXITSTATUS(status);
 }
 
+// A dump without the typing pass's processed marks, which the module format does not keep.
+std::string withoutProcessedMarks(std::string dump) {
+    const std::string mark = " Procd;";
+    for (size_t at = dump.find(mark); at != std::string::npos; at = dump.find(mark, at))
+        dump.erase(at, mark.size());
+    return dump;
+}
+
 TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
@@ -79,7 +98,7 @@ TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
         kvtest::writeBytes(dir / row.file, row.source);
         ASSERT_EQ(compileInChild(dir, row), 0);
         EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
-                  "module t\n" + kvtest::readBytes(dir / "tree.txt"));
+                  "module t\n" + withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/NameMangling.h"
 #include "compiler/front/semantics/Namespace.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
@@ -311,6 +312,24 @@ int InitDeclaratorHead_59(SemanticValue &result, SemanticValue *rhs) {
     WasPtrToMemb = 0;
     IsClassDefined = 0;
     IsTypeDefined = 0;
+    return 0;
+}
+
+// The token layer pushed the specification when it made the linkage token.
+int LinkageSpecification_111(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[1].node;
+    EndExternSpec();
+    return 0;
+}
+
+int LinkageBody_112(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[1].node;
+    deleteLexem(rhs[2].lexem);
+    return 0;
+}
+
+int LinkageOpenBrace_114(SemanticValue &, SemanticValue *) {
+    TopExternSpecAggregate();
     return 0;
 }
 

@@ -123,6 +123,9 @@ IRI::SmallObject *NewNamespace(IRI::XSYM *, bool) {
     throw SubsystemUnavailable("the fake namespaces");
 }
 void incQualParsingLevel() {}
+// The token layer's linkage specifications open nothing here, and no body is typed.
+void BeginExternSpec(int) {}
+IRI::SmallObject *GetContext() { return nullptr; }
 void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
 void setQualMemberNode(QualIdent *, IRI::Node *) {}
 

@@ -1,13 +1,17 @@
 // Tests that show what the type foundations answer while the templates, the constant
-// evaluator, the class layout and the linkage blocks are not built: what the tree
-// shows is answered, everything else fails as not available.
+// evaluator and the class layout are not built: what the tree shows is answered, everything
+// else fails as not available.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 
 namespace QOR::FEC::testing {
 
@@ -65,12 +69,55 @@ TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
     EXPECT_EQ(CheckForwardAndAbstract(type(inst), useDefine, nullptr), 1);
 }
 
-// Outside every linkage block a function type takes the dialect's default linkage.
-TEST_F(StandInTest, NoLinkageBlockIsOpen) {
-    EXPECT_EQ(ExternSpec(), int(LK_NONE));
-    setFeature(30, true);
-    EXPECT_EQ(ExternSpec(), int(LK_C));
-    EXPECT_THROW(BeginExternSpec(LK_C), SubsystemUnavailable);
+} // namespace
+} // namespace QOR::FEC::testing
+
+namespace QOR::FEC::testing {
+namespace {
+
+// The evaluator's stand-in: a literal, under casts that keep its value, is an integral constant;
+// a variable neither const nor constexpr is none; anything else waits for the evaluator.
+TEST_F(StandInTest, EvaluatorAnswersLiteralsAndPlainVariables) {
+    auto cast = [](TypeElem *to, Node *operand) {
+        Node *conversion = CreateUnTree(CreateNode(N_TYPE_CONV), operand);
+        Semantic(conversion) = to;
+        return conversion;
+    };
+    int64_t value = 0;
+    EXPECT_EQ(integralConstExpression(cast(t(TP_INT), literal("5")), &value, false, nullptr),
+              ICE_CONSTANT);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(
+        iCalculateTree(cast(t(TP_BOOL), literal("1000")), false, false, nullptr, nullptr, false)
+            ._82.value.integer,
+        1);
+    // A cast may cut a value it cannot see the width of.
+    EXPECT_THROW(integralConstExpression(cast(t(TP_CHAR), literal("1000")), &value, false, nullptr),
+                 SubsystemUnavailable);
+
+    SmallObject *plain = named(ObVar, "v");
+    setVarType(plain, t(TP_INT));
+    Node *ref = CreateNode(N_DATA_REF);
+    Semantic(ref) = plain;
+    EXPECT_EQ(integralConstExpression(ref, &value, false, nullptr), ICE_NOT_CONSTANT);
+    EXPECT_EQ(iCalculateTree(ref, false, false, nullptr, nullptr, false).kind, CT_NONE);
+    setVarType(plain, addConst(t(TP_INT)));
+    EXPECT_THROW(integralConstExpression(ref, &value, false, nullptr), SubsystemUnavailable);
+    setVarType(plain, t(TP_INT));
+    setVarConstexpr(plain, true);
+    EXPECT_THROW(iCalculateTree(ref, false, false, nullptr, nullptr, false), SubsystemUnavailable);
+}
+
+// The typing's stand-in types literals and their integral conversions only.
+TEST_F(StandInTest, TypingAnswersLiterals) {
+    Node *one = CreateNode(N_BOOL);
+    EXPECT_EQ(Tree_Type(one, false), t(TP_BOOL));
+    EXPECT_TRUE(TreeProcessed(one));
+    Node *conversion = CreateUnTree(CreateNode(N_TYPE_CONV), literal("2"));
+    Semantic(conversion) = t(TP_BOOL);
+    EXPECT_EQ(Tree_Type(conversion, false), t(TP_BOOL));
+    EXPECT_EQ(NType(Down(Right(conversion))), t(TP_INT));
+    EXPECT_THROW(Tree_Type(CreateNode(N_PLUS), false), SubsystemUnavailable);
 }
 
 } // namespace

@@ -1,0 +1,250 @@
+// The actions of function definitions: the head that declares the function and enters its
+// scope again for the body, deleted and defaulted definitions, the compound statement of a body
+// and a function try block, and the definition that closes the scope and runs the passes over
+// the finished body at once.
+//
+// The parameter scope the declarator opened is already closed here; the function's own block
+// (its parameters) is entered again by the head and closed after the body, with the
+// unused-parameter check only after a parsed body.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/SemanticValue.h"
+#include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+extern int32_t WasPtrToMemb;
+
+namespace {
+
+// The specifiers of a declarator without declaration specifiers, with its virt-specifiers.
+Specs withVirtSpecifiers(Specs specs, SemanticValue &virtSpecifiers) {
+    specs.modifiers |= virtSpecifiers.mask.mask;
+    return specs;
+}
+
+// Rules 321 to 323: declares the function and enters its block again for the body.
+int declaratorHead(SemanticValue &result, Specs specs, TSP *declarator) {
+    SetTypeSpec(0, false);
+    WasPtrToMemb = 0;
+    SmallObject *f = NewFunction(specs, declarator, kNoLexem);
+    result.object.object = f;
+    suspendFBodyConditionally(f);
+    if (f != nullptr)
+        AddScope(f);
+    SetState(4);
+    return 0;
+}
+
+// Rules 298 to 300: a definition by "= delete" or "= default".
+int deletedOrDefaulted(Specs specs, TSP *declarator, SemanticValue &code) {
+    SetTypeSpec(0, false);
+    WasPtrToMemb = 0;
+    NewFunction(specs, declarator, int(code.mask.mask));
+    SetState(4);
+    RemoveScopes();
+    return 0;
+}
+
+} // namespace
+
+int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *f = rhs[0].object.object;
+    if (f != nullptr)
+        RemoveScope(true);
+    RemoveScopes();
+    Node *definition = OrdinaryFunction(f, rhs[1].node);
+    result.node = definition;
+    CheckParamTypes(f, rhs[1].node);
+    // The passes run over the finished body at once, unless an error has been counted or the
+    // function lies in a template.
+    if (f != nullptr && definition != nullptr && !wereErrors(false) && !isInTemplate(f)) {
+        PassNo = 2;
+        for_all_depth = 0;
+        for_all(definition, pass1, false);
+        for_all(definition, pass1a, false);
+        pass2(definition);
+        PassNo = 1;
+    }
+    return 0;
+}
+
+int FunctionDefinition_296(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *f = rhs[0].object.object;
+    if (f != nullptr)
+        RemoveScope(false);
+    RemoveScopes();
+    result.node = OrdinaryFunction(f, nullptr);
+    CheckParamTypes(f, nullptr);
+    return 0;
+}
+
+int FunctionDefinition_297(SemanticValue &result, SemanticValue *rhs) {
+    if (rhs[0].object.object != nullptr)
+        RemoveScope(false);
+    RemoveScopes();
+    result.node = nullptr;
+    return 0;
+}
+
+int FunctionDefinition_298(SemanticValue &result, SemanticValue *rhs) {
+    result.node = nullptr;
+    return deletedOrDefaulted(withVirtSpecifiers(EmptySpecs(), rhs[1]), rhs[0].declarator, rhs[2]);
+}
+
+int FunctionDefinition_299(SemanticValue &result, SemanticValue *rhs) {
+    correctionForAuto(rhs[0].specifier.specs, rhs[1].declarator, true);
+    result.node = nullptr;
+    return deletedOrDefaulted(withVirtSpecifiers(rhs[0].specifier.specs, rhs[2]), rhs[1].declarator,
+                              rhs[3]);
+}
+
+int FunctionDefinition_300(SemanticValue &result, SemanticValue *rhs) {
+    return FunctionDefinition_299(result, rhs);
+}
+
+int DeletedOrDefaulted_301(SemanticValue &result, SemanticValue *) {
+    result.mask.mask = uint64_t(kDeleteLexem);
+    return 0;
+}
+
+int DeletedOrDefaulted_302(SemanticValue &result, SemanticValue *) {
+    result.mask.mask = uint64_t(kDefaultLexem);
+    return 0;
+}
+
+int SuspendedBodyOrTry_305(SemanticValue &, SemanticValue *) {
+    if (getFeature(featureFunctionNames))
+        notAvailable("function-name variables");
+    return 0;
+}
+
+int FunctionHead_309(SemanticValue &result, SemanticValue *rhs) {
+    SetState(4);
+    SetTypeSpec(0, false);
+    WasPtrToMemb = 0;
+    DeclCompleted(1);
+    SetExprOnly(0);
+    SmallObject *f = rhs[0].object.object;
+    result.object.object = f;
+    if (f != nullptr && getObMode(f) == ObFun)
+        setFunSpec(f, FuncSpec(0));
+    return 0;
+}
+
+int FunctionDeclaratorHead_321(SemanticValue &result, SemanticValue *rhs) {
+    return declaratorHead(result, withVirtSpecifiers(EmptySpecs(), rhs[1]), rhs[0].declarator);
+}
+
+int FunctionDeclaratorHead_322(SemanticValue &result, SemanticValue *rhs) {
+    correctionForAuto(rhs[0].specifier.specs, rhs[1].declarator, true);
+    return declaratorHead(result, withVirtSpecifiers(rhs[0].specifier.specs, rhs[2]),
+                          rhs[1].declarator);
+}
+
+int FunctionDeclaratorHead_323(SemanticValue &result, SemanticValue *rhs) {
+    return FunctionDeclaratorHead_322(result, rhs);
+}
+
+int CompoundStatement_324(SemanticValue &result, SemanticValue *rhs) {
+    const PositionValue open = rhs[0].position;
+    Node *sequence = rhs[1].node;
+    Lexem *brace = rhs[2].lexem;
+    if (sequence != nullptr && brace != nullptr)
+        if (auto *end = static_cast<Node *>(Semantic(sequence)))
+            Pos(end) = brace->pos;
+    Node *statements = AddTempVar(sequence);
+    if (statements != nullptr) {
+        Line(statements) = int32_t(open.line);
+        Col(statements) = int32_t(open.column);
+        Reserve(statements) = CurrentScope();
+    }
+    result.node = statements;
+    SetTempVar(open.temporaries);
+    deleteLexem(brace);
+    return 0;
+}
+
+int CompoundStatement_325(SemanticValue &result, SemanticValue *rhs) {
+    result.node = nullptr;
+    deleteLexem(rhs[2].lexem);
+    return 0;
+}
+
+int CompoundOpen_326(SemanticValue &result, SemanticValue *rhs) {
+    SetState(5);
+    Node *brace = rhs[0].node;
+    PositionValue open{};
+    open.temporaries = GetTempVar();
+    open.line = brace != nullptr ? Line(brace) : 0;
+    open.column = brace != nullptr ? Col(brace) : 0;
+    // No postponed access check is made in this build, so no list is stored for the level.
+    wasStatic() = 0;
+    wasFriend() = 0;
+    if (!IsExternSpecAggregate())
+        TopExternSpecAggregate();
+    SetTempVar(nullptr);
+    if (getFeature(featureFunctionNames))
+        notAvailable("function-name variables");
+    forceDeclaration();
+    result.position = open;
+    return 0;
+}
+
+int OpenBrace_327(SemanticValue &result, SemanticValue *rhs) {
+    SetState(5);
+    result.node = rhs[0].node;
+    return 0;
+}
+
+int FunctionBody_328(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].node;
+    return 0;
+}
+
+int FunctionBody_329(SemanticValue &result, SemanticValue *rhs) {
+    result.node = EncloseTryBlock(CreateTryBlock(rhs[0].node, rhs[1].node, true));
+    return 0;
+}
+
+int FunctionTryHead_330(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[1].node;
+    SaveScope();
+    return 0;
+}
+
+int FunctionTryKeyword_331(SemanticValue &, SemanticValue *) {
+    if (getFeature(featureFunctionNames))
+        notAvailable("function-name variables");
+    wasStatic() = 0;
+    wasFriend() = 0;
+    return 0;
+}
+
+// No virt-specifier: the empty mask. The specifiers themselves are the class model's.
+int VirtSpecifierSeqOpt_844(SemanticValue &result, SemanticValue *) {
+    result.mask.mask = 0;
+    return 0;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,680 @@
+// The declarations of functions that are not members of the class being defined, the search of
+// every function declaration for the earlier declaration it repeats, and the completion of a
+// function definition.
+//
+// A declaration either merges into an earlier function of the same signature (the earlier
+// object then stands for both, and the new one is withdrawn from its block), joins the overload
+// chain of its name as a new function, or is rejected: a rejected function (kind 18) keeps its
+// object so that its body can still be parsed, but no lookup finds it.
+//
+// In C, a function declared without parameters is unprototyped (no parameters and an
+// ellipsis); it matches any later declaration with the same return type, and takes the later
+// one's type and parameters. A function declared implicitly at its call is such a declaration.
+//
+// Members, friends, templates and operator functions belong to the class model and the
+// templates, which are not built; their routes fail as not available.
+
+#include "compiler/front/semantics/Declarations.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <cstring>
+#include <vector>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+XSYM *nameOf(SmallObject *o) { return o != nullptr ? getObXIdent(o) : nullptr; }
+
+std::string text(SmallObject *o) { return VerbalizeObject(o, false, false, false); }
+
+bool isFunctionKind(ObModeE kind) {
+    return kind == ObFun || kind == ObFunMemb || kind == ObFunConv;
+}
+
+// A C function declared without parameter list: no parameters and an ellipsis.
+bool unprototyped(TypeElem *type) {
+    return type != nullptr && grpFUNC(type) && getNumPars(type) == 0 && getEllipsis(type);
+}
+
+// The parameter objects of a function's block, in order.
+std::vector<SmallObject *> parameters(BlockTables *block) {
+    std::vector<SmallObject *> out;
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+        if (SmallObject *p = GiveObjectByNum(i, block); p != nullptr && getObMode(p) == ObFormPar)
+            out.push_back(p);
+    return out;
+}
+
+// Makes f rejected: kept for its body, found by no lookup.
+SmallObject *reject(SmallObject *f) {
+    setObMode(f, getObMode(f) == ObFun ? ObRejectedFun : ObRejectedFunMemb);
+    return f;
+}
+
+SmallObject *duplicate(SmallObject *f) {
+    const ObModeE kind = getObMode(f);
+    if (kind != ObRejectedFun && kind != ObRejectedFunMemb && kind != ObRejectedFunConv)
+        MakeErrorBlock(nullptr, nameOf(f));
+    return reject(f);
+}
+
+// One parameter object per parameter of f's type, in a block of f's own.
+void giveParameters(SmallObject *f) {
+    TypeElem *type = getType(f);
+    const int n = getNumPars(type);
+    BlockTables *block = InitFunction(f, n, nullptr);
+    for (int i = 0; i < n; ++i) {
+        SmallObject *p = GiveObjectByNum(i, block);
+        setFormParType(p, getParamType(type, i));
+        setFormParMode(p, ST_AUTO);
+    }
+}
+
+} // namespace
+
+// ---- The implicit declaration and the small services ----
+
+SmallObject *CreateUnknownFunction(XSYM *name) {
+    BlockTables *file = getBlock(DisplayScope(0));
+    SmallObject *f = ReserveObject(file, ObFun);
+    setObXIdent(f, name);
+    IncludeInHashChain(file, f);
+    if (postponedMode())
+        parserQueries.registerNewSemword(f, file);
+    // int name(), unprototyped, with C linkage.
+    setFunType(f, addFunType(0, getFundamentalType(TP_INT), nullptr, nullptr, true, false, false,
+                             LK_C, 0, RQ_NONE, nullptr));
+    setFunOwner(f, nullptr);
+    setFunMode(f, ST_EXTERN);
+    setFunExceptions(f, nullptr);
+    setFunForward(f, true);
+    setFunAccess(f, Access(0));
+    setFunPred(f, 0);
+    setFunInline(f, 0);
+    setFunLocals(f, nullptr);
+    setFunFromCall(f, true);
+    setFunLinkage(f, LK_C);
+    return f;
+}
+
+void adjustFunLinkage(SmallObject *f, SmallObject *earlier) {
+    if (getLinkage(f) == LK_NONE)
+        setLinkage(f, earlier != nullptr ? getLinkage(earlier) : Linkage(getDefaultLinkage()));
+    TypeElem *type = getType(f);
+    if (type != nullptr && getFunLink(type) == LK_NONE) {
+        TypeElem *et = earlier != nullptr ? getType(earlier) : nullptr;
+        const Linkage linkage = et != nullptr ? getFunLink(et) : Linkage(getDefaultLinkage());
+        setType(f, setFunLink(type, linkage, false, 0));
+    }
+}
+
+void MislinkageError(Node *where, const char *name) {
+    if (getFeature(125))
+        MakeWarning(errorLinkageMismatch, where, name);
+    else
+        MakeError(errorLinkageMismatch, where, name);
+}
+
+// ---- Redeclaration matching ----
+
+SmallObject *SkipUselessFunctions(BlockTables *, SmallObject *start, SmallObject *&head) {
+    for (SmallObject *o = start; o != nullptr; o = o->hashChain) {
+        const ObModeE kind = getObMode(o);
+        // A class or enumeration shares the name without taking part.
+        if (kind == ObClass || kind == ObEnum || kind == ObNone)
+            continue;
+        if (kind == ObAcc) {
+            SmallObject *named = PassAccmods(o);
+            if (named == nullptr || !isFunctionKind(getObMode(named)))
+                return nullptr;
+            if (head == nullptr)
+                head = o;
+            return o;
+        }
+        if (!isFunctionKind(kind))
+            return nullptr;
+        if (head == nullptr && !getFromInner(o))
+            head = o;
+        return o;
+    }
+    return nullptr;
+}
+
+namespace {
+
+SmallObject *nextCandidate(BlockTables *block, SmallObject *c, SmallObject *&head) {
+    return SkipUselessFunctions(block, c->hashChain, head);
+}
+
+// Merges the new parameters into the earlier function's: names, and the parameter block an
+// unprototyped declaration lacked.
+void mergeParameters(SmallObject *f, SmallObject *e) {
+    BlockTables *fb = getBlock(f);
+    BlockTables *eb = getBlock(e);
+    const std::vector<SmallObject *> fp = parameters(fb);
+    const std::vector<SmallObject *> ep = parameters(eb);
+    for (size_t i = 0; i < fp.size() && i < ep.size(); ++i) {
+        XSYM *name = nameOf(fp[i]);
+        if (name == nameOf(ep[i]))
+            continue;
+        DelFromHash(ep[i], eb);
+        setObXIdent(ep[i], name);
+        IncludeInHashChain(eb, ep[i]);
+    }
+}
+
+} // namespace
+
+void SetParameterNames(SmallObject *f, SmallObject *e, bool, bool) {
+    TypeElem *earlierType = getType(e);
+    // An unprototyped C declaration has no parameters to merge; one made at a call has no block
+    // at all and takes the later declaration's.
+    const bool earlierUnprototyped = getFeature(23) && unprototyped(earlierType);
+    if ((getBlock(e) == nullptr && !earlierUnprototyped) ||
+        (getFeature(23) && unprototyped(getType(f))))
+        return;
+    setType(e, getType(f));
+    BlockTables *fb = getBlock(f);
+    const bool earlierEmpty = parameters(getBlock(e)).empty();
+    if (fb != nullptr && ((earlierUnprototyped && getObBackRef(e) == nullptr) ||
+                          (earlierEmpty && !parameters(fb).empty()))) {
+        setBlock(e, fb);
+        StoreOwner(fb, e);
+        return;
+    }
+    // Default arguments are not built: a declaration that has one fails before it gets here,
+    // so only the names move.
+    mergeParameters(f, e);
+}
+
+int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask, Linkage linkage,
+                        BlockTables *, bool inner, bool rewrite) {
+    if (getDeleted(f) && !isFunctionByTemplate(e))
+        MakeError(errorDeletedNotFirst, nullptr, text(e).c_str());
+    if (IsIn(mask, SP_INLINE) && getInline(e) == 0 && !getUsed(e))
+        setInline(e, 1);
+    if (IsIn(mask, SP_STATIC) && getStorage(e) != ST_STATIC) {
+        if (getFeature(75)) {
+            setStorage(e, ST_STATIC);
+        } else if (getInline(e) == 0 && !IsIn(mask, SP_INLINE)) {
+            MakeError(errorStaticRedeclaration, nullptr, text(e).c_str());
+        } else {
+            setStorage(e, ST_STATIC);
+            setInline(e, 1);
+        }
+    }
+    if (IsIn(mask, SP_CONSTEXPR) != getConstexpr(e))
+        MakeError(errorConstexprNotInAll, nullptr, text(e).c_str());
+    if (kind == ObFun) {
+        TypeElem *et = getType(e);
+        if (linkage != LK_NONE && (linkage != getLinkage(e) || linkage != getFunLink(et)))
+            MislinkageError(nullptr, text(e).c_str());
+        setType(f, setFunLink(getType(f), getFunLink(et), false, 0));
+    }
+    if (!inner)
+        SetParameterNames(f, e, IsIn(mask, SP_FRIEND), rewrite);
+    return 0;
+}
+
+SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
+                              Node *templateArguments, Linkage linkage, bool inner,
+                              bool qualifiedFriend, SmallObject *qualifier) {
+    if (kind != ObFun)
+        notAvailable("member function declarations");
+    if (templateArguments != nullptr || qualifiedFriend || isTemplate(f))
+        notAvailable("function templates");
+    const bool namespaceWalk = qualifier != nullptr;
+    BlockTables *search = block != nullptr ? block : CurrentScope();
+    if (namespaceWalk && getBlock(qualifier) != nullptr)
+        search = getBlock(qualifier);
+    const bool cxx = !getFeature(23);
+    SmallObject *first = FindInScope(search, nameOf(f), SK_ORDINARY, false, true, true, false);
+    if (first == f)
+        first = first->hashChain;
+    if (first != nullptr && !inner) {
+        SmallObject *named = getObMode(first) == ObAcc ? PassAccmods(first) : first;
+        if (named == nullptr || !isFunctionKind(getObMode(named))) {
+            MakeError(errorBlockRedeclaration, nullptr,
+                      nameOf(f) != nullptr ? nameOf(f)->text : "");
+            return reject(f);
+        }
+    }
+    // The blocks searched: the scope, and under the namespace walk the inline namespaces it
+    // lists after it.
+    std::vector<BlockTables *> blocks{search};
+    if (namespaceWalk)
+        for (int i = 1; i <= GiveNamespaceNum(search); ++i) {
+            bool isInline = false;
+            SmallObject *ns = GiveNamespace(search, i, &isInline);
+            if (isInline && ns != nullptr && getBlock(ns) != nullptr)
+                blocks.push_back(getBlock(ns));
+        }
+    SmallObject *head = nullptr;
+    SmallObject *match = nullptr;
+    BlockTables *matchBlock = search;
+    for (BlockTables *in : blocks) {
+        SmallObject *otherHead = nullptr;
+        SmallObject *&chainHead = in == search ? head : otherHead;
+        SmallObject *start =
+            in == search ? first
+                         : FindInScope(in, nameOf(f), SK_ORDINARY, false, true, true, false);
+        for (SmallObject *c = SkipUselessFunctions(in, start, chainHead); c != nullptr;
+             c = nextCandidate(in, c, chainHead)) {
+            if (c == f)
+                continue;
+            if (getObMode(c) == ObAcc) {
+                SmallObject *named = PassAccmods(c);
+                if (qualifier == nullptr && EQFunctions(named, f) && getLinkage(named) != LK_C)
+                    MakeError(errorUsingDeclarationConflict, nullptr, text(f).c_str(),
+                              text(named).c_str());
+                continue;
+            }
+            if (getObMode(c) != ObFun) {
+                // A function of another kind under the same name.
+                return duplicate(f);
+            }
+            if (isTemplate(c))
+                continue;
+            TypeElem *ft = getType(f);
+            TypeElem *ct = getType(c);
+            const FunDiff diff = CompareParameterTypes(ft, ct);
+            bool matched = diff.all();
+            if (!matched) {
+                bool sameParameters = diff.parsqual();
+                const bool eitherUnprototyped = unprototyped(ft) || unprototyped(ct);
+                if (getLinkage(c) == LK_C && linkage == LK_C && !diff.pars()) {
+                    if (!getFeature(23) && !getFeature(77))
+                        MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
+                    else if (eitherUnprototyped)
+                        sameParameters = true;
+                    else if (getFeature(77))
+                        MakeWarning(errorCLinkageOverload, nullptr, text(f).c_str());
+                    else
+                        MakeError(errorCLinkageOverload, nullptr, text(f).c_str());
+                }
+                if (sameParameters || (getFeature(23) && eitherUnprototyped)) {
+                    // The comparison stops at differing parameters: the return types are
+                    // compared here.
+                    if (!diff.ret() || !EQTypes(getRetType(ft), getRetType(ct))) {
+                        MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
+                        return reject(f);
+                    }
+                    matched = true;
+                }
+            }
+            if (!matched)
+                continue;
+            if (namespaceWalk && match != nullptr) {
+                MakeError(errorAmbiguity, nullptr, text(match).c_str(), text(c).c_str());
+                return reject(f);
+            }
+            match = c;
+            matchBlock = in;
+            if (!namespaceWalk)
+                break;
+        }
+        if (match != nullptr && !namespaceWalk)
+            break;
+    }
+    if (match == nullptr && namespaceWalk) {
+        MakeError(errorNotAMember, nullptr, text(f).c_str(), text(qualifier).c_str());
+        return reject(f);
+    }
+    if (match != nullptr) {
+        if (ProcessSameFunction(f, match, kind, mask, linkage, search, inner, false) == 1)
+            return duplicate(f);
+        // The earlier declaration now stands for both.
+        if (getFromInner(match) && !getFromInner(f)) {
+            SmallObject *overloadHead = head != match ? head : getOverload(match);
+            DelFromHash(match, matchBlock);
+            setOverload(match, overloadHead);
+            IncludeInHashChain(matchBlock, match);
+            setFunFromInner(match, 0);
+        }
+        setFunFromCall(match, false);
+        BlockTables *fb = getBlock(f);
+        if (fb != nullptr && fb == getBlock(match))
+            StoreOwner(fb, match);
+        DestroyLastObject(f, search);
+        return match;
+    }
+    // A new function.
+    setLinkage(f, linkage != LK_NONE ? linkage : Linkage(getDefaultLinkage()));
+    if (getFunLink(getType(f)) == LK_NONE)
+        setType(f, setFunLink(getType(f), getLinkage(f), false, 0));
+    if (head != nullptr && !getFromInner(f)) {
+        if (cxx && nameOf(f) == NameMain &&
+            (CurrentLevel() == 0 || getObMode(DisplayTop()) == ObNamsp))
+            MakeError(errorMainOverloaded, nullptr);
+        setOverload(f, head);
+    } else {
+        setOverload(f, nullptr);
+    }
+    IncludeInHashChain(search, f);
+    return f;
+}
+
+// ---- Function declarations ----
+
+SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
+                                 TypeElem *type, BlockTables *params, Node *exceptions,
+                                 bool definition, uint64_t, int lexem, SmallObject *qualifier) {
+    if (IsIn(mask, SP_FRIEND))
+        notAvailable("friend functions");
+    if (templateArguments != nullptr || templateStackNotEmpty())
+        notAvailable("function templates");
+    setObMode(f, ObFun);
+    setFunMode(f, IsIn(mask, SP_STATIC) ? ST_STATIC : ST_EXTERN);
+    setFunExceptions(f, exceptions);
+    setFunLocals(f, params);
+    // The qualifiers a non-member function type cannot have are reported and dropped.
+    if (getFunC(type) || getFunV(type)) {
+        MakeError(errorCvNonMemberFunction, nullptr);
+        type = setFunCV(type, false, false);
+    }
+    if (getFunRef(type) != RQ_NONE)
+        MakeError(errorNonMemberRefQualifier, nullptr);
+    const int n = getNumPars(type);
+    bool ellipsis = getEllipsis(type);
+    // A C definition with an empty parameter list takes no arguments.
+    if (getFeature(23) && !getFeature(24) && definition && n == 0)
+        ellipsis = false;
+    const Linkage linkage = Linkage(ExternSpec());
+    Linkage typeLinkage = getFunLink(type);
+    std::vector<Btype> pars;
+    for (int i = 0; i < n; ++i)
+        pars.push_back(getParamType(type, i));
+    TypeElem *ret = getRetType(type);
+    setFunForward(f, true);
+    setFunAccess(f, Access(0));
+    setFunPred(f, 0);
+    setFunInline(f, IsIn(mask, SP_INLINE) ? 1 : 0);
+    if (multicore()) {
+        bool root = false;
+        if (declaredAsDsp(getObMode(DisplayTop()) == ObNamsp ? DisplayTop() : nullptr,
+                          nameOf(f) != nullptr ? nameOf(f)->text : "", root))
+            notAvailable("DSP functions");
+        for (Btype &p : pars)
+            checkDsp(p, isDspMode());
+    }
+    if (getFeature(147) && definition) {
+        // A bound written "[*]" belongs to prototypes only.
+        for (SmallObject *p : parameters(params))
+            if (variablyModifiedType(getFormParType(p), false, true, nullptr)) {
+                MakeError(errorStarOutsidePrototype, nullptr);
+                break;
+            }
+    }
+    if (typeLinkage == LK_NONE && linkage != LK_NONE)
+        typeLinkage = linkage;
+    type = addFunType(n, ret, pars.data(), getAllDefs(type), ellipsis, false, false, typeLinkage,
+                      getFunModf(type), RQ_NONE, getFunExceptions(type));
+    setFunType(f, type);
+    if (params == nullptr && n > 0) {
+        giveParameters(f);
+    } else if (params != nullptr) {
+        SmallObject *owner = GetOwner(params);
+        if (owner != nullptr && owner != f && getObMode(owner) == ObFun &&
+            getType(owner) == nullptr)
+            setObMode(owner, ObNone);
+        StoreOwner(params, f);
+        if (getFeature(44))
+            for (int i = 0; i < GiveBlockSize(params); ++i)
+                if (SmallObject *o = GiveObjectByNum(i, params);
+                    o != nullptr && getObMode(o) != ObFormPar && getObMode(o) != ObEnumConst)
+                    setMembOwner(o, f);
+    }
+    if (lexem == kDeleteLexem)
+        setFunDeleted(f, true);
+    SmallObject *top = DisplayTop();
+    const bool atNamespace = CurrentLevel() == 0 || getObMode(top) == ObNamsp;
+    if (atNamespace && CurrentLevel() > 0)
+        setFunOwner(f, top);
+    if (linkage == LK_C)
+        setFunModName(f, nullptr);
+    if (!atNamespace && qualifier == nullptr) {
+        if (getFeature(142) && (definition || IsIn(mask, SP_AUTO))) {
+            // A GNU C nested function.
+            setFunOwner(f, GetOwner(CurrentScope()));
+            setFunMode(f, ST_STATIC);
+            if (IsIn(mask, SP_EXTERN))
+                MakeError(errorNestedExtern, nullptr);
+        } else {
+            // The declaration also declares the function in the enclosing namespace.
+            SmallObject *ns = CurrentNamespace();
+            BlockTables *nsBlock = getBlock(ns != nullptr ? ns : DisplayScope(0));
+            SmallObject *copy = DuplicateObjectToBlock(nsBlock, f);
+            if (postponedMode())
+                parserQueries.registerNewSemword(copy, nsBlock);
+            setFunLocals(copy, nullptr);
+            setFunOwner(copy, ns == DisplayScope(0) ? nullptr : ns);
+            setFunFromInner(copy, 1);
+            SmallObject *found = FindSameFunction(ObFun, mask, copy, nsBlock, nullptr, linkage,
+                                                  true, false, nullptr);
+            if (found == copy) {
+                giveParameters(copy);
+                setFunMoved(f, copy);
+            } else {
+                setFunFromInner(copy, 0);
+                setFunMoved(f, found);
+            }
+        }
+    }
+    lookAttributes(getObUsAttr(f), f, 6, false);
+    SmallObject *result =
+        FindSameFunction(ObFun, mask, f, nullptr, nullptr, linkage, false, false, qualifier);
+    if (definition)
+        for (SmallObject *p : parameters(getBlock(result)))
+            setFormParPrototype(p, false);
+    return result;
+}
+
+// ---- Function definitions ----
+
+namespace {
+
+// The line of the body a defined function already has.
+int bodyLine(SmallObject *f) {
+    Node *body = getObBackRef(f);
+    return body != nullptr ? int(Line(body)) : 0;
+}
+
+} // namespace
+
+SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
+    TCCODE *code = tsp->count > 0 ? tsp->codes : nullptr;
+    if (code != nullptr && NUM(*code) == TC_MODS_BEFORE)
+        code += 2;
+    if (code == nullptr || code >= tsp->codes + tsp->count || !grpFUNCTION(NUMF(*code))) {
+        SmallObject *object = tsp->object;
+        XSYM *name = object != nullptr ? getObXIdent(object) : nullptr;
+        if (tsp->count == 0 && (specs.bits == 0 || IsIn(specs.bits, SP_TYPEDEF)))
+            MakeError(errorNotATypeName, nullptr, name != nullptr ? name->text : "???");
+        else
+            MakeError(errorIncorrectFunctionDeclarator, nullptr,
+                      name != nullptr ? name->text : "???");
+        if (object != nullptr)
+            DestroyLastObject(object, CurrentScope());
+        DestroyTypeSpec(tsp);
+        return nullptr;
+    }
+    if (IsIn(specs.bits, SP_TYPEDEF))
+        MakeError(errorTypedefInDefinition, nullptr);
+    SmallObject *top = DisplayTop();
+    const bool atNamespace = CurrentLevel() == 0 || getObMode(top) == ObNamsp;
+    if (!atNamespace && !ClassBody() && !IsIn(specs.bits, SP_FRIEND) && !getFeature(142))
+        MakeError(errorNestedFunction, nullptr);
+    if (IsIn(specs.bits, SP_INLINE) && !atNamespace && !ClassBody())
+        MakeError(errorLocalInline, nullptr);
+    if (IsIn(specs.bits, SP_STATIC) && optWarnOldStatics() && CurrentLevel() > 0 &&
+        getObMode(top) == ObNamsp)
+        MakeWarning(warningStaticInNamespace, nullptr);
+    SmallObject *f = intNewObject(specs, tsp, nullptr, 0, nullptr, true, defaultOrDelete);
+    if (f == nullptr)
+        return nullptr;
+    const ObModeE kind = getObMode(f);
+    if (kind == ObRejectedFun || kind == ObRejectedFunMemb) {
+        if (getBlock(f) == nullptr)
+            InitFunction(f, 0, nullptr);
+        return f;
+    }
+    if (TemplateStack::ExplInstDeclared())
+        MakeError(errorExplicitInstantiationBody, nullptr);
+    if (!getForward(f) || getObBackRef(f) != nullptr) {
+        MakeError(errorFunctionDefinedTwice, nullptr, VerbalizeObject(f, false, false, false),
+                  bodyLine(f));
+        // The second body is parsed and dropped.
+        setObMode(f, ObRejectedFun);
+        return f;
+    }
+    if (defaultOrDelete == kDeleteLexem) {
+        setForward(f, false);
+        Node *node = CreateNode(N_FUN_BODY);
+        SetSem(node, f, true);
+    } else if (defaultOrDelete == kDefaultLexem) {
+        // Only special members of classes may be defaulted.
+        MakeError(errorCannotBeDefaulted, nullptr, VerbalizeObject(f, false, false, false));
+    }
+    if (getModName(f) == nullptr)
+        CreateDistortedName(f);
+    if (getBlock(f) == nullptr)
+        InitFunction(f, 0, nullptr);
+    if (!getFeature(8))
+        CheckMainFunction(f);
+    if (getFeature(29)) {
+        BlockTables *block = getBlock(f);
+        for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+            if (SmallObject *p = GiveObjectByNum(i, block);
+                p != nullptr && getObMode(p) == ObFormPar && getObXIdent(p) == nullptr) {
+                MakeError(errorParameterNameMissing, nullptr,
+                          VerbalizeObject(f, false, false, false));
+                break;
+            }
+    }
+    free_nested_access_list(f);
+    return f;
+}
+
+Node *OrdinaryFunction(SmallObject *function, Node *body) {
+    if (function == nullptr)
+        return nullptr;
+    if (getObMode(function) == ObRejectedFun) {
+        setObMode(function, ObFun);
+        if (body != nullptr)
+            DestroyTree(body, 1);
+        return nullptr;
+    }
+    body = ProcessExceptions(function, body);
+    setForward(function, false);
+    Node *node = CreateNode(N_FUN_BODY);
+    if (currentDeclCoord.line != 0) {
+        Line(node) = currentDeclCoord.line;
+        Col(node) = currentDeclCoord.column;
+    }
+    SetSem(node, function, true);
+    return CreateBinTree(node, nullptr, body);
+}
+
+// ---- Function completion ----
+
+void CheckNoReturn(Node *position, bool noWarning, int relaxed) {
+    if (getFeature(21))
+        return;
+    SmallObject *f = GetContext();
+    if (f == nullptr || nameOf(f) == NameMain || getCtorDtor(f) != 0)
+        return;
+    TypeElem *ret = getType(f) != nullptr ? getRetType(getType(f)) : nullptr;
+    if (ret == nullptr || classVOID(ret))
+        return;
+    const bool relax =
+        relaxed != 0 || optOldStyle() || (getFeature(54) && getHasAsm(f)) || getFeature(174);
+    if (!relax)
+        MakeError(errorNoReturnValue, position, text(f).c_str());
+    else if (!noWarning)
+        MakeWarning(errorNoReturnValue, position, text(f).c_str());
+}
+
+bool add_check_member(SmallObject *member) {
+    (void)getStorage(member);
+    return true;
+}
+
+int Function_Manufacture(Node *definition) {
+    auto *f = static_cast<SmallObject *>(Semantic(definition));
+    if (f == nullptr)
+        return 1;
+    const NodeTag tag = Type(definition);
+    if (tag == N_CTOR || tag == N_DESTRUCTOR || getObMode(f) != ObFun)
+        notAvailable("the definitions of member functions");
+    TypeElem *ret = getType(f) != nullptr ? getRetType(getType(f)) : nullptr;
+    if (ret == nullptr) {
+        UnExpectedType(definition, const_cast<char *>("function without return type"));
+        State(definition) = 2;
+        return 1;
+    }
+    if (classCLASS(ret))
+        notAvailable("functions returning classes");
+    Node *initializers = Right(definition);
+    Node *bodyCell = initializers != nullptr ? Right(initializers) : nullptr;
+    Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;
+    if (body != nullptr) {
+        if (getFeature(147))
+            for (SmallObject *p : parameters(getBlock(f))) {
+                Node *dims = nullptr;
+                if (variablyModifiedType(getFormParType(p), false, false, &dims) && dims != nullptr)
+                    notAvailable("variably modified parameters");
+            }
+        try {
+            do_treetype(body);
+        } catch (const Btype &) {
+            // The typing layer's abort after a reported error.
+        }
+        cg_block(body);
+        if (getInline(f) != 0 && !wereErrors(false))
+            setInline(f, getInline(f) | 2);
+        if (State(definition) != 2)
+            considerFuncNameNode(definition);
+    }
+    // Like the objects of the unnamed namespace, only functions declared static there are
+    // reported: the message names the static specifier.
+    if (getInline(f) == 0 && getFunMode(f) == ST_STATIC) {
+        SmallObject *owner = getFunOwner(f);
+        if (owner != nullptr && getObMode(owner) == ObNamsp && nameOf(owner) == NameUnique)
+            MakeWarning(warningStaticInUnnamedNamespace, nullptr, text(f).c_str());
+    }
+    State(definition) = 2;
+    return 1;
+}
+
+} // namespace QOR::FEC
