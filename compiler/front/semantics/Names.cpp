@@ -1263,6 +1263,9 @@ void TypedefClass(Specs &specs) {
 }
 
 void FindAsmNames(IRI::Node *node) {
+    // An asm-definition with a syntax error has already been reported and left no node.
+    if (node == nullptr)
+        return;
     const char *text = static_cast<const char *>(IRI::Semantic(node));
     if (text == nullptr)
         return;
