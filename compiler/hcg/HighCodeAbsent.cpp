@@ -88,11 +88,12 @@ KV_STAND_IN void F::generateInnerData(NodeIterator) {
 KV_STAND_IN void F::destruction(ICI::ArenaVector<TempVariable> &, ICI::Variable *, NodeIterator) {
     notAvailable("destructor calls");
 }
-// A free function has no beginning; a member function's beginning stores virtual-table
-// pointers or initialises members.
+// Only constructors and destructors have a beginning: the initialisation of members and bases
+// and the stores of virtual-table pointers.
 KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
-    if (tt().getObMode(functionObject) != IRI::ObFun)
-        notAvailable("the beginning of member functions");
+    if (tt().getObMode(functionObject) == IRI::ObFunMemb &&
+        int(tt().getFunMembCtorDtor(functionObject)) != 0)
+        notAvailable("the beginning of constructors and destructors");
 }
 KV_STAND_IN void F::generateInitClass(NodeIterator, NodeIterator, TypeElem *, Ctor, Reg, int, bool,
                                       InitCallback, ICI::VariableBind, TempVariable *,

@@ -17,6 +17,7 @@ namespace QOR::HCG::Testing {
 namespace {
 
 TypeElem *intT() { return IRI::getFundamentalType(IRI::TP_INT); }
+TypeElem *voidT() { return IRI::getFundamentalType(IRI::TP_VOID); }
 
 class StatementTest : public HcgTest {
 protected:
@@ -70,11 +71,52 @@ protected:
         return statements;
     }
     // The function's definition with its body, appended to the unit's top level.
-    Node *define(std::vector<Node *> body) {
+    Node *body(std::vector<Node *> body) {
         Node *definition = op(IRI::N_FUN_BODY, nullptr, {nullptr, chain(scope(block_, body))});
         definition->semantic = fn_;
         IRI::setObBackRef(fn_, definition);
         return top(definition);
+    }
+    // A definition statement of a local, with its initialiser and the value the front end
+    // computed for it.
+    Node *datum(SmallObject *o, Node *init = nullptr, IRI::general_type_str *value = nullptr) {
+        Node *n = IRI::CreateNode(IRI::N_DATUM);
+        n->semantic = o;
+        IRI::setObBackRef(o, n);
+        if (init != nullptr || value != nullptr) {
+            Node *holder = IRI::CreateNode(IRI::N_LIST);
+            holder->semantic = value;
+            holder->down = init;
+            if (init != nullptr)
+                init->up = holder;
+            n->right = holder;
+            holder->left = n;
+        }
+        return n;
+    }
+    // A nested scope's block, owned by a compound object of the enclosing block.
+    IRI::BlockTables *nested(IRI::BlockTables *outer) {
+        SmallObject *compound = IRI::ReserveObject(outer, IRI::ObCmpd);
+        IRI::setCmpdOwner(compound, IRI::GetOwner(outer));
+        IRI::BlockTables *inner = IRI::CreateBlockTables(compound, false);
+        IRI::setCmpdLocals(compound, inner);
+        return inner;
+    }
+    // A label of the function and its LABEL statement in the scope that starts at start.
+    Node *label(const char *name, Node *start) {
+        SmallObject *o = IRI::ReserveObject(block_, IRI::ObLabel);
+        o->ident = IRI::find_in_hash(name, true);
+        Node *n = IRI::CreateNode(IRI::N_LABEL);
+        n->semantic = o;
+        n->reserve = start;
+        IRI::setLabelNode(o, n);
+        return n;
+    }
+    static Node *jumpTo(Node *labelNode, Node *start) {
+        Node *n = IRI::CreateNode(IRI::N_GOTO);
+        n->semantic = labelNode;
+        n->reserve = start;
+        return n;
     }
     Node *top(Node *node) {
         if (last_ == nullptr) {
@@ -109,6 +151,38 @@ protected:
         return out.str();
     }
 
+    // The blocks of the functions, one line per block with its labels and successors, then its
+    // instructions without positions; the start and end blocks left out.
+    std::string blocks() {
+        std::istringstream lines(functions());
+        std::string text;
+        bool successors = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("Function: ", 0) == 0) {
+                text += line.substr(10, line.find(',') - 10) + ":\n";
+            } else if (line.rfind("Block labels: ", 0) == 0) {
+                text += line.substr(14) + "\n";
+            } else if (line == "Successor edges:") {
+                successors = true;
+            } else if (line == "--- end of edges ---") {
+                successors = false;
+            } else if (successors && line.rfind("from \"", 0) == 0) {
+                std::size_t to = line.find(" to ");
+                text += "  -> " + line.substr(to + 4, line.rfind(',') - to - 4) + "\n";
+            } else if (line.rfind("*s", 0) == 0 && line.find("\tNOP\t") == std::string::npos) {
+                std::size_t type = line.find(" t");
+                line = line.substr(type + 1);
+                for (char &c : line)
+                    if (c == '\t')
+                        c = ' ';
+                if (line.size() >= 6 && line.compare(line.size() - 6, 6, " {} {}") == 0)
+                    line.resize(line.size() - 6);
+                text += "  " + line + "\n";
+            }
+        }
+        return text;
+    }
+
     SmallObject *fn_ = nullptr;
     IRI::BlockTables *block_ = nullptr;
     std::vector<SmallObject *> params_;
@@ -116,7 +190,7 @@ protected:
 
 TEST_F(StatementTest, AddReturnsTheSumOfItsParameters) {
     function("add", intT(), {{"a", intT()}, {"b", intT()}});
-    define({ret(op(IRI::N_PLUS, intT(), {ref(params_[0]), ref(params_[1])}))});
+    body({ret(op(IRI::N_PLUS, intT(), {ref(params_[0]), ref(params_[1])}))});
     EXPECT_EQ(functions(), R"(
 ***********************************
 Function: _add, label: _add
@@ -174,6 +248,498 @@ Successor edges:
 -- end of cfg ---
 ********* end of function *********
 )");
+}
+
+TEST_F(StatementTest, FallingOffTheEnd) {
+    function("f", voidT(), {});
+    SmallObject *x = local("x", intT());
+    body({datum(x), assign(x, num("1"))});
+    function("main", intT(), {});
+    body({});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDI  c4(1) ==>  r2
+  t1 m0 STor  c3(@1) r1 r2 { 10} {}
+  t0 m0 RTN  r0
+__main:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDI  c3(0) ==>  r2
+  t1 m0 RTN  r2
+)");
+}
+
+TEST_F(StatementTest, CodeAfterReturnHasNoPredecessor) {
+    function("f", intT(), {});
+    body({ret(num("1")), ret(num("2"))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDI  c3(1) ==>  r2
+  t1 m0 RTN  r2
+"L2"
+  -> END BLOCK:
+  t1 m0 LDI  c5(2) ==>  r3
+  t1 m0 RTN  r3
+)");
+}
+
+TEST_F(StatementTest, IfStatements) {
+    function("f", intT(), {{"a", intT()}, {"b", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *b = params_[1];
+    body({statement(IRI::N_IF, {less(ref(a), ref(b)), ret(num("1"))}),
+          statement(IRI::N_IF, {less(ref(a), ref(b)), ret(num("2")), ret(num("3"))})});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c4(@-2) r1 ==>  r2 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r3 { 10} {}
+  t1 m0 CMPlt  r3 r2 ==>  r4
+  t0 m0 BR  c5(L2) c6(L3) r4
+"L2"
+  -> END BLOCK:
+  t1 m0 LDI  c7(1) ==>  r5
+  t1 m0 RTN  r5
+"L3"
+  -> "L4"
+  -> "L5"
+  t1 m0 LDor  c4(@-2) r1 ==>  r6 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r7 { 10} {}
+  t1 m0 CMPlt  r7 r6 ==>  r8
+  t0 m0 BR  c8(L4) c9(L5) r8
+"L4"
+  -> END BLOCK:
+  t1 m0 LDI  c10(2) ==>  r9
+  t1 m0 RTN  r9
+"L5"
+  -> END BLOCK:
+  t1 m0 LDI  c11(3) ==>  r10
+  t1 m0 RTN  r10
+)");
+}
+
+TEST_F(StatementTest, NegatedComparisonSwapsTheTargets) {
+    function("f", intT(), {{"a", intT()}, {"b", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *b = params_[1];
+    body({statement(IRI::N_IF,
+                    {op(IRI::N_NEGATION, intT(), {less(ref(a), ref(b))}), assign(a, num("0"))}),
+          ret(ref(a))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L3"
+  -> "L2"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c4(@-2) r1 ==>  r2 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r3 { 10} {}
+  t1 m0 CMPlt  r3 r2 ==>  r4
+  t0 m0 BR  c6(L3) c5(L2) r4
+"L2"
+  -> "L3"
+  t1 m0 LDI  c7(0) ==>  r5
+  t1 m0 STor  c3(@-1) r1 r5 { 10} {}
+  t0 m0 JMPl  c6(L3)
+"L3"
+  -> END BLOCK:
+  t1 m0 LDor  c3(@-1) r1 ==>  r6 { 10} {}
+  t1 m0 RTN  r6
+)");
+}
+
+TEST_F(StatementTest, LogicalOperatorsAndConditionalOperator) {
+    function("f", intT(), {{"a", intT()}, {"b", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *b = params_[1];
+    body({statement(IRI::N_IF, {op(IRI::N_LOG_AND, intT(), {ref(a), ref(b)}), ret(num("1"))}),
+          statement(IRI::N_IF, {op(IRI::N_LOG_OR, intT(), {ref(a), ref(b)}), ret(num("2"))}),
+          assign(a, op(IRI::N_LOG_AND, intT(), {ref(a), ref(b)})),
+          assign(b, op(IRI::N_QUESTION, intT(), {ref(a), num("4"), ref(b)})),
+          op(IRI::N_ASSIGN, intT(),
+             {op(IRI::N_QUESTION, intT(), {ref(a), ref(a), ref(b)}), num("5")}),
+          ret(ref(b))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L4"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r3
+  t1 m0 CMPne  r2 r3 ==>  r4
+  t0 m0 BR  c7(L4) c6(L3) r4
+"L2"
+  -> END BLOCK:
+  t1 m0 LDI  c9(1) ==>  r8
+  t1 m0 RTN  r8
+"L3"
+  -> "L5"
+  -> "L7"
+  t1 m0 LDor  c3(@-1) r1 ==>  r9 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r10
+  t1 m0 CMPne  r9 r10 ==>  r11
+  t0 m0 BR  c10(L5) c12(L7) r11
+"L4"
+  -> "L2"
+  -> "L3"
+  t1 m0 LDor  c4(@-2) r1 ==>  r5 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r6
+  t1 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c5(L2) c6(L3) r7
+"L5"
+  -> END BLOCK:
+  t1 m0 LDI  c13(2) ==>  r15
+  t1 m0 RTN  r15
+"L6"
+  -> "L11"
+  -> "L9"
+  t1 m0 LDor  c3(@-1) r1 ==>  r16 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r17
+  t1 m0 CMPne  r16 r17 ==>  r18
+  t0 m0 BR  c17(L11) c15(L9) r18
+"L7"
+  -> "L5"
+  -> "L6"
+  t1 m0 LDor  c4(@-2) r1 ==>  r12 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r13
+  t1 m0 CMPne  r12 r13 ==>  r14
+  t0 m0 BR  c10(L5) c11(L6) r14
+"L8"
+  -> "L10"
+  t1 m0 LDI  c9(1) ==>  r22
+  t0 m0 JMPl  c16(L10)
+"L9"
+  -> "L10"
+  t1 m0 LDI  c8(0) ==>  r22
+  t0 m0 JMPl  c16(L10)
+"L10"
+  -> "L12"
+  -> "L13"
+  t1 m0 STor  c3(@-1) r1 r22 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r23 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r24
+  t1 m0 CMPne  r23 r24 ==>  r25
+  t0 m0 BR  c18(L12) c19(L13) r25
+"L11"
+  -> "L8"
+  -> "L9"
+  t1 m0 LDor  c4(@-2) r1 ==>  r19 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r20
+  t1 m0 CMPne  r19 r20 ==>  r21
+  t0 m0 BR  c14(L8) c15(L9) r21
+"L12"
+  -> "L14"
+  t1 m0 LDI  c21(4) ==>  r26
+  t1 m0 COPY  r26 ==>  r27
+  t0 m0 JMPl  c20(L14)
+"L13"
+  -> "L14"
+  t1 m0 LDor  c4(@-2) r1 ==>  r28 { 10} {}
+  t1 m0 COPY  r28 ==>  r27
+  t0 m0 JMPl  c20(L14)
+"L14"
+  -> "L15"
+  -> "L16"
+  t1 m0 STor  c4(@-2) r1 r27 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r29 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r30
+  t1 m0 CMPne  r29 r30 ==>  r31
+  t0 m0 BR  c22(L15) c23(L16) r31
+"L15"
+  -> "L17"
+  t10 m0 LDI  c3(@-1) ==>  r33
+  t10 m0 ADD  r33 r1 ==>  r32
+  t0 m0 JMPl  c24(L17)
+"L16"
+  -> "L17"
+  t10 m0 LDI  c4(@-2) ==>  r34
+  t10 m0 ADD  r34 r1 ==>  r32
+  t0 m0 JMPl  c24(L17)
+"L17"
+  -> END BLOCK:
+  t1 m0 LDI  c25(5) ==>  r35
+  t1 m0 STor  c8(0) r32 r35 { 10} {}
+  t1 m0 LDor  c4(@-2) r1 ==>  r36 { 10} {}
+  t1 m0 RTN  r36
+)");
+}
+
+// A nested scope of the function's body: its block belongs to a compound object of the
+// enclosing block.
+TEST_F(StatementTest, Loops) {
+    function("f", intT(), {{"a", intT()}, {"b", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *b = params_[1];
+    Node *one = num("1");
+    body({statement(IRI::N_WHILE, {less(ref(a), ref(b)), assign(a, ref(b))}), assign(b, num("2")),
+          statement(IRI::N_WHILE, {less(ref(a), ref(b)), statement(IRI::N_CONTINUE, {})}),
+          statement(IRI::N_FOR, {one, assign(a, num("3")), statement(IRI::N_BREAK, {})}),
+          statement(IRI::N_DO,
+                    {chain({statement(IRI::N_IF, {ref(a), statement(IRI::N_CONTINUE, {})}),
+                            assign(b, num("4"))}),
+                     less(ref(a), ref(b))}),
+          ret(ref(a))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L2"
+  t0 m0 ENTRY  ==>  r1
+  t0 m0 JMPl  c5(L2)
+"L2"
+  -> "L3"
+  -> "L4"
+  t1 m0 LDor  c4(@-2) r1 ==>  r2 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r3 { 10} {}
+  t1 m0 CMPlt  r3 r2 ==>  r4
+  t0 m0 BR  c6(L3) c7(L4) r4
+"L3"
+  -> "L2"
+  t1 m0 LDor  c4(@-2) r1 ==>  r5 { 10} {}
+  t1 m0 STor  c3(@-1) r1 r5 { 10} {}
+  t0 m0 JMPl  c5(L2)
+"L4"
+  -> "L5"
+  t1 m0 LDI  c8(2) ==>  r6
+  t1 m0 STor  c4(@-2) r1 r6 { 10} {}
+  t0 m0 JMPl  c9(L5)
+"L5"
+  -> "L6"
+  -> "L7"
+  t1 m0 LDor  c4(@-2) r1 ==>  r7 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r8 { 10} {}
+  t1 m0 CMPlt  r8 r7 ==>  r9
+  t0 m0 BR  c10(L6) c11(L7) r9
+"L6"
+  -> "L5"
+  t0 m0 JMPl  c9(L5)
+"L7"
+  -> "L8"
+  -> "L9"
+  t1 m0 LDI  c14(1) ==>  r10
+  t1 m0 LDI  c15(0) ==>  r11
+  t1 m0 CMPne  r10 r11 ==>  r12
+  t0 m0 BR  c12(L8) c13(L9) r12
+"L8"
+  -> "L9"
+  t0 m0 JMPl  c13(L9)
+"L9"
+  -> "L13"
+  -> "L14"
+  t1 m0 LDor  c3(@-1) r1 ==>  r14 { 10} {}
+  t1 m0 LDI  c15(0) ==>  r15
+  t1 m0 CMPne  r14 r15 ==>  r16
+  t0 m0 BR  c20(L13) c21(L14) r16
+"L10"
+  -> "L7"
+  t1 m0 LDI  c17(3) ==>  r13
+  t1 m0 STor  c3(@-1) r1 r13 { 10} {}
+  t0 m0 JMPl  c11(L7)
+"L11"
+  -> "L9"
+  -> "L12"
+  t1 m0 LDor  c4(@-2) r1 ==>  r18 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r19 { 10} {}
+  t1 m0 CMPlt  r19 r18 ==>  r20
+  t0 m0 BR  c13(L9) c19(L12) r20
+"L12"
+  -> END BLOCK:
+  t1 m0 LDor  c3(@-1) r1 ==>  r21 { 10} {}
+  t1 m0 RTN  r21
+"L13"
+  -> "L11"
+  t0 m0 JMPl  c18(L11)
+"L14"
+  -> "L11"
+  t1 m0 LDI  c22(4) ==>  r17
+  t1 m0 STor  c4(@-2) r1 r17 { 10} {}
+  t0 m0 JMPl  c18(L11)
+)");
+}
+
+TEST_F(StatementTest, Switches) {
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    Node *withDefault = statement(
+        IRI::N_SWITCH, {ref(a), chain({assign(a, num("9")), statement(IRI::N_CASE, {num("1")}),
+                                       statement(IRI::N_CASE, {num("2")}), assign(a, num("3")),
+                                       statement(IRI::N_BREAK, {}), statement(IRI::N_DEFAULT, {}),
+                                       assign(a, num("4"))})});
+    Node *withoutDefault = statement(
+        IRI::N_SWITCH, {ref(a), chain({statement(IRI::N_CASE, {num("5")}), ret(num("6"))})});
+    Node *withoutLabels = statement(IRI::N_SWITCH, {ref(a), assign(a, num("7"))});
+    body({withDefault, withoutDefault, withoutLabels, ret(ref(a))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L4"
+  -> "L4"
+  -> "L5"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 JMPT  c7(L4) c7(L4) c11(L5) r2 { 8 9 0} {}
+"L2"
+  -> "L4"
+  t1 m0 LDI  c6(9) ==>  r3
+  t1 m0 STor  c3(@-1) r1 r3 { 10} {}
+  t0 m0 JMPl  c7(L4)
+"L3"
+  -> "L6"
+  -> "L7"
+  t1 m0 LDor  c3(@-1) r1 ==>  r6 { 10} {}
+  t1 m0 JMPT  c13(L6) c14(L7) r6 { 15 0} {}
+"L4"
+  -> "L3"
+  t1 m0 LDI  c10(3) ==>  r4
+  t1 m0 STor  c3(@-1) r1 r4 { 10} {}
+  t0 m0 JMPl  c5(L3)
+"L5"
+  -> "L3"
+  t1 m0 LDI  c12(4) ==>  r5
+  t1 m0 STor  c3(@-1) r1 r5 { 10} {}
+  t0 m0 JMPl  c5(L3)
+"L6"
+  -> END BLOCK:
+  t1 m0 LDI  c16(6) ==>  r7
+  t1 m0 RTN  r7
+"L7"
+  -> "L9"
+  t1 m0 LDor  c3(@-1) r1 ==>  r8 { 10} {}
+  t1 m0 JMPT  c18(L9) r8 { 0} {}
+"L8"
+  -> "L9"
+  t1 m0 LDI  c19(7) ==>  r9
+  t1 m0 STor  c3(@-1) r1 r9 { 10} {}
+  t0 m0 JMPl  c18(L9)
+"L9"
+  -> END BLOCK:
+  t1 m0 LDor  c3(@-1) r1 ==>  r10 { 10} {}
+  t1 m0 RTN  r10
+)");
+}
+
+// goto forward into an enclosing scope and within one, a label that follows a jump, two labels
+// sharing a block; break and continue leave nested scopes.
+TEST_F(StatementTest, LabelsAndJumps) {
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    IRI::BlockTables *inner = nested(block_);
+    std::vector<Node *> innerScope = scope(inner, {});
+    Node *innerStart = innerScope.front();
+    std::vector<Node *> outerScope = scope(block_, {});
+    Node *outerStart = outerScope.front();
+    Node *out = label("out", outerStart);
+    Node *here = label("here", innerStart);
+    Node *again = label("again", innerStart);
+    innerScope.insert(innerScope.end() - 1,
+                      {assign(a, num("1")), jumpTo(here, innerStart), assign(a, num("2")), here,
+                       again, jumpTo(out, innerStart)});
+    std::vector<Node *> statements = innerScope;
+    statements.push_back(out);
+    statements.push_back(ret(ref(a)));
+    outerScope.insert(outerScope.end() - 1, statements.begin(), statements.end());
+    Node *definition = op(IRI::N_FUN_BODY, nullptr, {nullptr, chain(outerScope)});
+    definition->semantic = fn_;
+    top(definition);
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L2__label__here"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDI  c4(1) ==>  r2
+  t1 m0 STor  c3(@-1) r1 r2 { 10} {}
+  t0 m0 JMPl  c5(L2__label__here)
+"L2__label__here" "L4__label__again"
+  -> "L5__label__out"
+  t0 m0 JMPl  c9(L5__label__out)
+"L3"
+  -> "L2__label__here"
+  t1 m0 LDI  c7(2) ==>  r3
+  t1 m0 STor  c3(@-1) r1 r3 { 10} {}
+  t0 m0 JMPl  c5(L2__label__here)
+"L5__label__out"
+  -> END BLOCK:
+  t1 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t1 m0 RTN  r4
+)");
+}
+
+TEST_F(StatementTest, BreakAndContinueThroughNestedScopes) {
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    IRI::BlockTables *loopScope = nested(block_);
+    IRI::BlockTables *innerScope = nested(loopScope);
+    std::vector<Node *> inside =
+        scope(innerScope, {statement(IRI::N_IF, {ref(a), statement(IRI::N_BREAK, {})}),
+                           statement(IRI::N_CONTINUE, {})});
+    std::vector<Node *> loopBody = scope(loopScope, inside);
+    body({statement(IRI::N_WHILE, {ref(a), chain(loopBody)}), ret(ref(a))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L2"
+  t0 m0 ENTRY  ==>  r1
+  t0 m0 JMPl  c4(L2)
+"L2"
+  -> "L3"
+  -> "L4"
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c7(0) ==>  r3
+  t1 m0 CMPne  r2 r3 ==>  r4
+  t0 m0 BR  c5(L3) c6(L4) r4
+"L3"
+  -> "L5"
+  -> "L6"
+  t1 m0 LDor  c3(@-1) r1 ==>  r5 { 10} {}
+  t1 m0 LDI  c7(0) ==>  r6
+  t1 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c8(L5) c9(L6) r7
+"L4"
+  -> END BLOCK:
+  t1 m0 LDor  c3(@-1) r1 ==>  r8 { 10} {}
+  t1 m0 RTN  r8
+"L5"
+  -> "L4"
+  t0 m0 JMPl  c6(L4)
+"L6"
+  -> "L2"
+  t0 m0 JMPl  c4(L2)
+)");
+}
+
+TEST_F(StatementTest, LocalData) {
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *x = local("x", intT());
+    SmallObject *y = local("y", intT());
+    SmallObject *v = local("v", arrayOf(intT(), 3));
+    SmallObject *c = local("c", intT(), IRI::ST_STATIC);
+    body({datum(x), datum(y, ref(a)),
+          datum(v, aggregate({{num("1"), integer("1")}, {ref(a), nullptr}})),
+          datum(c, num("5"), integer("5")), ret(op(IRI::N_PLUS, intT(), {ref(x), ref(c)}))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 STor  c5(@2) r1 r2 { 10} {}
+  t10 m0 LDI  c6(@3) ==>  r4
+  t10 m0 ADD  r4 r1 ==>  r3
+  t1 m0 LDI  c8(1) ==>  r5
+  t1 m0 STor  c7(0) r3 r5 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r6 { 10} {}
+  t1 m0 STor  c8(1) r3 r6 { 10} {}
+  t1 m0 LDI  c7(0) ==>  r7
+  t1 m0 STor  c9(2) r3 r7 { 10} {}
+  t1 m0 LDor  c10(L2__static__c) r0 ==>  r8 { 10} {}
+  t1 m0 LDor  c4(@1) r1 ==>  r9 { 10} {}
+  t1 m0 ADD  r9 r8 ==>  r10
+  t1 m0 RTN  r10
+)");
+    std::ostringstream globals;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(globals);
+    EXPECT_EQ(globals.str(), "Variable: L2__static__c, STATIC, size:1, align:1, inReg, reg: "
+                             "0,offset: 0,offsetHint: 0\n\tDATA, 5, type: 1, memSpec: 0\n");
 }
 
 } // namespace
