@@ -337,6 +337,12 @@ public:
         return blockObjects.empty() ? nullptr : blockObjects.back().scope;
     }
     void generateData(NodeIterator node, bool inner);
+    // The run-time initialisation of a variable of static storage from the definition's
+    // initialiser, at the end of the current block.
+    void addInitGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object, NodeIterator node,
+                               IRI::TypeElem *type, IRI::SmallObject *constructor,
+                               IRI::TypeElem *referenceType, ICI::Variable *referenceTemporary,
+                               bool inner);
     using InitCallback = void (FunctionGenerator::*)(NodeIterator, IRI::TypeElem *, Reg);
     void generateInit(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
                       Result destination, int argumentLimit, bool noCopy, InitCallback callback,

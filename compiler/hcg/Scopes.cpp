@@ -449,8 +449,8 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
         setCurrentBlock(initBlock, NodeIterator(), false, true);
         if (dynamic)
-            highCodeGenerator->addInitGlobalVariable(variable, object, node, type, constructor,
-                                                     nullptr, nullptr, false);
+            addInitGlobalVariable(variable, object, node, type, constructor, nullptr, nullptr,
+                                  false);
         if (destructor != nullptr)
             highCodeGenerator->addDestroyGlobalVariable(variable, object, node, type, destructor);
         Reg one = newRegister();
@@ -459,6 +459,26 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         setCurrentBlock(done, node, true, true);
     }
     dbgEndVar();
+}
+
+void FunctionGenerator::addInitGlobalVariable(ICI::Variable *variable, SmallObject *,
+                                              NodeIterator node, TypeElem *type,
+                                              SmallObject *constructor, TypeElem *referenceType,
+                                              ICI::Variable *referenceTemporary, bool inner) {
+    setCurrentBlock(currentBlock, NodeIterator(), false, false);
+    TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, types().getMemSpec(type));
+    TempVariable record;
+    record.type = referenceType;
+    record.variable = referenceTemporary;
+    if (!inner)
+        beginFullExpression();
+    Expr label = exprs().installLabel(variable->getName().c_str(), nullptr);
+    generateInit(node, isNode(node.getRight()) ? node.first() : NodeIterator(), type,
+                 Ctor(constructor, false), Result(Result::RegOffset{}, 0, label, s), -1, false,
+                 nullptr, ICI::vbStatic, referenceTemporary != nullptr ? &record : nullptr,
+                 nullptr);
+    if (!inner)
+        endFullExpression(node, true);
 }
 
 void FunctionGenerator::generateInnerData(NodeIterator node) {

@@ -742,5 +742,58 @@ TEST_F(StatementTest, LocalData) {
                              "0,offset: 0,offsetHint: 0\n\tDATA, 5, type: 1, memSpec: 0\n");
 }
 
+// A static local whose initialiser is not constant is initialised once, under a guard.
+TEST_F(StatementTest, StaticLocalFromAParameter) {
+    tree_->setDialect(2);
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *s = local("s", intT(), IRI::ST_STATIC);
+    body({datum(s, ref(a)), ret(ref(s))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L5"
+  -> "L4"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDor  c4(L3__staticinit__s) r0 ==>  r2 { 10} {}
+  t1 m0 CONV  r2 ==>  r3 { 2 0} {}
+  t1 m0 LDI  c5(0) ==>  r4
+  t1 m0 CMPne  r3 r4 ==>  r5
+  t0 m0 BR  c7(L5) c6(L4) r5
+"L4"
+  -> "L5"
+  t1 m0 LDor  c3(@-1) r1 ==>  r6 { 10} {}
+  t1 m0 STor  c8(L2__static__s) r0 r6 { 10} {}
+  t2 m0 LDI  c9(1) ==>  r7
+  t2 m0 STor  c4(L3__staticinit__s) r0 r7 { 10} {}
+  t0 m0 JMPl  c7(L5)
+"L5"
+  -> END BLOCK:
+  t1 m0 LDor  c8(L2__static__s) r0 ==>  r8 { 10} {}
+  t1 m0 RTN  r8
+)");
+    std::ostringstream globals;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(globals);
+    EXPECT_EQ(globals.str(),
+              "Variable: L2__static__s, STATIC, size:1, align:1, inReg, reg: 0,offset: "
+              "0,offsetHint: 0\nVariable: L3__staticinit__s, STATIC, size:1, align:1, inReg, "
+              "reg: 0,offset: 0,offsetHint: 0\n\tDATA, 0, type: 2, memSpec: 0\n");
+}
+
+// The static of a function is one variable of the unit, whichever generator meets its
+// definition.
+TEST_F(StatementTest, AStaticLocalIsOneVariableOfTheUnit) {
+    function("f", intT(), {});
+    SmallObject *c = local("c", intT(), IRI::ST_STATIC);
+    Node *definition = datum(c, num("5"), integer("5"));
+    body({definition, ret(ref(c))});
+    functions();
+    FunctionGenerator again(generator_.get(), false, 0);
+    again.function = generator_->getCompileUnit()->getFunctions().front();
+    again.functionObject = fn_;
+    again.generateData(NodeIterator(definition), false);
+    EXPECT_EQ(again.getVariable(c), generator_->localStatics()[c]);
+    EXPECT_EQ(generator_->getCompileUnit()->globalVarTable()->numVariables(), 1);
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
