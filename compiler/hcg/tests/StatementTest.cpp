@@ -795,5 +795,41 @@ TEST_F(StatementTest, AStaticLocalIsOneVariableOfTheUnit) {
     EXPECT_EQ(generator_->getCompileUnit()->globalVarTable()->numVariables(), 1);
 }
 
+// A member function returning a class: this in slot -1, the return slot next, then the
+// declared parameters.
+TEST_F(StatementTest, ParameterSlotsOfAMemberFunction) {
+    tree_->setDialect(2);
+    SmallObject *cls = record("S", IRI::CM_STRUCT, 32, {{"m", intT()}}, {0});
+    TypeElem *type = IRI::getClassType(cls);
+    IRI::Btype parameter(intT());
+    fn_ = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+    fn_->ident = IRI::find_in_hash("get", true);
+    IRI::setFunMembType(fn_, IRI::addFunType(1, type, &parameter, nullptr, false, false, false,
+                                             IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
+    block_ = IRI::CreateBlockTables(fn_, false);
+    IRI::setFunMembLocals(fn_, block_);
+    SmallObject *self = IRI::ReserveObject(block_, IRI::ObFormPar);
+    self->ident = IRI::find_in_hash("this", true);
+    IRI::setFormParType(self, IRI::addPtr(type));
+    SmallObject *x = IRI::ReserveObject(block_, IRI::ObFormPar);
+    x->ident = IRI::find_in_hash("x", true);
+    IRI::setFormParType(x, intT());
+    body({});
+    std::string dump = functions();
+    std::size_t from = dump.find("Expression table");
+    std::size_t to = dump.find("Variables table");
+    EXPECT_EQ(dump.substr(from, to - from), R"(Expression table
+1	LABEL	_get
+2	LABEL	L1, block:  "L1"
+3	LOCAL	-1
+4	LOCAL	-2
+5	LOCAL	-3
+Parameters table
+Variable: this, LOCAL, size:1, align:1, inReg, pointer, reg: 0,offset: 3,offsetHint: 0
+Variable: __return, LOCAL, size:1, align:1, inReg, pointer, reg: 0,offset: 4,offsetHint: 0
+Variable: x, LOCAL, size:1, align:1, inReg, reg: 0,offset: 5,offsetHint: 0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
