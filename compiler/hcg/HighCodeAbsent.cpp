@@ -83,8 +83,8 @@ KV_STAND_IN void F::generateInnerData(NodeIterator) {
     notAvailable("data declared inside expressions");
 }
 
-// Calls of constructors and destructors: the destruction of objects leaving a scope, the
-// beginning of member functions and the initialisation of class objects.
+// Calls of constructors and destructors: the destruction of objects leaving a scope and the
+// beginning of constructors and destructors.
 KV_STAND_IN void F::destruction(ICI::ArenaVector<TempVariable> &, ICI::Variable *, NodeIterator) {
     notAvailable("destructor calls");
 }
@@ -94,11 +94,6 @@ KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
     if (tt().getObMode(functionObject) == IRI::ObFunMemb &&
         int(tt().getFunMembCtorDtor(functionObject)) != 0)
         notAvailable("the beginning of constructors and destructors");
-}
-KV_STAND_IN void F::generateInitClass(NodeIterator, NodeIterator, TypeElem *, Ctor, Reg, int, bool,
-                                      InitCallback, ICI::VariableBind, TempVariable *,
-                                      SmallObject *) {
-    notAvailable("the initialisation of class objects");
 }
 
 // Exception tables and try regions: a function without an exception specification needs no

@@ -831,5 +831,35 @@ Variable: x, LOCAL, size:1, align:1, inReg, reg: 0,offset: 5,offsetHint: 0
 )");
 }
 
+// A structure from a brace list: member by member, or from a constant pattern when the whole
+// list is constant.
+TEST_F(StatementTest, StructuresFromAggregates) {
+    SmallObject *cls = record("P", IRI::CM_STRUCT, 64, {{"x", intT()}, {"y", intT()}}, {0, 32});
+    TypeElem *type = IRI::getClassType(cls);
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *p = local("p", type);
+    SmallObject *q = local("q", type);
+    body({datum(p, aggregate({{ref(a), nullptr}, {num("2"), integer("2")}})),
+          datum(q, aggregate({{num("3"), integer("3")}, {num("4"), integer("4")}})), ret(ref(a))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c4(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t1 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t1 m0 STor  c5(0) r2 r4 { 10} {}
+  t1 m0 LDI  c7(2) ==>  r5
+  t1 m0 STor  c6(1) r2 r5 { 10} {}
+  t10 m0 LDI  c8(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 LDI  c9(L2__copy_init) ==>  r8
+  t0 m0 MCOPY  c7(2) r8 r6
+  t1 m0 LDor  c3(@-1) r1 ==>  r9 { 10} {}
+  t1 m0 RTN  r9
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
