@@ -861,5 +861,34 @@ TEST_F(StatementTest, StructuresFromAggregates) {
 )");
 }
 
+// An expression statement's instructions take the latest position of its nodes; the return
+// takes its own, the entry the definition's.
+TEST_F(StatementTest, PositionsOfStatements) {
+    function("f", intT(), {{"a", intT()}, {"b", intT()}});
+    auto at = [](Node *n, int line, int column) {
+        n->pos.line = line;
+        n->pos.col = column;
+        return n;
+    };
+    Node *left = at(ref(params_[0]), 3, 5);
+    Node *right = at(ref(params_[1]), 3, 9);
+    Node *statement = at(op(IRI::N_ASSIGN, intT(), {left, right}), 3, 7);
+    Node *definition = body({statement, at(ret(ref(params_[0])), 4, 5)});
+    at(definition, 1, 1);
+    functions();
+    ICI::CompilationUnit *unit = generator_->getCompileUnit();
+    ICI::Block *block = unit->getFunctions().front()->getCFG()->getBlockByNum(3);
+    std::string positions;
+    for (ICI::Instruction *instruction : block->instructionList()) {
+        int line = 0, file = 0, column = 0;
+        Expr e = instruction->firstOperation()->getSourceLine();
+        if (e != 0)
+            unit->exprTable()->getSourceLine(e, line, file, column);
+        positions += std::to_string(line) + ":" + std::to_string(column) + " ";
+    }
+    // The nop, the entry, the load and store of the assignment, the load and the return.
+    EXPECT_EQ(positions, "0:0 1:1 3:9 3:9 0:0 4:5 ");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
