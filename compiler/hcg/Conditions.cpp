@@ -189,11 +189,7 @@ Result FunctionGenerator::evaluateCondition(NodeIterator node, EvaluateDirection
 }
 
 void FunctionGenerator::generateDo(NodeIterator node) {
-    Block *head = currentBlock;
-    if (!currentBlock->isEmpty()) {
-        head = newBlock();
-        setCurrentBlock(head, node, true, true);
-    }
+    Block *head = loopHeader(node);
     Block *test = newBlock();
     Block *exit = newBlock();
     {

@@ -312,6 +312,11 @@ public:
     void generateBreak(NodeIterator node);
     void generateContinue(NodeIterator node);
     void branchFullExpr(NodeIterator condition, ICI::Block **whenTrue, ICI::Block **whenFalse);
+    // The header of a loop: the current block while it is still empty, else a new block
+    // fallen into.
+    ICI::Block *loopHeader(NodeIterator node);
+    // The return type of a function type.
+    IRI::TypeElem *returnTypeOf(IRI::TypeElem *functionType) const;
 
     // Conditions and branches: each ends the current block and leaves none.
     void branch(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);

@@ -21,12 +21,6 @@ namespace {
 
 bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
 
-TypeElem *returnTypeOf(AllTTT &tree, TypeElem *type) {
-    while (type != nullptr && type->tag != IRI::TT_FUNC)
-        type = tree.nextCode(type, true, true);
-    return type != nullptr ? static_cast<IRI::FuncType *>(type)->ret : nullptr;
-}
-
 bool byReference(AllTTT &tree, TypeElem *type) {
     IRI::TypeTag tag = tree.NUM(type, true);
     return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
@@ -86,7 +80,7 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
         describe(self, variable);
         first = 1;
     }
-    TypeElem *returnType = returnTypeOf(tt(), tt().getType(object));
+    TypeElem *returnType = returnTypeOf(tt().getType(object));
     if (returnType != nullptr && byReference(tt(), returnType)) {
         TypeElem *type = tt().addRef(returnType);
         returnVariable = addVariableFunction(type, "__return", local, ICI::vbNone);
@@ -144,7 +138,7 @@ void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
     if (owner == nullptr || tt().getObMode(owner) == IRI::ObClass)
         owner = functionObject;
     if (owner == functionObject) {
-        TypeElem *returnType = returnTypeOf(tt(), tt().getType(functionObject));
+        TypeElem *returnType = returnTypeOf(tt().getType(functionObject));
         if (returnType != nullptr && tt().NUM(returnType, true) == IRI::TT_CLASS &&
             types().destructable(returnType, nullptr) != nullptr)
             ++record.reserved;

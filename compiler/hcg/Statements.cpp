@@ -21,13 +21,6 @@ namespace {
 
 bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
 
-// The return type of a function type, qualifier and memory-spec layers skipped.
-TypeElem *returnTypeOf(AllTTT &tree, TypeElem *type) {
-    while (type != nullptr && type->tag != IRI::TT_FUNC)
-        type = tree.nextCode(type, true, true);
-    return type != nullptr ? static_cast<IRI::FuncType *>(type)->ret : nullptr;
-}
-
 // The binding of a function: a static free function is local to the unit, an inline or
 // template function weak, every other function global.
 ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
@@ -43,6 +36,20 @@ ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
 }
 
 } // namespace
+
+TypeElem *FunctionGenerator::returnTypeOf(TypeElem *type) const {
+    while (type != nullptr && type->tag != IRI::TT_FUNC)
+        type = tt().nextCode(type, true, true);
+    return type != nullptr ? static_cast<IRI::FuncType *>(type)->ret : nullptr;
+}
+
+ICI::Block *FunctionGenerator::loopHeader(NodeIterator node) {
+    if (currentBlock->isEmpty())
+        return currentBlock;
+    ICI::Block *header = newBlock();
+    setCurrentBlock(header, node, true, true);
+    return header;
+}
 
 void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     functionObject = object;
@@ -225,11 +232,7 @@ void FunctionGenerator::generateIf(NodeIterator node) {
 }
 
 void FunctionGenerator::generateWhile(NodeIterator node) {
-    ICI::Block *header = currentBlock;
-    if (!currentBlock->isEmpty()) {
-        header = newBlock();
-        setCurrentBlock(header, node, true, true);
-    }
+    ICI::Block *header = loopHeader(node);
     ICI::Block *body = nullptr;
     ICI::Block *exit = nullptr;
     branchFullExpr(node.first(), &body, &exit);
@@ -247,11 +250,7 @@ void FunctionGenerator::generateWhile(NodeIterator node) {
 }
 
 void FunctionGenerator::generateFor(NodeIterator node) {
-    ICI::Block *header = currentBlock;
-    if (!currentBlock->isEmpty()) {
-        header = newBlock();
-        setCurrentBlock(header, node, true, true);
-    }
+    ICI::Block *header = loopHeader(node);
     ICI::Block *body = nullptr;
     ICI::Block *exit = nullptr;
     branchFullExpr(node.first(), &body, &exit);
@@ -311,7 +310,7 @@ void FunctionGenerator::generateSwitch(NodeIterator node) {
 
 void FunctionGenerator::generateReturn(NodeIterator node) {
     beginFullExpression();
-    TypeElem *type = returnTypeOf(tt(), tt().getType(functionObject));
+    TypeElem *type = returnTypeOf(tt().getType(functionObject));
     NodeIterator operand = node.first();
     Type typeCode = 0;
     Reg value = 0;

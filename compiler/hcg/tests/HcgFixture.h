@@ -89,8 +89,12 @@ protected:
         return n;
     }
 
-    // A DATUM node defining the object, appended to the unit's top level; init may be null.
+    // A DATUM node defining the object with its initialiser and the value the front end
+    // computed for it (either may be null); define also appends it to the unit's top level.
+    Node *datum(SmallObject *object, Node *init = nullptr, IRI::general_type_str *value = nullptr);
     Node *define(SmallObject *object, Node *init, IRI::general_type_str *value);
+    // Appends a node to the unit's top level.
+    Node *top(Node *node);
     // A PRAGMA node with the text, appended to the unit's top level.
     Node *pragma(const std::string &text);
 

@@ -77,23 +77,6 @@ protected:
         IRI::setObBackRef(fn_, definition);
         return top(definition);
     }
-    // A definition statement of a local, with its initialiser and the value the front end
-    // computed for it.
-    Node *datum(SmallObject *o, Node *init = nullptr, IRI::general_type_str *value = nullptr) {
-        Node *n = IRI::CreateNode(IRI::N_DATUM);
-        n->semantic = o;
-        IRI::setObBackRef(o, n);
-        if (init != nullptr || value != nullptr) {
-            Node *holder = IRI::CreateNode(IRI::N_LIST);
-            holder->semantic = value;
-            holder->down = init;
-            if (init != nullptr)
-                init->up = holder;
-            n->right = holder;
-            holder->left = n;
-        }
-        return n;
-    }
     // A nested scope's block, owned by a compound object of the enclosing block.
     IRI::BlockTables *nested(IRI::BlockTables *outer) {
         SmallObject *compound = IRI::ReserveObject(outer, IRI::ObCmpd);
@@ -117,17 +100,6 @@ protected:
         n->semantic = labelNode;
         n->reserve = start;
         return n;
-    }
-    Node *top(Node *node) {
-        if (last_ == nullptr) {
-            tree_->getRoot()->down = node;
-            node->up = tree_->getRoot();
-        } else {
-            last_->down = node;
-            node->up = last_;
-        }
-        last_ = node;
-        return node;
     }
     Node *statement(IRI::NodeTag tag, std::initializer_list<Node *> operands) {
         return op(tag, nullptr, operands);
