@@ -359,6 +359,9 @@ public:
     // initialiser needs: the calls of constructors and destructors.
     void destruction(ICI::ArenaVector<TempVariable> &objects, ICI::Variable *table,
                      NodeIterator position);
+    // Destroys one temporary of the full expression at once: the one stored in the variable,
+    // or the latest when it is null.
+    void removeTemporaryVariable(NodeIterator node, ICI::Variable *variable);
     void generateFunctionBeginning(NodeIterator definition);
     void generateInitClass(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
                            Reg address, int argumentLimit, bool noCopy, InitCallback callback,
@@ -369,6 +372,7 @@ public:
     void generateExceptionInitTable(ICI::Variable *table, int size, int flag,
                                     NodeIterator position);
     void generateExceptionDestroyTable(ICI::Variable *table, NodeIterator position);
+    void generateExceptionDelObject(ICI::Variable *table, int index, NodeIterator position);
 
     // Handlers of later work; they fail as not available when reached.
     Result evaluateCall(NodeIterator node, EvaluateDirection direction);

@@ -83,11 +83,7 @@ KV_STAND_IN void F::generateInnerData(NodeIterator) {
     notAvailable("data declared inside expressions");
 }
 
-// Calls of constructors and destructors: the destruction of objects leaving a scope and the
-// beginning of constructors and destructors.
-KV_STAND_IN void F::destruction(ICI::ArenaVector<TempVariable> &, ICI::Variable *, NodeIterator) {
-    notAvailable("destructor calls");
-}
+// The beginning of constructors and destructors: members, bases and virtual-table pointers.
 // Only constructors and destructors have a beginning: the initialisation of members and bases
 // and the stores of virtual-table pointers.
 KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
@@ -113,6 +109,9 @@ KV_STAND_IN void F::generateExceptionInitTable(ICI::Variable *, int, int, NodeIt
     notAvailable("the exception tables");
 }
 KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator) {
+    notAvailable("the exception tables");
+}
+KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
     notAvailable("the exception tables");
 }
 KV_STAND_IN void F::startInitGlobalVariable(int) {

@@ -247,14 +247,6 @@ void FunctionGenerator::addVariableToDestroy(Reg, TempVariable *object, NodeIter
     notAvailable("destructor calls");
 }
 
-void FunctionGenerator::endFullExpression(NodeIterator, bool) {
-    if (fullExpression.needsDestruction || fullExpression.objectTable != nullptr)
-        notAvailable("the destruction of temporaries");
-    fullExpression.temporaries.clear();
-    fullExpression.destroyAtEnd.clear();
-    fullExpression.conditional = 0;
-}
-
 void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     SmallObject *object = node.semanticObject();
     int kind = int(tt().getObMode(object));

@@ -2,6 +2,7 @@
 // control statements, labels and jumps, conditions, and data defined inside the body, as
 // golden texts of the function's instructions for hand-built trees.
 
+#include "compiler/hcg/tests/FunctionFixture.h"
 #include "compiler/hcg/tests/HcgFixture.h"
 
 #include "compiler/app/kernel/Unavailable.h"
@@ -860,6 +861,45 @@ TEST_F(StatementTest, PositionsOfStatements) {
     }
     // The nop, the entry, the load and store of the assignment, the load and the return.
     EXPECT_EQ(positions, "0:0 1:1 3:9 3:9 0:0 4:5 ");
+}
+
+// Removing a temporary after a call lowers the count of live objects only for a temporary
+// that has an entry in the object table: a scalar or trivially destructible one has none.
+TEST_F(StatementTest, RemovingATemporaryWithoutAnEntryKeepsTheLiveCount) {
+    HighCodeGenerator::Options options = noDebug();
+    options.exceptions = true;
+    generator_ = std::make_unique<HighCodeGenerator>(
+        tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, options);
+    std::unique_ptr<FunctionGenerator> fg = openFunction(*generator_, nullptr, "_f");
+    FunctionGenerator::TempVariable plain =
+        fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
+    EXPECT_EQ(plain.index, -1);
+    fg->fullExpression.entryCount = 1;
+    fg->removeTemporaryVariable(NodeIterator(), nullptr);
+    EXPECT_EQ(fg->fullExpression.entryCount, 1);
+    EXPECT_TRUE(fg->fullExpression.temporaries.empty());
+    // One with an entry leaves the object table, which is not available yet.
+    FunctionGenerator::TempVariable first =
+        fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
+    fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
+    fg->fullExpression.temporaries.front().index = 0;
+    EXPECT_THROW(fg->removeTemporaryVariable(NodeIterator(), first.variable), SubsystemUnavailable);
+}
+
+// Ending a full expression records the blocks it entered as defining its temporaries.
+TEST_F(StatementTest, TemporariesAreDefinedInTheBlocksOfTheirFullExpression) {
+    generator_ = std::make_unique<HighCodeGenerator>(
+        tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noDebug());
+    std::unique_ptr<FunctionGenerator> fg = openFunction(*generator_, nullptr, "_f");
+    FunctionGenerator::TempVariable t =
+        fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
+    ICI::Block *next = fg->newBlock();
+    fg->setCurrentBlock(next, NodeIterator(), true, true);
+    fg->endFullExpression(NodeIterator(), true);
+    EXPECT_EQ(t.variable->getDefinedBlocks(),
+              (std::vector<Expr>{fg->entryBlock->getFirstLabel(), next->getFirstLabel()}));
+    EXPECT_TRUE(fg->fullExpression.temporaries.empty());
+    EXPECT_TRUE(fg->fullExpression.blocks.empty());
 }
 
 } // namespace
