@@ -447,22 +447,23 @@ NodeIterator loopBody(NodeIterator owner) {
     }
 }
 
+// Leaves the scopes up to the body of the loop or switch, then jumps to its target.
+void jumpOutOf(FunctionGenerator &g, NodeIterator node, IRI::Node *owner, ICI::Block *target) {
+    NodeIterator body = loopBody(NodeIterator(owner));
+    if (isNode(body) && body.tag() == IRI::N_START_BLCK)
+        g.generateLeaveBlock(node, g.currentScope(), body.reserveBlock(), false);
+    g.setCurrentBlock(target, node, true, false);
+    g.setCurrentBlock(nullptr, NodeIterator(), false, true);
+}
+
 } // namespace
 
 void FunctionGenerator::generateBreak(NodeIterator node) {
-    NodeIterator body = loopBody(NodeIterator(breakNode));
-    if (isNode(body) && body.tag() == IRI::N_START_BLCK)
-        generateLeaveBlock(node, currentScope(), body.reserveBlock(), false);
-    setCurrentBlock(breakBlock, node, true, false);
-    setCurrentBlock(nullptr, NodeIterator(), false, true);
+    jumpOutOf(*this, node, breakNode, breakBlock);
 }
 
 void FunctionGenerator::generateContinue(NodeIterator node) {
-    NodeIterator body = loopBody(NodeIterator(continueNode));
-    if (isNode(body) && body.tag() == IRI::N_START_BLCK)
-        generateLeaveBlock(node, currentScope(), body.reserveBlock(), false);
-    setCurrentBlock(continueBlock, node, true, false);
-    setCurrentBlock(nullptr, NodeIterator(), false, true);
+    jumpOutOf(*this, node, continueNode, continueBlock);
 }
 
 void FunctionGenerator::branchFullExpr(NodeIterator condition, ICI::Block **whenTrue,
