@@ -214,13 +214,15 @@ void FunctionGenerator::generateIf(NodeIterator node) {
     setCurrentBlock(whenTrue, NodeIterator(), false, true);
     NodeIterator thenStatement = node.second();
     generateBlock(thenStatement, false, NodeIterator());
+    // A compound statement links its END BLOCK, whose position is the closing brace; the
+    // semantic word of other statements holds objects, not nodes.
     auto jumpToJoin = [&](NodeIterator statement) {
         if (currentBlock == nullptr)
             return;
         if (join == nullptr)
             join = newBlock();
-        setCurrentBlock(join, isNode(statement) ? statement.semanticNode() : statement, true,
-                        false);
+        bool compound = isNode(statement) && statement.tag() == IRI::N_START_BLCK;
+        setCurrentBlock(join, compound ? statement.semanticNode() : statement, true, false);
     };
     jumpToJoin(thenStatement);
     if (hasElse) {

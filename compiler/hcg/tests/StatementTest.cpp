@@ -67,6 +67,7 @@ protected:
         start->reserve = block;
         Node *end = IRI::CreateNode(IRI::N_END_BLOCK);
         end->semantic = start;
+        start->semantic = end;
         statements.insert(statements.begin(), start);
         statements.push_back(end);
         return statements;
@@ -114,9 +115,9 @@ protected:
     Node *less(Node *a, Node *b) { return op(IRI::N_LESS_THAN, intT(), {a, b}); }
 
     // The functions of the unit, without source positions.
-    std::string functions() {
+    std::string functions(HighCodeGenerator::Options options = noDebug()) {
         generator_ = std::make_unique<HighCodeGenerator>(
-            tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noDebug());
+            tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, options);
         ICI::CompilationUnit *unit = generator_->generate();
         std::ostringstream out;
         for (ICI::Function *f : unit->getFunctions())
@@ -900,6 +901,22 @@ TEST_F(StatementTest, TemporariesAreDefinedInTheBlocksOfTheirFullExpression) {
               (std::vector<Expr>{fg->entryBlock->getFirstLabel(), next->getFirstLabel()}));
     EXPECT_TRUE(fg->fullExpression.temporaries.empty());
     EXPECT_TRUE(fg->fullExpression.blocks.empty());
+}
+
+// With exceptions on, a function without an exception specification and without objects to
+// destroy needs no tables: its code is the same as without.
+TEST_F(StatementTest, ExceptionsOnWithNothingToDestroy) {
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    SmallObject *x = local("x", intT());
+    IRI::BlockTables *inner = nested(block_);
+    body({datum(x, ref(a)),
+          statement(IRI::N_WHILE, {ref(a), chain(scope(inner, {statement(IRI::N_BREAK, {})}))}),
+          ret(ref(x))});
+    std::string without = functions();
+    HighCodeGenerator::Options options = noDebug();
+    options.exceptions = true;
+    EXPECT_EQ(functions(options), without);
 }
 
 } // namespace
