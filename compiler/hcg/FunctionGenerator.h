@@ -296,9 +296,85 @@ public:
     Result evaluateDynamicCast(NodeIterator node);
     bool checkOverloadOperator(NodeIterator node, Result *result);
 
-    // Handlers of later work; they fail as not available when reached.
+    // Function bodies and control statements.
+    void generate(IRI::SmallObject *object, NodeIterator definition);
+    void generateBlock(NodeIterator first, bool flag, NodeIterator constructor);
+    void generateIf(NodeIterator node);
+    void generateWhile(NodeIterator node);
+    void generateFor(NodeIterator node);
+    void generateDo(NodeIterator node);
+    void generateSwitch(NodeIterator node);
+    void generateReturn(NodeIterator node);
+    void generateLabel(NodeIterator node);
+    void generateCase(NodeIterator node);
+    void generateDefault(NodeIterator node);
+    void generateGoto(NodeIterator node);
+    void generateBreak(NodeIterator node);
+    void generateContinue(NodeIterator node);
+    void branchFullExpr(NodeIterator condition, ICI::Block **whenTrue, ICI::Block **whenFalse);
+    // The header of a loop: the current block while it is still empty, else a new block
+    // fallen into.
+    ICI::Block *loopHeader(NodeIterator node);
+    // The return type of a function type.
+    IRI::TypeElem *returnTypeOf(IRI::TypeElem *functionType) const;
+
+    // Conditions and branches: each ends the current block and leaves none.
+    void branch(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
+    void branchCondition(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse,
+                         BinaryOp compare);
+    void branchExpr(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
+    void branchAnd(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
+    void branchOr(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
     Result evaluateBranch(NodeIterator node);
     Result evaluateCondition(NodeIterator node, EvaluateDirection direction);
+
+    // Parameters, block scopes and data defined inside functions.
+    void createFunctionParameters(NodeIterator position);
+    void generateStartBlock(NodeIterator start);
+    void generateExceptionStartBlock(NodeIterator start);
+    void generateEndBlock(NodeIterator end);
+    IRI::BlockTables *generateLeaveBlock(NodeIterator position, IRI::BlockTables *from,
+                                         IRI::BlockTables *to, bool remove);
+    void addVariableToDestroy(Reg address, TempVariable *object, NodeIterator position);
+    // The innermost open scope of the statement being generated, kept at hand by the scope
+    // records.
+    IRI::BlockTables *currentScope() const {
+        return blockObjects.empty() ? nullptr : blockObjects.back().scope;
+    }
+    void generateData(NodeIterator node, bool inner);
+    // The run-time initialisation of a variable of static storage from the definition's
+    // initialiser, at the end of the current block.
+    void addInitGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object, NodeIterator node,
+                               IRI::TypeElem *type, IRI::SmallObject *constructor,
+                               IRI::TypeElem *referenceType, ICI::Variable *referenceTemporary,
+                               bool inner);
+    using InitCallback = void (FunctionGenerator::*)(NodeIterator, IRI::TypeElem *, Reg);
+    void generateInit(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
+                      Result destination, int argumentLimit, bool noCopy, InitCallback callback,
+                      ICI::VariableBind bind, TempVariable *temporary, IRI::SmallObject *object);
+    void generateInitArray(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
+                           Reg address, InitCallback callback, ICI::VariableBind bind,
+                           TempVariable *temporary, IRI::SmallObject *object);
+    // The destructor calls of a scope's objects, and what a function beginning or a class
+    // initialiser needs: the calls of constructors and destructors.
+    void destruction(ICI::ArenaVector<TempVariable> &objects, ICI::Variable *table,
+                     NodeIterator position);
+    // Destroys one temporary of the full expression at once: the one stored in the variable,
+    // or the latest when it is null.
+    void removeTemporaryVariable(NodeIterator node, ICI::Variable *variable);
+    void generateFunctionBeginning(NodeIterator definition);
+    void generateInitClass(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
+                           Reg address, int argumentLimit, bool noCopy, InitCallback callback,
+                           ICI::VariableBind bind, TempVariable *temporary,
+                           IRI::SmallObject *object);
+    bool generateExceptionSpecCatches(IRI::SmallObject *function, ICI::Variable **info);
+    void removeTryBlock(NodeIterator position, ICI::Variable *tryBlock);
+    void generateExceptionInitTable(ICI::Variable *table, int size, int flag,
+                                    NodeIterator position);
+    void generateExceptionDestroyTable(ICI::Variable *table, NodeIterator position);
+    void generateExceptionDelObject(ICI::Variable *table, int index, NodeIterator position);
+
+    // Handlers of later work; they fail as not available when reached.
     Result evaluateCall(NodeIterator node, EvaluateDirection direction);
     Result evaluateThrow(NodeIterator node);
     Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);

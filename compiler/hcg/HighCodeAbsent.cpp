@@ -1,11 +1,11 @@
-// Stand-ins for the parts of the generator not built yet: function definitions, the global
-// initialisation functions, and the expressions that call functions, branch, build
-// temporaries of classes, read run-time type records or handle exceptions. Each fails when
-// reached.
+// Stand-ins for the parts of the generator not built yet: the global initialisation functions,
+// the calls of functions, constructors and destructors, temporaries of classes, run-time type
+// records and exception tables. Each fails when reached, except where it has nothing to do.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/HighCodeGenerator.h"
+#include "compiler/tree/TypeElem.h"
 
 namespace QOR::HCG {
 
@@ -13,10 +13,6 @@ using IRI::SmallObject;
 using IRI::TypeElem;
 using R = Result;
 using F = FunctionGenerator;
-
-KV_STAND_IN void HighCodeGenerator::runFunctionGenerator(SmallObject *, NodeIterator) {
-    notAvailable("the function generator");
-}
 
 KV_STAND_IN void HighCodeGenerator::addInitGlobalVariable(ICI::Variable *, SmallObject *,
                                                           NodeIterator, TypeElem *, SmallObject *,
@@ -55,12 +51,6 @@ KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
     notAvailable("virtual calls");
 }
 
-// Conditions and branches.
-KV_STAND_IN R F::evaluateBranch(NodeIterator) { notAvailable("conditions and branches"); }
-KV_STAND_IN R F::evaluateCondition(NodeIterator, EvaluateDirection) {
-    notAvailable("conditions and branches");
-}
-
 // Run-time type records, member pointers, exceptions, new and delete.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
 KV_STAND_IN R F::evaluateTypeid(NodeIterator) { notAvailable("typeid"); }
@@ -92,8 +82,37 @@ KV_STAND_IN R F::evaluateCompoundLiteral(NodeIterator) { notAvailable("compound 
 KV_STAND_IN void F::generateInnerData(NodeIterator) {
     notAvailable("data declared inside expressions");
 }
-KV_STAND_IN void F::endFullExpression(NodeIterator, bool) {
-    notAvailable("the end of full expressions");
+
+// The beginning of constructors and destructors: members, bases and virtual-table pointers.
+// Only constructors and destructors have a beginning: the initialisation of members and bases
+// and the stores of virtual-table pointers.
+KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
+    if (tt().getObMode(functionObject) == IRI::ObFunMemb &&
+        int(tt().getFunMembCtorDtor(functionObject)) != 0)
+        notAvailable("the beginning of constructors and destructors");
+}
+
+// Exception tables and try regions: a function without an exception specification needs no
+// catching region.
+KV_STAND_IN bool F::generateExceptionSpecCatches(SmallObject *object, ICI::Variable **) {
+    TypeElem *type = tt().getType(object);
+    while (type != nullptr && type->tag != IRI::TT_FUNC)
+        type = tt().nextCode(type, true, true);
+    if (type == nullptr || static_cast<IRI::FuncType *>(type)->exceptions == nullptr)
+        return false;
+    notAvailable("the exception specifications");
+}
+KV_STAND_IN void F::removeTryBlock(NodeIterator, ICI::Variable *) {
+    notAvailable("the try regions");
+}
+KV_STAND_IN void F::generateExceptionInitTable(ICI::Variable *, int, int, NodeIterator) {
+    notAvailable("the exception tables");
+}
+KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator) {
+    notAvailable("the exception tables");
+}
+KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
+    notAvailable("the exception tables");
 }
 KV_STAND_IN void F::startInitGlobalVariable(int) {
     notAvailable("the global initialisation functions");

@@ -133,9 +133,13 @@ public:
     MMF::Arena &arena() { return *arena_; }
     const Options &options() const { return options_; }
     DebugGenerator *debugGenerator() const { return debug_; }
+    PragmaHandler &pragmaHandler() { return pragmas_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &variables() { return variables_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Function *> &functions() { return functions_; }
     CreationOrderMap<IRI::SmallObject *, bool> &debugStaticMembers() { return debugStatics_; }
+    // The variable of each static object defined inside a function, shared by every copy of
+    // its function's body.
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &localStatics() { return localStatics_; }
     // The destructors whose vector form is needed, and the classes' value-initialisation
     // patterns.
     CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
@@ -147,6 +151,8 @@ private:
     // The function generator's work: a function definition, and the dynamic initialisation and
     // destruction of globals that need code. Built with the function generator.
     void runFunctionGenerator(IRI::SmallObject *object, NodeIterator definition);
+
+public:
     void addInitGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
                                NodeIterator definition, IRI::TypeElem *type,
                                IRI::SmallObject *constructor, IRI::TypeElem *referenceType,
@@ -154,6 +160,8 @@ private:
     void addDestroyGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
                                   NodeIterator definition, IRI::TypeElem *type,
                                   IRI::SmallObject *destructor);
+
+private:
     void finishInitGlobalVariables();
 
     // A global variable entered into the unit's table, stamped with the section and space.
@@ -184,6 +192,7 @@ private:
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
+    CreationOrderMap<IRI::SmallObject *, ICI::Variable *> localStatics_;
 };
 
 } // namespace QOR::HCG

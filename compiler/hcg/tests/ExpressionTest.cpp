@@ -40,33 +40,6 @@ protected:
         fg_->enterLocal(o, fg_->addVariableFunction(type, name, true, ICI::vbNone));
         return o;
     }
-    Node *ref(SmallObject *o) {
-        Node *n = IRI::CreateNode(IRI::N_DATA_REF);
-        n->semantic = o;
-        n->ntype = IRI::getType(o);
-        return n;
-    }
-    Node *op(IRI::NodeTag tag, TypeElem *type, std::initializer_list<Node *> operands) {
-        Node *n = IRI::CreateNode(tag);
-        n->ntype = type;
-        Node *previous = n;
-        for (Node *operand : operands) {
-            Node *cell = IRI::CreateNode(IRI::N_LIST);
-            cell->down = operand;
-            if (operand != nullptr)
-                operand->up = cell;
-            previous->right = cell;
-            cell->left = previous;
-            previous = cell;
-        }
-        return n;
-    }
-    Node *num(const char *text, TypeElem *type = nullptr) {
-        Node *n = integerNode(text);
-        if (type != nullptr)
-            n->ntype = type;
-        return n;
-    }
     // The instructions made after the entry, one line each without the source position, block
     // starts and the entry left out.
     std::string code() {
@@ -817,8 +790,6 @@ TEST_F(ExpressionTest, WhatLaterWorkBuildsFailsAsNotAvailable) {
     Node *call = IRI::CreateNode(IRI::N_FUN_CALL);
     EXPECT_THROW(fg_->evaluate(NodeIterator(call), kValue), SubsystemUnavailable);
     SmallObject *x = local("x", intT());
-    Node *test = op(IRI::N_LESS_THAN, intT(), {ref(x), num("1")});
-    EXPECT_THROW(fg_->evaluate(NodeIterator(test), kValue), SubsystemUnavailable);
     // An operator the front end resolved to a user-defined function is a call.
     SmallObject *plus = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
     plus->ident = IRI::find_in_hash("operator+", true);

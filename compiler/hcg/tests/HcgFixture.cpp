@@ -168,7 +168,7 @@ void appendTop(IRI::TTT &tree, Node *&last, Node *node) {
 
 } // namespace
 
-Node *HcgTest::define(SmallObject *object, Node *init, IRI::general_type_str *value) {
+Node *HcgTest::datum(SmallObject *object, Node *init, IRI::general_type_str *value) {
     Node *datum = IRI::CreateNode(IRI::N_DATUM);
     datum->semantic = object;
     if (init != nullptr || value != nullptr) {
@@ -181,8 +181,18 @@ Node *HcgTest::define(SmallObject *object, Node *init, IRI::general_type_str *va
         holder->left = datum;
     }
     IRI::setObBackRef(object, datum);
-    appendTop(*tree_, last_, datum);
     return datum;
+}
+
+Node *HcgTest::define(SmallObject *object, Node *init, IRI::general_type_str *value) {
+    Node *node = datum(object, init, value);
+    appendTop(*tree_, last_, node);
+    return node;
+}
+
+Node *HcgTest::top(Node *node) {
+    appendTop(*tree_, last_, node);
+    return node;
 }
 
 Node *HcgTest::pragma(const std::string &text) {

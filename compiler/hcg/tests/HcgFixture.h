@@ -60,8 +60,41 @@ protected:
     // A brace list whose cells hold the nodes and their values.
     Node *aggregate(const std::vector<std::pair<Node *, IRI::general_type_str *>> &cells);
 
-    // A DATUM node defining the object, appended to the unit's top level; init may be null.
+    // Expression nodes: a reference to an object, an operator over operand cells, an integer.
+    Node *ref(SmallObject *o) {
+        Node *n = IRI::CreateNode(IRI::N_DATA_REF);
+        n->semantic = o;
+        n->ntype = IRI::getType(o);
+        return n;
+    }
+    Node *op(IRI::NodeTag tag, TypeElem *type, std::initializer_list<Node *> operands) {
+        Node *n = IRI::CreateNode(tag);
+        n->ntype = type;
+        Node *previous = n;
+        for (Node *operand : operands) {
+            Node *cell = IRI::CreateNode(IRI::N_LIST);
+            cell->down = operand;
+            if (operand != nullptr)
+                operand->up = cell;
+            previous->right = cell;
+            cell->left = previous;
+            previous = cell;
+        }
+        return n;
+    }
+    Node *num(const char *text, TypeElem *type = nullptr) {
+        Node *n = integerNode(text);
+        if (type != nullptr)
+            n->ntype = type;
+        return n;
+    }
+
+    // A DATUM node defining the object with its initialiser and the value the front end
+    // computed for it (either may be null); define also appends it to the unit's top level.
+    Node *datum(SmallObject *object, Node *init = nullptr, IRI::general_type_str *value = nullptr);
     Node *define(SmallObject *object, Node *init, IRI::general_type_str *value);
+    // Appends a node to the unit's top level.
+    Node *top(Node *node);
     // A PRAGMA node with the text, appended to the unit's top level.
     Node *pragma(const std::string &text);
 

@@ -1,0 +1,210 @@
+// Conditions turned into control flow: comparisons and the truth of a value as two-way
+// branches, && and || and ! as branches between blocks, the value of a condition, the
+// conditional operator and the do-while statement.
+
+#include "compiler/hcg/FunctionGenerator.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+
+namespace QOR::HCG {
+
+using ICI::Block;
+using IRI::TypeElem;
+
+namespace {
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+} // namespace
+
+void FunctionGenerator::branch(NodeIterator node, Block *whenTrue, Block *whenFalse) {
+    using G = ICI::InstGenerator;
+    switch (node.tag()) {
+    case IRI::N_NEGATION:
+        return branch(node.first(), whenFalse, whenTrue);
+    case IRI::N_LESS_THAN:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareLT);
+    case IRI::N_GR_THAN:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareGT);
+    case IRI::N_LESS_EQ:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareLE);
+    case IRI::N_GR_EQ:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareGE);
+    case IRI::N_EQ:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareEQ);
+    case IRI::N_NOT_EQ:
+        return branchCondition(node, whenTrue, whenFalse, &G::compareNE);
+    case IRI::N_LOG_OR:
+        return branchOr(node, whenTrue, whenFalse);
+    case IRI::N_LOG_AND:
+        return branchAnd(node, whenTrue, whenFalse);
+    default:
+        return branchExpr(node, whenTrue, whenFalse);
+    }
+}
+
+void FunctionGenerator::branchAnd(NodeIterator node, Block *whenTrue, Block *whenFalse) {
+    Block *middle = newBlock();
+    branch(node.first(), middle, whenFalse);
+    setCurrentBlock(middle, NodeIterator(), false, true);
+    ++fullExpression.conditional;
+    branch(node.second(), whenTrue, whenFalse);
+    --fullExpression.conditional;
+}
+
+void FunctionGenerator::branchOr(NodeIterator node, Block *whenTrue, Block *whenFalse) {
+    Block *middle = newBlock();
+    branch(node.first(), whenTrue, middle);
+    setCurrentBlock(middle, NodeIterator(), false, true);
+    ++fullExpression.conditional;
+    branch(node.second(), whenTrue, whenFalse);
+    --fullExpression.conditional;
+}
+
+void FunctionGenerator::branchCondition(NodeIterator node, Block *whenTrue, Block *whenFalse,
+                                        BinaryOp compare) {
+    Reg right = evaluate(node.second(), edValue).getRegister();
+    Reg left = evaluate(node.first(), edValue).getRegister();
+    TypeElem *type = tt().skipRefs(node.first().type());
+    IRI::TypeTag tag = tt().NUM(type, true);
+    if (tag == IRI::TT_PTRMEMB)
+        notAvailable("comparisons of pointers to members");
+    TypeHelper::TypeSpec s = types().getTypeSpec(type, 0);
+    Expr position = nodePosition(node);
+    Reg test = newRegister();
+    (gen().*compare)(s.type, test, left, right, position, 0);
+    gen().branch(test, whenTrue->getFirstLabel(), whenFalse->getFirstLabel(), position, 0);
+    function->getCFG()->addEdge(currentBlock, whenTrue, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
+    setCurrentBlock(nullptr, NodeIterator(), false, false);
+}
+
+void FunctionGenerator::branchExpr(NodeIterator node, Block *whenTrue, Block *whenFalse) {
+    int tag = node.tag();
+    if ((tag == IRI::N_TYPE_CONV || tag == IRI::N_STATC_CAST || tag == IRI::N_CONST_CAST) &&
+        tt().skipRefs(node.type()) == types().fundamental(IRI::TP_BOOL) &&
+        isNode(node.reserveNode()) && node.reserveNode().state() == 0)
+        return branch(node.first(), whenTrue, whenFalse);
+    Reg value = evaluate(node, edValue).getRegister();
+    TypeElem *type = tt().skipRefs(node.type());
+    if (tt().NUM(type, true) == IRI::TT_PTRMEMB)
+        notAvailable("pointers to members as conditions");
+    Expr position = nodePosition(node);
+    TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
+    if (s.spec != 0) {
+        Reg plain = newRegister();
+        gen().convertSpec(0, s.type, plain, value, s.type, s.spec, position, 0);
+        value = plain;
+    }
+    Reg zero = newRegister();
+    gen().loadConst(0, s.type, zero, createExpr(0), position, 0);
+    Reg test = newRegister();
+    gen().compareNE(s.type, test, value, zero, position, 0);
+    gen().branch(test, whenTrue->getFirstLabel(), whenFalse->getFirstLabel(), position, 0);
+    function->getCFG()->addEdge(currentBlock, whenTrue, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
+    setCurrentBlock(nullptr, NodeIterator(), false, false);
+}
+
+Result FunctionGenerator::evaluateBranch(NodeIterator node) {
+    Block *yes = newBlock();
+    Block *no = newBlock();
+    Block *join = newBlock();
+    branch(node, yes, no);
+    TypeElem *type = tt().skipRefs(node.type());
+    TypeHelper::TypeSpec s = typeSpecOf(type);
+    Expr position = nodePosition(node);
+    Reg r = newRegister();
+    setCurrentBlock(yes, NodeIterator(), false, true);
+    gen().loadConst(s.spec, s.type, r, createExpr(1), position, 0);
+    setCurrentBlock(join, node, true, false);
+    setCurrentBlock(no, NodeIterator(), false, true);
+    gen().loadConst(s.spec, s.type, r, createExpr(0), position, 0);
+    setCurrentBlock(join, node, true, true);
+    return Result(Result::Register{}, r, s);
+}
+
+Result FunctionGenerator::evaluateCondition(NodeIterator node, EvaluateDirection direction) {
+    Block *yes = newBlock();
+    Block *no = newBlock();
+    branch(node.first(), yes, no);
+    TypeElem *type = tt().skipRefs(node.type());
+    Block *join = tt().classVOID(type) ? nullptr : newBlock();
+    TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
+    Expr position = nodePosition(node);
+    Reg merged = 0;
+
+    auto arm = [&](NodeIterator operand, Block *block) {
+        setCurrentBlock(block, NodeIterator(), false, true);
+        ++fullExpression.conditional;
+        bool isVoid = tt().classVOID(tt().skipRefs(operand.type()));
+        Result r = evaluate(operand, isVoid ? EvaluateDirection(edNothing) : direction);
+        --fullExpression.conditional;
+        if (!isVoid && direction != edNothing) {
+            switch (r.kind()) {
+            case Result::kRegister:
+                if (merged == 0 && s.spec == 0 && block == no) {
+                    merged = r.getRegister();
+                    break;
+                }
+                if (merged == 0)
+                    merged = newRegister();
+                if (s.spec != 0)
+                    dbgInsert(gen().convertSpec(s.spec, s.type, merged, r.getRegister(), s.type,
+                                                s.spec, position, 0),
+                              true);
+                else
+                    dbgInsert(gen().copy(s.type, merged, r.getRegister(), position, 0), true);
+                break;
+            case Result::kRegOffset:
+            case Result::kRegReg:
+                if (merged == 0)
+                    merged = newRegister();
+                convertLValue2Poinetr(r, operand, merged);
+                break;
+            case Result::kConstant:
+                if (merged == 0)
+                    merged = newRegister();
+                dbgInsert(gen().loadConst(s.spec, s.type, merged, r.getConstant(), position, 0),
+                          true);
+                break;
+            default:
+                break;
+            }
+        }
+        if (currentBlock != nullptr) {
+            if (join == nullptr)
+                join = newBlock();
+            setCurrentBlock(join, node, true, false);
+        }
+    };
+    arm(node.second(), yes);
+    arm(node.third(), no);
+    setCurrentBlock(join, NodeIterator(), false, join != nullptr);
+    if (direction == edValue)
+        return Result(Result::Register{}, merged, s);
+    if (direction == edLocation)
+        return Result(Result::RegOffset{}, merged, createExpr(0), s);
+    return Result();
+}
+
+void FunctionGenerator::generateDo(NodeIterator node) {
+    Block *head = loopHeader(node);
+    Block *test = newBlock();
+    Block *exit = newBlock();
+    {
+        Lock<Block *> breakTarget(exit, &breakBlock);
+        Lock<Block *> continueTarget(test, &continueBlock);
+        Lock<IRI::Node *> breakOwner(node, &breakNode);
+        Lock<IRI::Node *> continueOwner(node, &continueNode);
+        generateBlock(node.first(), false, NodeIterator());
+        if (currentBlock != nullptr)
+            setCurrentBlock(test, node, true, true);
+        else
+            setCurrentBlock(test, NodeIterator(), false, true);
+        branch(node.second(), head, exit);
+        setCurrentBlock(exit, NodeIterator(), false, true);
+    }
+}
+
+} // namespace QOR::HCG

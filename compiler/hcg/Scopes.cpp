@@ -1,0 +1,569 @@
+// The parameters of a function, block scopes with their records of objects to destroy, data
+// defined inside functions with the initialisers of scalars and arrays, and the end of a full
+// expression that destroys nothing.
+
+#include "compiler/hcg/FunctionGenerator.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/DebugGenerator.h"
+#include "compiler/hcg/SectionStamp.h"
+#include "compiler/hcg/StaticInit.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/DebugInfo.h"
+#include "compiler/tree/TypeElem.h"
+
+namespace QOR::HCG {
+
+using IRI::SmallObject;
+using IRI::TypeElem;
+
+namespace {
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+bool byReference(AllTTT &tree, TypeElem *type) {
+    IRI::TypeTag tag = tree.NUM(type, true);
+    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
+}
+
+} // namespace
+
+void HighCodeGenerator::runFunctionGenerator(SmallObject *object, NodeIterator definition) {
+    FunctionGenerator generator(this, false, 0);
+    generator.generate(object, definition);
+}
+
+void FunctionGenerator::createFunctionParameters(NodeIterator position) {
+    SmallObject *object = functionObject;
+    IRI::BlockTables *block = tt().getBlock(object);
+    bool local = inlineCaller != nullptr;
+    const ICI::Param *argument = nullptr;
+    const ICI::Param *argumentsEnd = nullptr;
+    if (inlineArguments != nullptr && !inlineArguments->empty()) {
+        argument = &inlineArguments->front();
+        argumentsEnd = argument + inlineArguments->size();
+    }
+    auto store = [&](ICI::Variable *variable, TypeHelper::TypeSpec s) {
+        if (!local || argument == nullptr || argument == argumentsEnd)
+            return;
+        gen().storeRegOffset(s.spec, s.type, argument->reg, 10, framePointer, variable->getOffset(),
+                             nodePosition(position), false, 0);
+        ++argument;
+    };
+    DebugGenerator *debug = highCodeGenerator->debugGenerator();
+    auto describe = [&](SmallObject *parameter, ICI::Variable *variable) {
+        if (debug == nullptr || stub != nullptr || local || vectorDtorMode)
+            return;
+        ICI::DebugEntry *entry = debug->addObject(parameter);
+        if (entry == nullptr || entry->kind != ICI::dkVariable)
+            return;
+        auto *described = static_cast<ICI::DebugVariable *>(entry);
+        described->object = variable;
+        described->offset = exprs().getLocalIndex(variable->getOffset());
+    };
+    if (outerGenerator != nullptr) {
+        TypeElem *type = tt().addPtr(types().fundamental(IRI::TP_VOID));
+        outerFrameVariable = addVariableFunction(type, "__outer_FP", local, ICI::vbNone);
+        outerFrameVariable->setRegister(false);
+        store(outerFrameVariable, types().getTypeSpec(type, 0));
+    }
+    int kind = int(tt().getObMode(object));
+    int first = 0;
+    if ((kind == IRI::ObFunMemb || kind == IRI::ObFunConv) &&
+        tt().getStorage(object) != IRI::ST_STATIC) {
+        SmallObject *self = tt().giveObjectByNum(0, block);
+        TypeElem *type = tt().getType(self);
+        ICI::Variable *variable =
+            addVariableFunction(type, tt().getObIdent(self), local, ICI::vbNone);
+        enterLocal(self, variable);
+        store(variable, types().getTypeSpec(type, 0));
+        describe(self, variable);
+        first = 1;
+    }
+    TypeElem *returnType = returnTypeOf(tt().getType(object));
+    if (returnType != nullptr && byReference(tt(), returnType)) {
+        TypeElem *type = tt().addRef(returnType);
+        returnVariable = addVariableFunction(type, "__return", local, ICI::vbNone);
+        store(returnVariable, types().getTypeSpec(type, 0));
+    }
+    if (isSecondParamCtorDtor(object) && !vectorDtorMode) {
+        TypeElem *type = types().fundamental(IRI::TP_UINT);
+        virtualFlagVariable = addVariableFunction(type, "__virtual", local, ICI::vbNone);
+        store(virtualFlagVariable, types().getTypeSpec(type, 0));
+    }
+    if (kind == IRI::ObFunMemb && int(tt().getFunMembCtorDtor(object)) == 2)
+        return;
+    int count = tt().getNumPars(object);
+    for (int i = 0; i < count; ++i) {
+        SmallObject *parameter = tt().giveObjectByNum(first + i, block);
+        TypeElem *type = tt().getType(parameter);
+        if (byReference(tt(), type))
+            type = tt().addRef(type);
+        ICI::Variable *variable =
+            addVariableFunction(type, tt().getObIdent(parameter), local, ICI::vbNone);
+        enterLocal(parameter, variable);
+        IRI::TypeTag tag = tt().NUM(type, true);
+        bool value = tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB || tag == IRI::TT_FUNC;
+        store(variable, value ? types().getRValueTypeSpec(type, 0) : types().getTypeSpec(type, 0));
+        describe(parameter, variable);
+    }
+}
+
+void FunctionGenerator::generateStartBlock(NodeIterator start) {
+    generateExceptionStartBlock(start);
+    DebugGenerator *debug = highCodeGenerator->debugGenerator();
+    if (inlineCaller != nullptr || debug == nullptr)
+        return;
+    ICI::DebugLexicalBlock *block =
+        debug->addBlock(lexicalBlocks.empty() ? nullptr : lexicalBlocks.back());
+    lexicalBlocks.push_back(block);
+    if (currentBlock != nullptr) {
+        block->blocks.push_back(currentBlock->getFirstLabel());
+        block->lowPC = currentBlock->instructionList().back()->firstOperation()->setComment();
+    }
+}
+
+void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
+    IRI::BlockTables *scope = start.reserveBlock();
+    if (blockObjects.empty() || blockObjects.back().scope != scope) {
+        blockObjects.emplace_back(*arena);
+        blockObjects.back().scope = scope;
+    } else if (blockObjects.back().reserved != 0) {
+        return;
+    }
+    BlockObjects &record = blockObjects.back();
+    if (scope == nullptr)
+        return;
+    SmallObject *owner = tt().getOwner(scope);
+    if (owner == nullptr || tt().getObMode(owner) == IRI::ObClass)
+        owner = functionObject;
+    if (owner == functionObject) {
+        TypeElem *returnType = returnTypeOf(tt().getType(functionObject));
+        if (returnType != nullptr && tt().NUM(returnType, true) == IRI::TT_CLASS &&
+            types().destructable(returnType, nullptr) != nullptr)
+            ++record.reserved;
+    }
+    int size = tt().giveBlockSize(scope);
+    for (int i = 0; i < size; ++i) {
+        SmallObject *object = tt().giveObjectByNum(i, scope);
+        if (object == nullptr || tt().getObMode(object) != IRI::ObVar ||
+            tt().getMembOwner(object) != owner || tt().getStorage(object) == IRI::ST_STATIC)
+            continue;
+        TypeElem *type = tt().getType(object);
+        int elements = 1;
+        while (tt().NUM(type, true) == IRI::TT_ARRAY) {
+            elements *= tt().SIZ(type);
+            type = tt().nextCode(type, true, true);
+        }
+        if (tt().NUM(type, true) == IRI::TT_CLASS && types().destructable(type, nullptr))
+            record.reserved += elements;
+    }
+    if (record.reserved == 0)
+        return;
+    if (currentBlock == nullptr)
+        setCurrentBlock(newBlock(), NodeIterator(), false, true);
+    if (highCodeGenerator->options().exceptions) {
+        record.objectTable = generateExceptionCreateTable();
+        generateExceptionInitTable(record.objectTable, record.reserved, 0, start);
+    }
+}
+
+void FunctionGenerator::generateEndBlock(NodeIterator end) {
+    IRI::BlockTables *scope = end.semanticNode().reserveBlock();
+    generateLeaveBlock(end, scope, scope, true);
+    if (inlineCaller == nullptr && highCodeGenerator->debugGenerator() != nullptr &&
+        !lexicalBlocks.empty()) {
+        if (currentBlock != nullptr)
+            lexicalBlocks.back()->highPC =
+                currentBlock->instructionList().back()->firstOperation()->setComment();
+        lexicalBlocks.pop_back();
+    }
+    if (!blockObjects.empty())
+        blockObjects.pop_back();
+}
+
+IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
+                                                        IRI::BlockTables *from,
+                                                        IRI::BlockTables *to, bool remove) {
+    std::size_t depth = 0;
+    for (IRI::BlockTables *level = from; level != nullptr;) {
+        BlockObjects *record = nullptr;
+        if (depth < blockObjects.size() &&
+            blockObjects[blockObjects.size() - 1 - depth].scope == level)
+            record = &blockObjects[blockObjects.size() - 1 - depth];
+        bool exceptions = highCodeGenerator->options().exceptions;
+        if (record != nullptr && currentBlock != nullptr && !record->objects.empty())
+            destruction(record->objects, exceptions ? record->objectTable : nullptr, position);
+        SmallObject *owner = tt().getOwner(level);
+        if (owner == nullptr || tt().getObMode(owner) == IRI::ObClass)
+            owner = functionObject;
+        bool parameterMet = false;
+        for (int i = tt().giveBlockSize(level) - 1; i >= 0; --i) {
+            SmallObject *object = tt().giveObjectByNum(i, level);
+            if (object == nullptr)
+                continue;
+            int kind = int(tt().getObMode(object));
+            if (kind == IRI::ObVar && tt().getMembOwner(object) != owner)
+                continue;
+            if (kind == IRI::ObCnst) {
+                if (locals.count(object) != 0) {
+                    if (remove)
+                        locals.erase(object);
+                } else if (remove) {
+                    trueConstants.erase(object);
+                }
+            } else if (kind == IRI::ObFormPar && !parameterMet) {
+                parameterMet = true;
+                if (currentBlock != nullptr && tt().getObMode(functionObject) == IRI::ObFunMemb &&
+                    int(tt().getFunMembCtorDtor(functionObject)) == 2)
+                    notAvailable("the release of members and bases in destructors");
+            } else if (kind == IRI::ObVar) {
+                if (remove && currentBlock != nullptr && tt().getStorage(object) != IRI::ST_STATIC)
+                    locals.erase(object);
+            }
+        }
+        if (record != nullptr && currentBlock != nullptr) {
+            if (exceptions && record->reserved != 0)
+                generateExceptionDestroyTable(record->objectTable, position);
+            if (record->tryBlock != nullptr)
+                removeTryBlock(position, record->tryBlock);
+            if (record->handler != nullptr)
+                notAvailable("the destruction of caught objects");
+        }
+        if (record != nullptr)
+            ++depth;
+        if (level == to)
+            return level;
+        SmallObject *levelOwner = tt().getOwner(level);
+        SmallObject *outer = levelOwner != nullptr ? tt().getMembOwner(levelOwner) : nullptr;
+        level = outer != nullptr ? tt().getBlock(outer) : nullptr;
+    }
+    return nullptr;
+}
+
+void FunctionGenerator::addVariableToDestroy(Reg, TempVariable *object, NodeIterator) {
+    if (types().destructable(object->type, nullptr) == nullptr)
+        return;
+    notAvailable("destructor calls");
+}
+
+void FunctionGenerator::generateData(NodeIterator node, bool inner) {
+    SmallObject *object = node.semanticObject();
+    int kind = int(tt().getObMode(object));
+    TypeElem *type = tt().getType(object);
+    DebugGenerator *debug = inlineCaller == nullptr ? highCodeGenerator->debugGenerator() : nullptr;
+    auto ensureBlock = [&] {
+        if (currentBlock == nullptr)
+            setCurrentBlock(newBlock(), NodeIterator(), false, true);
+    };
+    auto startMark = [&](ICI::DebugVariable *entry) {
+        if (entry == nullptr)
+            return;
+        ensureBlock();
+        entry->startScope = currentBlock->instructionList().back()->firstOperation()->setComment();
+    };
+    ICI::DebugEntry *parent = lexicalBlocks.empty() ? nullptr : lexicalBlocks.back();
+    if (kind == IRI::ObCnst) {
+        declareConstant(object);
+        ICI::DebugVariable *entry = nullptr;
+        if (debug != nullptr) {
+            entry = debug->addConst(object, parent, "");
+            startMark(entry);
+        }
+        dbgBegVar(entry);
+        dbgEndVar();
+        return;
+    }
+    int space = types().getMemSpec(type);
+    NodeIterator init = isNode(node.getRight()) ? node.first() : NodeIterator();
+    int storage = int(tt().getStorage(object));
+    if (storage == 1 || storage == 2 || storage == 11) {
+        ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
+        ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind);
+        if (currentBlock != nullptr)
+            variable->addDefinedBlock(currentBlock->getFirstLabel());
+        enterLocal(object, variable);
+        if (storage == 11) {
+            TempVariable record;
+            record.type = type;
+            record.variable = variable;
+            fullExpression.temporaries.push_back(record);
+        }
+        ICI::DebugVariable *entry = nullptr;
+        if (!inner && debug != nullptr) {
+            entry = debug->addVariable(object, parent, "",
+                                       exprs().getLocalIndex(variable->getOffset()), variable);
+            startMark(entry);
+        }
+        dbgBegVar(entry);
+        SmallObject *constructor = node.reserveObject();
+        bool valueInit = false;
+        if (constructor != nullptr && tt().getFunMembImplicit(constructor)) {
+            int mode = int(tt().getInitMode(object));
+            valueInit =
+                (!isNode(init) && (mode == 1 || mode == 2)) ||
+                (isNode(init) && init.tag() == IRI::N_AGGREGATE && !isNode(init.getRight()));
+        }
+        if (constructor != nullptr && !valueInit && tt().isTrivial(constructor))
+            constructor = nullptr;
+        IRI::TypeTag tag = tt().NUM(type, true);
+        TempVariable destroy;
+        destroy.type = type;
+        destroy.variable = variable;
+        if (constructor != nullptr || isNode(init)) {
+            ensureBlock();
+            TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, space);
+            if (!inner)
+                beginFullExpression();
+            if (tag == IRI::TT_REFERENCE && types().determineRefTemporaryType(init, nullptr))
+                notAvailable("references bound to temporaries");
+            generateInit(node, init, type, Ctor(constructor, valueInit),
+                         Result(Result::RegOffset{}, framePointer, variable->getOffset(), s), -1,
+                         false, nullptr, bind, tag == IRI::TT_REFERENCE ? nullptr : &destroy,
+                         object);
+            if (!inner)
+                endFullExpression(node, true);
+        } else if (types().destructable(type, nullptr) != nullptr) {
+            ensureBlock();
+            Reg address = convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
+                                                       variable->getOffset(),
+                                                       types().getRValueTypeSpec(type, 0)),
+                                                node, 0);
+            addVariableToDestroy(address, &destroy, node);
+        }
+        dbgEndVar();
+        return;
+    }
+
+    // Static storage: one variable per tree object for the whole unit, so that every inline
+    // expansion of a function shares the static and its guard.
+    auto &statics = highCodeGenerator->localStatics();
+    ICI::Variable *variable = statics.contains(object) ? statics[object] : nullptr;
+    if (variable != nullptr) {
+        enterLocal(object, variable);
+        return;
+    }
+    TypeHelper::Placement p = types().getPlacement(type, space);
+    if (kind == IRI::ObVar)
+        p.size += int(tt().getVarExtraSize(object));
+    std::string name;
+    ICI::VariableBind bind = determineStaticVarBinding(object, name);
+    MMF::Arena &unitArena = unit().getArena();
+    variable = new (unitArena) ICI::Variable(unitArena, name, bind, p.size, p.alignment);
+    variable->setRegister(p.registerCandidate);
+    variable->setVolatile(tt().isVolat(type));
+    variable->setPlatformData(encodePlatformData(space, false));
+    updatePlatformData(variable);
+    unit().globalVarTable()->newVariable(variable);
+    statics[object] = variable;
+    enterLocal(object, variable);
+    ICI::DebugVariable *entry = nullptr;
+    if (debug != nullptr) {
+        entry = debug->addVariable(object, parent, name, 0, variable);
+        startMark(entry);
+    }
+    dbgBegVar(entry);
+    if (currentBlock != nullptr)
+        variable->addDefinedBlock(currentBlock->getFirstLabel());
+
+    SmallObject *constructor = node.reserveObject();
+    if (tt().NUM(type, true) == IRI::TT_REFERENCE)
+        notAvailable("static references");
+    bool dynamic = false;
+    if (constructor != nullptr) {
+        if (tt().isTrivial(constructor))
+            constructor = nullptr;
+        else
+            dynamic = !(isNode(node.getRight()) && node.getRight().semantic() != nullptr);
+    }
+    TypeElem *element = type;
+    while (tt().NUM(element, true) == IRI::TT_ARRAY)
+        element = tt().nextCode(element, true, true);
+    SmallObject *destructor =
+        tt().NUM(element, true) == IRI::TT_CLASS ? types().destructable(element, nullptr) : nullptr;
+    if (!dynamic && isNode(node.getRight())) {
+        MMF::Arena scratch(highCodeGenerator->chunkPool());
+        StaticInit::Elements elements;
+        try {
+            StaticInit image(highCodeGenerator, elements, this, false);
+            image.init(object, nullptr, type, NodeIterator(), nullptr);
+            variable->setInit(elements);
+            if (destructor == nullptr && tt().isConstEx(type))
+                variable->setConst(true);
+        } catch (const StaticInit::EvaluateExplicitError &) {
+            dynamic = true;
+            if (tt().NUM(element, true) == IRI::TT_CLASS) {
+                elements.clear();
+                StaticInit image(highCodeGenerator, elements, this, true);
+                image.init(object, nullptr, type, NodeIterator(), nullptr);
+                variable->setInit(elements);
+            }
+        }
+    }
+    if (dynamic || destructor != nullptr) {
+        ensureBlock();
+        Expr position = nodePosition(node);
+        TypeElem *boolType = types().fundamental(IRI::TP_BOOL);
+        int boolSpace = types().getMemSpec(boolType);
+        TypeHelper::TypeSpec b = types().getTypeSpec(boolType, boolSpace);
+        TypeHelper::Placement bp = types().getPlacement(boolType, boolSpace);
+        std::string guardName =
+            unit().createNewLabel() + "__staticinit__" + tt().getObIdent(object);
+        auto *guard = new (unitArena)
+            ICI::Variable(unitArena, guardName, ICI::vbStatic, bp.size, bp.alignment);
+        guard->setPlatformData(encodePlatformData(boolSpace, false));
+        StaticInit::Elements zero;
+        zero.push_back(ICI::InitElement("0", b.type, b.spec, ICI::ikData));
+        guard->setInit(zero);
+        unit().globalVarTable()->newVariable(guard);
+        guard->addDefinedBlock(currentBlock->getFirstLabel());
+        updatePlatformData(guard);
+        Expr label = exprs().installLabel(guardName.c_str(), nullptr);
+        Reg loaded = newRegister();
+        gen().loadRegOffset(b.spec, b.type, loaded, 0, 0, label, position, false, 0);
+        TypeHelper::TypeSpec p2 = typeSpecOf(types().integralPromotion(boolType));
+        Reg promoted = newRegister();
+        gen().convertSpec(p2.spec, p2.type, promoted, loaded, b.type, b.spec, position, 0);
+        Reg zeroReg = newRegister();
+        gen().loadConst(p2.spec, p2.type, zeroReg, createExpr(0), position, 0);
+        Reg test = newRegister();
+        gen().compareNE(p2.type, test, promoted, zeroReg, position, 0);
+        ICI::Block *initBlock = newBlock();
+        ICI::Block *done = newBlock();
+        gen().branch(test, done->getFirstLabel(), initBlock->getFirstLabel(), position, 0);
+        function->getCFG()->addEdge(currentBlock, done, ICI::edgeNormal);
+        function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
+        setCurrentBlock(initBlock, NodeIterator(), false, true);
+        if (dynamic)
+            addInitGlobalVariable(variable, object, node, type, constructor, nullptr, nullptr,
+                                  false);
+        if (destructor != nullptr)
+            highCodeGenerator->addDestroyGlobalVariable(variable, object, node, type, destructor);
+        Reg one = newRegister();
+        gen().loadConst(b.spec, b.type, one, createExpr(1), position, 0);
+        gen().storeRegOffset(b.spec, b.type, one, 0, 0, label, position, false, 0);
+        setCurrentBlock(done, node, true, true);
+    }
+    dbgEndVar();
+}
+
+void FunctionGenerator::addInitGlobalVariable(ICI::Variable *variable, SmallObject *,
+                                              NodeIterator node, TypeElem *type,
+                                              SmallObject *constructor, TypeElem *referenceType,
+                                              ICI::Variable *referenceTemporary, bool inner) {
+    setCurrentBlock(currentBlock, NodeIterator(), false, false);
+    TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, types().getMemSpec(type));
+    TempVariable record;
+    record.type = referenceType;
+    record.variable = referenceTemporary;
+    if (!inner)
+        beginFullExpression();
+    Expr label = exprs().installLabel(variable->getName().c_str(), nullptr);
+    generateInit(node, isNode(node.getRight()) ? node.first() : NodeIterator(), type,
+                 Ctor(constructor, false), Result(Result::RegOffset{}, 0, label, s), -1, false,
+                 nullptr, ICI::vbStatic, referenceTemporary != nullptr ? &record : nullptr,
+                 nullptr);
+    if (!inner)
+        endFullExpression(node, true);
+}
+
+void FunctionGenerator::generateInnerData(NodeIterator node) {
+    SmallObject *object = node.semanticObject();
+    switch (int(tt().getStorage(object))) {
+    case 1:
+    case 11:
+        generateData(node, true);
+        break;
+    case 3:
+        if (functionObject != nullptr)
+            generateData(node, true);
+        else
+            highCodeGenerator->generateData(node, true);
+        break;
+    case 4:
+    case 9:
+    case 10:
+        highCodeGenerator->generateData(node, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void FunctionGenerator::generateInit(NodeIterator node, NodeIterator init, TypeElem *type,
+                                     Ctor ctor, Result destination, int argumentLimit, bool noCopy,
+                                     InitCallback callback, ICI::VariableBind bind,
+                                     TempVariable *temporary, SmallObject *object) {
+    NodeIterator at = isNode(init) ? init : node;
+    IRI::TypeTag tag = tt().NUM(type, true);
+    if (tag == IRI::TT_ARRAY) {
+        Reg address = convertLValue2Poinetr(destination, at, 0);
+        generateInitArray(node, init, type, ctor, address, callback, bind, temporary, object);
+        return;
+    }
+    if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB) {
+        Reg address = convertLValue2Poinetr(destination, at, 0);
+        generateInitClass(node, init, type, ctor, address, argumentLimit, noCopy, callback, bind,
+                          temporary, object);
+        return;
+    }
+    TypeHelper::TypeSpec s = typeSpecOf(type);
+    Reg value = 0;
+    if (isNode(init) && (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE)) {
+        Result location = evaluate(init, EvaluateDirection(edLocation, temporary));
+        value = convertLValue2Poinetr(location, init, 0);
+        destination.setTypeSpec(s);
+    } else if (isNode(init)) {
+        value = evaluate(init, edValue).getRegister();
+    } else {
+        value = newRegister();
+        dbgInsert(gen().loadConst(s.spec, s.type, value, createExpr(0), nodePosition(node), 0),
+                  false);
+    }
+    dbgInsert(storeValue(destination, value, at, false), true);
+}
+
+void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, TypeElem *type,
+                                          Ctor ctor, Reg address, InitCallback callback,
+                                          ICI::VariableBind bind, TempVariable *temporary,
+                                          SmallObject *) {
+    NodeIterator at = isNode(init) ? init : node;
+    if (ctor.object == nullptr && isNode(init) &&
+        generateTryStaticInit(node, init, type, address, false)) {
+        if (temporary != nullptr && types().destructable(type, nullptr) != nullptr)
+            notAvailable("destructor calls");
+        return;
+    }
+    TypeElem *element = tt().nextCode(type, true, true);
+    if (isNode(init) && (init.tag() == IRI::N_STRING || init.tag() == IRI::N_WSTRING))
+        return;
+    int size = types().getPlacement(element, types().getMemSpec(element)).size;
+    TypeHelper::TypeSpec v = types().getRValueTypeSpec(element, 0);
+    int count = tt().SIZ(type);
+    TempVariable copy;
+    if (temporary != nullptr) {
+        copy = *temporary;
+        copy.type = element;
+        copy.elements = temporary->elements * count;
+    }
+    NodeIterator holder = init;
+    for (int i = 0; i < count; ++i) {
+        NodeIterator elementInit;
+        if (isNode(holder)) {
+            holder.right();
+            if (isNode(holder))
+                elementInit = holder.getDown();
+        }
+        SmallObject *constructor = ctor.object;
+        if (tt().NUM(element, true) == IRI::TT_CLASS && isNode(holder))
+            notAvailable("arrays of classes with initialisers");
+        generateInit(node, elementInit, element, Ctor(constructor, ctor.valueInit),
+                     Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), 1,
+                     false, callback, bind, temporary != nullptr ? &copy : nullptr, nullptr);
+        if (temporary != nullptr)
+            ++copy.elements;
+    }
+    (void)at;
+}
+
+} // namespace QOR::HCG
