@@ -1,8 +1,7 @@
-// Stand-ins for the chip back end's parts still to be built: the back end itself and its options,
-// and the writer of the assembly text, fail as not available.
+// Stand-ins for the chip back end's parts still to be built: the back end itself and its options
+// fail as not available.
 
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 
 namespace QOR::LCG::KV {
@@ -21,16 +20,6 @@ BackendFactory_KV2103::createBackend(MMF::ChunkPool &, ICI::ProcessorSpecific *,
 }
 KV_STAND_IN Backend::Options *BackendFactory_KV2103::createBackendOptions(int32_t, bool) {
     notAvailable(kAbsent);
-}
-
-KV_STAND_IN bool AssemblyWriter::write(ICI::CompilationUnit &) {
-    notAvailable("the assembly text writer");
-}
-KV_STAND_IN void printString(std::ostream &, const std::string &) {
-    notAvailable("the assembly text writer");
-}
-KV_STAND_IN void PrintData(std::ostream &, const ICI::InitElement &, const ICI::TypesTable &) {
-    notAvailable("the assembly text writer");
 }
 
 } // namespace QOR::LCG::KV
