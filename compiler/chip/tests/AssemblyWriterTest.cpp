@@ -2,8 +2,8 @@
 // data sections with every kind of initial value and their runs, section names, the code of a
 // function with its instruction joins, static constructors, and a write that fails.
 
-#include "compiler/chip/tests/WriterFixture.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/chip/tests/WriterFixture.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -188,9 +188,10 @@ TEST_F(ChipWriter, FunctionCodeAndInstructionJoins) {
         << text;
     EXPECT_NE(text.find("\nbegin \"code\"\n\nglobal _f.g : label;\n<_f.g>\n<L1>\n<L2>\n"
                         "\tpush ar6, gr6;\n\tar6 = ar7;\n" +
-                        pad + "3,5>\n" + "\tar0 = gr0 set;\tgr0 = ar0 set;" + pad + "3,5>    //<4,2>\n" +
-                        "\tar0 = gr0 set with gr0 = gr7 noflags;\n" + "\tpop ar6,gr6;\nreturn;" + pad +
-                        "4,2>\n" + "\n\t//end of function\n\nend \"code\";\n"),
+                        pad + "3,5>\n" + "\tar0 = gr0 set;\tgr0 = ar0 set;" + pad +
+                        "3,5>    //<4,2>\n" + "\tar0 = gr0 set with gr0 = gr7 noflags;\n" +
+                        "\tpop ar6,gr6;\nreturn;" + pad + "4,2>\n" +
+                        "\n\t//end of function\n\nend \"code\";\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nbegin \".text\"\n\nlocal _local : label;\n<_local>\n"
