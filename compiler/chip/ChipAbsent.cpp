@@ -1,24 +1,13 @@
-// Stand-ins for the chip back end's parts still to be built: the writer of the assembly text fails
-// as not available; the peepholes, the normalisation, the inline-assembly substitution and the
-// scheduler's priorities let a unit without functions through and fail on a function.
+// Stand-ins for the chip back end's parts still to be built: the peepholes, the normalisation,
+// the inline-assembly substitution and the scheduler's priorities let a unit without functions
+// through and fail on a function.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/chip/AsmSubstitution.h"
-#include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/ChipHeuristics.h"
 #include "compiler/chip/ChipPeepholes.h"
 
 namespace QOR::LCG::KV {
-
-KV_STAND_IN bool AssemblyWriter::write(ICI::CompilationUnit &) {
-    notAvailable("the assembly text writer");
-}
-KV_STAND_IN void printString(std::ostream &, const std::string &) {
-    notAvailable("the assembly text writer");
-}
-KV_STAND_IN void PrintData(std::ostream &, const ICI::InitElement &, const ICI::TypesTable &) {
-    notAvailable("the assembly text writer");
-}
 
 KV_STAND_IN bool KV2103HighCodePeephole::doOptimization() {
     return runWithoutFunctions("the chip's high-code peephole");

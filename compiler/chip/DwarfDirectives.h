@@ -12,6 +12,8 @@
 namespace QOR::ICI {
 class CompilationUnit;
 class DebugEntry;
+class DebugLexicalBlock;
+class DebugVariable;
 class Function;
 class GlobalDebugInfo;
 } // namespace QOR::ICI
@@ -44,13 +46,18 @@ public:
     void generateDIETree(std::ostream &out, ICI::DebugEntry *entry, int depth);
 
 private:
+    // The lines of one entry by its kind, at depth d.
+    void entryLines(std::ostream &out, ICI::DebugEntry &entry, int d);
+    void variableLines(std::ostream &out, ICI::DebugVariable &variable, int d);
+    void lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &block, int d);
+
     ICI::CompilationUnit &unit_;
     ICI::GlobalDebugInfo *debugInfo_ = nullptr;
     int dieDepth_ = 0;
     int lastFile_ = -1;
     int lastLine_ = -1;
     int lastColumn_ = -1;
-    // Numbers the unspecified-parameter entries.
+    // Numbers the unspecified-parameter entries of the output.
     unsigned unspecified_ = 0;
 };
 
