@@ -5,13 +5,9 @@
 
 #include "compiler/lcg/UnbuiltPass.h"
 
-namespace QOR::ICI {
-class InstGenerator;
-class ProcessorSpecific;
-namespace KV {
+namespace QOR::ICI::KV {
 class KVAsmInline;
 }
-} // namespace QOR::ICI
 
 namespace QOR::LCG::KV {
 

@@ -6,14 +6,6 @@
 
 #include "compiler/lcg/UnbuiltPass.h"
 
-namespace QOR::SHL {
-class ReportMessage;
-}
-namespace QOR::ICI {
-class InstGenerator;
-class ProcessorSpecific;
-} // namespace QOR::ICI
-
 namespace QOR::LCG::KV {
 
 // Compare-and-branch pairs become the chip's conditional branches; dead compares go.

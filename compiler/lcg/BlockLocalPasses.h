@@ -7,15 +7,6 @@
 #include "compiler/lcg/UnbuiltPass.h"
 #include <vector>
 
-namespace QOR::SHL {
-class ReportMessage;
-}
-namespace QOR::ICI {
-class InstGenerator;
-class InstGenerator_LowCode;
-class ProcessorSpecific;
-} // namespace QOR::ICI
-
 namespace QOR::LCG {
 
 // Removes copies whose source and destination are the same register.

@@ -3,17 +3,9 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/lcg/BlockLocalPasses.h"
-#include "compiler/lcg/CFGClean.h"
-#include "compiler/lcg/CoalesceRegisters.h"
-#include "compiler/lcg/ConstantPropagation.h"
-#include "compiler/lcg/DeadCodeElimination.h"
-#include "compiler/lcg/GlobalRegisterAllocation.h"
 #include "compiler/lcg/InstructionScheduler.h"
-#include "compiler/lcg/LocalRegAlloc.h"
-#include "compiler/lcg/LocalValueNumbering.h"
-#include "compiler/lcg/PartialRedundancy.h"
-#include "compiler/lcg/Reassociation.h"
-#include "compiler/lcg/TailRecursion.h"
+#include "compiler/lcg/Optimizations.h"
+#include "compiler/lcg/RegisterAllocation.h"
 
 namespace QOR::LCG {
 

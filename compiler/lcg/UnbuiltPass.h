@@ -7,6 +7,16 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/ici/CompilationUnit.h"
 
+// What the passes are built with.
+namespace QOR::SHL {
+class ReportMessage;
+}
+namespace QOR::ICI {
+class InstGenerator;
+class InstGenerator_LowCode;
+class ProcessorSpecific;
+} // namespace QOR::ICI
+
 namespace QOR::LCG {
 
 class UnbuiltPass {

@@ -11,14 +11,9 @@
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/lcg/BlockLocalPasses.h"
-#include "compiler/lcg/CFGClean.h"
-#include "compiler/lcg/CoalesceRegisters.h"
-#include "compiler/lcg/ConstantPropagation.h"
-#include "compiler/lcg/DeadCodeElimination.h"
-#include "compiler/lcg/GlobalRegisterAllocation.h"
 #include "compiler/lcg/InstructionScheduler.h"
-#include "compiler/lcg/LocalRegAlloc.h"
-#include "compiler/lcg/TailRecursion.h"
+#include "compiler/lcg/Optimizations.h"
+#include "compiler/lcg/RegisterAllocation.h"
 
 #include <gtest/gtest.h>
 
