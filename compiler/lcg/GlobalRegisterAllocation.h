@@ -1,0 +1,28 @@
+// Global register allocation by graph colouring, with spill code.
+
+#pragma once
+
+#include "compiler/lcg/UnbuiltPass.h"
+
+namespace QOR::SHL {
+class ReportMessage;
+}
+namespace QOR::ICI {
+class InstGenerator;
+class InstGenerator_LowCode;
+class ProcessorSpecific;
+} // namespace QOR::ICI
+
+namespace QOR::LCG {
+
+// One run over the unit.
+class GlobalRegisterAllocation : public UnbuiltPass {
+public:
+    GlobalRegisterAllocation(ICI::CompilationUnit *unit, ICI::InstGenerator_LowCode *,
+                             SHL::ReportMessage &, ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    // Runs over every function of the unit.
+    bool doOptimization();
+};
+
+} // namespace QOR::LCG
