@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ios>
 #include <utility>
+#include <vector>
 
 namespace QOR::LCG::KV {
 
@@ -258,25 +259,47 @@ void DwarfWriter::generateDebugFileEnder(std::ostream &out) {
     out << "\nend \".text\";\n";
 }
 
-void DwarfWriter::generateDIETree(std::ostream &out, DebugEntry *entry, int d) {
-    ident(out, d);
-    if (d == 0)
-        out << ".debug_root_die\n";
-    else if (dieDepth_ >= d)
-        out << ".debug_die\n";
-    else
-        out << ".debug_die_child\n";
-    dieDepth_ = d;
-    entryLines(out, *entry, d);
-    out << '\n';
-    for (DebugEntry *child = entry->firstChild; child != nullptr; child = child->nextSibling)
-        generateDIETree(out, child, d + 1);
-    while (dieDepth_ > d) {
-        ident(out, dieDepth_);
-        --dieDepth_;
-        out << ".debug_die_endchild;\n";
+void DwarfWriter::generateDIETree(std::ostream &out, DebugEntry *entry, int depth) {
+    // An explicit stack instead of recursion, so that a tree of any depth is written: each entry
+    // is visited once to open it and once, after its subtree, to close it.
+    struct Visit {
+        DebugEntry *entry;
+        int depth;
+        bool closing;
+    };
+    std::vector<Visit> pending{{entry, depth, false}};
+    std::vector<DebugEntry *> children;
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        const int d = visit.depth;
+        if (visit.closing) {
+            while (dieDepth_ > d) {
+                ident(out, dieDepth_);
+                --dieDepth_;
+                out << ".debug_die_endchild;\n";
+            }
+            out << '\n';
+            continue;
+        }
+        ident(out, d);
+        if (d == 0)
+            out << ".debug_root_die\n";
+        else if (dieDepth_ >= d)
+            out << ".debug_die\n";
+        else
+            out << ".debug_die_child\n";
+        dieDepth_ = d;
+        entryLines(out, *visit.entry, d);
+        out << '\n';
+        pending.push_back({visit.entry, d, true});
+        children.clear();
+        for (DebugEntry *child = visit.entry->firstChild; child != nullptr;
+             child = child->nextSibling)
+            children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({*it, d + 1, false});
     }
-    out << '\n';
 }
 
 void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {

@@ -12,8 +12,8 @@
 // "conv=N" (a call's convention) and "volatile". Query lines print their answers at once; the
 // unit's dump follows at "unit" (which then starts a fresh unit) and at the end.
 //
-//   function NAME BIND            a new function of the unit; the generator points at the end of
-//                                 its start block
+//   function NAME BIND [init] [stub]   a new function of the unit, a static constructor or a
+//                                 call stub; the generator points at the end of its start block
 //   label NAME                    the function's own label
 //   block [NAME]                  a new block labelled NAME (else the unit's next label); the
 //                                 generator points at its end
@@ -54,10 +54,15 @@
 //                                 KV2103's generator (the dump then shows the chip's low code)
 //   offsets                       the back end's frame offsets of the whole unit; prints each
 //                                 function's parameters and locals with their offsets
+//   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
+//                                 (after select and offsets), for the chip mode K (2 default) and
+//                                 with these register-use counts in every function; the text
+//                                 takes the place of the unit's dump, and a fresh unit starts
 
 #include "compiler/app/files/FileTable.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/ReportMessage.h"
+#include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
 #include "compiler/ici/CompilationUnit.h"
@@ -388,6 +393,8 @@ private:
             std::cout << "instructionSelection: " << backEnd().instructionSelection(unit_) << '\n';
         else if (c == "offsets")
             offsetsCommand();
+        else if (c == "assembly")
+            assemblyCommand(line);
         else if (!lowCodeCommand(line))
             throw ScriptError("unknown command " + c);
         line.done();
@@ -399,6 +406,14 @@ private:
         MMF::Arena &arena = unit_->getArena();
         function_ = new (arena) Function(arena, name, bind, generator_);
         unit_->addNewFunction(function_);
+        for (const std::string &flag : line.rest()) {
+            if (flag == "init")
+                function_->setInit(true);
+            else if (flag == "stub")
+                function_->setStub(true);
+            else
+                throw ScriptError("unknown function flag " + flag);
+        }
         Block *start = graph().getStartBlock();
         pointAt(*start, start->instructionList().end());
     }
@@ -553,6 +568,30 @@ private:
             show("param", f->paramVarTable());
             show("local", f->localVarTable());
         }
+    }
+
+    void assemblyCommand(Line &line) {
+        backEnd();
+        LCG::KV::OutputSettings settings;
+        int kind = 2;
+        std::vector<int> usage(61, 0);
+        for (const std::string &word : line.rest()) {
+            const std::size_t equals = word.find('=');
+            if (word == "debug")
+                settings.debug = true;
+            else if (equals == std::string::npos)
+                throw ScriptError("debug, kind=K or REG=COUNT expected: " + word);
+            else if (word.compare(0, equals, "kind") == 0)
+                kind = int(number(word.substr(equals + 1)));
+            else if (uint32_t reg = number(word.substr(0, equals)); reg < usage.size())
+                usage[reg] = int(number(word.substr(equals + 1)));
+            else
+                throw ScriptError("no register " + word.substr(0, equals));
+        }
+        LCG::KV::AssemblyWriter writer(std::cout, *chipProcessor_, kind, settings,
+                                       [usage](Function &, std::vector<int> &u) { u = usage; });
+        writer.write(*unit_);
+        newUnit();
     }
 
     void externCommand(Line &line) {

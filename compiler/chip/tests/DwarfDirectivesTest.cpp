@@ -253,6 +253,31 @@ TEST_F(Dwarf, EnumerationsAndArrays) {
         << text;
 }
 
+// The block and word offset of the operations of one comment number: the first such operation
+// of the highest- or lowest-numbered block, after the words of the instructions before it.
+TEST_F(Dwarf, CodeReferencesByCommentNumber) {
+    Function &f = function("_f");
+    Block &first = block(f, {"L1"});
+    Block &second = block(f, {"L2", "L3"});
+    MMF::Arena &arena = code(f);
+    add(first, {new (arena) LeftCopy(arena, ar0, gr0, typeInt, bankAny, 0, 7)});
+    add(second, {new (arena) SetConst(arena, ar0, typeInt, bankAny, f.exprTable()->installNumber(1),
+                                      0, 0, false)});
+    add(second, {new (arena) Pseudo(arena, ar0, 0, 0)});
+    add(second, {new (arena) LeftCopy(arena, ar0, gr0, typeInt, bankAny, 0, 0),
+                 new (arena) RightCopy(arena, gr0, gr7, 0, 7)});
+    add(second, {new (arena) LeftCopy(arena, ar0, gr0, typeInt, bankAny, 0, 7)});
+    std::string label;
+    int offset = -1;
+    ASSERT_TRUE(LCG::KV::findHighCodeRef(f, 7, label, offset));
+    EXPECT_EQ(label, "L2");
+    EXPECT_EQ(offset, 2);
+    ASSERT_TRUE(LCG::KV::findLowCodeRef(f, 7, label, offset));
+    EXPECT_EQ(label, "L1");
+    EXPECT_EQ(offset, 0);
+    EXPECT_FALSE(LCG::KV::findLowCodeRef(f, 8, label, offset));
+}
+
 // A function with a lexical block over its last block: the block ends at the function's end.
 class DebugFunctionUnit : public Dwarf {
 protected:
