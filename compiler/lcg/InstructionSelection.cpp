@@ -104,8 +104,8 @@ void Backend::selectFunction(Function *function, RegTable &registers) {
     }
 
     const OpType *word = processor->getTypesTable()->getType(2);
-    MMF::Arena &unitArena =
-        function->getCU() != nullptr ? function->getCU()->getArena() : graph->getArena();
+    // Parts live with the unit, as the variables they split do.
+    MMF::Arena &unitArena = function->getCU()->getArena();
     for (VarTable *variables : {function->localVarTable(), function->paramVarTable()}) {
         // Parts appended here are reached too, and skipped.
         for (int j = 1; j <= variables->numVariables(); ++j) {
