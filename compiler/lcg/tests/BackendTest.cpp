@@ -293,6 +293,110 @@ TEST_F(BackendRun, ErrorCountsAndFormats) {
               "3 2000 Total size of local variables exceeded platform limit 64 bytes\n");
 }
 
+// A processor that lays out locals before parameters, and a back end whose hooks reorder the
+// locals, move the parameter area and watch (or stop) the rewriting.
+class LocalsFirstProcessor : public ICI::Testing::TestProcessor {
+public:
+    using TestProcessor::TestProcessor;
+    bool calcLocalsBeforeParams() const override { return true; }
+};
+
+class HookedBackend : public Backend {
+public:
+    using Backend::Backend;
+
+    bool getLocVarOrder(ICI::Function *, ICI::VarTable *, std::vector<int> &order) override {
+        order = {0, 3, 1, 2};
+        return true;
+    }
+    void fixLocalsOffset(ICI::Function *, int &offset) override { offset += 10; }
+    bool modifyLocalOffsets(MMF::Arena &, ICI::CompilationUnit *, ICI::Block *, ICI::InstIterator,
+                            ICI::Operation *, ICI::ExprTab *) override {
+        return ++seen != stopAt;
+    }
+
+    int seen = 0;
+    int stopAt = 0;
+};
+
+class FrameHooks : public ::testing::Test {
+protected:
+    FrameHooks()
+        : processor_(region_.arena),
+          unit_(ICI::CompilationUnit::CreateCU(ICI::Testing::runChunks())) {
+        MMF::Arena &arena = unit_->getArena();
+        function_ = new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, highCode_);
+        unit_->addNewFunction(function_);
+        ICI::ExprTab &table = *function_->exprTable();
+        for (auto [name, size] : {std::pair{"a", 1}, {"b", 3}, {"c", 2}})
+            addVariable(*function_->localVarTable(), name, size, 1);
+        for (auto [name, size] : {std::pair{"p", 2}, {"q", 1}})
+            addVariable(*function_->paramVarTable(), name, size, -1);
+        ICI::CFG &graph = *function_->getCFG();
+        ICI::Block *block = graph.createEmptyBlock(highCode_);
+        highCode_.setParameters(graph.getArena(), *block, block->instructionList().end());
+        for (ICI::Expr offset :
+             {table.installLocalOffset(1, nullptr),
+              table.installSum(table.installLocalOffset(-1, nullptr), table.installNumber(4)),
+              table.installLocalOffset(0, nullptr)})
+            highCode_.loadRegOffset(0, 1, 2, 10, 1, offset, 0, false, 0);
+        block_ = block;
+    }
+
+    void addVariable(ICI::VarTable &table, const char *name, int size, int sign) {
+        MMF::Arena &arena = unit_->getArena();
+        auto *v = new (arena) ICI::Variable(arena, name, ICI::vbLocal, size, 1);
+        int index = table.newVariable(v);
+        v->setOffset(function_->exprTable()->installLocalOffset(sign * index, nullptr));
+    }
+
+    // The offsets of the three loads, as written.
+    std::string offsets() {
+        std::string text;
+        const ICI::ExprTab &table = *function_->exprTable();
+        for (ICI::Instruction *instruction : block_->instructionList())
+            for (ICI::Operation *operation : instruction->operationList())
+                if (operation->numConsts() > 0)
+                    text += std::string(table.getString(operation->constExpr(0))) + " ";
+        return text;
+    }
+
+    std::string offsetOf(ICI::VarTable *variables, int i) {
+        return function_->exprTable()->getString(variables->getVariable(i)->getOffset());
+    }
+
+    ICI::Testing::TestRegion region_;
+    LocalsFirstProcessor processor_;
+    ICI::HC::InstGenerator_HighCode highCode_;
+    ICI::Testing::TestLowCode lowCode_{&processor_};
+    ICI::CompilationUnit *unit_;
+    ICI::Function *function_ = nullptr;
+    ICI::Block *block_ = nullptr;
+    RecordingSink sink_;
+};
+
+TEST_F(FrameHooks, OrderedLocalsFirstThenTheMovedParameters) {
+    HookedBackend backend(region_.chunks, &processor_, &highCode_, &lowCode_, nullptr, sink_,
+                          nullptr);
+    EXPECT_TRUE(backend.replaceLocalOffsets(unit_));
+    // c, a, b from 0; the locals end at 6 and the parameters start 10 further on.
+    EXPECT_EQ(offsetOf(function_->localVarTable(), 3), "0");
+    EXPECT_EQ(offsetOf(function_->localVarTable(), 1), "2");
+    EXPECT_EQ(offsetOf(function_->localVarTable(), 2), "3");
+    EXPECT_EQ(offsetOf(function_->paramVarTable(), 1), "16");
+    EXPECT_EQ(offsetOf(function_->paramVarTable(), 2), "18");
+    EXPECT_EQ(offsets(), "2 20 6 ");
+    EXPECT_EQ(backend.seen, 3);
+}
+
+TEST_F(FrameHooks, AFalseHookStopsTheRewriting) {
+    HookedBackend backend(region_.chunks, &processor_, &highCode_, &lowCode_, nullptr, sink_,
+                          nullptr);
+    backend.stopAt = 2;
+    EXPECT_FALSE(backend.replaceLocalOffsets(unit_));
+    EXPECT_EQ(offsets(), "2 20 @0 ");
+}
+
 TEST(PRO, UnsignedTypes) {
     for (uint32_t type = 0; type <= 11; ++type)
         EXPECT_EQ(PRO::isUnsigned(type), type == 2 || type == 4 || type == 6 || type == 10) << type;
