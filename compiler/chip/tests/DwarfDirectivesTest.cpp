@@ -304,6 +304,7 @@ protected:
         add(body, {new (arena) LeftCopy(arena, ar0, gr0, typeInt, bankAny, line(4), 0)});
         add(body, {new (arena) Return(arena, typeInt, bankAny, gr7, 0, line(5), 0)});
         DebugFunction &entry = child(*root, new (entries()) DebugFunction("f", "_f"));
+        function_ = &entry;
         entry.function = f;
         entry.isExtern = true;
         entry.returnType = type.number;
@@ -313,8 +314,57 @@ protected:
         usage[2] = 1; // ar1
     }
 
+    // Entries of every other kind the C part of the tree makes, for the assembler to read.
+    void moreEntries() {
+        const unsigned intType = root->firstChild->number;
+        MMF::Arena &arena = unit.getArena();
+        auto local = [&](const char *name, DebugVariableKind kind, Variable *object) {
+            DebugVariable &v = child(*function_, new (entries()) DebugVariable(name));
+            v.variableKind = kind;
+            v.type = intType;
+            v.object = object;
+        };
+        auto *p = new (arena) Variable(arena, "p", vbLocal, 1, 1);
+        p->setVariableReg(10);
+        local("p", dvkParameter, p);
+        auto *memory = new (arena) Variable(arena, "m", vbLocal, 1, 1);
+        memory->setRegister(false);
+        memory->setOffset(f->exprTable()->installNumber(1));
+        local("m", dvkLocal, memory);
+        local("s", dvkStatic, &global("L5__static__s", vbStatic, 1));
+        DebugTypeModifier &pointer = child(*root, new (entries()) DebugTypeModifier());
+        pointer.modifier = tmPointer;
+        pointer.modifiedType = intType;
+        pointer.byteSize = 1;
+        DebugTypeModifier &constant = child(*root, new (entries()) DebugTypeModifier());
+        constant.modifier = tmConst;
+        constant.modifiedType = pointer.number;
+        DebugTypeModifier &array = child(*root, new (entries()) DebugTypeModifier());
+        array.modifier = tmArray;
+        array.modifiedType = intType;
+        array.byteSize = 3;
+        array.arraySize = 3;
+        DebugEnum &colours = child(*root, new (entries()) DebugEnum(entries(), "colour"));
+        colours.elements.emplace_back("red", "0");
+        colours.elements.emplace_back("blue", "1");
+        DebugClass &point = child(*root, new (entries()) DebugClass("point"));
+        point.classKind = dctStructure;
+        point.size = 2;
+        for (const char *name : {"x", "y"}) {
+            DebugMember &member = child(point, new (entries()) DebugMember(name));
+            member.type = intType;
+            member.offset = point.firstChild == &member ? 0 : 1;
+        }
+        child(*root, new (entries()) DebugTypedef("number")).baseType = intType;
+        DebugFunctionType &signature = child(*root, new (entries()) DebugFunctionType());
+        signature.returnType = intType;
+        child(signature, new (entries()) DebugVariable("")).variableKind = dvkUnspecifiedParameters;
+        child(*function_, new (entries()) DebugLabel("out")).label = "L2";
+    }
+
     kvtest::ScratchDir scratch{"kvdwarf"};
     Function *f = nullptr;
+    DebugFunction *function_ = nullptr;
 };
 
 TEST_F(DebugFunctionUnit, FunctionDirectives) {
@@ -349,6 +399,7 @@ TEST_F(DebugFunctionUnit, AssemblesToVerifiedDwarf) {
     const char *kit = std::getenv("KORVANE");
     if (kit == nullptr || !std::filesystem::exists(std::string(kit) + "/bin/kvasm"))
         GTEST_SKIP() << "the kit's kvasm is not built";
+    moreEntries();
     kvtest::writeBytes(scratch / "t.asm", written());
     kvtest::RunOptions options;
     options.dir = scratch.path();
