@@ -1,9 +1,10 @@
-// The chip factory's products that are built: the mangler of the unit's dialect, the section
-// pragma handler, the high-code instruction generator, and the processor description and
-// low-code instruction generator of the selected mode.
+// The chip factory's products: the mangler of the unit's dialect, the section pragma handler, the
+// high-code instruction generator, the processor description and low-code instruction generator
+// of the selected mode, and the chip's back end with its pass switches.
 
 #include "compiler/chip/BackendFactory_KV2103.h"
 
+#include "compiler/chip/BackendKV2103.h"
 #include "compiler/chip/ChipMangler.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
@@ -47,6 +48,19 @@ BackendFactory_KV2103::createLowCodeInstGenerator(ICI::ProcessorSpecific *proces
     if (chip == nullptr)
         throw std::bad_cast();
     return new ICI::KV::InstGenerator_KV2103(mode, chip);
+}
+
+Backend *BackendFactory_KV2103::createBackend(MMF::ChunkPool &pool,
+                                              ICI::ProcessorSpecific *processor,
+                                              ICI::InstGenerator *highCode,
+                                              ICI::InstGenerator_LowCode *lowCode,
+                                              const char *outputFile, SHL::ReportMessage &sink,
+                                              HCG::Mangler *mangler) {
+    return new BackendKV2103(pool, processor, highCode, lowCode, outputFile, sink, mangler);
+}
+
+Backend::Options *BackendFactory_KV2103::createBackendOptions(int32_t level, bool debug) {
+    return new BackendKV2103::Options(level, debug);
 }
 
 } // namespace QOR::LCG::KV

@@ -1,25 +1,37 @@
-// Stand-ins for the chip back end's parts still to be built: the back end itself and its options
-// fail as not available.
+// Stand-ins for the chip back end's parts still to be built: the peepholes, the normalisation,
+// the inline-assembly substitution and the scheduler's priorities let a unit without functions
+// through and fail on a function.
 
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/chip/AsmSubstitution.h"
+#include "compiler/chip/ChipHeuristics.h"
+#include "compiler/chip/ChipPeepholes.h"
 
 namespace QOR::LCG::KV {
 
-namespace {
-
-constexpr const char *kAbsent = "the chip back end";
-
-} // namespace
-
-KV_STAND_IN Backend *
-BackendFactory_KV2103::createBackend(MMF::ChunkPool &, ICI::ProcessorSpecific *,
-                                     ICI::InstGenerator *, ICI::InstGenerator_LowCode *,
-                                     const char *, SHL::ReportMessage &, HCG::Mangler *) {
-    notAvailable(kAbsent);
+KV_STAND_IN bool KV2103HighCodePeephole::doOptimization() {
+    return runWithoutFunctions("the chip's high-code peephole");
 }
-KV_STAND_IN Backend::Options *BackendFactory_KV2103::createBackendOptions(int32_t, bool) {
-    notAvailable(kAbsent);
+KV_STAND_IN bool KV2103LowCodePeepholeSSA::doOptimization() {
+    return runWithoutFunctions("the chip's low-code peephole");
+}
+KV_STAND_IN bool KV2103LowCodePeephole::doOptimization() {
+    return runWithoutFunctions("the chip's final peephole");
+}
+KV_STAND_IN bool KV2103LowCodeNormalize::doOptimization() {
+    return runWithoutFunctions("the chip's normalisation");
+}
+template <> KV_STAND_IN bool AsmSubstitution<ICI::KV::KVAsmInline>::doOptimization() {
+    return runWithoutFunctions("inline-assembly operand substitution");
+}
+// The keywords come with the substitution; nothing reads them before. (A const table takes the
+// weak attribute only in this form.)
+__attribute__((weak)) extern const char *const kvAsmKeywords[kvAsmKeywordCount] = {};
+KV_STAND_IN unsigned heuristicsKVBefore(const InstructionScheduler &) {
+    notAvailable("instruction scheduling");
+}
+KV_STAND_IN unsigned heuristicsKVAfter(const InstructionScheduler &) {
+    notAvailable("instruction scheduling");
 }
 
 } // namespace QOR::LCG::KV

@@ -5,6 +5,7 @@
 
 #include "compiler/app/files/FileTable.h"
 
+#include <cstdio>
 #include <iomanip>
 
 #include <fcntl.h>
@@ -115,7 +116,7 @@ void sourceOutput(std::ostream &out, CommentsOutputState &state) {
             current = SrcPos{wanted.file, 0};
         }
         state.in = &state.text(wanted.file);
-        out << "//--- " << state.files[wanted.file].fullPath() << '\n';
+        out << "//--- " << escapedPath(state.files[wanted.file].fullPath()) << '\n';
         if (!state.in->exists)
             out << "//--- File not exist\n";
         out << '\n';
@@ -123,6 +124,21 @@ void sourceOutput(std::ostream &out, CommentsOutputState &state) {
     while (current.line < wanted.line && hasMore(state))
         srcLineOutput(out, *state.in, current.line);
     out << '\n';
+}
+
+std::string escapedPath(const std::string &path) {
+    std::string escaped;
+    escaped.reserve(path.size());
+    for (unsigned char c : path) {
+        if (c == '\'' || c == '"' || c == '\\' || c < 0x20 || c == 0x7F) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", unsigned(c));
+            escaped += octal;
+        } else {
+            escaped += char(c);
+        }
+    }
+    return escaped;
 }
 
 void srcOutput(std::ostream &out, const Operation *operation, CommentsOutputState *state) {

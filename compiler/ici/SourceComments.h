@@ -61,6 +61,11 @@ private:
     std::map<int, SourceText> texts_;
 };
 
+// A file path as the text writes it in comments and quoted directives: quotes, backslashes and
+// control characters become a backslash and three octal digits, so that no name can end a line
+// or a quoted text.
+std::string escapedPath(const std::string &path);
+
 // The comment lines that move the state's current position to its wanted one.
 void sourceOutput(std::ostream &out, CommentsOutputState &state);
 // Line number line + 1 of the text as a comment, when the text has it; line then counts it.

@@ -5,13 +5,15 @@
 // Usage: kvcg SCRIPT. The script holds one call per line; "#" starts a comment line. Words are
 // split at blanks, "double quotes" group them. Operands: registers, types, specs and counts are
 // decimal numbers; an expression is "-" for none, a number (interned in the current function's
-// table), or a label name (installed unbound unless it names a block already). A generator line
+// table), a label name (installed unbound unless it names a block already), "@K" for frame slot K
+// (negative for parameter -K, 0 for the locals area; "@K/NAME" a slot of function NAME), or one of
+// these followed by "+N", their sum with the number N. A generator line
 // may end with "src=LINE,FILE,COLUMN" (a source position of the unit's table), "comment=N",
 // "conv=N" (a call's convention) and "volatile". Query lines print their answers at once; the
 // unit's dump follows at "unit" (which then starts a fresh unit) and at the end.
 //
-//   function NAME BIND            a new function of the unit; the generator points at the end of
-//                                 its start block
+//   function NAME BIND [init] [stub]   a new function of the unit, a static constructor or a
+//                                 call stub; the generator points at the end of its start block
 //   label NAME                    the function's own label
 //   block [NAME]                  a new block labelled NAME (else the unit's next label); the
 //                                 generator points at its end
@@ -48,9 +50,21 @@
 //   eval|fold BLOCK N VALUE...    eval or fold the first operation of instruction N, each use's
 //                                 value "u" (undefined), "v" (varying) or "=EXPR" (constant);
 //                                 fold points the generator after the instruction
+//   select                        the back end's instruction selection of the whole unit onto the
+//                                 KV2103's generator (the dump then shows the chip's low code)
+//   offsets                       the back end's frame offsets of the whole unit; prints each
+//                                 function's parameters and locals with their offsets
+//   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
+//                                 (after select and offsets), for the chip mode K (2 default) and
+//                                 with these register-use counts in every function; the text
+//                                 takes the place of the unit's dump, and a fresh unit starts
 
 #include "compiler/app/files/FileTable.h"
 #include "compiler/app/memory/Memory.h"
+#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/chip/AssemblyWriter.h"
+#include "compiler/chip/InstGenerator_KV2103.h"
+#include "compiler/chip/ProcessorSpecificKV2103.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/DataFlow.h"
 #include "compiler/ici/Dominators.h"
@@ -58,6 +72,7 @@
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
+#include "compiler/lcg/Backend.h"
 
 #include <cstdio>
 #include <deque>
@@ -240,6 +255,22 @@ private:
     Expr expr(const std::string &word) {
         if (word == "-")
             return 0;
+        auto plus = word.find('+', 1);
+        if (plus != std::string::npos)
+            return table().installSum(expr(word.substr(0, plus)),
+                                      table().installNumber(word.substr(plus + 1).c_str()));
+        if (word[0] == '@') {
+            auto slash = word.find('/');
+            Function *owner = nullptr;
+            if (slash != std::string::npos) {
+                for (Function *f : unit_->getFunctions())
+                    if (f->getName() == word.substr(slash + 1))
+                        owner = f;
+                if (owner == nullptr)
+                    throw ScriptError("no function " + word.substr(slash + 1));
+            }
+            return table().installLocalOffset(int(number(word.substr(1, slash - 1))), owner);
+        }
         if ((word[0] >= '0' && word[0] <= '9') || (word[0] == '-' && word.size() > 1))
             return table().installNumber(word.c_str());
         return table().installLabel(word.c_str(), nullptr);
@@ -358,6 +389,12 @@ private:
             dfaCommand(line);
         else if (c == "eval" || c == "fold")
             evalCommand(line, c == "fold");
+        else if (c == "select")
+            std::cout << "instructionSelection: " << backEnd().instructionSelection(unit_) << '\n';
+        else if (c == "offsets")
+            offsetsCommand();
+        else if (c == "assembly")
+            assemblyCommand(line);
         else if (!lowCodeCommand(line))
             throw ScriptError("unknown command " + c);
         line.done();
@@ -369,6 +406,14 @@ private:
         MMF::Arena &arena = unit_->getArena();
         function_ = new (arena) Function(arena, name, bind, generator_);
         unit_->addNewFunction(function_);
+        for (const std::string &flag : line.rest()) {
+            if (flag == "init")
+                function_->setInit(true);
+            else if (flag == "stub")
+                function_->setStub(true);
+            else
+                throw ScriptError("unknown function flag " + flag);
+        }
         Block *start = graph().getStartBlock();
         pointAt(*start, start->instructionList().end());
     }
@@ -494,6 +539,60 @@ private:
 
     void dfaCommand(Line &line);
     void evalCommand(Line &line, bool fold);
+
+    // A generic back end over the KV2103's description and generator, made on first use.
+    LCG::Backend &backEnd() {
+        if (backend_ == nullptr) {
+            chipProcessor_ = std::make_unique<KV::ProcessorSpecificKV2103>(setupArena_, 2);
+            chipLowCode_ = std::make_unique<KV::InstGenerator_KV2103>(2, chipProcessor_.get());
+            backend_ = std::make_unique<LCG::Backend>(Testing::runChunks(), chipProcessor_.get(),
+                                                      &generator_, chipLowCode_.get(), nullptr,
+                                                      sink_, nullptr);
+        }
+        return *backend_;
+    }
+
+    void offsetsCommand() {
+        std::cout << "replaceLocalOffsets: " << backEnd().replaceLocalOffsets(unit_) << '\n';
+        for (Function *f : unit_->getFunctions()) {
+            const ExprTab &t = *f->exprTable();
+            auto show = [&](const char *kind, VarTable *variables) {
+                for (int i = 1; i <= variables->numVariables(); ++i) {
+                    Variable *v = variables->getVariable(i);
+                    std::cout << kind << ' ' << i << ' ' << v->getName() << ": ";
+                    t.dumpExpr(std::cout, v->getOffset());
+                    std::cout << '\n';
+                }
+            };
+            std::cout << "function " << f->getName() << '\n';
+            show("param", f->paramVarTable());
+            show("local", f->localVarTable());
+        }
+    }
+
+    void assemblyCommand(Line &line) {
+        backEnd();
+        LCG::KV::OutputSettings settings;
+        int kind = 2;
+        std::vector<int> usage(61, 0);
+        for (const std::string &word : line.rest()) {
+            const std::size_t equals = word.find('=');
+            if (word == "debug")
+                settings.debug = true;
+            else if (equals == std::string::npos)
+                throw ScriptError("debug, kind=K or REG=COUNT expected: " + word);
+            else if (word.compare(0, equals, "kind") == 0)
+                kind = int(number(word.substr(equals + 1)));
+            else if (uint32_t reg = number(word.substr(0, equals)); reg < usage.size())
+                usage[reg] = int(number(word.substr(equals + 1)));
+            else
+                throw ScriptError("no register " + word.substr(0, equals));
+        }
+        LCG::KV::AssemblyWriter writer(std::cout, *chipProcessor_, kind, settings,
+                                       [usage](Function &, std::vector<int> &u) { u = usage; });
+        writer.write(*unit_);
+        newUnit();
+    }
 
     void externCommand(Line &line) {
         std::string name = line.word();
@@ -737,6 +836,10 @@ private:
     MMF::Arena setupArena_{Testing::runChunks()};
     Testing::TestProcessor processor_;
     HC::InstGenerator_HighCode generator_;
+    SHL::DefaultReportMessage sink_{std::cout, std::cout};
+    std::unique_ptr<KV::ProcessorSpecificKV2103> chipProcessor_;
+    std::unique_ptr<KV::InstGenerator_KV2103> chipLowCode_;
+    std::unique_ptr<LCG::Backend> backend_;
     CompilationUnit *unit_ = nullptr;
     Function *function_ = nullptr;
     Variable *lastVariable_ = nullptr;

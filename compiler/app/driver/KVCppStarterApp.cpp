@@ -300,6 +300,9 @@ bool KVCppStarterApp::generateChipCode(Compilation &c) {
     c.backendOptions.reset(factory.createBackendOptions(c.app.optLevel_, c.app.debug_));
     factory.setLocale();
     c.failed = !c.backend->generate(c.unit, c.backendOptions.get());
+    // The back end has already removed what it wrote of a file it could not finish.
+    if (c.backend->outputFailed())
+        reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, c.outputName());
     c.backendOptions.reset();
     c.backend.reset();
     c.lowCode.reset();

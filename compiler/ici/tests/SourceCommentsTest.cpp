@@ -1,7 +1,7 @@
 // Source lines as comments, against what sed prints of the same files: the first position of a
-// file, positions that never move back, an include and the return from it, a missing file and
-// an empty line; and the files that must not be shown: one named only by #line, a FIFO, and the
-// over-long and CRLF lines that are cut and stripped.
+// file, positions that never move back, an include and the return from it, a missing file, a
+// name that needs escaping and an empty line; and the files that must not be shown: one named only
+// by #line, a FIFO, and the over-long and CRLF lines that are cut and stripped.
 
 #include "compiler/ici/SourceComments.h"
 #include "compiler/app/files/FileTable.h"
@@ -102,6 +102,14 @@ TEST_F(SourceComments, IncludedFileAndTheReturnFromIt) {
     EXPECT_EQ(show(main, 5),
               "\n" + sed("inc.h", 3, 3) + header("main.c") + "\n" + sed("main.c", 3, 5) + "\n");
     EXPECT_TRUE(stack.empty());
+}
+
+// A name with a line end or a quote cannot start a line of its own in the text.
+TEST_F(SourceComments, FileNamesAreEscaped) {
+    const int odd = add("a\n//x'\"\\.c", true);
+    EXPECT_EQ(show(odd, 1), "\n//--- " + scratch.path() + "/a\\012//x\\047\\042\\134.c\n" +
+                                "//--- File not exist\n\n\n");
+    EXPECT_EQ(escapedPath("/a b/c.c\t\x7f"), "/a b/c.c\\011\\177");
 }
 
 TEST_F(SourceComments, MissingFileIsAnnouncedOnce) {

@@ -1,0 +1,86 @@
+// The optimiser's passes over a whole compilation unit, each built by the back end's wrapper for
+// one run: CFG cleanup, tail recursion, constant propagation, dead code, copy coalescing, partial
+// redundancy, local value numbering and reassociation.
+
+#pragma once
+
+#include "compiler/lcg/UnbuiltPass.h"
+
+namespace QOR::LCG {
+
+// CFG cleanup: unreachable and empty blocks go, straight-line blocks merge, jump chains
+// shorten.
+class CFGClean : public UnbuiltPass {
+public:
+    CFGClean(ICI::CompilationUnit *unit, ICI::InstGenerator *, ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Tail-recursion elimination: a call of the function itself in tail position becomes a
+// jump.
+class TailRecursionElimination : public UnbuiltPass {
+public:
+    TailRecursionElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
+                             ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Sparse conditional constant propagation on SSA form, before or after selection
+// (lowCode).
+class ConstantPropagation : public UnbuiltPass {
+public:
+    ConstantPropagation(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
+                        ICI::ProcessorSpecific *, bool)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Dead-code elimination on SSA form: operations whose results nothing needs go.
+class DeadCodeElimination : public UnbuiltPass {
+public:
+    DeadCodeElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
+                        ICI::ProcessorSpecific *, bool)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Copy coalescing: registers joined by copies whose live ranges do not conflict
+// become one.
+class CoalesceRegisters : public UnbuiltPass {
+public:
+    CoalesceRegisters(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
+                      ICI::ProcessorSpecific *, bool)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Partial redundancy elimination on SSA form.
+class PartialRedudancyElimination : public UnbuiltPass {
+public:
+    PartialRedudancyElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
+                                SHL::ReportMessage &, ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Local value numbering inside each block.
+class LocalValueNumbering : public UnbuiltPass {
+public:
+    LocalValueNumbering(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
+                        ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+// Reassociation of commutative and associative expressions.
+class Reassociation : public UnbuiltPass {
+public:
+    Reassociation(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
+                  ICI::ProcessorSpecific *)
+        : UnbuiltPass(unit) {}
+    bool doOptimization();
+};
+
+} // namespace QOR::LCG

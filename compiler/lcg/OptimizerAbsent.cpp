@@ -1,0 +1,59 @@
+// Stand-ins for the optimiser, the register allocators and the scheduler until they are built:
+// each pass lets a unit without functions through and fails as not available on a function.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/lcg/BlockLocalPasses.h"
+#include "compiler/lcg/InstructionScheduler.h"
+#include "compiler/lcg/Optimizations.h"
+#include "compiler/lcg/RegisterAllocation.h"
+
+namespace QOR::LCG {
+
+KV_STAND_IN bool CFGClean::doOptimization() { return runWithoutFunctions("CFG cleanup"); }
+KV_STAND_IN bool RemoveDumbCopies::doOptimization() { return runWithoutFunctions("copy removal"); }
+KV_STAND_IN bool HandleRegisterVariables::doOptimization() {
+    return runWithoutFunctions("register-variable handling");
+}
+KV_STAND_IN bool LocalCommonSubexpressionElimination::doOptimization() {
+    return runWithoutFunctions("local common-subexpression elimination");
+}
+KV_STAND_IN bool FindRegistersUsed::countFunction(ICI::Function *) {
+    notAvailable("the count of used registers");
+}
+KV_STAND_IN bool TailRecursionElimination::doOptimization() {
+    return runWithoutFunctions("tail-recursion elimination");
+}
+KV_STAND_IN bool ConstantPropagation::doOptimization() {
+    return runWithoutFunctions("constant propagation");
+}
+KV_STAND_IN bool DeadCodeElimination::doOptimization() {
+    return runWithoutFunctions("dead-code elimination");
+}
+KV_STAND_IN bool CoalesceRegisters::doOptimization() {
+    return runWithoutFunctions("copy coalescing");
+}
+KV_STAND_IN bool GlobalRegisterAllocation::doOptimization() {
+    return runWithoutFunctions("global register allocation");
+}
+KV_STAND_IN void LocalRegAlloc::doLocalRegAlloc(ICI::CompilationUnit *unit) {
+    if (!unit->getFunctions().empty())
+        notAvailable("local register allocation");
+}
+KV_STAND_IN bool PartialRedudancyElimination::doOptimization() {
+    return runWithoutFunctions("partial redundancy elimination");
+}
+KV_STAND_IN bool LocalValueNumbering::doOptimization() {
+    return runWithoutFunctions("local value numbering");
+}
+KV_STAND_IN bool Reassociation::doOptimization() { return runWithoutFunctions("reassociation"); }
+KV_STAND_IN bool InstructionScheduler::doOptimization() {
+    return runWithoutFunctions("instruction scheduling");
+}
+KV_STAND_IN unsigned defaultHeurBefore(const InstructionScheduler &) {
+    notAvailable("instruction scheduling");
+}
+KV_STAND_IN unsigned defaultHeurAfter(const InstructionScheduler &) {
+    notAvailable("instruction scheduling");
+}
+
+} // namespace QOR::LCG
