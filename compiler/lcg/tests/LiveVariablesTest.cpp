@@ -3,7 +3,7 @@
 // operands, several operations in one instruction, register 0) with the dump.
 
 #include "compiler/lcg/LiveVariables.h"
-#include "compiler/ici/tests/GraphFixture.h"
+#include "compiler/lcg/tests/PassFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,49 +20,8 @@ using LCG::AnnotationDFA;
 using LCG::LiveVariables;
 using SHL::VectorSet;
 
-constexpr AsmOpDetails kDetails[] = {
-    {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-};
-
-// An operation with any number of uses, read-write operands and definitions.
-class RegOperation : public AsmOperation {
+class Liveness : public PassFixture {
 public:
-    using AsmOperation::AsmOperation;
-
-    Operation *copy(MMF::Arena &arena) const override {
-        return new (arena) RegOperation(*this, arena);
-    }
-    const OpDetails *details() const override { return &kDetails[0]; }
-    void outString(std::ostream &out, ProcessorSpecific *, const ExprTab &) const override {
-        out << "op";
-    }
-};
-
-class Liveness : public GraphFixture {
-public:
-    // Appends one instruction holding one operation per entry of ops; each entry lists the
-    // uses, the read-write operands and the definitions.
-    struct Regs {
-        std::vector<unsigned> uses, useDefs, defs;
-    };
-    void instruction(Block *b, const std::vector<Regs> &ops) {
-        MMF::Arena &a = graph().getArena();
-        auto *inst = new (a) Instruction(a);
-        for (const Regs &r : ops) {
-            auto *op =
-                new (a) RegOperation(a, 0, 1, 0, 0, unsigned(r.uses.size()),
-                                     unsigned(r.defs.size()), unsigned(r.useDefs.size()), 0, 0, 0);
-            for (std::size_t i = 0; i < r.uses.size(); ++i)
-                op->useReg(int(i)) = r.uses[i];
-            for (std::size_t i = 0; i < r.useDefs.size(); ++i)
-                op->useDefReg(int(i)) = r.useDefs[i];
-            for (std::size_t i = 0; i < r.defs.size(); ++i)
-                op->defReg(int(i)) = r.defs[i];
-            inst->operationList().push_back(op);
-        }
-        b->instructionList().push_back(inst);
-    }
-
     // Gives every block its four sets over universe registers and solves.
     void solve(unsigned universe) {
         for (int i = 1; i <= graph().blocksCount(); ++i) {
@@ -148,8 +107,8 @@ TEST(LiveVariables, RandomGraphsMatchASearchOfEveryPath) {
         };
         for (Block *b : blocks)
             for (unsigned n = random() % 4; n > 0; --n) {
-                std::vector<Liveness::Regs> ops(1 + random() % 2);
-                for (Liveness::Regs &r : ops)
+                std::vector<PassFixture::Regs> ops(1 + random() % 2);
+                for (PassFixture::Regs &r : ops)
                     r = {some(2), random() % 4 == 0 ? some(1) : std::vector<unsigned>{}, some(2)};
                 g.instruction(b, ops);
             }
