@@ -76,27 +76,26 @@ protected:
     Block *a = nullptr, *b = nullptr, *c = nullptr;
 };
 
-TEST_F(Skeleton, ForwardWalkInPreorderVisitsEveryHookOnce) {
-    Recorder pass(unit, generator, LCG::preorderBlocks, LCG::forwardInstructions);
-    EXPECT_TRUE(pass.doOptimization());
+TEST_F(Skeleton, WalkOrders) {
     // B, holding only its no-operation, gets its block hooks and nothing else; the start and
-    // end blocks are not visited.
-    EXPECT_EQ(pass.trace, "pre F:f B:A 10 11 12 /B B:B /B B:C 13 /B /F post");
-}
-
-TEST_F(Skeleton, BlockOrders) {
-    Recorder post(unit, generator, LCG::postorderBlocks, LCG::noInstructions);
-    EXPECT_TRUE(post.doOptimization());
-    EXPECT_EQ(post.trace, "pre F:f B:B /B B:C /B B:A /B /F post");
-    Recorder reverse(unit, generator, LCG::rPostorderBlocks, LCG::noInstructions);
-    EXPECT_TRUE(reverse.doOptimization());
-    EXPECT_EQ(reverse.trace, "pre F:f B:A /B B:C /B B:B /B /F post");
-}
-
-TEST_F(Skeleton, BackwardWalkGoesFromTheLastInstructionToTheSecond) {
-    Recorder pass(unit, generator, LCG::preorderBlocks, LCG::backwardInstructions);
-    EXPECT_TRUE(pass.doOptimization());
-    EXPECT_NE(pass.trace.find(" 12 10 11 /B"), std::string::npos) << pass.trace;
+    // end blocks are not visited; a backward walk stops at the second instruction.
+    struct Case {
+        int blocks, instructions;
+        const char *trace;
+    } cases[] = {
+        {LCG::preorderBlocks, LCG::forwardInstructions,
+         "pre F:f B:A 10 11 12 /B B:B /B B:C 13 /B /F post"},
+        {LCG::preorderBlocks, LCG::backwardInstructions,
+         "pre F:f B:A 12 10 11 /B B:B /B B:C 13 /B /F post"},
+        {LCG::postorderBlocks, LCG::noInstructions, "pre F:f B:B /B B:C /B B:A /B /F post"},
+        {LCG::rPostorderBlocks, LCG::noInstructions, "pre F:f B:A /B B:C /B B:B /B /F post"},
+        {LCG::rPreorderBlocks, LCG::noInstructions, "pre F:f B:C /B B:B /B B:A /B /F post"},
+    };
+    for (const Case &each : cases) {
+        Recorder pass(unit, generator, each.blocks, each.instructions);
+        EXPECT_TRUE(pass.doOptimization());
+        EXPECT_EQ(pass.trace, each.trace) << each.blocks << " " << each.instructions;
+    }
 }
 
 TEST_F(Skeleton, AFailingFirstBlockStillCompletesTheFunction) {
