@@ -62,6 +62,7 @@ int32_t lengthWord(Node *e) {
 TPCODE wideCharCode() { return TPCODE(WCHAR_TYPE[0]); }
 TPCODE wideUnderCode() { return TPCODE(WCHARUNDER[0]); }
 
+// The literal rule: the type of a numeric, bool or character literal; null for any other node.
 TypeElem *literalRule(Node *e) {
     TPCODE code = TP_NONE;
     switch (Type(e)) {
@@ -292,22 +293,6 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     }
     case N_DATUM:
         return NType(e);
-    case N_INTEGER:
-    case N_U_INTEGER:
-    case N_L_INTEGER:
-    case N_UL_INTEGER:
-    case N_LL_INTEGER:
-    case N_ULL_INTEGER:
-    case N_FLOAT:
-    case N_DOUBLE:
-    case N_LONG:
-    case N_BOOL:
-    case N_IMAGINARY_UNIT:
-    case N_CHAR16:
-    case N_CHAR32:
-    case N_CHARACTER:
-    case N_WCHAR:
-        return literalRule(e);
     case N_STRING:
     case N_WSTRING:
     case N_STRING16:
@@ -347,6 +332,8 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         NType(e) = getFundamentalType(TP_NULLPTR);
         return NType(e);
     default:
+        if (TypeElem *type = literalRule(e))
+            return type;
         notAvailable(std::string("the typing of ") + NodeName(e) + " expressions");
     }
 }
