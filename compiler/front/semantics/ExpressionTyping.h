@@ -17,6 +17,10 @@ namespace QOR::FEC {
 // The type of expr, typing its operands first; null when it has none yet. memberOk is set where
 // a non-static member may be named without an object.
 IRI::TypeElem *Tree_Type(IRI::Node *expr, bool memberOk);
+// Whether a node of the tag is an expression Tree_Type may type (not a statement or block).
+bool TreeTypableNode(int32_t tag);
+// A LIST head for an expression list, with the comma operator functions visible for it.
+IRI::Node *CreateOpInitList(int32_t tag);
 // Tree_Type that answers null instead of throwing.
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
 // Types a return statement against the current function.

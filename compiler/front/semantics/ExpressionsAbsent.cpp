@@ -1,7 +1,7 @@
 // Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// expression typing, the operator typing, conversion insertion and casts, the choice of a function
-// of an overloaded set by its type, the completion of a resolved call, member selection, operator
-// and literal-operator functions, and the constant evaluator.
+// operator-function lookup of expression lists, the operator typing, conversion insertion and
+// casts, the choice of a function of an overloaded set by its type, the completion of a resolved
+// call, member selection, operator and literal-operator functions, and the constant evaluator.
 //
 // Only integer literals (under casts that keep their value) have a constant value in this build,
 // and a plain variable is known to be none; everything else fails as not available, so no
@@ -19,9 +19,11 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeQueries.h"
 
@@ -35,54 +37,20 @@ KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
-namespace {
-
-// The type of an integer or bool literal; null for any other node.
-TypeElem *literalType(Node *node) {
-    switch (node != nullptr ? Type(node) : N_EMPTY) {
-    case N_BOOL:
-        return getFundamentalType(TP_BOOL);
-    case N_INTEGER:
-        return getFundamentalType(TP_INT);
-    case N_U_INTEGER:
-        return getFundamentalType(TP_UINT);
-    case N_L_INTEGER:
-        return getFundamentalType(TP_LONG);
-    case N_UL_INTEGER:
-        return getFundamentalType(TP_ULONG);
-    case N_LL_INTEGER:
-        return getFundamentalType(TP_LLONG);
-    case N_ULL_INTEGER:
-        return getFundamentalType(TP_ULLONG);
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
-// Replaced by the expression typing. An integer or bool literal has its own type, and so has a
-// conversion of one to a bool or integer type (a condition such as for's missing one); anything
-// else needs the typing.
-KV_STAND_IN TypeElem *Tree_Type(Node *node, bool) {
-    TypeElem *type = literalType(node);
-    if (type == nullptr && node != nullptr && Type(node) == N_TYPE_CONV) {
-        auto *target = static_cast<TypeElem *>(Semantic(node));
-        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
-        if (target != nullptr && (grpINTEGRAL(target) || grpBOOL(target)) &&
-            literalType(operand) != nullptr) {
-            Tree_Type(operand, false);
-            type = target;
-        }
-    }
-    if (type == nullptr)
-        notAvailable("expression typing");
-    NType(node) = type;
-    TreeProcessed(node) = true;
-    return type;
-}
-
+// The typing itself is in the semantics library (ExpressionTyping.cpp), whose definitions take
+// the place of these in every program that links it; programs of the lower layers alone have
+// no typing.
+KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
 KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
+
+// The comma operator functions visible for an expression list. A dialect without operator
+// overloading has none, so the list is a plain one there; the lookup comes with the operators.
+KV_STAND_IN Node *CreateOpInitList(int32_t tag) {
+    if (!getFeature(39))
+        notAvailable("the operator-function lookup of expression lists");
+    return CreateInitList(NodeTag(tag));
+}
+
 // Replaced by the expression typing. A return without value from a function returning void has
 // nothing to type; any other needs the typing.
 KV_STAND_IN void ProcessReturnNode(Node *ret) {

@@ -277,7 +277,7 @@ Node *pass2(Node *n) {
             notAvailable("the typing of calls");
         return n;
     case N_SIZEOF:
-        notAvailable("sizeof");
+        return ProcessSizeof(n);
     case N_SYNC:
         if (here_is_start_function == nullptr && Semantic(n) != nullptr)
             CopyObject1(static_cast<SmallObject *>(Reserve(n)),

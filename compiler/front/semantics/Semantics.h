@@ -44,6 +44,9 @@ void do_treetype(IRI::Node *first);
 int CheckCondition(IRI::Node *cond, const char *keyword);
 // A LIST node stays; any other node goes to pass1.
 IRI::Node *pass1ButList(IRI::Node *node);
+// Evaluates a sizeof node in place: its size in the reserve word, or the literal 0 after an
+// error.
+IRI::Node *ProcessSizeof(IRI::Node *e);
 // A literal without value gets the value 0.
 void fillEmptyInitIntegerNode(IRI::Node *e);
 // Records a use of a function for the end-of-unit check of static and inline functions.

@@ -49,6 +49,10 @@ const Row rows[] = {
     {"t.cpp", "", "int f(int); int f(double); extern \"C\" { int c(int); } int main() {}\n"},
     {"t.cpp", "", "namespace N { void f(int); } void N::f(int) {} void g() { void h(int); }\n"},
     {"t.cpp", "", "void f(); void f() {} void f(int) {} void d() = delete; extern \"C\" int x;\n"},
+    // Bodies whose expressions are names, literals, strings and sizeof.
+    {"t.c", "-Tc",
+     "void f(int a) { int x; x; a; 1; 0x10u; 1.5f; 2.0; 'c'; \"s\" \"t\"; sizeof(int);\n"
+     "  sizeof x; sizeof(sizeof a); (x, 1); for (;;) { } }\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

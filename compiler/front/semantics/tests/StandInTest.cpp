@@ -7,7 +7,6 @@
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/CompareTypes.h"
 #include "compiler/front/semantics/ConstExpression.h"
-#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
 #include "compiler/tree/NodeOps.h"
@@ -106,18 +105,6 @@ TEST_F(StandInTest, EvaluatorAnswersLiteralsAndPlainVariables) {
     setVarType(plain, t(TP_INT));
     setVarConstexpr(plain, true);
     EXPECT_THROW(iCalculateTree(ref, false, false, nullptr, nullptr, false), SubsystemUnavailable);
-}
-
-// The typing's stand-in types literals and their integral conversions only.
-TEST_F(StandInTest, TypingAnswersLiterals) {
-    Node *one = CreateNode(N_BOOL);
-    EXPECT_EQ(Tree_Type(one, false), t(TP_BOOL));
-    EXPECT_TRUE(TreeProcessed(one));
-    Node *conversion = CreateUnTree(CreateNode(N_TYPE_CONV), literal("2"));
-    Semantic(conversion) = t(TP_BOOL);
-    EXPECT_EQ(Tree_Type(conversion, false), t(TP_BOOL));
-    EXPECT_EQ(NType(Down(Right(conversion))), t(TP_INT));
-    EXPECT_THROW(Tree_Type(CreateNode(N_PLUS), false), SubsystemUnavailable);
 }
 
 } // namespace

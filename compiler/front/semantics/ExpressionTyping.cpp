@@ -1,0 +1,349 @@
+// The typing of expressions: Tree_Type's entry bookkeeping and its rules for literals, string
+// literals, names of objects, expression lists and comma expressions, parentheses, type-ids and
+// sizeof. Operators, calls, casts, member selection and the other forms are typed by code still
+// to come and fail as not available when reached.
+//
+// A typed node keeps its type in NType; Visited makes typing idempotent, and TreeProcessed marks a
+// node whose type is complete.
+
+#include "compiler/front/semantics/ExpressionTyping.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <cstring>
+#include <string>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+// The operand in the n-th operand cell of e (0 the first), or null.
+Node *operandOf(Node *e, int n) {
+    Node *cell = Right(e);
+    for (; cell != nullptr && n > 0; --n)
+        cell = Right(cell);
+    return cell != nullptr ? Down(cell) : nullptr;
+}
+
+[[noreturn]] void typingFailure(TPCODE code) { throw Btype(getFundamentalType(code)); }
+
+// A literal's type, its value category and its completeness.
+TypeElem *typedLiteral(Node *e, TypeElem *type) {
+    NType(e) = type;
+    L_Value(e) = false;
+    TreeProcessed(e) = true;
+    return type;
+}
+
+// The length word at the start of a character or string literal's value record; 0 without one.
+int32_t lengthWord(Node *e) {
+    int32_t length = 0;
+    if (Semantic(e) != nullptr)
+        std::memcpy(&length, Semantic(e), sizeof length);
+    return length;
+}
+
+TPCODE wideCharCode() { return TPCODE(WCHAR_TYPE[0]); }
+TPCODE wideUnderCode() { return TPCODE(WCHARUNDER[0]); }
+
+// The literal rule: the type of a numeric, bool or character literal; null for any other node.
+TypeElem *literalRule(Node *e) {
+    TPCODE code = TP_NONE;
+    switch (Type(e)) {
+    case N_INTEGER:
+        code = TP_INT;
+        break;
+    case N_U_INTEGER:
+        code = TP_UINT;
+        break;
+    case N_L_INTEGER:
+        code = TP_LONG;
+        break;
+    case N_UL_INTEGER:
+        code = TP_ULONG;
+        break;
+    case N_LL_INTEGER:
+        code = TP_LLONG;
+        break;
+    case N_ULL_INTEGER:
+        code = TP_ULLONG;
+        break;
+    case N_FLOAT:
+        code = TP_FLOAT;
+        break;
+    case N_DOUBLE:
+        code = TP_DOUBLE;
+        break;
+    case N_LONG:
+        code = TP_LDOUBLE;
+        break;
+    case N_BOOL:
+        code = TP_BOOL;
+        break;
+    case N_IMAGINARY_UNIT:
+        code = TP_CFLOAT;
+        break;
+    case N_CHAR16:
+        code = TP_CHAR16;
+        break;
+    case N_CHAR32:
+        code = TP_CHAR32;
+        break;
+    case N_CHARACTER:
+        if (Semantic(e) != nullptr && lengthWord(e) != 1)
+            notAvailable("multi-character literals");
+        code = TP_CHAR;
+        break;
+    case N_WCHAR:
+        code = wideCharCode();
+        if (Semantic(e) != nullptr && lengthWord(e) != 1)
+            code = TP_INT;
+        if (code == TP_INT)
+            notAvailable("multi-character literals");
+        break;
+    default:
+        return nullptr;
+    }
+    TypeElem *type = getFundamentalType(code);
+    typedLiteral(e, type);
+    if (Semantic(e) == nullptr)
+        fillEmptyInitIntegerNode(e);
+    return type;
+}
+
+TypeElem *stringRule(Node *e) {
+    const int32_t length = lengthWord(e);
+    TypeElem *element = nullptr;
+    int32_t count = length;
+    bool constant = !getFeature(6);
+    switch (Type(e)) {
+    case N_STRING:
+        element = getFundamentalType(TP_CHAR);
+        break;
+    case N_WSTRING:
+        element = getFundamentalType(getFeature(9) ? wideUnderCode() : TP_WCHAR);
+        break;
+    case N_STRING16:
+        element = getFundamentalType(TP_CHAR16);
+        count = length / 2;
+        constant = true;
+        break;
+    default:
+        element = getFundamentalType(TP_CHAR32);
+        count = length / 4;
+        constant = true;
+        break;
+    }
+    if (constant)
+        element = addConst(element);
+    return typedLiteral(e, addArray(element, count));
+}
+
+TypeElem *processDataRef(Node *e, bool memberOk) {
+    if (NType(e) != nullptr)
+        return NType(e);
+    auto *object = static_cast<SmallObject *>(Semantic(e));
+    if (object != nullptr && getObMode(object) == ObAcc) {
+        object = PassAccmods(object);
+        Semantic(e) = object;
+    }
+    const ObModeE kind = object != nullptr ? getObMode(object) : ObNone;
+    if (kind == ObNone || kind == ObUndefined)
+        typingFailure(TP_NONE);
+    if (kind == ObTemplPars || TemplateStack::InTemplate())
+        notAvailable("the typing of names in templates");
+    TypeElem *type = getType(object);
+    if (type == nullptr) {
+        TypeDependent(e) = true;
+        return nullptr;
+    }
+    L_Value(e) = true;
+    if (!memberOk && (kind == ObVarMemb || kind == ObMou))
+        notAvailable("members named without an object");
+    if (kind == ObEnumConst)
+        L_Value(e) = false;
+    TreeProcessed(e) = true;
+    NType(e) = type;
+    if (kind == ObClass)
+        return type;
+    if (unevaluatedContext == 0 && (kind == ObVar || kind == ObFormPar))
+        setUsed(object, true);
+    return type;
+}
+
+// A LIST or COMMA node: its elements typed in order, the last giving the type. Overloaded comma
+// operators are not looked for where the dialect has no operator overloading.
+TypeElem *resolveList(Node *e) {
+    if (Type(e) == N_COMMA && Reserve(e) == nullptr && !getFeature(39))
+        notAvailable("overloaded comma operators");
+    TypeElem *type = nullptr;
+    bool processed = true;
+    Node *last = nullptr;
+    for (Node *cell = Right(e); cell != nullptr; cell = Right(cell)) {
+        Node *element = Down(cell);
+        if (element == nullptr)
+            continue;
+        type = Tree_Type(element, false);
+        processed = processed && TreeProcessed(element);
+        last = element;
+    }
+    if (last != nullptr) {
+        NType(e) = NType(last);
+        L_Value(e) = L_Value(last);
+        X_Value(e) = X_Value(last);
+    }
+    TreeProcessed(e) = processed;
+    return type;
+}
+
+TypeElem *processSizeofNode(Node *e) {
+    ProcessSizeof(e);
+    if (NType(e) == nullptr)
+        typingFailure(TP_INT);
+    return NType(e);
+}
+
+// A conversion of an integer, character or bool literal to an integer or bool type (the
+// condition of a for without one, a character constant of C) has its target type; other conversions
+// are typed with the casts, still to come.
+TypeElem *literalConversion(Node *e) {
+    auto *target = static_cast<TypeElem *>(Semantic(e));
+    Node *operand = operandOf(e, 0);
+    bool literal = false;
+    switch (operand != nullptr ? Type(operand) : N_EMPTY) {
+    case N_CHARACTER:
+    case N_BOOL:
+    case N_INTEGER:
+    case N_U_INTEGER:
+    case N_L_INTEGER:
+    case N_UL_INTEGER:
+    case N_LL_INTEGER:
+    case N_ULL_INTEGER:
+        literal = true;
+        break;
+    default:
+        break;
+    }
+    if (target == nullptr || !(grpINTEGRAL(target) || grpBOOL(target)) || !literal ||
+        Tree_Type(operand, false) == nullptr)
+        notAvailable("the typing of conversions");
+    NType(e) = target;
+    TreeProcessed(e) = true;
+    return target;
+}
+
+} // namespace
+
+bool TreeTypableNode(int32_t tag) {
+    switch (tag) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 80:
+    case 89:
+        return false;
+    default:
+        return tag < 27 || tag > 39;
+    }
+}
+
+TypeElem *Tree_Type(Node *e, bool memberOk) {
+    if (e == nullptr)
+        return nullptr;
+    if (Visited(e) || TreeProcessed(e))
+        return NType(e);
+    if (!TreeTypableNode(Type(e))) {
+        MakeError(errorUnexpected, e, NodeName(e), StateName(e));
+        return nullptr;
+    }
+    Visited(e) = true;
+    SmallObject *qualifier = nullptr;
+    Node *incomplete = nullptr;
+    if (isOverloadedSet(e, &qualifier, &incomplete) != nullptr)
+        notAvailable("overloaded function sets");
+    switch (Type(e)) {
+    case N_EMPTY: {
+        Node *operand = operandOf(e, 0);
+        if (operand == nullptr)
+            return NType(e);
+        TypeElem *type = Tree_Type(operand, memberOk);
+        NType(e) = NType(operand);
+        L_Value(e) = L_Value(operand);
+        X_Value(e) = X_Value(operand);
+        return type;
+    }
+    case N_DATUM:
+        return NType(e);
+    case N_STRING:
+    case N_WSTRING:
+    case N_STRING16:
+    case N_STRING32:
+        return stringRule(e);
+    case N_DATA_REF:
+        return processDataRef(e, memberOk);
+    case N_LIST:
+    case N_COMMA:
+        return resolveList(e);
+    case N_SIZEOF:
+        return processSizeofNode(e);
+    case N_TYPEID: {
+        L_Value(e) = false;
+        auto *type = static_cast<TypeElem *>(Semantic(e));
+        if (type == nullptr)
+            typingFailure(TP_NONE);
+        NType(e) = type;
+        TreeProcessed(e) = true;
+        return type;
+    }
+    case N_ENCLOSED: {
+        Node *operand = operandOf(e, 0);
+        TypeElem *type = Tree_Type(operand, memberOk);
+        if (operand != nullptr) {
+            TreeProcessed(e) = TreeProcessed(operand);
+            TypeDependent(e) = TypeDependent(operand);
+            ValueDependent(e) = ValueDependent(operand);
+            NType(e) = NType(operand);
+        }
+        return type;
+    }
+    case N_TYPE_CONV:
+        return literalConversion(e);
+    case N_NULLPTR:
+        TreeProcessed(e) = true;
+        NType(e) = getFundamentalType(TP_NULLPTR);
+        return NType(e);
+    default:
+        if (TypeElem *type = literalRule(e))
+            return type;
+        notAvailable(std::string("the typing of ") + NodeName(e) + " expressions");
+    }
+}
+
+TypeElem *Tree_TypeExEx(Node *e, bool memberOk) {
+    try {
+        return Tree_Type(e, memberOk);
+    } catch (const Btype &) {
+        return nullptr;
+    }
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,133 @@
+// The typing of hand-built expression trees: the types of literals and string literals in C and
+// C++, names of objects with their value categories, comma lists, sizeof of a type, and the
+// forms still to come failing as not available.
+
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/SemanticsFixture.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+
+#include <cstring>
+
+namespace QOR::FEC::testing {
+namespace {
+
+class ExpressionTypingTest : public SemanticsTest {
+protected:
+    void SetUp() override {
+        SemanticsTest::SetUp();
+        tree->setTypesDescription(chipDescription(), 0);
+        InitTypes2();
+    }
+    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
+    // A literal node whose value record holds a length word and the bytes.
+    static Node *literal(NodeTag tag, const char *bytes, int32_t length) {
+        Node *n = CreateNode(tag);
+        auto *record = static_cast<char *>(place_forever(size_t(length) + 4));
+        std::memcpy(record, &length, sizeof length);
+        std::memcpy(record + 4, bytes, size_t(length));
+        Semantic(n) = record;
+        return n;
+    }
+    static Node *number(NodeTag tag, const char *text) {
+        Node *n = CreateNode(tag);
+        Semantic(n) = PutIdent(text);
+        return n;
+    }
+};
+
+TEST_F(ExpressionTypingTest, LiteralsHaveTheTypesOfTheirForms) {
+    struct Row {
+        NodeTag tag;
+        TPCODE code;
+    } rows[] = {
+        {N_INTEGER, TP_INT},           {N_U_INTEGER, TP_UINT},
+        {N_L_INTEGER, TP_LONG},        {N_UL_INTEGER, TP_ULONG},
+        {N_LL_INTEGER, TP_LLONG},      {N_ULL_INTEGER, TP_ULLONG},
+        {N_FLOAT, TP_FLOAT},           {N_DOUBLE, TP_DOUBLE},
+        {N_LONG, TP_LDOUBLE},          {N_BOOL, TP_BOOL},
+        {N_CHAR16, TP_CHAR16},         {N_CHAR32, TP_CHAR32},
+        {N_IMAGINARY_UNIT, TP_CFLOAT},
+    };
+    for (const Row &row : rows) {
+        Node *n = number(row.tag, "1");
+        EXPECT_EQ(Tree_Type(n, false), t(row.code)) << NodeName(n);
+        EXPECT_TRUE(TreeProcessed(n));
+        EXPECT_FALSE(L_Value(n));
+    }
+    // A literal without value is given the value 0.
+    Node *empty = CreateNode(N_INTEGER);
+    Tree_Type(empty, false);
+    EXPECT_STREQ(static_cast<const char *>(Semantic(empty)), "0");
+    // 'a' is a char; one of several characters needs the constant evaluator.
+    EXPECT_EQ(Tree_Type(literal(N_CHARACTER, "a", 1), false), t(TP_CHAR));
+    EXPECT_THROW(Tree_Type(literal(N_CHARACTER, "ab", 2), false), SubsystemUnavailable);
+}
+
+TEST_F(ExpressionTypingTest, StringsAreArraysConstOutsideC) {
+    for (bool c : {false, true}) {
+        feature(6, c);
+        TypeElem *element = c ? t(TP_CHAR) : addConst(t(TP_CHAR));
+        Node *s = literal(N_STRING, "ab", 3);
+        EXPECT_EQ(Tree_Type(s, false), static_cast<TypeElem *>(addArray(element, 3))) << c;
+        EXPECT_FALSE(L_Value(s));
+    }
+    // A char16_t string counts its elements in 2-byte units and is always const.
+    feature(6, true);
+    EXPECT_EQ(Tree_Type(literal(N_STRING16, "a\0\0\0", 4), false),
+              static_cast<TypeElem *>(addArray(addConst(t(TP_CHAR16)), 2)));
+}
+
+TEST_F(ExpressionTypingTest, NamesGiveTheObjectTypeAndCategory) {
+    SmallObject *x = variable("x", global(), ST_AUTO);
+    Node *ref = CreateDataRefNode(x);
+    EXPECT_EQ(Tree_Type(ref, false), t(TP_INT));
+    EXPECT_TRUE(L_Value(ref));
+    EXPECT_TRUE(TreeProcessed(ref));
+    // Typing is idempotent: a typed node answers its type without looking again.
+    setVarType(x, t(TP_LONG));
+    EXPECT_EQ(Tree_Type(ref, false), t(TP_INT));
+    // A failed declaration abandons the expression.
+    Node *failed = CreateDataRefNode(declare(ObUndefined, "u"));
+    EXPECT_THROW(Tree_Type(failed, false), Btype);
+}
+
+TEST_F(ExpressionTypingTest, ListsTakeTheLastElement) {
+    feature(39, true);
+    SmallObject *x = variable("x", global(), ST_AUTO);
+    Node *list = CreateInitList(N_LIST);
+    AddListNode(list, number(N_DOUBLE, "1.0"), false);
+    AddListNode(list, CreateDataRefNode(x), false);
+    Node *comma = ConvertListToComma(list);
+    EXPECT_EQ(Tree_Type(comma, false), t(TP_INT));
+    EXPECT_TRUE(L_Value(comma));
+    EXPECT_TRUE(TreeProcessed(comma));
+}
+
+TEST_F(ExpressionTypingTest, SizeofMeasuresATypeAndRejectsVoid) {
+    Node *ok = CreateUnTree(CreateNode(N_SIZEOF), CreateTypeIdNode(t(TP_INT), false));
+    EXPECT_EQ(Tree_Type(ok, false), t(TP_UINT));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(Reserve(ok)), SizeOfType(t(TP_INT), nullptr));
+    EXPECT_EQ(unevaluatedContext, 0);
+    Node *bad = CreateUnTree(CreateNode(N_SIZEOF), CreateTypeIdNode(t(TP_VOID), false));
+    feature(82, false);
+    host.nodes.insert_or_assign(bad, Pos(bad));
+    EXPECT_THROW(Tree_Type(bad, false), Btype);
+    EXPECT_EQ(Type(bad), N_INTEGER);
+    EXPECT_NE(shown().find("0203"), std::string::npos);
+}
+
+TEST_F(ExpressionTypingTest, OperatorsAreStillToCome) {
+    Node *sum = CreateBinTree(CreateNode(N_PLUS), number(N_INTEGER, "1"), number(N_INTEGER, "2"));
+    EXPECT_THROW(Tree_Type(sum, false), SubsystemUnavailable);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
