@@ -54,10 +54,14 @@ int ctorDtorCode(AllTTT &t, SmallObject *function) {
                : 0;
 }
 
-// The declared type of the object parameter of a member function: the first object of its block.
+// The declared type of the object parameter of a member function: the first object of its
+// block, or a pointer to its class while it has no block.
 TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
-    SmallObject *self = t.giveObjectByNum(0, t.getBlock(function));
-    return self != nullptr ? t.getType(self) : nullptr;
+    IRI::BlockTables *block = t.getBlock(function);
+    SmallObject *self = block != nullptr ? t.giveObjectByNum(0, block) : nullptr;
+    if (self != nullptr)
+        return t.getType(self);
+    return t.addPtr(IRI::getClassType(t.getMembOwner(function)));
 }
 
 } // namespace

@@ -1058,6 +1058,84 @@ TEST_F(ExpressionTest, CallsWithClassValues) {
     EXPECT_EQ(result_.kind(), Result::kRegOffset);
 }
 
+TEST_F(ExpressionTest, CallsOfMemberFunctions) {
+    SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
+    TypeElem *ct = IRI::getClassType(cls);
+    auto member = [&](const char *name, int kind, IRI::StorageE storage,
+                      std::vector<IRI::Btype> parameters) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, kind);
+        IRI::setFunMembType(f, IRI::addFunType(int(parameters.size()), intT(), parameters.data(),
+                                               nullptr, false, false, false, IRI::LK_CPP, 0,
+                                               IRI::RQ_NONE, nullptr));
+        AllTTT::setStorage(f, storage);
+        return f;
+    };
+    SmallObject *p = local("p", ptr(ct));
+    auto call = [&](SmallObject *f, Node *callee, std::initializer_list<Node *> operands) {
+        std::vector<Node *> all{callee};
+        all.insert(all.end(), operands);
+        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
+        n->ntype = intT();
+        Node *previous = n;
+        for (Node *operand : all) {
+            Node *cell = IRI::CreateNode(IRI::N_LIST);
+            cell->down = operand;
+            operand->up = cell;
+            previous->right = cell;
+            cell->left = previous;
+            previous = cell;
+        }
+        n->semantic = f;
+        return n;
+    };
+
+    // Through an object: the object pointer is argument 0.
+    SmallObject *m = member("m", 0, IRI::ST_MEMBER, {intT()});
+    EXPECT_EQ(run(call(m, ref(p), {num("1")})), "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                                "t1 m0 LDI  c4(1) ==>  r3\n"
+                                                "t1 m0 JSRl  c3(_m) r2 r3 ==>  r4 { 10 1} { 1}\n");
+
+    // A static member through an object: the object is evaluated for its effects only.
+    fresh();
+    p = local("p", ptr(ct));
+    SmallObject *s = member("s", 0, IRI::ST_STATIC, {intT()});
+    EXPECT_EQ(run(call(s, ref(p), {num("2")})), "t1 m0 LDI  c4(2) ==>  r2\n"
+                                                "t1 m0 JSRl  c3(_s) r2 ==>  r3 { 1} { 1}\n");
+
+    // A virtual destructor named with its class is called by its label, with the flag 1 after
+    // the object pointer.
+    fresh();
+    p = local("p", ptr(ct));
+    SmallObject *d = member("~C", 2, IRI::ST_VIRTUAL, {});
+    Node *qualified = op(IRI::N_QUAL_NAME, IRI::getFunMembType(d), {num("0"), num("0"), num("0")});
+    static_cast<Node *>(NodeIterator(qualified).second())->semantic = cls;
+    static_cast<Node *>(NodeIterator(qualified).third())->semantic = d;
+    Node *destroy = call(nullptr, qualified, {});
+    destroy->semantic = ref(p);
+    EXPECT_EQ(run(destroy, kNothing), "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                      "t2 m0 LDI  c4(1) ==>  r3\n"
+                                      "t0 m0 JSRl  c3(_.aC) r2 r3 ==>  r0 { 10 2} { 1}\n");
+
+    // A constructor called without an object builds a temporary, whose location is the value.
+    fresh();
+    SmallObject *c = member("C", 1, IRI::ST_MEMBER, {intT()});
+    EXPECT_EQ(run(call(nullptr, ref(c), {num("5")}), kLocation),
+              "t10 m0 LDI  c3(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t1 m0 LDI  c4(5) ==>  r4\n"
+              "t0 m0 JSRl  c2(_C) r2 r4 ==>  r0 { 10 1} { 1}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+
+    // Virtual calls read the virtual table.
+    fresh();
+    p = local("p", ptr(ct));
+    SmallObject *v = member("v", 0, IRI::ST_VIRTUAL, {});
+    EXPECT_THROW(run(call(v, ref(p), {})), SubsystemUnavailable);
+}
+
 TEST_F(ExpressionTest, FunctionAddresses) {
     SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
     auto member = [&](const char *name, int kind, IRI::StorageE storage) {
