@@ -343,16 +343,20 @@ void FunctionGenerator::callCopyCtor(TypeElem *type, SmallObject *copyConstructo
     if (copyConstructor != nullptr && !tt().isTrivial(copyConstructor)) {
         MMF::Arena scratch(highCodeGenerator->chunkPool());
         CallArguments arguments(scratch);
+        // The object parameter is the block's first object; the function type lists only the
+        // declared parameter, the source.
         TypeElem *ctorType = tt().getType(copyConstructor);
-        arguments.push_back(CallArgument{tt().getParamType(IRI::Btype(ctorType), 0), nullptr,
+        arguments.push_back(CallArgument{objectParameterType(tt(), copyConstructor), nullptr,
                                          destination, nullptr});
         if (isSecondParamCtorDtor(copyConstructor)) {
             TypeElem *flagType = types().fundamental(IRI::TP_UINT);
             Reg one = loadConstant(types().getTypeSpec(flagType, 0), createExpr(1), position);
             arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
         }
-        arguments.push_back(
-            CallArgument{tt().getParamType(IRI::Btype(ctorType), 1), nullptr, source, nullptr});
+        TypeElem *sourceType = tt().getNumPars(IRI::Btype(ctorType)) > 0
+                                   ? static_cast<TypeElem *>(tt().getParamType(ctorType, 0))
+                                   : tt().addRef(type);
+        arguments.push_back(CallArgument{sourceType, nullptr, source, nullptr});
         Result callee = getFunMembAddress(copyConstructor, 0, NodeIterator(), false, false);
         callFunction(callee, position, nullptr, arguments,
                      uint16_t(types().getCallConvention(ctorType)), temporary, copyConstructor);

@@ -1129,6 +1129,31 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
               "t0 m0 JSRl  c2(_C) r2 r4 ==>  r0 { 10 1} { 1}\n");
     EXPECT_EQ(result_.kind(), Result::kRegOffset);
 
+    // A class argument with a copy constructor is copied by calling it; a trivial copy
+    // constructor called through an object is a block copy.
+    fresh();
+    p = local("p", ptr(ct));
+    SmallObject *a = local("a", ct);
+    SmallObject *copy = member("C", 1, IRI::ST_MEMBER, {IRI::addRef(ct)});
+    SmallObject *f = freeFunction("f", intT(), {ct});
+    Node *byValue = call(nullptr, ref(f), {ref(a)});
+    byValue->right->right->reserve = copy;
+    EXPECT_EQ(run(byValue), "t10 m0 LDI  c3(@2) ==>  r3\n"
+                            "t10 m0 ADD  r3 r1 ==>  r2\n"
+                            "t10 m0 LDI  c5(@3) ==>  r5\n"
+                            "t10 m0 ADD  r5 r1 ==>  r4\n"
+                            "t0 m0 JSRl  c6(_C) r4 r2 ==>  r0 { 10 10} { 1}\n"
+                            "t1 m0 JSRl  c4(_f) r4 ==>  r6 { 10} { 1}\n");
+    fresh();
+    p = local("p", ptr(ct));
+    a = local("a", ct);
+    IRI::setFunMembTrivial(copy, true);
+    EXPECT_EQ(run(call(copy, ref(p), {ref(a)}), kNothing),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c3(@2) ==>  r4\n"
+              "t10 m0 ADD  r4 r1 ==>  r3\n"
+              "t0 m0 MCOPY  c4(1) r3 r2\n");
+
     // Virtual calls read the virtual table.
     fresh();
     p = local("p", ptr(ct));
