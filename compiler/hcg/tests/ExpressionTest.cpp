@@ -1025,6 +1025,26 @@ TEST_F(ExpressionTest, CallsOfFreeFunctions) {
               "t1 m0 JSRr  r2 r3 ==>  r4 { 1} { 1}\n");
 }
 
+// An argument list given as one LIST supplies all its elements; the variable-argument builtins
+// are known by their name and their one parameter before an ellipsis.
+TEST_F(ExpressionTest, CallArgumentListsAndBuiltins) {
+    SmallObject *f = freeFunction("f", intT(), {intT(), intT()});
+    Node *list = op(IRI::N_LIST, nullptr, {num("1"), num("2")});
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(f), list})),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t1 m0 LDI  c4(2) ==>  r3\n"
+              "t1 m0 JSRl  c2(_f) r2 r3 ==>  r4 { 1 1} { 1}\n");
+
+    fresh();
+    SmallObject *other = freeFunction("__builtin_va_arg", intT(), {intT(), intT()}, true);
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(other), num("1"), num("2")})),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t1 m0 LDI  c4(2) ==>  r3\n"
+              "t1 m0 JSRl  c2(___builtin_va_arg) r2 r3 ==>  r4 { 1 1} { 1}\n");
+    SmallObject *builtin = freeFunction("__builtin_va_arg", intT(), {intT()}, true);
+    EXPECT_THROW(run(op(IRI::N_FUN_CALL, intT(), {ref(builtin), num("1")})), SubsystemUnavailable);
+}
+
 TEST_F(ExpressionTest, CallsWithClassValues) {
     SmallObject *cls = record("S", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
     TypeElem *st = IRI::getClassType(cls);
