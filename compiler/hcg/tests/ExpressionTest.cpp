@@ -1174,6 +1174,17 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
               "t10 m0 ADD  r4 r1 ==>  r3\n"
               "t0 m0 MCOPY  c4(1) r3 r2\n");
 
+    // An implicit default constructor called with only the object first value-initialises it.
+    fresh();
+    p = local("p", ptr(ct));
+    SmallObject *implicit = member("C", 1, IRI::ST_MEMBER, {});
+    IRI::setFunMembImplicit(implicit, true);
+    IRI::setClassNonEmpty(cls, true);
+    EXPECT_EQ(run(call(implicit, ref(p), {}), kNothing),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t0 m0 MZERO  c4(1) r2\n"
+              "t0 m0 JSRl  c3(_C) r2 ==>  r0 { 10} { 1}\n");
+
     // Virtual calls read the virtual table.
     fresh();
     p = local("p", ptr(ct));
