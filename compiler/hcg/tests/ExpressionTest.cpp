@@ -1094,6 +1094,11 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
         return f;
     };
     SmallObject *p = local("p", ptr(ct));
+    // A new function with the pointer p among its locals.
+    auto again = [&] {
+        fresh();
+        p = local("p", ptr(ct));
+    };
     auto call = [&](SmallObject *f, Node *callee, std::initializer_list<Node *> operands) {
         std::vector<Node *> all{callee};
         all.insert(all.end(), operands);
@@ -1119,16 +1124,14 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
                                                 "t1 m0 JSRl  c3(_m) r2 r3 ==>  r4 { 10 1} { 1}\n");
 
     // A static member through an object: the object is evaluated for its effects only.
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     SmallObject *s = member("s", 0, IRI::ST_STATIC, {intT()});
     EXPECT_EQ(run(call(s, ref(p), {num("2")})), "t1 m0 LDI  c4(2) ==>  r2\n"
                                                 "t1 m0 JSRl  c3(_s) r2 ==>  r3 { 1} { 1}\n");
 
     // A virtual destructor named with its class is called by its label, with the flag 1 after
     // the object pointer.
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     SmallObject *d = member("~C", 2, IRI::ST_VIRTUAL, {});
     Node *qualified = op(IRI::N_QUAL_NAME, IRI::getFunMembType(d), {num("0"), num("0"), num("0")});
     static_cast<Node *>(NodeIterator(qualified).second())->semantic = cls;
@@ -1151,8 +1154,7 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
 
     // A class argument with a copy constructor is copied by calling it; a trivial copy
     // constructor called through an object is a block copy.
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     SmallObject *a = local("a", ct);
     SmallObject *copy = member("C", 1, IRI::ST_MEMBER, {IRI::addRef(ct)});
     SmallObject *f = freeFunction("f", intT(), {ct});
@@ -1164,8 +1166,7 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
                             "t10 m0 ADD  r5 r1 ==>  r4\n"
                             "t0 m0 JSRl  c6(_C) r4 r2 ==>  r0 { 10 10} { 1}\n"
                             "t1 m0 JSRl  c4(_f) r4 ==>  r6 { 10} { 1}\n");
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     a = local("a", ct);
     IRI::setFunMembTrivial(copy, true);
     EXPECT_EQ(run(call(copy, ref(p), {ref(a)}), kNothing),
@@ -1175,8 +1176,7 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
               "t0 m0 MCOPY  c4(1) r3 r2\n");
 
     // An implicit default constructor called with only the object first value-initialises it.
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     SmallObject *implicit = member("C", 1, IRI::ST_MEMBER, {});
     IRI::setFunMembImplicit(implicit, true);
     IRI::setClassNonEmpty(cls, true);
@@ -1186,8 +1186,7 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
               "t0 m0 JSRl  c3(_C) r2 ==>  r0 { 10} { 1}\n");
 
     // Virtual calls read the virtual table.
-    fresh();
-    p = local("p", ptr(ct));
+    again();
     SmallObject *v = member("v", 0, IRI::ST_VIRTUAL, {});
     EXPECT_THROW(run(call(v, ref(p), {})), SubsystemUnavailable);
 }
