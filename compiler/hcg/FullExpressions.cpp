@@ -11,15 +11,10 @@ namespace QOR::HCG {
 
 using IRI::TypeElem;
 
-namespace {
-
-// A class type whose destructor is not trivial.
-bool needsDestructor(AllTTT &tree, TypeHelper &types, TypeElem *type) {
-    return type != nullptr && tree.NUM(type, true) == IRI::TT_CLASS &&
-           types.destructable(type, nullptr) != nullptr;
+bool FunctionGenerator::needsDestructor(TypeElem *type) const {
+    return type != nullptr && tt().NUM(type, true) == IRI::TT_CLASS &&
+           types().destructable(type, nullptr) != nullptr;
 }
-
-} // namespace
 
 void FunctionGenerator::endFullExpression(NodeIterator node, bool final) {
     TypeElem *boolType = types().fundamental(IRI::TP_BOOL);
@@ -85,7 +80,7 @@ void FunctionGenerator::endFullExpression(NodeIterator node, bool final) {
 void FunctionGenerator::destruction(ICI::ArenaVector<TempVariable> &objects, ICI::Variable *,
                                     NodeIterator) {
     for (std::size_t i = objects.size(); i-- > 0;)
-        if (needsDestructor(tt(), types(), objects[i].type))
+        if (needsDestructor(objects[i].type))
             notAvailable("destructor calls");
 }
 
@@ -102,7 +97,7 @@ void FunctionGenerator::removeTemporaryVariable(NodeIterator node, ICI::Variable
     // Only a temporary with an entry in the object table was counted live.
     if (temporary.index != -1)
         --fullExpression.entryCount;
-    if (needsDestructor(tt(), types(), temporary.type))
+    if (needsDestructor(temporary.type))
         notAvailable("destructor calls");
 }
 

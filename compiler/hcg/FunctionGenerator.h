@@ -197,6 +197,7 @@ public:
         Reg value = 0;
         ICI::Variable *storage = nullptr;
     };
+    using CallArguments = ICI::ArenaVector<CallArgument>;
 
     // The instruction operations handed to the operator handlers.
     using BinaryOp = ICI::InstIterator (ICI::InstGenerator::*)(Type, Reg, Reg, Reg, Expr,
@@ -374,8 +375,21 @@ public:
     void generateExceptionDestroyTable(ICI::Variable *table, NodeIterator position);
     void generateExceptionDelObject(ICI::Variable *table, int index, NodeIterator position);
 
-    // Handlers of later work; they fail as not available when reached.
+    // Calls: the call expression, its written arguments, the call instruction and the copy of
+    // one object into another.
     Result evaluateCall(NodeIterator node, EvaluateDirection direction);
+    bool checkBuiltinFunction(NodeIterator node, IRI::SmallObject *function, Result *result);
+    void calculateCallArguments(NodeIterator holder, IRI::TypeElem *functionType,
+                                CallArguments &arguments, int limit, bool noCopy, int index);
+    Result callFunction(Result callee, NodeIterator position, IRI::TypeElem *returnType,
+                        const CallArguments &arguments, unsigned short convention,
+                        TempVariable *resultTemporary, IRI::SmallObject *function);
+    void callCopyCtor(IRI::TypeElem *type, IRI::SmallObject *copyConstructor, NodeIterator position,
+                      Reg destination, Reg source, TempVariable *temporary);
+
+    // Handlers of later work; they fail as not available when reached.
+    Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);
+    Result evaluateBuiltinVaArgRev(NodeIterator node, IRI::SmallObject *function);
     Result evaluateThrow(NodeIterator node);
     Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);
     Result evaluateNew(NodeIterator node);
@@ -468,6 +482,8 @@ private:
     // The size a copy of an object of the type moves: a class without its virtual bases.
     int copySize(IRI::TypeElem *type) const;
     bool savesBits(const Result &location) const;
+    // A class type whose destructor is not trivial.
+    bool needsDestructor(IRI::TypeElem *type) const;
     // Copies a constant image into the object at the destination.
     void copyImage(ICI::Variable *image, NodeIterator node, IRI::TypeElem *type, Reg destination);
     // The image of a pointer to member, and the address of a virtual function read from an

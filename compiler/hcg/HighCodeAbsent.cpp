@@ -34,7 +34,12 @@ KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObj
 }
 
 // Function generator: calls and what is lowered as a call.
-KV_STAND_IN R F::evaluateCall(NodeIterator, EvaluateDirection) { notAvailable("function calls"); }
+KV_STAND_IN R F::evaluateBuiltinVaArg(NodeIterator, SmallObject *) {
+    notAvailable("variable arguments");
+}
+KV_STAND_IN R F::evaluateBuiltinVaArgRev(NodeIterator, SmallObject *) {
+    notAvailable("variable arguments");
+}
 KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
     notAvailable("overloaded operators");
 }

@@ -69,6 +69,17 @@ protected:
         return code();
     }
 
+    // A free function of the file scope with the given parameter types.
+    SmallObject *freeFunction(const char *name, TypeElem *result,
+                              std::vector<IRI::Btype> parameters, bool ellipsis = false) {
+        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
+                                           nullptr, ellipsis, false, false, IRI::LK_C, 0,
+                                           IRI::RQ_NONE, nullptr));
+        return f;
+    }
+
     std::unique_ptr<FunctionGenerator> fg_;
     Result result_;
 };
@@ -787,8 +798,6 @@ TEST_F(ExpressionTest, OtherTagsGiveNothing) {
 }
 
 TEST_F(ExpressionTest, WhatLaterWorkBuildsFailsAsNotAvailable) {
-    Node *call = IRI::CreateNode(IRI::N_FUN_CALL);
-    EXPECT_THROW(fg_->evaluate(NodeIterator(call), kValue), SubsystemUnavailable);
     SmallObject *x = local("x", intT());
     // An operator the front end resolved to a user-defined function is a call.
     SmallObject *plus = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
@@ -965,6 +974,223 @@ TEST_F(ExpressionTest, ConstructorsAndDestructorsTakingTheHiddenFlag) {
 
 // A function called directly is its label; the vector form of a destructor that takes the
 // hidden flag is named apart and recorded for generation.
+TEST_F(ExpressionTest, CallsOfFreeFunctions) {
+    // Each argument is evaluated in order and passed with its type in the first list.
+    SmallObject *f = freeFunction("f", intT(), {intT(), intT()});
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(f), num("1"), num("2")})),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t1 m0 LDI  c4(2) ==>  r3\n"
+              "t1 m0 JSRl  c2(_f) r2 r3 ==>  r4 { 1 1} { 1}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegister);
+    EXPECT_TRUE(generator_->functions().contains(f));
+    EXPECT_EQ(generator_->functions()[f], nullptr);
+
+    // Small integers are passed as int, to a declared parameter and to an ellipsis alike; a
+    // float stays float.
+    fresh();
+    TypeElem *shortT = fund(IRI::TP_SHORT), *floatT = fund(IRI::TP_FLOAT);
+    SmallObject *g = freeFunction("g", fund(IRI::TP_VOID), {charT()}, true);
+    SmallObject *c = local("c", charT()), *s = local("s", shortT), *x = local("x", floatT);
+    EXPECT_EQ(
+        run(op(IRI::N_FUN_CALL, fund(IRI::TP_VOID), {ref(g), ref(c), ref(s), ref(x)}), kNothing),
+        "t1 m1 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+        "t1 m3 LDor  c3(@2) r1 ==>  r3 { 10} {}\n"
+        "t7 m0 LDor  c4(@3) r1 ==>  r4 { 10} {}\n"
+        "t0 m0 JSRl  c5(_g) r2 r3 r4 ==>  r0 { 1 1 7} { 1}\n");
+
+    // A reference parameter is given the variable's address.
+    fresh();
+    SmallObject *h = freeFunction("h", fund(IRI::TP_VOID), {IRI::addRef(intT())});
+    SmallObject *i = local("i", intT());
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, fund(IRI::TP_VOID), {ref(h), ref(i)}), kNothing),
+              "t10 m0 LDI  c2(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t0 m0 JSRl  c3(_h) r2 ==>  r0 { 10} { 1}\n");
+
+    // A char result comes back as int and is converted to char.
+    fresh();
+    SmallObject *k = freeFunction("k", charT(), {});
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, charT(), {ref(k)})), "t1 m0 JSRl  c2(_k) ==>  r2 {} { 1}\n"
+                                                           "t1 m1 CONV  r2 ==>  r3 { 1 0} {}\n");
+
+    // Through a pointer: the pointer's value is the callee, read before the arguments.
+    fresh();
+    TypeElem *pointer =
+        ptr(IRI::addFunType(1, intT(), std::vector<IRI::Btype>{intT()}.data(), nullptr, false,
+                            false, false, IRI::LK_C, 0, IRI::RQ_NONE, nullptr));
+    SmallObject *p = local("p", pointer);
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(p), num("3")})),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t1 m0 LDI  c3(3) ==>  r3\n"
+              "t1 m0 JSRr  r2 r3 ==>  r4 { 1} { 1}\n");
+}
+
+// An argument list given as one LIST supplies all its elements; the variable-argument builtins
+// are known by their name and their one parameter before an ellipsis.
+TEST_F(ExpressionTest, CallArgumentListsAndBuiltins) {
+    SmallObject *f = freeFunction("f", intT(), {intT(), intT()});
+    Node *list = op(IRI::N_LIST, nullptr, {num("1"), num("2")});
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(f), list})),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t1 m0 LDI  c4(2) ==>  r3\n"
+              "t1 m0 JSRl  c2(_f) r2 r3 ==>  r4 { 1 1} { 1}\n");
+
+    fresh();
+    SmallObject *other = freeFunction("__builtin_va_arg", intT(), {intT(), intT()}, true);
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, intT(), {ref(other), num("1"), num("2")})),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t1 m0 LDI  c4(2) ==>  r3\n"
+              "t1 m0 JSRl  c2(___builtin_va_arg) r2 r3 ==>  r4 { 1 1} { 1}\n");
+    SmallObject *builtin = freeFunction("__builtin_va_arg", intT(), {intT()}, true);
+    EXPECT_THROW(run(op(IRI::N_FUN_CALL, intT(), {ref(builtin), num("1")})), SubsystemUnavailable);
+}
+
+TEST_F(ExpressionTest, CallsWithClassValues) {
+    SmallObject *cls = record("S", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    TypeElem *st = IRI::getClassType(cls);
+    SmallObject *empty = record("E", IRI::CM_STRUCT, 0, {}, {});
+    TypeElem *et = IRI::getClassType(empty);
+    // A class by value is copied into a temporary whose address is passed; an empty class is
+    // not copied.
+    SmallObject *f = freeFunction("f", fund(IRI::TP_VOID), {st, et});
+    SmallObject *a = local("a", st), *e = local("e", et);
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, fund(IRI::TP_VOID), {ref(f), ref(a), ref(e)}), kNothing),
+              "t10 m0 LDI  c2(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t10 m0 LDI  c3(@2) ==>  r5\n"
+              "t10 m0 ADD  r5 r1 ==>  r4\n"
+              "t10 m0 LDI  c5(@3) ==>  r7\n"
+              "t10 m0 ADD  r7 r1 ==>  r6\n"
+              "t0 m0 MCOPY  c6(2) r2 r6\n"
+              "t10 m0 LDI  c7(@4) ==>  r9\n"
+              "t10 m0 ADD  r9 r1 ==>  r8\n"
+              "t0 m0 JSRl  c4(_f) r6 r8 ==>  r0 { 10 10} { 1}\n");
+
+    // A class result is built in a temporary whose address is the hidden first argument; the
+    // call's value is the temporary's location.
+    fresh();
+    SmallObject *g = freeFunction("g", st, {intT()});
+    EXPECT_EQ(run(op(IRI::N_FUN_CALL, st, {ref(g), num("1")}), kLocation),
+              "t1 m0 LDI  c3(1) ==>  r2\n"
+              "t10 m0 LDI  c4(@1) ==>  r4\n"
+              "t10 m0 ADD  r4 r1 ==>  r3\n"
+              "t0 m0 JSRl  c2(_g) r3 r2 ==>  r0 { 10 1} { 1}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+}
+
+TEST_F(ExpressionTest, CallsOfMemberFunctions) {
+    SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
+    TypeElem *ct = IRI::getClassType(cls);
+    auto member = [&](const char *name, int kind, IRI::StorageE storage,
+                      std::vector<IRI::Btype> parameters) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, kind);
+        IRI::setFunMembType(f, IRI::addFunType(int(parameters.size()), intT(), parameters.data(),
+                                               nullptr, false, false, false, IRI::LK_CPP, 0,
+                                               IRI::RQ_NONE, nullptr));
+        AllTTT::setStorage(f, storage);
+        return f;
+    };
+    SmallObject *p = local("p", ptr(ct));
+    // A new function with the pointer p among its locals.
+    auto again = [&] {
+        fresh();
+        p = local("p", ptr(ct));
+    };
+    auto call = [&](SmallObject *f, Node *callee, std::initializer_list<Node *> operands) {
+        std::vector<Node *> all{callee};
+        all.insert(all.end(), operands);
+        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
+        n->ntype = intT();
+        Node *previous = n;
+        for (Node *operand : all) {
+            Node *cell = IRI::CreateNode(IRI::N_LIST);
+            cell->down = operand;
+            operand->up = cell;
+            previous->right = cell;
+            cell->left = previous;
+            previous = cell;
+        }
+        n->semantic = f;
+        return n;
+    };
+
+    // Through an object: the object pointer is argument 0.
+    SmallObject *m = member("m", 0, IRI::ST_MEMBER, {intT()});
+    EXPECT_EQ(run(call(m, ref(p), {num("1")})), "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                                "t1 m0 LDI  c4(1) ==>  r3\n"
+                                                "t1 m0 JSRl  c3(_m) r2 r3 ==>  r4 { 10 1} { 1}\n");
+
+    // A static member through an object: the object is evaluated for its effects only.
+    again();
+    SmallObject *s = member("s", 0, IRI::ST_STATIC, {intT()});
+    EXPECT_EQ(run(call(s, ref(p), {num("2")})), "t1 m0 LDI  c4(2) ==>  r2\n"
+                                                "t1 m0 JSRl  c3(_s) r2 ==>  r3 { 1} { 1}\n");
+
+    // A virtual destructor named with its class is called by its label, with the flag 1 after
+    // the object pointer.
+    again();
+    SmallObject *d = member("~C", 2, IRI::ST_VIRTUAL, {});
+    Node *qualified = op(IRI::N_QUAL_NAME, IRI::getFunMembType(d), {num("0"), num("0"), num("0")});
+    static_cast<Node *>(NodeIterator(qualified).second())->semantic = cls;
+    static_cast<Node *>(NodeIterator(qualified).third())->semantic = d;
+    Node *destroy = call(nullptr, qualified, {});
+    destroy->semantic = ref(p);
+    EXPECT_EQ(run(destroy, kNothing), "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                      "t2 m0 LDI  c4(1) ==>  r3\n"
+                                      "t0 m0 JSRl  c3(_.aC) r2 r3 ==>  r0 { 10 2} { 1}\n");
+
+    // A constructor called without an object builds a temporary, whose location is the value.
+    fresh();
+    SmallObject *c = member("C", 1, IRI::ST_MEMBER, {intT()});
+    EXPECT_EQ(run(call(nullptr, ref(c), {num("5")}), kLocation),
+              "t10 m0 LDI  c3(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t1 m0 LDI  c4(5) ==>  r4\n"
+              "t0 m0 JSRl  c2(_C) r2 r4 ==>  r0 { 10 1} { 1}\n");
+    EXPECT_EQ(result_.kind(), Result::kRegOffset);
+
+    // A class argument with a copy constructor is copied by calling it; a trivial copy
+    // constructor called through an object is a block copy.
+    again();
+    SmallObject *a = local("a", ct);
+    SmallObject *copy = member("C", 1, IRI::ST_MEMBER, {IRI::addRef(ct)});
+    SmallObject *f = freeFunction("f", intT(), {ct});
+    Node *byValue = call(nullptr, ref(f), {ref(a)});
+    byValue->right->right->reserve = copy;
+    EXPECT_EQ(run(byValue), "t10 m0 LDI  c3(@2) ==>  r3\n"
+                            "t10 m0 ADD  r3 r1 ==>  r2\n"
+                            "t10 m0 LDI  c5(@3) ==>  r5\n"
+                            "t10 m0 ADD  r5 r1 ==>  r4\n"
+                            "t0 m0 JSRl  c6(_C) r4 r2 ==>  r0 { 10 10} { 1}\n"
+                            "t1 m0 JSRl  c4(_f) r4 ==>  r6 { 10} { 1}\n");
+    again();
+    a = local("a", ct);
+    IRI::setFunMembTrivial(copy, true);
+    EXPECT_EQ(run(call(copy, ref(p), {ref(a)}), kNothing),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c3(@2) ==>  r4\n"
+              "t10 m0 ADD  r4 r1 ==>  r3\n"
+              "t0 m0 MCOPY  c4(1) r3 r2\n");
+
+    // An implicit default constructor called with only the object first value-initialises it.
+    again();
+    SmallObject *implicit = member("C", 1, IRI::ST_MEMBER, {});
+    IRI::setFunMembImplicit(implicit, true);
+    IRI::setClassNonEmpty(cls, true);
+    EXPECT_EQ(run(call(implicit, ref(p), {}), kNothing),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t0 m0 MZERO  c4(1) r2\n"
+              "t0 m0 JSRl  c3(_C) r2 ==>  r0 { 10} { 1}\n");
+
+    // Virtual calls read the virtual table.
+    again();
+    SmallObject *v = member("v", 0, IRI::ST_VIRTUAL, {});
+    EXPECT_THROW(run(call(v, ref(p), {})), SubsystemUnavailable);
+}
+
 TEST_F(ExpressionTest, FunctionAddresses) {
     SmallObject *cls = record("C", IRI::CM_STRUCT, 32, {{"a", intT()}}, {0});
     auto member = [&](const char *name, int kind, IRI::StorageE storage) {

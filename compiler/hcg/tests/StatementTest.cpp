@@ -224,6 +224,28 @@ Successor edges:
 )");
 }
 
+// A function called twice and defined nowhere is one external reference of the unit.
+TEST_F(StatementTest, CalledUndefinedFunctionIsOneExternal) {
+    SmallObject *h = function("h", intT(), {{"x", intT()}});
+    function("g", intT(), {{"y", intT()}});
+    auto call = [&] { return op(IRI::N_FUN_CALL, intT(), {ref(h), ref(params_[0])}); };
+    body({call(), ret(call())});
+    EXPECT_EQ(blocks(), R"(_g:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 JSRl  c4(_h) r2 ==>  r3 { 1} { 1}
+  t1 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t1 m0 JSRl  c4(_h) r4 ==>  r5 { 1} { 1}
+  t1 m0 RTN  r5
+)");
+    std::ostringstream externals;
+    generator_->getCompileUnit()->dumpExternRefs(externals);
+    EXPECT_EQ(externals.str(), "--- external references ---\n_h 1 0\n"
+                               "--- end of external references ---\n");
+}
+
 TEST_F(StatementTest, FallingOffTheEnd) {
     function("f", voidT(), {});
     SmallObject *x = local("x", intT());

@@ -1,0 +1,374 @@
+// Calls: the callee and the arguments of a call expression, the call instruction with its
+// argument copies and its result, and the copy of one object into another.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <cstring>
+
+namespace QOR::HCG {
+
+using IRI::SmallObject;
+using IRI::TypeElem;
+using CallArguments = FunctionGenerator::CallArguments;
+
+namespace {
+
+// The function type a callee expression of the given type calls: through a reference and
+// through a pointer.
+TypeElem *calledType(AllTTT &t, TypeElem *type) {
+    if (type == nullptr)
+        return nullptr;
+    type = t.skipRefs(type);
+    if (type != nullptr && t.NUM(type, true) == IRI::TT_POINTER)
+        type = t.nextCode(type, true, true);
+    return type;
+}
+
+bool isFunctionType(AllTTT &t, TypeElem *type) {
+    return type != nullptr && t.NUM(type, true) == IRI::TT_FUNC;
+}
+
+bool isFunctionKind(int kind) {
+    return kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv;
+}
+
+// Class and pointer-to-member values travel as the address of an object.
+bool passedByAddress(AllTTT &t, TypeElem *type) {
+    IRI::TypeTag tag = t.NUM(type, true);
+    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
+}
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+bool isReference(AllTTT &t, TypeElem *type) {
+    IRI::TypeTag tag = t.NUM(type, true);
+    return tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE;
+}
+
+int ctorDtorCode(AllTTT &t, SmallObject *function) {
+    return function != nullptr && t.getObMode(function) == IRI::ObFunMemb
+               ? int(t.getFunMembCtorDtor(function))
+               : 0;
+}
+
+// The declared type of the object parameter of a member function: the first object of its
+// block, or a pointer to its class while it has no block.
+TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
+    IRI::BlockTables *block = t.getBlock(function);
+    SmallObject *self = block != nullptr ? t.giveObjectByNum(0, block) : nullptr;
+    if (self != nullptr)
+        return t.getType(self);
+    return t.addPtr(IRI::getClassType(t.getMembOwner(function)));
+}
+
+} // namespace
+
+Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection direction) {
+    MMF::Arena scratch(highCodeGenerator->chunkPool());
+    CallArguments arguments(scratch);
+    Result callee;
+    NodeIterator calleeNode = node.first();
+    NodeIterator objectExpression;
+    NodeIterator memberPointer;
+    SmallObject *object = nullptr;
+    SmallObject *qualifier = nullptr;
+    TypeElem *type = calledType(tt(), calleeNode.type());
+
+    if (!isFunctionType(tt(), type)) {
+        object = node.semanticObject();
+        type = object != nullptr ? tt().getType(object) : nullptr;
+        objectExpression = calleeNode;
+    } else {
+        if (node.semantic() != nullptr)
+            objectExpression = node.semanticNode();
+        switch (calleeNode.tag()) {
+        case IRI::N_QUAL_NAME:
+            object = calleeNode.third().semanticObject();
+            qualifier = calleeNode.second().semanticObject();
+            break;
+        case IRI::N_DOT_STAR:
+        case IRI::N_ARROW_STAR:
+            objectExpression = calleeNode.first();
+            memberPointer = calleeNode.second();
+            break;
+        default:
+            if (calleeNode.tag() == IRI::N_DATA_REF && calleeNode.semanticObject() != nullptr &&
+                isFunctionKind(int(tt().getObMode(calleeNode.semanticObject())))) {
+                object = calleeNode.semanticObject();
+                break;
+            }
+            callee = evaluate(calleeNode, edValue);
+            break;
+        }
+    }
+
+    int kind = object != nullptr ? int(tt().getObMode(object)) : 0;
+    if (kind == IRI::ObFun && tt().getMembOwner(object) == nullptr &&
+        tt().getFunLink(IRI::Btype(type)) == IRI::LK_C) {
+        Result builtin;
+        if (checkBuiltinFunction(node, object, &builtin))
+            return builtin;
+    }
+
+    int ctorDtor = kind == IRI::ObFunMemb ? ctorDtorCode(tt(), object) : 0;
+    TypeElem *returnType = ctorDtor != 0 ? types().fundamental(IRI::TP_VOID) : returnTypeOf(type);
+    bool trivial = kind == IRI::ObFunMemb && tt().isTrivial(object);
+    bool isVirtual = object != nullptr && tt().getStorage(object) == IRI::ST_VIRTUAL;
+
+    if (!trivial && (kind == IRI::ObFun || ((kind == IRI::ObFunConv || kind == IRI::ObFunMemb) &&
+                                            (!isVirtual || qualifier != nullptr)))) {
+        if (tt().isInnerFunction(object))
+            notAvailable("calls of nested functions");
+        std::string label = highCodeGenerator->mangler().mangle(object);
+        callee = Result(Result::Constant{}, exprs().installLabel(label.c_str(), nullptr),
+                        typeSpecOf(tt().addPtr(type)));
+    }
+
+    if (isNode(objectExpression)) {
+        if (object != nullptr && tt().getStorage(object) == IRI::ST_STATIC) {
+            evaluate(objectExpression, edNothing);
+        } else {
+            Result self = evaluate(objectExpression, edValue);
+            arguments.push_back(
+                CallArgument{objectExpression.type(), nullptr, self.getRegister(), nullptr});
+        }
+    }
+
+    if (isNode(memberPointer))
+        notAvailable("calls through pointers to member functions");
+    if (!trivial && callee.kind() == Result::kEmpty) {
+        callee = virtualFunctionAddress(object, arguments.empty() ? 0 : arguments[0].value, node);
+        kind = 0;
+    }
+
+    // The hidden return slot, or the extra argument of a constructor or a destructor.
+    TempVariable local;
+    if (direction.target() != nullptr)
+        local = *direction.target();
+    std::size_t returnSlot = SIZE_MAX;
+    if (returnType != nullptr && passedByAddress(tt(), returnType)) {
+        returnSlot = arguments.size();
+        arguments.push_back(CallArgument{tt().addPtr(returnType), nullptr, 0, nullptr});
+    } else if (kind == IRI::ObFunMemb && ctorDtor == 1) {
+        if (isNode(objectExpression)) {
+            if (virtualFlagVariable != nullptr && functionObject != nullptr &&
+                tt().getObMode(functionObject) == IRI::ObFunMemb &&
+                tt().getFunMembNoCtorInits(functionObject)) {
+                TypeElem *flagType = types().fundamental(IRI::TP_UINT);
+                TypeHelper::TypeSpec s = types().getTypeSpec(flagType, 0);
+                Reg flag = newRegister();
+                dbgInsert(gen().loadRegOffset(s.spec, s.type, flag, 10, framePointer,
+                                              virtualFlagVariable->getOffset(), nodePosition(node),
+                                              false, 0),
+                          true);
+                arguments.push_back(CallArgument{flagType, nullptr, flag, nullptr});
+            }
+        } else {
+            TypeElem *objectType = objectParameterType(tt(), object);
+            if (local.variable == nullptr)
+                local = addTemporaryVariable(IRI::getClassType(tt().getMembOwner(object)),
+                                             ICI::vbNone, NodeIterator());
+            Reg address = convertLValue2Poinetr(getTemporaryAddress(&local), node, 0);
+            arguments.push_back(CallArgument{objectType, nullptr, address, nullptr});
+        }
+    } else if (kind == IRI::ObFunMemb && ctorDtor == 2 && isSecondParamCtorDtor(object)) {
+        TypeElem *flagType = types().fundamental(IRI::TP_UINT);
+        Reg one = loadConstant(types().getTypeSpec(flagType, 0), createExpr(1), node);
+        arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
+    }
+
+    calculateCallArguments(NodeIterator(node.getRight().getRight()), type, arguments, -1, false, 0);
+
+    if (returnSlot != SIZE_MAX) {
+        if (local.variable == nullptr)
+            local = addTemporaryVariable(returnType, ICI::vbNone, NodeIterator());
+        arguments[returnSlot].value = convertLValue2Poinetr(getTemporaryAddress(&local), node, 0);
+    }
+    if (kind == IRI::ObFunMemb && ctorDtor == 1 && arguments.size() == 1 &&
+        tt().getFunMembImplicit(object))
+        generateClassValueInit(node, object, arguments[0].value);
+
+    Result value;
+    if (trivial) {
+        if (tt().getNumPars(object) != 0 && ctorDtor != 2 && arguments.size() >= 2)
+            callCopyCtor(IRI::getClassType(tt().getMembOwner(object)), nullptr, node,
+                         arguments[0].value, arguments[1].value, &local);
+    } else {
+        auto convention = uint16_t(types().getCallConvention(type));
+        value = callFunction(callee, node, returnType, arguments, convention, &local, object);
+    }
+    if (local.variable != nullptr)
+        return getTemporaryAddress(&local);
+    return value;
+}
+
+bool FunctionGenerator::checkBuiltinFunction(NodeIterator node, SmallObject *function,
+                                             Result *result) {
+    const char *name = tt().getObIdent(function);
+    if (name == nullptr || tt().getNumPars(function) != 1 || !tt().getEllipsis(function))
+        return false;
+    if (std::strcmp(name, "__builtin_va_arg") == 0) {
+        *result = evaluateBuiltinVaArg(node, function);
+        return true;
+    }
+    if (std::strcmp(name, "__builtin_va_arg_rev") == 0) {
+        *result = evaluateBuiltinVaArgRev(node, function);
+        return true;
+    }
+    return false;
+}
+
+void FunctionGenerator::calculateCallArguments(NodeIterator holder, TypeElem *functionType,
+                                               CallArguments &arguments, int limit, bool noCopy,
+                                               int index) {
+    int count = tt().getNumPars(IRI::Btype(functionType));
+    bool ellipsis = tt().getEllipsis(IRI::Btype(functionType));
+    if (count == 0 && !ellipsis)
+        return;
+    arguments.reserve(arguments.size() + std::size_t(count) + (ellipsis ? 10 : 0));
+    if (isNode(holder) && isNode(holder.getDown()) && holder.getDown().tag() == IRI::N_LIST) {
+        holder = holder.getDown().getRight();
+        limit = -1;
+    }
+    for (; isNode(holder) && (limit == -1 || index < limit) && isNode(holder.getDown());
+         holder.right(), ++index) {
+        NodeIterator expression = holder.getDown();
+        TypeElem *type =
+            index < count
+                ? static_cast<TypeElem *>(tt().getParamType(IRI::Btype(functionType), index))
+                : tt().skipRefs(expression.type());
+        IRI::TypeTag tag = tt().NUM(type, true);
+        if (tag == IRI::TT_FUND || tag == IRI::TT_ENUM)
+            type = types().integralPromotion(type);
+
+        CallArgument argument{type, nullptr, 0, nullptr};
+        if (isReference(tt(), type)) {
+            argument.value = convertLValue2Poinetr(evaluate(expression, edLocation), expression, 0);
+        } else if (expression.tag() == IRI::N_AGGREGATE) {
+            notAvailable("brace lists passed as arguments");
+        } else {
+            argument.value = evaluate(expression, edValue).getRegister();
+        }
+        if (!noCopy) {
+            SmallObject *copy = holder.reserveObject();
+            argument.copyConstructor = copy != nullptr && !tt().isTrivial(copy) ? copy : nullptr;
+        }
+        arguments.push_back(argument);
+    }
+}
+
+Result FunctionGenerator::callFunction(Result callee, NodeIterator position, TypeElem *returnType,
+                                       const CallArguments &arguments, unsigned short convention,
+                                       TempVariable *resultTemporary, SmallObject *object) {
+    ICI::ParamList parameters;
+    if (object != nullptr && tt().isInnerFunction(object)) {
+        Reg outer = getOuterFunctionFP(tt().getInnerFunctionOuter(object), position);
+        parameters.emplace_back(typeSpecOf(tt().addPtr(types().fundamental(IRI::TP_VOID))).type,
+                                outer);
+    }
+    for (const CallArgument &argument : arguments) {
+        if (!passedByAddress(tt(), argument.type)) {
+            parameters.emplace_back(typeSpecOf(argument.type).type, argument.value);
+            continue;
+        }
+        TypeHelper::TypeSpec s = types().getRValueTypeSpec(argument.type, 0);
+        if (argument.storage != nullptr) {
+            parameters.emplace_back(s.type, argument.value);
+            continue;
+        }
+        // A class argument is copied into a temporary of the caller whose address is passed.
+        TempVariable copy = addTemporaryVariable(argument.type, ICI::vbNone, NodeIterator());
+        Reg address = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, framePointer, copy.variable->getOffset(), s), position, 0);
+        callCopyCtor(argument.type, argument.copyConstructor, position, address, argument.value,
+                     nullptr);
+        parameters.emplace_back(s.type, address);
+        if (highCodeGenerator->options().exceptions && copy.index != -1)
+            notAvailable("the exception tables");
+    }
+
+    TypeElem *declared = returnType != nullptr ? returnType : types().fundamental(IRI::TP_VOID);
+    TypeElem *callType = declared;
+    if (passedByAddress(tt(), declared))
+        callType = types().fundamental(IRI::TP_VOID);
+    else if (IRI::TypeTag tag = tt().NUM(declared, true);
+             tag == IRI::TT_FUND || tag == IRI::TT_ENUM)
+        callType = types().integralPromotion(declared);
+    TypeHelper::TypeSpec callSpec = typeSpecOf(callType);
+    Reg result = tt().classVOID(callType) ? 0 : newRegister();
+
+    if (object != nullptr && !highCodeGenerator->functions().contains(object))
+        highCodeGenerator->functions()[object] = nullptr;
+    Expr at = nodePosition(position);
+    if (callee.kind() == Result::kConstant) {
+        dbgInsert(gen().callLabel(callSpec.type, result, callee.getConstant(), parameters, at,
+                                  convention, 0),
+                  false);
+        dbgEscape();
+    } else if (callee.kind() == Result::kRegister) {
+        dbgInsert(gen().callReg(callSpec.type, result, callee.getRegister(), parameters, at,
+                                convention, 0),
+                  false);
+        dbgEscape();
+    }
+
+    if (resultTemporary != nullptr && resultTemporary->type != nullptr &&
+        needsDestructor(resultTemporary->type))
+        notAvailable("destructor calls");
+    for (const CallArgument &argument : arguments)
+        if (passedByAddress(tt(), argument.type) &&
+            (argument.storage == nullptr || tt().NUM(argument.type, true) == IRI::TT_PTRMEMB))
+            removeTemporaryVariable(position, nullptr);
+
+    TypeHelper::TypeSpec resultSpec = callSpec;
+    if (result != 0 && !tt().eqTypesTTT(callType, declared)) {
+        TypeHelper::TypeSpec s = typeSpecOf(declared);
+        if (s.type == callSpec.type || s.spec == callSpec.spec) {
+            result = convertValue(result, callSpec, s, position);
+            resultSpec = s;
+        }
+    }
+    if (isReference(tt(), declared))
+        return Result(Result::RegOffset{}, result, 0,
+                      types().getRValueTypeSpec(tt().skipRefs(declared), 0));
+    return Result(Result::Register{}, result, resultSpec);
+}
+
+void FunctionGenerator::callCopyCtor(TypeElem *type, SmallObject *copyConstructor,
+                                     NodeIterator position, Reg destination, Reg source,
+                                     TempVariable *temporary) {
+    if (copyConstructor != nullptr && !tt().isTrivial(copyConstructor)) {
+        MMF::Arena scratch(highCodeGenerator->chunkPool());
+        CallArguments arguments(scratch);
+        // The object parameter is the block's first object; the function type lists only the
+        // declared parameter, the source.
+        TypeElem *ctorType = tt().getType(copyConstructor);
+        arguments.push_back(CallArgument{objectParameterType(tt(), copyConstructor), nullptr,
+                                         destination, nullptr});
+        if (isSecondParamCtorDtor(copyConstructor)) {
+            TypeElem *flagType = types().fundamental(IRI::TP_UINT);
+            Reg one = loadConstant(types().getTypeSpec(flagType, 0), createExpr(1), position);
+            arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
+        }
+        TypeElem *sourceType = tt().getNumPars(IRI::Btype(ctorType)) > 0
+                                   ? static_cast<TypeElem *>(tt().getParamType(ctorType, 0))
+                                   : tt().addRef(type);
+        arguments.push_back(CallArgument{sourceType, nullptr, source, nullptr});
+        Result callee = getFunMembAddress(copyConstructor, 0, NodeIterator(), false, false);
+        callFunction(callee, position, nullptr, arguments,
+                     uint16_t(types().getCallConvention(ctorType)), temporary, copyConstructor);
+        return;
+    }
+    int size = copySize(type);
+    if (size != 0)
+        dbgInsert(gen().memoryCopy(destination, source, createExpr(unsigned(size)),
+                                   nodePosition(position), 0),
+                  false);
+    if (temporary != nullptr && temporary->type != nullptr && needsDestructor(temporary->type))
+        notAvailable("destructor calls");
+}
+
+} // namespace QOR::HCG
