@@ -97,7 +97,7 @@ KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
         notAvailable("the beginning of constructors and destructors");
 }
 
-// Exception tables and try regions: a function without an exception specification needs no
+// Exception tables and try regions: a function without a throw list needs no
 // catching region.
 KV_STAND_IN bool F::generateExceptionSpecCatches(SmallObject *object, ICI::Variable **) {
     TypeElem *type = tt().getType(object);
@@ -105,7 +105,7 @@ KV_STAND_IN bool F::generateExceptionSpecCatches(SmallObject *object, ICI::Varia
         type = tt().nextCode(type, true, true);
     if (type == nullptr || static_cast<IRI::FuncType *>(type)->exceptions == nullptr)
         return false;
-    notAvailable("the exception specifications");
+    notAvailable("the throw lists of functions");
 }
 KV_STAND_IN void F::removeTryBlock(NodeIterator, ICI::Variable *) {
     notAvailable("the try regions");

@@ -87,7 +87,7 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     specificationTryBlock = nullptr;
     ICI::Variable *catchInfo = nullptr;
     if (highCodeGenerator->options().exceptions && generateExceptionSpecCatches(object, &catchInfo))
-        notAvailable("the catching region of an exception specification");
+        notAvailable("the catching region of a throw list");
     generateExceptionStartBlock(body);
     createFunctionParameters(definition);
     endFullExpression(definition, true);

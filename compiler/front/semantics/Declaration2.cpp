@@ -70,7 +70,7 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
     if (IsIn(specs.bits, SP_STATIC) && optWarnOldStatics() && CurrentLevel() > 0 &&
         getObMode(DisplayTop()) == ObNamsp)
         MakeWarning(warningStaticInNamespace, nullptr);
-    // A declaration under a linkage specification without braces is external.
+    // A declaration under extern "C"/"C++" without braces is external.
     if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE && !IsExternSpecAggregate())
         specs.bits |= SP_EXTERN;
     const bool local = CurrentLevel() > 0 && getObMode(DisplayTop()) != ObNamsp;

@@ -1,4 +1,4 @@
-// The stack of open linkage specifications, and the builders of encoded names: name parts are
+// The stack of open extern "C"/"C++" blocks, and the builders of encoded names: name parts are
 // the decimal length followed by the text, classes nested in classes are prefixed "Q" with their
 // count, types are written as prefix letters over a fundamental code, and a function's name is
 // its name part, "__", its class part, "F" and its parameter signature.

@@ -1,4 +1,4 @@
-// The open linkage specifications (extern "C", extern "C++") and the builders of encoded names
+// The open language linkages (extern "C", extern "C++") and the builders of encoded names
 // in the classic length-prefixed style ("f__Q21A1BFiPcc").
 //
 // The builders append to a growing string, so an encoded name of any length fits; the front end
@@ -12,14 +12,14 @@
 
 namespace QOR::FEC {
 
-// ---- Linkage specifications ----
+// ---- Language linkage ----
 
-// Pushes a specification of the linkage (1 "C++", 2 "C"), not braced yet.
+// Pushes a language linkage (1 "C++", 2 "C"), not braced yet.
 void BeginExternSpec(int linkage);
-// 2 throughout the C dialects, else the innermost specification's linkage, 0 outside every one.
+// 2 throughout the C dialects, else the innermost open linkage, 0 outside every one.
 int ExternSpec();
 bool AtExternC();
-// Whether the innermost specification has a braced body; true outside every one.
+// Whether the innermost open linkage has a braced body; true outside every one.
 bool IsExternSpecAggregate();
 void TopExternSpecAggregate();
 void EndExternSpec();

@@ -83,7 +83,7 @@ bool createRangeForBeginEndNodes(SmallObject *range, Node **beginExpr, Node **en
 TypeElem *ProcessThrowPass2(Node *throwNode);
 bool determineMovePossible(Node *expr, SmallObject *block);
 bool iter_check_public_unambig(SmallObject *base);
-// Checks the types of a function's exception specification when result is not null.
+// Checks the types of a function's throw list when result is not null.
 Node *ProcessExceptions(SmallObject *function, Node *result);
 
 // Structured exception handling; the kind codes come from the grammar and are only stored.

@@ -925,7 +925,7 @@ TEST_F(StatementTest, TemporariesAreDefinedInTheBlocksOfTheirFullExpression) {
     EXPECT_TRUE(fg->fullExpression.blocks.empty());
 }
 
-// With exceptions on, a function without an exception specification and without objects to
+// With exceptions on, a function without a throw list and without objects to
 // destroy needs no tables: its code is the same as without.
 TEST_F(StatementTest, ExceptionsOnWithNothingToDestroy) {
     function("f", intT(), {{"a", intT()}});

@@ -315,7 +315,7 @@ int InitDeclaratorHead_59(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
-// The token layer pushed the specification when it made the linkage token.
+// The token layer pushed the language linkage when it made the linkage token.
 int LinkageSpecification_111(SemanticValue &result, SemanticValue *rhs) {
     result.node = rhs[1].node;
     EndExternSpec();

@@ -123,7 +123,7 @@ IRI::SmallObject *NewNamespace(IRI::XSYM *, bool) {
     throw SubsystemUnavailable("the fake namespaces");
 }
 void incQualParsingLevel() {}
-// The token layer's linkage specifications open nothing here, and no body is typed.
+// The token layer's extern "C"/"C++" blocks open nothing here, and no body is typed.
 void BeginExternSpec(int) {}
 IRI::SmallObject *GetContext() { return nullptr; }
 void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }

@@ -1,4 +1,4 @@
-// The linkage-specification stack and the encoded-name builders: type, function, class and
+// The language-linkage stack and the encoded-name builders: type, function, class and
 // whole-function signatures against known encodings, and names far longer than any fixed
 // buffer would hold.
 
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(NameManglingTest, LinkageSpecificationsNestAndEndWithTheirBraces) {
+TEST_F(NameManglingTest, LanguageLinkagesNestAndEndWithTheirBraces) {
     EXPECT_EQ(ExternSpec(), int(LK_NONE));
     EXPECT_TRUE(IsExternSpecAggregate());
     BeginExternSpec(LK_C);

@@ -245,8 +245,8 @@ TEST_F(Tree2BuildersTest, MoveFromThrownLvalues) {
     RemoveScopes();
 }
 
-// throw; is void and complete; the exception-specification types are checked.
-TEST_F(Tree2BuildersTest, ThrowAndExceptionSpecifications) {
+// throw; is void and complete; the types of a throw list are checked.
+TEST_F(Tree2BuildersTest, ThrowAndThrowLists) {
     Node *rethrow = CreateNode(N_THROW);
     EXPECT_EQ(ProcessThrowPass2(rethrow), t(TP_VOID));
     EXPECT_TRUE(rethrow->treeProcessed);
