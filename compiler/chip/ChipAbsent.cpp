@@ -24,9 +24,6 @@ KV_STAND_IN bool KV2103LowCodeNormalize::doOptimization() {
 template <> KV_STAND_IN bool AsmSubstitution<ICI::KV::KVAsmInline>::doOptimization() {
     return runWithoutFunctions("inline-assembly operand substitution");
 }
-// The keywords come with the substitution; nothing reads them before. (A const table takes the
-// weak attribute only in this form.)
-__attribute__((weak)) extern const char *const kvAsmKeywords[kvAsmKeywordCount] = {};
 KV_STAND_IN unsigned heuristicsKVBefore(const InstructionScheduler &) {
     notAvailable("instruction scheduling");
 }

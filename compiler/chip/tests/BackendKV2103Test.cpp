@@ -4,6 +4,7 @@
 #include "compiler/chip/BackendKV2103.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/ReportMessage.h"
+#include "compiler/chip/AsmSubstitution.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipHeuristics.h"
 #include "compiler/ici/InstGenerator.h"
@@ -11,11 +12,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 
 namespace QOR::LCG::KV {
 namespace {
+
+// The substitution finds the assembler's words by binary search: every word is there, once, in
+// ascending byte order, registers and directives alike.
+TEST(ChipAssemblerWords, AscendingByteOrderWithoutGaps) {
+    for (int i = 0; i < kvAsmKeywordCount; ++i) {
+        ASSERT_NE(kvAsmKeywords[i], nullptr) << i;
+        ASSERT_NE(kvAsmKeywords[i][0], '\0') << i;
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(kvAsmKeywords[i - 1], kvAsmKeywords[i]), 0) << kvAsmKeywords[i];
+        }
+    }
+    EXPECT_STREQ(kvAsmKeywords[0], "CATSTR");
+    EXPECT_STREQ(kvAsmKeywords[kvAsmKeywordCount - 1], "xor");
+}
 
 TEST(ChipOptions, SwitchesPerLevel) {
     for (int level : {0, 1, 2, 3, 4, -1, -7, 5, 99}) {
