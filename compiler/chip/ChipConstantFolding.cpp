@@ -47,10 +47,6 @@ bool isAllOnes(const ExprTab *table, Expr e) {
     return isText(table, e, "-1") || isText(table, e, "18446744073709551615");
 }
 
-CnsValue varying() { return CnsValue{CnsVarying, 0}; }
-CnsValue ofState(CnsState state) { return CnsValue{state, 0}; }
-CnsValue constant(Expr e) { return e == 0 ? varying() : CnsValue{CnsConstant, e}; }
-
 CnsValue numberValue(ExprTab *table, const std::string &text) {
     return text.empty() ? varying() : constant(table->installNumber(text.c_str()));
 }

@@ -79,9 +79,6 @@ public:
             return varying();
         return constant(table_->installNumber(result.c_str()));
     }
-    static CnsValue constant(Expr e) { return e == 0 ? varying() : CnsValue{CnsConstant, e}; }
-    static CnsValue varying() { return CnsValue{CnsVarying, 0}; }
-    static CnsValue state(CnsState s) { return CnsValue{s, 0}; }
 
 private:
     CnsValue sum(Expr a, Expr b) const;
@@ -108,7 +105,7 @@ CnsValue Evaluator::sum(Expr a, Expr b) const {
 // The arithmetic and bitwise kinds of two operands, the second being b.
 CnsValue Evaluator::binary(CnsState combined, Expr b) const {
     if (combined != CnsConstant)
-        return state(combined);
+        return ofState(combined);
     const OpType *t = resultType();
     Expr a = k(0);
     unsigned short opcode = op_.getOpcode();
@@ -148,7 +145,7 @@ CnsValue Evaluator::binary(CnsState combined, Expr b) const {
 
 CnsValue Evaluator::unary() const {
     if (s(0) != CnsConstant)
-        return state(s(0));
+        return ofState(s(0));
     const OpType *t = resultType();
     if (t == nullptr || !isNumber(k(0)))
         return varying();
@@ -189,7 +186,7 @@ CnsValue Evaluator::shift() const {
                t->isGreat(text(amount), t->makeConst(t->typeBitSize() - 1))) {
         return constant(table_->installNumber("0"));
     }
-    return state(combined);
+    return ofState(combined);
 }
 
 // A label, frame slot or sum compared with the NUMBER 0 stands for 1 (an address is never 0),
@@ -197,7 +194,7 @@ CnsValue Evaluator::shift() const {
 CnsValue Evaluator::compare() const {
     CnsState combined = meet(s(0), s(1));
     if (combined != CnsConstant)
-        return state(combined);
+        return ofState(combined);
     unsigned short opcode = op_.getOpcode();
     if (opcode >= opEQ && opcode <= opGT)
         return varying();

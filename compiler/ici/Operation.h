@@ -43,6 +43,12 @@ struct CnsValue {
 // The larger of the two: undefined before varying before constant.
 CnsState meet(CnsState a, CnsState b);
 
+// Lattice values: one of a state alone, not constant, or the constant e (e 0 names no
+// expression, so it is not constant either).
+inline CnsValue ofState(CnsState state) { return CnsValue{state, 0}; }
+inline CnsValue varying() { return ofState(CnsVarying); }
+inline CnsValue constant(Expr e) { return e == 0 ? varying() : CnsValue{CnsConstant, e}; }
+
 class OpType;
 
 // Whether bit number bit (a decimal text) of value is set, in the type's arithmetic.
