@@ -213,6 +213,8 @@ TEST(WriterFailure, AFailedWriteIsAnErrorAndTheFileIsRemoved) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
+        // The child inherits what earlier tests of this process counted.
+        const int errorsBefore = ErrorCount;
         if (!OpenOutputFile(path.c_str()))
             _exit(10);
         for (int i = 0; i < 20000; ++i)
@@ -220,7 +222,7 @@ TEST(WriterFailure, AFailedWriteIsAnErrorAndTheFileIsRemoved) {
         WriteBufferedLines();
         bool closed = CloseOutputFile();
         std::fflush(stdout);
-        _exit(closed ? 11 : ErrorCount == 1 ? 0 : 12);
+        _exit(closed ? 11 : ErrorCount == errorsBefore + 1 ? 0 : 12);
     }
     int status = 0;
     waitpid(child, &status, 0);
