@@ -11,6 +11,7 @@
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -107,6 +108,7 @@ TokenLayerFlags tokenLayerFlags = {
 } // namespace
 
 void InitExtendedLexan() {
+    setSelectionLeftOperand(&globLeftNode);
     parserQueries = {InDecl,
                      InExpr,
                      registerNewSemword,

@@ -1,7 +1,7 @@
-// Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// operator-function lookup of expression lists, the operator typing, conversion insertion and
-// casts, the choice of a function of an overloaded set by its type, the completion of a resolved
-// call, member selection, operator and literal-operator functions, and the constant evaluator.
+// Stand-ins for the expressions, overloading and constant evaluation still to be built:
+// conversion insertion with the operand steps of the typing that the operators use, casts, the
+// choice of a function of an overloaded set by its type, the completion of a resolved call,
+// operator and literal-operator functions, and the constant evaluator.
 //
 // Only integer literals (under casts that keep their value) have a constant value in this build,
 // and a plain variable is known to be none; everything else fails as not available, so no
@@ -13,10 +13,12 @@
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
 #include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/front/semantics/Semantics.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
@@ -43,14 +45,6 @@ KV_STAND_IN void InitConstExpression() {}
 KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
 KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
 
-// The comma operator functions visible for an expression list. A dialect without operator
-// overloading has none, so the list is a plain one there; the lookup comes with the operators.
-KV_STAND_IN Node *CreateOpInitList(int32_t tag) {
-    if (!getFeature(39))
-        notAvailable("the operator-function lookup of expression lists");
-    return CreateInitList(NodeTag(tag));
-}
-
 // Replaced by the expression typing. A return without value from a function returning void has
 // nothing to type; any other needs the typing.
 KV_STAND_IN void ProcessReturnNode(Node *ret) {
@@ -62,17 +56,6 @@ KV_STAND_IN void ProcessReturnNode(Node *ret) {
         notAvailable("the typing of return statements");
 }
 
-KV_STAND_IN TypeElem *Check_Types(Node *, TypeElem *, TypeElem *, Node *, Node *, bool,
-                                  TypeElem **) {
-    notAvailable("the operator typing");
-}
-
-KV_STAND_IN TypeElem *ProcessQuest(Node *, TypeElem *, TypeElem **, TypeElem **, Node *, Node *,
-                                   bool, TypeElem **, bool *) {
-    notAvailable("the operator typing");
-}
-
-KV_STAND_IN int MemberSelectorNew(bool) { notAvailable("the expression analysis"); }
 KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the operator functions"); }
 KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
 
@@ -80,6 +63,33 @@ KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the lit
 
 KV_STAND_IN Node *InsertSoftConversion(Node *, TypeElem *, bool) {
     notAvailable("conversion insertion");
+}
+KV_STAND_IN Node *InsertConversion(Node *, TypeElem *, TypeElem *, Conv *, bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN Node *InsertConversion0(Node *, TypeElem *, TypeElem *, bool, Conv *, bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN Node *InsertConversionEx(Node *, TypeElem *, Conv *, bool, bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *, Conv *, Node *, bool,
+                                               bool) {
+    notAvailable("conversion insertion");
+}
+
+// The operand steps of the expression typing that the operators use.
+KV_STAND_IN TypeElem *FAddrContext = nullptr;
+KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
+    notAvailable("the lvalue-to-rvalue step");
+}
+KV_STAND_IN void constexprToRvalue(Node *) {}
+KV_STAND_IN void OverloadedSetError(Node *, TypeElem *) {
+    notAvailable("the overloaded-set diagnostics");
+}
+KV_STAND_IN void setProcForCall(Node *) { notAvailable("the completion of a resolved call"); }
+KV_STAND_IN Node *scalarBracedProcessing(TypeElem *, Node *) {
+    notAvailable("braced initialisers of scalars");
 }
 
 KV_STAND_IN int check_static_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {

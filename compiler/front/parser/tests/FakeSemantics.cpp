@@ -6,13 +6,17 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 
 namespace QOR::FEC {
 
@@ -156,5 +160,11 @@ int32_t getTypePrecision(IRI::TypeElem *type) {
     auto found = fakeScopes.precision.find(type);
     return found == fakeScopes.precision.end() ? 0 : found->second;
 }
+
+// Member selection and the operator-function lookup of expression lists lie above the token
+// layer's fakes: a list is a plain one, and a member name is not classified here.
+int MemberSelectorNew(bool) { notAvailable("member selection"); }
+void setSelectionLeftOperand(IRI::Node **) {}
+IRI::Node *CreateOpInitList(int32_t tag) { return IRI::CreateInitList(IRI::NodeTag(tag)); }
 
 } // namespace QOR::FEC

@@ -1,0 +1,213 @@
+// Member selection while parsing: the classification of the member name after . and -> in the
+// scope of the left operand's class, the assembly of the selector node, and the class of the
+// left operand of a selector.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/OperatorServices.h"
+#include "compiler/front/semantics/Overloading.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/ScopeDisplay.h"
+#include "compiler/front/semantics/Selectors.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <cstring>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+SmallObject PseudoDtor{};
+Node **leftOperandSlot = nullptr;
+
+[[noreturn]] void abandon() { throw Btype(CreateType(TP_NONE)); }
+
+// The left operand the token layer holds for the member access being parsed, taken and cleared.
+Node *takeLeftOperand() {
+    if (leftOperandSlot == nullptr)
+        return nullptr;
+    Node *left = *leftOperandSlot;
+    *leftOperandSlot = nullptr;
+    return left;
+}
+
+} // namespace
+
+void setSelectionLeftOperand(Node **slot) { leftOperandSlot = slot; }
+
+SmallObject *getPseudoDtor() { return &PseudoDtor; }
+
+SmallObject *GetClassFromLeftType(short tag, TypeElem *type, int *flags, Node *node) {
+    *flags = 0;
+    if (type == nullptr)
+        abandon();
+    if (grpREFERENCE(type)) {
+        if (tag == N_INDR_PTR && node != nullptr && !grpCLASS(skipRefs(type))) {
+            Node *cell = Right(node);
+            Node *object = cell != nullptr ? Down(cell) : nullptr;
+            type = object != nullptr ? PopUpRValue(&object, type, false) : skipRefs(type);
+        } else {
+            type = skipRefs(type);
+        }
+    }
+    if (tag == N_INDR_PTR) {
+        if (grpARRAY(type))
+            type = ArrayElemType(type);
+        else if (grpPOINTER(type))
+            type = NextCode(type, false, false);
+        else {
+            MakeError(errorClassPointerRequired, node);
+            abandon();
+        }
+    } else if (tag != N_DIR_PTR) {
+        InternalErrorIn(node, "illegal node type in selector", "GetClassFromLeftType");
+        return nullptr;
+    }
+    if (isConst(type))
+        *flags |= 2;
+    if (isVolat(type))
+        *flags |= 1;
+    if (type != nullptr && grpCLASS(type))
+        return RealOBJ(type);
+    MakeError(tag == N_INDR_PTR ? errorClassPointerRequired : errorClassRequired, node);
+    abandon();
+}
+
+int MemberSelectorNew(bool arrow) {
+    Node *left = takeLeftOperand();
+    ContextSentinel sentinel(GetContext(), getBlockContextAnyway());
+    TypeElem *type = nullptr;
+    if (left != nullptr && CurrentLevel() >= 0) {
+        try {
+            type = Tree_Type(left, false);
+        } catch (const Btype &) {
+            type = nullptr;
+        }
+        if (TypeDependent(left) || ValueDependent(left))
+            type = nullptr;
+    }
+    SmallObject *cls = nullptr;
+    TypeElem *scalar = nullptr;
+    if (type != nullptr) {
+        type = skipRefs(type);
+        if (arrow && (grpPOINTER(type) || grpARRAY(type)))
+            type = grpARRAY(type) ? ArrayElemType(type) : NextCode(type, false, false);
+        if (type != nullptr &&
+            (grpARITHM(type) || grpPOINTER(type) || grpPTRMEMB(type) || grpENUM(type))) {
+            scalar = type;
+        } else if (type != nullptr && grpCLASS(type)) {
+            cls = RealOBJ(type);
+            if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
+                MakeClassInstantiation(cls, false);
+            if (cls != nullptr && getForward(cls))
+                MakeError(errorStillIncomplete, left, VerbalizeObject(cls, false, false, false));
+        }
+    }
+    int kind = 1;
+    if (parserQueries.step != nullptr && parserQueries.step()->code == LEX_COLONCOLON) {
+        parserQueries.forget();
+        kind = 2;
+    }
+    return QualifiedItem(kind, 0, true, cls, scalar);
+}
+
+Node *SplitQual(Node **slot) {
+    Node *qual = *slot;
+    if (qual == nullptr || Type(qual) != N_QUAL)
+        return nullptr;
+    Node *last = Right(qual);
+    Node *before = qual;
+    while (last != nullptr && Right(last) != nullptr) {
+        before = last;
+        last = Right(last);
+    }
+    if (last == nullptr)
+        return nullptr;
+    *slot = Down(last);
+    if (*slot != nullptr)
+        Up(*slot) = nullptr;
+    Right(before) = nullptr;
+    if (before == qual)
+        return nullptr;
+    // A single qualifier stands alone; more stay a shortened QUAL.
+    if (Right(qual) == before) {
+        Node *single = Down(before);
+        if (single != nullptr)
+            Up(single) = nullptr;
+        return single;
+    }
+    return qual;
+}
+
+Node *MakeMemberSelectorNew(Node *selector, Node *member) {
+    if (member == nullptr)
+        return selector;
+    Node *objectCell = Right(selector);
+    auto append = [&](Node *qualifier, Node *last) {
+        Node *qualCell = CreateNode(N_EMPTY);
+        BindNodes(qualCell, qualifier, 0);
+        Node *memberCell = CreateNode(N_EMPTY);
+        BindNodes(memberCell, last, 0);
+        BindNodes(objectCell, qualCell, 1);
+        BindNodes(qualCell, memberCell, 1);
+    };
+    Node *named = member;
+    switch (Type(member)) {
+    case N_MEMBER:
+    case N_MEMBER_CONV:
+    case N_DATA_REF:
+    case N_TYPEID:
+    case N_INCOMPLETE:
+    case N_INCOMPLFUN:
+        append(nullptr, member);
+        break;
+    case N_QUAL_NAME: {
+        Node *qualCell = Right(member);
+        Right(member) = nullptr;
+        BindNodes(objectCell, qualCell, 1);
+        named = Operand(selector, 2);
+        break;
+    }
+    case N_QUAL: {
+        Node *last = member;
+        Node *qualifier = SplitQual(&last);
+        append(qualifier, last);
+        named = last;
+        break;
+    }
+    default:
+        return selector;
+    }
+    if (named != nullptr && Type(named) == N_MEMBER) {
+        auto *id = static_cast<XSYM *>(Semantic(named));
+        if (id != nullptr && std::strcmp(id->text, "operator") == 0) {
+            Type(named) = N_MEMBER_CONV;
+            Semantic(named) = Reserve(named);
+            Reserve(named) = nullptr;
+        } else if (id == nullptr && Reserve(named) != nullptr) {
+            Semantic(named) = getPseudoDtor();
+        }
+    }
+    return selector;
+}
+
+} // namespace QOR::FEC

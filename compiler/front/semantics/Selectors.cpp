@@ -1,0 +1,343 @@
+// The typing of a member access: the member found in the class of the object expression (or the
+// qualifying class), its access check, the conversion of the object to the member's class, the
+// lvalue and xvalue flags and the cv-qualification of the result, and a called member function
+// rewritten into the call convention of the tree (the object expression in the call's semantic
+// word).
+//
+// Dependent names of templates and members of anonymous unions wait for their own support and
+// fail as not available.
+
+#include "compiler/front/semantics/Selectors.h"
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/OperatorServices.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+[[noreturn]] void abandon() { throw Btype(CreateType(TP_NONE)); }
+
+bool isFunctionKind(ObModeE k) { return k == ObFun || k == ObFunMemb || k == ObFunConv; }
+
+bool processed(Node *n) { return n == nullptr || TreeProcessed(n); }
+
+// The class a qualifier node names, or null.
+SmallObject *qualifierClass(Node *q) {
+    if (q == nullptr)
+        return nullptr;
+    if (Type(q) == N_DATA_REF) {
+        auto *o = static_cast<SmallObject *>(Semantic(q));
+        if (o != nullptr && getObMode(o) == ObClass)
+            return getClassReal(o) != nullptr ? getClassReal(o) : o;
+        if (o != nullptr && getObMode(o) == ObTypedef && getType(o) != nullptr &&
+            grpCLASS(getType(o)))
+            return RealOBJ(getType(o));
+    }
+    if (Type(q) == N_TYPEID) {
+        auto *t = static_cast<TypeElem *>(Semantic(q));
+        if (t != nullptr && grpCLASS(t))
+            return RealOBJ(t);
+    }
+    return nullptr;
+}
+
+// The type a pseudo-destructor's qualifier names.
+TypeElem *qualifierType(Node *q, TypeElem *objectType) {
+    if (Type(q) == N_TYPEID)
+        return static_cast<TypeElem *>(Semantic(q));
+    if (Type(q) == N_DATA_REF) {
+        auto *o = static_cast<SmallObject *>(Semantic(q));
+        if (o != nullptr && getObMode(o) == ObTypedef)
+            return getType(o) != nullptr ? getType(o) : objectType;
+        if (o != nullptr && getObMode(o) == ObEnum)
+            return getType(o);
+    }
+    return nullptr;
+}
+
+struct Selection {
+    Node *selector = nullptr;
+    NodeTag tag = N_DIR_PTR;
+    Node *object = nullptr;
+    Node *qualifier = nullptr;
+    Node *member = nullptr;
+    TypeElem *objectType = nullptr;
+    SmallObject *cls = nullptr;
+    SmallObject *qualCls = nullptr;
+    int flags = 0;
+    bool lvalue = false;
+    bool xvalue = false;
+    TypeElem *result = nullptr;
+    bool rewritten = false;
+};
+
+// Converts the object to the member's class when the member lies in a base.
+void convertObject(Selection &s, SmallObject *m) {
+    SmallObject *owner = getMembOwner(m);
+    if (owner == nullptr || s.cls == nullptr || sameClass(owner, s.cls))
+        return;
+    const ObModeE kind = getObMode(m);
+    if (kind != ObVarMemb && kind != ObBitField)
+        return;
+    SmallObject *in = s.qualCls != nullptr ? s.qualCls : s.cls;
+    if (check_class_unambigous(in, owner, 0, 0) > 1) {
+        MakeError(errorAmbiguousMember, s.member, getObIdent(m));
+        abandon();
+    }
+    auto target = [&](SmallObject *c) -> TypeElem * {
+        TypeElem *t = getClassType(c);
+        return s.tag == N_INDR_PTR ? static_cast<TypeElem *>(addPtr(t)) : addRef(t);
+    };
+    if (s.qualCls != nullptr && !sameClass(s.qualCls, s.cls)) {
+        Conv c(CS_CONVERTIBLE, nullptr, nullptr, false);
+        InsertConversion(s.object, target(s.qualCls), NType(s.object), &c, true);
+    }
+    InsertSoftConversion(s.object, target(owner), true);
+}
+
+// A member function named after the selector: rewritten where it is called.
+TypeElem *memberFunction(Selection &s, SmallObject *m) {
+    Node *cell = Up(s.selector);
+    Node *parent = cell != nullptr ? Left(cell) : nullptr;
+    while (parent != nullptr && Type(parent) == N_EMPTY && Left(parent) != nullptr)
+        parent = Left(parent);
+    NType(s.member) = m != nullptr ? getType(m) : nullptr;
+    if (parent != nullptr && Type(parent) == N_FUN_CALL && Operand(parent, 0) == s.selector) {
+        // The selector becomes the data reference of the function; the object expression goes
+        // into the call's semantic word.
+        Node *object = s.object;
+        Up(object) = nullptr;
+        Type(s.selector) = N_DATA_REF;
+        Semantic(s.selector) = m;
+        State(s.selector) = NS_PTR_TO_TABLE;
+        Right(s.selector) = nullptr;
+        Pos(s.selector) = Pos(s.member);
+        NType(s.selector) = getType(m);
+        L_Value(s.selector) = false;
+        TreeProcessed(s.selector) = true;
+        Semantic(parent) = object;
+        State(parent) = NS_PTR_TO_TREE;
+        s.rewritten = true;
+        return NType(s.selector);
+    }
+    if (unevaluatedContext == 3)
+        return NType(s.member);
+    MakeError(errorMemberMustBeCalled, s.selector);
+    return nullptr;
+}
+
+TypeElem *memberStep(Selection &s, SmallObject *m) {
+    if (Semantic(s.member) == nullptr)
+        Semantic(s.member) = m;
+    const ObModeE kind = getObMode(m);
+    if (isFunctionKind(kind)) {
+        L_Value(s.selector) = false;
+    } else {
+        L_Value(s.selector) = s.lvalue;
+        X_Value(s.selector) = s.xvalue;
+    }
+    if (getObMode(m) == ObMou)
+        notAvailable("members of anonymous unions");
+    if (kind == ObVarMemb || kind == ObBitField || isFunctionKind(kind))
+        convertObject(s, m);
+    if (isFunctionKind(kind))
+        return memberFunction(s, m);
+    TypeElem *type = getType(m);
+    if (kind == ObVarMemb || kind == ObBitField) {
+        Type(s.member) = N_DATA_REF;
+        Semantic(s.member) = m;
+        State(s.member) = NS_PTR_TO_TABLE;
+        NType(s.member) = type;
+        TreeProcessed(s.member) = true;
+        setLocalUsed(m, true);
+        if (kind == ObVarMemb && getVarMembMutable(m))
+            s.flags &= ~2;
+    } else {
+        Tree_Type(s.member, true);
+    }
+    if (type != nullptr && !grpREFERENCE(type)) {
+        if (s.flags & 2)
+            type = addConst(type);
+        if (s.flags & 1)
+            type = addVolat(type);
+    } else if (type != nullptr) {
+        type = skipRefs(type);
+    }
+    return type;
+}
+
+} // namespace
+
+TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
+    Selection s;
+    s.selector = selector;
+    s.tag = Type(selector);
+    s.object = Operand(selector, 0);
+    const bool twoCells = Right(selector) != nullptr && Right(Right(selector)) != nullptr &&
+                          Right(Right(Right(selector))) == nullptr;
+    s.qualifier = twoCells ? nullptr : Operand(selector, 1);
+    s.member = twoCells ? Operand(selector, 1) : Operand(selector, 2);
+    if (s.object == nullptr || s.member == nullptr)
+        return nullptr;
+    if (objectType == nullptr)
+        objectType = Tree_Type(s.object, false);
+    if (ValueDependent(s.object))
+        ValueDependent(selector) = true;
+    if (TypeDependent(s.object)) {
+        TypeDependent(selector) = true;
+        return nullptr;
+    }
+    if (objectType == nullptr)
+        return nullptr;
+    s.objectType = objectType;
+    s.lvalue = L_Value(s.object) || s.tag == N_INDR_PTR;
+    s.xvalue = X_Value(s.object) && s.tag == N_DIR_PTR;
+
+    if (twoCells && Type(s.member) != N_DATA_REF) {
+        InternalErrorIn(selector, "wrong structure of selector's tree", "ProcessSelector");
+        return nullptr;
+    }
+    if (Type(s.member) == N_MEMBER && Semantic(s.member) == getPseudoDtor()) {
+        Node *cell = Up(selector);
+        Node *parent = cell != nullptr ? Left(cell) : nullptr;
+        TypeElem *t = skipRefs(objectType);
+        bool correct = parent != nullptr && Type(parent) == N_FUN_CALL;
+        if (s.tag == N_INDR_PTR)
+            correct = correct && grpPOINTER(t);
+        if (s.tag == N_INDR_PTR && grpPOINTER(t))
+            t = NextCode(t, false, false);
+        if (correct && s.qualifier != nullptr) {
+            TypeElem *named = qualifierType(s.qualifier, t);
+            correct = named != nullptr && EQTypes(delQuals(named), delQuals(t));
+        }
+        if (!correct) {
+            MakeError(errorPseudoDestructorType, selector);
+            abandon();
+        }
+        NType(selector) = CreateType(TP_VOID);
+        TreeProcessed(selector) = processed(s.object);
+        return NType(selector);
+    }
+    s.cls = GetClassFromLeftType(short(s.tag), objectType, &s.flags, selector);
+    if (s.cls == nullptr)
+        return nullptr;
+    if (isClassByTemplate(s.cls) && getForward(s.cls))
+        MakeClassInstantiation(s.cls, false);
+    s.qualCls = qualifierClass(s.qualifier);
+
+    SmallObject *m = nullptr;
+    switch (Type(s.member)) {
+    case N_DATA_REF:
+        m = static_cast<SmallObject *>(Semantic(s.member));
+        if (s.qualCls != nullptr && !sameClass(s.qualCls, s.cls) &&
+            !is_base_derived(s.qualCls, s.cls)) {
+            ObjectError(errorNotABase, true, selector, s.qualCls, s.cls);
+            return nullptr;
+        }
+        break;
+    case N_MEMBER: {
+        auto *name = static_cast<XSYM *>(Semantic(s.member));
+        if (name == nullptr)
+            return nullptr;
+        if (name->text[0] == '~') {
+            if (s.qualCls != nullptr &&
+                std::string(getObIdent(s.qualCls) != nullptr ? getObIdent(s.qualCls) : "") !=
+                    std::string(name->text + 1)) {
+                MakeError(errorDestructorNameMismatch, selector);
+                abandon();
+            }
+            m = getReprDestructor(GiveRepr(s.cls));
+            if (m == nullptr)
+                notAvailable("implicit destructors named in a member access");
+            break;
+        }
+        SmallObject *lookIn = s.cls;
+        if (s.qualCls != nullptr) {
+            if (!sameClass(s.qualCls, s.cls) && !is_base_derived(s.qualCls, s.cls)) {
+                ObjectError(errorNotABase, true, selector, s.qualCls, s.cls);
+                abandon();
+            }
+            lookIn = s.qualCls;
+        }
+        m = FindMember(lookIn, name, s.member, false, true, SK_ANY);
+        if (m == nullptr)
+            abandon();
+        m = PassAccmods(m);
+        const ObModeE kind = getObMode(m);
+        if (kind == ObFunMemb && getFunMembCtorDtor(m) == 1) {
+            MakeError(errorConstructorInSelector, s.member,
+                      VerbalizeObject(m, false, false, false));
+            abandon();
+        }
+        if (isFunctionKind(kind))
+            break;
+        if (kind == ObMou)
+            notAvailable("members of anonymous unions");
+        if (kind == ObClass || kind == ObTypedef || kind == ObEnum) {
+            MakeError(errorNotAMember, s.member, name->text,
+                      VerbalizeObject(s.cls, false, false, false));
+            abandon();
+        }
+        SmallObject *owner = getMembOwner(m);
+        CheckAccessRights(m, s.member, s.qualCls != nullptr ? s.qualCls : owner, s.cls);
+        Type(s.member) = N_DATA_REF;
+        Semantic(s.member) = m;
+        State(s.member) = NS_PTR_TO_TABLE;
+        if ((kind == ObVar || kind == ObVarMemb) && getStorage(m) == ST_STATIC) {
+            NType(selector) = NType(s.member) = getType(m);
+            L_Value(selector) = true;
+            TreeProcessed(s.member) = true;
+            TreeProcessed(selector) = processed(s.object);
+            return NType(selector);
+        }
+        if (kind == ObEnumConst) {
+            NType(selector) = NType(s.member) = getType(m);
+            TreeProcessed(s.member) = true;
+            L_Value(selector) = X_Value(selector) = false;
+            TreeProcessed(selector) = processed(s.object);
+            return NType(selector);
+        }
+        break;
+    }
+    case N_MEMBER_CONV:
+    case N_INCOMPLETE:
+    case N_INCOMPLFUN:
+        notAvailable("conversion-function and template member names in a member access");
+    default:
+        InternalErrorIn(selector, "illegal node type for member in selector", "ProcessSelector");
+        return nullptr;
+    }
+    if (m == nullptr)
+        return nullptr;
+    TypeElem *type = memberStep(s, m);
+    if (s.rewritten)
+        return type;
+    NType(selector) = type;
+    TreeProcessed(selector) =
+        type != nullptr && processed(s.object) && processed(s.qualifier) && processed(s.member);
+    return type;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,48 @@
+// A scripted conversion insertion and lvalue-to-rvalue step for the operator tests, in place of
+// the expression typing's: a conversion is recorded and changes the operand's type in place, and
+// the rvalue step drops references and qualifiers. Every member is accessible.
+
+#include "compiler/front/semantics/tests/FakeConversions.h"
+#include "compiler/front/semantics/OperatorServices.h"
+
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace testing {
+std::vector<std::pair<Node *, TypeElem *>> insertedConversions;
+}
+
+namespace {
+Node *record(Node *node, TypeElem *type) {
+    testing::insertedConversions.emplace_back(node, type);
+    if (node != nullptr)
+        NType(node) = type;
+    return node;
+}
+} // namespace
+
+Node *InsertSoftConversion(Node *node, TypeElem *type, bool) { return record(node, type); }
+Node *InsertConversion(Node *node, TypeElem *type, TypeElem *, Conv *, bool) {
+    return record(node, type);
+}
+Node *InsertConversion0(Node *node, TypeElem *type, TypeElem *, bool, Conv *, bool) {
+    return record(node, type);
+}
+Node *InsertConversionEx(Node *node, TypeElem *type, Conv *, bool, bool) {
+    return record(node, type);
+}
+TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *T, Conv *, Node *, bool, bool) {
+    return T;
+}
+void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) {}
+TypeElem *PopUpRValue(Node **, TypeElem *t, bool) {
+    return t != nullptr ? delQuals(skipRefs(t)) : nullptr;
+}
+
+} // namespace QOR::FEC
