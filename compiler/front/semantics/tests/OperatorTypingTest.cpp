@@ -6,6 +6,7 @@
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/tests/FakeConversions.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
 #include "compiler/tree/NodeOps.h"
@@ -179,6 +180,49 @@ TEST_F(OperatorTypingTest, RealTypingConvertsOperandsAndSetsTheNode) {
     EXPECT_EQ(typed(step), "typed");
     EXPECT_EQ(intptr_t(ReserveOffset(step)), 1);
     EXPECT_EQ(NType(step), ptr(i));
+}
+
+TEST_F(OperatorTypingTest, SubscriptsAddressesAndMemberPointers) {
+    TypeElem *i = t(TP_INT), *pi = ptr(i);
+    Node *braced = CreateNode(N_AGGREGATE);
+    NType(braced) = i; // typed, so that the operator does not type the list itself
+    // i[p] is typed as p[i]: the operands change places in the tree.
+    Node *index = expr(i, false), *pointer = expr(pi, false);
+    Node *sub = tree(N_INDEX, index, pointer);
+    EXPECT_EQ(typed(sub), "typed");
+    EXPECT_EQ(Operand(sub, 0), pointer);
+    EXPECT_EQ(Operand(sub, 1), index);
+    EXPECT_EQ(NType(sub), addRef(i));
+    EXPECT_TRUE(L_Value(sub));
+    struct Case {
+        NodeTag tag;
+        Node *a, *b;
+        const char *message;
+    } cases[] = {
+        {N_PLUS, expr(i, false), braced, "0145: Aggregate initializer for '' is not allowed"},
+        {N_UNARY_MINUS, expr(pi, false), nullptr, "0168: Cannot apply unary '-' operator"},
+        {N_DOT_STAR, expr(type(klass("K")), true), expr(i, false),
+         "0256: Pointer to class member required"},
+        {N_UNARY_AND, expr(i, false), nullptr, "0162: Operand is not an lvalue in unary '&'"},
+    };
+    for (const Case &c : cases) {
+        if (c.b != nullptr)
+            host.nodes.insert_or_assign(c.b, FTB::SourcePos(-1, 0, 0));
+        const std::string out = typed(tree(c.tag, c.a, c.b));
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("typed"), std::string::npos) << out;
+    }
+    // The address of a register variable is only warned about outside the C dialect's rule.
+    SmallObject *r = variable("r", nullptr, ST_REGISTER);
+    Node *ref = CreateDataRefNode(r);
+    host.nodes.insert_or_assign(ref, FTB::SourcePos(-1, 0, 0));
+    NType(ref) = i;
+    L_Value(ref) = true;
+    Node *address = tree(N_UNARY_AND, ref, nullptr);
+    const std::string out = typed(address);
+    EXPECT_NE(out.find("warning 0274"), std::string::npos) << out;
+    EXPECT_NE(out.find("typed"), std::string::npos) << out;
+    EXPECT_EQ(NType(address), pi);
 }
 
 TEST_F(OperatorTypingTest, IncrementsAndAssignments) {
