@@ -1,10 +1,12 @@
 // A scripted conversion insertion and lvalue-to-rvalue step for the operator tests, in place of
 // the expression typing's: a conversion is recorded and changes the operand's type in place, and
-// the rvalue step drops references and qualifiers. Every member is accessible.
+// the rvalue step drops references and qualifiers. Every member is accessible, and a resolved
+// call keeps its chosen function without further checks.
 
 #include "compiler/front/semantics/tests/FakeConversions.h"
 #include "compiler/front/semantics/OperatorServices.h"
 
+#include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -40,6 +42,11 @@ Node *InsertConversionEx(Node *node, TypeElem *type, Conv *, bool, bool) {
 TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *T, Conv *, Node *, bool, bool) {
     return T;
 }
+SmallObject *Bestmatcher::checks() {
+    return getBest() >= 0 ? candidates()[size_t(getBest())].function : nullptr;
+}
+void Bestmatcher::treeTyping() {}
+void setProcForCall(Node *call) { TreeProcessed(call) = true; }
 void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) {}
 TypeElem *PopUpRValue(Node **, TypeElem *t, bool) {
     return t != nullptr ? delQuals(skipRefs(t)) : nullptr;

@@ -448,5 +448,64 @@ TEST_F(OperatorTypingTest, MutuallyConvertibleConditionalOperands) {
     EXPECT_EQ(out.find("0106"), std::string::npos) << out;
 }
 
+class ArrowChainTest : public OperatorTypingTest {
+protected:
+    SmallObject *arrow(SmallObject *cls, TypeElem *ret) {
+        return method(cls, NameIndirectPtr->text, 0, fn(ret, {}));
+    }
+    Node *selector(TypeElem *objectType) {
+        Node *sel = CreateNode(N_INDR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        CreateTripletTree(sel, expr(objectType, true), nullptr, CreateNode(N_MEMBER));
+        return sel;
+    }
+};
+
+TEST_F(ArrowChainTest, ChainsEndAtAPointerALoopOrTheDepthLimit) {
+    SmallObject *target = klass("T");
+    SmallObject *a = klass("A");
+    SmallObject *last = arrow(a, ptr(type(target)));
+    Node *sel = selector(type(a));
+    EXPECT_EQ(OverloadedSelectOperator(NameIndirectPtr, type(a), sel), last);
+    EXPECT_EQ(Type(Operand(sel, 0)), N_FUN_CALL) << "the object became the call of operator ->";
+    EXPECT_EQ(shown(), "");
+
+    SmallObject *x = klass("X");
+    SmallObject *y = klass("Y");
+    arrow(x, type(y));
+    arrow(y, type(x));
+    EXPECT_EQ(OverloadedSelectOperator(NameIndirectPtr, type(x), selector(type(x))), nullptr);
+    std::string out = shown();
+    EXPECT_NE(out.find("0713: loop in sequence of 'operator ->' functions"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("0713", out.find("0713") + 1), std::string::npos) << "reported once";
+
+    // Ever-new classes, each returning the next, stop at the depth limit.
+    std::vector<SmallObject *> chain;
+    for (int k = 0; k <= maxArrowChain + 1; ++k)
+        chain.push_back(klass(("C" + std::to_string(k)).c_str()));
+    for (size_t k = 0; k + 1 < chain.size(); ++k)
+        arrow(chain[k], type(chain[k + 1]));
+    arrow(chain.back(), ptr(type(target)));
+    EXPECT_EQ(OverloadedSelectOperator(NameIndirectPtr, type(chain[0]), selector(type(chain[0]))),
+              nullptr);
+    out = shown();
+    EXPECT_NE(out.find("0713"), std::string::npos) << out;
+}
+
+TEST_F(ArrowChainTest, AUserOperatorTurnsTheNodeIntoACall) {
+    SmallObject *cls = klass("C");
+    SmallObject *plus = method(cls, NamePlus->text, 0, fn(t(TP_LONG), {t(TP_INT)}));
+    Node *object = expr(type(cls), true);
+    Node *op = tree(N_PLUS, object, literal("1"));
+    EXPECT_EQ(OverloadedOperator(N_PLUS, type(cls), t(TP_INT), op, nullptr), t(TP_LONG));
+    EXPECT_EQ(Type(op), N_FUN_CALL);
+    EXPECT_EQ(Semantic(op), object) << "the object expression of the member call";
+    ASSERT_NE(Operand(op, 0), nullptr);
+    EXPECT_EQ(Semantic(Operand(op, 0)), plus);
+    EXPECT_EQ(Type(Operand(op, 1)), N_INTEGER) << "the argument follows the callee";
+    EXPECT_EQ(shown(), "");
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
