@@ -533,8 +533,8 @@ bool ParameterDeclaration(SmallObject *p, bool isRegister, TypeElem *type, Node 
         type = toPointer(type);
     }
     setFormParType(p, type);
-    if (defaultArgument != nullptr)
-        notAvailable("default arguments");
+    // The default argument is kept as written; the parameter list types it (ProcessParamThunk).
+    setFormParThunk(p, defaultArgument);
     if (type != nullptr && classVOID(type))
         MakeError(errorVoidObject, nullptr);
     if (result)

@@ -1,6 +1,8 @@
 // The declarator entry points the grammar calls for object, typedef and parameter declarators,
 // the small actions around parameter lists, and the placement of a declared object without
-// initialiser (its DATUM node). Initialisers themselves belong to the initialiser engine.
+// initialiser (its DATUM node), the checks of a declared object's initialiser and the constexpr
+// mark. The initialisation itself belongs to the initialiser engine, which the second pass runs
+// over the object's DATUM node.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -11,6 +13,7 @@
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -216,8 +219,32 @@ void CheckOutsideDecl(SmallObject *member) {
         MakeError(errorMemberOutsideClass, nullptr, getObIdent(member));
 }
 
+// The constexpr mark of a declared entity and, for a function, of its parameters.
+void checkConstexprSpecifier(SmallObject *object, bool onlyIfMarked, bool) {
+    if (object == nullptr || (onlyIfMarked && !getConstexpr(object)))
+        return;
+    const ObModeE kind = getObMode(object);
+    if (kind == ObFunMemb && getCtorDtor(object) == 2) {
+        MakeError(errorConstexprDestructor, nullptr);
+        setConstexpr(object, false);
+        return;
+    }
+    if (kind != ObVar && kind != ObVarMemb && kind != ObFormPar && kind != ObFun &&
+        kind != ObFunMemb && kind != ObFunConv)
+        return;
+    setConstexpr(object, true);
+    if (kind == ObFun || kind == ObFunMemb || kind == ObFunConv) {
+        TypeElem *type = getType(object);
+        const int parameters = type != nullptr ? getNumPars(type) : 0;
+        // A member function's object parameter comes first and is marked too.
+        const int last = kind == ObFun ? parameters : parameters + 1;
+        for (int i = 1; i <= last; ++i)
+            if (SmallObject *p = FunctionParam(object, i))
+                setConstexpr(p, true);
+    }
+}
+
 Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init, int32_t kind) {
-    (void)kind;
     if (object == nullptr)
         return nullptr;
     const ObModeE mode = getObMode(object);
@@ -233,33 +260,78 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     }
     if (mode >= ObUndefined && mode <= ObRejectedFunConv)
         return nullptr;
+    if (mode == ObCnst && init != nullptr) {
+        MakeError(errorInitializedTwice, nullptr, getObIdent(object));
+        return nullptr;
+    }
     if (mode != ObVar)
         notAvailable("the initialisation of members and constants");
-    if (init != nullptr)
-        notAvailable("initialisers");
-    if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE)
+    if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE && !IsExternSpecAggregate())
         specifiers |= SP_EXTERN;
+    if (IsIn(specifiers, SP_CONSTEXPR))
+        setConstexpr(object, true);
     SmallObject *top = DisplayTop();
     const bool local = CurrentLevel() > 0 && getObMode(top) != ObNamsp;
     const bool blockExtern = local && IsIn(specifiers, SP_EXTERN);
-    TypeElem *type = getVarType(object);
-    if (getVarAuto(object)) {
-        MakeError(errorAutoNotDeduced, nullptr);
-        setObMode(object, ObUndefined);
-        return nullptr;
+    const bool inTemplate = FEC::isInTemplate(top);
+    if (getVarConstexpr(object) && IsIn(specifiers, SP_EXTERN) && init == nullptr)
+        MakeError(errorConstexprNotDefinition, nullptr, getObIdent(object));
+    Node *result = nullptr;
+    Node *datum = nullptr;
+    if (init != nullptr) {
+        if (getVarInitValue(object) != nullptr) {
+            MakeError(errorInitializedTwice, nullptr, getObIdent(object));
+            return nullptr;
+        }
+        if (objectDefined(object) && IsIn(specifiers, SP_EXTERN)) {
+            MakeError(errorBlockRedeclaration, nullptr, getObIdent(object));
+            return nullptr;
+        }
+        if (getVarAuto(object))
+            notAvailable("the deduction of auto types");
+        if (blockExtern) {
+            MakeError(errorInitializedExtern, nullptr);
+            return nullptr;
+        }
+        setVarInitValue(object, init);
+        setVarInitMode(object, InitializerTag(kind == 1 ? IT_PARENTHESISED : IT_NONE));
+        if (getVarStorage(object) == ST_EXTERN)
+            setVarStorage(object, ST_NAMESPACE_DEFINITION);
+        if (!objectDefined(object)) {
+            datum = CreateUnTree(createDataNode(object), init);
+            result = datum;
+        }
+    } else {
+        TypeElem *type = getVarType(object);
+        if (getVarAuto(object)) {
+            MakeError(errorAutoNotDeduced, nullptr);
+            setObMode(object, ObUndefined);
+            return nullptr;
+        }
+        if (getVarStorage(object) != ST_EXTERN && !inTemplate && !getFeature(26) &&
+            type != nullptr && isConstEx(type) && !ConstructableType(type) &&
+            !getFeature(featureUninitialisedConst)) {
+            MakeError(errorConstNotInitialized, nullptr, getObIdent(object));
+            setVarStorage(object, ST_NAMESPACE_DEFINITION);
+        }
+        if (getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
+            setVarStorage(object, ST_EXTERN);
     }
-    if (getVarStorage(object) != ST_EXTERN && !getFeature(26) && type != nullptr &&
-        isConstEx(type) && !FEC::isInTemplate(top) && !ConstructableType(type) && !getFeature(18)) {
-        MakeError(errorConstNotInitialized, nullptr, getObIdent(object));
-        setVarStorage(object, ST_NAMESPACE_DEFINITION);
+    if (!objectDefined(object) && getVarStorage(object) != ST_EXTERN && !blockExtern) {
+        if (datum == nullptr) {
+            datum = createDataNode(object);
+            result = datum;
+        }
+        setObBackRef(object, datum);
     }
-    if (getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
-        setVarStorage(object, ST_EXTERN);
-    if (objectDefined(object) || getVarStorage(object) == ST_EXTERN || blockExtern)
-        return nullptr;
-    Node *datum = createDataNode(object);
-    setObBackRef(object, datum);
-    return datum;
+    // The initialiser is typed and placed at once, outside templates and when no error has been
+    // counted; the passes over the function body find it done.
+    if (init != nullptr && datum != nullptr && !inTemplate) {
+        NType(datum) = nullptr;
+        pass2(datum);
+    }
+    checkConstexprSpecifier(object, true, false);
+    return result;
 }
 
 namespace {

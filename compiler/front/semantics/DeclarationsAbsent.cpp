@@ -1,9 +1,8 @@
-// Stand-ins for the declarations and classes, not built yet: declaration actions, initialisers,
-// classes and enumerations, special members, access control and class layout.
+// Stand-ins for the declarations and classes, not built yet: declaration actions, classes and
+// enumerations, special members, access control and class layout.
 //
-// No access list is made in this build, so there is none to install or free; the braced-list
-// queries answer as std::initializer_list is never recognised. Everything else, class layout
-// included, fails as not available.
+// No access list is made in this build, so there is none to install or free. Everything else,
+// class layout included, fails as not available.
 
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -28,7 +27,6 @@ KV_STAND_IN void InitAccessRights() {}
 KV_STAND_IN void InitCtorsDtors() {}
 KV_STAND_IN void InitClassEnum() {}
 KV_STAND_IN void InitGenClassOffset() {}
-KV_STAND_IN void InitData() {}
 
 // Declarations.
 
@@ -49,48 +47,13 @@ KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
 }
 
-// Braced lists. Replaced by the braced-list services of the declarations, which answer the same
-// for these three: std::initializer_list is never recognised in this kit.
-
-KV_STAND_IN int HowManyInits(Node *init) {
-    if (init == nullptr || Type(init) != N_AGGREGATE)
-        return 1;
-    int n = 0;
-    for (Node *cell = Right(init); cell != nullptr; cell = Right(cell))
-        ++n;
-    return n;
-}
-
-KV_STAND_IN TypeElem *getScalarBracedType(TypeElem *target, Node *list, Node **innermost) {
-    if (innermost != nullptr)
-        *innermost = nullptr;
-    if (list == nullptr || Type(list) != N_AGGREGATE)
-        return nullptr;
-    Node *e = list;
-    for (int depth = 0; e != nullptr && Type(e) == N_AGGREGATE && depth < 256; ++depth)
-        e = Right(e) != nullptr ? Down(Right(e)) : nullptr;
-    if (e == nullptr || Type(e) == N_AGGREGATE)
-        return target != nullptr ? skipRefs(target) : nullptr;
-    if (innermost != nullptr)
-        *innermost = e;
-    return NType(e);
-}
-
-KV_STAND_IN bool isInitListSpec(TypeElem *) { return false; }
-
 // Special members.
 
-// Replaced by the initialiser engine. An object without initialiser whose type is no class (nor
-// an array of one) has nothing to place; everything else needs the engine.
-KV_STAND_IN void Data_Manufacture(Node *datum, Node *, Node *) {
-    auto *object = static_cast<SmallObject *>(Semantic(datum));
-    const ObModeE kind = object != nullptr ? getObMode(object) : ObNone;
-    const bool variable = kind == ObVar || kind == ObVarMemb;
-    TypeElem *type = variable ? getType(object) : nullptr;
-    if (!variable || Right(datum) != nullptr || getType(object) == nullptr ||
-        (kind == ObVar && getVarInitValue(object) != nullptr) ||
-        classCLASS(isArray(type) ? ArrayTermType(type) : type))
-        notAvailable("the initialiser engine");
+// The initialiser engine is in the overloading library (Data.cpp), whose definition takes the
+// place of this one in every program that links it; programs of the lower layers alone have no
+// engine.
+KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
+    notAvailable("the initialiser engine");
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }

@@ -21,8 +21,5 @@ KV_STAND_IN void InitGenSwitch() {}
 // What the token layer asks of the declarations being parsed.
 
 KV_STAND_IN IRI::TypeElem *globDummy() { notAvailable(kAnalysis); }
-KV_STAND_IN IRI::Node *ProcessParamThunk(IRI::SmallObject *, IRI::Node *) {
-    notAvailable(kAnalysis);
-}
 
 } // namespace QOR::FEC

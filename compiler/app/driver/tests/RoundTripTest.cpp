@@ -53,6 +53,11 @@ const Row rows[] = {
     {"t.c", "-Tc",
      "void f(int a) { int x; x; a; 1; 0x10u; 1.5f; 2.0; 'c'; \"s\" \"t\"; sizeof(int);\n"
      "  sizeof x; sizeof(sizeof a); (x, 1); for (;;) { } }\n"},
+    // Initialised objects: scalars, brace elision, designators and strings.
+    {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},
+    {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
+    {"t.c", "-Tc", "void f(void) { int y = 2; int z = y; char t[4] = {\"ab\"}; }\n"},
+    {"t.cpp", "", "int x = {}; static_assert(1, \"one\"); char c[3] = \"ab\";\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -18,6 +19,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -52,7 +54,16 @@ int declareParameter(SemanticValue &specifiers, SemanticValue &declarator,
     keptParameter(declarator) = nullptr;
     const int k = checkDefaultParameter();
     TSP *tsp = declarator.declarator;
+    SmallObject *parameter = tsp != nullptr ? tsp->object : nullptr;
     xNewObject(specifiers.specifier.specs, tsp, defaultArgument.node);
+    // A default argument is typed against its parameter at once, unless the class it belongs to
+    // is still being defined (the class completion types it then).
+    if (parameter != nullptr && getObMode(parameter) == ObFormPar &&
+        getFormParThunk(parameter) != nullptr) {
+        SmallObject *cls = CurrentClass();
+        if (cls == nullptr || !getForward(cls))
+            setFormParThunk(parameter, ProcessParamThunk(parameter, getFormParThunk(parameter)));
+    }
     if (tsp != nullptr) {
         tsp->count = 0;
         DestroyTypeSpec(tsp);

@@ -1,0 +1,514 @@
+// The placement of an initialisation: the entry points of the initialiser engine, which set the
+// engine up for a declared object, a temporary, an aggregate element or a constant evaluation,
+// choose by the target type between the aggregate walk, the scalar conversion and nothing, and
+// leave the converted or bracketed initialiser, its constant values and a constexpr object's
+// value image in the tree.
+
+#include "compiler/front/semantics/DataProcess.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <cstring>
+#include <new>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+// ---- Helpers shared by the engine's units ----
+
+std::vector<Node *> listCells(Node *list) {
+    std::vector<Node *> cells;
+    for (Node *cell = list != nullptr ? Right(list) : nullptr; cell != nullptr; cell = Right(cell))
+        cells.push_back(cell);
+    return cells;
+}
+
+Node *newCell(Node *value) {
+    Node *cell = CreateNode(N_EMPTY);
+    if (value != nullptr)
+        BindNodes(cell, value, 0);
+    return cell;
+}
+
+Node *buildAggregate(const std::vector<Node *> &cells, TypeElem *type, Node *reuse) {
+    Node *list = CreateInitList(N_AGGREGATE);
+    if (reuse != nullptr)
+        Pos(list) = Pos(reuse);
+    Node *last = list;
+    for (Node *cell : cells) {
+        Node *c = cell != nullptr ? cell : CreateNode(N_EMPTY);
+        Right(c) = nullptr;
+        Left(c) = nullptr;
+        BindNodes(last, c, 1);
+        last = c;
+    }
+    Semantic(list) = last;
+    NType(list) = type;
+    TreeProcessed(list) = true;
+    return list;
+}
+
+void storeConstant(Node *node, const general_type &value) {
+    void *memory = Malloc(sizeof(general_type_str));
+    if (memory == nullptr)
+        FatalError(8, "constant values");
+    Semantic(node) = new (memory) general_type_str(value);
+}
+
+bool isAnyStringLiteral(Node *node) {
+    if (node == nullptr)
+        return false;
+    const NodeTag tag = Type(node);
+    return tag == N_STRING || tag == N_WSTRING || tag == N_STRING16 || tag == N_STRING32;
+}
+
+void abortInitialisation() { throw Btype(getFundamentalType(TP_INT)); }
+
+bool this_is_complex_type(TypeElem *type) {
+    return type != nullptr &&
+           (grpFUNC(type) || grpCLASS(type) || isArray(type) || grpPTRMEMB(type));
+}
+
+// The module keeps no state of its own.
+void InitData() {}
+
+// The parameter of an exception handler: its declaration lies in the handler's head, a few links
+// from the CATCH node.
+bool handlerParameter(Node *declaration) {
+    Node *n = declaration;
+    for (int step = 0; n != nullptr && step < 6; ++step) {
+        if (Type(n) == N_CATCH)
+            return true;
+        n = Up(n) != nullptr ? Up(n) : Left(n);
+    }
+    return false;
+}
+
+// ---- The engine's text of the element being initialised ----
+
+std::string DataProcess::verbalize() const {
+    std::string text;
+    if (objectName != nullptr)
+        text = objectName;
+    else if (targetType != nullptr)
+        text = VerbalizeType(targetType, false, false, false) + "()";
+    else
+        text = "<compound-literal>";
+    for (int64_t index : path)
+        if (index >= 0)
+            text += "[" + std::to_string(index) + "]";
+    return text;
+}
+
+// ---- Scalars ----
+
+void DataProcess::writeImage(general_type &value, TypeElem *type, int imageOffset) {
+    if (image == nullptr || imageOffset < 0)
+        return;
+    const int size = getCValueSize(type);
+    if (size <= 0 || imageOffset + size > imageSize)
+        return;
+    // Only values with a fixed image are written: integers and reals. Addresses would carry
+    // host words, so their cells stay zero.
+    if (value.kind == CT_INTEGER || value.kind == CT_REAL)
+        gtToCValue(value, type, image + imageOffset, object);
+}
+
+void DataProcess::nonConstantnessDetected(const general_type &value) {
+    if (evaluationMode)
+        throw int(value.kind);
+    if (value.kind == CT_DEPENDENT) {
+        image = nullptr;
+        if (isConstexpr && object != nullptr)
+            setCValue(object, nullptr);
+        return;
+    }
+    MakeError(errorConstantExpressionRequired, initRoot != nullptr ? initRoot : declNode);
+    if (object != nullptr && getConstexpr(object))
+        setConstexpr(object, false);
+    isConstexpr = false;
+}
+
+bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
+    Node *init = Down(slot);
+    const bool aggregateTarget = isArray(type) || classCLASS(type);
+    if (Type(init) == N_LIST && HowManyInits(init) >= 2 && !classCLASS(type)) {
+        if (!trialMode)
+            MakeError(errorListForScalar, init, VerbalizeType(type, false, false, false).c_str());
+        abortInitialisation();
+    }
+    TypeElem *source = NType(init) != nullptr ? NType(init) : Tree_Type(init, false);
+    if (source == nullptr)
+        abortInitialisation();
+    ErrorCode code{};
+    const Conv conv =
+        CompareTypes(type, source, nullptr, init, &code, directInit != 0, false, false);
+    if (conv.status == CS_NONE) {
+        if (aggregateTarget)
+            return false;
+        if (trialMode)
+            abortInitialisation();
+        if (optOldStyle()) {
+            MakeWarning(warningCStyleInitialization, init, verbalize().c_str(),
+                        VerbalizeType(source, false, false, false).c_str());
+        } else {
+            MakeError(errorInitializationMismatch, init, verbalize().c_str(),
+                      VerbalizeType(source, false, false, false).c_str());
+            abortInitialisation();
+        }
+    } else if (!trialMode && !(conv.status == CS_IDENTITY && EQTypes(type, source))) {
+        // Identical types need no conversion node.
+        Node *converted = InsertSoftConversion(init, type, false);
+        if (converted != nullptr && Down(slot) != converted) {
+            Up(converted) = nullptr;
+            BindNodes(slot, converted, 0);
+        }
+    }
+    if (trialMode && !evaluationMode)
+        return true;
+    Node *value = Down(slot);
+    const bool reference = grpREFERENCE(type);
+    general_type constant = iCalculateTree(value, reference, false, nullptr, nullptr, false);
+    const bool notConstant = constant.kind == CT_NONE || constant.kind == CT_DEPENDENT ||
+                             (constant.kind == CT_REFERENCE && !reference);
+    if (notConstant) {
+        if (evaluationMode)
+            throw int(constant.kind);
+        if (mustBeConstant)
+            nonConstantnessDetected(constant);
+        return true;
+    }
+    storeConstant(slot, constant);
+    writeImage(constant, type, imageOffset);
+    return true;
+}
+
+void DataProcess::setConstantExpression1() {
+    if (getFeature(feature::constantInitialisers) &&
+        (storage == ST_STATIC || storage == ST_NAMESPACE_DEFINITION || storage == ST_EXTERN ||
+         (object != nullptr && getObMode(object) != ObVarMemb)))
+        mustBeConstant = mustBeConstant || storage != ST_AUTO || object == nullptr;
+}
+
+// Braces around a scalar are peeled; an empty list is the zero value where the dialect lets a
+// braced list initialise a scalar (C++), else error 145.
+bool DataProcess::Place_Init_Ordinary() {
+    if (targetType != nullptr && CheckObjectTypeForTemplate(targetType)) {
+        TypeDependent(declNode) = true;
+        return true;
+    }
+    Node *slot = Right(declNode);
+    while (Type(initRoot) == N_AGGREGATE && !getFeature(feature::bracedInitialisation)) {
+        Node *first = Right(initRoot);
+        if (first == nullptr) {
+            if (grpREFERENCE(targetType) || getFeature(feature::cDialect)) {
+                MakeError(errorAggregateInitializer, declNode,
+                          objectName != nullptr ? objectName : "");
+                return false;
+            }
+            Node *zero = UndefinedValue(targetType, initRoot);
+            initRoot = zero;
+            break;
+        }
+        Node *element = Down(first);
+        Up(element) = nullptr;
+        Down(first) = nullptr;
+        BindNodes(slot, element, 0);
+        initRoot = element;
+    }
+    if (object != nullptr && getObMode(object) == ObVar)
+        setVarInitValue(object, initRoot);
+    setConstantExpression1();
+    if (Tree_Type(initRoot, false) == nullptr)
+        return false;
+    if (TypeDependent(initRoot) || ValueDependent(initRoot)) {
+        TypeDependent(declNode) = true;
+        return true;
+    }
+    return Check_Init(targetType, slot, 0);
+}
+
+// ---- Arrays, classes and other complex targets ----
+
+bool DataProcess::Place_Complex_Data() {
+    if (storage == ST_EXTERN && initRoot == nullptr)
+        return true;
+    setConstantExpression1();
+    if (isArray(targetType)) {
+        if (initRoot == nullptr) {
+            if (SIZ(targetType) == 0 && storage != ST_EXTERN) {
+                if (storage != ST_NAMESPACE_DEFINITION) {
+                    MakeError(errorIncompleteObject, declNode, verbalize().c_str());
+                    return false;
+                }
+                if (getFeature(feature::completeArrays))
+                    return true;
+                if (!getFeature(feature::tentativeArrays)) {
+                    MakeError(errorIncompleteMightBeExtern, declNode, verbalize().c_str());
+                    return false;
+                }
+                MakeWarning(errorIncompleteMightBeExtern, declNode, verbalize().c_str());
+                if (object != nullptr)
+                    setStorage(object, ST_EXTERN);
+                return true;
+            }
+            if (classCLASS(ArrayTermType(targetType)))
+                notAvailable("the default construction of array elements");
+            return true;
+        }
+        if (Type(initRoot) != N_AGGREGATE && !isAnyStringLiteral(initRoot)) {
+            MakeError(errorIllegalArrayInitializer, declNode,
+                      objectName != nullptr ? objectName : "");
+            return false;
+        }
+        if (isVLA(targetType)) {
+            MakeError(errorVariableArrayInitialized, declNode);
+            return false;
+        }
+        if (getFeature(feature::constantInitialisers) && !getFeature(feature::runTimeAggregates))
+            mustBeConstant = true;
+        Node *result = nullptr;
+        TypeElem *type = targetType;
+        const int walk = Init_Aggregate_Array(type, result, initRoot, nullptr, nullptr, 0);
+        if (trialMode)
+            return walk != 1;
+        if (result != nullptr) {
+            Node *slot = Right(declNode);
+            Node *old = Down(slot);
+            if (old != result) {
+                Up(result) = nullptr;
+                Down(slot) = nullptr;
+                BindNodes(slot, result, 0);
+            }
+            initRoot = result;
+            if (!isAnyStringLiteral(result))
+                NType(result) = type;
+            if (object != nullptr && getObMode(object) == ObVar)
+                setVarInitValue(object, result);
+        }
+        if (type != targetType) {
+            targetType = type;
+            NType(declNode) = type;
+            if (object != nullptr)
+                setType(object, type);
+        }
+        return walk != 1;
+    }
+    if (grpPTRMEMB(targetType)) {
+        if (HowManyInits(initRoot) >= 2) {
+            MakeError(errorTooManyInitializers, declNode, verbalize().c_str());
+            return false;
+        }
+        try {
+            return Place_Init_Ordinary();
+        } catch (const Btype &) {
+            return false;
+        }
+    }
+    if (grpCLASS(targetType))
+        notAvailable("the initialisation of class objects");
+    return true;
+}
+
+int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *) {
+    declNode = node;
+    contextNode = context;
+    if (Type(node) == N_TEMPORARY_INIT) {
+        storage = StorageE(11);
+        targetType = NType(node);
+        objectName = "temporary";
+        directInit = 1;
+    } else {
+        object = static_cast<SmallObject *>(Semantic(node));
+        if (object == nullptr)
+            return 0;
+        const ObModeE kind = getObMode(object);
+        storage = getStorage(object);
+        targetType = getType(object);
+        NType(node) = targetType;
+        objectName = getObIdent(object);
+        directInit = kind == ObCnst                         ? 1
+                     : (kind == ObVar || kind == ObVarMemb) ? int(getInitMode(object))
+                                                            : 0;
+    }
+    initRoot = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+    braced = initRoot != nullptr && Type(initRoot) == N_AGGREGATE;
+    if (targetType == nullptr)
+        return 0;
+    if (CheckObjectTypeForTemplate(targetType)) {
+        TypeDependent(node) = true;
+        return 1;
+    }
+    if (object != nullptr && getConstexpr(object)) {
+        isConstexpr = true;
+        mustBeConstant = true;
+        int size = getCValueSize(targetType);
+        if (isArray(targetType) && SIZ(targetType) == 0 && braced)
+            size = getCValueSize(ArrayElemType(targetType)) * HowManyInits(initRoot);
+        if (size > 0) {
+            image = static_cast<char *>(Malloc(unsigned(size)));
+            if (image == nullptr)
+                FatalError(8, "constant values");
+            std::memset(image, 0, size_t(size));
+            imageSize = size;
+            if (getObMode(object) != ObCnst)
+                setCValue(object, image);
+        }
+    }
+    try {
+        if (this_is_complex_type(targetType)) {
+            if ((initRoot != nullptr || !handlerParameter(node)) && !Place_Complex_Data())
+                return 0;
+        } else if (initRoot != nullptr) {
+            for_all(initRoot, pass2, false);
+            initRoot = Down(Right(node));
+            if (!getFeature(feature::bracedInitialisation)) {
+                while (Type(initRoot) == N_AGGREGATE && HowManyInits(initRoot) == 1 &&
+                       Right(initRoot) != nullptr && Down(Right(initRoot)) != nullptr &&
+                       Type(Down(Right(initRoot))) == N_AGGREGATE) {
+                    Node *inner = Down(Right(initRoot));
+                    Up(inner) = nullptr;
+                    Down(Right(initRoot)) = nullptr;
+                    BindNodes(Right(node), inner, 0);
+                    initRoot = inner;
+                }
+                if (Type(initRoot) == N_AGGREGATE &&
+                    (HowManyInits(initRoot) > 1 ||
+                     (Right(initRoot) != nullptr && Down(Right(initRoot)) != nullptr &&
+                      Type(Down(Right(initRoot))) == N_AGGREGATE))) {
+                    MakeError(errorAggregateInitializer, node,
+                              objectName != nullptr ? objectName : "");
+                    return 0;
+                }
+            }
+            if (!Place_Init_Ordinary() || TypeDependent(node))
+                return TypeDependent(node) ? 1 : 0;
+        } else if (grpREFERENCE(targetType) && storage != ST_EXTERN && !handlerParameter(node)) {
+            MakeError(errorReferenceNotInitialized, node, verbalize().c_str());
+            return 0;
+        }
+    } catch (const Btype &) {
+        return 0;
+    }
+    TreeProcessed(node) = true;
+    return 1;
+}
+
+// ---- Entry points ----
+
+int dataManufacture(Node *declNode, Node *contextNode, SmallObject *contextObject) {
+    DataProcess engine;
+    return engine.dataManufacture(declNode, contextNode, contextObject);
+}
+
+void Data_Manufacture(Node *datum, Node *function, Node *) {
+    dataManufacture(datum, function, nullptr);
+}
+
+bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *init, bool trialMode,
+                                    bool directInit, Node *contextNode, bool, Conv *conv) {
+    DataProcess engine;
+    engine.object = object;
+    engine.storage = ST_MEMBER;
+    engine.targetType = type != nullptr ? type : (object != nullptr ? getType(object) : nullptr);
+    engine.objectName = object != nullptr ? getObIdent(object) : nullptr;
+    engine.directInit = directInit ? 1 : 0;
+    engine.trialMode = trialMode;
+    engine.contextNode = contextNode;
+    engine.declNode = contextNode;
+    engine.initRoot = init;
+    engine.braced = init != nullptr && Type(init) == N_AGGREGATE;
+    if (engine.targetType == nullptr || !isArray(engine.targetType))
+        notAvailable("the aggregate initialisation of class objects");
+    Node *result = nullptr;
+    TypeElem *walked = engine.targetType;
+    int walk = 1;
+    try {
+        walk = engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, -1);
+    } catch (const Btype &) {
+        if (!trialMode)
+            throw;
+        walk = 1;
+    }
+    if (conv != nullptr && trialMode)
+        conv->rank = walk == 1 ? 7 : 1;
+    return walk != 1;
+}
+
+int calculateAggregate(TypeElem *type, Node *init, general_type *value, CalculateTree *) {
+    DataProcess engine;
+    engine.targetType = type;
+    engine.initRoot = init;
+    engine.declNode = init;
+    engine.trialMode = true;
+    engine.braced = true;
+    engine.evaluationMode = true;
+    engine.mustBeConstant = true;
+    if (type == nullptr || !isArray(type))
+        notAvailable("the constant evaluation of class aggregates");
+    const int size = getCValueSize(type);
+    std::vector<char> buffer(size_t(size > 0 ? size : 0));
+    engine.image = buffer.empty() ? nullptr : buffer.data();
+    engine.imageSize = size;
+    Node *result = nullptr;
+    TypeElem *walked = type;
+    try {
+        if (engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, 0) != 0)
+            return 0;
+    } catch (int kind) {
+        return kind;
+    } catch (const Btype &) {
+        return 0;
+    }
+    if (value != nullptr && size > 0) {
+        // The built value lives in tree memory: the image the evaluator reads back.
+        char *memory = static_cast<char *>(Malloc(unsigned(size)));
+        if (memory == nullptr)
+            FatalError(8, "constant values");
+        std::memcpy(memory, buffer.data(), size_t(size));
+        value->kind = CT_OBJECT;
+        value->status = 0;
+        value->_82.ptr.words[7] = reinterpret_cast<uintptr_t>(memory);
+    }
+    return CT_OBJECT;
+}
+
+bool checkConstNotInit(SmallObject *object, TypeElem *type, Node *node) {
+    if (object == nullptr || getObMode(object) != ObVar)
+        return true;
+    const StorageE storage = getVarStorage(object);
+    if (storage != ST_AUTO && storage != ST_STATIC && storage != ST_REGISTER)
+        return true;
+    if (type == nullptr || !isConstEx(type) || ConstructableType(type))
+        return true;
+    if (getFeature(feature::msConstants) && classCLASS(type))
+        return true;
+    if (!getFeature(feature::msConstants) && getFeature(feature::uninitialisedConst))
+        return true;
+    const char *name = getObIdent(object);
+    MakeError(errorConstNotInitialized, node, name != nullptr ? name : "");
+    return false;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,303 @@
+// The aggregate walk of the initialiser engine: arrays initialised from braced lists, with brace
+// elision, C99 designators (an index designator may be followed by further components that reach
+// into the element), unsized arrays completed from their highest index, and the elements of a
+// level left empty. Class aggregates are walked by the class model.
+
+#include "compiler/front/semantics/DataProcess.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <limits>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+bool isDesignation(Node *value) { return value != nullptr && Type(value) == N_DESIGNATORS; }
+
+// A character array's element type takes a string literal as a whole.
+bool takesString(TypeElem *arrayType) {
+    TypeElem *element = ArrayElemType(arrayType);
+    return element != nullptr && NUM(element, true) == TT_FUND &&
+           (grpCHAR(element) || grpINTEGER(element));
+}
+
+// The element offset in the value image, or -1 when none is kept.
+int elementOffset(int base, TypeElem *element, int64_t index) {
+    if (base < 0)
+        return -1;
+    const int size = getCValueSize(element);
+    if (size <= 0 || index > std::numeric_limits<int>::max() / size)
+        return -1;
+    return base + int(index) * size;
+}
+
+// Keeps the path of the open levels for messages.
+class PathLevel {
+public:
+    explicit PathLevel(std::vector<int64_t> &path) : path_(path) { path_.push_back(-1); }
+    ~PathLevel() { path_.pop_back(); }
+    void set(int64_t index) { path_.back() = index; }
+
+private:
+    std::vector<int64_t> &path_;
+};
+
+} // namespace
+
+int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
+                                            TypeElem *arrayType) {
+    if (component == nullptr || Type(component) != N_DESIGNATOR ||
+        intptr_t(ReserveOffset(component)) != N_INDEX) {
+        MakeError(errorIllegalDesignator, component != nullptr ? component : declNode);
+        return -1;
+    }
+    Node *expression = Right(component) != nullptr ? Down(Right(component)) : nullptr;
+    int64_t index = 0;
+    if (expression == nullptr ||
+        integralConstExpression(expression, &index, false, nullptr) != ICE_CONSTANT) {
+        MakeError(errorConstantExpressionRequired, expression != nullptr ? expression : component);
+        return -1;
+    }
+    // The whole 64-bit value is checked before it is used as an element index.
+    if (index < 0 || (dimension > 0 && index >= dimension) ||
+        index > int64_t(std::numeric_limits<int32_t>::max())) {
+        const std::string text =
+            object != nullptr ? std::string(getObIdent(object) != nullptr ? getObIdent(object) : "")
+                              : VerbalizeType(arrayType, false, false, false);
+        MakeError(errorIndexOutOfBound, expression, text.c_str());
+        return -1;
+    }
+    return index;
+}
+
+// One element from the cursor's next cell, from the value a designator ended with (direct), or
+// through the remaining components of a designator (rest: the component cell to apply next).
+int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct,
+                                       InitCursor *cursor, Node *rest, int imageOffset) {
+    if (isArray(type)) {
+        Node *existing = cell != nullptr ? Down(cell) : nullptr;
+        Node *value = direct;
+        InitCursor *from = nullptr;
+        if (rest != nullptr) {
+            from = cursor;
+        } else if (direct != nullptr) {
+            if (Type(direct) != N_AGGREGATE && !(isAnyStringLiteral(direct) && takesString(type))) {
+                MakeError(errorIllegalArrayInitializer, direct, verbalize().c_str());
+                return 1;
+            }
+        } else {
+            value = cellValue(cursor->cell);
+            if (value != nullptr &&
+                (Type(value) == N_AGGREGATE || (isAnyStringLiteral(value) && takesString(type)))) {
+                cursor->cell = Right(cursor->cell);
+            } else {
+                value = nullptr;
+                from = cursor;
+            }
+        }
+        TypeElem *walked = type;
+        Node *result = existing;
+        const int r = Init_Aggregate_Array(walked, result, value, from, rest, imageOffset);
+        if (r == 1)
+            return 1;
+        if (!trialMode && result != nullptr) {
+            if (cell == nullptr)
+                cell = newCell(nullptr);
+            if (Down(cell) != result) {
+                Up(result) = nullptr;
+                Down(cell) = nullptr;
+                BindNodes(cell, result, 0);
+            }
+        }
+        return r;
+    }
+    if (classCLASS(type))
+        notAvailable("the initialisation of class aggregates");
+    if (rest != nullptr) {
+        MakeError(errorIllegalDesignator, Down(rest));
+        return 1;
+    }
+    Node *value = direct;
+    if (value == nullptr && cursor != nullptr && cursor->cell != nullptr) {
+        value = cellValue(cursor->cell);
+        cursor->cell = Right(cursor->cell);
+    }
+    if (value == nullptr) {
+        if (grpREFERENCE(type)) {
+            MakeError(errorReferenceValueInitialized, declNode);
+            return 1;
+        }
+        return 0;
+    }
+    while (Type(value) == N_AGGREGATE) {
+        const bool single = HowManyInits(value) == 1 && cellValue(Right(value)) != nullptr;
+        if (!optOldStyle() || !single) {
+            MakeError(errorAggregateInitializer, value, verbalize().c_str());
+            return 2;
+        }
+        MakeWarning(errorAggregateInitializer, value, verbalize().c_str());
+        value = Down(Right(value));
+    }
+    // The value leaves its list cell for a cell of the result.
+    if (Up(value) != nullptr && Down(Up(value)) == value)
+        Down(Up(value)) = nullptr;
+    Up(value) = nullptr;
+    Node *slot = newCell(value);
+    if (Tree_Type(value, false) == nullptr)
+        abortInitialisation();
+    Check_Init(type, slot, imageOffset);
+    cell = slot;
+    return 0;
+}
+
+int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *value,
+                                      InitCursor *outer, Node *rest, int imageOffset) {
+    TypeElem *element = ArrayElemType(type);
+    const int64_t dimension = SIZ(type);
+    PathLevel level(path);
+
+    // A string literal for the whole array.
+    if (value != nullptr && isAnyStringLiteral(value) && takesString(type))
+        return initArrayByString(type, result, value, imageOffset);
+
+    // The cells placed so far at this level (a designator may come back to them); a string
+    // placed earlier is split into its characters first.
+    std::vector<Node *> cells;
+    if (result != nullptr && isAnyStringLiteral(result))
+        changeStringForMemberwise(result, int(dimension));
+    if (result != nullptr && Type(result) == N_AGGREGATE)
+        for (Node *c : listCells(result))
+            cells.push_back(c);
+
+    InitCursor own;
+    InitCursor *cursor = outer;
+    const bool bracedLevel = value != nullptr && Type(value) == N_AGGREGATE;
+    if (bracedLevel) {
+        own.cell = Right(value);
+        cursor = &own;
+        braced = true;
+        // A braced string: "char s[] = {"abc"}".
+        Node *first = cellValue(own.cell);
+        if (first != nullptr && isAnyStringLiteral(first) && takesString(type) && cells.empty()) {
+            own.cell = Right(own.cell);
+            const int r = initArrayByString(type, result, first, imageOffset);
+            if (r == 0 && own.cell != nullptr) {
+                if (getFeature(feature::extraAsWarning))
+                    MakeWarning(errorExtraInitializer, cellValue(own.cell), verbalize().c_str());
+                else
+                    MakeError(errorExtraInitializer, cellValue(own.cell), verbalize().c_str());
+            }
+            return r;
+        }
+    } else if (outer == nullptr) {
+        MakeError(errorIllegalArrayInitializer, value != nullptr ? value : declNode,
+                  verbalize().c_str());
+        return 1;
+    }
+
+    int outcome = 0;
+    int64_t index = 0;
+    int64_t highest = int64_t(cells.size()) - 1;
+    auto place = [&](int64_t i, Node *direct, Node *more) -> int {
+        if (i >= int64_t(cells.size()))
+            cells.resize(size_t(i + 1), nullptr);
+        level.set(i);
+        Node *cell = cells[size_t(i)];
+        const int r = Init_Aggregate_Member(element, cell, direct, cursor, more,
+                                            elementOffset(imageOffset, element, i));
+        cells[size_t(i)] = cell;
+        if (i > highest)
+            highest = i;
+        return r;
+    };
+
+    // The remaining components of a designator that reached this level from outside.
+    if (rest != nullptr) {
+        const int64_t i = processArrayDesignator(Down(rest), dimension, type);
+        if (i < 0)
+            return 1;
+        Node *next = Right(rest);
+        const int r =
+            Right(next) == nullptr ? place(i, cellValue(next), nullptr) : place(i, nullptr, next);
+        if (r == 1)
+            return 1;
+        index = i + 1;
+    }
+
+    while (cursor->cell != nullptr) {
+        Node *current = cursor->cell;
+        Node *item = cellValue(current);
+        if (isDesignation(item)) {
+            if (!bracedLevel)
+                break; // the braced level that owns the list applies it
+            cursor->cell = Right(current);
+            Node *component = Right(item);
+            const int64_t i = processArrayDesignator(cellValue(component), dimension, type);
+            if (i < 0)
+                return 1;
+            Node *next = component != nullptr ? Right(component) : nullptr;
+            if (next == nullptr) {
+                MakeError(errorIllegalDesignator, item);
+                return 1;
+            }
+            const int r = Right(next) == nullptr ? place(i, cellValue(next), nullptr)
+                                                 : place(i, nullptr, next);
+            if (r == 1)
+                return 1;
+            if (r == 2)
+                outcome = 2;
+            index = i + 1;
+            continue;
+        }
+        if (dimension > 0 && index >= dimension)
+            break;
+        const int r = place(index, nullptr, nullptr);
+        if (r == 1)
+            return 1;
+        if (r == 2)
+            outcome = 2;
+        ++index;
+        if (cursor->cell == current)
+            break; // nothing was consumed
+    }
+
+    level.set(-1);
+    if (bracedLevel && cursor->cell != nullptr) {
+        Node *extra = cellValue(cursor->cell);
+        if (getFeature(feature::extraAsWarning))
+            MakeWarning(errorExtraInitializer, extra != nullptr ? extra : value,
+                        verbalize().c_str());
+        else
+            MakeError(errorExtraInitializer, extra != nullptr ? extra : value, verbalize().c_str());
+    }
+
+    if (dimension == 0) {
+        const int64_t count = highest + 1;
+        if (count == 0 && !getFeature(feature::emptyArrays)) {
+            MakeError(errorArrayWithoutElements, value != nullptr ? value : declNode);
+            return 1;
+        }
+        type = addArray(element, int(count));
+    }
+    const int64_t total = dimension > 0 ? dimension : highest + 1;
+    if (int64_t(cells.size()) < total)
+        cells.resize(size_t(total), nullptr);
+    if (!trialMode)
+        result = buildAggregate(cells, type, value != nullptr ? value : result);
+    return outcome;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,113 @@
+// The initialiser engine: one object per initialisation, which checks an initialiser against the
+// type it initialises and rebuilds it into its converted or fully bracketed form, with the
+// constant values of its elements and, for constexpr objects, the object's value image.
+//
+// A braced list is an AGGREGATE node whose right chain holds one cell per element (the element
+// below the cell). A designated element's cell holds a DESIGNATORS node, whose cells hold one
+// DESIGNATOR node each (reserve word INDEX or DIR-PTR) and, last, the value.
+
+#pragma once
+
+#include "compiler/front/semantics/Initialisation.h"
+#include "compiler/tree/ConstValues.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+// The dialect switches the engine consults.
+namespace feature {
+constexpr int cutStrings = 11;
+constexpr int completeArrays = 13;
+constexpr int uninitialisedConst = 18;
+constexpr int tentativeArrays = 27;
+constexpr int cDialect = 30;
+constexpr int constantInitialisers = 33;
+constexpr int flexibleMembers = 43;
+constexpr int emptyArrays = 59;
+constexpr int msConstants = 74;
+constexpr int runTimeAggregates = 89;
+constexpr int compoundLiterals = 141;
+constexpr int variableArrays = 147;
+constexpr int extraAsWarning = 162;
+constexpr int bracedInitialisation = 197;
+} // namespace feature
+
+// Where a braced element's value comes from while an aggregate is walked.
+struct InitCursor {
+    IRI::Node *cell = nullptr; // the next list cell to consume
+};
+
+class DataProcess {
+public:
+    // The entry's settings (see Data.cpp for each entry).
+    IRI::Node *declNode = nullptr;
+    IRI::Node *contextNode = nullptr;
+    IRI::SmallObject *object = nullptr;
+    IRI::StorageE storage = IRI::StorageE(0);
+    IRI::Node *initRoot = nullptr;
+    IRI::TypeElem *targetType = nullptr;
+    const char *objectName = nullptr;
+    bool mustBeConstant = false;
+    bool isConstexpr = false;
+    char *image = nullptr; // the constexpr value image, or null
+    int imageSize = 0;
+    bool trialMode = false;
+    bool braced = false;
+    bool evaluationMode = false;
+    int directInit = 0;
+
+    // The placement (Data.cpp).
+    int dataManufacture(IRI::Node *declNode, IRI::Node *contextNode,
+                        IRI::SmallObject *contextObject);
+    bool Place_Complex_Data();
+    bool Place_Init_Ordinary();
+    void setConstantExpression1();
+    // Converts one scalar initialiser (its slot's down node) to the type, computes its value
+    // and stores it on the slot; false only for an aggregate target that cannot take it whole.
+    bool Check_Init(IRI::TypeElem *type, IRI::Node *slot, int imageOffset);
+    void nonConstantnessDetected(const IRI::general_type &value);
+    // Writes the value of a scalar into the value image.
+    void writeImage(IRI::general_type &value, IRI::TypeElem *type, int imageOffset);
+
+    // The aggregate walk (DataAggregate.cpp). Results: 0 done, 1 error, 2 error after which the
+    // partial result is kept.
+    int Init_Aggregate_Array(IRI::TypeElem *&type, IRI::Node *&result, IRI::Node *value,
+                             InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
+    int Init_Aggregate_Member(IRI::TypeElem *type, IRI::Node *&result, IRI::Node *value,
+                              InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
+    // The designated index of an [index] component; -1 after an error.
+    int64_t processArrayDesignator(IRI::Node *component, int64_t dimension,
+                                   IRI::TypeElem *arrayType);
+    std::string verbalize() const;
+
+    // The string initialisers (DataStrings.cpp): 0 done, 1 error.
+    int initArrayByString(IRI::TypeElem *&type, IRI::Node *&result, IRI::Node *string,
+                          int imageOffset);
+    IRI::TypeElem *processCompoundLiteral(IRI::Node *literal);
+
+    // The element path of the open levels, for messages.
+    std::vector<int64_t> path;
+};
+
+// The list cells of a braced list, in order.
+std::vector<IRI::Node *> listCells(IRI::Node *list);
+// The value of a list cell: its down node.
+inline IRI::Node *cellValue(IRI::Node *cell) { return cell != nullptr ? IRI::Down(cell) : nullptr; }
+// A new list cell holding the value.
+IRI::Node *newCell(IRI::Node *value);
+// An AGGREGATE of the given cells (null cells become empty ones), typed with the type.
+IRI::Node *buildAggregate(const std::vector<IRI::Node *> &cells, IRI::TypeElem *type,
+                          IRI::Node *reuse);
+// Stores a constant value on a node's semantic word.
+void storeConstant(IRI::Node *node, const IRI::general_type &value);
+// Whether a node is a string literal of any width.
+bool isAnyStringLiteral(IRI::Node *node);
+// The abort of an initialisation after a reported error.
+[[noreturn]] void abortInitialisation();
+
+} // namespace QOR::FEC
