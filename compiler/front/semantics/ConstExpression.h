@@ -1,12 +1,17 @@
-// What the type foundations use of the constant evaluator: the value of an expression held in a
-// type (an array bound, a type given by an expression) and the equality of two values.
+// The constant evaluator: the evaluator object with its call contexts and value blocks, the
+// entry points through which the front end asks for the value of an expression (array bounds,
+// case labels, enumerators, bit-field widths, conditions, static initialisers), the truncation
+// of 64-bit values to the target's integer types, and the integer literal nodes and texts made
+// from computed values.
 
 #pragma once
 
 #include "compiler/tree/ConstValues.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/TypeElem.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -26,5 +31,173 @@ enum IntegralConstAnswer : int {
 int integralConstExpression(IRI::Node *node, int64_t *value, bool report, IRI::TypeElem *target);
 // The literal tag of a fundamental type's constants, 0 for a type without one.
 IRI::NodeTag determineIntConstNodeType(IRI::TypeElem *type);
+
+// ---- Values ----
+
+// The states of a value.
+enum GTState : int32_t {
+    GS_INTEGRAL = 0,      // usable where an integral constant is required
+    GS_ARITHMETIC = 1,    // went through floating point
+    GS_ADDRESS = 2,       // addresses, member pointers and object images
+    GS_INDETERMINATE = 3, // the kind is known, the value is not
+};
+
+// Address sub-kinds beyond the tree's own two (12 and 13).
+constexpr uintptr_t GT_BASE_TYPEID = 14;
+constexpr uintptr_t GT_BASE_BLOCK = 15;
+
+// The words of an address part.
+enum AddressWord : int {
+    AW_BASE = 0,          // sub-kind
+    AW_TARGET_OFFSET = 1, // in target addressable units
+    AW_HOST_OFFSET = 2,   // in bytes of the value image, -1 when not known
+    AW_ARRAY_TYPE = 3,    // the array whose element is designated
+    AW_ARRAY_OFFSET = 4,
+    AW_OBJECT = 5,
+    AW_OBJECT_TYPE = 6,
+    AW_BLOCK = 7, // an evaluator value block
+};
+
+// The nesting limit of evaluation steps.
+constexpr int32_t NESTING_LIMIT = 200;
+// The limit of evaluation steps of one entry-point call: a deep but finite recursion stays
+// within the nesting limit and still could take exponential time.
+constexpr int32_t STEP_LIMIT = 1000000;
+
+// Nesting depth of evaluation steps, and the steps taken by the outermost evaluation.
+extern int32_t cnt;
+extern int32_t steps;
+// The evaluator's option word, 0xEBD after InitConstExpression.
+extern int32_t cexpr_flag;
+
+// One row per truncated integer type: {type code, value bits, signed}.
+struct TypeSizeRow {
+    IRI::TPCODE code;
+    int32_t bits;
+    bool isSigned;
+};
+constexpr int TYPE_SIZE_ROWS = 14;
+extern TypeSizeRow TypeSize[TYPE_SIZE_ROWS];
+void fillTagTypeSize();
+
+// A value block: an 8-byte header, then the value image.
+struct ValueBlock {
+    int32_t length; // bytes built, 0 once the block's context has ended
+    uint8_t indeterminate;
+    uint8_t unused[3];
+    char *image() { return reinterpret_cast<char *>(this) + 8; }
+};
+
+class CalculateTree;
+
+// A call context: the blocks allocated while it is current die when it ends.
+class CallContext {
+public:
+    explicit CallContext(CalculateTree *tree);
+    ~CallContext();
+    CallContext(const CallContext &) = delete;
+    CallContext &operator=(const CallContext &) = delete;
+
+    std::vector<ValueBlock *> blocks;
+    CalculateTree *tree;
+    CallContext *previous;
+};
+
+// Increments cnt for its lifetime.
+class Counter {
+public:
+    Counter() { ++cnt; }
+    ~Counter() { --cnt; }
+    Counter(const Counter &) = delete;
+    Counter &operator=(const Counter &) = delete;
+};
+
+// Remembers a flag and writes it back when destroyed.
+class IgnorSentinel {
+public:
+    explicit IgnorSentinel(bool &flag) : flag_(flag), saved_(flag) {}
+    ~IgnorSentinel() { flag_ = saved_; }
+    IgnorSentinel(const IgnorSentinel &) = delete;
+    IgnorSentinel &operator=(const IgnorSentinel &) = delete;
+
+private:
+    bool &flag_;
+    bool saved_;
+};
+
+class CalculateTree {
+public:
+    explicit CalculateTree(bool checkMode);
+    ~CalculateTree();
+    CalculateTree(const CalculateTree &) = delete;
+    CalculateTree &operator=(const CalculateTree &) = delete;
+
+    // One complete evaluation with this evaluator.
+    IRI::general_type iCalculateTree(IRI::Node *node, bool asLvalue, IRI::general_type *target,
+                                     IRI::SmallObject *member, bool ignored);
+    // One evaluation step.
+    IRI::general_type xCalculateTree(IRI::Node *node, bool asLvalue, IRI::general_type *target);
+
+    ValueBlock *allocTemporary(IRI::TypeElem *type, CallContext *context, IRI::general_type *value,
+                               bool notOwned);
+    bool getTemporary(IRI::TypeElem *type, ValueBlock *block, IRI::general_type &value,
+                      bool asLvalue);
+    void setBuiltLength(IRI::general_type &value, int32_t n);
+    IRI::general_type setConstructed(IRI::SmallObject *object);
+    bool finalCheck(IRI::general_type &value, bool report);
+    bool validityCheck(IRI::TypeElem *type, IRI::general_type &value, int32_t extent);
+    // Turns an address into what it designates, in place.
+    void dereference(IRI::TypeElem *type, IRI::general_type &value, bool asLvalue,
+                     bool onlyReference, bool skipRefsFlag);
+
+    bool checkMode;
+    std::vector<ValueBlock *> temporaries;
+    bool evaluateAll = false;
+    IRI::SmallObject *constructed = nullptr;
+    int32_t builtLength = 0;
+    CallContext *current = nullptr;
+    CallContext base;
+
+private:
+    IRI::general_type operands(IRI::Node *node, bool asLvalue, IRI::general_type *target);
+    IRI::general_type name(IRI::Node *node, bool asLvalue);
+    IRI::general_type conversion(IRI::Node *node);
+};
+
+// The lvalue of a whole block.
+IRI::general_type createTemporaryGT(IRI::TypeElem *type, ValueBlock *block);
+
+// The evaluator's own answer of one evaluation, and its 32-bit form: the value of an integral
+// constant expression or a truncated real; 3 after error 150.
+IRI::general_type rCalculateTree(CalculateTree *tree, IRI::Node *node, bool asLvalue,
+                                 IRI::general_type *target, IRI::SmallObject *member);
+int64_t vCalculateTree(IRI::Node *node);
+int64_t CalculateEnumerator(IRI::Node *node);
+// The value as literal text; the value's kind.
+int sCalculateTree(char *buffer, IRI::Node *node, bool skipNotIntegral);
+
+// ---- Integer constants and literal text ----
+
+// The value of an integer literal's text (decimal, octal, hexadecimal or binary, with any
+// suffix), modulo 2 to the 64th.
+int64_t literalTextValue(const char *text);
+// Truncates value to the integer type; true when that changed it in a way worth a warning.
+bool x64cut(int64_t *value, IRI::TypeElem *type);
+// The same for the node's type, with warning 261 at the node.
+bool x64cut(int64_t *value, IRI::Node *node);
+// An integer literal node of the type; a conversion node over an int literal for the types
+// without literals of their own.
+IRI::Node *CreateIntConstNode(const char *text, IRI::TypeElem *type, IRI::Node *node, bool reuse);
+IRI::Node *CreateIntConstNode(int64_t value, IRI::TypeElem *type, IRI::Node *node, bool reuse);
+// Decimal text of a value of the type; buffer holds X64TOA_BUFFER_SIZE characters.
+void getGTLiteral(char *buffer, int64_t value, IRI::TypeElem *type);
+int getGTLiteralInt(char *buffer, IRI::general_type &value, IRI::TypeElem *type,
+                    bool skipNotIntegral);
+// The indeterminate value of a type.
+IRI::general_type generateDefaultGeneralValue(IRI::TypeElem *type);
+// Type equality up to cv-qualifiers at every level.
+bool EQTypesModCV(IRI::TypeElem *a, IRI::TypeElem *b);
+// The value of a __offsetof call; kind 0 for any other node.
+IRI::general_type check_offsetof(IRI::Node *node, bool asLvalue);
 
 } // namespace QOR::FEC

@@ -1,11 +1,7 @@
-// Stand-ins for the expressions, overloading and constant evaluation still to be built:
-// conversion insertion with the operand steps of the typing that the operators use, casts, the
-// choice of a function of an overloaded set by its type, the completion of a resolved call,
-// operator and literal-operator functions, and the constant evaluator.
-//
-// Only integer literals (under casts that keep their value) have a constant value in this build,
-// and a plain variable is known to be none; everything else fails as not available, so no
-// declaration is given an invented type or bound.
+// Stand-ins for the expressions, overloading and constant evaluation still to be built: the
+// operator-function lookup of expression lists, the operator typing, conversion insertion and
+// casts, the choice of a function of an overloaded set by its type, the completion of a resolved
+// call, member selection, and operator and literal-operator functions.
 
 #include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/Casts.h"
@@ -29,13 +25,9 @@
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeQueries.h"
 
-#include <cstdlib>
-
 namespace QOR::FEC {
 
 using namespace IRI;
-
-KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
@@ -119,107 +111,17 @@ KV_STAND_IN void Bestmatcher::addDefaults() { notAvailable("the completion of a 
 
 // Constant evaluation.
 
-namespace {
-
-// What the stand-in evaluator can tell of an expression without typing it.
-enum class Known { Constant, NotConstant, Unknown };
-
-bool isIntegerLiteral(NodeTag tag) {
-    return tag == N_INTEGER || tag == N_U_INTEGER || tag == N_L_INTEGER || tag == N_UL_INTEGER ||
-           tag == N_LL_INTEGER || tag == N_ULL_INTEGER || tag == N_BOOL;
-}
-
-// An integer literal, possibly under casts, is a constant: its value is known when no cast can
-// change it (a cast to bool, or a value from 0 to 127, which every integer type holds). A
-// variable that is neither const nor constexpr is no constant. Anything else needs the
-// evaluator.
-Known knownValue(Node *node, int64_t &value) {
-    if (node == nullptr)
-        return Known::Unknown;
-    if (Type(node) == N_TYPE_CONV) {
-        auto *type = static_cast<TypeElem *>(Semantic(node));
-        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
-        if (type == nullptr || !(grpINTEGRAL(type) || grpBOOL(type)))
-            return Known::Unknown;
-        const Known inner = knownValue(operand, value);
-        if (inner != Known::Constant)
-            return inner;
-        if (grpBOOL(type)) {
-            value = value != 0;
-            return Known::Constant;
-        }
-        return value >= 0 && value <= 127 ? Known::Constant : Known::Unknown;
-    }
-    if (Type(node) == N_DATA_REF) {
-        auto *object = static_cast<SmallObject *>(Semantic(node));
-        if (object != nullptr && getObMode(object) == ObVar && !getVarConstexpr(object) &&
-            getVarType(object) != nullptr && !isConstEx(getVarType(object)))
-            return Known::NotConstant;
-        return Known::Unknown;
-    }
-    if (!isIntegerLiteral(Type(node)))
-        return Known::Unknown;
-    const char *text = static_cast<const char *>(Semantic(node));
-    char *end = nullptr;
-    const unsigned long long parsed = text != nullptr ? std::strtoull(text, &end, 0) : 0;
-    if (text == nullptr || end == text)
-        return Known::Unknown;
-    value = int64_t(parsed);
-    return Known::Constant;
-}
-
-} // namespace
-
-// Replaced by the constant evaluator.
-KV_STAND_IN int integralConstExpression(Node *node, int64_t *value, bool, TypeElem *target) {
-    int64_t known = 0;
-    switch (knownValue(node, known)) {
-    case Known::NotConstant:
-        return ICE_NOT_CONSTANT;
-    case Known::Constant:
-        if (target == nullptr || grpBOOL(target) || (known >= 0 && known <= 127)) {
-            if (value != nullptr)
-                *value = target != nullptr && grpBOOL(target) ? known != 0 : known;
-            return ICE_CONSTANT;
-        }
-        break;
-    case Known::Unknown:
-        break;
-    }
+// The evaluator itself is in the semantics library (ConstExpression*.cpp), whose definitions take
+// the place of these in every program that links it; the type foundations call it from below,
+// and programs of the lower layers alone have no evaluator.
+KV_STAND_IN general_type iCalculateTree(Node *, bool, bool, general_type *, SmallObject *, bool) {
     notAvailable("constant evaluation");
 }
-
-// Replaced by the constant evaluator. An integer literal (under casts that keep its value) is an
-// integral constant, a plain variable is not constant; any other expression needs the evaluator.
-KV_STAND_IN general_type iCalculateTree(Node *node, bool, bool, general_type *, SmallObject *,
-                                        bool) {
-    int64_t value = 0;
-    const Known known = knownValue(node, value);
-    if (known == Known::Unknown)
-        notAvailable("constant evaluation");
-    general_type result;
-    if (known == Known::NotConstant) {
-        result.kind = CT_NONE;
-        return result;
-    }
-    result.kind = CT_INTEGER;
-    result.status = 0; // an integral constant
-    result._82.value.integer = value;
-    return result;
+KV_STAND_IN int integralConstExpression(Node *, int64_t *, bool, TypeElem *) {
+    notAvailable("constant evaluation");
 }
-
-// Replaced by the constant evaluator's comparison of values. Integers, the only values the
-// stand-in evaluator makes, are equal when their values are.
-KV_STAND_IN bool EQGeneralTypeValues(const general_type &a, const general_type &b) {
-    if (a.kind != CT_INTEGER || b.kind != CT_INTEGER)
-        notAvailable("constant evaluation");
-    return a._82.value.integer == b._82.value.integer;
+KV_STAND_IN bool EQGeneralTypeValues(const general_type &, const general_type &) {
+    notAvailable("constant evaluation");
 }
-
-// The switch statement check, which shares the stack model of the body check.
-
-KV_STAND_IN Node *cg_switch(Node *) { notAvailable("the switch statement check"); }
-KV_STAND_IN void cg_switch_case(Node *) { notAvailable("the switch statement check"); }
-KV_STAND_IN void cg_switch_default(Node *) { notAvailable("the switch statement check"); }
 
 } // namespace QOR::FEC

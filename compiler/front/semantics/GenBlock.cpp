@@ -5,11 +5,12 @@
 // outermost call for a function ends in the missing-return check.
 //
 // Unlike the bare statement order, an if statement ends its path only when both branches do, and
-// a while or for loop only when its condition is a true literal (a do loop runs its body once).
+// a while or for loop only when its condition is a constant true (a do loop runs its body once).
 
 #include "compiler/front/semantics/GenBlock.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -93,14 +94,12 @@ void ifStatement(Node *n) {
     }
 }
 
-// A condition written as a true literal, possibly converted: the loop ends only by a jump.
+// A condition whose constant value is true: the loop ends only by a jump.
 bool alwaysTrue(Node *condition) {
-    while (condition != nullptr && Type(condition) == N_TYPE_CONV)
-        condition = Operand(condition, 0);
-    if (condition == nullptr || (Type(condition) != N_BOOL && Type(condition) != N_INTEGER))
+    if (condition == nullptr)
         return false;
-    const char *text = static_cast<const char *>(Semantic(condition));
-    return text != nullptr && std::strcmp(text, "0") != 0;
+    const general_type value = iCalculateTree(condition, false, false, nullptr, nullptr, true);
+    return value.kind == CT_INTEGER && value.status == 0 && value._82.value.integer != 0;
 }
 
 // A loop whose condition can end it leaves a path that does not end in a return.

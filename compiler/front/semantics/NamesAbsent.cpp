@@ -16,8 +16,6 @@ constexpr const char *kAnalysis = "the semantic analysis";
 
 } // namespace
 
-KV_STAND_IN void InitGenSwitch() {}
-
 // What the token layer asks of the declarations being parsed.
 
 KV_STAND_IN IRI::TypeElem *globDummy() { notAvailable(kAnalysis); }

@@ -414,8 +414,12 @@ int CheckCondition(Node *cond, const char *keyword) {
         MakeError(errorIllegalConditionType, cond, keyword);
         return 1;
     }
-    // A constant condition other than a literal is always true or always false.
-    if (Type(cond) != N_INTEGER && Type(cond) != N_BOOL && value.kind == CT_INTEGER &&
+    // A constant condition other than a literal is always true or always false. The written
+    // condition lies under the conversion to bool the statement added.
+    Node *written = cond;
+    while (written != nullptr && Type(written) == N_TYPE_CONV && Operand(written, 0) != nullptr)
+        written = Operand(written, 0);
+    if (Type(written) != N_INTEGER && Type(written) != N_BOOL && value.kind == CT_INTEGER &&
         value.status == 0) {
         if (value._82.value.integer == 0)
             MakeWarning(warningConditionFalse, cond, keyword);

@@ -32,14 +32,11 @@ protected:
 };
 
 // Integer literals are their own values; any other bound waits for the constant evaluator.
-TEST_F(StandInTest, LiteralBoundsCompareByValueOthersNeedTheEvaluator) {
+TEST_F(StandInTest, BoundsOtherThanTheSameNeedTheEvaluator) {
     TypeElem *i = t(TP_INT);
     TypeElem *three = addArrayPreType(i, literal("3"), nullptr);
-    EXPECT_TRUE(EQTypes(three, addArrayPreType(i, literal("0x3"), nullptr)));
-    EXPECT_FALSE(EQTypes(three, addArrayPreType(i, literal("4"), nullptr)));
     EXPECT_TRUE(EQTypes(three, three));
-    Node *sum = CreateNode(N_PLUS);
-    EXPECT_THROW(EQTypes(add_node_type(sum), add_node_type(literal("3"))), SubsystemUnavailable);
+    EXPECT_THROW(EQTypes(three, addArrayPreType(i, literal("0x3"), nullptr)), SubsystemUnavailable);
 }
 
 // Dependent trees are the same only as themselves until the templates compare them; an alias
@@ -74,37 +71,13 @@ TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
 namespace QOR::FEC::testing {
 namespace {
 
-// The evaluator's stand-in: a literal, under casts that keep its value, is an integral constant;
-// a variable neither const nor constexpr is none; anything else waits for the evaluator.
-TEST_F(StandInTest, EvaluatorAnswersLiteralsAndPlainVariables) {
-    auto cast = [](TypeElem *to, Node *operand) {
-        Node *conversion = CreateUnTree(CreateNode(N_TYPE_CONV), operand);
-        Semantic(conversion) = to;
-        return conversion;
-    };
+// Below the semantics library there is no evaluator: every evaluation fails as not available.
+TEST_F(StandInTest, EvaluatorIsNotAvailableBelowTheSemantics) {
     int64_t value = 0;
-    EXPECT_EQ(integralConstExpression(cast(t(TP_INT), literal("5")), &value, false, nullptr),
-              ICE_CONSTANT);
-    EXPECT_EQ(value, 5);
-    EXPECT_EQ(
-        iCalculateTree(cast(t(TP_BOOL), literal("1000")), false, false, nullptr, nullptr, false)
-            ._82.value.integer,
-        1);
-    // A cast may cut a value it cannot see the width of.
-    EXPECT_THROW(integralConstExpression(cast(t(TP_CHAR), literal("1000")), &value, false, nullptr),
-                 SubsystemUnavailable);
-
-    SmallObject *plain = named(ObVar, "v");
-    setVarType(plain, t(TP_INT));
-    Node *ref = CreateNode(N_DATA_REF);
-    Semantic(ref) = plain;
-    EXPECT_EQ(integralConstExpression(ref, &value, false, nullptr), ICE_NOT_CONSTANT);
-    EXPECT_EQ(iCalculateTree(ref, false, false, nullptr, nullptr, false).kind, CT_NONE);
-    setVarType(plain, addConst(t(TP_INT)));
-    EXPECT_THROW(integralConstExpression(ref, &value, false, nullptr), SubsystemUnavailable);
-    setVarType(plain, t(TP_INT));
-    setVarConstexpr(plain, true);
-    EXPECT_THROW(iCalculateTree(ref, false, false, nullptr, nullptr, false), SubsystemUnavailable);
+    Node *five = literal("5");
+    EXPECT_THROW(integralConstExpression(five, &value, false, nullptr), SubsystemUnavailable);
+    EXPECT_THROW(iCalculateTree(five, false, false, nullptr, nullptr, false), SubsystemUnavailable);
+    EXPECT_THROW(EQGeneralTypeValues(general_type(), general_type()), SubsystemUnavailable);
 }
 
 } // namespace

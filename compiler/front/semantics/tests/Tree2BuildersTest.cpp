@@ -50,9 +50,6 @@ SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *, Node *, No
     ++copyCheck.calls;
     return &fakeCtor;
 }
-TypeElem *Tree_Type(Node *expr, bool) { return expr->ntype; }
-TypeElem *Tree_TypeExEx(Node *expr, bool) { return expr->ntype; }
-int integralConstExpression(Node *, int64_t *, bool, TypeElem *) { return ICE_NOT_CONSTANT; }
 
 namespace testing {
 namespace {

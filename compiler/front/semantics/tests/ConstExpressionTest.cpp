@@ -1,0 +1,585 @@
+// The constant evaluator over hand-built typed trees: integer folding in 64 bits with the cut to
+// the node's type and its warnings, division by zero, short cuts, IEEE real and complex
+// folding, conversions, character literals, names, reads through addresses, the nesting limit,
+// the entry points' answers, and the switch check with its duplicate and placement errors and
+// its dispatch chain.
+
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/SemanticsFixture.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TreeMemory.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace QOR::FEC::testing {
+namespace {
+
+class ConstExpressionTest : public SemanticsTest {
+protected:
+    void SetUp() override {
+        SemanticsTest::SetUp();
+        tree->setTypesDescription(chipDescription(), 0);
+        InitTypes2();
+        InitConstExpression();
+        file = addFileName("/src/t.c");
+    }
+    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
+
+    // A typed node: the typing is already done.
+    Node *typed(Node *n, TypeElem *type, int32_t line = 1) {
+        NType(n) = type;
+        TreeProcessed(n) = true;
+        Pos(n) = FTB::SourcePos(file, line, 1);
+        host.nodes.insert_or_assign(n, Pos(n));
+        return n;
+    }
+    Node *num(const char *text, TPCODE code = TP_INT) {
+        static const std::map<TPCODE, NodeTag> tags = {
+            {TP_INT, N_INTEGER},      {TP_UINT, N_U_INTEGER},   {TP_LONG, N_L_INTEGER},
+            {TP_ULONG, N_UL_INTEGER}, {TP_LLONG, N_LL_INTEGER}, {TP_ULLONG, N_ULL_INTEGER},
+            {TP_BOOL, N_BOOL},        {TP_DOUBLE, N_DOUBLE},    {TP_FLOAT, N_FLOAT}};
+        Node *n = CreateNode(tags.at(code));
+        Semantic(n) = PutIdent(text);
+        return typed(n, t(code));
+    }
+    // A character literal's value record: a length word and the bytes.
+    Node *chars(NodeTag tag, TPCODE code, const void *bytes, int32_t length) {
+        Node *n = CreateNode(tag);
+        auto *record = static_cast<char *>(place_forever(unsigned(length) + 4));
+        std::memcpy(record, &length, sizeof length);
+        std::memcpy(record + 4, bytes, size_t(length));
+        Semantic(n) = record;
+        return typed(n, t(code));
+    }
+    Node *op(NodeTag tag, TypeElem *type, Node *a, Node *b = nullptr, Node *c = nullptr) {
+        Node *n = CreateNode(tag);
+        if (c != nullptr)
+            CreateTripletTree(n, a, b, c);
+        else if (b != nullptr)
+            CreateBinTree(n, a, b);
+        else
+            CreateUnTree(n, a);
+        return typed(n, type);
+    }
+    Node *cast(TypeElem *to, Node *operand) { return op(N_TYPE_CONV, to, operand); }
+
+    general_type eval(Node *n) { return iCalculateTree(n, false, false, nullptr, nullptr, true); }
+
+    int32_t file = 0;
+};
+
+struct IntegerRow {
+    const char *what;
+    Node *expression;
+    int64_t value;
+    const char *messages; // the warnings shown, in order
+};
+
+TEST_F(ConstExpressionTest, IntegersFoldIn64BitsAndAreCutToTheNodesType) {
+    TypeElem *i = t(TP_INT), *ll = t(TP_LLONG), *u = t(TP_UINT);
+    const IntegerRow rows[] = {
+        {"7 / 2", op(N_DIVIDE, i, num("7"), num("2")), 3, ""},
+        {"0x1F + 017 + 0b11", op(N_PLUS, i, op(N_PLUS, i, num("0x1F"), num("017")), num("0b11")),
+         49, ""},
+        {"18446744073709551615ULL / 2 divides unsigned",
+         op(N_DIVIDE, t(TP_ULLONG), num("18446744073709551615ULL", TP_ULLONG), num("2", TP_ULLONG)),
+         INT64_MAX, ""},
+        {"18446744073709551615ULL > 1ULL compares unsigned",
+         op(N_GR_THAN, i, num("18446744073709551615ULL", TP_ULLONG), num("1", TP_ULLONG)), 1, ""},
+        {"-8LL >> 1 shifts in the sign",
+         op(N_RGHT_SHIFT, ll, op(N_UNARY_MINUS, ll, num("8", TP_LLONG)), num("1")), -4, ""},
+        {"-7 % 3", op(N_REST, i, op(N_UNARY_MINUS, i, num("7")), num("3")), -1, ""},
+        {"-8 >> 1 on a 32-bit int", op(N_RGHT_SHIFT, i, op(N_UNARY_MINUS, i, num("8")), num("1")),
+         -4, ""},
+        {"2147483647 + 1 wraps in int", op(N_PLUS, i, num("2147483647"), num("1")), INT32_MIN,
+         "261"},
+        {"4294967295u + 1", op(N_PLUS, u, num("4294967295", TP_UINT), num("1", TP_UINT)), 0, "261"},
+        {"2147483647 * 2147483647LL fits",
+         op(N_MULT, ll, num("2147483647", TP_LLONG), num("2147483647", TP_LLONG)),
+         int64_t(2147483647) * 2147483647, ""},
+        {"(1LL << 62) * 4 overflows",
+         op(N_MULT, ll, op(N_LEFT_SHIFT, ll, num("1", TP_LLONG), num("62")), num("4", TP_LLONG)), 0,
+         "92"},
+        {"1LL << 65 counts modulo 64", op(N_LEFT_SHIFT, ll, num("1", TP_LLONG), num("65")), 2, ""},
+        {"-(-9223372036854775807LL - 1) overflows",
+         op(N_UNARY_MINUS, ll,
+            op(N_MINUS, ll, op(N_UNARY_MINUS, ll, num("9223372036854775807", TP_LLONG)),
+               num("1", TP_LLONG))),
+         INT64_MIN, "92"},
+        {"LLONG_MIN / -1 does not trap",
+         op(N_DIVIDE, ll,
+            op(N_MINUS, ll, op(N_UNARY_MINUS, ll, num("9223372036854775807", TP_LLONG)),
+               num("1", TP_LLONG)),
+            op(N_UNARY_MINUS, ll, num("1", TP_LLONG))),
+         INT64_MIN, "92"},
+        {"~0u", op(N_COMPLMNT, u, num("0", TP_UINT)), 4294967295, ""},
+        {"5 < 7", op(N_LESS_THAN, i, num("5"), num("7")), 1, ""},
+        {"-1 < 0u compares converted operands",
+         op(N_LESS_THAN, i, cast(u, op(N_UNARY_MINUS, i, num("1"))), num("0", TP_UINT)), 0, ""},
+        {"0 && 1 / 0 stops early", op(N_LOG_AND, i, num("0"), op(N_DIVIDE, i, num("1"), num("0"))),
+         0, ""},
+        {"1 || 1 / 0 stops early", op(N_LOG_OR, i, num("1"), op(N_DIVIDE, i, num("1"), num("0"))),
+         1, ""},
+        {"1 ? 5 : 1 / 0 takes the second",
+         op(N_QUESTION, i, num("1"), num("5"), op(N_DIVIDE, i, num("1"), num("0"))), 5, ""},
+        {"(char)300", cast(t(TP_CHAR), num("300")), 44, "261"},
+        {"(unsigned char)-1", cast(t(TP_UCHAR), op(N_UNARY_MINUS, i, num("1"))), 255, ""},
+        {"(unsigned char)256", cast(t(TP_UCHAR), num("256")), 0, "261"},
+        {"(bool)2", cast(t(TP_BOOL), num("2")), 1, ""},
+        {"(int)2.5 drops the fraction", cast(i, num("2.5", TP_DOUBLE)), 2, "237"},
+    };
+    for (const IntegerRow &row : rows) {
+        const general_type g = eval(row.expression);
+        EXPECT_EQ(g.kind, CT_INTEGER) << row.what;
+        EXPECT_EQ(g._82.value.integer, row.value) << row.what;
+        const std::string messages = shown();
+        std::string numbers;
+        for (std::size_t at = messages.find("warning "); at != std::string::npos;
+             at = messages.find("warning ", at + 1))
+            numbers += (numbers.empty() ? "" : " ") +
+                       std::to_string(std::stoi(messages.substr(at + 8, 4)));
+        EXPECT_EQ(numbers, row.messages) << row.what << "\n" << messages;
+    }
+}
+
+TEST_F(ConstExpressionTest, DivisionByZeroIsNotConstantWithWarning121) {
+    TypeElem *i = t(TP_INT);
+    for (NodeTag tag : {N_DIVIDE, N_REST}) {
+        EXPECT_EQ(eval(op(tag, i, num("1"), num("0"))).kind, CT_NONE);
+        EXPECT_NE(shown().find("warning 0121"), std::string::npos);
+    }
+    int64_t value = 0;
+    EXPECT_EQ(integralConstExpression(op(N_DIVIDE, i, num("1"), num("0")), &value, true, nullptr),
+              ICE_NOT_CONSTANT);
+    const std::string messages = shown();
+    EXPECT_NE(messages.find("warning 0121"), std::string::npos);
+    EXPECT_NE(messages.find("error 0767"), std::string::npos);
+}
+
+TEST_F(ConstExpressionTest, RealsFollowIEEEDouble) {
+    TypeElem *d = t(TP_DOUBLE);
+    const general_type inf = eval(op(N_DIVIDE, d, num("1.0", TP_DOUBLE), num("0.0", TP_DOUBLE)));
+    ASSERT_EQ(inf.kind, CT_REAL);
+    EXPECT_TRUE(std::isinf(inf._82.value.real) && inf._82.value.real > 0);
+    const general_type nan = eval(op(N_DIVIDE, d, num("0.0", TP_DOUBLE), num("0.0", TP_DOUBLE)));
+    EXPECT_TRUE(std::isnan(nan._82.value.real));
+    EXPECT_EQ(shown(), "");
+
+    // Random operands against the host's strict double arithmetic.
+    std::mt19937_64 random(53);
+    std::uniform_real_distribution<double> range(-1e6, 1e6);
+    for (int k = 0; k < 200; ++k) {
+        const double a = range(random), b = range(random);
+        char ta[40], tb[40];
+        std::snprintf(ta, sizeof ta, "%.17g", a);
+        std::snprintf(tb, sizeof tb, "%.17g", b);
+        const double x = std::strtod(ta, nullptr), y = std::strtod(tb, nullptr);
+        const struct {
+            NodeTag tag;
+            double expected;
+        } ops[] = {{N_PLUS, x + y}, {N_MINUS, x - y}, {N_MULT, x * y}, {N_DIVIDE, x / y}};
+        for (const auto &o : ops) {
+            const general_type g = eval(op(o.tag, d, num(ta, TP_DOUBLE), num(tb, TP_DOUBLE)));
+            ASSERT_EQ(g.kind, CT_REAL);
+            EXPECT_EQ(g._82.value.real, o.expected)
+                << ta << " " << NodeName(op(o.tag, d, num("1"))) << " " << tb;
+        }
+    }
+    // Comparisons and negation of reals give integers.
+    EXPECT_EQ(eval(op(N_NEGATION, t(TP_INT), num("0.0", TP_DOUBLE)))._82.value.integer, 1);
+    EXPECT_EQ(eval(op(N_NEGATION, t(TP_INT), num("2.5", TP_DOUBLE)))._82.value.integer, 0);
+    EXPECT_EQ(eval(op(N_LESS_THAN, t(TP_INT), num("1"), num("1.5", TP_DOUBLE)))._82.value.integer,
+              1);
+}
+
+TEST_F(ConstExpressionTest, ARealWithAComplexOperandBecomesComplex) {
+    TypeElem *c = t(TP_CDOUBLE);
+    Node *unit = typed(CreateNode(N_IMAGINARY_UNIT), t(TP_CFLOAT));
+    const general_type g = eval(op(N_PLUS, c, num("2.0", TP_DOUBLE), unit));
+    ASSERT_EQ(g.kind, CT_COMPLEX);
+    EXPECT_EQ(g._82.value.complex[0], 2.0);
+    EXPECT_EQ(g._82.value.complex[1], 1.0);
+    Node *unit2 = typed(CreateNode(N_IMAGINARY_UNIT), t(TP_CFLOAT));
+    const general_type p = eval(op(N_MULT, c, unit2, num("3")));
+    ASSERT_EQ(p.kind, CT_COMPLEX);
+    EXPECT_EQ(p._82.value.complex[0], 0.0);
+    EXPECT_EQ(p._82.value.complex[1], 3.0);
+}
+
+TEST_F(ConstExpressionTest, AConditionThatIsNoIntegerChoosesByItsTruth) {
+    TypeElem *i = t(TP_INT);
+    struct {
+        const char *what;
+        Node *condition;
+        int64_t value;
+    } rows[] = {
+        {"0.5", num("0.5", TP_DOUBLE), 1},
+        {"0.0", num("0.0", TP_DOUBLE), 2},
+        {"the imaginary unit", typed(CreateNode(N_IMAGINARY_UNIT), t(TP_CFLOAT)), 1},
+        {"the null pointer (int*)0", cast(addPtr(t(TP_INT)), num("0")), 2},
+    };
+    for (auto &row : rows) {
+        const general_type g = eval(op(N_QUESTION, i, row.condition, num("1"), num("2")));
+        EXPECT_EQ(g.kind, CT_INTEGER) << row.what;
+        EXPECT_EQ(g._82.value.integer, row.value) << row.what;
+    }
+}
+
+TEST_F(ConstExpressionTest, CharacterLiteralsAreZeroExtendedAndAssembledIn64Bits) {
+    const uint16_t u16 = 0xFFFF;
+    EXPECT_EQ(eval(chars(N_CHAR16, TP_CHAR16, &u16, 2))._82.value.integer, 0xFFFF);
+    const uint32_t u32 = 0xFFFFFFFF;
+    EXPECT_EQ(eval(chars(N_CHAR32, TP_CHAR32, &u32, 4))._82.value.integer, 0xFFFFFFFF);
+    EXPECT_EQ(shown(), "");
+    // With 32-bit characters 'ab' needs 64 bits; the cut to int keeps the low character.
+    Node *ab = chars(N_CHARACTER, TP_CHAR, "ab", 2);
+    NType(ab) = t(TP_INT);
+    EXPECT_EQ(eval(ab)._82.value.integer, 'b');
+    EXPECT_NE(shown().find("warning 0261"), std::string::npos);
+
+    // The cut to char16_t, char32_t and long long follows the types description.
+    int64_t v = 0x12345;
+    EXPECT_TRUE(x64cut(&v, t(TP_CHAR16)));
+    EXPECT_EQ(v, 0x2345);
+    v = -1;
+    EXPECT_FALSE(x64cut(&v, t(TP_CHAR32)));
+    EXPECT_EQ(v, 0xFFFFFFFF);
+    v = INT64_MIN;
+    EXPECT_FALSE(x64cut(&v, t(TP_LLONG)));
+    EXPECT_EQ(v, INT64_MIN);
+}
+
+TEST_F(ConstExpressionTest, IntegralConstantsNeedIntegralStates) {
+    TypeElem *i = t(TP_INT);
+    int64_t value = 0;
+    // (int)(2.5 + 1.0): the conversion's operand is no literal, so the state is arithmetic.
+    Node *sum = op(N_PLUS, t(TP_DOUBLE), num("2.5", TP_DOUBLE), num("1.0", TP_DOUBLE));
+    EXPECT_EQ(integralConstExpression(cast(i, sum), &value, true, nullptr), ICE_NOT_CONSTANT);
+    EXPECT_NE(shown().find("error 0767"), std::string::npos);
+    feature(190, true);
+    Node *sum2 = op(N_PLUS, t(TP_DOUBLE), num("2.5", TP_DOUBLE), num("1.0", TP_DOUBLE));
+    EXPECT_EQ(integralConstExpression(cast(i, sum2), &value, true, nullptr), ICE_CONSTANT);
+    EXPECT_EQ(value, 3);
+    feature(190, false);
+    shown();
+    // The value is converted to the target type.
+    EXPECT_EQ(integralConstExpression(op(N_UNARY_MINUS, i, num("1")), &value, false, t(TP_UINT)),
+              ICE_CONSTANT);
+    EXPECT_EQ(value, 4294967295);
+    // A dependent expression.
+    Node *dependent = num("1");
+    ValueDependent(dependent) = true;
+    EXPECT_EQ(integralConstExpression(dependent, &value, true, nullptr), ICE_DEPENDENT);
+
+    // vCalculateTree gives all 64 bits, and 3 after error 150.
+    EXPECT_EQ(vCalculateTree(num("4294967296", TP_LLONG)), int64_t(4294967296));
+    EXPECT_EQ(vCalculateTree(typed(CreateNode(N_EMPTY), i)), 3);
+    EXPECT_NE(shown().find("error 0150"), std::string::npos);
+    // CalculateEnumerator refuses conversions to floating types while it runs.
+    Node *viaDouble = cast(i, cast(t(TP_DOUBLE), num("7")));
+    EXPECT_EQ(CalculateEnumerator(viaDouble), 3);
+    EXPECT_EQ(cexpr_flag, 0xEBD);
+    EXPECT_NE(shown().find("error 0150"), std::string::npos);
+}
+
+TEST_F(ConstExpressionTest, NamesAndReadsThroughAddresses) {
+    TypeElem *i = t(TP_INT);
+    // An enumerator and a named constant whose value node is a literal.
+    SmallObject *e = declare(ObEnumConst, "E");
+    setEnumConstType(e, i);
+    auto *stored = static_cast<long long *>(place_forever(sizeof(long long)));
+    *stored = 0x100000000LL;
+    setEnumConstValue(e, stored);
+    Node *refE = typed(CreateNode(N_DATA_REF), i);
+    Semantic(refE) = e;
+    EXPECT_EQ(eval(refE)._82.value.integer, 0x100000000LL);
+    SmallObject *pending = declare(ObEnumConst, "P");
+    setEnumConstType(pending, i);
+    Node *refP = typed(CreateNode(N_DATA_REF), i);
+    Semantic(refP) = pending;
+    EXPECT_EQ(eval(refP).kind, CT_DEPENDENT);
+
+    // A constexpr array of three ints: a[1] reads its element; a[3] and a[0x100000001] are
+    // not constant.
+    TypeElem *array = addArray(i, 3);
+    SmallObject *a = declare(ObVar, "a");
+    setVarType(a, array);
+    setVarConstexpr(a, true);
+    setStorage(a, ST_STATIC);
+    const int size = getCValueSize(array);
+    ASSERT_EQ(size, 3 * getCValueSize(i));
+    auto *image = static_cast<char *>(place_forever(unsigned(size)));
+    for (int k = 0; k < 3; ++k) {
+        general_type element;
+        element.kind = CT_INTEGER;
+        element._82.value.integer = 10 + k;
+        gtToCValue(element, i, image + k * getCValueSize(i), nullptr);
+    }
+    setVarCValue(a, image);
+    auto index = [&](Node *subscript) {
+        Node *ref = typed(CreateNode(N_DATA_REF), array);
+        Semantic(ref) = a;
+        return op(N_INDEX, i, cast(addPtr(i), ref), subscript);
+    };
+    EXPECT_EQ(eval(index(num("1")))._82.value.integer, 11);
+    EXPECT_EQ(eval(index(num("2")))._82.value.integer, 12);
+    EXPECT_EQ(eval(index(num("3"))).kind, CT_NONE);
+    EXPECT_EQ(eval(index(num("4294967297", TP_LLONG))).kind, CT_NONE);
+    // A variable that is not constexpr is not constant.
+    SmallObject *v = declare(ObVar, "v");
+    setVarType(v, i);
+    Node *refV = typed(CreateNode(N_DATA_REF), i);
+    Semantic(refV) = v;
+    EXPECT_EQ(eval(refV).kind, CT_NONE);
+    // The address of a static object is an acceptable final value, of an automatic one not.
+    Node *refA = typed(CreateNode(N_DATA_REF), array);
+    Semantic(refA) = a;
+    EXPECT_EQ(eval(cast(addPtr(i), refA)).kind, CT_POINTER);
+    setStorage(a, ST_AUTO);
+    Node *refAuto = typed(CreateNode(N_DATA_REF), array);
+    Semantic(refAuto) = a;
+    EXPECT_EQ(eval(cast(addPtr(i), refAuto)).kind, CT_NONE);
+    // (int*)100 is an address from an integer: true as a condition, not readable.
+    EXPECT_EQ(eval(cast(t(TP_BOOL), cast(addPtr(i), num("100"))))._82.value.integer, 1);
+    EXPECT_EQ(eval(op(N_UNARY_MUL, i, cast(addPtr(i), num("100")))).kind, CT_NONE);
+}
+
+// Array types compare their bounds by value.
+TEST_F(ConstExpressionTest, ArrayBoundsCompareByValue) {
+    TypeElem *i = t(TP_INT);
+    TypeElem *three = addArrayPreType(i, num("3"), nullptr);
+    EXPECT_TRUE(EQTypes(three, addArrayPreType(i, num("0x3"), nullptr)));
+    EXPECT_TRUE(EQTypes(three, addArrayPreType(i, op(N_PLUS, i, num("1"), num("2")), nullptr)));
+    EXPECT_FALSE(EQTypes(three, addArrayPreType(i, num("4"), nullptr)));
+}
+
+TEST_F(ConstExpressionTest, NestingBeyondTheLimitIsNotConstant) {
+    TypeElem *i = t(TP_INT);
+    Node *n = num("1");
+    for (int k = 0; k < 199; ++k)
+        n = op(N_UNARY_PLUS, i, n);
+    EXPECT_EQ(eval(n)._82.value.integer, 1);
+    n = op(N_UNARY_PLUS, i, n);
+    n = op(N_UNARY_PLUS, i, n);
+    EXPECT_EQ(eval(n).kind, CT_NONE);
+    EXPECT_EQ(cnt, 0);
+    // A call of a function that is not constexpr ends the whole evaluation.
+    SmallObject *f = declare(ObFun, "f");
+    Node *callee = typed(CreateNode(N_DATA_REF), i);
+    Semantic(callee) = f;
+    Node *call = op(N_FUN_CALL, i, callee);
+    EXPECT_EQ(eval(op(N_PLUS, i, num("1"), call)).kind, CT_NONE);
+    EXPECT_EQ(cnt, 0);
+}
+
+// Differential folding: random expressions over int, unsigned and long long, compared with
+// what the host computes for the same expression on 32-bit int and 64-bit long long.
+TEST_F(ConstExpressionTest, RandomIntegerExpressionsFoldAsTheHostComputes) {
+    std::mt19937 random(5353);
+    TypeElem *i = t(TP_INT), *u = t(TP_UINT), *ll = t(TP_LLONG);
+    struct Value {
+        Node *node;
+        int64_t v;
+        int kind; // 0 int, 1 unsigned, 2 long long
+    };
+    auto leaf = [&]() {
+        const int kind = int(random() % 3);
+        const int64_t v = kind == 2   ? int64_t(random()) * int64_t(random() % 1000) - 50000
+                          : kind == 1 ? int64_t(uint32_t(random()))
+                                      : int64_t(int32_t(random() % 2000001) - 1000000);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld", (long long)(v < 0 ? -v : v));
+        Node *n = num(text, kind == 0 ? TP_INT : kind == 1 ? TP_UINT : TP_LLONG);
+        if (v < 0)
+            n = op(N_UNARY_MINUS, kind == 0 ? i : ll, n);
+        return Value{n, v, kind};
+    };
+    auto typeOf = [&](int kind) { return kind == 0 ? i : kind == 1 ? u : ll; };
+    auto convert = [&](Value x, int kind) {
+        if (x.kind == kind)
+            return x;
+        int64_t v = x.v;
+        if (kind == 0)
+            v = int32_t(uint32_t(v));
+        else if (kind == 1)
+            v = uint32_t(v);
+        return Value{cast(typeOf(kind), x.node), v, kind};
+    };
+    for (int k = 0; k < 300; ++k) {
+        Value a = leaf(), b = leaf();
+        const int kind = std::max(a.kind, b.kind) == 2 ? 2 : std::max(a.kind, b.kind);
+        a = convert(a, kind);
+        b = convert(b, kind);
+        const int which = int(random() % 8);
+        const NodeTag tags[] = {N_PLUS, N_MINUS, N_MULT,     N_DIVIDE,
+                                N_AND,  N_OR,    N_EXCLUSIV, N_LEFT_SHIFT};
+        int64_t expected;
+        const uint64_t ua = uint64_t(a.v), ub = uint64_t(b.v);
+        if (which == 3 && b.v == 0)
+            continue;
+        if (which == 7)
+            b = Value{num(std::to_string(ub % 31).c_str()), int64_t(ub % 31), 0};
+        switch (which) {
+        case 0:
+            expected = int64_t(ua + ub);
+            break;
+        case 1:
+            expected = int64_t(ua - ub);
+            break;
+        case 2:
+            expected = int64_t(ua * ub);
+            break;
+        case 3:
+            if (kind == 1)
+                expected = int64_t(uint32_t(ua) / uint32_t(ub));
+            else if (a.v == INT64_MIN && b.v == -1)
+                continue;
+            else
+                expected = a.v / b.v;
+            break;
+        case 4:
+            expected = int64_t(ua & ub);
+            break;
+        case 5:
+            expected = int64_t(ua | ub);
+            break;
+        case 6:
+            expected = int64_t(ua ^ ub);
+            break;
+        default:
+            expected = int64_t(ua << b.v);
+            break;
+        }
+        if (kind == 0)
+            expected = int32_t(uint32_t(expected));
+        else if (kind == 1)
+            expected = uint32_t(expected);
+        // The 64-bit signed product overflows only where the host's would.
+        if (which == 2 && kind == 2 && __builtin_mul_overflow(a.v, b.v, &expected))
+            continue;
+        if (which == 3 && kind == 0 && (a.v < 0) != (b.v < 0) && a.v % b.v != 0)
+            expected = int32_t(a.v / b.v);
+        const general_type g = eval(op(tags[which], typeOf(kind), a.node, b.node));
+        ASSERT_EQ(g.kind, CT_INTEGER) << k;
+        EXPECT_EQ(g._82.value.integer, expected)
+            << k << ": " << a.v << " " << NodeName(op(tags[which], i, num("1"))) << " " << b.v
+            << " kind " << kind;
+        shown();
+    }
+}
+
+// ---- The switch check ----
+
+class SwitchCheckTest : public ConstExpressionTest {
+protected:
+    void SetUp() override {
+        ConstExpressionTest::SetUp();
+        InitGenBlock();
+        InitGenLabel();
+        InitGenStackFrame();
+        InitGenSwitch();
+        feature(21, true); // no missing-return check in these bodies
+    }
+    Node *caseNode(Node *value, int32_t line) {
+        Node *c = CreateUnTree(CreateNode(N_CASE), value);
+        Pos(c) = FTB::SourcePos(file, line, 1);
+        host.nodes.insert_or_assign(c, Pos(c));
+        return c;
+    }
+    Node *defaultNode(int32_t line) {
+        Node *d = CreateNode(N_DEFAULT);
+        Pos(d) = FTB::SourcePos(file, line, 1);
+        host.nodes.insert_or_assign(d, Pos(d));
+        return d;
+    }
+    // A switch on a condition of the type over a block of the statements, checked as a body.
+    Node *checkSwitch(TypeElem *conditionType, std::initializer_list<Node *> statements) {
+        Node *block = CreateCmpdNode();
+        for (Node *s : statements)
+            block = AddNode(block, s);
+        SmallObject *x = declare(ObVar, "x");
+        setVarType(x, conditionType);
+        Node *condition = typed(CreateNode(N_DATA_REF), conditionType);
+        Semantic(condition) = x;
+        Node *sw = CreateBinTree(CreateNode(N_SWITCH), condition, block);
+        Node *body = CreateCmpdNode();
+        body = AddNode(body, sw);
+        cg_block(body);
+        return sw;
+    }
+};
+
+TEST_F(SwitchCheckTest, DuplicateCasesNameTheOtherCase) {
+    Node *c1 = caseNode(num("3"), 2), *c2 = caseNode(num("3"), 3), *c3 = caseNode(num("3"), 4);
+    Node *c4 = caseNode(num("1"), 5);
+    checkSwitch(t(TP_INT), {c1, c2, c3, c4});
+    EXPECT_EQ(shown(), "/src/t.cpp (3, 1): error 0036: Duplicate 'case 3' value: another 'case' "
+                       "with the same value is at (/src/t.c:2)\n"
+                       "/src/t.cpp (4, 1): error 0036: Duplicate 'case 3' value: another 'case' "
+                       "with the same value is at (/src/t.c:3)\n");
+}
+
+TEST_F(SwitchCheckTest, CasesTakeTheConditionsType) {
+    Node *minusOne = caseNode(op(N_UNARY_MINUS, t(TP_INT), num("1")), 2);
+    Node *max = caseNode(num("4294967295", TP_UINT), 3);
+    checkSwitch(t(TP_UINT), {minusOne, max});
+    Node *literal = Operand(minusOne, 0);
+    EXPECT_EQ(Type(literal), N_U_INTEGER);
+    EXPECT_STREQ(static_cast<const char *>(Semantic(literal)), "4294967295");
+    EXPECT_EQ(shown(), "/src/t.cpp (3, 1): error 0036: Duplicate 'case 4294967295' value: another "
+                       "'case' with the same value is at (/src/t.c:2)\n");
+    // In a switch on a signed type the two values differ.
+    Node *a = caseNode(op(N_UNARY_MINUS, t(TP_INT), num("1")), 2);
+    Node *b = caseNode(num("4294967295", TP_LLONG), 3);
+    checkSwitch(t(TP_LLONG), {a, b});
+    EXPECT_EQ(Type(Operand(a, 0)), N_LL_INTEGER);
+    EXPECT_STREQ(static_cast<const char *>(Semantic(Operand(a, 0))), "-1");
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(SwitchCheckTest, LabelsOutsideASwitchAndASecondDefault) {
+    Node *body = CreateCmpdNode();
+    body = AddNode(body, caseNode(num("1"), 2));
+    body = AddNode(body, defaultNode(3));
+    cg_block(body);
+    EXPECT_EQ(shown(), "/src/t.cpp (2, 1): error 0031: Label 'case' must be within a 'switch' "
+                       "statement\n/src/t.cpp (3, 1): error 0032: Label 'default' must be within a "
+                       "'switch' statement\n");
+    checkSwitch(t(TP_INT), {defaultNode(2), defaultNode(3)});
+    EXPECT_EQ(shown(), "/src/t.cpp (3, 1): error 0033: Duplicate 'default' label in 'switch' "
+                       "statement\n");
+    // A case that is not constant, and one that depends on a template parameter.
+    SmallObject *v = declare(ObVar, "v");
+    setVarType(v, t(TP_INT));
+    Node *ref = typed(CreateNode(N_DATA_REF), t(TP_INT), 2);
+    Semantic(ref) = v;
+    Node *dependentValue = num("1");
+    ValueDependent(dependentValue) = true;
+    Node *dependent = caseNode(dependentValue, 3);
+    checkSwitch(t(TP_INT), {caseNode(ref, 2), dependent});
+    EXPECT_EQ(shown(), "/src/t.cpp (2, 1): error 0533: Constant expression required in 'case' "
+                       "label\n");
+    EXPECT_EQ(Type(dependent), N_CASE_TEMPL);
+}
+
+TEST_F(SwitchCheckTest, TheDispatchChainRunsInSourceOrderToTheDefault) {
+    Node *d = defaultNode(2);
+    Node *c1 = caseNode(num("5"), 3), *c2 = caseNode(num("1"), 4);
+    Node *sw = checkSwitch(t(TP_INT), {d, c1, c2});
+    EXPECT_EQ(Semantic(sw), c1);
+    EXPECT_EQ(Semantic(c1), c2);
+    EXPECT_EQ(Semantic(c2), d);
+    Node *onlyDefault = defaultNode(2);
+    EXPECT_EQ(Semantic(checkSwitch(t(TP_INT), {onlyDefault})), onlyDefault);
+    EXPECT_EQ(shown(), "");
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
