@@ -128,7 +128,7 @@ void assignGroup(OperatorTyping &w) {
         const bool lenient = cStyle && optOldStyle();
         if (!w.trial) {
             if (cStyle && init)
-                TypeError(errorCStyleInitialization, !lenient, w.node, target, source);
+                TypeError(warningCStyleInitialization, !lenient, w.node, target, source);
             else if (cStyle)
                 TypeError(errorCStyleConversion, !lenient, w.node, source, target);
             else if (init)
