@@ -37,12 +37,6 @@ KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
-// The typing itself is in the semantics library (ExpressionTyping.cpp), whose definitions take
-// the place of these in every program that links it; programs of the lower layers alone have
-// no typing.
-KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
-KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
-
 // The comma operator functions visible for an expression list. A dialect without operator
 // overloading has none, so the list is a plain one there; the lookup comes with the operators.
 KV_STAND_IN Node *CreateOpInitList(int32_t tag) {
@@ -77,10 +71,6 @@ KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the opera
 KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
 
 // Conversions and casts.
-
-KV_STAND_IN Node *InsertSoftConversion(Node *, TypeElem *, bool) {
-    notAvailable("conversion insertion");
-}
 
 KV_STAND_IN int check_static_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
     notAvailable("the cast checks");
