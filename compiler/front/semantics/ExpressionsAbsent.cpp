@@ -111,7 +111,7 @@ bool isIntegerLiteral(NodeTag tag) {
 
 // An integer literal, possibly under casts, is a constant: its value is known when no cast can
 // change it (a cast to bool, or a value from 0 to 127, which every integer type holds). A
-// variable that is neither const nor constexpr is no constant. Anything else needs the
+// variable or parameter that is neither const nor constexpr is no constant. Anything else needs the
 // evaluator.
 Known knownValue(Node *node, int64_t &value) {
     if (node == nullptr)
@@ -134,6 +134,9 @@ Known knownValue(Node *node, int64_t &value) {
         auto *object = static_cast<SmallObject *>(Semantic(node));
         if (object != nullptr && getObMode(object) == ObVar && !getVarConstexpr(object) &&
             getVarType(object) != nullptr && !isConstEx(getVarType(object)))
+            return Known::NotConstant;
+        if (object != nullptr && getObMode(object) == ObFormPar && !getFormParConstexpr(object) &&
+            getFormParType(object) != nullptr && !isConstEx(getFormParType(object)))
             return Known::NotConstant;
         return Known::Unknown;
     }

@@ -218,15 +218,17 @@ void KoenigLookup::processBases(SmallObject *cls) {
 }
 
 void KoenigLookup::addNamespace(SmallObject *ns) {
-    for (int depth = 0; depth < 256; ++depth) {
-        if (ns == nullptr)
-            ns = globalNamespace();
-        if (ns == nullptr || (getObMode(ns) == ObNamsp && getNamspAdded(ns)))
-            return;
+    // Past owners that are no namespaces and past inline namespaces to the one that counts;
+    // none is the global namespace.
+    for (int depth = 0; ns != nullptr && depth < 256; ++depth) {
         if (getObMode(ns) == ObNamsp && !getNamspInline(ns))
             break;
         ns = getMembOwner(ns);
     }
+    if (ns == nullptr || getObMode(ns) != ObNamsp)
+        ns = globalNamespace();
+    if (ns == nullptr || getObMode(ns) != ObNamsp || getNamspAdded(ns))
+        return;
     addOneNamespace(ns);
     BlockTables *block = getBlock(ns);
     for (int i = 1; block != nullptr && i <= GiveNamespaceNum(block); ++i) {

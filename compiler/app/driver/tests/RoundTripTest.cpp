@@ -53,6 +53,8 @@ const Row rows[] = {
     {"t.c", "-Tc",
      "void f(int a) { int x; x; a; 1; 0x10u; 1.5f; 2.0; 'c'; \"s\" \"t\"; sizeof(int);\n"
      "  sizeof x; sizeof(sizeof a); (x, 1); for (;;) { } }\n"},
+    // A condition converted to bool and a parenthesised name first in a statement.
+    {"t.c", "-Tc", "void f(int a) { if (a) { } (a); \"s\"; sizeof a; }\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end
