@@ -164,6 +164,9 @@ bool Automaton::undoSearch() {
         state = slot.origin;
         yychar = slot.savedChar;
         yylval = slot.savedValue;
+        // The stack was empty when the trial began; a token a pseudo-token trial inside it
+        // pushed back was read during the trial, and the token layer gives it again.
+        pushedTokens = 0;
         hooks.notify(static_cast<int16_t>(trialAt(slot.origin, slot.alternative)), openTrials,
                      yyUndo, slot.savedChar != kNoToken);
         top = slot.depth;

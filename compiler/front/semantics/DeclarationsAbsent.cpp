@@ -13,6 +13,7 @@
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
@@ -60,6 +61,25 @@ KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor che
 KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,
                                                     bool) {
     notAvailable("copy constructor checks");
+}
+// Conversions. No initializer-list constructor is chosen, by the language model of this kit.
+KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
+    return nullptr;
+}
+// A function that is not deleted needs no check; a deleted one needs its message.
+KV_STAND_IN void checkDeleted(SmallObject *function, Node *) {
+    const bool deleted = (getObMode(function) == ObFun && getFunDeleted(function)) ||
+                         (getObMode(function) == ObFunMemb && getFunMembDeleted(function)) ||
+                         (getObMode(function) == ObFunConv && getFunConvDeleted(function));
+    if (deleted)
+        notAvailable("deleted-function checks");
+}
+// A base reached along a public path is accessible from anywhere; any other needs the access
+// rules of members and friends.
+KV_STAND_IN int check_class_accessible(SmallObject *derived, SmallObject *base) {
+    if (int_check_class_public(derived, base, nullptr) == AC_PUBLIC)
+        return 1;
+    notAvailable("access control");
 }
 KV_STAND_IN void CheckDefaultCtor(SmallObject *, Node *, int, bool, SmallObject *) {
     notAvailable("the semantic analysis");

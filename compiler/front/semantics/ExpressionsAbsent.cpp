@@ -31,11 +31,6 @@ using namespace IRI;
 
 // Expression and operator typing.
 
-// The typing itself is in the semantics library (ExpressionTyping.cpp), whose definitions take
-// the place of these in every program that links it; programs of the lower layers alone have
-// no typing.
-KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
-KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
 
 // Replaced by the expression typing. A return without value from a function returning void has
 // nothing to type; any other needs the typing.
@@ -53,36 +48,11 @@ KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the lit
 
 // Conversions and casts.
 
-KV_STAND_IN Node *InsertSoftConversion(Node *, TypeElem *, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN Node *InsertConversion(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN Node *InsertConversion0(Node *, TypeElem *, TypeElem *, bool, Conv *, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN Node *InsertConversionEx(Node *, TypeElem *, Conv *, bool, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *, Conv *, Node *, bool,
-                                               bool) {
-    notAvailable("conversion insertion");
-}
-
 // The operand steps of the expression typing that the operators use.
-KV_STAND_IN TypeElem *FAddrContext = nullptr;
 KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
     notAvailable("the lvalue-to-rvalue step");
 }
-KV_STAND_IN void constexprToRvalue(Node *) {}
-KV_STAND_IN void OverloadedSetError(Node *, TypeElem *) {
-    notAvailable("the overloaded-set diagnostics");
-}
 KV_STAND_IN void setProcForCall(Node *) { notAvailable("the completion of a resolved call"); }
-KV_STAND_IN Node *scalarBracedProcessing(TypeElem *, Node *) {
-    notAvailable("braced initialisers of scalars");
-}
 
 KV_STAND_IN int check_static_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
     notAvailable("the cast checks");

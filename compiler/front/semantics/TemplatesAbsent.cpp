@@ -150,6 +150,9 @@ KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTyp
 }
 
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
+KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *, bool) {
+    notAvailable("the instantiation of templates");
+}
 
 KV_STAND_IN int Deduction(SmallObject *, TypeElem **, ParamInfo *, int, bool, bool, Node *, bool,
                           bool) {
