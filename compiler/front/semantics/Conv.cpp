@@ -131,7 +131,7 @@ void checkClassRelation(Node *n, const Conv &c, const ClassPair &pair) {
     SmallObject *derived = downward ? pair.target : pair.source;
     SmallObject *base = downward ? pair.source : pair.target;
     if (check_class_unambigous(derived, base, 0, 0) > 1 && c.kind != 2) {
-        ObjectError(errorAmbiguousBase, true, n, base, derived);
+        ObjectError(errorAmbiguousBaseClass, true, n, base, derived);
         abandon();
     }
     const bool implicitNode = Type(n) == N_TYPE_CONV && c.kind == 1;
