@@ -66,14 +66,6 @@ KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, N
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;
 }
-// A function that is not deleted needs no check; a deleted one needs its message.
-KV_STAND_IN void checkDeleted(SmallObject *function, Node *) {
-    const bool deleted = (getObMode(function) == ObFun && getFunDeleted(function)) ||
-                         (getObMode(function) == ObFunMemb && getFunMembDeleted(function)) ||
-                         (getObMode(function) == ObFunConv && getFunConvDeleted(function));
-    if (deleted)
-        notAvailable("deleted-function checks");
-}
 // A base reached along a public path is accessible from anywhere; any other needs the access
 // rules of members and friends.
 KV_STAND_IN int check_class_accessible(SmallObject *derived, SmallObject *base) {

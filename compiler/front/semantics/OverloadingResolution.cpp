@@ -40,6 +40,12 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
+// A use of a deleted function is an error at the use.
+void checkDeleted(SmallObject *f, Node *node) {
+    if (getDeleted(f))
+        MakeError(errorDeletedFunctionUse, node, VerbalizeObject(f, false, false, false));
+}
+
 namespace {
 
 bool overloading_error = false;
@@ -73,11 +79,6 @@ TypeElem *resultType(TypeElem *ret) {
     if (plain != nullptr && !grpREFERENCE(ret) && (grpCLASS(plain) || grpPTRMEMB(plain)))
         return addRef(ret);
     return ret;
-}
-
-void checkDeleted(SmallObject *f, Node *node) {
-    if (getDeleted(f))
-        MakeError(errorDeletedFunctionUse, node, VerbalizeObject(f, false, false, false));
 }
 
 void checkChosen(SmallObject *f, Node *node, TypeElem *objectType) {
