@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "compiler/lcg/OptimizationBase.h"
 #include "compiler/lcg/UnbuiltPass.h"
 
 namespace QOR::LCG::KV {
@@ -26,22 +27,26 @@ public:
     bool doOptimization();
 };
 
-// The final rewrites of allocated code.
-class KV2103LowCodePeephole : public UnbuiltPass {
+// The final rewrites of allocated code: address steps of 0, 1 and -1 become the plain, the
+// incrementing and the decrementing forms.
+class KV2103LowCodePeephole : public OptimizationBase {
 public:
-    KV2103LowCodePeephole(ICI::CompilationUnit *unit, ICI::InstGenerator *,
-                          ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
+    KV2103LowCodePeephole(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                          ICI::ProcessorSpecific *processor)
+        : OptimizationBase(unit, *generator, processor, preorderBlocks, forwardInstructions, true) {
+    }
+    bool doOperation(OpIterator position) override;
 };
 
-// Operations brought into the forms the writer and the assembler accept.
-class KV2103LowCodeNormalize : public UnbuiltPass {
+// Address steps brought into the forms the chip encodes: "AR++" and "--AR" with source equal to
+// destination, "ADDC" and "SUBC" within one group of four registers; a copy in front makes it so.
+class KV2103LowCodeNormalize : public OptimizationBase {
 public:
-    KV2103LowCodeNormalize(ICI::CompilationUnit *unit, ICI::InstGenerator *,
-                           ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
+    KV2103LowCodeNormalize(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                           ICI::ProcessorSpecific *processor)
+        : OptimizationBase(unit, *generator, processor, preorderBlocks, forwardInstructions, true) {
+    }
+    bool doOperation(OpIterator position) override;
 };
 
 } // namespace QOR::LCG::KV

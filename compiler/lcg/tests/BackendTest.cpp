@@ -263,7 +263,8 @@ TEST_F(BackendRun, UnitWithAFunctionStopsBeforeTheOutput) {
     unit_->addNewFunction(new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, highCode_));
     std::string path = dir_ / "t.asm";
     auto b = backend(path.c_str());
-    Backend::Options options(0, false);
+    // Level 1 reaches a pass still to be built (copy coalescing) before the output.
+    Backend::Options options(1, false);
     EXPECT_THROW(b->generate(unit_, &options), SubsystemUnavailable);
     EXPECT_TRUE(dir_.entries().empty());
 }
