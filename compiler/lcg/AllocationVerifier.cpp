@@ -4,7 +4,9 @@
 #include "compiler/lcg/AllocationVerifier.h"
 
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/ici/Variable.h"
 
 #include <sstream>
 
@@ -24,26 +26,51 @@ AllocationVerifier::AllocationVerifier(ICI::ProcessorSpecific &description, ICI:
             }
 }
 
-bool AllocationVerifier::homeKey(const ICI::Operation *op, uint64_t &key) const {
-    if (op->numConsts() != 1)
+namespace {
+
+// What a register holds while it is a copy of the frame pointer.
+constexpr ICI::Reg framePointerCopy = 0xFFFFFFFFu;
+
+// The address operand of a load or store: the use tied to a definition when there is one, else
+// the first use of a load with one and of a store with two; -1 when it has none.
+int addressUse(const ICI::Operation *op) {
+    if (op->getKind() == 2) {
+        auto *chip = static_cast<const ICI::AsmOperation *>(op);
+        for (int u = 0; u < op->numUses(); ++u)
+            if (chip->correspondingDefIndex(u) != -1)
+                return u;
+    }
+    if (op->details()->isLoad())
+        return op->numUses() >= 1 ? 0 : -1;
+    return op->numUses() >= 2 ? 0 : -1;
+}
+
+} // namespace
+
+bool AllocationVerifier::homeKey(const ICI::Operation *op, const State &state, uint64_t &key,
+                                 ICI::Reg &data) const {
+    const ICI::OpDetails *details = op->details();
+    if (op->numConsts() != 1 || !(details->isLoad() || details->isStore()))
         return false;
-    ICI::Reg base = 0;
-    if (op->details()->isLoad()) {
+    int address = addressUse(op);
+    if (details->isLoad()) {
         if (op->numDefs() < 1 || op->numUses() > 1)
             return false;
-        if (op->numUses() == 1)
-            base = op->useReg(0);
-    } else if (op->details()->isStore()) {
+        data = op->defReg(0);
+    } else {
         if (op->numUses() < 1 || op->numUses() > 2)
             return false;
-        if (op->numUses() == 2)
-            base = op->useReg(0);
-    } else {
-        return false;
+        data = op->useReg(address == 0 && op->numUses() == 2 ? 1 : 0);
     }
-    if (base != 0 && base != processor.getFramePointerRegNum())
-        return false;
-    key = (uint64_t(base) << 32) | op->constExpr(0);
+    bool frame = false;
+    if (address >= 0) {
+        ICI::Reg base = op->useReg(address);
+        frame = base == processor.getFramePointerRegNum() ||
+                (base < state.regs.size() && state.regs[base] == framePointerCopy);
+        if (!frame)
+            return false;
+    }
+    key = (uint64_t(frame ? 1 : 0) << 32) | op->constExpr(0);
     return true;
 }
 
@@ -89,7 +116,12 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
     state.regs.assign(std::size_t(maxPhysical) + 1, 0);
     const ICI::CallingConvention *convention =
         processor.getConventionTable()->findConvention(function.getCallingConvention());
-    auto held = [&state](ICI::Reg r) { return r < state.regs.size() ? state.regs[r] : 0; };
+    ICI::Reg frame = processor.getFramePointerRegNum();
+    auto held = [&state, frame](ICI::Reg r) {
+        if (r == frame)
+            return framePointerCopy;
+        return r < state.regs.size() ? state.regs[r] : 0;
+    };
     for (ICI::Instruction *instruction : block->instructionList()) {
         // Every operation of an instruction reads before any of them writes.
         std::vector<std::pair<ICI::Reg, ICI::Reg>> writes;
@@ -98,19 +130,23 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
             auto recorded = before.find(op);
             if (recorded == before.end()) {
                 uint64_t key = 0;
+                ICI::Reg data = 0;
+                bool home = homeKey(op, state, key, data);
                 if (op->details()->isCopy() && op->numUses() >= 1 && op->numDefs() >= 1) {
                     writes.emplace_back(op->defReg(0), held(op->useReg(0)));
-                } else if (op->details()->isLoad() && homeKey(op, key)) {
-                    auto home = state.homes.find(key);
-                    writes.emplace_back(op->defReg(0),
-                                        home != state.homes.end() ? home->second : 0);
-                } else if (op->details()->isStore() && homeKey(op, key)) {
-                    ICI::Reg value = held(op->useReg(op->numUses() - 1));
-                    if (value != 0)
-                        state.homes[key] = value;
-                    else
-                        state.homes.erase(key);
+                } else if (home && op->details()->isLoad()) {
+                    auto found = state.homes.find(key);
+                    writes.emplace_back(data, found != state.homes.end() ? found->second : 0);
+                    for (int d = 1; d < op->numDefs(); ++d)
+                        writes.emplace_back(op->defReg(d), 0);
                 } else {
+                    if (home) {
+                        ICI::Reg value = held(data);
+                        if (value != 0 && value != framePointerCopy)
+                            state.homes[key] = value;
+                        else
+                            state.homes.erase(key);
+                    }
                     for (int d = 0; d < op->numDefs(); ++d)
                         writes.emplace_back(op->defReg(d), 0);
                 }
@@ -157,12 +193,39 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
         for (auto [where, value] : writes) {
             if (where == 0 || where > maxPhysical)
                 continue;
-            if (value != 0)
+            if (value == framePointerCopy)
+                state.regs[where] = value;
+            else if (value != 0)
                 define(state, value, where);
             else
                 state.regs[where] = 0;
         }
     }
+}
+
+// On entry the data of the unit's variables and the function's parameters hold the values of the
+// registers that stand for them.
+AllocationVerifier::State AllocationVerifier::entryState() const {
+    State entry;
+    entry.top = false;
+    const ICI::ExprTab *table = function.exprTable();
+    if (ICI::CompilationUnit *cu = function.getCU()) {
+        ICI::VarTable *globals = cu->globalVarTable();
+        for (int i = 1; i <= globals->numVariables(); ++i) {
+            ICI::Variable *v = globals->getVariable(i);
+            if (v == nullptr || v->getVariableReg() <= maxPhysical)
+                continue;
+            if (ICI::Expr label = table->findExpr(v->getName().c_str()); label != 0)
+                entry.homes[label] = v->getVariableReg();
+        }
+    }
+    ICI::VarTable *params = function.paramVarTable();
+    for (int i = 1; i <= params->numVariables(); ++i) {
+        ICI::Variable *v = params->getVariable(i);
+        if (v != nullptr && v->getVariableReg() > maxPhysical && v->getOffset() != 0)
+            entry.homes[(uint64_t(1) << 32) | v->getOffset()] = v->getVariableReg();
+    }
+    return entry;
 }
 
 std::vector<std::string> AllocationVerifier::verify() {
@@ -180,7 +243,7 @@ std::vector<std::string> AllocationVerifier::verify() {
             ICI::Block *b = graph->blockOrder(i);
             State in;
             if (b == graph->getStartBlock())
-                in.top = false;
+                in = entryState();
             for (ICI::Edge *e : b->predEdges()) {
                 auto found = out.find(e->source);
                 if (found != out.end())
@@ -200,7 +263,7 @@ std::vector<std::string> AllocationVerifier::verify() {
         ICI::Block *b = graph->blockOrder(i);
         State in;
         if (b == graph->getStartBlock())
-            in.top = false;
+            in = entryState();
         for (ICI::Edge *e : b->predEdges()) {
             auto found = out.find(e->source);
             if (found != out.end())

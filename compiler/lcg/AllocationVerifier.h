@@ -47,11 +47,14 @@ private:
         std::unordered_map<uint64_t, ICI::Reg> homes;
     };
 
+    State entryState() const;
     void meet(State &into, const State &from) const;
     void runBlock(ICI::Block *block, State &state, std::vector<std::string> *faults);
     // A value is defined anew: every older copy of it is stale.
     void define(State &state, ICI::Reg value, ICI::Reg where) const;
-    bool homeKey(const ICI::Operation *op, uint64_t &key) const;
+    // Whether the load or store addresses a home (a frame slot or a label); key names it and data
+    // is the register loaded or stored.
+    bool homeKey(const ICI::Operation *op, const State &state, uint64_t &key, ICI::Reg &data) const;
     std::string describe(const ICI::Operation *op) const;
 
     ICI::ProcessorSpecific &processor;
