@@ -560,7 +560,7 @@ void SSA::warnUndefinedUse(const Operation *op, unsigned reg) {
         if (files != nullptr && file >= 0 && unsigned(file) < files->size())
             fileName = (*files)[file].fullPathCStr();
     }
-    report(SHL::mtWarning, 2002, fileName, line, column, v->getName());
+    report(SHL::mtWarning, 2002, fileName, line, column, v->getName().c_str());
 }
 
 void SSA::report(int type, int id, const char *file, int line, int column, ...) {
