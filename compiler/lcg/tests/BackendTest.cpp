@@ -71,7 +71,8 @@ TEST(BackEndDiags, TablesAndEncodings) {
                  "Total size of local variables exceeded platform limit %s bytes");
     EXPECT_STREQ(diags.get_format(5), "");
     EXPECT_STREQ(diags.get_format(0), "");
-    EXPECT_EQ(diags.get_format(2002), nullptr);
+    EXPECT_STREQ(diags.get_format(2002), "Using of undefined variable %s");
+    EXPECT_EQ(diags.get_format(BackEndDiags::lastId + 1), nullptr);
 
     EXPECT_TRUE(diags.set_encoding("ru_RU.1251"));
     EXPECT_STREQ(diags.get_name(), "ru_RU.1251");
