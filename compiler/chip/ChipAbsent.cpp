@@ -4,16 +4,9 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/chip/ChipHeuristics.h"
-#include "compiler/chip/ChipPeepholes.h"
 
 namespace QOR::LCG::KV {
 
-KV_STAND_IN bool KV2103HighCodePeephole::doOptimization() {
-    return runWithoutFunctions("the chip's high-code peephole");
-}
-KV_STAND_IN bool KV2103LowCodePeepholeSSA::doOptimization() {
-    return runWithoutFunctions("the chip's low-code peephole");
-}
 KV_STAND_IN unsigned heuristicsKVBefore(const InstructionScheduler &) {
     notAvailable("instruction scheduling");
 }

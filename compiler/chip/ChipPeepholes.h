@@ -5,26 +5,33 @@
 #pragma once
 
 #include "compiler/lcg/OptimizationBase.h"
-#include "compiler/lcg/UnbuiltPass.h"
+#include "compiler/lcg/SSAOptimizationBase.h"
 
 namespace QOR::LCG::KV {
 
 // Compare-and-branch pairs become the chip's conditional branches; dead compares go.
-class KV2103HighCodePeephole : public UnbuiltPass {
+class KV2103HighCodePeephole : public SSAPeepholeBase {
 public:
-    KV2103HighCodePeephole(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                           ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
+    KV2103HighCodePeephole(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                           SHL::ReportMessage &reporter, ICI::ProcessorSpecific *processor);
+
+    bool findCmpBranch(ICI::Operation *op, ICI::Instruction *instruction, ICI::Block *block,
+                       HoleVector &holes);
+    bool convertCmpBranch(HoleVector &holes);
+    bool findDeadCompare(ICI::Operation *op, ICI::Instruction *instruction, ICI::Block *block,
+                         HoleVector &holes);
+    bool removeDeadCompare(HoleVector &holes);
 };
 
-// Address steps folded into post-increment and pre-decrement forms.
-class KV2103LowCodePeepholeSSA : public UnbuiltPass {
+// An address decrement used only by the next load or store becomes its pre-decrement form.
+class KV2103LowCodePeepholeSSA : public SSAPeepholeBase {
 public:
-    KV2103LowCodePeepholeSSA(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                             ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
+    KV2103LowCodePeepholeSSA(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                             SHL::ReportMessage &reporter, ICI::ProcessorSpecific *processor);
+
+    bool findAddrIncr(ICI::Operation *op, ICI::Instruction *instruction, ICI::Block *block,
+                      HoleVector &holes);
+    bool convertAddrIncr(HoleVector &holes);
 };
 
 // The final rewrites of allocated code: address steps of 0, 1 and -1 become the plain, the

@@ -42,12 +42,6 @@ bool CoalesceRegisters::doOptimization() { return record("coalesce"); }
 bool GlobalRegisterAllocation::doOptimization() { return record("global"); }
 bool InstructionScheduler::doOptimization() { return record("schedule"); }
 
-namespace KV {
-
-bool KV2103HighCodePeephole::doOptimization() { return record("hc-peephole"); }
-bool KV2103LowCodePeepholeSSA::doOptimization() { return record("ssa-peephole"); }
-
-} // namespace KV
 } // namespace QOR::LCG
 
 namespace QOR::LCG::KV {
@@ -104,12 +98,13 @@ protected:
 };
 
 TEST_F(ChipPipeline, LevelZeroRunsThePeepholesLocalAllocationAndNoOptimiser) {
-    EXPECT_EQ(run(0), "hc-peephole ssa-peephole ");
+    // Every pass of level 0 is built, so none of them is a recorder.
+    EXPECT_EQ(run(0), "");
 }
 
 TEST_F(ChipPipeline, LevelOneOptimisesAllocatesGloballyAndSchedulesTwice) {
-    const std::string high = "coalesce constants dead dead coalesce hc-peephole ";
-    const std::string low = "constants ssa-peephole dead schedule global schedule ";
+    const std::string high = "coalesce constants dead dead coalesce ";
+    const std::string low = "constants dead schedule global schedule ";
     EXPECT_EQ(run(1), high + low);
     // Negative levels and levels above 4 behave like level 1, as do 3 and 4.
     for (int level : {-1, 3, 4, 5})
