@@ -338,6 +338,15 @@ void LocalRegAlloc::blockRegisterAllocation(ICI::Block *current) {
         }
     }
     tracker.reset();
+    // A copy made for a tied operation whose two registers became one copies nothing.
+    for (InstIterator copy : tiedCopies) {
+        ICI::Instruction *made = *copy;
+        if (made->numOps() == 1 && made->firstOperation()->details()->isCopy() &&
+            made->firstOperation()->numUses() == 1 && made->firstOperation()->numDefs() == 1 &&
+            made->firstOperation()->useReg(0) == made->firstOperation()->defReg(0))
+            list.erase(copy);
+    }
+    tiedCopies.clear();
     // What is still held at the block's head comes from its home, in table order.
     InstIterator head = list.empty() ? list.end() : std::next(list.begin());
     for (auto s = states.rbegin(); s != states.rend(); ++s)
@@ -432,6 +441,8 @@ LocalRegAlloc::Reg LocalRegAlloc::processUseDefNew(Reg use, Reg def, InstIterato
     if (!searchValueInRegs(use, position, bank, stamp, false)) {
         generator->setParameters(*instructionArena, *block, at);
         generator->copy(operandType, def, use, sourceLine, 0);
+        if (at != block->instructionList().begin())
+            tiedCopies.push_back(std::prev(at));
     }
     bool held = searchValueInRegs(def, position, bank, stamp, true);
     if (position == -1)

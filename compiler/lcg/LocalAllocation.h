@@ -121,6 +121,8 @@ private:
     ICI::Type operandType = 0;
     ICI::Expr sourceLine = 0;
     std::unordered_map<Reg, BankType> banks;
+    // The copies the current block gained for tied operations.
+    std::vector<InstIterator> tiedCopies;
     std::unique_ptr<DBG::DebugTracker> tracker;
     std::unique_ptr<DBG::RegisterVariableIndex> variableIndex;
     Reg maxPhysical = 0;

@@ -182,7 +182,7 @@ TEST_F(LocalAllocation, ValuesAcrossACallAreReloadedAfterIt) {
         EXPECT_GT(usage[r], 0) << r;
 }
 
-TEST_F(LocalAllocation, TiedAddressStepGetsACopyWhenTheOldAddressDies) {
+TEST_F(LocalAllocation, TiedAddressStepWhoseOldAddressDiesSharesOneRegister) {
     Block *a = block("A");
     edge(graph().getStartBlock(), a);
     at(a);
@@ -194,8 +194,11 @@ TEST_F(LocalAllocation, TiedAddressStepGetsACopyWhenTheOldAddressDies) {
     lowCode->copy(10, 105, 102, 0, 0);
     ret(a);
     EXPECT_EQ(allocate(), std::vector<std::string>{});
-    EXPECT_EQ(ops(a), "COPYs COPYs LDR++ ADD COPYs RTN");
+    // The copy made for the tied operands joins one register to itself and is dropped.
+    EXPECT_EQ(ops(a), "COPYs LDR++ ADD COPYs RTN");
     EXPECT_EQ(step->useReg(0), step->defReg(1));
+    EXPECT_EQ((*std::next(a->instructionList().begin()))->firstOperation()->defReg(0),
+              step->useReg(0));
 }
 
 TEST_F(LocalAllocation, WeakAndCommonHomesAreAddressedByLabel) {
