@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "compiler/lcg/UnbuiltPass.h"
+#include "compiler/lcg/OptimizationBase.h"
 
 namespace QOR::ICI::KV {
 class KVAsmInline;
@@ -16,18 +16,33 @@ constexpr int kvAsmKeywordCount = 136;
 extern const char *const kvAsmKeywords[kvAsmKeywordCount];
 
 // Over the inline-assembly operations of the kind Inline.
-template <class Inline> class AsmSubstitution : public UnbuiltPass {
+template <class Inline> class AsmSubstitution : public OptimizationBase {
 public:
-    AsmSubstitution(ICI::CompilationUnit *unit, ICI::InstGenerator *, ICI::ProcessorSpecific *,
-                    int keywordCount, const char *const *keywords)
-        : UnbuiltPass(unit), keywords_(keywords), keywordCount_(keywordCount) {}
-    bool doOptimization();
+    // keywords: keywordCount texts in ascending byte order.
+    AsmSubstitution(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                    ICI::ProcessorSpecific *processor, int keywordCount,
+                    const char *const *keywords)
+        : OptimizationBase(unit, *generator, processor, preorderBlocks, forwardInstructions, true),
+          keywords_(keywords), keywordCount_(keywordCount) {}
+
+    bool doFunction(ICI::Function *function) override;
+    bool doOperation(OpIterator position) override;
+    // The text with every operand name replaced.
+    std::string substitute(const Inline &operation) const;
 
 private:
+    bool isKeyword(const std::string &word) const;
+
     const char *const *keywords_;
     int keywordCount_;
+    ICI::ExprTab *table_ = nullptr;
 };
 
-template <> bool AsmSubstitution<ICI::KV::KVAsmInline>::doOptimization();
+template <> bool AsmSubstitution<ICI::KV::KVAsmInline>::doFunction(ICI::Function *function);
+template <> bool AsmSubstitution<ICI::KV::KVAsmInline>::doOperation(OpIterator position);
+template <>
+std::string
+AsmSubstitution<ICI::KV::KVAsmInline>::substitute(const ICI::KV::KVAsmInline &operation) const;
+template <> bool AsmSubstitution<ICI::KV::KVAsmInline>::isKeyword(const std::string &word) const;
 
 } // namespace QOR::LCG::KV

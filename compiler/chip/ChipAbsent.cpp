@@ -3,27 +3,10 @@
 // through and fail on a function.
 
 #include "compiler/app/kernel/Unavailable.h"
-#include "compiler/chip/AsmSubstitution.h"
 #include "compiler/chip/ChipHeuristics.h"
-#include "compiler/chip/ChipPeepholes.h"
 
 namespace QOR::LCG::KV {
 
-KV_STAND_IN bool KV2103HighCodePeephole::doOptimization() {
-    return runWithoutFunctions("the chip's high-code peephole");
-}
-KV_STAND_IN bool KV2103LowCodePeepholeSSA::doOptimization() {
-    return runWithoutFunctions("the chip's low-code peephole");
-}
-KV_STAND_IN bool KV2103LowCodePeephole::doOptimization() {
-    return runWithoutFunctions("the chip's final peephole");
-}
-KV_STAND_IN bool KV2103LowCodeNormalize::doOptimization() {
-    return runWithoutFunctions("the chip's normalisation");
-}
-template <> KV_STAND_IN bool AsmSubstitution<ICI::KV::KVAsmInline>::doOptimization() {
-    return runWithoutFunctions("inline-assembly operand substitution");
-}
 KV_STAND_IN unsigned heuristicsKVBefore(const InstructionScheduler &) {
     notAvailable("instruction scheduling");
 }

@@ -46,6 +46,10 @@ public:
 
     unsigned short installConvention(CallingConvention *convention);
     CallingConvention *getConvention(unsigned short number) const { return conventions_[number]; }
+    // The entries, the null entry 0 included.
+    int size() const { return int(conventions_.size()); }
+    // The convention that carries the number, else the entry at that place; null for none.
+    CallingConvention *findConvention(int number) const;
 
 private:
     std::vector<CallingConvention *, MMF::Allocator<CallingConvention *, MMF::Arena>> conventions_;

@@ -70,7 +70,12 @@ using DefinedBlockLog = ArenaVector<Expr>;
 class Variable : public MMF::ArenaObject {
 public:
     // A record of the back end's variable-location tracking.
-    struct TravelBlock;
+    // A start record names the operation (by comment number) from which the variable lives in
+    // reg; an end record names the operation at which the register holds something else.
+    struct TravelBlock {
+        unsigned comment = 0;
+        Reg reg = 0;
+    };
 
     Variable(MMF::Arena &arena, const std::string &name, VariableBind bind, int size,
              int alignment);
@@ -113,6 +118,9 @@ public:
     void shareDefinedBlocks(const DefinedBlockLog *log);
     std::vector<Expr> getDefinedBlocks() const;
     std::size_t definedBlockCount() const;
+    // Where the variable lived in registers, in the order the records were made.
+    std::list<TravelBlock *> &travelList() { return travelBlocks_; }
+    const std::list<TravelBlock *> &travelList() const { return travelBlocks_; }
     DebugVariable *getDebugVariable() const { return debugVariable_; }
     void setDebugVariable(DebugVariable *entry) { debugVariable_ = entry; }
 

@@ -9,7 +9,7 @@ namespace QOR::LCG {
 class BackEndDiags {
 public:
     // The highest message id of the tables.
-    static constexpr int lastId = 2001;
+    static constexpr int lastId = 2003;
 
     // Selects the table named exactly by the locale ("en_US.850", "ru_RU.1251") and answers true;
     // any other text selects English and answers false.

@@ -4,18 +4,10 @@
 
 #pragma once
 
+#include "compiler/lcg/CFGCleanup.h"
 #include "compiler/lcg/UnbuiltPass.h"
 
 namespace QOR::LCG {
-
-// CFG cleanup: unreachable and empty blocks go, straight-line blocks merge, jump chains
-// shorten.
-class CFGClean : public UnbuiltPass {
-public:
-    CFGClean(ICI::CompilationUnit *unit, ICI::InstGenerator *, ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
 
 // Tail-recursion elimination: a call of the function itself in tail position becomes a
 // jump.

@@ -9,17 +9,6 @@
 
 namespace QOR::LCG {
 
-KV_STAND_IN bool CFGClean::doOptimization() { return runWithoutFunctions("CFG cleanup"); }
-KV_STAND_IN bool RemoveDumbCopies::doOptimization() { return runWithoutFunctions("copy removal"); }
-KV_STAND_IN bool HandleRegisterVariables::doOptimization() {
-    return runWithoutFunctions("register-variable handling");
-}
-KV_STAND_IN bool LocalCommonSubexpressionElimination::doOptimization() {
-    return runWithoutFunctions("local common-subexpression elimination");
-}
-KV_STAND_IN bool FindRegistersUsed::countFunction(ICI::Function *) {
-    notAvailable("the count of used registers");
-}
 KV_STAND_IN bool TailRecursionElimination::doOptimization() {
     return runWithoutFunctions("tail-recursion elimination");
 }
@@ -34,10 +23,6 @@ KV_STAND_IN bool CoalesceRegisters::doOptimization() {
 }
 KV_STAND_IN bool GlobalRegisterAllocation::doOptimization() {
     return runWithoutFunctions("global register allocation");
-}
-KV_STAND_IN void LocalRegAlloc::doLocalRegAlloc(ICI::CompilationUnit *unit) {
-    if (!unit->getFunctions().empty())
-        notAvailable("local register allocation");
 }
 KV_STAND_IN bool PartialRedudancyElimination::doOptimization() {
     return runWithoutFunctions("partial redundancy elimination");

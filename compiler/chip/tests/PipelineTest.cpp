@@ -1,6 +1,6 @@
 // The chip's pass pipeline over a unit with a function: which passes run at each level and in
 // which order. The passes still to be built are replaced here by recorders (their stand-ins are
-// weak), while instruction selection and the frame offsets run for real.
+// weak), while instruction selection, the built passes and the frame offsets run for real.
 
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/ReportMessage.h"
@@ -35,26 +35,13 @@ bool record(const char *pass) {
 
 namespace QOR::LCG {
 
-bool CFGClean::doOptimization() { return record("clean"); }
-bool RemoveDumbCopies::doOptimization() { return record("copies"); }
-bool LocalCommonSubexpressionElimination::doOptimization() { return record("cse"); }
 bool TailRecursionElimination::doOptimization() { return record("tail"); }
 bool ConstantPropagation::doOptimization() { return record("constants"); }
 bool DeadCodeElimination::doOptimization() { return record("dead"); }
 bool CoalesceRegisters::doOptimization() { return record("coalesce"); }
 bool GlobalRegisterAllocation::doOptimization() { return record("global"); }
-void LocalRegAlloc::doLocalRegAlloc(ICI::CompilationUnit *) { record("local"); }
 bool InstructionScheduler::doOptimization() { return record("schedule"); }
 
-namespace KV {
-
-bool KV2103HighCodePeephole::doOptimization() { return record("hc-peephole"); }
-bool KV2103LowCodePeepholeSSA::doOptimization() { return record("ssa-peephole"); }
-bool KV2103LowCodePeephole::doOptimization() { return record("peephole"); }
-bool KV2103LowCodeNormalize::doOptimization() { return record("normalize"); }
-template <> bool AsmSubstitution<ICI::KV::KVAsmInline>::doOptimization() { return record("asm"); }
-
-} // namespace KV
 } // namespace QOR::LCG
 
 namespace QOR::LCG::KV {
@@ -111,20 +98,19 @@ protected:
 };
 
 TEST_F(ChipPipeline, LevelZeroRunsThePeepholesLocalAllocationAndNoOptimiser) {
-    EXPECT_EQ(run(0), "clean copies hc-peephole ssa-peephole clean local peephole normalize asm ");
+    // Every pass of level 0 is built, so none of them is a recorder.
+    EXPECT_EQ(run(0), "");
 }
 
 TEST_F(ChipPipeline, LevelOneOptimisesAllocatesGloballyAndSchedulesTwice) {
-    const std::string high = "clean copies coalesce constants dead clean cse dead coalesce clean "
-                             "hc-peephole ";
-    const std::string low = "constants ssa-peephole dead clean schedule global copies peephole "
-                            "normalize schedule asm ";
+    const std::string high = "coalesce constants dead dead coalesce ";
+    const std::string low = "constants dead schedule global schedule ";
     EXPECT_EQ(run(1), high + low);
     // Negative levels and levels above 4 behave like level 1, as do 3 and 4.
     for (int level : {-1, 3, 4, 5})
         EXPECT_EQ(run(level), high + low) << level;
     // Level 2 adds tail-recursion elimination after the first cleanup, and nothing else.
-    EXPECT_EQ(run(2), "clean tail" + high.substr(5) + low);
+    EXPECT_EQ(run(2), "tail " + high + low);
 }
 
 } // namespace

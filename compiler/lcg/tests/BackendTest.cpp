@@ -71,7 +71,8 @@ TEST(BackEndDiags, TablesAndEncodings) {
                  "Total size of local variables exceeded platform limit %s bytes");
     EXPECT_STREQ(diags.get_format(5), "");
     EXPECT_STREQ(diags.get_format(0), "");
-    EXPECT_EQ(diags.get_format(2002), nullptr);
+    EXPECT_STREQ(diags.get_format(2002), "Using of undefined variable %s");
+    EXPECT_EQ(diags.get_format(BackEndDiags::lastId + 1), nullptr);
 
     EXPECT_TRUE(diags.set_encoding("ru_RU.1251"));
     EXPECT_STREQ(diags.get_name(), "ru_RU.1251");
@@ -263,7 +264,8 @@ TEST_F(BackendRun, UnitWithAFunctionStopsBeforeTheOutput) {
     unit_->addNewFunction(new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, highCode_));
     std::string path = dir_ / "t.asm";
     auto b = backend(path.c_str());
-    Backend::Options options(0, false);
+    // Level 1 reaches a pass still to be built (copy coalescing) before the output.
+    Backend::Options options(1, false);
     EXPECT_THROW(b->generate(unit_, &options), SubsystemUnavailable);
     EXPECT_TRUE(dir_.entries().empty());
 }

@@ -1,6 +1,7 @@
 // What the back end's pass tests build graphs from: an operation with any number of uses,
 // read-write operands and definitions, of an ordinary kind (0) or a kind marked critical (1),
-// and a graph fixture that appends instructions of such operations to a block.
+// or a register copy (2), and a graph fixture that appends instructions of such operations to a
+// block.
 
 #pragma once
 
@@ -13,6 +14,7 @@ namespace QOR::ICI::Testing {
 inline constexpr AsmOpDetails kPassTestDetails[] = {
     {"op", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {"keep", 1, 0, 0, 0, 0, isCriticalFlag, 0, 0, 0, 0, 0, 0},
+    {"copy", 2, 0, 0, 0, 0, isCopyFlag, 0, 0, 0, 0, 0, 0},
 };
 
 class RegOperation : public AsmOperation {
