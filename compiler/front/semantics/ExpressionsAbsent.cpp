@@ -1,18 +1,18 @@
 // Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// operator-function lookup of expression lists, the operator typing, conversion insertion and
-// casts, the choice of a function of an overloaded set by its type, the completion of a resolved
-// call, member selection, operator and literal-operator functions, and the constant evaluator.
+// operator-function lookup of expression lists, the operator typing, conversion insertion, the
+// lvalue-to-rvalue step, the choice of a function of an overloaded set by its type, member
+// selection, operator and literal-operator functions, and the constant evaluator.
 //
 // Only integer literals (under casts that keep their value) have a constant value in this build,
 // and a plain variable is known to be none; everything else fails as not available, so no
 // declaration is given an invented type or bound.
 
-#include "compiler/front/semantics/Bestmatching.h"
-#include "compiler/front/semantics/Casts.h"
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
 #include "compiler/front/semantics/GenBlock.h"
@@ -51,8 +51,10 @@ KV_STAND_IN Node *CreateOpInitList(int32_t tag) {
     return CreateInitList(NodeTag(tag));
 }
 
-// Replaced by the expression typing. A return without value from a function returning void has
-// nothing to type; any other needs the typing.
+// The typing of return statements and the choice of copy constructors are in the overloading
+// library (CallReturn.cpp), whose definitions take the place of these in every program that links
+// it; programs of the lower layers alone have neither. A return without value from a function
+// returning void has nothing to type.
 KV_STAND_IN void ProcessReturnNode(Node *ret) {
     SmallObject *f = GetContext();
     TypeElem *type = f != nullptr ? getType(f) : nullptr;
@@ -60,6 +62,10 @@ KV_STAND_IN void ProcessReturnNode(Node *ret) {
         notAvailable("the typing of return statements");
     if (type == nullptr || !classVOID(getRetType(type)))
         notAvailable("the typing of return statements");
+}
+KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,
+                                                    bool) {
+    notAvailable("copy constructor checks");
 }
 
 KV_STAND_IN TypeElem *Check_Types(Node *, TypeElem *, TypeElem *, Node *, Node *, bool,
@@ -82,30 +88,50 @@ KV_STAND_IN Node *InsertSoftConversion(Node *, TypeElem *, bool) {
     notAvailable("conversion insertion");
 }
 
-KV_STAND_IN int check_static_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("the cast checks");
+// Conversion insertion and what conversion nodes, calls and returns ask of the typing pass and
+// the operators.
+
+KV_STAND_IN Node *InsertConversionEx(Node *, TypeElem *, Conv *, bool, bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN Node *InsertConversion(Node *, TypeElem *, TypeElem *, Conv *, bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *, Conv *, Node *, bool,
+                                               bool) {
+    notAvailable("conversion insertion");
+}
+KV_STAND_IN void checkUserConv(Conv *, Node *, bool, bool) { notAvailable("conversion insertion"); }
+
+KV_STAND_IN TypeElem *FAddrContext = nullptr;
+KV_STAND_IN TypeElem AnyFType(TT_FUND);
+KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
+    notAvailable("the lvalue-to-rvalue conversion");
+}
+KV_STAND_IN TypeElem *ResolveOverloadedSet(Node *, FuncInfo) {
+    notAvailable("the overloaded-set lookup of the typing pass");
 }
 
-KV_STAND_IN int check_reinterpret_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("the cast checks");
+KV_STAND_IN bool OverloadedOperatorError = false;
+KV_STAND_IN TypeElem *OverloadedOperator(int, TypeElem *, TypeElem *, Node *, Node *) {
+    notAvailable("the overloaded operators");
+}
+KV_STAND_IN SmallObject *getPseudoDtor() { notAvailable("member selection"); }
+// Only a register object can be refused; any other operand has nothing to check.
+KV_STAND_IN void checkRegister(TypeElem *, Node *operand) {
+    auto *object = operand != nullptr && Type(operand) == N_DATA_REF
+                       ? static_cast<SmallObject *>(Semantic(operand))
+                       : nullptr;
+    if (object != nullptr && (getObMode(object) == ObVar || getObMode(object) == ObFormPar) &&
+        getStorage(object) == ST_REGISTER)
+        notAvailable("the operator typing");
 }
 
-// Overloaded sets and calls: taking the address of an overloaded function, and collecting the
-// arguments of a call and completing a resolved call (access and deleted-function checks,
-// instantiation, argument conversion, default arguments).
+// Overloaded sets: taking the address of an overloaded function.
 
 KV_STAND_IN FunSetEntry FindFunctionOfType(TypeElem *, Node *, bool) {
     notAvailable("the overloaded-set lookup of the typing pass");
 }
-
-KV_STAND_IN int Bestmatcher::fillActualArguments(Node *) {
-    notAvailable("the completion of a resolved call");
-}
-KV_STAND_IN SmallObject *Bestmatcher::checks() {
-    notAvailable("the completion of a resolved call");
-}
-KV_STAND_IN void Bestmatcher::treeTyping() { notAvailable("the completion of a resolved call"); }
-KV_STAND_IN void Bestmatcher::addDefaults() { notAvailable("the completion of a resolved call"); }
 
 // Constant evaluation.
 
