@@ -567,13 +567,12 @@ SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *type, Node *
     try {
         BestMatchCodes code = BM_FOUND;
         Conv conversion;
-        TypeElem *sourceType = source != nullptr ? NType(source) : type;
         if (allowMove && source != nullptr && L_Value(source)) {
             L_Value(source) = false;
             SmallObject *moving = nullptr;
             try {
-                moving = ConstrBestmatching(sourceType, getClassType(cls), source, false, true,
-                                            &code, &conversion);
+                moving = ConstrBestmatching(type, getClassType(cls), source, false, true, &code,
+                                            &conversion);
             } catch (...) {
                 L_Value(source) = true;
                 throw;
@@ -585,8 +584,8 @@ SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *type, Node *
                 f = m;
         }
         if (f == nullptr) {
-            SmallObject *chosen = ConstrBestmatching(sourceType, getClassType(cls), source, true,
-                                                     true, &code, &conversion);
+            SmallObject *chosen =
+                ConstrBestmatching(type, getClassType(cls), source, true, true, &code, &conversion);
             f = chosen != nullptr ? PassAccmods(chosen) : nullptr;
         }
         if (f != nullptr) {

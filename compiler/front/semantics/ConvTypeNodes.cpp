@@ -221,7 +221,7 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
             return T;
         }
     } else if (c == nullptr) {
-        R = CheckExplicitConversion(T, S, operand);
+        R = CheckExplicitConversion(T, S, node);
     }
     R.kind = kindParam;
     if (R.status == CS_NONE) {

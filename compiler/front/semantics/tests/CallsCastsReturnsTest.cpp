@@ -254,6 +254,13 @@ TEST_F(CallsCastsReturnsTest, ConversionToAnArrayTypeIsRefused) {
     EXPECT_NE(messages().find("error 0341: Conversion to array type"), std::string::npos);
 }
 
+TEST_F(CallsCastsReturnsTest, ExplicitConversionThatNoCastAllowsIsRefused) {
+    Node *conversion =
+        placed(CreateTypeConversion(ptr(t(TP_INT)), typed(t(TP_DOUBLE), false), false, false));
+    EXPECT_THROW(ResolveTypeConversion(conversion, nullptr, nullptr), Btype);
+    EXPECT_NE(messages().find("error 0107: Cannot convert 'double' to 'int *'"), std::string::npos);
+}
+
 TEST_F(CallsCastsReturnsTest, NamedCastsAnswerOrReport) {
     // Allowed without conversion: the node is resolved with the target type.
     Node *allowed = cast(1, ptr(t(TP_CHAR)), typed(ptr(cchar()), true));
