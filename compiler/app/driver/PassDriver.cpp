@@ -17,6 +17,8 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/tree/BlockTables.h"
@@ -253,13 +255,41 @@ void InitTokenLayerHooks() {
 
 // Every front-end module's reset, in the order they run.
 void (*const moduleResets[])() = {
-    InitWords,       InitTypes2,         InitAccessRights,  IRI::InitBlocks,   InitConstExpression,
-    InitContext,     InitGenClassOffset, InitTypes,         InitExtendedLexan, InitTokenLayerHooks,
-    InitErrors,      InitLexanPre,       InitRunTime,       InitTemplates,     InitCompareTypes,
-    InitTree2,       InitTreeType,       InitPass2,         InitLookUp,        InitGenSwitch,
-    InitGenLabel,    InitGenBlock,       InitGenStackFrame, InitDeducing,      InitData,
-    InitCtorsDtors,  InitClassEnum,      InitDeclaration1,  InitSpecifiers,    initMulticore,
-    initSpecialFuns, InitAmbiguity,      InitSuspended,
+    InitWords,
+    InitTypes2,
+    InitAccessRights,
+    IRI::InitBlocks,
+    InitConstExpression,
+    InitContext,
+    InitGenClassOffset,
+    InitTypes,
+    InitExtendedLexan,
+    InitTokenLayerHooks,
+    InitErrors,
+    InitLexanPre,
+    InitRunTime,
+    InitTemplates,
+    InitCompareTypes,
+    InitTree2,
+    InitTreeType,
+    InitPass2,
+    InitLookUp,
+    InitGenSwitch,
+    InitGenLabel,
+    InitGenBlock,
+    InitGenStackFrame,
+    InitDeducing,
+    InitData,
+    InitCtorsDtors,
+    InitClassEnum,
+    InitDeclaration1,
+    InitSpecifiers,
+    initMulticore,
+    initSpecialFuns,
+    InitAmbiguity,
+    InitSuspended,
+    InitExpressionTyping,
+    InitConversions,
 };
 
 } // namespace

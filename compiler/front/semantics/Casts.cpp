@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"

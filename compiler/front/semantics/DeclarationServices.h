@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace QOR::IRI {
+struct Conv;
+}
+
 namespace QOR::FEC {
 
 // Declarations and classes.
@@ -67,5 +71,16 @@ IRI::SmallObject *MakeClassContext(IRI::SmallObject *cls, bool report, bool keep
 // Conversions: the copy or move constructor that copies an object of a class, checked.
 IRI::SmallObject *check_copy_ctor_invocation(IRI::SmallObject *cls, IRI::TypeElem *type,
                                              IRI::Node *from, IRI::Node *at, bool movable);
+// Non-zero when base is accessible as a base of derived from the current point.
+int check_class_accessible(IRI::SmallObject *derived, IRI::SmallObject *base);
+// Error 829 when the function is deleted.
+void checkDeleted(IRI::SmallObject *function, IRI::Node *at);
+// True for an aggregate type (an array or an aggregate class).
+bool isAggregate(IRI::TypeElem *type);
+// Types a braced initialiser of a scalar and answers the node that stands for it.
+IRI::Node *scalarBracedProcessing(IRI::TypeElem *target, IRI::Node *list);
+// The initializer-list constructor conversion of a braced list; null when none is made.
+IRI::Node *resolveInitListConv(IRI::TypeElem *target, IRI::Conv *c, IRI::Node *list, IRI::Node *at,
+                               IRI::SmallObject *ctor);
 
 } // namespace QOR::FEC

@@ -16,6 +16,7 @@
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
@@ -96,11 +97,6 @@ KV_STAND_IN void Data_Manufacture(Node *datum, Node *, Node *) {
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
-// A function the tree does not mark deleted needs no check.
-KV_STAND_IN void checkDeleted(SmallObject *function, Node *) {
-    if (function != nullptr && isFunction(function) && getDeleted(function))
-        notAvailable("the deleted-function checks");
-}
 // Without templates a default argument is the one the function's type stores.
 KV_STAND_IN Node *getArgDefault(SmallObject *function, int i) {
     if (function == nullptr || isFunctionByTemplate(function) || IRI::isInTemplate(function))
@@ -111,23 +107,28 @@ KV_STAND_IN Node *getArgDefault(SmallObject *function, int i) {
     return type != nullptr && p >= 0 && p < getNumPars(Btype(type)) ? getParamDef(Btype(type), p)
                                                                     : nullptr;
 }
-// Arrays are aggregates and scalars are not; which classes are needs the class model.
-KV_STAND_IN bool isAggregate(TypeElem *type) {
-    if (type != nullptr && grpARRAY(Btype(type)))
-        return true;
-    if (type != nullptr && grpCLASS(Btype(skipRefs(type))))
-        notAvailable("the class model");
-    return false;
-}
-KV_STAND_IN Node *scalarBracedProcessing(TypeElem *, Node *) {
-    notAvailable("braced initialisers");
-}
-// Initializer-list constructors are never resolved.
+KV_STAND_IN void checkNarrowing(TypeElem *, Node *) { notAvailable("braced initialisers"); }
+// Conversions. No initializer-list constructor is chosen, by the language model of this kit.
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;
 }
-KV_STAND_IN void checkNarrowing(TypeElem *, Node *) { notAvailable("braced initialisers"); }
-KV_STAND_IN int check_class_accessible(SmallObject *, SmallObject *) {
+KV_STAND_IN bool isAggregate(TypeElem *) { notAvailable("the initialiser engine"); }
+KV_STAND_IN Node *scalarBracedProcessing(TypeElem *, Node *) {
+    notAvailable("the initialiser engine");
+}
+// A function that is not deleted needs no check; a deleted one needs its message.
+KV_STAND_IN void checkDeleted(SmallObject *function, Node *) {
+    const bool deleted = (getObMode(function) == ObFun && getFunDeleted(function)) ||
+                         (getObMode(function) == ObFunMemb && getFunMembDeleted(function)) ||
+                         (getObMode(function) == ObFunConv && getFunConvDeleted(function));
+    if (deleted)
+        notAvailable("deleted-function checks");
+}
+// A base reached along a public path is accessible from anywhere; any other needs the access
+// rules of members and friends.
+KV_STAND_IN int check_class_accessible(SmallObject *derived, SmallObject *base) {
+    if (int_check_class_public(derived, base, nullptr) == AC_PUBLIC)
+        return 1;
     notAvailable("access control");
 }
 KV_STAND_IN void CheckDefaultCtor(SmallObject *, Node *, int, bool, SmallObject *) {

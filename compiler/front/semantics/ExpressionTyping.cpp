@@ -12,7 +12,9 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -219,13 +221,13 @@ TypeElem *processSizeofNode(Node *e) {
     return NType(e);
 }
 
-// A conversion of an integer, character or bool literal to an integer or bool type (the
-// condition of a for without one, a character constant of C) has its target type; other conversions
-// are typed with the casts, still to come.
-TypeElem *literalConversion(Node *e) {
+// A written conversion of an integer, character or bool literal to an integer or bool type (the
+// condition of a for without one, a character constant of C) has its target type.
+bool isLiteralConversion(Node *e) {
     auto *target = static_cast<TypeElem *>(Semantic(e));
     Node *operand = operandOf(e, 0);
-    bool literal = false;
+    if (target == nullptr || !(grpINTEGRAL(target) || grpBOOL(target)))
+        return false;
     switch (operand != nullptr ? Type(operand) : N_EMPTY) {
     case N_CHARACTER:
     case N_BOOL:
@@ -235,20 +237,53 @@ TypeElem *literalConversion(Node *e) {
     case N_UL_INTEGER:
     case N_LL_INTEGER:
     case N_ULL_INTEGER:
-        literal = true;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    if (target == nullptr || !(grpINTEGRAL(target) || grpBOOL(target)) || !literal ||
-        Tree_Type(operand, false) == nullptr)
+}
+
+TypeElem *literalConversion(Node *e) {
+    auto *target = static_cast<TypeElem *>(Semantic(e));
+    if (Tree_Type(operandOf(e, 0), false) == nullptr)
         notAvailable("the typing of conversions");
     NType(e) = target;
     TreeProcessed(e) = true;
     return target;
 }
 
+// A conversion node or named cast: dependent on its target type, or resolved.
+TypeElem *processConversion(Node *e) {
+    auto *target = static_cast<TypeElem *>(Semantic(e));
+    if (target != nullptr && CheckTypeForTemplate(target, false)) {
+        TypeDependent(e) = true;
+        return nullptr;
+    }
+    if (Type(e) == N_TYPE_CONV && Reserve(e) == nullptr && isLiteralConversion(e))
+        return literalConversion(e);
+    return ResolveTypeConversion(e, nullptr, nullptr);
+}
+
 } // namespace
+
+void InitExpressionTyping() {
+    FAddrContext = nullptr;
+    expressionHooks.treeType = Tree_Type;
+}
+
+void constexprToRvalue(Node *e) {
+    if (e == nullptr || Type(e) != N_DATA_REF)
+        return;
+    auto *object = static_cast<SmallObject *>(Semantic(e));
+    if (object == nullptr)
+        return;
+    const ObModeE kind = getObMode(object);
+    const bool constexprObject = (kind == ObVar && getVarConstexpr(object)) ||
+                                 (kind == ObVarMemb && getVarMembConstexpr(object)) ||
+                                 (kind == ObFormPar && getFormParConstexpr(object));
+    if (constexprObject)
+        IsTryBody(e) = true;
+}
 
 bool TreeTypableNode(int32_t tag) {
     switch (tag) {
@@ -278,8 +313,8 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     Visited(e) = true;
     SmallObject *qualifier = nullptr;
     Node *incomplete = nullptr;
-    if (isOverloadedSet(e, &qualifier, &incomplete) != nullptr)
-        notAvailable("overloaded function sets");
+    if (Node *set = isOverloadedSet(e, &qualifier, &incomplete))
+        return ProcessOverloadedSet(e, set);
     switch (Type(e)) {
     case N_EMPTY: {
         Node *operand = operandOf(e, 0);
@@ -326,7 +361,11 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         return type;
     }
     case N_TYPE_CONV:
-        return literalConversion(e);
+    case N_CONST_CAST:
+    case N_DYN_CAST:
+    case N_REINT_CAST:
+    case N_STATC_CAST:
+        return processConversion(e);
     case N_NULLPTR:
         TreeProcessed(e) = true;
         NType(e) = getFundamentalType(TP_NULLPTR);

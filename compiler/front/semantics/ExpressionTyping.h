@@ -25,6 +25,24 @@ IRI::Node *CreateOpInitList(int32_t tag);
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
 // Types a return statement against the current function.
 void ProcessReturnNode(IRI::Node *ret);
+// Marks a DATA-REF of a constexpr object as a read of its value.
+void constexprToRvalue(IRI::Node *expr);
+// Resets the typing's state and installs it in the hooks below.
+void InitExpressionTyping();
+
+// The typing and the conversion insertion lie above some of their callers (decltype and alignas
+// in the type foundations, the promotions, throw expressions): those reach them through these
+// hooks, which InitExpressionTyping and InitConversions install when a compilation's modules are
+// reset. A program without the typing has empty hooks, and reaching one fails as not available.
+struct ExpressionHooks {
+    IRI::TypeElem *(*treeType)(IRI::Node *, bool) = nullptr;
+    IRI::Node *(*insertSoftConversion)(IRI::Node *, IRI::TypeElem *, bool) = nullptr;
+};
+extern ExpressionHooks expressionHooks;
+IRI::TypeElem *hookedTreeType(IRI::Node *expr, bool memberOk);
+// hookedTreeType that answers null instead of throwing a typing failure.
+IRI::TypeElem *hookedTreeTypeExEx(IRI::Node *expr, bool memberOk);
+IRI::Node *hookedInsertSoftConversion(IRI::Node *expr, IRI::TypeElem *type, bool inPlace);
 
 using uneval = int;
 

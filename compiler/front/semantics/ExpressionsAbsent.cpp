@@ -37,12 +37,6 @@ KV_STAND_IN void InitConstExpression() {}
 
 // Expression and operator typing.
 
-// The typing itself is in the semantics library (ExpressionTyping.cpp), whose definitions take
-// the place of these in every program that links it; programs of the lower layers alone have
-// no typing.
-KV_STAND_IN TypeElem *Tree_Type(Node *, bool) { notAvailable("expression typing"); }
-KV_STAND_IN TypeElem *Tree_TypeExEx(Node *, bool) { notAvailable("expression typing"); }
-
 // The comma operator functions visible for an expression list. A dialect without operator
 // overloading has none, so the list is a plain one there; the lookup comes with the operators.
 KV_STAND_IN Node *CreateOpInitList(int32_t tag) {
@@ -82,34 +76,10 @@ KV_STAND_IN int MemberSelectorNew(bool) { notAvailable("the expression analysis"
 KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the operator functions"); }
 KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
 
-// Conversions and casts.
+// What conversion nodes, calls and returns ask of the typing pass and the operators.
 
-KV_STAND_IN Node *InsertSoftConversion(Node *, TypeElem *, bool) {
-    notAvailable("conversion insertion");
-}
-
-// Conversion insertion and what conversion nodes, calls and returns ask of the typing pass and
-// the operators.
-
-KV_STAND_IN Node *InsertConversionEx(Node *, TypeElem *, Conv *, bool, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN Node *InsertConversion(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN TypeElem *ResolveTrivialConversion(Node *, TypeElem *, TypeElem *, Conv *, Node *, bool,
-                                               bool) {
-    notAvailable("conversion insertion");
-}
-KV_STAND_IN void checkUserConv(Conv *, Node *, bool, bool) { notAvailable("conversion insertion"); }
-
-KV_STAND_IN TypeElem *FAddrContext = nullptr;
-KV_STAND_IN TypeElem AnyFType(TT_FUND);
 KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
     notAvailable("the lvalue-to-rvalue conversion");
-}
-KV_STAND_IN TypeElem *ResolveOverloadedSet(Node *, FuncInfo) {
-    notAvailable("the overloaded-set lookup of the typing pass");
 }
 
 KV_STAND_IN bool OverloadedOperatorError = false;

@@ -338,16 +338,16 @@ void handleStatement(Node *n, bool inTemplate) {
         if (Node *cond = Operand(n, 0);
             cond != nullptr && CheckCondition(conditionOf(cond), "for") != 0)
             return;
-        if (Node *step = Operand(n, 1); step != nullptr && Tree_Type(step, false) == nullptr)
+        if (Node *step = Operand(n, 1); step != nullptr && hookedTreeType(step, false) == nullptr)
             return;
         do_treetype(Operand(n, 2));
         return;
     }
     case N_SWITCH:
-        Tree_Type(Operand(n, 0), false);
+        hookedTreeType(Operand(n, 0), false);
         notAvailable("the typing of switch statements");
     case N_CASE:
-        Tree_Type(Operand(n, 0), false);
+        hookedTreeType(Operand(n, 0), false);
         return;
     case N_RETURN:
         ProcessReturnNode(n);
@@ -391,7 +391,7 @@ void handleStatement(Node *n, bool inTemplate) {
         return;
     default:
         if (isExpressionStatement(Type(n)) && !TreeProcessed(n))
-            Tree_Type(n, false);
+            hookedTreeType(n, false);
         return;
     }
 }
@@ -403,7 +403,7 @@ int CheckCondition(Node *cond, const char *keyword) {
         return 0;
     TypeElem *type = nullptr;
     try {
-        type = Tree_Type(cond, false);
+        type = hookedTreeType(cond, false);
     } catch (const Btype &) {
         return 0;
     }

@@ -7,7 +7,7 @@
 
 #include "compiler/front/semantics/CheckTypes.h"
 
-#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
@@ -58,7 +58,7 @@ TypeElem *IntegralPromotion(Btype T, Node *node, bool noInsert) {
         return t;
     TypeElem *promoted = CreateType(TPCODE(c));
     if (!noInsert && node != nullptr)
-        InsertSoftConversion(node, promoted, true);
+        hookedInsertSoftConversion(node, promoted, true);
     return promoted;
 }
 

@@ -67,7 +67,7 @@ Node *ProcessSizeof(Node *e) {
     const bool typeId = Type(operand) == N_TYPEID;
     if (Type(operand) == N_STRING || Type(operand) == N_WSTRING || typeId) {
         try {
-            type = Tree_Type(operand, true);
+            type = hookedTreeType(operand, true);
         } catch (const Btype &) {
             return constantZero(e);
         }
@@ -98,7 +98,7 @@ Node *ProcessSizeof(Node *e) {
         NType(operand) = type;
     } else {
         try {
-            type = Tree_Type(operand, true);
+            type = hookedTreeType(operand, true);
         } catch (const Btype &failure) {
             if (grpINTEGRAL(static_cast<TypeElem *>(failure)))
                 throw;

@@ -39,6 +39,8 @@ IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *object, IR
                                InstTypeMode mode, bool flag);
 // Instantiates a class-template specialisation that is only declared; 1 when it succeeded.
 int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
+// Instantiates a used member function of a class-template instance.
+void makeFunMembInstantiationCtx(IRI::SmallObject *function, bool flag);
 
 // Overload-resolution diagnostics are given only while this is set; deduction and
 // instantiation switch it off.

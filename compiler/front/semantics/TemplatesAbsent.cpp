@@ -34,7 +34,7 @@ KV_STAND_IN void InstantiateSuspendedFunction() {}
 KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
 
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
-// A member function of a class that no template made needs no instantiation.
+// A function that no template made, in a class that no template made, needs no instantiation.
 KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
     SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;
     if (function != nullptr &&

@@ -414,14 +414,14 @@ TypeElem *ProcessThrowPass2(Node *throwNode) {
     Node *expr = Operand(throwNode, 0);
     TypeElem *voidType = getFundamentalType(TP_VOID);
     if (expr != nullptr) {
-        TypeElem *type = Tree_Type(expr, false);
+        TypeElem *type = hookedTreeType(expr, false);
         if (expr->typeDependent) {
             throwNode->typeDependent = true;
             return nullptr;
         }
         if (type != nullptr && grpARRAY(Btype(type))) {
             type = toPointer(type);
-            expr = InsertSoftConversion(expr, type, false);
+            expr = hookedInsertSoftConversion(expr, type, false);
         }
         if (type != nullptr)
             CheckForwardAndAbstract(type, 2, expr);

@@ -222,7 +222,7 @@ TypeElem *decltypeOf(Node *operand, bool parenthesised) {
     TypeElem *type = nullptr;
     {
         GlobVarSentinel<uneval, &unevaluatedContext> level(3);
-        type = Tree_Type(operand, !parenthesised);
+        type = hookedTreeType(operand, !parenthesised);
     }
     if (type == nullptr)
         return add_decltype_type(operand, nullptr);
@@ -356,7 +356,7 @@ Node *processAlignas(Node *e) {
         Node *a = Down(holder);
         if (a == nullptr)
             continue;
-        Tree_TypeExEx(a, false);
+        hookedTreeTypeExEx(a, false);
         if (TypeDependent(a))
             TypeDependent(e) = true;
         if (ValueDependent(a))

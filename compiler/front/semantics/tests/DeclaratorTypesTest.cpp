@@ -33,8 +33,7 @@ int integralConstExpression(IRI::Node *expr, int64_t *value, bool, IRI::TypeElem
     testConstants.erase(it); // the node is destroyed once evaluated; its address may come back
     return ICE_CONSTANT;
 }
-IRI::TypeElem *Tree_Type(IRI::Node *, bool) { return testExpressionType; }
-IRI::TypeElem *Tree_TypeExEx(IRI::Node *, bool) { return testExpressionType; }
+IRI::TypeElem *fakeTreeType(IRI::Node *, bool) { return testExpressionType; }
 
 namespace testing {
 
@@ -52,6 +51,7 @@ protected:
         TypesTest::SetUp();
         InitTypes();
         InitTreeType();
+        expressionHooks.treeType = fakeTreeType;
         testConstants.clear();
         testExpressionType = nullptr;
     }

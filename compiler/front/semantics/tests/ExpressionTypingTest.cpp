@@ -4,6 +4,7 @@
 
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
@@ -25,6 +26,8 @@ protected:
         SemanticsTest::SetUp();
         tree->setTypesDescription(chipDescription(), 0);
         InitTypes2();
+        InitExpressionTyping();
+        InitConversions();
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
     // A literal node whose value record holds a length word and the bytes.

@@ -102,7 +102,8 @@ int32_t getReprAlignment(IRI::ClassRepresentation *repr) { return layoutOf(repr)
 
 int32_t getReprPackedAlignment(IRI::ClassRepresentation *repr) { return layoutOf(repr).packed; }
 
-IRI::Node *InsertSoftConversion(IRI::Node *node, IRI::TypeElem *type, bool) {
+// The promotions reach the conversion insertion through its hook, which the fixture points here.
+IRI::Node *testing::fakeSoftConversion(IRI::Node *node, IRI::TypeElem *type, bool) {
     testing::neighbours().conversions.emplace_back(node, type);
     return node;
 }

@@ -34,4 +34,8 @@ struct Neighbours {
 // The fakes' script; cleared by each fixture.
 Neighbours &neighbours();
 
+// A conversion insertion that records the conversion and leaves the tree alone; the promotions
+// tests install it in the insertion's hook.
+IRI::Node *fakeSoftConversion(IRI::Node *node, IRI::TypeElem *type, bool inPlace);
+
 } // namespace QOR::FEC::testing

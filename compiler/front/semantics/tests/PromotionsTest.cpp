@@ -3,6 +3,7 @@
 // short, int and long have one precision.
 
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
 
 namespace QOR::FEC::testing {
@@ -10,6 +11,10 @@ namespace {
 
 class PromotionsTest : public TypesTest {
 protected:
+    void SetUp() override {
+        TypesTest::SetUp();
+        expressionHooks.insertSoftConversion = fakeSoftConversion;
+    }
     TypeElem *promoted(TypeElem *type) { return IntegralPromotion(type, nullptr, true); }
     TypeElem *common(TPCODE a, TPCODE b) { return TypeArithmConversion(nullptr, t(a), t(b)); }
 

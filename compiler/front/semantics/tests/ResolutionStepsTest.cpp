@@ -81,19 +81,20 @@ TEST_F(ResolutionStepsTest, BracedListArgumentIsComparedByItsElement) {
 }
 
 // An argument naming an overloaded function asks for the function of the set that fits the
-// parameter (the typing pass, not built); a target that is itself a set takes nothing.
+// parameter; a set with none converts to nothing, and a target that is itself a set takes
+// nothing.
 TEST_F(ResolutionStepsTest, OverloadedSetArgumentAsksForTheFunctionOfItsType) {
     Node *set = CreateNode(N_DATA_REF);
     set->state = NS_OVERLOADED_SET;
     TypeElem *pointer = addPtr(Btype(fn(t(TP_VOID), {t(TP_INT)})));
-    EXPECT_THROW(CompareTypes(pointer, nullptr, nullptr, set, nullptr, true, false, false),
-                 SubsystemUnavailable);
+    EXPECT_EQ(CompareTypes(pointer, nullptr, nullptr, set, nullptr, true, false, false).status,
+              CS_NONE);
     SmallObject *g = function("g", fn(t(TP_VOID), {pointer}));
     Bestmatcher bm(BM_ORDINARY, false, false, false);
     bm.setArgsNumber(1, -1);
     bm.setArg(0, nullptr, set);
     bm.addFunction(g, nullptr);
-    EXPECT_THROW(bm.run(), SubsystemUnavailable);
+    EXPECT_EQ(bm.run(), nullptr);
     EXPECT_EQ(
         CompareTypes(nullptr, t(TP_INT), set, expr(t(TP_INT), true), nullptr, true, false, false)
             .status,

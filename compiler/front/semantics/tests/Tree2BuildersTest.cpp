@@ -62,6 +62,7 @@ protected:
     void SetUp() override {
         SemanticsTest::SetUp();
         InitTree2();
+        expressionHooks.treeType = Tree_Type;
         copyCheck = CopyCheck();
         initialisers.clear();
     }
