@@ -78,8 +78,7 @@ Bestmatcher::~Bestmatcher() {
 }
 
 void Bestmatcher::setArgsNumber(int n, int required) {
-    // Only the first arguments up to the table's size take part in resolution.
-    argCount_ = n < maxArguments ? n : maxArguments;
+    argCount_ = n;
     required_ = required;
     args_.assign(size_t(argCount_ < 0 ? 0 : argCount_), ParamInfo());
 }

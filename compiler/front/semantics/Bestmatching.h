@@ -51,8 +51,6 @@ extern IRI::SmallObject *BestMatchingForCopyCtorOfClass;
 
 class Bestmatcher : public FunctionAdder {
 public:
-    static constexpr int maxArguments = 256;
-
     Bestmatcher(BestMatchTypes kind, bool objConst, bool objVolatile, bool objRvalue);
     ~Bestmatcher() override;
     Bestmatcher(const Bestmatcher &) = delete;

@@ -59,6 +59,9 @@ void check_deprecated_conversion(IRI::TypeElem *T, IRI::Node *operand);
 // conversion, and the standard part through ResolveTrivialConversion. Answers the node's type,
 // null for a type-dependent node.
 IRI::TypeElem *ResolveTypeConversion(IRI::Node *node, IRI::TypeElem *S, IRI::Conv *c);
+// A bit-field operand bound to a reference of type T: error 147 unless T refers to a const,
+// non-volatile type, for which c names the temporary's type.
+void checkBitfield(IRI::TypeElem *T, IRI::Node *operand, IRI::Conv *c);
 
 // Resets the conversion insertion and installs it in the hooks of the layers below.
 void InitConversions();

@@ -4,12 +4,14 @@
 // No access list is made in this build, so there is none to install or free. Everything else,
 // class layout included, fails as not available.
 
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
@@ -58,9 +60,15 @@ KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
-KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,
-                                                    bool) {
-    notAvailable("copy constructor checks");
+// Without templates a default argument is the one the function's type stores.
+KV_STAND_IN Node *getArgDefault(SmallObject *function, int i) {
+    if (function == nullptr || isFunctionByTemplate(function) || IRI::isInTemplate(function))
+        notAvailable("the default arguments of templates");
+    const int member = isNonStaticFunction(function) ? 1 : 0;
+    TypeElem *type = getType(function);
+    const int p = i - 1 - member;
+    return type != nullptr && p >= 0 && p < getNumPars(Btype(type)) ? getParamDef(Btype(type), p)
+                                                                    : nullptr;
 }
 // Conversions. No initializer-list constructor is chosen, by the language model of this kit.
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
@@ -109,9 +117,12 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
 }
 KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
 // Replaced by the declarations' check of returns. A return without value is right in every
-// function; a value needs the function's kind.
+// function, and so is a value in a function that is no member (only constructors and destructors
+// refuse one); a value in a member function needs the function's kind.
 KV_STAND_IN Node *ProcessReturn(Node *statement) {
-    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr)
+    SmallObject *function = CurrentFunction(false);
+    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr &&
+        (function == nullptr || getObMode(function) != ObFun))
         notAvailable("the check of returned values");
     return statement;
 }

@@ -1,10 +1,8 @@
 // Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// operator-function lookup of expression lists, the operator typing, conversion insertion and
-// casts, the choice of a function of an overloaded set by its type, the completion of a resolved
-// call, member selection, and operator and literal-operator functions.
+// operator and literal-operator functions and the lvalue-to-rvalue step of the typing pass; and,
+// for programs of the lower layers alone, the typing of returns and the constant evaluator.
 
-#include "compiler/front/semantics/Bestmatching.h"
-#include "compiler/front/semantics/Casts.h"
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
@@ -29,11 +27,10 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-// Expression and operator typing.
-
-
-// Replaced by the expression typing. A return without value from a function returning void has
-// nothing to type; any other needs the typing.
+// The typing of return statements and the choice of copy constructors are in the overloading
+// library (CallReturn.cpp), whose definitions take the place of these in every program that links
+// it; programs of the lower layers alone have neither. A return without value from a function
+// returning void has nothing to type.
 KV_STAND_IN void ProcessReturnNode(Node *ret) {
     SmallObject *f = GetContext();
     TypeElem *type = f != nullptr ? getType(f) : nullptr;
@@ -42,42 +39,19 @@ KV_STAND_IN void ProcessReturnNode(Node *ret) {
     if (type == nullptr || !classVOID(getRetType(type)))
         notAvailable("the typing of return statements");
 }
+KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,
+                                                    bool) {
+    notAvailable("copy constructor checks");
+}
 
 KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the operator functions"); }
 KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
 
-// Conversions and casts.
+// What conversion nodes, calls, returns and the operators ask of the typing pass.
 
-// The operand steps of the expression typing that the operators use.
 KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
-    notAvailable("the lvalue-to-rvalue step");
+    notAvailable("the lvalue-to-rvalue conversion");
 }
-KV_STAND_IN void setProcForCall(Node *) { notAvailable("the completion of a resolved call"); }
-
-KV_STAND_IN int check_static_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("the cast checks");
-}
-
-KV_STAND_IN int check_reinterpret_cast(Node *, TypeElem *, TypeElem *, Conv *, bool) {
-    notAvailable("the cast checks");
-}
-
-// Overloaded sets and calls: taking the address of an overloaded function, and collecting the
-// arguments of a call and completing a resolved call (access and deleted-function checks,
-// instantiation, argument conversion, default arguments).
-
-KV_STAND_IN FunSetEntry FindFunctionOfType(TypeElem *, Node *, bool) {
-    notAvailable("the overloaded-set lookup of the typing pass");
-}
-
-KV_STAND_IN int Bestmatcher::fillActualArguments(Node *) {
-    notAvailable("the completion of a resolved call");
-}
-KV_STAND_IN SmallObject *Bestmatcher::checks() {
-    notAvailable("the completion of a resolved call");
-}
-KV_STAND_IN void Bestmatcher::treeTyping() { notAvailable("the completion of a resolved call"); }
-KV_STAND_IN void Bestmatcher::addDefaults() { notAvailable("the completion of a resolved call"); }
 
 // Constant evaluation.
 

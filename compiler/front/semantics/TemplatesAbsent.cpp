@@ -6,6 +6,7 @@
 // whole type, and that a dependent tree or qualification is the same as itself. No class can be
 // instantiated. Everything that needs the templates themselves fails as not available.
 
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Neighbours.h"
@@ -31,6 +32,18 @@ KV_STAND_IN void InitDeducing() {}
 // empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
+
+KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
+// A function that no template made, in a class that no template made, needs no instantiation.
+KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
+    SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;
+    if (function != nullptr &&
+        (isFunctionByTemplate(function) || (owner != nullptr && templateOfClass(owner) != nullptr)))
+        notAvailable("template instantiation");
+}
+KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
+    notAvailable("template instantiation");
+}
 
 // A declaration under a template header is the templates' business; without a header there is
 // nothing to report or link.
@@ -150,9 +163,6 @@ KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTyp
 }
 
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
-KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *, bool) {
-    notAvailable("the instantiation of templates");
-}
 
 KV_STAND_IN int Deduction(SmallObject *, TypeElem **, ParamInfo *, int, bool, bool, Node *, bool,
                           bool) {

@@ -318,7 +318,7 @@ TEST_F(OverloadingCallsTest, ArgumentTypesThatDependOnTemplateParameters) {
     EXPECT_EQ(messages(), "");
 }
 
-TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule) {
+TEST_F(OverloadingCallsTest, CallResolutionReportsOrCompletesTheCall) {
     SmallObject *f = function("f", fn(t(TP_VOID), {t(TP_INT)}));
     SmallObject *g = function("f", fn(t(TP_VOID), {t(TP_DOUBLE)}));
     setOverload(f, g);
@@ -333,13 +333,15 @@ TEST_F(OverloadingCallsTest, CallResolutionReportsAndLeavesCompletionToItsModule
                   std::string::npos);
     }
     {
-        // A choice goes on to the completion of the call, which this build does not have.
+        // A choice goes on to the completion of the call: the argument is converted to the
+        // chosen function's parameter.
         Bestmatcher bm(BM_ORDINARY, false, false, false);
         bm.setArgsNumber(1, -1);
-        bm.setArg(0, t(TP_SHORT), expr(t(TP_SHORT), true));
-        EXPECT_THROW(bm.ordinaryBestmatching(dataRef(f), nullptr, nullptr, nullptr),
-                     SubsystemUnavailable);
+        Node *argument = expr(t(TP_SHORT), true);
+        bm.setArg(0, t(TP_SHORT), argument);
+        EXPECT_EQ(bm.ordinaryBestmatching(dataRef(f), nullptr, nullptr, nullptr), f);
         EXPECT_EQ(bm.getBest(), 0);
+        EXPECT_EQ(NType(argument), t(TP_INT));
     }
 }
 
