@@ -38,6 +38,13 @@ int32_t getReprAlignment(IRI::ClassRepresentation *repr);
 int32_t getReprPackedAlignment(IRI::ClassRepresentation *repr);
 // Whether the layout found the class an aggregate.
 bool getReprAggregate(IRI::ClassRepresentation *repr);
+// The base/derived records of a class being laid out: path counts and access (1), offsets (2);
+// the queries of a record's offsets (-1 without a record), and the base entry of a direct base.
+void fill_base_derived1(IRI::SmallObject *derived);
+void fill_base_derived2(IRI::SmallObject *derived);
+int get_nonvirt_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
+int get_static_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
+IRI::SmallObject *isDirectBase(IRI::SmallObject *base, IRI::SmallObject *derived);
 // An offset rounded up to a multiple of an alignment, and the alignment of a member from the
 // packing value and the member's natural and required alignments.
 int64_t adjustOffset(int64_t offset, int64_t align);

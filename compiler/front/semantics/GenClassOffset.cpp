@@ -257,6 +257,7 @@ int MakeClassLayout::run() {
     for (int i = 0; block != nullptr && i < bases && i < GiveBlockSize(block); ++i)
         representationBuilder(GiveObjectByNum(i, block));
     SetRepr(cls_, repr_);
+    fill_base_derived1(cls_);
     if (getFeature(59) && getClassUnsized(cls_) && repr_->virtualBases != nullptr) {
         MakeError(errorZeroSizedArrayClass, nullptr, getObIdent(cls_));
         setClassUnsized(cls_, false);
@@ -290,6 +291,7 @@ int MakeClassLayout::run() {
             size = repr_->nonVirtualSize = SZCHAR[column];
         repr_->requiredAlign = repr_->packedAlign = ALCHAR[column];
     }
+    fill_base_derived2(cls_);
     if (size > kLimit) {
         tooLarge();
         size = kLimit;
@@ -314,14 +316,6 @@ int32_t do_class_offsets(SmallObject *cls) {
         return recordOf(done)->size;
     MakeClassLayout layout(cls);
     return layout.run();
-}
-
-SmallObject *getReprDestructor(ClassRepresentation *repr) {
-    return repr != nullptr ? recordOf(repr)->destructor : nullptr;
-}
-
-SmallObject *getReprDefaultConstructor(ClassRepresentation *repr) {
-    return repr != nullptr ? recordOf(repr)->defaultConstructor : nullptr;
 }
 
 int32_t getReprAlignment(ClassRepresentation *repr) {

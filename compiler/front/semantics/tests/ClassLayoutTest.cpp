@@ -213,3 +213,37 @@ TEST_F(ClassLayoutTest, TooLargeIsReported) {
 
 } // namespace
 } // namespace QOR::FEC::testing
+
+namespace QOR::FEC::testing {
+namespace {
+
+// The base/derived records a layout fills: a base reached through two bases counts twice, a base
+// reached through a private base has private access, and the offsets follow the subobjects.
+TEST_F(ClassLayoutTest, BaseRecordsCountPathsAndAccess) {
+    SmallObject *a = makeClass("A");
+    member(a, "x", t(TP_INT));
+    SmallObject *b1 = makeClass("B1");
+    derive(b1, a);
+    member(b1, "y", t(TP_INT));
+    SmallObject *b2 = makeClass("B2");
+    derive(b2, a);
+    member(b2, "z", t(TP_INT));
+    SmallObject *d = makeClass("D");
+    derive(d, b1);
+    derive(d, b2);
+    setClassAccess(GiveObjectByNum(1, getClassLocals(d)), AC_PRIVATE);
+    EXPECT_EQ(do_class_offsets(d), 4 * 32);
+    EXPECT_EQ(check_class_unambigous(d, a, 0, 0), 2);
+    EXPECT_EQ(check_class_unambigous(d, b1, 0, 0), 1);
+    EXPECT_EQ(find_base_derived(b1, d)->publicAccess, int(AC_PUBLIC));
+    EXPECT_EQ(find_base_derived(b2, d)->publicAccess, int(AC_PRIVATE));
+    EXPECT_EQ(find_base_derived(a, d)->publicAccess, int(AC_PUBLIC));
+    EXPECT_EQ(get_static_offset(d, b2), 64);
+    EXPECT_EQ(get_nonvirt_offset(d, b2), 64);
+    EXPECT_EQ(get_nonvirt_offset(d, a), 0);
+    EXPECT_EQ(isDirectBase(b2, d), GiveObjectByNum(1, getClassLocals(d)));
+    EXPECT_EQ(isDirectBase(a, d), nullptr);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
