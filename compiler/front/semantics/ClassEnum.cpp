@@ -76,10 +76,9 @@ void newClassType(SmallObject *cls) { setClassType(cls, createClassType(cls)); }
 
 int classesCreated() { return overallClasses; }
 
-void InitClassEnum() {
+void resetClassHeads() {
     overallClasses = 0;
     currentAccess = AC_PUBLIC;
-    InitEnumerations();
 }
 
 BlockTables *ScopeForClassForward() {

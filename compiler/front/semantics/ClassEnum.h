@@ -51,6 +51,8 @@ void CheckClassInNew();
 // Set by the grammar before a class head is looked up: the next token is ";".
 extern bool ClassHeadDeclares;
 int classesCreated();
+// Clears the class heads' state at the start of a compilation.
+void resetClassHeads();
 
 // ---- Friend classes ----
 

@@ -373,4 +373,9 @@ void finishEnumParsing(SmallObject *e) {
 
 void InitEnumerations() { CurrEnum = CurrEnn = nullptr; }
 
+void InitClassEnum() {
+    resetClassHeads();
+    InitEnumerations();
+}
+
 } // namespace QOR::FEC

@@ -155,7 +155,8 @@ Node *NewAnonymousUnion(SmallObject *u) {
         setVarStorage(hidden, file ? ST_STATIC : ST_AUTO);
         setVarOwner(hidden, top);
         datum = CreateNode(N_DATUM);
-        SetSem(datum, hidden, true);
+        Semantic(datum) = hidden;
+        setObBackRef(hidden, datum);
     }
     BlockTables *block = getClassLocals(u);
     for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {

@@ -156,5 +156,7 @@ int32_t getTypePrecision(IRI::TypeElem *type) {
     auto found = fakeScopes.precision.find(type);
     return found == fakeScopes.precision.end() ? 0 : found->second;
 }
+// No enumeration is defined in these tests.
+IRI::SmallObject *Enumerator(IRI::XSYM *) { notAvailable("enumerations"); }
 
 } // namespace QOR::FEC

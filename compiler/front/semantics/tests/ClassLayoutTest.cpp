@@ -247,3 +247,49 @@ TEST_F(ClassLayoutTest, BaseRecordsCountPathsAndAccess) {
 
 } // namespace
 } // namespace QOR::FEC::testing
+
+namespace QOR::FEC::testing {
+namespace {
+
+// Base-specifiers: a union cannot derive, a base named twice, an incomplete base and a union as
+// base are reported and not added; a base also reached through another base is error 198.
+TEST_F(ClassLayoutTest, BaseSpecifiersAreChecked) {
+    SmallObject *a = makeClass("A");
+    setClassForward(a, 0);
+    SmallObject *u = makeClass("U", CM_UNION);
+    AddClassScope(u, AC_PUBLIC, 0, a, false);
+    EXPECT_NE(host.take().find("error 0545"), std::string::npos);
+    EXPECT_EQ(getClassNumBase(u), 0);
+
+    SmallObject *d = makeClass("D");
+    AddClassScope(d, AC_NONE, 0, a, false);
+    EXPECT_EQ(host.take(), "");
+    AddClassScope(d, AC_PUBLIC, 0, a, false);
+    EXPECT_NE(host.take().find("error 0023"), std::string::npos);
+    SmallObject *incomplete = makeClass("I");
+    setClassForward(incomplete, 1);
+    AddClassScope(d, AC_PUBLIC, 0, incomplete, false);
+    EXPECT_NE(host.take().find("error 0022"), std::string::npos);
+    setClassForward(u, 0);
+    AddClassScope(d, AC_PUBLIC, 0, u, false);
+    EXPECT_NE(host.take().find("error 0269"), std::string::npos);
+    EXPECT_EQ(getClassNumBase(d), 1);
+    // Without an access keyword a struct's base is public, a class's private.
+    EXPECT_EQ(getClassAccess(GiveObjectByNum(0, getClassLocals(d))), AC_PUBLIC);
+    SmallObject *c = makeClass("C", CM_CLASS);
+    AddClassScope(c, AC_NONE, 0, a, false);
+    EXPECT_EQ(getClassAccess(GiveObjectByNum(0, getClassLocals(c))), AC_PRIVATE);
+
+    SmallObject *b = makeClass("B");
+    AddClassScope(b, AC_PUBLIC, 0, a, false);
+    CheckInheritance(b);
+    setClassForward(b, 0);
+    SmallObject *e = makeClass("E");
+    AddClassScope(e, AC_PUBLIC, 0, a, false);
+    AddClassScope(e, AC_PUBLIC, 0, b, false);
+    CheckInheritance(e);
+    EXPECT_NE(host.take().find("error 0198"), std::string::npos);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
