@@ -167,7 +167,8 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
     }
     const ObModeE kind = getObMode(member);
     if (kind == ObFunMemb || kind == ObFunConv) {
-        if (getStorage(member) == ST_VIRTUAL || getFunMembPureVirtual(member))
+        if (getStorage(member) == ST_VIRTUAL ||
+            (kind == ObFunMemb ? getFunMembPureVirtual(member) : getFunConvPureVirtual(member)))
             notAvailable("virtual functions");
         if (kind == ObFunMemb && getFunMembCtorDtor(member) == 1 && !getFunMembGenerated(member))
             repr_->isAggregate = false;
