@@ -28,24 +28,13 @@ using namespace IRI;
 
 KV_STAND_IN void InitAccessRights() {}
 KV_STAND_IN void InitCtorsDtors() {}
-KV_STAND_IN void InitClassEnum() {}
-KV_STAND_IN void InitGenClassOffset() {}
 
 // Declarations.
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
-KV_STAND_IN SmallObject *Enumerator(XSYM *) { notAvailable("the declaration analysis"); }
 // Replaced by the member-function bodies. No function-name variable is made in this build (its
 // declaration comes with them), so a definition has none to place.
 KV_STAND_IN void considerFuncNameNode(Node *) {}
-KV_STAND_IN SmallObject *MemberDeclaration(SmallObject *, bool, TypeElem *, Node *, int32_t, bool,
-                                           bool) {
-    notAvailable("member declarations");
-}
-KV_STAND_IN Node *NewAnonymousUnion(SmallObject *) { notAvailable("anonymous unions"); }
-KV_STAND_IN void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {
-    notAvailable("friend declarations");
-}
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
 }
@@ -126,20 +115,5 @@ KV_STAND_IN Node *ProcessReturn(Node *statement) {
         notAvailable("the check of returned values");
     return statement;
 }
-
-// Class layout and relations.
-
-// Replaced by the class layout, which measures a class and keeps its layout record.
-KV_STAND_IN int32_t do_class_offsets(SmallObject *) { notAvailable("class layout"); }
-
-KV_STAND_IN SmallObject *getReprDestructor(ClassRepresentation *) { notAvailable("class layout"); }
-
-KV_STAND_IN SmallObject *getReprDefaultConstructor(ClassRepresentation *) {
-    notAvailable("class layout");
-}
-
-KV_STAND_IN int32_t getReprAlignment(ClassRepresentation *) { notAvailable("class layout"); }
-
-KV_STAND_IN int32_t getReprPackedAlignment(ClassRepresentation *) { notAvailable("class layout"); }
 
 } // namespace QOR::FEC

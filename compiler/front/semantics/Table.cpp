@@ -525,12 +525,6 @@ void RemoveClassOrEnum() {}
 
 ClassRepresentation *GiveRepr(SmallObject *cls) { return IRI::GiveRepr(cls, do_class_offsets); }
 
-// The class layout record has no aggregate mark until the layout code records one.
-bool IsAggregateClass(SmallObject *cls) {
-    GiveRepr(cls);
-    notAvailable("the class layout");
-}
-
 void fillNamespaceDisplay(int top) {
     if (!nsDisplay->changed())
         return;

@@ -160,6 +160,8 @@ int32_t getTypePrecision(IRI::TypeElem *type) {
     auto found = fakeScopes.precision.find(type);
     return found == fakeScopes.precision.end() ? 0 : found->second;
 }
+// No enumeration is defined in these tests.
+IRI::SmallObject *Enumerator(IRI::XSYM *) { notAvailable("enumerations"); }
 
 // Member selection and the operator-function lookup of expression lists lie above the token
 // layer's fakes: a list is a plain one, and a member name is not classified here.

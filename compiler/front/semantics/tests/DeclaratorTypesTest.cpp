@@ -611,25 +611,25 @@ TEST_F(DeclaratorTypesTest, AlignasEvaluatesItsArguments) {
 }
 
 // Declarations without declarator: an anonymous union at file scope must be static; a friend
-// class declaration asks the class code, which this build lacks.
+// class declaration with no friend pending declares nothing.
 TEST_F(DeclaratorTypesTest, AnonymousUnionsAndFriends) {
     InitNames();
     StartTables();
     SmallObject *anon = makeClass(nullptr);
     Specs s = specs(SP_UNION | SP_CLASSWORD | SP_DEFINES_TYPE);
     s.typeObject = anon;
-    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable); // the members cannot be entered yet
+    NewTypeDecl(s);
     EXPECT_NE(messages().find("Global anonymous union must be declared 'static'"),
               std::string::npos);
     setFeature(12, true); // static allowed with a type definition
     s.bits |= SP_STATIC;
-    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    NewTypeDecl(s);
     EXPECT_EQ(messages(), "");
 
     SmallObject *cls = makeClass("T");
     s = specs(SP_FRIEND | SP_USER_TYPE);
     s.typeObject = cls;
-    EXPECT_THROW(NewTypeDecl(s), SubsystemUnavailable);
+    NewTypeDecl(s);
     EXPECT_EQ(messages(), ""); // friend T; is not a declaration that declares nothing
     RemoveScopes();
 }

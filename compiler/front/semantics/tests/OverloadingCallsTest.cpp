@@ -98,10 +98,12 @@ TEST_F(OverloadingCallsTest, TableGrowsAndStaysNullTerminated) {
 }
 
 TEST_F(OverloadingCallsTest, ClassesWithoutATableGiveNone) {
-    // A class the class layout has not laid out must wait for it.
+    // A class not laid out yet is laid out first.
     SmallObject *unlaid = makeClass("Unlaid");
-    conversion(unlaid, t(TP_INT));
-    EXPECT_THROW(get_class_conversions(unlaid), SubsystemUnavailable);
+    SmallObject *own = conversion(unlaid, t(TP_INT));
+    SmallObject **list = get_class_conversions(unlaid);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list[0], own);
     SmallObject *fwd = klass("Fwd");
     setClassForward(fwd, 1);
     EXPECT_EQ(get_class_conversions(fwd), nullptr);

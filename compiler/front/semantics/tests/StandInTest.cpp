@@ -52,13 +52,8 @@ TEST_F(StandInTest, TemplateServicesAnswerOnlyWhatTheTreeShows) {
                  SubsystemUnavailable);
 }
 
-// A class needs the class layout to be measured or to say whether it needs destruction.
-TEST_F(StandInTest, ClassesWaitForTheClassLayout) {
-    SmallObject *c = makeClass("C");
-    int32_t ir = 0, size = 0, align = 0;
-    EXPECT_THROW(get_sizes(type(c), &ir, &size, &align), SubsystemUnavailable);
-    EXPECT_THROW(DestructableType(type(c)), SubsystemUnavailable);
-    EXPECT_THROW(do_class_offsets(c), SubsystemUnavailable);
+// A class instance that is still forward cannot be defined.
+TEST_F(StandInTest, ForwardInstancesCannotBeDefined) {
     SmallObject *inst = makeClass("T<int>");
     setClassTmplInfo(inst, makeObject(ObTemplInst));
     setClassForward(inst, 1);

@@ -33,8 +33,6 @@ struct CopyCheck {
 CopyCheck copyCheck;
 SmallObject fakeCtor;
 
-Node *NewAnonymousUnion(SmallObject *) { return nullptr; }
-void CheckFriend(SmallObject *, XSYM *, int32_t, TypeElem *) {}
 void free_nested_access_list(SmallObject *) {}
 TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) { return nullptr; }
 std::map<SmallObject *, Node *> initialisers;

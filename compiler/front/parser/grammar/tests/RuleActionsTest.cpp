@@ -68,10 +68,11 @@ TEST(RuleActions, RulesWithoutActionHaveNoRow) {
 
 TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
     try {
-        grammarTables().action(423, value(0), &value(1));
-        ADD_FAILURE() << "rule 423 ran";
+        grammarTables().action(845, value(0), &value(1));
+        ADD_FAILURE() << "rule 845 ran";
     } catch (const SubsystemUnavailable &e) {
-        EXPECT_STREQ(e.what(), "the action of rule 423 (ClassKey) is not available in this build");
+        EXPECT_STREQ(e.what(),
+                     "the action of rule 845 (VirtSpecifierSeqOpt) is not available in this build");
     }
     for (const Row &row : kRows)
         if (!row.built) {

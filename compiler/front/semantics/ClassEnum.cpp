@@ -1,0 +1,486 @@
+// Class heads and class scopes: the class object a class key and name stand for, the scope it
+// is declared in, the scope opened for its body, its base-specifiers and the close of its body.
+//
+// A class is created forward; its body is parsed inside its own scope, and at the closing brace
+// a C structure is complete once laid out. The members and constructors of C++ classes need the
+// class completion, which this build does not have: closing such a class fails as not
+// available.
+
+#include "compiler/front/semantics/ClassEnum.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+bool ClassHeadDeclares = false;
+
+namespace {
+
+bool inNewType() { return tokenLayerHooks.newState != nullptr && tokenLayerHooks.newState() != 0; }
+
+int overallClasses = 0;
+// The access in force in the class body being read.
+Access currentAccess = AC_PUBLIC;
+
+constexpr uint64_t classKeyBits = SP_CLASS | SP_STRUCT | SP_UNION;
+
+ClassMode modeOf(uint64_t specs) {
+    if (IsIn(specs, SP_UNION))
+        return CM_UNION;
+    if (IsIn(specs, SP_STRUCT))
+        return CM_STRUCT;
+    return CM_CLASS;
+}
+
+// The next token ends the declaration: `struct S;`, as the grammar action saw it.
+bool declarationEnds() { return ClassHeadDeclares && !inNewType(); }
+
+bool belongsToCurrentScope(SmallObject *object) {
+    SmallObject *owner = getMembOwner(object);
+    SmallObject *top = DisplayTop();
+    if (owner == top)
+        return true;
+    return CurrentLevel() == 0 && (owner == nullptr || owner == Display[0]);
+}
+
+void newClassType(SmallObject *cls) { setClassType(cls, createClassType(cls)); }
+
+} // namespace
+
+int classesCreated() { return overallClasses; }
+
+void resetClassHeads() {
+    overallClasses = 0;
+    currentAccess = AC_PUBLIC;
+}
+
+BlockTables *ScopeForClassForward() {
+    for (int level = CurrentLevel(); level >= 0; --level) {
+        SmallObject *owner = DisplayScope(level);
+        if (owner == nullptr)
+            continue;
+        switch (owner->kind) {
+        case ObClass:
+            continue;
+        case ObFun:
+        case ObFunMemb:
+        case ObFunConv:
+            // A prototype scope is passed over; the scope of a function being defined is not.
+            if (owner == CurrentFunction(false) && !getFunForward(owner))
+                return getBlock(owner);
+            if (getFeature(44) && getType(owner) != nullptr)
+                return getBlock(owner);
+            continue;
+        default:
+            return getBlock(owner);
+        }
+    }
+    InternalErrorIn(nullptr, "No block", "ScopeForClassForward");
+    return getBlock(Display[0]);
+}
+
+SmallObject *newClass(BlockTables *block, XSYM *ident, ClassMode mode) {
+    SmallObject *cls = ReserveObject(block, ObClass);
+    if (cls == nullptr)
+        return nullptr;
+    setObXIdent(cls, ident);
+    setClassForward(cls, 1);
+    if (ident != nullptr)
+        IncludeInHashChain(block, cls);
+    setClassOwner(cls, GetOwner(block));
+    newClassType(cls);
+    setClassMode(cls, mode);
+    setClassAlign(cls, AlStructValue);
+    ++overallClasses;
+    return cls;
+}
+
+SmallObject *NewClassInUpperScope(XSYM *ident, ClassMode mode) {
+    return newClass(ScopeForClassForward(), ident, mode);
+}
+
+SmallObject *getCScope(SmallObject *object) {
+    for (SmallObject *o = object != nullptr ? getMembOwner(object) : nullptr; o != nullptr;
+         o = getMembOwner(o))
+        if (o->kind != ObClass)
+            return o;
+    return Display[0];
+}
+
+void CheckClassKeys(uint64_t specs, ClassMode mode, SmallObject *cls) {
+    (void)mode;
+    if (cls == nullptr || cls->kind != ObClass) {
+        MakeError(errorRedeclarationMismatch, nullptr, cls != nullptr ? getObIdent(cls) : "");
+        return;
+    }
+    const bool keyUnion = IsIn(specs, SP_UNION);
+    if ((keyUnion && IsIn(specs, SP_CLASS | SP_STRUCT)) ||
+        keyUnion != (getClassMode(cls) == CM_UNION))
+        MakeError(errorRedeclarationMismatch, nullptr, getObIdent(cls));
+}
+
+SmallObject *tryClassSelfTypedef(SmallObject *t) {
+    if (t == nullptr || t->kind != ObTypedef)
+        return nullptr;
+    TypeElem *type = getType(t);
+    if (type == nullptr || NUM(Btype(type), true) != TT_CLASS)
+        return nullptr;
+    SmallObject *cls = OBJ(Btype(type));
+    if (cls == nullptr || getClassRenamed(cls) || getObXIdent(cls) != getObXIdent(t))
+        return nullptr;
+    if (getMembOwner(cls) != getMembOwner(t) && getMembOwner(cls) != nullptr &&
+        getMembOwner(t) != nullptr)
+        return nullptr;
+    return cls;
+}
+
+uint64_t classSpecifiers(SmallObject *cls) {
+    if (cls == nullptr || cls->kind != ObClass)
+        return 0;
+    switch (getClassMode(cls)) {
+    case CM_UNION:
+        return SP_UNION;
+    case CM_STRUCT:
+        return SP_STRUCT;
+    case CM_CLASS:
+        return SP_CLASS;
+    default:
+        return 0;
+    }
+}
+
+SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node **definition,
+                            bool elaboratedOnly) {
+    // In C a structure declared inside another one belongs to the enclosing non-class scope.
+    int opened = 0;
+    if (getFeature(16) && DisplayTop() != nullptr && DisplayTop()->kind == ObClass) {
+        SmallObject *scope = getCScope(DisplayTop());
+        AddScope(scope);
+        opened = 1;
+    }
+    SmallObject *owner = DisplayTop();
+    if (ident != nullptr && owner != nullptr && owner->kind == ObClass &&
+        getObXIdent(owner) == ident)
+        MakeError(errorMemberSameAsClass, nullptr, ident->text);
+    SmallObject *cls =
+        ident != nullptr ? AddId(ident, ObClass, nullptr) : AddIdPrev(nullptr, ObClass);
+    if (cls == nullptr)
+        return nullptr;
+    setClassOwner(cls, owner);
+    if (prior != nullptr && definition != nullptr) {
+        // The definition of a class declared before: the new object takes the earlier type.
+        setClassType(cls, getClassType(prior));
+        *definition = nullptr;
+    } else {
+        newClassType(cls);
+    }
+    setClassMode(cls, modeOf(specs.bits));
+    setClassForward(cls, 1);
+    setClassAccess(cls, AC_NONE);
+    ++overallClasses;
+    if (opened)
+        RemoveScope(false);
+    if (!elaboratedOnly) {
+        if (prior != nullptr && getClassLocals(prior) != nullptr) {
+            setClassLocals(cls, getClassLocals(prior));
+            StoreOwner(getClassLocals(cls), cls);
+        } else {
+            InitClass(cls);
+        }
+        AddScope(cls);
+    }
+    setObUsAttr(cls, specs.attributes);
+    setClassAlign(cls, AlStructValue);
+    setClassFinal(cls, (specs.modifiers & 0x40000) != 0);
+    currentAccess = getClassMode(cls) == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
+    return cls;
+}
+
+SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node **definition,
+                       SmallObject *scope) {
+    (void)scope;
+    const bool decl = declarationEnds();
+    const ClassMode mode = modeOf(specs.bits);
+    const bool friendDecl = wasFriend() > 0 && decl;
+    if (Node *alignment =
+            specs.attributes != nullptr ? mergeSublists(specs.attributes, NodeTag(158)) : nullptr)
+        processAlignas(alignment);
+    if (IsIn(specs.bits, SP_TEMPLATE_INST))
+        notAvailable("class templates");
+    if (name != nullptr && name->count > 0)
+        notAvailable("qualified class names");
+    XSYM *ident = name != nullptr ? name->name : nullptr;
+    if (found == nullptr && ident != nullptr) {
+        // The name as written: look for it in the scope a new class would go to.
+        BlockTables *target =
+            friendDecl || definition == nullptr ? ScopeForClassForward() : CurrentScope();
+        if (definition != nullptr || decl)
+            target = CurrentScope();
+        if (getFeature(16) && DisplayTop() != nullptr && DisplayTop()->kind == ObClass)
+            target = getBlock(getCScope(DisplayTop()));
+        found = FindInScope(target, ident, SK_CLASS_ONLY, false, false, false, true);
+        if (found != nullptr && found->kind == ObTypedef)
+            found = nullptr;
+    }
+    if (found == nullptr) {
+        if (ident == nullptr) {
+            CheckClassInNew();
+            return CreateNewClass(specs, nullptr, nullptr, definition, false);
+        }
+        if (definition == nullptr) {
+            if (friendDecl)
+                return CheckFriendClass(nullptr, ident, mode, nullptr);
+            if (!decl)
+                return NewClassInUpperScope(ident, mode);
+            return CreateNewClass(specs, ident, nullptr, nullptr, true);
+        }
+        CheckClassInNew();
+        CheckFriendInFull(ident);
+        return CreateNewClass(specs, ident, nullptr, definition, false);
+    }
+    if (found->kind == ObTypedef) {
+        SmallObject *cls = tryClassSelfTypedef(found);
+        if (cls == nullptr) {
+            MakeError(errorTypedefWithClassKey, nullptr, getObIdent(found));
+            TypeElem *type = getType(found);
+            if (type != nullptr && classCLASS(type))
+                return OBJ(Btype(type));
+            return NewClassInUpperScope(getObXIdent(found), mode);
+        }
+        found = cls;
+    }
+    if (found->kind != ObClass) {
+        MakeError(errorRedeclarationMismatch, nullptr, getObIdent(found));
+        return CreateNewClass(specs, ident != nullptr ? ident : getObXIdent(found), nullptr,
+                              definition, definition == nullptr);
+    }
+    const bool same = belongsToCurrentScope(found) ||
+                      (getFeature(16) && getCScope(found) == getCScope(DisplayTop()) &&
+                       (DisplayTop() == nullptr || DisplayTop()->kind == ObClass ||
+                        getMembOwner(found) == getCScope(DisplayTop())));
+    if (definition == nullptr && !decl) {
+        // A use such as `struct S *p`.
+        CheckClassKeys(specs.bits, mode, found);
+        setClassFromInner(found, false);
+        return found;
+    }
+    if (definition == nullptr) {
+        if (same) {
+            CheckClassKeys(specs.bits, mode, found);
+            if (friendDecl)
+                return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
+            setClassFromInner(found, false);
+            return found;
+        }
+        if (friendDecl)
+            return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
+        return CreateNewClass(specs, getObXIdent(found), nullptr, nullptr, true);
+    }
+    CheckClassInNew();
+    CheckFriendInFull(getObXIdent(found));
+    if (getClassForward(found) &&
+        (getClassLocals(found) == nullptr || getFeature(16) || getClassLocals(found) != nullptr)) {
+        if (same) {
+            CheckClassKeys(specs.bits, mode, found);
+            if (getClassLocals(found) == nullptr) {
+                // The forward class itself becomes the defined one.
+                InitClass(found);
+                setClassMode(found, mode);
+                setClassAlign(found, AlStructValue);
+                setObUsAttr(found, specs.attributes);
+                setClassFinal(found, (specs.modifiers & 0x40000) != 0);
+                AddScope(found);
+                currentAccess = mode == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
+                return found;
+            }
+        }
+        if (!same)
+            return CreateNewClass(specs, getObXIdent(found), nullptr, definition, false);
+    }
+    if (same)
+        MakeError(errorMultipleDefinitionOf, nullptr, getObIdent(found));
+    return CreateNewClass(specs, getObXIdent(found), nullptr, definition, false);
+}
+
+void AddClassScope(SmallObject *cls, Access access, uint64_t specs, SmallObject *base, bool) {
+    if (base == nullptr || cls == nullptr)
+        return;
+    if (getClassMode(cls) == CM_UNION) {
+        MakeError(errorUnionWithBase, nullptr);
+        return;
+    }
+    if (IsIn(specs, SP_TEMPLATE_INST | SP_DECLTYPE) || isTemplate(base))
+        notAvailable("dependent base classes");
+    if (base->kind == ObTypedef) {
+        TypeElem *type = getType(base);
+        if (type != nullptr && classCLASS(type))
+            base = OBJ(Btype(type));
+    }
+    if (base->kind != ObClass) {
+        MakeError(errorNotABaseClass, nullptr, getObIdent(base));
+        return;
+    }
+    SmallObject *real = getClassReal(base);
+    if (real == nullptr || getClassForward(real)) {
+        MakeError(errorBaseClassUndefined, nullptr, getObIdent(base));
+        return;
+    }
+    if (getClassMode(real) == CM_UNION) {
+        MakeError(errorUnionAsBase, nullptr);
+        return;
+    }
+    if (getClassFinal(real)) {
+        MakeError(errorFinalBase, nullptr);
+        return;
+    }
+    BlockTables *block = getClassLocals(cls);
+    for (int i = 0; i < getClassNumBase(cls) && i < GiveBlockSize(block); ++i) {
+        SmallObject *entry = GiveObjectByNum(i, block);
+        if (entry != nullptr && entry->kind == ObClass && sameClass(entry, real)) {
+            MakeError(errorRepeatedBase, nullptr, getObIdent(real));
+            return;
+        }
+    }
+    SmallObject *entry = DuplicateObjectToBlock(block, real);
+    if (entry == nullptr)
+        return;
+    if (access < AC_PUBLIC || access > AC_PRIVATE)
+        access = getClassMode(cls) == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
+    setClassAccess(entry, access);
+    setClassVirtual(entry, IsIn(specs, SP_VIRTUAL));
+    setClassQuasiInjected(entry, true);
+    incClassNumBase(cls);
+}
+
+void CheckInheritance(SmallObject *cls) {
+    if (cls == nullptr)
+        return;
+    BlockTables *block = getClassLocals(cls);
+    const int n = getClassNumBase(cls);
+    for (int i = 0; i < n && i < GiveBlockSize(block); ++i) {
+        SmallObject *entry = GiveObjectByNum(i, block);
+        if (entry != nullptr && entry->kind == ObClass)
+            add_base_derived(entry, cls);
+    }
+    for (int i = 0; i < n && i < GiveBlockSize(block); ++i) {
+        SmallObject *b = GiveObjectByNum(i, block);
+        if (b == nullptr || b->kind != ObClass || getClassVirtual(b))
+            continue;
+        for (int j = 0; j < n && j < GiveBlockSize(block); ++j) {
+            SmallObject *other = GiveObjectByNum(j, block);
+            if (j != i && other != nullptr && other->kind == ObClass && is_base_derived(b, other)) {
+                MakeError(errorInaccessibleBase, nullptr, getObIdent(b), getObIdent(other));
+                break;
+            }
+        }
+    }
+}
+
+void NewAccess(Access access) {
+    currentAccess = access;
+    if (SmallObject *cls = CurrentClass())
+        setClassCurrAccess(cls, access);
+}
+
+void SetAccess(Access access) { NewAccess(access); }
+
+Access accessInForce() { return currentAccess; }
+
+void CheckClassInNew() {
+    if (inNewType())
+        MakeError(errorTypeDefinitionNotAllowed, nullptr);
+}
+
+SmallObject *placeIntoFriendBlock(BlockTables *friendBlock, SmallObject *function,
+                                  SmallObject *befriending) {
+    SmallObject *entry = ReserveObject(friendBlock, ObAcc);
+    if (entry == nullptr)
+        return nullptr;
+    setObXIdent(entry, function != nullptr ? getObXIdent(function) : nullptr);
+    setAccOrigin(entry, function);
+    setAccAccess(entry, AC_NONE);
+    setAccOwner(entry, befriending);
+    if (getObXIdent(entry) != nullptr)
+        IncludeInHashChain(friendBlock, entry);
+    return entry;
+}
+
+void ClassPostProcessing(SmallObject *cls, int) {
+    if (cls == nullptr)
+        return;
+    // Only C structures are complete without the class completion of C++.
+    if (!getFeature(39))
+        notAvailable("the completion of C++ classes");
+    setClassForward(cls, 0);
+    do_class_offsets(cls);
+}
+
+Node *ClassPostProcessing2(SmallObject *) { return nullptr; }
+
+// ---- Friend classes ----
+
+SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, TypeElem *) {
+    if (wasFriend() <= 0)
+        return nullptr;
+    --wasFriend();
+    if (!ClassBody()) {
+        MakeError(errorFriendOutsideClass, nullptr);
+        return nullptr;
+    }
+    SmallObject *granting = CurrentClass();
+    if (cls == nullptr) {
+        cls = NewClassInUpperScope(name, mode);
+        if (cls == nullptr)
+            return nullptr;
+        if (!getFeature(127))
+            setClassFromInner(cls, true);
+    }
+    BlockTables *friends = getFriendBlock(granting);
+    placeIntoFriendBlock(friends, cls, granting);
+    if (SmallObject *real = getClassReal(cls))
+        AddClassFriends(real, granting);
+    return cls;
+}
+
+void CheckFriend(SmallObject *cls, XSYM *name, int32_t mode, TypeElem *type) {
+    CheckFriendClass(cls, name, ClassMode(mode), type);
+}
+
+void CheckFriendInFull(XSYM *name) {
+    if (wasFriend() <= 0)
+        return;
+    if (!ClassBody())
+        MakeError(errorFriendOutsideClass, nullptr);
+    else
+        MakeError(errorFriendFullClass, nullptr, name != nullptr ? name->text : "");
+    --wasFriend();
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,86 @@
+// Classes and enumerations as the grammar actions meet them: class heads and the scope a class
+// lives in, base-specifiers, data members and bit-fields, the close of a class body, anonymous
+// unions, friend classes, and enumeration heads with their enumerators and underlying types.
+
+#pragma once
+
+#include "compiler/front/semantics/Specifiers.h"
+#include "compiler/tree/Object.h"
+#include "compiler/tree/TreeForward.h"
+
+#include <cstdint>
+
+namespace QOR::FEC {
+
+struct QualIdent;
+
+// ---- Class heads and scopes ----
+
+// The class a class key and name stand for. name is the name as written (null when the
+// parser's lookup found it: found), definition receives the class-definition node of a head
+// that opens a body, scope an explicit scope of the name.
+IRI::SmallObject *ClassName(Specs &specs, QualIdent *name, IRI::SmallObject *found,
+                            IRI::Node **definition, IRI::SmallObject *scope);
+IRI::SmallObject *CreateNewClass(Specs &specs, IRI::XSYM *ident, IRI::SmallObject *prior,
+                                 IRI::Node **definition, bool elaboratedOnly);
+IRI::BlockTables *ScopeForClassForward();
+IRI::SmallObject *newClass(IRI::BlockTables *block, IRI::XSYM *ident, IRI::ClassMode mode);
+IRI::SmallObject *NewClassInUpperScope(IRI::XSYM *ident, IRI::ClassMode mode);
+// Error 200 when the key does not fit the class (class and struct are interchangeable).
+void CheckClassKeys(uint64_t specs, IRI::ClassMode mode, IRI::SmallObject *cls);
+IRI::SmallObject *tryClassSelfTypedef(IRI::SmallObject *typedefObject);
+// The nearest enclosing object that is not a class; the global scope when none.
+IRI::SmallObject *getCScope(IRI::SmallObject *object);
+// The specifier bit of a class's key; 0 for no class.
+uint64_t classSpecifiers(IRI::SmallObject *cls);
+// One base-specifier of the class being defined.
+void AddClassScope(IRI::SmallObject *cls, IRI::Access access, uint64_t specs,
+                   IRI::SmallObject *base, bool packExpansion);
+// After the base clause: enters the base/derived relations and checks repeated bases.
+void CheckInheritance(IRI::SmallObject *cls);
+// At the closing brace of a class body: a C structure is complete after its layout.
+void ClassPostProcessing(IRI::SmallObject *cls, int mode);
+IRI::Node *ClassPostProcessing2(IRI::SmallObject *cls);
+// The access written by an access specifier in a class body, and the one in force again
+// after a member.
+void NewAccess(IRI::Access access);
+void SetAccess(IRI::Access access);
+IRI::Access accessInForce();
+// Error 526 for a type defined inside the type of a new-expression.
+void CheckClassInNew();
+// Set by the grammar before a class head is looked up: the next token is ";".
+extern bool ClassHeadDeclares;
+int classesCreated();
+// Clears the class heads' state at the start of a compilation.
+void resetClassHeads();
+
+// ---- Friend classes ----
+
+IRI::SmallObject *CheckFriendClass(IRI::SmallObject *cls, IRI::XSYM *name, IRI::ClassMode mode,
+                                   IRI::TypeElem *specialisation);
+void CheckFriendInFull(IRI::XSYM *name);
+// Enters an access entry for a friend (null: a nameless one) into a class's friend block.
+IRI::SmallObject *placeIntoFriendBlock(IRI::BlockTables *friendBlock, IRI::SmallObject *function,
+                                       IRI::SmallObject *befriending);
+
+// ---- Enumerations ----
+
+IRI::SmallObject *enumDeclaration(uint64_t specs, IRI::XSYM *name, Specs &declSpecs,
+                                  IRI::TypeElem *underlying, bool opaque, IRI::Node *attributes);
+void ProcessEnumerator(IRI::SmallObject *enumerator, IRI::Node *init, IRI::SmallObject *enumeration,
+                       bool instantiating);
+void CompleteEnumerator(long long *previous, IRI::Node *previousExpr, IRI::SmallObject *enumerator,
+                        IRI::SmallObject *enumeration, IRI::SmallObject *previousEnumerator);
+void determine_enum_size(IRI::SmallObject *enumeration);
+void finishEnumParsing(IRI::SmallObject *enumeration);
+IRI::TypeElem *chooseEnumConstType(int bits, bool negative, IRI::SmallObject *enumeration);
+IRI::TypeElem *chooseEnumConstType(long long *value, IRI::TypeElem *type,
+                                   IRI::SmallObject *enumeration);
+void setTypeForAllEnumerators(IRI::SmallObject *enumeration, IRI::TypeElem *type);
+IRI::SmallObject *tryEnumSelfTypedef(IRI::SmallObject *typedefObject);
+long long *getX64Undef();
+void InitEnumerations();
+// The enumeration being defined.
+IRI::SmallObject *currentEnumeration();
+
+} // namespace QOR::FEC

@@ -1,0 +1,338 @@
+// Class layout: where each base subobject, data member and bit-field of a complete class lies,
+// the class's size and alignments, and its layout record. Everything is in bits.
+//
+// A class is laid out on the first request for its layout record; its bases are laid out first.
+// Bit-fields of one type share an allocation unit of that type while they fit; a zero width or
+// a member of another type closes the unit. Sizes past the 32-bit range are reported and
+// refused instead of wrapping.
+
+#include "compiler/front/semantics/ClassLayout.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <algorithm>
+#include <new>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+constexpr int64_t kLimit = INT32_MAX;
+
+LayoutRecord *recordOf(ClassRepresentation *repr) { return static_cast<LayoutRecord *>(repr); }
+
+class MakeClassLayout {
+public:
+    explicit MakeClassLayout(SmallObject *cls) : cls_(cls), packAlign_(getClassAlign(cls)) {
+        if (packAlign_ <= 0)
+            packAlign_ = AlStructValue;
+    }
+
+    int run();
+
+private:
+    void representationBuilder(SmallObject *entry);
+    int64_t baseSizeWalker(BaseClassEntry *list, int64_t start, int32_t &valueCells);
+    void memberWalker(SmallObject *member);
+    void tooLarge();
+
+    SmallObject *cls_;
+    int32_t packAlign_;
+    LayoutRecord *repr_ = nullptr;
+    bool isUnion_ = false;
+    bool tooLarge_ = false;
+    int64_t offset_ = 0;
+    int64_t sizeSoFar_ = 0;
+    int32_t valueOffset_ = 0;
+    int32_t valueEnd_ = 0;
+    int64_t unitSize_ = -1;
+    int64_t unitAlign_ = 0;
+    int64_t unitEnd_ = 0;
+};
+
+BaseClassEntry *newEntry(SmallObject *entry, int publicPath) {
+    auto *e = static_cast<BaseClassEntry *>(place_forever(sizeof(BaseClassEntry)));
+    new (e) BaseClassEntry();
+    e->base = entry;
+    e->words[4] = AttrWord(publicPath);
+    return e;
+}
+
+void append(BaseClassEntry *&list, BaseClassEntry *e) {
+    BaseClassEntry **link = &list;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = e;
+}
+
+} // namespace
+
+int64_t adjustOffset(int64_t offset, int64_t align) {
+    if (align <= 1)
+        return offset;
+    return (offset + align - 1) / align * align;
+}
+
+int32_t calculateAlignment(int32_t pack, int32_t natural, int32_t required) {
+    const int32_t smaller = std::min(pack, natural);
+    const int32_t wanted = std::max(smaller, required);
+    int32_t a = 1;
+    while (a < wanted && a < (1 << 30))
+        a <<= 1;
+    return a;
+}
+
+void MakeClassLayout::tooLarge() {
+    if (!tooLarge_)
+        MakeError(errorArrayBoundTooBig, getClassDebugNode(cls_));
+    tooLarge_ = true;
+}
+
+void MakeClassLayout::representationBuilder(SmallObject *entry) {
+    if (entry == nullptr || entry->kind != ObClass)
+        return;
+    if (getFeature(59) && getClassUnsized(entry))
+        MakeError(errorBaseZeroSizedArray, nullptr);
+    repr_->isAggregate = false;
+    const bool virt = getClassVirtual(entry);
+    auto *b = recordOf(GiveRepr(entry));
+    if (b == nullptr)
+        return;
+    if (b->virtualTable != nullptr || getClassVirtFunc(entry))
+        notAvailable("virtual functions");
+    const bool isPublic = getClassAccess(entry) == AC_PUBLIC;
+    for (BaseClassEntry *v = b->virtualBases; v != nullptr; v = v->next) {
+        BaseClassEntry *same = nullptr;
+        for (BaseClassEntry *o = repr_->virtualBases; o != nullptr; o = o->next)
+            if (sameClass(o->base, v->base))
+                same = o;
+        if (same != nullptr) {
+            if (v->words[4] != 0 && isPublic)
+                same->words[4] = 1;
+        } else {
+            append(repr_->virtualBases, newEntry(v->base, v->words[4] != 0 && isPublic));
+        }
+    }
+    BaseClassEntry *&list = virt ? repr_->virtualBases : repr_->directBases;
+    for (BaseClassEntry *o = list; o != nullptr; o = o->next)
+        if (virt && sameClass(o->base, entry))
+            return;
+    append(list, newEntry(entry, isPublic));
+}
+
+int64_t MakeClassLayout::baseSizeWalker(BaseClassEntry *list, int64_t start, int32_t &valueCells) {
+    for (BaseClassEntry *n = list; n != nullptr; n = n->next) {
+        auto *b = recordOf(GiveRepr(n->base));
+        if (b == nullptr)
+            continue;
+        const int32_t a = calculateAlignment(packAlign_, b->nvPackedAlign, b->nvRequiredAlign);
+        int64_t at = adjustOffset(start, a);
+        n->words[0] = AttrWord(at);
+        if (getClassLiteral(n->base))
+            n->words[1] = AttrWord(valueCells);
+        at += b->nonVirtualSize;
+        repr_->requiredAlign = std::max(repr_->requiredAlign, b->requiredAlign);
+        repr_->packedAlign = std::max(repr_->packedAlign, b->packedAlign);
+        valueCells += b->innerSize;
+        if (getClassNonEmpty(n->base))
+            setClassNonEmpty(cls_, true);
+        if (at > kLimit) {
+            tooLarge();
+            at = kLimit;
+        }
+        start = at;
+    }
+    return start;
+}
+
+void MakeClassLayout::memberWalker(SmallObject *member) {
+    if (isUnion_) {
+        offset_ = 0;
+        unitSize_ = -1;
+    }
+    const ObModeE kind = getObMode(member);
+    if (kind == ObFunMemb || kind == ObFunConv) {
+        if (getStorage(member) == ST_VIRTUAL ||
+            (kind == ObFunMemb ? getFunMembPureVirtual(member) : getFunConvPureVirtual(member)))
+            notAvailable("virtual functions");
+        if (kind == ObFunMemb && getFunMembCtorDtor(member) == 1 && !getFunMembGenerated(member))
+            repr_->isAggregate = false;
+        return;
+    }
+    const bool bitField = kind == ObBitField;
+    if (!bitField && !(kind == ObVarMemb && getVarMembStorage(member) == ST_MEMBER))
+        return;
+    setClassNonEmpty(cls_, true);
+    TypeElem *type = bitField ? getBitFieldType(member) : getVarMembType(member);
+    if (type != nullptr &&
+        (classPTRMEMB(type) ||
+         (classCLASS(type) && getClassHasMemPtr(getClassReal(OBJ(Btype(type)))))))
+        setClassHasMemPtr(cls_, true);
+    int32_t ir = 0, s = 0, r = 0, n = 0, c = 0;
+    if (type == nullptr || get_sizes(type, &ir, &s, &r, &n, &c) < 0 || s < 0) {
+        s = 0;
+        r = n = 1;
+    }
+    if (int32_t units = getExplicitAlignment(member, nullptr); units > 0) {
+        const int32_t explicitBits = units * currentByteSize(type);
+        r = std::max(r, explicitBits);
+    }
+    const int32_t a = calculateAlignment(packAlign_, n, r);
+    int64_t advance = s;
+    if (bitField) {
+        if (getBitFieldAccess(member) > AC_PUBLIC)
+            repr_->isAggregate = false;
+        int64_t w = getBitFieldSize(member);
+        if (w > s) {
+            MakeWarning(warningBitFieldTooWide, getBitFieldExpr(member), getObIdent(member), int(w),
+                        int(s));
+            w = s;
+            setBitFieldSize(member, int(w));
+        }
+        if (isUnion_ || unitSize_ != s || unitAlign_ != r || unitEnd_ < offset_ + w || w == 0) {
+            if (!isUnion_)
+                offset_ = adjustOffset(std::max(unitEnd_, sizeSoFar_), a);
+            repr_->requiredAlign = std::max(repr_->requiredAlign, r);
+            repr_->packedAlign = std::max(repr_->packedAlign, a);
+            unitEnd_ = w == 0 ? offset_ : offset_ + s;
+        }
+        unitAlign_ = r;
+        unitSize_ = s;
+        setBitFieldUnitOffset(member, int(unitEnd_ - s));
+        advance = w;
+    } else {
+        if (getVarMembInitValue(member) != nullptr || getVarMembAccess(member) > AC_PUBLIC)
+            repr_->isAggregate = false;
+        if (unitSize_ != -1) {
+            offset_ = unitEnd_;
+            unitSize_ = -1;
+        }
+        offset_ = adjustOffset(offset_, a);
+        repr_->requiredAlign = std::max(repr_->requiredAlign, r);
+        repr_->packedAlign = std::max(repr_->packedAlign, a);
+    }
+    if (offset_ + advance > kLimit) {
+        tooLarge();
+        return;
+    }
+    if (bitField) {
+        // A bit-field records its own offset; its unit's offset is kept beside it.
+        setBitFieldOffset(member, int(offset_));
+        setBitFieldInnerOffset(member, valueOffset_);
+    } else {
+        setVarMembOffset(member, int(offset_));
+        setVarMembInnerOffset(member, valueOffset_);
+    }
+    offset_ += advance;
+    if (isUnion_) {
+        valueEnd_ = std::max(valueEnd_, valueOffset_ + c);
+    } else {
+        valueEnd_ += c;
+        valueOffset_ = valueEnd_;
+    }
+    sizeSoFar_ = std::max({sizeSoFar_, offset_, unitEnd_});
+}
+
+int MakeClassLayout::run() {
+    isUnion_ = getClassMode(cls_) == CM_UNION;
+    valueOffset_ = valueEnd_ = isUnion_ ? 4 : 0;
+    repr_ = static_cast<LayoutRecord *>(place_forever(sizeof(LayoutRecord)));
+    new (repr_) LayoutRecord();
+    BlockTables *block = getClassLocals(cls_);
+    const int bases = getClassNumBase(cls_);
+    for (int i = 0; block != nullptr && i < bases && i < GiveBlockSize(block); ++i)
+        representationBuilder(GiveObjectByNum(i, block));
+    SetRepr(cls_, repr_);
+    fill_base_derived1(cls_);
+    if (getFeature(59) && getClassUnsized(cls_) && repr_->virtualBases != nullptr) {
+        MakeError(errorZeroSizedArrayClass, nullptr, getObIdent(cls_));
+        setClassUnsized(cls_, false);
+    }
+    offset_ = baseSizeWalker(repr_->directBases, 0, valueEnd_);
+    sizeSoFar_ = offset_;
+    valueOffset_ = valueEnd_;
+    for (int i = bases; block != nullptr && i < GiveBlockSize(block); ++i)
+        if (SmallObject *m = GiveObjectByNum(i, block))
+            memberWalker(m);
+    offset_ = sizeSoFar_;
+    if (repr_->virtualBases != nullptr)
+        notAvailable("virtual base classes");
+    int64_t size = adjustOffset(offset_, repr_->packedAlign);
+    if (int32_t explicitAlign = getExplicitAlignmentInBits(cls_); explicitAlign > 0) {
+        if (explicitAlign < repr_->requiredAlign)
+            MakeWarning(warningAlignasTooSmall, getClassDebugNode(cls_));
+        else
+            repr_->requiredAlign = explicitAlign;
+    }
+    repr_->nonVirtualSize = int32_t(std::min<int64_t>(size, kLimit));
+    repr_->nvRequiredAlign = repr_->requiredAlign;
+    repr_->nvPackedAlign = repr_->packedAlign;
+    if (size == 0 && getExplicitAlignmentInBits(cls_) > 0)
+        size = getExplicitAlignmentInBits(cls_);
+    const int column = getClassType(cls_) != nullptr ? typeColumn(getClassType(cls_)) : 0;
+    if (size != 0) {
+        size = adjustOffset(size, std::max(repr_->packedAlign, repr_->requiredAlign));
+    } else {
+        if (!getFeature(161))
+            size = repr_->nonVirtualSize = SZCHAR[column];
+        repr_->requiredAlign = repr_->packedAlign = ALCHAR[column];
+    }
+    fill_base_derived2(cls_);
+    if (size > kLimit) {
+        tooLarge();
+        size = kLimit;
+    }
+    if (tooLarge_)
+        size = -1;
+    setTypeSize(getClassType(cls_), int32_t(size));
+    repr_->innerSize = valueEnd_;
+    repr_->size = int32_t(size);
+    return int32_t(size);
+}
+
+int32_t do_class_offsets(SmallObject *cls) {
+    cls = getClassReal(cls);
+    if (cls == nullptr)
+        return -1;
+    if (isTemplate(cls)) {
+        InternalErrorIn(nullptr, "Template", "do_class_offsets");
+        return -1;
+    }
+    if (ClassRepresentation *done = GiveRepr(cls, nullptr))
+        return recordOf(done)->size;
+    MakeClassLayout layout(cls);
+    return layout.run();
+}
+
+int32_t getReprAlignment(ClassRepresentation *repr) {
+    return repr != nullptr ? recordOf(repr)->requiredAlign : 0;
+}
+
+int32_t getReprPackedAlignment(ClassRepresentation *repr) {
+    return repr != nullptr ? recordOf(repr)->packedAlign : 0;
+}
+
+bool getReprAggregate(ClassRepresentation *repr) {
+    return repr != nullptr && recordOf(repr)->isAggregate;
+}
+
+bool IsAggregateClass(SmallObject *cls) { return getReprAggregate(GiveRepr(cls)); }
+
+void InitGenClassOffset() {}
+
+} // namespace QOR::FEC
