@@ -1,7 +1,7 @@
 // What calls, casts, conversion nodes and returns ask of the modules around them that have no
 // declaration elsewhere yet: the templates' instantiation on use and incomplete calls, the
-// declarations' default arguments and the typing pass's lvalue-to-rvalue step. The operators, member
-// selection and braced initialisers they call are declared in their own headers.
+// declarations' default arguments and the typing pass's lvalue-to-rvalue step. The operators,
+// member selection and braced initialisers they call are declared in their own headers.
 
 #pragma once
 

@@ -20,7 +20,7 @@ general_type iCalculateTree(Node *node, bool asLvalue, bool checkMode, general_t
     if (typed == nullptr || !TreeTypableNode(Type(typed)))
         return general_type();
     try {
-        Tree_Type(typed, false);
+        hookedTreeType(typed, false);
     } catch (const Btype &) {
         return general_type();
     }

@@ -3,6 +3,7 @@
 // computed values, their decimal text, the indeterminate value of a type and the built-in
 // __offsetof form.
 
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ConstExpression.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
@@ -139,7 +140,7 @@ Node *CreateIntConstNode(const char *text, TypeElem *type, Node *node, bool reus
     case TP_USHORT:
     case TP_WCHAR:
         NType(literal) = intType;
-        return InsertSoftConversion(literal, type, true);
+        return hookedInsertSoftConversion(literal, type, true);
     case TP_UINT:
         Type(literal) = N_U_INTEGER;
         break;

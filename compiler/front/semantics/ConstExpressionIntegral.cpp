@@ -41,7 +41,7 @@ int integralConstExpression(Node *node, int64_t *out, bool report, TypeElem *tar
     if (targetType != nullptr)
         targetType = delQuals(targetType);
     try {
-        Tree_Type(node, false);
+        hookedTreeType(node, false);
     } catch (const Btype &) {
         return ICE_NOT_CONSTANT;
     }

@@ -1,6 +1,7 @@
 // The hooks through which the layers below the expression typing and the conversion insertion
-// reach them. The typing installs itself at each compilation's module reset; until then, and in
-// programs built without it, a call through an empty hook fails as not available.
+// reach them, and the test of which nodes the typing takes. The typing installs itself at each
+// compilation's module reset; until then, and in programs built without it, a call through an empty
+// hook fails as not available.
 
 #include "compiler/front/semantics/ExpressionTyping.h"
 
@@ -12,6 +13,22 @@ namespace QOR::FEC {
 using namespace IRI;
 
 ExpressionHooks expressionHooks;
+
+bool TreeTypableNode(int32_t tag) {
+    switch (tag) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 80:
+    case 89:
+        return false;
+    default:
+        return tag < 27 || tag > 39;
+    }
+}
 
 TypeElem *hookedTreeType(Node *expr, bool memberOk) {
     if (expressionHooks.treeType == nullptr)

@@ -1,7 +1,7 @@
 // The typing of expressions: Tree_Type's entry bookkeeping and its rules for literals, string
 // literals, names of objects, expression lists and comma expressions, parentheses, type-ids and
-// sizeof. Operators, calls, casts, member selection and the other forms are typed by code still
-// to come and fail as not available when reached.
+// sizeof, and the dispatch of operators (built-in or overloaded), calls, casts, member selection
+// and conditional expressions to their rules. The other forms fail as not available when reached.
 //
 // A typed node keeps its type in NType; Visited makes typing idempotent, and TreeProcessed marks a
 // node whose type is complete.
@@ -11,10 +11,14 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/CallReturn.h"
+#include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OverloadedSets.h"
+#include "compiler/front/semantics/Overloading.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -44,6 +48,15 @@ Node *operandOf(Node *e, int n) {
 }
 
 [[noreturn]] void typingFailure(TPCODE code) { throw Btype(getFundamentalType(code)); }
+
+// The unary, binary, assignment, increment, subscript and pointer-member operators, which the
+// operator rule types.
+bool isOperatorNode(NodeTag tag) {
+    return (tag >= N_NEGATION && tag <= N_EXCLUSIV) || tag == N_ASSIGN ||
+           (tag >= N_MULT_ASSIGN && tag <= N_OR_ASSIGN) || tag == N_ARROW_STAR ||
+           (tag >= N_COMPLMNT && tag <= N_POST_DEC) || tag == N_INDEX || tag == N_INDR_PTR ||
+           (tag >= N_UNARY_MUL && tag <= N_UNARY_MINUS);
+}
 
 // A literal's type, its value category and its completeness.
 TypeElem *typedLiteral(Node *e, TypeElem *type) {
@@ -264,6 +277,144 @@ TypeElem *processConversion(Node *e) {
     return ResolveTypeConversion(e, nullptr, nullptr);
 }
 
+// The number of operand cells of e.
+int operandCells(Node *e) {
+    int n = 0;
+    for (Node *cell = Right(e); cell != nullptr; cell = Right(cell))
+        ++n;
+    return n;
+}
+
+bool classOrEnumeration(TypeElem *t) { return t != nullptr && (classCLASS(t) || classENUM(t)); }
+
+// An assignment that binds a reference rather than assigning through one: overloading is not
+// considered for it.
+bool bindsReference(Node *e, TypeElem *left) {
+    if (Reserve(e) == nullptr)
+        return false;
+    if (left != nullptr && grpREFERENCE(left) && NextCode(left, true, true) != nullptr &&
+        grpREFERENCE(NextCode(left, true, true)))
+        return true;
+    Node *first = operandOf(e, 0);
+    if (first == nullptr || Type(first) != N_DATA_REF || Semantic(first) == nullptr)
+        return false;
+    TypeElem *declared = getType(static_cast<SmallObject *>(Semantic(first)));
+    return declared != nullptr && grpREFERENCE(declared);
+}
+
+// Chooses between the overloaded and the built-in form of the operator at e.
+TypeElem *CompleteOperator(Node *e, TypeElem *left, TypeElem *right) {
+    const NodeTag tag = Type(e);
+    bool overloadable = !getFeature(39) && (classOrEnumeration(left) || classOrEnumeration(right));
+    if ((tag == N_NOT_EQ || tag == N_UNARY_AND || tag == N_INDR_PTR) && Reserve(e) != nullptr)
+        overloadable = false;
+    if (tag == N_ASSIGN && bindsReference(e, left))
+        overloadable = false;
+    if (overloadable) {
+        bool useBuiltin = false;
+        TypeElem *result = OverloadedOperator(tag, left, right, e, &useBuiltin);
+        if (TypeDependent(e))
+            return nullptr;
+        if (result == nullptr && !useBuiltin)
+            typingFailure(TP_NONE);
+        if (Type(e) == N_DATA_REF)
+            return NType(e);
+        if (result != nullptr) {
+            if (OverloadedOperatorError())
+                typingFailure(TP_NONE);
+            if (NType(e) == nullptr)
+                NType(e) = result;
+            return result;
+        }
+        left = NType(operandOf(e, 0));
+        right =
+            operandCells(e) == 2 && operandOf(e, 1) != nullptr ? NType(operandOf(e, 1)) : nullptr;
+        if (OverloadedOperatorError())
+            typingFailure(TP_NONE);
+    }
+    TypeElem *result = nullptr;
+    {
+        GlobVarSentinel<TypeElem *, &FAddrContext> context(tag == N_ASSIGN ? left : FAddrContext);
+        if (isNMOverloadableOperatorNode(tag)) {
+            Semantic(e) = nullptr;
+            State(e) = 0;
+        }
+        result = Check_Types(e, left, right, nullptr, nullptr, false, nullptr);
+    }
+    FAddrContext = nullptr;
+    if (NType(e) == nullptr)
+        NType(e) = result;
+    return result;
+}
+
+// The operator nodes: their operands are typed with overloaded sets left to the operator, then
+// the operator is completed.
+TypeElem *ResolveOperator(Node *e) {
+    Node *first = operandOf(e, 0);
+    if (first == nullptr)
+        typingFailure(TP_NONE);
+    TypeElem *left = nullptr;
+    TypeElem *right = nullptr;
+    {
+        GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
+        left = Tree_Type(first, false);
+        if (Type(e) == N_UNARY_AND && Type(first) == N_QUAL_NAME && isOverloadedSetReady(first))
+            return left;
+        if (operandCells(e) >= 2 && Type(e) != N_INDR_PTR) {
+            Node *second = operandOf(e, 1);
+            if (second == nullptr)
+                typingFailure(TP_NONE);
+            right = Tree_Type(second, false);
+        }
+    }
+    Node *second = Type(e) != N_INDR_PTR ? operandOf(e, 1) : nullptr;
+    if (TypeDependent(first) || (second != nullptr && TypeDependent(second))) {
+        TypeDependent(e) = true;
+        return nullptr;
+    }
+    if (ValueDependent(first) || (second != nullptr && ValueDependent(second)))
+        ValueDependent(e) = true;
+    TypeElem *result = NType(e);
+    if (result == nullptr)
+        result = CompleteOperator(e, left, right);
+    if (result != nullptr && !TreeProcessed(e)) {
+        bool processed = true;
+        for (int i = 0; i < 3; ++i)
+            if (Node *operand = operandOf(e, i); operand != nullptr && !TreeProcessed(operand))
+                processed = false;
+        TreeProcessed(e) = processed;
+    }
+    return result;
+}
+
+// The pointer-to-member operator .*: both operands typed, then the built-in rule.
+TypeElem *resolveDotStar(Node *e) {
+    Node *first = operandOf(e, 0);
+    Node *second = operandOf(e, 1);
+    if (first == nullptr || second == nullptr)
+        typingFailure(TP_NONE);
+    TypeElem *left = Tree_Type(first, false);
+    TypeElem *right = Tree_Type(second, false);
+    TypeDependent(e) = TypeDependent(second);
+    ValueDependent(e) = ValueDependent(second);
+    if (!TreeProcessed(first) || !TreeProcessed(second))
+        return right;
+    TypeElem *result = Check_Types(e, left, right, nullptr, nullptr, false, nullptr);
+    TreeProcessed(e) = true;
+    return result;
+}
+
+// The conditional operator: its operands are typed with no function-address context.
+TypeElem *resolveQuestion(Node *e) {
+    {
+        GlobVarSentinel<TypeElem *, &FAddrContext> context(nullptr);
+        for (int i = 0; i < 3; ++i)
+            if (Node *operand = operandOf(e, i))
+                Tree_Type(operand, false);
+    }
+    return OverloadedQuestOperator(e);
+}
+
 } // namespace
 
 void InitExpressionTyping() {
@@ -285,20 +436,25 @@ void constexprToRvalue(Node *e) {
         IsTryBody(e) = true;
 }
 
-bool TreeTypableNode(int32_t tag) {
-    switch (tag) {
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 80:
-    case 89:
-        return false;
-    default:
-        return tag < 27 || tag > 39;
+TypeElem *PopUpRValue(Node **slot, TypeElem *t, bool keepTree) {
+    t = Btype(t);
+    if (!keepTree && slot != nullptr)
+        constexprToRvalue(*slot);
+    const bool selection = slot != nullptr && *slot != nullptr &&
+                           (Type(*slot) == N_DIR_PTR || Type(*slot) == N_INDR_PTR);
+    if (t != nullptr && (grpREFERENCE(t) || selection)) {
+        TypeElem *plain = skipRefs(t);
+        if (plain != nullptr && !grpARRAY(plain) && slot != nullptr && *slot != nullptr &&
+            !keepTree)
+            *slot = InsertSoftConversion(*slot, plain, true);
+        t = plain;
     }
+    if (t != nullptr && grpMEMSPEC(t) && !classFUNDAMENTAL(t)) {
+        t = skipMemSpec(t);
+        if (!keepTree && slot != nullptr && *slot != nullptr)
+            *slot = InsertSoftConversion(*slot, t, true);
+    }
+    return t;
 }
 
 TypeElem *Tree_Type(Node *e, bool memberOk) {
@@ -366,11 +522,22 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     case N_REINT_CAST:
     case N_STATC_CAST:
         return processConversion(e);
+    case N_FUN_CALL:
+        return ResolveCall(e);
+    case N_DOT_STAR:
+        return resolveDotStar(e);
+    case N_DIR_PTR:
+        NType(e) = ProcessSelector(e, nullptr);
+        return NType(e);
+    case N_QUESTION:
+        return resolveQuestion(e);
     case N_NULLPTR:
         TreeProcessed(e) = true;
         NType(e) = getFundamentalType(TP_NULLPTR);
         return NType(e);
     default:
+        if (isOperatorNode(Type(e)))
+            return ResolveOperator(e);
         if (TypeElem *type = literalRule(e))
             return type;
         notAvailable(std::string("the typing of ") + NodeName(e) + " expressions");

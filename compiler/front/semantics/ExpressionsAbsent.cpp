@@ -1,6 +1,6 @@
 // Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// operator and literal-operator functions and the lvalue-to-rvalue step of the typing pass; and,
-// for programs of the lower layers alone, the typing of returns and the constant evaluator.
+// operator and literal-operator functions; and, for programs of the lower layers alone, the
+// typing of returns and the constant evaluator.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
@@ -46,12 +46,6 @@ KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, N
 
 KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the operator functions"); }
 KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
-
-// What conversion nodes, calls, returns and the operators ask of the typing pass.
-
-KV_STAND_IN TypeElem *PopUpRValue(Node **, TypeElem *, bool) {
-    notAvailable("the lvalue-to-rvalue conversion");
-}
 
 // Constant evaluation.
 

@@ -117,7 +117,7 @@ Node *scalarBracedProcessing(TypeElem *target, Node *list) {
             TreeProcessed(node) = false;
             NType(node) = nullptr;
             Node *zero = UndefinedValue(target != nullptr ? skipRefs(target) : target, node);
-            Tree_Type(zero, false);
+            hookedTreeType(zero, false);
             return zero;
         }
         Node *cell = Right(node);
@@ -133,7 +133,7 @@ Node *scalarBracedProcessing(TypeElem *target, Node *list) {
         }
         DeleteNode(node);
         node = element;
-        Tree_Type(node, false);
+        hookedTreeType(node, false);
     }
     checkNarrowing(target, node);
     return node;
@@ -143,7 +143,7 @@ void rawProcessing(Node *node) {
     if (node == nullptr)
         return;
     if (!isBraced(node)) {
-        Tree_Type(node, false);
+        hookedTreeType(node, false);
         return;
     }
     bool processed = true;

@@ -1,6 +1,7 @@
-// The actions of primary expressions: names, parenthesised expressions, sizeof with its operand
-// forms, and comma-separated expression lists. They build the expression trees only; typing
-// happens when the body is walked.
+// The actions of expressions: the operator tokens and their node tags, assignment, conditional,
+// binary, unary and postfix operators, subscripts, member selection, casts, names, parenthesised
+// expressions, sizeof with its operand forms, and comma-separated expression lists. They build
+// the expression trees only; typing happens when the body is walked.
 //
 // sizeof keeps the unevaluated-context level found at its keyword and restores it once its
 // operand is complete, so nested sizeof operands restore correctly.
@@ -10,9 +11,12 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/Casts.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Names.h"
+#include "compiler/front/semantics/Overloading.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
@@ -115,6 +119,187 @@ int OperatorExpr_749(SemanticValue &result, SemanticValue *rhs) {
 
 int OperatorExpr_750(SemanticValue &result, SemanticValue *rhs) {
     result.node = finishSizeof(rhs[0], rhs[1].node);
+    return 0;
+}
+
+// ---- Operator tokens ----
+
+namespace {
+
+// An operator token: its node is the value, and an operand is read next.
+int operatorToken(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].node;
+    SetExprOnly(1);
+    return 0;
+}
+
+// An operator token whose node takes another tag.
+int retaggedToken(SemanticValue &result, SemanticValue *rhs, NodeTag tag) {
+    if (rhs[0].node != nullptr)
+        Type(rhs[0].node) = tag;
+    return operatorToken(result, rhs);
+}
+
+} // namespace
+
+int AssignmentOperator_687(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int AssignmentOperator_688(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int BitAndOp_689(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int MulOp_690(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int MulOp_691(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int UnaryOperator_692(SemanticValue &r, SemanticValue *v) {
+    return retaggedToken(r, v, N_UNARY_MUL);
+}
+int UnaryOperator_693(SemanticValue &r, SemanticValue *v) {
+    return retaggedToken(r, v, N_UNARY_AND);
+}
+int UnaryOperator_694(SemanticValue &r, SemanticValue *v) {
+    const bool plus = v[0].node != nullptr && Type(v[0].node) == N_PLUS;
+    return retaggedToken(r, v, plus ? N_UNARY_PLUS : N_UNARY_MINUS);
+}
+int UnaryOperator_695(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int UnaryOperator_696(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int QuestionMark_697(SemanticValue &r, SemanticValue *v) {
+    AddCondCtx();
+    ++TemplateBalance;
+    return operatorToken(r, v);
+}
+int ConditionalColon_698(SemanticValue &r, SemanticValue *v) {
+    SubCondCtx();
+    --TemplateBalance;
+    return operatorToken(r, v);
+}
+int LogicalOrOp_699(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int LogicalAndOp_700(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int BitOrOp_701(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int BitXorOp_702(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int EqualityOp_703(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int RelationalOp_704(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int RelationalOp_705(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int ShiftOp_706(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int AddOp_707(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int PtrToMemberOp_708(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int PrefixIncDec_710(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int PrefixIncDec_711(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+int PostfixIncDec_712(SemanticValue &r, SemanticValue *v) {
+    if (v[0].node != nullptr)
+        Type(v[0].node) = N_POST_INC;
+    r.node = v[0].node;
+    return 0;
+}
+int PostfixIncDec_713(SemanticValue &r, SemanticValue *v) {
+    if (v[0].node != nullptr)
+        Type(v[0].node) = N_POST_DEC;
+    r.node = v[0].node;
+    return 0;
+}
+int SubscriptOpen_714(SemanticValue &r, SemanticValue *) {
+    r.node = CreateNode(N_INDEX);
+    SetExprOnly(1);
+    return 0;
+}
+int ThrowKeyword_717(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+
+// ---- Assignment, conditional, binary and unary expressions ----
+
+int AssignmentExpr_728(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateOpBinTree(v[1].node, v[0].node, v[2].node);
+    return 0;
+}
+int AssignmentExpr_730(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateUnTree(CreateNode(N_THROW), v[1].node);
+    return 0;
+}
+int AssignmentExpr_731(SemanticValue &r, SemanticValue *) {
+    r.node = CreateUnTree(CreateNode(N_THROW), nullptr);
+    return 0;
+}
+int ConditionalExpr_733(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateTripletTree(CreateNode(N_QUESTION), v[0].node, ConvertListToComma(v[2].node),
+                               v[4].node);
+    return 0;
+}
+
+namespace {
+
+int binaryOperator(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateOpBinTree(v[1].node, v[0].node, v[2].node);
+    return 0;
+}
+
+int unaryOperator(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateOpUnTree(v[0].node, v[1].node);
+    return 0;
+}
+
+} // namespace
+
+int OperatorExpr_734(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_735(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_736(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_737(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_738(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_739(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_740(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_741(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_742(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+int OperatorExpr_743(SemanticValue &r, SemanticValue *v) { return binaryOperator(r, v); }
+// The pointer-to-member operator records no operator functions.
+int OperatorExpr_744(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateBinTree(v[1].node, v[0].node, v[2].node);
+    return 0;
+}
+int OperatorExpr_746(SemanticValue &r, SemanticValue *v) { return unaryOperator(r, v); }
+int OperatorExpr_747(SemanticValue &r, SemanticValue *v) { return unaryOperator(r, v); }
+int OperatorExpr_761(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateOpUnTree(v[1].node, v[0].node);
+    return 0;
+}
+
+// ---- Casts, subscripts, member selection, this ----
+
+int CastPrefix_776(SemanticValue &r, SemanticValue *v) {
+    TypeElem *type = checkNoAuto(v[1].type, nullptr);
+    checkTemplateUsage(type);
+    SetState(5);
+    SetExprOnly(1);
+    r = {};
+    r.type = type;
+    return 0;
+}
+int CastExpr_722(SemanticValue &r, SemanticValue *v) {
+    typeDefinitionInExpression();
+    r.node = CreateTypeConversion(v[0].type, v[1].node, true, false);
+    return 0;
+}
+int OperatorExpr_753(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateBinTree(v[1].node, v[0].node, ConvertListToComma(v[2].node));
+    return 0;
+}
+int OperatorExpr_754(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateBinTree(v[1].node, v[0].node, v[2].node);
+    return 0;
+}
+int MemberAccessPrefix_801(SemanticValue &r, SemanticValue *v) {
+    globLeftNode = v[0].node;
+    r.node = CreateUnTree(CreateNode(N_DIR_PTR), v[0].node);
+    return 0;
+}
+int MemberAccessPrefix_802(SemanticValue &r, SemanticValue *v) {
+    globLeftNode = v[0].node;
+    r.node = CreateUnTree(CreateNode(N_INDR_PTR), v[0].node);
+    return 0;
+}
+int OperatorExpr_760(SemanticValue &r, SemanticValue *v) {
+    r.node = MakeMemberSelectorNew(v[0].node, v[1].node);
+    return 0;
+}
+int NoexceptExpr_726(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateUnTree(CreateNode(N_NOEXCEPT), v[2].node);
+    return 0;
+}
+int OperatorExpr_768(SemanticValue &r, SemanticValue *) {
+    r.node = CreateThisNode();
     return 0;
 }
 

@@ -6,6 +6,8 @@
 //
 // The class layout is scripted: a class's layout record names its destructor.
 
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/GenBlock.h"
@@ -32,6 +34,8 @@ class BodyCheckTest : public SemanticsTest {
 protected:
     void SetUp() override {
         SemanticsTest::SetUp();
+        InitExpressionTyping();
+        InitConversions();
         InitGenBlock();
         InitGenLabel();
         InitGenStackFrame();

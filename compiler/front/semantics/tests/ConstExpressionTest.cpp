@@ -5,6 +5,8 @@
 // its dispatch chain.
 
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
@@ -28,6 +30,8 @@ protected:
         tree->setTypesDescription(chipDescription(), 0);
         InitTypes2();
         InitConstExpression();
+        InitExpressionTyping();
+        InitConversions();
         file = addFileName("/src/t.c");
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
