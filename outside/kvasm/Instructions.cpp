@@ -7,6 +7,7 @@
 //   push X / pop X            [ar7++] = X / X = [--ar7]
 //   arN++ / arN--             arN += 1 / arN += -1 (two words: there is no one-word form)
 //   X - c, X -= c             X + (-c), X += (-c)
+//   arN = arN + c, arN = arN - c   arN += c, arN += (-c)
 //   arN,grN (a pair)          grN,arN
 //   pc (read)                 rx
 //   if u< / if u>=            if not carry / if carry
@@ -127,6 +128,14 @@ bool firstHalfKey(const std::vector<SourceToken> &in, const mnemonic::Encoder &e
             made.insert(made.end(), address.begin(), address.end());
         }
         rest = made;
+    }
+    // arN = arN + c and arN = arN - c: the chip adds to a register in place only as arN += c.
+    if (rest.size() > 4 && rest[0].token.kind == Token::Word && isPunct(rest[1].token, "=") &&
+        rest[2].token.kind == Token::Word && rest[2].token.text == rest[0].token.text &&
+        (isPunct(rest[3].token, "+") || isPunct(rest[3].token, "-")) &&
+        encoder.isKeyword(rest[0].token.text)) {
+        rest[1].token = {Token::Punct, isPunct(rest[3].token, "+") ? "+=" : "-="};
+        rest.erase(rest.begin() + 2, rest.begin() + 4);
     }
     if (rest.size() == 2 && rest[0].token.kind == Token::Word &&
         (isPunct(rest[1].token, "++") || isPunct(rest[1].token, "--")) &&

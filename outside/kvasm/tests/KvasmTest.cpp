@@ -117,6 +117,8 @@ TEST(KvasmText, CompilerTextsAgainstTheDecoder) {
         {"push ar6, gr6", G5, " [ar7++]=gr6,ar6 with  nul "},
         {"ar6 = ar7", G1, " ar6=ar7 with  nul "},
         {"ar7 += 5", G1, " ar7+=00000005 with  nul "},
+        {"ar7 = ar7 + 2", G1, " ar7+=00000002 with  nul "},
+        {"ar7 = ar7 - 2", G1, " ar7+=fffffffe with  nul "},
         {"ar5 = gr5", G1, " ar5=gr5 with  nul "},
         {"push ar3,gr3", G1, " [ar7++]=gr3,ar3 with  nul "},
         {"gr5 = [ar7 -= 2]", G1, " gr5=[ar7+=fffffffe] with  nul "},

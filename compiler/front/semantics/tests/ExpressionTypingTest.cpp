@@ -127,9 +127,25 @@ TEST_F(ExpressionTypingTest, SizeofMeasuresATypeAndRejectsVoid) {
     EXPECT_NE(shown().find("0203"), std::string::npos);
 }
 
-TEST_F(ExpressionTypingTest, OperatorsAreStillToCome) {
-    Node *sum = CreateBinTree(CreateNode(N_PLUS), number(N_INTEGER, "1"), number(N_INTEGER, "2"));
-    EXPECT_THROW(Tree_Type(sum, false), SubsystemUnavailable);
+// An operator node of arithmetic operands takes the built-in rule: the usual arithmetic
+// conversions give the result type, and the node is complete once its operands are.
+TEST_F(ExpressionTypingTest, ArithmeticOperatorsTakeTheBuiltInRule) {
+    struct Row {
+        NodeTag left;
+        NodeTag right;
+        TPCODE result;
+    } rows[] = {
+        {N_INTEGER, N_INTEGER, TP_INT},
+        {N_U_INTEGER, N_INTEGER, TP_UINT},
+        {N_INTEGER, N_U_INTEGER, TP_UINT},
+    };
+    for (const Row &row : rows) {
+        Node *sum =
+            CreateBinTree(CreateNode(N_PLUS), number(row.left, "1"), number(row.right, "2"));
+        EXPECT_EQ(Tree_Type(sum, false), t(row.result));
+        EXPECT_EQ(NType(sum), t(row.result));
+        EXPECT_TRUE(TreeProcessed(sum));
+    }
 }
 
 } // namespace
