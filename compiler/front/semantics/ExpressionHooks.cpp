@@ -50,4 +50,10 @@ Node *hookedInsertSoftConversion(Node *expr, TypeElem *type, bool inPlace) {
     return expressionHooks.insertSoftConversion(expr, type, inPlace);
 }
 
+TypeElem *hookedPopUpRValue(Node **slot, TypeElem *t, bool keepTree) {
+    if (expressionHooks.popUpRValue == nullptr)
+        notAvailable("expression typing");
+    return expressionHooks.popUpRValue(slot, t, keepTree);
+}
+
 } // namespace QOR::FEC

@@ -420,6 +420,7 @@ TypeElem *resolveQuestion(Node *e) {
 void InitExpressionTyping() {
     FAddrContext = nullptr;
     expressionHooks.treeType = Tree_Type;
+    expressionHooks.popUpRValue = PopUpRValue;
 }
 
 void constexprToRvalue(Node *e) {

@@ -29,6 +29,9 @@ void ProcessReturnNode(IRI::Node *ret);
 void constexprToRvalue(IRI::Node *expr);
 // Resets the typing's state and installs it in the hooks below.
 void InitExpressionTyping();
+// Turns the operand in *slot, of type t, into an rvalue of the referenced type (unless keepTree,
+// the operand is wrapped in the conversion); answers the rvalue's type.
+IRI::TypeElem *PopUpRValue(IRI::Node **slot, IRI::TypeElem *t, bool keepTree);
 
 // The typing and the conversion insertion lie above some of their callers (decltype and alignas
 // in the type foundations, the promotions, throw expressions): those reach them through these
@@ -37,12 +40,15 @@ void InitExpressionTyping();
 struct ExpressionHooks {
     IRI::TypeElem *(*treeType)(IRI::Node *, bool) = nullptr;
     IRI::Node *(*insertSoftConversion)(IRI::Node *, IRI::TypeElem *, bool) = nullptr;
+    IRI::TypeElem *(*popUpRValue)(IRI::Node **, IRI::TypeElem *, bool) = nullptr;
 };
 extern ExpressionHooks expressionHooks;
 IRI::TypeElem *hookedTreeType(IRI::Node *expr, bool memberOk);
 // hookedTreeType that answers null instead of throwing a typing failure.
 IRI::TypeElem *hookedTreeTypeExEx(IRI::Node *expr, bool memberOk);
 IRI::Node *hookedInsertSoftConversion(IRI::Node *expr, IRI::TypeElem *type, bool inPlace);
+// The lvalue-to-rvalue step of the operand in *slot of type t; the rvalue's type.
+IRI::TypeElem *hookedPopUpRValue(IRI::Node **slot, IRI::TypeElem *t, bool keepTree);
 
 using uneval = int;
 

@@ -14,6 +14,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Declarations.h"
@@ -343,9 +344,27 @@ void handleStatement(Node *n, bool inTemplate) {
         do_treetype(Operand(n, 2));
         return;
     }
-    case N_SWITCH:
-        hookedTreeType(Operand(n, 0), false);
-        notAvailable("the typing of switch statements");
+    case N_SWITCH: {
+        // The controlling expression is an rvalue of integer or enumeration type, promoted.
+        Node *cell = Right(n);
+        Node *condition = cell != nullptr ? Down(cell) : nullptr;
+        TypeElem *type = hookedTreeType(condition, false);
+        if (condition == nullptr || !TreeProcessed(condition))
+            return;
+        if (type != nullptr && classCLASS(skipRefs(type)))
+            notAvailable("switch statements over class objects");
+        if (type != nullptr && grpREFERENCE(type) && !grpPTRMEMB(skipRefs(type)))
+            type = hookedPopUpRValue(&Down(cell), type, false);
+        if (type == nullptr || grpPTRMEMB(type) || !(grpINTEGRAL(type) || classENUM(type))) {
+            MakeError(errorIllegalConditionType, condition, "switch");
+            return;
+        }
+        Node *operand = Down(cell);
+        type = hookedPopUpRValue(&operand, type, false);
+        IntegralPromotion(type, Down(cell), false);
+        do_treetype(Operand(n, 1));
+        return;
+    }
     case N_CASE:
         hookedTreeType(Operand(n, 0), false);
         return;
@@ -431,7 +450,7 @@ int CheckCondition(Node *cond, const char *keyword) {
 
 void do_treetype(Node *first) {
     SmallObject *context = GetContext();
-    const bool inTemplate = context != nullptr && isInTemplate(context);
+    const bool inTemplate = context != nullptr && FEC::isInTemplate(context);
     if (first == nullptr)
         return;
     Node *end = Type(first) == N_START_BLCK ? static_cast<Node *>(Semantic(first)) : nullptr;
