@@ -28,6 +28,8 @@ bool isTwoWordInteger(Type type) { return type >= 3 && type <= 6; }
 
 InstIterator InstGenerator_KV2103::compare(Type type, Reg dst, Reg a, Reg b, Expr src,
                                            unsigned comment) const {
+    // New flags: no ordered comparison's branch is pending any more.
+    pendingCompare_ = 0;
     switch (type) {
     case 1:
     case 2:
@@ -75,6 +77,7 @@ InstIterator InstGenerator_KV2103::compare(Type type, Reg dst, Reg a, Reg b, Exp
 // Equality of two-word integers: the flags say zero exactly when both words are equal.
 InstIterator InstGenerator_KV2103::compareEQ(Type type, Reg dst, Reg a, Reg b, Expr src,
                                              unsigned comment) const {
+    pendingCompare_ = 0;
     if (!isTwoWordInteger(type))
         return getIter();
     Reg qLow = 0, qHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;

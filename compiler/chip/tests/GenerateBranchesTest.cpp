@@ -69,7 +69,14 @@ TEST(ChipBranchGenerator, Comparisons) {
          },
          {"TSTSUB u:3,2 d:25 | ar2 - ar1", "TSTSUB u:11,10,25 d:25 | gr2 - gr1 - 1 + carry",
           "BNLE c:L1 u:25 | if v>= goto L1", "JMP c:L2 | goto L2"}},
-        // A branch on another register tests "not zero".
+        // A branch on another register, or after newer flags, tests "not zero".
+        {[](Generated &g) {
+             g.generator.compareLT(tInt, gr0, gr1, gr2, 0, 0);
+             g.generator.compare(tInt, 0, gr2, gr1, 0, 0);
+             g.generator.branch(gr0, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:10,11 d:25 | gr1 - gr2", "TSTSUB u:11,10 d:25 | gr2 - gr1",
+          "BNEQ c:L1 u:25 | if <>0 goto L1", "JMP c:L2 | goto L2"}},
         {[](Generated &g) {
              g.generator.compareGE(tUnsigned, gr0, gr1, gr2, 0, 0);
              g.generator.branch(gr1, g.lab("L1"), g.lab("L2"), 0, 0);
