@@ -397,8 +397,9 @@ bool KV2103Operation::fold(std::vector<CnsValue> &values, InstGenerator &generat
     const bool c0 = at(values, 0).state == CnsConstant, c1 = at(values, 1).state == CnsConstant;
     const bool exactlyOne = numUses() >= 2 && c0 != c1;
     // With exactly one constant use: its value and the other use's register.
-    const Expr k = c0 ? at(values, 0).value : at(values, 1).value;
-    const Reg other = c0 ? useReg(1) : useReg(0);
+    // Operations with fewer than two uses have neither.
+    const Expr k = !exactlyOne ? 0 : c0 ? at(values, 0).value : at(values, 1).value;
+    const Reg other = !exactlyOne ? 0 : c0 ? useReg(1) : useReg(0);
     const Reg d = numDefs() > 0 ? defReg(0) : 0;
     const bool noFlags = isNoFlags();
     auto replace = [&](KV2103Operation *replacement) {

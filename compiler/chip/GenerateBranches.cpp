@@ -13,6 +13,8 @@
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/ici/OpType.h"
 
+#include <utility>
+
 namespace QOR::ICI::KV {
 
 namespace {
@@ -26,6 +28,8 @@ bool isTwoWordInteger(Type type) { return type >= 3 && type <= 6; }
 
 InstIterator InstGenerator_KV2103::compare(Type type, Reg dst, Reg a, Reg b, Expr src,
                                            unsigned comment) const {
+    // New flags: no ordered comparison's branch is pending any more.
+    pendingCompare_ = 0;
     switch (type) {
     case 1:
     case 2:
@@ -73,6 +77,7 @@ InstIterator InstGenerator_KV2103::compare(Type type, Reg dst, Reg a, Reg b, Exp
 // Equality of two-word integers: the flags say zero exactly when both words are equal.
 InstIterator InstGenerator_KV2103::compareEQ(Type type, Reg dst, Reg a, Reg b, Expr src,
                                              unsigned comment) const {
+    pendingCompare_ = 0;
     if (!isTwoWordInteger(type))
         return getIter();
     Reg qLow = 0, qHigh = 0, aLow = 0, aHigh = 0, bLow = 0, bHigh = 0;
@@ -90,18 +95,43 @@ InstIterator InstGenerator_KV2103::compareNE(Type type, Reg dst, Reg a, Reg b, E
     return compareEQ(type, dst, a, b, src, comment);
 }
 
-// The ordered comparisons reach the generator as compare and one branch; these make nothing.
-InstIterator InstGenerator_KV2103::compareGT(Type, Reg, Reg, Reg, Expr, unsigned) const {
+// The ordered comparisons. The high-code peephole turns those that feed a branch into compare and
+// a conditional branch; one that reaches the generator as such still sets the flags, and the
+// branch on its result tests them with its own condition. Greater and less-or-equal of unsigned
+// and two-word values compare the swapped operands, as the flags have no such conditions there.
+InstIterator InstGenerator_KV2103::orderedCompare(bool less, bool orEqual, Type type, Reg dst,
+                                                  Reg a, Reg b, Expr src, unsigned comment) const {
+    const bool wide = type >= 3 && type <= 6, isSigned = comparesSigned(type);
+    const unsigned lessKind = isSigned ? branchLess : branchBelow;
+    const unsigned notLessKind = isSigned ? branchNotLess : branchNotBelow;
+    unsigned kind =
+        less ? (orEqual ? branchNotGreater : lessKind) : (orEqual ? notLessKind : branchGreater);
+    if ((less == orEqual) && (wide || !isSigned)) {
+        // a > b is b < a, a <= b is b >= a.
+        std::swap(a, b);
+        kind = less ? notLessKind : lessKind;
+    }
+    compare(type, dst, a, b, src, comment);
+    pendingCompare_ = dst;
+    pendingKind_ = kind;
     return getIter();
 }
-InstIterator InstGenerator_KV2103::compareLT(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    return getIter();
+
+InstIterator InstGenerator_KV2103::compareGT(Type type, Reg dst, Reg a, Reg b, Expr src,
+                                             unsigned comment) const {
+    return orderedCompare(false, false, type, dst, a, b, src, comment);
 }
-InstIterator InstGenerator_KV2103::compareGE(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    return getIter();
+InstIterator InstGenerator_KV2103::compareLT(Type type, Reg dst, Reg a, Reg b, Expr src,
+                                             unsigned comment) const {
+    return orderedCompare(true, false, type, dst, a, b, src, comment);
 }
-InstIterator InstGenerator_KV2103::compareLE(Type, Reg, Reg, Reg, Expr, unsigned) const {
-    return getIter();
+InstIterator InstGenerator_KV2103::compareGE(Type type, Reg dst, Reg a, Reg b, Expr src,
+                                             unsigned comment) const {
+    return orderedCompare(false, true, type, dst, a, b, src, comment);
+}
+InstIterator InstGenerator_KV2103::compareLE(Type type, Reg dst, Reg a, Reg b, Expr src,
+                                             unsigned comment) const {
+    return orderedCompare(true, true, type, dst, a, b, src, comment);
 }
 
 // The branch of a condition, then the jump to the other successor.
@@ -154,10 +184,15 @@ InstIterator InstGenerator_KV2103::branchGE(Type type, Reg, Expr taken, Expr not
                            src, comment);
 }
 
-// The register is not read: the flags of the instruction before decide.
-InstIterator InstGenerator_KV2103::branch(Reg, Expr taken, Expr notTaken, Expr src,
+// The register is not read: the flags of the instruction before decide, under the condition of
+// the ordered comparison that made the register, else "not zero".
+InstIterator InstGenerator_KV2103::branch(Reg condition, Expr taken, Expr notTaken, Expr src,
                                           unsigned comment) const {
-    return conditionalJump(branchNotZero, taken, notTaken, src, comment);
+    unsigned kind = branchNotZero;
+    if (condition != 0 && condition == pendingCompare_)
+        kind = pendingKind_;
+    pendingCompare_ = 0;
+    return conditionalJump(kind, taken, notTaken, src, comment);
 }
 
 InstIterator InstGenerator_KV2103::jumpToLabel(Expr target, Expr src, unsigned comment) const {

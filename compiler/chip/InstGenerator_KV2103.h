@@ -181,11 +181,18 @@ private:
     InstIterator conditionalJump(unsigned kind, Expr taken, Expr notTaken, Expr src,
                                  unsigned comment) const;
     bool comparesSigned(Type type) const;
+    // An ordered comparison into a result register: the compare sets the flags, and the branch on
+    // that register that follows it tests them with the comparison's condition.
+    InstIterator orderedCompare(bool less, bool orEqual, Type type, Reg dst, Reg a, Reg b, Expr src,
+                                unsigned comment) const;
     // The word count of a block copy or zeroing.
     long wordCount(Expr count) const;
 
     ProcessorSpecificKV2103 *processor;
     PseudoRegMap pseudoRegs;
+    // The result register of the last ordered comparison and the branch kind that tests it.
+    mutable Reg pendingCompare_ = 0;
+    mutable unsigned pendingKind_ = 0;
 };
 
 } // namespace QOR::ICI::KV

@@ -56,7 +56,10 @@ Block::Block(const Block &other, MMF::Arena &arena)
     : cfg_(nullptr), labels_(arena), instructions_(arena), predEdges_(arena), succEdges_(arena),
       preIndex_(other.preIndex_), postIndex_(other.postIndex_), descendants_(other.descendants_),
       visited_(other.visited_), buildIndex_(other.buildIndex_), empty_(other.empty_) {
-    other.instructions_.front()->firstOperation()->setCritical(true);
+    // The opening no-operation stays; a block without one, no instruction or a first one without
+    // operations, is copied as it is.
+    if (!other.instructions_.empty() && !other.instructions_.front()->operationList().empty())
+        other.instructions_.front()->firstOperation()->setCritical(true);
     for (const Instruction *instruction : other.instructions_)
         if (instruction->isCritical())
             instructions_.push_back(new (arena) Instruction(*instruction, arena));

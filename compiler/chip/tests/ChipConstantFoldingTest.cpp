@@ -335,6 +335,17 @@ TEST_F(ChipFolding, ConstantsLoadedAfterTheOperation) {
                                 "LDIs c:_L + 2 d:1 p0 | ar0 = _L + 2 set"}));
 }
 
+// The fold reads a second use only where there is one: a jump has none, a copy one.
+TEST_F(ChipFolding, OperationsWithFewerThanTwoUses) {
+    Jump *jump = new (code) Jump(code, lab("T"), 0, 0);
+    EXPECT_EQ(fold(jump, {}), jump);
+    LeftCopy *copy = new (code) LeftCopy(code, r3, r1, tInt, 6, 0, 0);
+    EXPECT_EQ(fold(copy, {varying()}), copy);
+    SetConst *set = new (code) SetConst(code, r3, tInt, 6, exprs.installNumber(5), 0, 0, false);
+    EXPECT_EQ(fold(set, {}), set);
+    EXPECT_TRUE(listing().empty());
+}
+
 TEST_F(ChipFolding, DecidedBranches) {
     Branch *taken = new (code) Branch(code, branchZero, lab("T"), 0, 0, 0);
     EXPECT_EQ(fold(taken, {constantText("2123")}), taken);

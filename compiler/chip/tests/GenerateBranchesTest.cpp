@@ -42,13 +42,47 @@ TEST(ChipBranchGenerator, Comparisons) {
         {[](Generated &g) { g.generator.compareEQ(tULongLong, ar0gr0, ar1gr1, ar2gr2, 0, 0); },
          {"XOR u:2,3 d:1 | ar0 = ar1 xor ar2 noflags",
           "XOR u:10,11 d:9 | gr0 = gr1 xor gr2 noflags", "TSTOR u:1,9 d:25 | ar0 or gr0"}},
-        // What the high-code peephole never asks for makes nothing.
+        // An ordered comparison that reaches the generator sets the flags, and the branch on
+        // its result tests them with its condition; unsigned and two-word greater and
+        // less-or-equal compare the swapped operands.
         {[](Generated &g) {
-             g.generator.compareEQ(tInt, gr0, gr1, gr2, 0, 0);
-             g.generator.compareGT(tInt, gr0, gr1, gr2, 0, 0);
-             g.generator.compareLE(tLongLong, ar0gr0, ar1gr1, ar2gr2, 0, 0);
+             g.generator.compareLT(tInt, gr0, gr1, gr2, 0, 0);
+             g.generator.branch(gr0, g.lab("L1"), g.lab("L2"), 0, 0);
          },
-         {}},
+         {"TSTSUB u:10,11 d:25 | gr1 - gr2", "BLE c:L1 u:25 | if v< goto L1",
+          "JMP c:L2 | goto L2"}},
+        {[](Generated &g) {
+             g.generator.compareGT(tUnsigned, gr0, gr1, gr2, 0, 0);
+             g.generator.branch(gr0, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:11,10 d:25 | gr2 - gr1", "BuLE c:L1 u:25 | if u< goto L1",
+          "JMP c:L2 | goto L2"}},
+        {[](Generated &g) {
+             g.generator.compareLE(tInt, gr0, gr1, gr2, 0, 0);
+             g.generator.branch(gr0, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:10,11 d:25 | gr1 - gr2", "BNGR c:L1 u:25 | if v<= goto L1",
+          "JMP c:L2 | goto L2"}},
+        {[](Generated &g) {
+             g.generator.compareLE(tLongLong, ar0gr0, ar1gr1, ar2gr2, 0, 0);
+             g.generator.branch(ar0gr0, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:3,2 d:25 | ar2 - ar1", "TSTSUB u:11,10,25 d:25 | gr2 - gr1 - 1 + carry",
+          "BNLE c:L1 u:25 | if v>= goto L1", "JMP c:L2 | goto L2"}},
+        // A branch on another register, or after newer flags, tests "not zero".
+        {[](Generated &g) {
+             g.generator.compareLT(tInt, gr0, gr1, gr2, 0, 0);
+             g.generator.compare(tInt, 0, gr2, gr1, 0, 0);
+             g.generator.branch(gr0, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:10,11 d:25 | gr1 - gr2", "TSTSUB u:11,10 d:25 | gr2 - gr1",
+          "BNEQ c:L1 u:25 | if <>0 goto L1", "JMP c:L2 | goto L2"}},
+        {[](Generated &g) {
+             g.generator.compareGE(tUnsigned, gr0, gr1, gr2, 0, 0);
+             g.generator.branch(gr1, g.lab("L1"), g.lab("L2"), 0, 0);
+         },
+         {"TSTSUB u:10,11 d:25 | gr1 - gr2", "BNEQ c:L1 u:25 | if <>0 goto L1",
+          "JMP c:L2 | goto L2"}},
     });
     // Floating comparisons call their routines, whose result sets the flags.
     Generated f;

@@ -185,6 +185,25 @@ TEST_F(Graph, BlockNumbersBeyondSixteenBits) {
     CFG::discard(copy);
 }
 
+// Blocks without their opening no-operation are copied as they are: one with no instructions,
+// one whose first instruction holds no operation and one that opens with an addition.
+TEST_F(Graph, BlocksWithoutTheirNoOperationAreCopied) {
+    Block *none = graph().createEmptyBlock(generator);
+    none->instructionList().clear();
+    Block *hollow = graph().createEmptyBlock(generator);
+    hollow->instructionList().clear();
+    hollow->instructionList().push_back(new (graph().getArena()) Instruction(graph().getArena()));
+    Block *adds = graph().createEmptyBlock(generator);
+    adds->instructionList().clear();
+    generator.setParameters(graph().getArena(), *adds, adds->instructionList().end());
+    generator.add(1, 3, 4, 5, 0, 0);
+    CFG *copy = CFG::CopyCFG(runChunks(), graph());
+    EXPECT_TRUE(copy->getBlockByNum(none->index())->instructionList().empty());
+    EXPECT_TRUE(copy->getBlockByNum(hollow->index())->instructionList().empty());
+    EXPECT_EQ(copy->getBlockByNum(adds->index())->instructionList().size(), 1u);
+    CFG::discard(copy);
+}
+
 // The copy holds nothing of the old graph: after the old arena's chunks go back to the heap,
 // the copy still dumps, with its labels bound to its own blocks.
 TEST_F(Graph, ACopyOutlivesTheDiscardedGraph) {
