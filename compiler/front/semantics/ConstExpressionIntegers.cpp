@@ -3,8 +3,8 @@
 // computed values, their decimal text, the indeterminate value of a type and the built-in
 // __offsetof form.
 
-#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"

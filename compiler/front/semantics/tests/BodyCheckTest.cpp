@@ -6,10 +6,10 @@
 //
 // The class layout is scripted: a class's layout record names its destructor.
 
-#include "compiler/front/semantics/Conv.h"
-#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
