@@ -142,22 +142,12 @@ Node *CreateIntConstNode(const char *text, TypeElem *type, Node *node, bool reus
         NType(literal) = intType;
         return hookedInsertSoftConversion(literal, type, true);
     case TP_UINT:
-        Type(literal) = N_U_INTEGER;
-        break;
     case TP_LONG:
-        Type(literal) = N_L_INTEGER;
-        break;
     case TP_ULONG:
-        Type(literal) = N_UL_INTEGER;
-        break;
     case TP_LLONG:
-        Type(literal) = N_LL_INTEGER;
-        break;
     case TP_ULLONG:
-        Type(literal) = N_ULL_INTEGER;
-        break;
     case TP_BOOL:
-        Type(literal) = N_BOOL;
+        Type(literal) = determineIntConstNodeType(type);
         break;
     default:
         break;

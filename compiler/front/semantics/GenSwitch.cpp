@@ -103,26 +103,11 @@ int64_t converted(int64_t value, TypeElem *type) {
 Node *caseLiteral(int64_t value, TypeElem *type, Node *at) {
     Node *literal = CreateNode(N_INTEGER);
     Pos(literal) = Pos(at);
-    const TPCODE code = NUM(Btype(type), true) == TT_FUND ? FND(Btype(type)) : TP_NONE;
-    switch (code) {
-    case TP_UINT:
-        Type(literal) = N_U_INTEGER;
-        break;
-    case TP_LONG:
-        Type(literal) = N_L_INTEGER;
-        break;
-    case TP_ULONG:
-        Type(literal) = N_UL_INTEGER;
-        break;
-    case TP_LLONG:
-        Type(literal) = N_LL_INTEGER;
-        break;
-    case TP_ULLONG:
-        Type(literal) = N_ULL_INTEGER;
-        break;
-    default:
-        break;
-    }
+    // int and the types narrower than int keep the INTEGER tag.
+    const NodeTag tag = determineIntConstNodeType(type);
+    if (tag == N_U_INTEGER || tag == N_L_INTEGER || tag == N_UL_INTEGER || tag == N_LL_INTEGER ||
+        tag == N_ULL_INTEGER)
+        Type(literal) = tag;
     char text[X64TOA_BUFFER_SIZE];
     getGTLiteral(text, value, type);
     Semantic(literal) = PutIdent(text);
