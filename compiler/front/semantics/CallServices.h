@@ -1,12 +1,13 @@
 // What calls, casts, conversion nodes and returns ask of the modules around them that have no
-// declaration elsewhere yet: the templates' instantiation on use and incomplete calls, the
-// declarations' default arguments and the typing pass's lvalue-to-rvalue step. The operators,
-// member selection and braced initialisers they call are declared in their own headers.
+// declaration elsewhere yet: the templates' instantiation on use and incomplete calls, and the
+// declarations' default arguments. The operators, member selection, braced initialisers and the
+// typing pass they call are declared in their own headers.
 
 #pragma once
 
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
@@ -29,9 +30,5 @@ void makeFunctionInstantiationCtx(IRI::SmallObject *tmpl, IRI::SmallObject *inst
 // The default argument of parameter i (from 1, the object parameter counted for members), or
 // null.
 IRI::Node *getArgDefault(IRI::SmallObject *function, int i);
-
-// The typing pass (the overloaded sets are OverloadedSets.h's).
-// The lvalue-to-rvalue conversion of *operand; the resulting type.
-IRI::TypeElem *PopUpRValue(IRI::Node **operand, IRI::TypeElem *type, bool trial);
 
 } // namespace QOR::FEC

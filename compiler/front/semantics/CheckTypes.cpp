@@ -59,7 +59,6 @@ bool lvalueOperand(TypeElem *t, Node *operand) {
     return (operand != nullptr && L_Value(operand)) || grpLREF(t) || classFUNC(t);
 }
 
-TypeElem *IP(TypeElem *t) { return IntegralPromotion(t, nullptr, true); }
 TypeElem *UAC(TypeElem *a, TypeElem *b) { return TypeArithmConversion(nullptr, a, b); }
 
 const char *operatorText(NodeTag tag) {

@@ -28,8 +28,6 @@ using namespace IRI;
 
 namespace {
 
-TypeElem *noRefs(TypeElem *t) { return t != nullptr ? skipRefs(t) : nullptr; }
-
 const char *identOf(SmallObject *o) {
     const char *id = o != nullptr ? getObIdent(o) : nullptr;
     return id != nullptr ? id : "";

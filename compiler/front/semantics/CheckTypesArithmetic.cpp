@@ -25,7 +25,6 @@ namespace {
 
 bool pointerLike(TypeElem *t) { return t != nullptr && (grpPOINTER(t) || grpARRAY(t)); }
 bool additiveOperand(TypeElem *t) { return t != nullptr && (grpARITHM(t) || pointerLike(t)); }
-TypeElem *IP(TypeElem *t) { return IntegralPromotion(t, nullptr, true); }
 TypeElem *plain(TypeElem *t) {
     return t != nullptr ? static_cast<TypeElem *>(Btype(skipRefs(t))) : nullptr;
 }

@@ -28,8 +28,6 @@ using namespace IRI;
 
 namespace {
 
-TypeElem *IP(TypeElem *t) { return IntegralPromotion(t, nullptr, true); }
-TypeElem *noRefs(TypeElem *t) { return t != nullptr ? skipRefs(t) : nullptr; }
 std::string text(TypeElem *t) { return VerbalizeType(t, false, false, false); }
 
 // A conversion code that a dialect lets through, reported as a warning with the source and the

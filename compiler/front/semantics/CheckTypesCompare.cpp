@@ -23,9 +23,6 @@ using namespace IRI;
 
 namespace {
 
-TypeElem *IP(TypeElem *t) { return IntegralPromotion(t, nullptr, true); }
-TypeElem *noRefs(TypeElem *t) { return t != nullptr ? skipRefs(t) : nullptr; }
-
 bool comparable(TypeElem *t) {
     return t != nullptr && (grpARITHM(t) || grpENUM(t) || grpPOINTER(t) || grpPTRMEMB(t) ||
                             grpNULLPTR(t) || grpARRAY(t));

@@ -9,10 +9,12 @@
 #pragma once
 
 #include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
+#include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
 
@@ -74,6 +76,11 @@ void compoundAssignGroup(OperatorTyping &w);
 void indirectionGroup(OperatorTyping &w);
 // Answers true when the address-of typing is complete without the common end.
 bool addressGroup(OperatorTyping &w);
+
+// The integral promotion of t, the tree left alone.
+inline IRI::TypeElem *IP(IRI::TypeElem *t) { return IntegralPromotion(t, nullptr, true); }
+// t without its reference layers.
+inline IRI::TypeElem *noRefs(IRI::TypeElem *t) { return t != nullptr ? IRI::skipRefs(t) : nullptr; }
 
 // Pointer to char, which void and function pointees are computed with.
 IRI::TypeElem *charPointer();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -15,9 +16,6 @@ struct Node;
 namespace QOR::FEC {
 
 // ---- Expression typing ----
-// The lvalue-to-rvalue step of the operand in *slot of type t; unless keepTree, the operand is
-// wrapped in the conversion. Answers the rvalue's type.
-IRI::TypeElem *PopUpRValue(IRI::Node **slot, IRI::TypeElem *t, bool keepTree);
 // Marks a data reference to a constexpr object as a use of its value.
 void constexprToRvalue(IRI::Node *e);
 // Reports an overloaded function set at e that matches no function (of the target type).
