@@ -90,8 +90,10 @@ KV_STAND_IN void addToTemplateAccessList(SmallObject *, SmallObject *, SmallObje
 KV_STAND_IN void add_nested_access_list(SmallObject *, SmallObject *, SmallObject *) {
     notAvailable("the semantic analysis");
 }
+// C has no access control (every member is public); C++ needs the access rules.
 KV_STAND_IN void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) {
-    notAvailable("the semantic analysis");
+    if (!getFeature(39))
+        notAvailable("the semantic analysis");
 }
 KV_STAND_IN void addToTemplateCheckList(Node *, Node *) { notAvailable("the semantic analysis"); }
 KV_STAND_IN void CheckAccessRightsForObject(SmallObject *, Node *, SmallObject *, SmallObject *) {

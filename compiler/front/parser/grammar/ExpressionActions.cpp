@@ -294,6 +294,28 @@ int OperatorExpr_760(SemanticValue &r, SemanticValue *v) {
     r.node = MakeMemberSelectorNew(v[0].node, v[1].node);
     return 0;
 }
+// The member named after "." or "->": the expression node lookup attached to the name.
+int IdOrPrimary_117(SemanticValue &r, SemanticValue *v) {
+    QualIdent *record = v[0].name.qualified;
+    r.node = record->node != nullptr ? record->node : undefinedName(record);
+    return 0;
+}
+int MemberIdExpression_120(SemanticValue &r, SemanticValue *v) {
+    r.node = v[0].node;
+    return 0;
+}
+int MemberIdExpression_121(SemanticValue &r, SemanticValue *v) {
+    r.node = v[1].node;
+    return 0;
+}
+int MemberIdExpression_122(SemanticValue &r, SemanticValue *v) {
+    r.node = v[1].node;
+    return 0;
+}
+int MemberIdExpression_123(SemanticValue &r, SemanticValue *v) {
+    r.node = v[2].node;
+    return 0;
+}
 int NoexceptExpr_726(SemanticValue &r, SemanticValue *v) {
     r.node = CreateUnTree(CreateNode(N_NOEXCEPT), v[2].node);
     return 0;
