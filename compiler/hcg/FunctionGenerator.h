@@ -453,7 +453,7 @@ public:
     ICI::InstIterator entryPoint;
     NodeIterator substitutedNode;
     Result substitutedResult;
-    ICI::Variable *specificationTryBlock = nullptr;
+    ICI::Variable *throwListTryBlock = nullptr;
     std::deque<DbgState *> dbgStates;
     // The labels of the blocks this generator entered, in order. Every local is defined in each
     // block entered after it joined the locals, so the locals share this log rather than each

@@ -84,7 +84,7 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     entryBlock = currentBlock;
 
     beginFullExpression();
-    specificationTryBlock = nullptr;
+    throwListTryBlock = nullptr;
     ICI::Variable *catchInfo = nullptr;
     if (highCodeGenerator->options().exceptions && generateExceptionSpecCatches(object, &catchInfo))
         notAvailable("the catching region of a throw list");
@@ -106,8 +106,8 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
         value = newRegister();
         gen().loadConst(0, 1, value, exprs().installNumber("0"), position, 0);
     }
-    if (specificationTryBlock != nullptr)
-        removeTryBlock(definition, specificationTryBlock);
+    if (throwListTryBlock != nullptr)
+        removeTryBlock(definition, throwListTryBlock);
     gen().makeReturn(returnType, value, position, 0);
     function->getCFG()->addEdge(currentBlock, function->getCFG()->getEndBlock(), ICI::edgeNormal);
 }
@@ -341,8 +341,8 @@ void FunctionGenerator::generateReturn(NodeIterator node) {
     endFullExpression(node, true);
     if (!blockObjects.empty())
         generateLeaveBlock(node, currentScope(), blockObjects.front().scope, false);
-    if (specificationTryBlock != nullptr)
-        removeTryBlock(node, specificationTryBlock);
+    if (throwListTryBlock != nullptr)
+        removeTryBlock(node, throwListTryBlock);
     Expr position = nodePosition(node);
     if (inlineCaller != nullptr) {
         if (value != 0)

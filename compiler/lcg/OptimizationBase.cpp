@@ -13,31 +13,12 @@ OptimizationBase::OptimizationBase(ICI::CompilationUnit *unit, ICI::InstGenerato
       processor(processor), blockDirection(blockDirection),
       instructionDirection(instructionDirection), processSkipped(processSkipped) {}
 
-bool OptimizationBase::doOptimization() {
-    if (!preOptimization())
-        return false;
-    bool result = true;
-    for (ICI::Function *each : unit->getFunctions()) {
-        if ((skipStubs && each->isStub()) || (!processSkipped && each->getSkipFlag()))
-            continue;
-        function = each;
-        exprTable = each->exprTable();
-        cfg = each->getCFG();
-        if (!initFunction()) {
-            result = false;
-            function = nullptr;
-            cfg = nullptr;
-            exprTable = nullptr;
-            continue;
-        }
-        if (!doFunction(each))
-            result = false;
-        if (!completeFunction())
-            result = false;
-    }
-    if (!postOptimization())
-        return false;
-    return result;
+bool OptimizationBase::doOptimization() { return runOverFunctions(*this); }
+
+void OptimizationBase::abandonFunction() {
+    function = nullptr;
+    cfg = nullptr;
+    exprTable = nullptr;
 }
 
 bool OptimizationBase::initFunction() {

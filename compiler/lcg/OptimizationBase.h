@@ -30,6 +30,8 @@ enum BlockDirection {
 };
 enum InstructionDirection { forwardInstructions = 1, backwardInstructions = 2, noInstructions = 3 };
 
+template <class Pass> bool runOverFunctions(Pass &pass);
+
 class OptimizationBase {
 public:
     using InstIterator = ICI::InstIterator;
@@ -65,6 +67,10 @@ public:
                                      ICI::Operation *operation) const;
 
 protected:
+    template <class Pass> friend bool runOverFunctions(Pass &pass);
+
+    // The function is given up without its completion: the current function is cleared.
+    void abandonFunction();
     // The i-th block of the graph in blockDirection's order.
     ICI::Block *blockInOrder(int i) const;
 
@@ -87,5 +93,31 @@ protected:
     ICI::Operation *firstOperation = nullptr;
     bool processSkipped;
 };
+
+// The walk over a unit's functions that the skeletons share: the functions the pass skips are
+// left alone, one whose set-up fails is abandoned, every other is run and completed. False when
+// any step failed.
+template <class Pass> bool runOverFunctions(Pass &pass) {
+    if (!pass.preOptimization())
+        return false;
+    bool result = true;
+    for (ICI::Function *each : pass.unit->getFunctions()) {
+        if ((pass.skipStubs && each->isStub()) || (!pass.processSkipped && each->getSkipFlag()))
+            continue;
+        pass.function = each;
+        pass.exprTable = each->exprTable();
+        pass.cfg = each->getCFG();
+        if (!pass.initFunction()) {
+            result = false;
+            pass.abandonFunction();
+            continue;
+        }
+        if (!pass.doFunction(each))
+            result = false;
+        if (!pass.completeFunction())
+            result = false;
+    }
+    return pass.postOptimization() && result;
+}
 
 } // namespace QOR::LCG

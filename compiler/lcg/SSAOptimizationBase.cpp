@@ -19,30 +19,7 @@ SSAOptimizationBase::SSAOptimizationBase(ICI::CompilationUnit *unit, ICI::InstGe
       processor(processor), reporter(reporter), lowCode(lowCode),
       criticalFromDetails(criticalFromDetails), processSkipped(processSkipped) {}
 
-bool SSAOptimizationBase::doOptimization() {
-    if (!preOptimization())
-        return false;
-    bool result = true;
-    for (ICI::Function *each : unit->getFunctions()) {
-        if ((skipStubs && each->isStub()) || (!processSkipped && each->getSkipFlag()))
-            continue;
-        function = each;
-        exprTable = each->exprTable();
-        cfg = each->getCFG();
-        if (!initFunction()) {
-            result = false;
-            abandonFunction();
-            continue;
-        }
-        if (!doFunction(each))
-            result = false;
-        if (!completeFunction())
-            result = false;
-    }
-    if (!postOptimization())
-        return false;
-    return result;
-}
+bool SSAOptimizationBase::doOptimization() { return runOverFunctions(*this); }
 
 namespace {
 

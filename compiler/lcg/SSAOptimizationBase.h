@@ -10,6 +10,7 @@
 #include "compiler/app/memory/Memory.h"
 #include "compiler/ici/CFG.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/lcg/OptimizationBase.h"
 #include "compiler/lcg/SSA.h"
 
 #include <memory>
@@ -59,6 +60,8 @@ public:
                                             InstIterator position, ICI::Operation *operation);
 
 protected:
+    template <class Pass> friend bool runOverFunctions(Pass &pass);
+
     // The function is given up without its completion: the SSA form and the per-function arena
     // go, and the current function is cleared.
     void abandonFunction();
