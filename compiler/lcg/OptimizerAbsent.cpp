@@ -23,12 +23,6 @@ KV_STAND_IN bool FindRegistersUsed::countFunction(ICI::Function *) {
 KV_STAND_IN bool TailRecursionElimination::doOptimization() {
     return runWithoutFunctions("tail-recursion elimination");
 }
-KV_STAND_IN bool ConstantPropagation::doOptimization() {
-    return runWithoutFunctions("constant propagation");
-}
-KV_STAND_IN bool DeadCodeElimination::doOptimization() {
-    return runWithoutFunctions("dead-code elimination");
-}
 KV_STAND_IN bool CoalesceRegisters::doOptimization() {
     return runWithoutFunctions("copy coalescing");
 }
