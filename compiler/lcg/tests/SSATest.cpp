@@ -440,17 +440,22 @@ TEST_F(SSAForm, UndefinedUsesAreMendedAndRegisterVariablesReported) {
     x->setRegister(true);
     x->setVariableReg(9);
     function.localVarTable()->newVariable(x);
+    // A definition in the start block, so that the entry register's name (2) differs from
+    // its register (1), and register 2 defined under a name of its own.
+    instruction(start(), {{{}, {}, {3}}});
     at(top);
     generator.entry(1, {}, 0, 0);
+    generator.loadConst(0, 2, 2, table().installNumber(4), 0, 0);
     generator.add(2, 5, 9, 9, line, 0);
     generator.callLabel(2, 0, table().installLabel("g", nullptr), {Param{2, 8}}, 0, 0, 0);
     generator.branch(8, left->getFirstLabel(), right->getFirstLabel(), 0, 0);
     CollectingSink sink;
     ASSERT_NE(build(LCG::ssaPruned | LCG::ssaWarnUndefined, &sink), nullptr);
     unsigned entryName = op(top, 1)->defReg(0);
-    EXPECT_EQ(std::string(op(top, 2)->details()->getOpcode()), op(top, 0)->details()->getOpcode());
-    EXPECT_EQ(op(top, 2)->getSourceLine(), line);
-    Operation *call = op(top, 3);
+    EXPECT_EQ(entryName, 2u);
+    EXPECT_EQ(std::string(op(top, 3)->details()->getOpcode()), op(top, 0)->details()->getOpcode());
+    EXPECT_EQ(op(top, 3)->getSourceLine(), line);
+    Operation *call = op(top, 4);
     ASSERT_TRUE(call->details()->isCall());
     for (int j = 0; j < call->numUses(); ++j)
         EXPECT_NE(call->useReg(j), 8u);
@@ -458,7 +463,7 @@ TEST_F(SSAForm, UndefinedUsesAreMendedAndRegisterVariablesReported) {
     for (int j = 0; j < call->numUses(); ++j)
         passesEntry = passesEntry || call->useReg(j) == entryName;
     EXPECT_TRUE(passesEntry);
-    Operation *jump = op(top, 4);
+    Operation *jump = op(top, 5);
     EXPECT_TRUE(jump->details()->isJump());
     EXPECT_FALSE(jump->details()->isConditional());
     EXPECT_EQ(jump->constExpr(0), left->getFirstLabel());
