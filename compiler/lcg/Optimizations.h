@@ -5,6 +5,8 @@
 #pragma once
 
 #include "compiler/lcg/CFGCleanup.h"
+#include "compiler/lcg/ConstantPropagation.h"
+#include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/UnbuiltPass.h"
 
 namespace QOR::LCG {
@@ -15,25 +17,6 @@ class TailRecursionElimination : public UnbuiltPass {
 public:
     TailRecursionElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
                              ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-// Sparse conditional constant propagation on SSA form, before or after selection
-// (lowCode).
-class ConstantPropagation : public UnbuiltPass {
-public:
-    ConstantPropagation(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                        ICI::ProcessorSpecific *, bool)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-// Dead-code elimination on SSA form: operations whose results nothing needs go.
-class DeadCodeElimination : public UnbuiltPass {
-public:
-    DeadCodeElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                        ICI::ProcessorSpecific *, bool)
         : UnbuiltPass(unit) {}
     bool doOptimization();
 };

@@ -12,12 +12,6 @@ namespace QOR::LCG {
 KV_STAND_IN bool TailRecursionElimination::doOptimization() {
     return runWithoutFunctions("tail-recursion elimination");
 }
-KV_STAND_IN bool ConstantPropagation::doOptimization() {
-    return runWithoutFunctions("constant propagation");
-}
-KV_STAND_IN bool DeadCodeElimination::doOptimization() {
-    return runWithoutFunctions("dead-code elimination");
-}
 KV_STAND_IN bool CoalesceRegisters::doOptimization() {
     return runWithoutFunctions("copy coalescing");
 }

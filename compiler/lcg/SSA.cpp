@@ -422,9 +422,13 @@ bool SSA::renameBlock(Block *b, RenameState &state, unsigned &chain) {
                     fixDivergentOperation(b, at, o, u);
                     if (*o != op)
                         break; // replaced: the new operation reads nothing undefined
+                    // A call or return now passes the entry register, already renamed where
+                    // the entry operation defines it.
                     u = op->useReg(j);
-                    if (u == 0 || u >= stacks || state.stacks[u].empty())
-                        continue;
+                    if (u != 0 && buildDefUse_ && u < defUseChains_.size())
+                        defUseChains_[u]->push_front(new (arena_)
+                                                         ChainNode{{}, false, op, unsigned(j), b});
+                    continue;
                 }
                 unsigned name = state.stacks[u].top->name;
                 op->useReg(j) = name;

@@ -54,6 +54,13 @@
 //                                 KV2103's generator (the dump then shows the chip's low code)
 //   offsets                       the back end's frame offsets of the whole unit; prints each
 //                                 function's parameters and locals with their offsets
+//   passes LIST                   runs the comma-separated passes on every function of the unit,
+//                                 in high code, or in the chip's low code after select: "ssa"
+//                                 writes each function in pruned SSA form with its phi nodes and
+//                                 the liveness of its SSA names, then leaves the form; "live" the
+//                                 liveness of the registers; "sccp" and "dce" run constant
+//                                 propagation and dead-code elimination. "kvcg -passes LIST
+//                                 SCRIPT" runs the list on every unit before its dump.
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
 //                                 with these register-use counts in every function; the text
@@ -73,6 +80,11 @@
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
 #include "compiler/lcg/Backend.h"
+#include "compiler/lcg/ConstantPropagation.h"
+#include "compiler/lcg/DeadCode.h"
+#include "compiler/lcg/LiveVariables.h"
+#include "compiler/lcg/SSA.h"
+#include "compiler/lcg/SSAOptimizationBase.h"
 
 #include <cstdio>
 #include <deque>
@@ -220,6 +232,7 @@ public:
 private:
     void newUnit() {
         unit_ = CompilationUnit::CreateCU(Testing::runChunks());
+        selected_ = false;
         files_ = nullptr;
         sets_.clear();
         function_ = nullptr;
@@ -228,6 +241,8 @@ private:
     }
 
     void dumpUnit() {
+        if (!passList_.empty())
+            passesCommand(passList_);
         unit_->dumpAll(std::cout);
         std::cout.flush();
     }
@@ -389,8 +404,11 @@ private:
             dfaCommand(line);
         else if (c == "eval" || c == "fold")
             evalCommand(line, c == "fold");
-        else if (c == "select")
+        else if (c == "select") {
             std::cout << "instructionSelection: " << backEnd().instructionSelection(unit_) << '\n';
+            selected_ = true;
+        } else if (c == "passes")
+            passesCommand(line.word());
         else if (c == "offsets")
             offsetsCommand();
         else if (c == "assembly")
@@ -539,7 +557,14 @@ private:
 
     void dfaCommand(Line &line);
     void evalCommand(Line &line, bool fold);
+    void passesCommand(const std::string &list);
+    void ssaDump(Function *f, bool registersOnly);
 
+public:
+    // The passes run on every unit before its dump.
+    void setPassList(const std::string &list) { passList_ = list; }
+
+private:
     // A generic back end over the KV2103's description and generator, made on first use.
     LCG::Backend &backEnd() {
         if (backend_ == nullptr) {
@@ -840,6 +865,8 @@ private:
     std::unique_ptr<KV::ProcessorSpecificKV2103> chipProcessor_;
     std::unique_ptr<KV::InstGenerator_KV2103> chipLowCode_;
     std::unique_ptr<LCG::Backend> backend_;
+    bool selected_ = false;
+    std::string passList_;
     CompilationUnit *unit_ = nullptr;
     Function *function_ = nullptr;
     Variable *lastVariable_ = nullptr;
@@ -1189,13 +1216,101 @@ const std::map<std::string, Driver::GeneratorOp> &Driver::generatorOps() {
 
 } // namespace
 
+// Each pass of the list over the unit, in order; the generator and processor are the chip's once
+// the unit went through selection.
+void Driver::passesCommand(const std::string &list) {
+    std::stringstream names(list);
+    std::string pass;
+    while (std::getline(names, pass, ',')) {
+        InstGenerator *generator = &generator_;
+        ProcessorSpecific *processor = &processor_;
+        if (selected_) {
+            backEnd();
+            generator = chipLowCode_.get();
+            processor = chipProcessor_.get();
+        }
+        if (pass == "ssa" || pass == "live") {
+            for (Function *f : unit_->getFunctions())
+                ssaDump(f, pass == "live");
+        } else if (pass == "sccp") {
+            std::cout << "constantPropagation: "
+                      << LCG::ConstantPropagation(unit_, generator, sink_, processor, selected_)
+                             .doOptimization()
+                      << '\n';
+        } else if (pass == "dce") {
+            std::cout << "deadCodeElimination: "
+                      << LCG::DeadCodeElimination(unit_, generator, sink_, processor, selected_)
+                             .doOptimization()
+                      << '\n';
+        } else {
+            throw ScriptError("unknown pass " + pass);
+        }
+    }
+}
+
+// One function's liveness over its registers, or its SSA form: the code with SSA names, the phi
+// nodes of every block and the liveness of the names.
+void Driver::ssaDump(Function *f, bool registersOnly) {
+    CFG *cfg = f->getCFG();
+    MMF::Arena arena(Testing::runChunks());
+    InstGenerator &generator = selected_ ? *chipLowCode_ : static_cast<InstGenerator &>(generator_);
+    cfg->makeOrder();
+    std::cout << (registersOnly ? "liveness of " : "SSA form of ") << f->getName() << ":\n";
+    LCG::SSA *ssa = nullptr;
+    if (!registersOnly) {
+        ssa = LCG::enterSSA(arena, cfg, generator, &sink_,
+                            LCG::ssaPruned | LCG::ssaBuildUseDef | LCG::ssaBuildDefUse);
+        if (ssa == nullptr) {
+            std::cout << "build: 0\n";
+            return;
+        }
+        cfg->dumpAll(std::cout, nullptr);
+        ssa->dumpPhiNodes(std::cout);
+    }
+    unsigned universe = registersOnly ? unsigned(cfg->getMaxRegister()) : ssa->ssaDefCount();
+    if (universe == 0)
+        universe = 1;
+    std::vector<LCG::AnnotationDFA> plain(std::size_t(cfg->blocksCount()));
+    for (int i = 1; i <= cfg->blocksCount(); ++i) {
+        Block *b = cfg->getBlockByNum(i);
+        LCG::AnnotationDFA *sets =
+            registersOnly ? &plain[std::size_t(i - 1)]
+                          : static_cast<LCG::AnnotationDFA *>(&LCG::SSA::annotation(b));
+        sets->in = new (arena) SHL::VectorSet(arena, universe);
+        sets->out = new (arena) SHL::VectorSet(arena, universe);
+        sets->gen = new (arena) SHL::VectorSet(arena, universe);
+        sets->kill = new (arena) SHL::VectorSet(arena, universe);
+        if (registersOnly)
+            b->setAnnotation(sets);
+    }
+    {
+        LCG::LiveVariables live(cfg, ssa, universe);
+        live.dfa();
+        live.dump(std::cout);
+    }
+    for (int i = 1; i <= cfg->blocksCount(); ++i) {
+        auto *sets = static_cast<LCG::AnnotationDFA *>(cfg->getBlockByNum(i)->getAnnotation());
+        sets->in = sets->out = sets->gen = sets->kill = nullptr;
+        if (registersOnly)
+            cfg->getBlockByNum(i)->setAnnotation(nullptr);
+    }
+    if (ssa != nullptr)
+        LCG::leaveSSA(ssa, 0);
+}
+
 int kvcgChipMode(const char *path);
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "-chip")
         return kvcgChipMode(argv[2]);
+    std::string passList;
+    if (argc == 4 && std::string(argv[1]) == "-passes") {
+        passList = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::cerr << "usage: kvcg SCRIPT\n";
+        std::cerr << "usage: kvcg [-passes LIST] SCRIPT\n";
         return 2;
     }
     std::ifstream script(argv[1]);
@@ -1206,6 +1321,7 @@ int main(int argc, char **argv) {
     try {
         // The driver and its units live until the process ends, as a compilation run's do.
         static Driver *driver = new Driver();
+        driver->setPassList(passList);
         driver->run(script);
     } catch (const std::exception &error) {
         std::cout.flush();

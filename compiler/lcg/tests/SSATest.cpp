@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <random>
@@ -439,17 +440,22 @@ TEST_F(SSAForm, UndefinedUsesAreMendedAndRegisterVariablesReported) {
     x->setRegister(true);
     x->setVariableReg(9);
     function.localVarTable()->newVariable(x);
+    // A definition in the start block, so that the entry register's name (2) differs from
+    // its register (1), and register 2 defined under a name of its own.
+    instruction(start(), {{{}, {}, {3}}});
     at(top);
     generator.entry(1, {}, 0, 0);
+    generator.loadConst(0, 2, 2, table().installNumber(4), 0, 0);
     generator.add(2, 5, 9, 9, line, 0);
     generator.callLabel(2, 0, table().installLabel("g", nullptr), {Param{2, 8}}, 0, 0, 0);
     generator.branch(8, left->getFirstLabel(), right->getFirstLabel(), 0, 0);
     CollectingSink sink;
     ASSERT_NE(build(LCG::ssaPruned | LCG::ssaWarnUndefined, &sink), nullptr);
     unsigned entryName = op(top, 1)->defReg(0);
-    EXPECT_EQ(std::string(op(top, 2)->details()->getOpcode()), op(top, 0)->details()->getOpcode());
-    EXPECT_EQ(op(top, 2)->getSourceLine(), line);
-    Operation *call = op(top, 3);
+    EXPECT_EQ(entryName, 2u);
+    EXPECT_EQ(std::string(op(top, 3)->details()->getOpcode()), op(top, 0)->details()->getOpcode());
+    EXPECT_EQ(op(top, 3)->getSourceLine(), line);
+    Operation *call = op(top, 4);
     ASSERT_TRUE(call->details()->isCall());
     for (int j = 0; j < call->numUses(); ++j)
         EXPECT_NE(call->useReg(j), 8u);
@@ -457,7 +463,7 @@ TEST_F(SSAForm, UndefinedUsesAreMendedAndRegisterVariablesReported) {
     for (int j = 0; j < call->numUses(); ++j)
         passesEntry = passesEntry || call->useReg(j) == entryName;
     EXPECT_TRUE(passesEntry);
-    Operation *jump = op(top, 4);
+    Operation *jump = op(top, 5);
     EXPECT_TRUE(jump->details()->isJump());
     EXPECT_FALSE(jump->details()->isConditional());
     EXPECT_EQ(jump->constExpr(0), left->getFirstLabel());
@@ -584,6 +590,76 @@ TEST_F(SSAForm, KeptNamesAfterPhiReplacementSetTheRegisterBound) {
     }
     form->~SSA();
     ssa = nullptr;
+}
+
+} // namespace
+} // namespace QOR::ICI::Testing
+
+namespace QOR::ICI::Testing {
+namespace {
+
+// Liveness over SSA names: a phi node's name is killed at the top of its block and never read
+// there; each argument is live at the end of the predecessor that supplies it and not at the
+// start of the phi's block; an argument 0 puts name 0 into the supplier's phi-in set, which the
+// dump shows; over plain registers the dump has no such part.
+TEST_F(SSAForm, LivenessOverNamesCountsPhiNodesAtTheEdges) {
+    diamond();
+    instruction(left, {{{}, {}, {5}}});
+    instruction(join, {{{5}, {}, {}}});
+    ASSERT_NE(build(LCG::ssaSemiPruned | LCG::ssaBuildUseDef), nullptr);
+    PhiNode *phi = phiOf(join, 5);
+    ASSERT_NE(phi, nullptr);
+    unsigned fromLeft = op(left, 1)->defReg(0);
+    const unsigned universe = ssa->ssaDefCount();
+    MMF::Arena sets(runChunks());
+    for (int i = 1; i <= graph().blocksCount(); ++i) {
+        LCG::AnnotationDFA &a = SSA::annotation(graph().getBlockByNum(i));
+        a.in = new (sets) SHL::VectorSet(sets, universe);
+        a.out = new (sets) SHL::VectorSet(sets, universe);
+        a.gen = new (sets) SHL::VectorSet(sets, universe);
+        a.kill = new (sets) SHL::VectorSet(sets, universe);
+    }
+    std::ostringstream text;
+    {
+        LCG::LiveVariables live(&graph(), ssa, 0);
+        live.dfa();
+        live.dump(text);
+    }
+    using LV = LCG::LiveVariables;
+    EXPECT_TRUE(LV::kill(join).isMember(phi->newName));
+    EXPECT_FALSE(LV::gen(join).isMember(phi->newName));
+    EXPECT_TRUE(LV::out(left).isMember(fromLeft));
+    EXPECT_FALSE(LV::in(join).isMember(fromLeft));
+    EXPECT_TRUE(LV::out(right).isMember(0));
+    EXPECT_FALSE(LV::in(join).isMember(phi->newName));
+    EXPECT_NE(text.str().find("PHI-IN:\n"), std::string::npos);
+    for (int i = 1; i <= graph().blocksCount(); ++i) {
+        LCG::AnnotationDFA &a = SSA::annotation(graph().getBlockByNum(i));
+        a.in = a.out = a.gen = a.kill = nullptr;
+    }
+
+    // The same graph over plain registers.
+    Form plain;
+    plain.diamond();
+    plain.instruction(plain.left, {{{}, {}, {5}}});
+    plain.instruction(plain.join, {{{5}, {}, {}}});
+    std::deque<LCG::AnnotationDFA> annotations;
+    for (int i = 1; i <= plain.graph().blocksCount(); ++i) {
+        LCG::AnnotationDFA &a = annotations.emplace_back();
+        a.in = new (sets) SHL::VectorSet(sets, 6);
+        a.out = new (sets) SHL::VectorSet(sets, 6);
+        a.gen = new (sets) SHL::VectorSet(sets, 6);
+        a.kill = new (sets) SHL::VectorSet(sets, 6);
+        plain.graph().getBlockByNum(i)->setAnnotation(&a);
+    }
+    std::ostringstream registers;
+    {
+        LCG::LiveVariables live(&plain.graph(), nullptr, 6);
+        live.dfa();
+        live.dump(registers);
+    }
+    EXPECT_EQ(registers.str().find("PHI-IN:"), std::string::npos);
+    EXPECT_TRUE(LV::in(plain.right).isMember(5));
 }
 
 } // namespace
