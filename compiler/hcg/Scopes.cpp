@@ -464,16 +464,29 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         variable->addDefinedBlock(currentBlock->getFirstLabel());
 
     SmallObject *constructor = node.reserveObject();
-    if (tt().NUM(type, true) == IRI::TT_REFERENCE)
-        notAvailable("static references");
     bool dynamic = false;
+    bool otherType = false;
+    TypeElem *bound = nullptr;
+    ICI::Variable *boundVariable = nullptr;
+    if (tt().NUM(type, true) == IRI::TT_REFERENCE) {
+        // A reference bound to a temporary: the temporary is a global of its own, made with the
+        // constructor the temporary needs.
+        bound = types().determineRefTemporaryType(init, &constructor);
+        if (bound != nullptr) {
+            bound = tt().delQuals(bound);
+            boundVariable = highCodeGenerator->addTemporaryVariable(bound);
+            if (!tt().eqTypesTTT(tt().delQuals(tt().skipRefs(type)), bound))
+                dynamic = otherType = true;
+        }
+    }
     if (constructor != nullptr) {
         if (tt().isTrivial(constructor))
             constructor = nullptr;
-        else
+        else if (bound == nullptr)
             dynamic = !(isNode(node.getRight()) && node.getRight().semantic() != nullptr);
     }
-    TypeElem *element = type;
+    TypeElem *initialised = bound != nullptr ? bound : type;
+    TypeElem *element = initialised;
     while (tt().NUM(element, true) == IRI::TT_ARRAY)
         element = tt().nextCode(element, true, true);
     SmallObject *destructor =
@@ -483,17 +496,21 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         StaticInit::Elements elements;
         try {
             StaticInit image(highCodeGenerator, elements, this, false);
-            image.init(object, nullptr, type, NodeIterator(), nullptr);
+            image.init(object, boundVariable, initialised, NodeIterator(), nullptr);
             variable->setInit(elements);
             if (destructor == nullptr && tt().isConstEx(type))
                 variable->setConst(true);
         } catch (const StaticInit::EvaluateExplicitError &) {
             dynamic = true;
-            if (tt().NUM(element, true) == IRI::TT_CLASS) {
-                elements.clear();
-                StaticInit image(highCodeGenerator, elements, this, true);
-                image.init(object, nullptr, type, NodeIterator(), nullptr);
+            if (bound != nullptr)
                 variable->setInit(elements);
+            if (tt().NUM(element, true) == IRI::TT_CLASS) {
+                if (bound == nullptr)
+                    elements.clear();
+                StaticInit image(highCodeGenerator, elements, this, true);
+                image.init(object, boundVariable, initialised, NodeIterator(), nullptr);
+                if (bound == nullptr)
+                    variable->setInit(elements);
             }
         }
     }
@@ -531,11 +548,20 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         function->getCFG()->addEdge(currentBlock, done, ICI::edgeNormal);
         function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
         setCurrentBlock(initBlock, NodeIterator(), false, true);
-        if (dynamic)
-            addInitGlobalVariable(variable, object, node, type, constructor, nullptr, nullptr,
-                                  false);
-        if (destructor != nullptr)
-            highCodeGenerator->addDestroyGlobalVariable(variable, object, node, type, destructor);
+        if (dynamic) {
+            if (boundVariable == nullptr || otherType)
+                addInitGlobalVariable(variable, object, node, type, constructor, bound,
+                                      boundVariable, false);
+            else
+                // The temporary of the reference's own type is initialised from the
+                // definition's initialiser in its place.
+                addInitGlobalVariable(boundVariable, object, node, bound, constructor, nullptr,
+                                      nullptr, false);
+        }
+        if (destructor != nullptr && !otherType)
+            highCodeGenerator->addDestroyGlobalVariable(boundVariable != nullptr ? boundVariable
+                                                                                 : variable,
+                                                        object, node, type, destructor);
         Reg one = newRegister();
         gen().loadConst(b.spec, b.type, one, createExpr(1), position, 0);
         gen().storeRegOffset(b.spec, b.type, one, 0, 0, label, position, false, 0);

@@ -691,5 +691,78 @@ TEST_F(ConstructionTest, CompoundLiteralsAndBraceListArguments) {
 )");
 }
 
+// The constructor of a class with a virtual base builds the base only for a complete object
+// (bit 0 of its flag), pointing the class's virtual-base pointer at it; the members follow on
+// both paths.
+TEST_F(ConstructionTest, VirtualBasesOfTheMostDerivedObject) {
+    SmallObject *base = record("V", IRI::CM_STRUCT, 32, {{"v", intT()}}, {0});
+    SmallObject *baseCtor = member(base, "V", 1, {});
+    SmallObject *derived = record("D", IRI::CM_STRUCT, 96, {{"m", intT()}}, {32});
+    virtualBase(derived, base, 64);
+    IRI::find_base_derived(base, derived)->vbPtrOffset = 0;
+    SmallObject *m = IRI::GiveObjectByNum(0, IRI::getClassLocals(derived));
+    SmallObject *constructor = member(derived, "D", 1, {});
+    auto item = [&](SmallObject *target, SmallObject *with, std::initializer_list<Node *> args) {
+        Node *n = op(IRI::N_LIST, nullptr, args);
+        n->semantic = target;
+        n->reserve = with;
+        return n;
+    };
+    Node *virtuals = op(IRI::N_VIRTL_SUPP, nullptr, {item(base, baseCtor, {})});
+    defineMember(constructor, op(IRI::N_LIST, nullptr, {virtuals, item(m, nullptr, {num("3")})}));
+    EXPECT_EQ(blocks(noExceptions()), R"(_D:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t2 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t2 m0 LDI  c5(1) ==>  r4
+  t2 m0 AND  r3 r4 ==>  r5
+  t2 m0 LDI  c6(0) ==>  r6
+  t2 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c7(L2) c8(L3) r7
+"L2"
+  -> "L3"
+  t10 m0 LDI  c9(2) ==>  r9
+  t10 m0 ADD  r9 r2 ==>  r8
+  t10 m0 STor  c6(0) r2 r8 { 10} {}
+  t0 m0 JSRl  c10(_V) r8 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c8(L3)
+"L3"
+  -> END BLOCK:
+  t1 m0 LDI  c11(3) ==>  r10
+  t1 m0 STor  c5(1) r2 r10 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
+// The elements of an array new-expression's brace list are stored at a running offset that
+// moves by the element step after each one.
+TEST_F(ConstructionTest, ElementsOfAnArrayNewExpression) {
+    generator_ = std::make_unique<HighCodeGenerator>(
+        tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noExceptions());
+    std::unique_ptr<FunctionGenerator> fg = openFunction(*generator_, nullptr, "_f");
+    Reg base = fg->newRegister(), offset = fg->newRegister(), step = fg->newRegister(),
+        scratch = fg->newRegister();
+    Node *list = aggregate({{num("1"), integer("1")}, {num("2"), integer("2")}});
+    fg->generateArrayNewElemInit(NodeIterator(list), arrayOf(intT(), 2), base, offset, step,
+                                 scratch);
+    std::ostringstream out;
+    fg->function->dumpAll(out, nullptr);
+    EXPECT_EQ(blocksOf(out.str()), R"(_f:
+"L1"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDI  c2(1) ==>  r6
+  t1 m0 STrr  r6 r2 r3 { 10 10} {}
+  t10 m0 ADD  r3 r4 ==>  r5
+  t10 m0 COPY  r5 ==>  r3
+  t1 m0 LDI  c3(2) ==>  r7
+  t1 m0 STrr  r7 r2 r3 { 10 10} {}
+  t10 m0 ADD  r3 r4 ==>  r5
+  t10 m0 COPY  r5 ==>  r3
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing

@@ -633,6 +633,68 @@ TEST_F(StatementTest, StaticLocalFromAParameter) {
               "reg: 0,offset: 0,offsetHint: 0\n\tDATA, 0, type: 2, memSpec: 0\n");
 }
 
+// A static reference bound to a parameter is set under the guard to the parameter's address;
+// one bound to the value of a call has a temporary of its own, set under its guard from the
+// call.
+TEST_F(StatementTest, StaticReferenceToAParameter) {
+    tree_->setDialect(2);
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *r = local("r", IRI::addRef(intT()), IRI::ST_STATIC);
+    Node *a = ref(params_[0]);
+    a->lValue = true;
+    SmallObject *b = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+    b->ident = IRI::find_in_hash("b", true);
+    IRI::setFunType(b, IRI::addFunType(0, intT(), nullptr, nullptr, false, false, false,
+                                       IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
+    SmallObject *t = local("t", IRI::addRef(intT()), IRI::ST_STATIC);
+    body({datum(r, a), datum(t, op(IRI::N_FUN_CALL, intT(), {ref(b)})), ret(num("0"))});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> "L5"
+  -> "L4"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDor  c4(L3__staticinit__r) r0 ==>  r2 { 10} {}
+  t1 m0 CONV  r2 ==>  r3 { 2 0} {}
+  t1 m0 LDI  c5(0) ==>  r4
+  t1 m0 CMPne  r3 r4 ==>  r5
+  t0 m0 BR  c7(L5) c6(L4) r5
+"L4"
+  -> "L5"
+  t10 m0 LDI  c3(@-1) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 STor  c8(L2__static__r) r0 r6 { 10} {}
+  t2 m0 LDI  c9(1) ==>  r8
+  t2 m0 STor  c4(L3__staticinit__r) r0 r8 { 10} {}
+  t0 m0 JMPl  c7(L5)
+"L5"
+  -> "L10"
+  -> "L9"
+  t2 m0 LDor  c10(L8__staticinit__t) r0 ==>  r9 { 10} {}
+  t1 m0 CONV  r9 ==>  r10 { 2 0} {}
+  t1 m0 LDI  c5(0) ==>  r11
+  t1 m0 CMPne  r10 r11 ==>  r12
+  t0 m0 BR  c12(L10) c11(L9) r12
+"L9"
+  -> "L10"
+  t1 m0 JSRl  c14(_b) ==>  r13 {} { 1}
+  t1 m0 STor  c13(L7__temporary__) r0 r13 { 10} {}
+  t2 m0 LDI  c9(1) ==>  r14
+  t2 m0 STor  c10(L8__staticinit__t) r0 r14 { 10} {}
+  t0 m0 JMPl  c12(L10)
+"L10"
+  -> END BLOCK:
+  t1 m0 LDI  c5(0) ==>  r15
+  t1 m0 RTN  r15
+)");
+    std::ostringstream globals;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(globals);
+    // The reference's own image is the temporary's address.
+    EXPECT_NE(globals.str().find("Variable: L6__static__t, STATIC, size:1, align:1, inReg, reg: "
+                                 "0,offset: 0,offsetHint: 0\n\tREFERENCE, L7__temporary__, "
+                                 "value: , 0, type: 10, memSpec: 0\n"),
+              std::string::npos);
+}
+
 // The static of a function is one variable of the unit, whichever generator meets its
 // definition.
 TEST_F(StatementTest, AStaticLocalIsOneVariableOfTheUnit) {
