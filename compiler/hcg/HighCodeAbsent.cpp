@@ -1,6 +1,7 @@
 // Stand-ins for the parts of the generator not built yet: the global initialisation functions,
-// the calls of functions, constructors and destructors, temporaries of classes, run-time type
-// records and exception tables. Each fails when reached, except where it has nothing to do.
+// variable arguments, overloaded operators and user-defined conversions, calls of nested and
+// virtual functions, run-time type records, member pointers, new and delete, and exception
+// tables. Each fails when reached, except where it has nothing to do.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"

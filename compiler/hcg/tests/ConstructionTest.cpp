@@ -764,5 +764,33 @@ TEST_F(ConstructionTest, ElementsOfAnArrayNewExpression) {
 )");
 }
 
+// A local reference bound to a temporary of its class keeps it to the end of its scope: the
+// temporary is a local built in place, destroyed with the scope and not with the full
+// expression.
+TEST_F(ConstructionTest, AReferenceKeepsItsTemporary) {
+    SmallObject *f = freeFunction("f", voidT(), {});
+    function("g", voidT(), {});
+    SmallObject *r = local("r", IRI::addRef(type_));
+    body({datum(r, temporary(ctor_, {})), call(f, {})});
+    EXPECT_EQ(blocks(noExceptions()), R"(_g:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c4(@2) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t0 m0 JSRl  c5(_T) r2 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c4(@2) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t10 m0 LDI  c4(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 STor  c3(@1) r1 r6 { 10} {}
+  t0 m0 JSRl  c6(_f) ==>  r0 {} { 1}
+  t10 m0 LDI  c4(@2) ==>  r9
+  t10 m0 ADD  r9 r1 ==>  r8
+  t0 m0 JSRl  c7(_.aT) r8 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
