@@ -792,5 +792,60 @@ TEST_F(ConstructionTest, AReferenceKeepsItsTemporary) {
 )");
 }
 
+// A member array of class objects is copied element by element, each call reading the source
+// array's element in place of the whole array, and released from its last element.
+TEST_F(ConstructionTest, MemberArraysOfClassObjects) {
+    SmallObject *copy = member(cls_, "T", 1, {IRI::addRef(type_)});
+    TypeElem *pairT = arrayOf(type_, 2);
+    SmallObject *derived = record("D", IRI::CM_STRUCT, 64, {{"a", pairT}}, {0});
+    SmallObject *a = IRI::GiveObjectByNum(0, IRI::getClassLocals(derived));
+    SmallObject *constructor = member(derived, "D", 1, {});
+    SmallObject *destructor = member(derived, "~D", 2, {});
+    IRI::setClassDtor(derived, true);
+    SmallObject *source = variable("g", pairT, IRI::ST_EXTERN);
+    auto item = [&](SmallObject *with, std::initializer_list<Node *> args) {
+        Node *n = op(IRI::N_LIST, nullptr, args);
+        n->semantic = a;
+        n->reserve = with;
+        return n;
+    };
+    defineMember(constructor, op(IRI::N_LIST, nullptr, {item(copy, {ref(source)})}));
+    defineMember(destructor, op(IRI::N_LIST, nullptr, {item(dtor_, {})}));
+    EXPECT_EQ(blocks(noExceptions()), R"(_D:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c4(0) ==>  r4
+  t10 m0 ADD  r4 r2 ==>  r3
+  t10 m0 LDI  c5(_g) ==>  r5
+  t10 m0 LDI  c4(0) ==>  r7
+  t10 m0 ADD  r7 r3 ==>  r6
+  t10 m0 LDI  c4(0) ==>  r9
+  t10 m0 ADD  r9 r5 ==>  r8
+  t0 m0 JSRl  c6(_T) r6 r8 ==>  r0 { 10 10} { 1}
+  t10 m0 LDI  c7(1) ==>  r11
+  t10 m0 ADD  r11 r3 ==>  r10
+  t10 m0 LDI  c7(1) ==>  r13
+  t10 m0 ADD  r13 r5 ==>  r12
+  t0 m0 JSRl  c6(_T) r10 r12 ==>  r0 { 10 10} { 1}
+  t0 m0 RTN  r0
+_.aD:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c4(0) ==>  r4
+  t10 m0 ADD  r4 r2 ==>  r3
+  t10 m0 LDI  c5(1) ==>  r6
+  t10 m0 ADD  r6 r3 ==>  r5
+  t0 m0 JSRl  c6(_.aT) r5 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c4(0) ==>  r8
+  t10 m0 ADD  r8 r3 ==>  r7
+  t0 m0 JSRl  c6(_.aT) r7 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
