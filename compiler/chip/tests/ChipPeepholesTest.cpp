@@ -242,6 +242,11 @@ TEST_F(ChipPasses, FinalPeepholeRewritesStepsOfZeroAndOne) {
              return new (t.arena()) AddConst(t.arena(), ar1, ar2, t.num("0"), 0, 0);
          },
          {"COPYs | ar1 = ar2 set"}},
+        // Adding 0 in place leaves no self-copy.
+        {[](ChipPasses &t) {
+             return new (t.arena()) SubConst(t.arena(), ar4, ar4, t.num("0"), 0, 0);
+         },
+         {}},
         {[](ChipPasses &t) {
              return new (t.arena()) SubConst(t.arena(), ar1, ar1, t.num("1"), 0, 0);
          },
