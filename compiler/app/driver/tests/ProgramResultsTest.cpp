@@ -192,8 +192,10 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
     kvtest::writeBytes(dir / "p.c", program.source);
     ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
     const int expected = status(quoted(dir / "host"));
-    ASSERT_EQ(status(env + quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" +
-                     quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
+    // kvcc leaves the object file in the current directory: it runs in the scratch folder.
+    ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
+                     quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" + quoted(dir / "p.abs") +
+                     " " + quoted(dir / "p.c")),
               0);
     EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " + quoted(dir / "p.abs") +
                      " >/dev/null"),
