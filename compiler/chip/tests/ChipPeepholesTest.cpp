@@ -267,7 +267,8 @@ TEST_F(ChipPasses, FinalPeepholeRewritesStepsOfZeroAndOne) {
         Block *b = body(*lowCode);
         add(b, row.make(*this));
         KV2103LowCodePeephole(unit, lowCode.get(), processor.get()).doOptimization();
-        EXPECT_EQ(listing(), row.expected) << "case " << i++;
+        EXPECT_EQ(listing(), row.expected) << "case " << i;
+        ++i;
         ICI::CFG::discard(function->getCFG());
         function = nullptr;
     }
