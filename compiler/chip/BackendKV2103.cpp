@@ -15,13 +15,15 @@ namespace QOR::LCG::KV {
 BackendKV2103::Options::Options(int32_t level, bool debug) : Backend::Options(level, debug) {
     usedRegisters = true;
     chipPeepholes = true;
+    // Block-local allocation often gives a copy and the value it copies one register: such
+    // copies go at every level.
+    removeCopies = true;
     if (level != 0) {
         deadCode = true;
         constantProp = true;
         globalAllocation = true;
         scheduling = true;
         localCSE = true;
-        removeCopies = true;
         coalescing = true;
         registerVariables = false;
     }

@@ -200,7 +200,10 @@ bool KV2103LowCodePeephole::doOperation(OpIterator at) {
     case opAddConst:
     case opSubConst: {
         bool add = code == opAddConst;
-        if (zero)
+        // A step of 0 in place does nothing: it goes rather than become a self-copy.
+        if (zero && o->defReg(0) == o->useReg(0))
+            o->setCritical(false);
+        else if (zero)
             made = new (a)
                 LeftCopy(a, o->defReg(0), o->useReg(0), type, replacementBank, line, comment);
         else if ((add && minusOne) || (!add && one))

@@ -21,7 +21,8 @@ RemoveDumbCopies::RemoveDumbCopies(ICI::CompilationUnit *unit, ICI::InstGenerato
 
 bool RemoveDumbCopies::doOperation(OpIterator at) {
     ICI::Operation *op = *at;
-    if (op->details()->isCopy() && op->numUses() > 0 && op->numDefs() > 0 &&
+    // A copy that also sets the flags (a second definition) is kept for them.
+    if (op->details()->isCopy() && op->numUses() > 0 && op->numDefs() == 1 &&
         op->useReg(0) == op->defReg(0))
         op->setCritical(false);
     return true;

@@ -37,10 +37,10 @@ TEST(ChipOptions, SwitchesPerLevel) {
     for (int level : {0, 1, 2, 3, 4, -1, -7, 5, 99}) {
         BackendKV2103::Options o(level, level == 1);
         bool optimised = level != 0;
-        EXPECT_TRUE(o.usedRegisters && o.chipPeepholes) << level;
+        EXPECT_TRUE(o.usedRegisters && o.chipPeepholes && o.removeCopies) << level;
         EXPECT_EQ(o.debug, level == 1);
-        for (bool on : {o.deadCode, o.constantProp, o.localCSE, o.coalescing, o.removeCopies,
-                        o.globalAllocation, o.scheduling})
+        for (bool on : {o.deadCode, o.constantProp, o.localCSE, o.coalescing, o.globalAllocation,
+                        o.scheduling})
             EXPECT_EQ(on, optimised) << level;
         EXPECT_FALSE(o.registerVariables) << level;
         // Only level 2 eliminates tail recursion; 3 and 4 leave it off like the others.

@@ -242,6 +242,11 @@ TEST_F(ChipPasses, FinalPeepholeRewritesStepsOfZeroAndOne) {
              return new (t.arena()) AddConst(t.arena(), ar1, ar2, t.num("0"), 0, 0);
          },
          {"COPYs | ar1 = ar2 set"}},
+        // Adding 0 in place leaves no self-copy.
+        {[](ChipPasses &t) {
+             return new (t.arena()) SubConst(t.arena(), ar4, ar4, t.num("0"), 0, 0);
+         },
+         {}},
         {[](ChipPasses &t) {
              return new (t.arena()) SubConst(t.arena(), ar1, ar1, t.num("1"), 0, 0);
          },
@@ -262,7 +267,8 @@ TEST_F(ChipPasses, FinalPeepholeRewritesStepsOfZeroAndOne) {
         Block *b = body(*lowCode);
         add(b, row.make(*this));
         KV2103LowCodePeephole(unit, lowCode.get(), processor.get()).doOptimization();
-        EXPECT_EQ(listing(), row.expected) << "case " << i++;
+        EXPECT_EQ(listing(), row.expected) << "case " << i;
+        ++i;
         ICI::CFG::discard(function->getCFG());
         function = nullptr;
     }

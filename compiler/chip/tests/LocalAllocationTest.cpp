@@ -162,6 +162,40 @@ TEST_F(LocalAllocation, MoreLiveValuesThanRegistersEvictTheFurthestUse) {
     EXPECT_GT(temporaries(), 2);
 }
 
+// Nine values live at once in the eight general registers: the one evicted is the one whose
+// next use lies furthest down, whichever register it sits in; it alone gets a home.
+class LocalAllocationEviction : public LocalAllocation,
+                                public ::testing::WithParamInterface<Reg> {};
+
+TEST_P(LocalAllocationEviction, TheValueNeededFurthestDownIsEvicted) {
+    const Reg last = GetParam();
+    Block *a = block("A");
+    edge(graph().getStartBlock(), a);
+    at(a);
+    ICI::ExprTab *numbers = function->exprTable();
+    for (Reg v = 0; v < 9; ++v)
+        lowCode->loadConst(0, 1, 100 + v, numbers->installNumber(int(v)), 0, 0);
+    // 108 meets 107; then the others in order, and `last` at the very end.
+    lowCode->add(1, 200, 108, 107, 0, 0);
+    Reg acc = 200;
+    for (Reg v = 0; v < 7; ++v)
+        if (v != last) {
+            lowCode->add(1, acc + 1, acc, 100 + v, 0, 0);
+            ++acc;
+        }
+    lowCode->add(1, acc + 1, acc, 100 + last, 0, 0);
+    ret(a);
+    EXPECT_EQ(allocate(), std::vector<std::string>{});
+    ICI::VarTable *locals = function->localVarTable();
+    std::vector<Reg> homes;
+    for (int i = 1; i <= locals->numVariables(); ++i)
+        if (locals->getVariable(i)->getBind() == ICI::vbTemporary)
+            homes.push_back(locals->getVariable(i)->getVariableReg());
+    EXPECT_EQ(homes, std::vector<Reg>{100 + last});
+}
+
+INSTANTIATE_TEST_SUITE_P(LastUse, LocalAllocationEviction, ::testing::Values(0u, 3u, 6u));
+
 TEST_F(LocalAllocation, ValuesAcrossACallAreReloadedAfterIt) {
     Block *a = block("A");
     edge(graph().getStartBlock(), a);

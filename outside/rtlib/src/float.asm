@@ -1161,6 +1161,7 @@ begin ".text"
 	call SignedMagnitude;
 	goto PackF;
 <ConvU32toFWork>
+	gr1 = false;
 	call UnsignedStart;
 	goto PackF;
 <ConvFtoI32Work>
@@ -1176,6 +1177,7 @@ begin ".text"
 	call SignedMagnitude;
 	goto PackD;
 <ConvU32toDWork>
+	gr1 = false;
 	call UnsignedStart;
 	goto PackD;
 <ConvFtoI64Work>

@@ -170,7 +170,10 @@ struct HelperCall {
     // The result words (low first); failures of the stack pointer or a kept register are
     // reported as test failures with `what` attached.
     std::vector<uint32_t> operator()(std::vector<uint32_t> args, const std::string &what) {
-        args.resize(4, 0);
+        // Argument registers a form does not read hold a pattern, so that a helper that reads
+        // one by mistake shows.
+        for (std::size_t i = args.size(); i < 4; ++i)
+            args.push_back(0xa5a5a5a0u + uint32_t(i));
         Machine &m = machine;
         for (unsigned i = 0; i < 4; ++i)
             m.setGr(i, args[i]);

@@ -37,6 +37,136 @@ const Program programs[] = {
      "  n++; } return n; }\n"},
     {"shifts and bitwise operators",
      "int main(void) { int x = 0x1234; return ((x >> 4) & 0xff) ^ (x << 2 & 0x30) | 1; }\n"},
+    {"ordered comparisons as values, signed and unsigned, int and long long",
+     "int lt(int a, int b) { int r = a < b; return r + 1; }\n"
+     "int sum2(int a, int b, int c, int d) { return (a <= b) + (c > d); }\n"
+     "unsigned ucmp(unsigned a, unsigned b) { return (a < b) * 2 + (a >= b) * 4 + (a > b) * 8 + (a "
+     "<= b) * 16; }\n"
+     "int llcmp(long long a, long long b) { int r = a < b; int s = a >= b; return r + s * 2 + (a > "
+     "b) * 4 + (a <= b) * 8; }\n"
+     "int ullcmp(unsigned long long a, unsigned long long b) { return (a < b) + (a >= b) * 2 + (a "
+     "> b) * 4 + (a <= b) * 8; }\n"
+     "int id(int x) { return x; }\n"
+     "int main(void) {\n"
+     "  int t = lt(1, 2) + lt(3, 2) * 3 + sum2(1, 1, 3, 2) * 5 + sum2(2, 1, 2, 3) * 7;\n"
+     "  t += ucmp(1u, 0xffffffffu) + ucmp(0xffffffffu, 1u) + ucmp(5u, 5u);\n"
+     "  t += llcmp(-5, 3) + llcmp(0x100000000LL, 1) * 3 + llcmp(-0x100000000LL, -0x100000000LL) * "
+     "5;\n"
+     "  t += ullcmp(0xffffffff00000000ULL, 1) + ullcmp(1, 0x100000000ULL) * 3;\n"
+     "  t += id(t > 40) + id(-1 < 0) * 2 + ((signed char)-1 < (unsigned char)1) * 4;\n"
+     "  return t & 0xff;\n"
+     "}\n"},
+    {"char, short and long long arithmetic wraps at its width",
+     "signed char sc(signed char a, signed char b) { return a + b; }\n"
+     "unsigned char uc(unsigned char a, unsigned char b) { return a * b; }\n"
+     "short ss(short a, short b) { return a - b; }\n"
+     "unsigned short us(unsigned short a, unsigned short b) { return a * b; }\n"
+     "long long mul64(long long a, long long b) { return a * b; }\n"
+     "unsigned long long add64(unsigned long long a, unsigned long long b) { return a + b; }\n"
+     "int main(void) {\n"
+     "  int t = sc(100, 100);             /* wraps */\n"
+     "  t += uc(20, 20);                  /* 400 & 255 */\n"
+     "  t += ss(-30000, 10000);           /* wraps */\n"
+     "  t += us(300, 300) >> 8;           /* 90000 & 0xffff */\n"
+     "  long long m = mul64(123456789LL, 1000LL);\n"
+     "  t += (int)(m % 1000003);\n"
+     "  t += (int)(add64(0xffffffffULL, 1ULL) >> 32);\n"
+     "  t += (int)(m >> 20);\n"
+     "  return t & 0xff;\n"
+     "}\n"},
+    {"signed and unsigned division and shifts of 32 and 64 bits",
+     "int sdiv(int a, int b) { return a / b; }\n"
+     "int smod(int a, int b) { return a % b; }\n"
+     "unsigned udiv(unsigned a, unsigned b) { return a / b; }\n"
+     "unsigned umod(unsigned a, unsigned b) { return a % b; }\n"
+     "int sar(int a, int n) { return a >> n; }\n"
+     "unsigned shr(unsigned a, int n) { return a >> n; }\n"
+     "int shl(int a, int n) { return a << n; }\n"
+     "long long sdiv64(long long a, long long b) { return a / b; }\n"
+     "unsigned long long udiv64(unsigned long long a, unsigned long long b) { return a % b; }\n"
+     "long long sar64(long long a, int n) { return a >> n; }\n"
+     "unsigned long long shl64(unsigned long long a, int n) { return a << n; }\n"
+     "int main(void) {\n"
+     "  int t = sdiv(-17, 5) + smod(-17, 5) * 3 + sdiv(17, -5) * 7 + smod(17, -5) * 11;\n"
+     "  t += (int)udiv(0xfffffff0u, 16u) >> 24;\n"
+     "  t += umod(0xffffffffu, 10u);\n"
+     "  t += sar(-256, 4) + (int)(shr(0x80000000u, 28)) + shl(3, 5);\n"
+     "  t += (int)sdiv64(-10000000000LL, 3LL) % 100;\n"
+     "  t += (int)udiv64(0xffffffffffffffffULL, 1000ULL);\n"
+     "  t += (int)(sar64(-0x100000000LL, 30));\n"
+     "  t += (int)(shl64(1ULL, 40) >> 36);\n"
+     "  return t & 0xff;\n"
+     "}\n"},
+    {"float and double arithmetic and conversions through the helpers",
+     "float fadd(float a, float b) { return a + b; }\n"
+     "float fmul(float a, float b) { return a * b; }\n"
+     "double dsub(double a, double b) { return a - b; }\n"
+     "double ddiv(double a, double b) { return a / b; }\n"
+     "int main(void) {\n"
+     "  float f = fadd(1.5f, 2.25f);\n"
+     "  double d = ddiv(10.0, 4.0);\n"
+     "  int t = (int)(f * 4.0f);\n"
+     "  t += (int)(fmul(f, 2.0f));\n"
+     "  t += (int)(dsub(d, 0.5) * 10.0);\n"
+     "  t += (int)(double)(f);\n"
+     "  t += (f < 4.0f) + (d > 2.0) * 2;\n"
+     "  int i = -7; unsigned u = 3000000000u;\n"
+     "  double di = i; float fu = (float)u;\n"
+     "  t += (int)(di * 2.0) + (int)(fu / 1e8f);\n"
+     "  long long ll = (long long)(d * 1e10);\n"
+     "  t += (int)(ll % 97);\n"
+     "  return t & 0xff;\n"
+     "}\n"},
+    {"arrays of several dimensions and pointer arithmetic",
+     "int sum(int *p, int n) { int s = 0; while (n--) s += *p++; return s; }\n"
+     "int main(void) {\n"
+     "  int a[10]; int i; char c[5] = {1, 2, 3, 4, 5}; short m[2][3];\n"
+     "  for (i = 0; i < 10; i++) a[i] = i * i;\n"
+     "  for (i = 0; i < 6; i++) m[i / 3][i % 3] = (short)(i - 3);\n"
+     "  int *p = &a[2]; int *q = a + 7;\n"
+     "  return sum(a, 10) - 200 + (q - p) + *(p + 1) + c[4] + m[1][2] + m[0][0];\n"
+     "}\n"},
+    {"switch with fall-through and default, and goto",
+     "int classify(int x) {\n"
+     "  switch (x) {\n"
+     "  case 0: return 10;\n"
+     "  case 1: case 2: return 20;\n"
+     "  case 5: x += 3; /* fall through */\n"
+     "  case 6: return x;\n"
+     "  case 100: return 7;\n"
+     "  case -3: return 9;\n"
+     "  default: return 1;\n"
+     "  }\n"
+     "}\n"
+     "int gt(int n) { int s = 0; again: s += n; if (--n > 0) goto again; return s; }\n"
+     "int main(void) {\n"
+     "  int t = 0, i;\n"
+     "  for (i = -4; i < 8; i++) t += classify(i);\n"
+     "  t += classify(100) + classify(1000);\n"
+     "  return t + gt(6);\n"
+     "}\n"},
+    {"deep and mutual recursion",
+     "int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
+     "int ack(int m, int n) { if (m == 0) return n + 1; if (n == 0) return ack(m - 1, 1); return "
+     "ack(m - 1, ack(m, n - 1)); }\n"
+     "int even(int n); int odd(int n) { return n == 0 ? 0 : even(n - 1); } int even(int n) { "
+     "return n == 0 ? 1 : odd(n - 1); }\n"
+     "int main(void) { return fib(12) - 100 + ack(2, 3) + even(11) * 3 + odd(7) * 5; }\n"},
+    {"global and static initialisers",
+     "int g = 7;\n"
+     "int arr[5] = {1, 2, 3};\n"
+     "static int s = -4;\n"
+     "char str[] = \"hello\";\n"
+     "long long big = 0x123456789LL;\n"
+     "unsigned short us = 65535;\n"
+     "int *pg = &g;\n"
+     "int counter(void) { static int n = 10; return n++; }\n"
+     "int main(void) {\n"
+     "  int t = g + arr[0] + arr[2] + arr[4] + s + str[1] + (int)(big >> 32) + (us == 65535);\n"
+     "  counter(); counter();\n"
+     "  t += counter() + *pg;\n"
+     "  return t & 0xff;\n"
+     "}\n"},
 };
 
 std::string quoted(const std::string &text) { return "'" + text + "'"; }
@@ -47,25 +177,31 @@ int status(const std::string &command) {
     return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-TEST(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
+// One case per program, so that the shards of the test share them out.
+class ProgramResults : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
     if (status("gcc --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no host gcc to compare against";
     const char *kit = std::getenv("KORVANE");
     ASSERT_NE(kit, nullptr);
     const std::string env = "KORVANE=" + quoted(kit) + " ";
-    for (const Program &program : programs) {
-        SCOPED_TRACE(program.what);
-        kvtest::ScratchDir dir("programs");
-        kvtest::writeBytes(dir / "p.c", program.source);
-        ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
-        const int expected = status(quoted(dir / "host"));
-        ASSERT_EQ(status(env + quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" +
-                         quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
-                  0);
-        EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
-                         quoted(dir / "p.abs") + " >/dev/null"),
-                  expected);
-    }
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("programs");
+    kvtest::writeBytes(dir / "p.c", program.source);
+    ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
+    const int expected = status(quoted(dir / "host"));
+    // kvcc leaves the object file in the current directory: it runs in the scratch folder.
+    ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
+                     quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" + quoted(dir / "p.abs") +
+                     " " + quoted(dir / "p.c")),
+              0);
+    EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " + quoted(dir / "p.abs") +
+                     " >/dev/null"),
+              expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));
 
 } // namespace
