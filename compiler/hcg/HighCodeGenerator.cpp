@@ -365,7 +365,8 @@ ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, in
 ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
     if (compoundLiterals_.contains(node))
         return compoundLiterals_[node];
-    TypeElem *t = node.type();
+    // A literal of class type is handed on as a reference to its object.
+    TypeElem *t = tree_.skipRefs(node.type());
     int space = typeHelper_->getMemSpec(t);
     TypeHelper::Placement p = typeHelper_->getPlacement(t, space);
     ICI::Variable *variable = newGlobal(unit_->createNewLabel() + "__cmpd", ICI::vbStatic, p.size,

@@ -90,8 +90,8 @@ bool this_is_complex_type(TypeElem *type) {
            (grpFUNC(type) || grpCLASS(type) || isArray(type) || grpPTRMEMB(type));
 }
 
-// The module keeps no state of its own.
-void InitData() {}
+// The module's one state is the identifier of the function-name variable.
+void InitData() { resetFuncName(); }
 
 // The parameter of an exception handler: its declaration lies in the handler's head, a few links
 // from the CATCH node.
