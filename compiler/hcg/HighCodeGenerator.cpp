@@ -260,7 +260,7 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
         try {
             StaticInit evaluator(this, elements, nullptr, dynamic);
             evaluator.init(object, temporary, e, NodeIterator(), nullptr);
-            variable->setInit(elements);
+            StaticInit::moveInto(variable, elements);
             variable->setConst(destructor == nullptr && tree_.isConstEx(t));
         } catch (const StaticInit::EvaluateExplicitError &) {
             dynamic = true;
@@ -379,7 +379,7 @@ ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
         evaluator.initArray(node.first(), t, nullptr);
     else if (tree_.NUM(t, true) == IRI::TT_CLASS)
         evaluator.initClass(node.first(), t, true, nullptr);
-    variable->setInit(elements);
+    StaticInit::moveInto(variable, elements);
     compoundLiterals_[node] = variable;
     return variable;
 }
