@@ -316,6 +316,17 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     const bool inTemplate = FEC::isInTemplate(top);
     if (getVarConstexpr(object) && IsIn(specifiers, SP_EXTERN) && init == nullptr)
         MakeError(errorConstexprNotDefinition, nullptr, getObIdent(object));
+    // A variably modified type belongs to a block, never to an extern or a static array.
+    Node *dims = nullptr;
+    if (getFeature(147) && getVarType(object) != nullptr &&
+        variablyModifiedType(getVarType(object), false, false, &dims)) {
+        if (!local)
+            MakeError(errorVariablyModifiedScope, nullptr);
+        else if (blockExtern)
+            MakeError(errorExternVariablyModified, nullptr);
+        else if (isVLA(getVarType(object)) && getVarStorage(object) == ST_STATIC)
+            MakeError(errorStaticVariableArray, nullptr);
+    }
     Node *result = nullptr;
     Node *datum = nullptr;
     if (init != nullptr) {
