@@ -485,8 +485,16 @@ int pass2i(Node *n) {
 
 Node *passRefs(Node *n) {
     TypeElem *type = NType(n);
-    if (type != nullptr && (classCLASS(type) || classPTRMEMB(type)))
-        notAvailable("the reference types of class-valued expressions");
+    // A class or member-pointer value is handed on as a reference to it; a non-static data
+    // member named directly is one more reference away.
+    if (type != nullptr && (classCLASS(type) || classPTRMEMB(type))) {
+        TypeElem *reference = addRef(type);
+        if (Type(n) == N_DATA_REF)
+            if (auto *object = static_cast<SmallObject *>(Semantic(n)))
+                if (getObMode(object) == ObVarMemb && getStorage(object) != ST_STATIC)
+                    reference = addRef(reference);
+        NType(n) = reference;
+    }
     if (Type(n) == N_FUN_CALL && Semantic(n) != nullptr)
         notAvailable("the typing of calls");
     return n;
