@@ -14,32 +14,11 @@ using IRI::TypeElem;
 using R = Result;
 using F = FunctionGenerator;
 
-KV_STAND_IN void HighCodeGenerator::addInitGlobalVariable(ICI::Variable *, SmallObject *,
-                                                          NodeIterator, TypeElem *, SmallObject *,
-                                                          TypeElem *, ICI::Variable *, bool) {
-    notAvailable("the global initialisation functions");
-}
-
-KV_STAND_IN void HighCodeGenerator::addDestroyGlobalVariable(ICI::Variable *, SmallObject *,
-                                                             NodeIterator, TypeElem *,
-                                                             SmallObject *) {
-    notAvailable("the global initialisation functions");
-}
-
-// Nothing is open while the initialisation functions are stand-ins.
-KV_STAND_IN void HighCodeGenerator::finishInitGlobalVariables() {}
-
 KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObject *, TypeElem *) {
     notAvailable("the constants of pointers to members");
 }
 
 // Function generator: calls and what is lowered as a call.
-KV_STAND_IN R F::evaluateBuiltinVaArg(NodeIterator, SmallObject *) {
-    notAvailable("variable arguments");
-}
-KV_STAND_IN R F::evaluateBuiltinVaArgRev(NodeIterator, SmallObject *) {
-    notAvailable("variable arguments");
-}
 KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
     notAvailable("overloaded operators");
 }
@@ -118,9 +97,6 @@ KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator)
 }
 KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
     notAvailable("the exception tables");
-}
-KV_STAND_IN void F::startInitGlobalVariable(int) {
-    notAvailable("the global initialisation functions");
 }
 
 } // namespace QOR::HCG

@@ -1,0 +1,273 @@
+// The generated code that meets the run-time library or the argument layout of the chip: the
+// variable-argument builtins, the global initialisation function with its destructor nodes and
+// registrations, and the calls of the run-time contract, as golden high-code texts of
+// hand-built trees.
+
+#include "compiler/hcg/tests/FunctionFixture.h"
+#include "compiler/hcg/tests/HcgFixture.h"
+
+#include "compiler/hcg/RuntimeContract.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectAttributes.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace QOR::HCG::Testing {
+namespace {
+
+TypeElem *intT() { return IRI::getFundamentalType(IRI::TP_INT); }
+TypeElem *voidT() { return IRI::getFundamentalType(IRI::TP_VOID); }
+TypeElem *ptr(TypeElem *t) { return IRI::addPtr(t); }
+
+// The instructions of a function's blocks, one line each without source positions; NOP and
+// ENTRY are left out.
+std::string instructions(ICI::Function *function) {
+    std::ostringstream out;
+    ICI::CFG *cfg = function->getCFG();
+    for (int i = 1; i <= cfg->blocksCount(); ++i)
+        cfg->getBlockByNum(i)->dumpInstructions(out, nullptr);
+    std::istringstream lines(out.str());
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\tNOP\t") != std::string::npos ||
+            line.find("\tENTRY\t") != std::string::npos)
+            continue;
+        std::size_t type = line.find(" t");
+        line = line.substr(type == std::string::npos ? 0 : type + 1);
+        for (char &c : line)
+            if (c == '\t')
+                c = ' ';
+        if (line.size() >= 6 && line.compare(line.size() - 6, 6, " {} {}") == 0)
+            line.resize(line.size() - 6);
+        text += line + "\n";
+    }
+    return text;
+}
+
+class RuntimeFeaturesTest : public HcgTest {
+protected:
+    void open() {
+        generator_ = std::make_unique<HighCodeGenerator>(
+            tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noDebug());
+        fg_ = openFunction(*generator_, nullptr, "_f");
+    }
+    void TearDown() override {
+        fg_.reset();
+        HcgTest::TearDown();
+    }
+    SmallObject *local(const char *name, TypeElem *type) {
+        SmallObject *o = variable(name, type, IRI::ST_AUTO);
+        fg_->enterLocal(o, fg_->addVariableFunction(type, name, true, ICI::vbNone));
+        return o;
+    }
+    SmallObject *freeFunction(const char *name, TypeElem *result,
+                              std::vector<IRI::Btype> parameters, bool ellipsis = false) {
+        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
+                                           nullptr, ellipsis, false, false, IRI::LK_C, 0,
+                                           IRI::RQ_NONE, nullptr));
+        return f;
+    }
+    // A member function of the class: kind 1 constructor, 2 destructor.
+    SmallObject *member(SmallObject *cls, const char *name, int kind) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, kind);
+        IRI::setFunMembType(f, IRI::addFunType(0, voidT(), nullptr, nullptr, false, false, false,
+                                               IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
+        AllTTT::setStorage(f, IRI::ST_MEMBER);
+        return f;
+    }
+    ICI::Function *function(const std::string &name) {
+        for (ICI::Function *f : generator_->getCompileUnit()->getFunctions())
+            if (f->getName() == name)
+                return f;
+        return nullptr;
+    }
+    // The unit's external references, without the dump's banners.
+    std::string externals() {
+        std::ostringstream out;
+        generator_->getCompileUnit()->dumpExternRefs(out);
+        std::string text = out.str();
+        const std::string head = "--- external references ---\n";
+        const std::string tail = "--- end of external references ---\n";
+        if (text.compare(0, head.size(), head) == 0)
+            text.erase(0, head.size());
+        if (text.size() >= tail.size() &&
+            text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+            text.erase(text.size() - tail.size());
+        return text;
+    }
+    std::string globals() {
+        std::ostringstream out;
+        generator_->getCompileUnit()->globalVarTable()->dumpAll(out);
+        return out.str();
+    }
+
+    std::unique_ptr<FunctionGenerator> fg_;
+};
+
+// Both walks take the argument pointer's address and a null pointer of the wanted type. The
+// upward one answers the pointer before its step; the downward one steps below the argument,
+// aligning a two-word argument to its even first word. A class argument's slot holds its
+// address, so the answer is a location.
+TEST_F(RuntimeFeaturesTest, VariableArgumentsWalkTheArgumentArea) {
+    SmallObject *cls = record("S", IRI::CM_STRUCT, 96, {{"a", intT()}}, {0});
+    TypeElem *longLong = fund(IRI::TP_LLONG);
+    struct Case {
+        const char *title;
+        const char *builtin;
+        TypeElem *wanted;
+        const char *code;
+        int kind;
+        Reg answer;
+    } cases[] = {
+        {"upwards, one word", "__builtin_va_arg", intT(),
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDor  c3(0) r2 ==>  r3 { 10} {}\n"
+         "t10 m0 LDI  c4(1) ==>  r4\n"
+         "t10 m0 ADD  r3 r4 ==>  r5\n"
+         "t10 m0 STor  c3(0) r2 r5 { 10} {}\n",
+         Result::kRegister, 3},
+        {"upwards, two words", "__builtin_va_arg", longLong,
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDor  c3(0) r2 ==>  r3 { 10} {}\n"
+         "t10 m0 LDI  c4(2) ==>  r4\n"
+         "t10 m0 ADD  r3 r4 ==>  r5\n"
+         "t10 m0 STor  c3(0) r2 r5 { 10} {}\n",
+         Result::kRegister, 3},
+        {"downwards, one word", "__builtin_va_arg_rev", intT(),
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDor  c3(0) r2 ==>  r3 { 10} {}\n"
+         "t1 m0 LDI  c4(1) ==>  r4\n"
+         "t10 m0 SUB  r3 r4 ==>  r5\n"
+         "t10 m0 STor  c3(0) r2 r5 { 10} {}\n",
+         Result::kRegister, 3},
+        {"downwards, two words", "__builtin_va_arg_rev", longLong,
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDor  c3(0) r2 ==>  r3 { 10} {}\n"
+         "t1 m0 LDI  c4(1) ==>  r4\n"
+         "t1 m0 CONV  r3 ==>  r5 { 10} {}\n"
+         "t1 m0 SUB  r5 r4 ==>  r6\n"
+         "t1 m0 LSR  r6 r4 ==>  r7 { 1} {}\n"
+         "t1 m0 LSL  r7 r4 ==>  r8 { 1} {}\n"
+         "t10 m0 CONV  r8 ==>  r9 { 1} {}\n"
+         "t10 m0 SUB  r9 r4 ==>  r10\n"
+         "t10 m0 STor  c3(0) r2 r10 { 10} {}\n",
+         Result::kRegister, 9},
+        {"downwards, a class by its address", "__builtin_va_arg_rev", IRI::getClassType(cls),
+         "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+         "t10 m0 LDor  c3(0) r2 ==>  r3 { 10} {}\n"
+         "t1 m0 LDI  c4(1) ==>  r4\n"
+         "t10 m0 SUB  r3 r4 ==>  r5\n"
+         "t10 m0 STor  c3(0) r2 r5 { 10} {}\n",
+         Result::kRegOffset, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        open();
+        SmallObject *builtin =
+            freeFunction(c.builtin, ptr(voidT()), {ptr(ptr(fund(IRI::TP_CHAR)))}, true);
+        SmallObject *pointer = local("pap", ptr(ptr(fund(IRI::TP_CHAR))));
+        Node *call = op(IRI::N_FUN_CALL, ptr(voidT()),
+                        {ref(builtin), ref(pointer), num("0", ptr(c.wanted))});
+        Result r;
+        ASSERT_TRUE(fg_->checkBuiltinFunction(NodeIterator(call), builtin, &r));
+        EXPECT_EQ(instructions(fg_->function), c.code);
+        EXPECT_EQ(r.kind(), c.kind);
+        EXPECT_EQ(r.getRegister(), c.answer);
+        EXPECT_EQ(r.type(), 10u);
+        EXPECT_EQ(externals(), "");
+    }
+}
+
+// A unit whose globals all have static images has no initialisation function; a dynamic
+// initialiser opens "__init0", local, marked as an initialisation function, which collects the
+// code and returns once at the end.
+TEST_F(RuntimeFeaturesTest, DynamicInitialisersGoIntoTheInitialisationFunction) {
+    define(variable("s", intT()), num("4"), integer("4"));
+    open();
+    generator_->generate();
+    EXPECT_EQ(function("__init0"), nullptr);
+
+    SmallObject *f = freeFunction("next", intT(), {intT()});
+    define(variable("a", intT()), op(IRI::N_FUN_CALL, intT(), {ref(f), num("1")}), nullptr);
+    define(variable("b", intT()), op(IRI::N_FUN_CALL, intT(), {ref(f), num("2")}), nullptr);
+    open();
+    generator_->generate();
+    ICI::Function *init = function("__init0");
+    ASSERT_NE(init, nullptr);
+    EXPECT_TRUE(init->isInit());
+    EXPECT_EQ(init->getBind(), ICI::fbLocal);
+    EXPECT_EQ(init->getCallingConvention(), 1);
+    EXPECT_EQ(init->getPlatformData(), 0u);
+    EXPECT_EQ(instructions(init), "t1 m0 LDI  c5(1) ==>  r2\n"
+                                  "t1 m0 JSRl  c4(_next) r2 ==>  r3 { 1} { 1}\n"
+                                  "t1 m0 STor  c3(_a) r0 r3 { 10} {}\n"
+                                  "t1 m0 LDI  c7(2) ==>  r4\n"
+                                  "t1 m0 JSRl  c4(_next) r4 ==>  r5 { 1} { 1}\n"
+                                  "t1 m0 STor  c6(_b) r0 r5 { 10} {}\n"
+                                  "t0 m0 RTN  r0\n");
+}
+
+// A single object's node holds its address, its destructor's and a third word for the library;
+// an array's node starts with 0 and adds the array, its element count and element size. Each
+// registration passes the node's address to "__addDtor", declared once.
+TEST_F(RuntimeFeaturesTest, StaticObjectsWithDestructorsAreRegistered) {
+    SmallObject *cls = record("C", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    SmallObject *destructor = member(cls, "~C", 2);
+    TypeElem *ct = IRI::getClassType(cls);
+    open();
+    MMF::Arena &arena = generator_->getCompileUnit()->getArena();
+    auto *one = new (arena) ICI::Variable(arena, "_one", ICI::vbGlobal, 2, 1);
+    auto *three = new (arena) ICI::Variable(arena, "_three", ICI::vbGlobal, 6, 1);
+    SmallObject *oneObject = variable("one", ct);
+    generator_->addDestroyGlobalVariable(one, oneObject, NodeIterator(), ct, destructor);
+    generator_->addDestroyGlobalVariable(three, nullptr, NodeIterator(), arrayOf(ct, 3),
+                                         destructor);
+    generator_->generate();
+    std::string dtor = generator_->mangler().mangle(destructor);
+    EXPECT_EQ(globals(),
+              "Variable: L3__nodedtor__one, STATIC, size:3, align:1, reg: 0,offset: "
+              "0,offsetHint: 0\n"
+              "\tREFERENCE, _one, value: , 0, type: 10, memSpec: 0\n"
+              "\tREFERENCE, " +
+                  dtor +
+                  ", value: , 0, type: 10, memSpec: 0\n"
+                  "Variable: L4__nodedtor___three, STATIC, size:6, align:1, reg: 0,offset: "
+                  "0,offsetHint: 0\n"
+                  "\tDATA, 0, type: 10, memSpec: 0\n"
+                  "\tREFERENCE, " +
+                  dtor +
+                  ", value: , 0, type: 10, memSpec: 0\n"
+                  "\tDATA, 0, type: 10, memSpec: 0\n"
+                  "\tREFERENCE, _three, value: , 0, type: 10, memSpec: 0\n"
+                  "\tDATA, 3, type: 2, memSpec: 0\n"
+                  "\tDATA, 2, type: 2, memSpec: 0\n");
+    EXPECT_EQ(instructions(function("__init0")), "t10 m0 LDI  c4(L3__nodedtor__one) ==>  r2\n"
+                                                 "t0 m0 JSRl  c5(__addDtor) r2 ==>  r0 { 10} { 1}\n"
+                                                 "t10 m0 LDI  c6(L4__nodedtor___three) ==>  r3\n"
+                                                 "t0 m0 JSRl  c5(__addDtor) r3 ==>  r0 { 10} { 1}\n"
+                                                 "t0 m0 RTN  r0\n");
+    // The destructor is used, and declared while nothing defines it.
+    EXPECT_EQ(externals(), "__addDtor 1 0\n" + dtor + " 1 0\n");
+    EXPECT_TRUE(generator_->functions().contains(destructor));
+}
+
+// A run-time call must have the argument words of the contract's table.
+TEST_F(RuntimeFeaturesTest, RuntimeCallsFollowTheContract) {
+    open();
+    ICI::ParamList none;
+    EXPECT_THROW(fg_->callRuntime(rtAddDtor, none, 0, 0, NodeIterator()), std::logic_error);
+    EXPECT_THROW(fg_->callRuntime(rtCurTryBlock, none, 0, 0, NodeIterator()), std::logic_error);
+    EXPECT_EQ(fg_->callRuntime(rtExceptionCatched, none, 0, 0, NodeIterator()), 0u);
+    EXPECT_EQ(fg_->callRuntime(rtExceptionCatched, none, 0, 0, NodeIterator()), 0u);
+    EXPECT_EQ(externals(), "__exceptionCatched 1 0\n");
+}
+
+} // namespace
+} // namespace QOR::HCG::Testing
