@@ -248,7 +248,12 @@ void FunctionGenerator::calculateCallArguments(NodeIterator holder, TypeElem *fu
         if (isReference(tt(), type)) {
             argument.value = convertLValue2Poinetr(evaluate(expression, edLocation), expression, 0);
         } else if (expression.tag() == IRI::N_AGGREGATE) {
-            notAvailable("brace lists passed as arguments");
+            // Built in a temporary of its own, whose address is passed without a copy.
+            TempVariable temporary = addTemporaryVariable(type, ICI::vbNone, NodeIterator());
+            argument.value = initTemporaryAggregate(expression, &temporary);
+            argument.storage = temporary.variable;
+            if (highCodeGenerator->options().exceptions && temporary.index != -1)
+                notAvailable("the exception tables");
         } else {
             argument.value = evaluate(expression, edValue).getRegister();
         }
@@ -315,9 +320,8 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
         dbgEscape();
     }
 
-    if (resultTemporary != nullptr && resultTemporary->type != nullptr &&
-        needsDestructor(resultTemporary->type))
-        notAvailable("destructor calls");
+    if (resultTemporary != nullptr && resultTemporary->type != nullptr)
+        addTemporaryToDestroy(resultTemporary, position);
     for (const CallArgument &argument : arguments)
         if (passedByAddress(tt(), argument.type) &&
             (argument.storage == nullptr || tt().NUM(argument.type, true) == IRI::TT_PTRMEMB))
@@ -367,8 +371,8 @@ void FunctionGenerator::callCopyCtor(TypeElem *type, SmallObject *copyConstructo
         dbgInsert(gen().memoryCopy(destination, source, createExpr(unsigned(size)),
                                    nodePosition(position), 0),
                   false);
-    if (temporary != nullptr && temporary->type != nullptr && needsDestructor(temporary->type))
-        notAvailable("destructor calls");
+    if (temporary != nullptr && temporary->type != nullptr)
+        addTemporaryToDestroy(temporary, position);
 }
 
 } // namespace QOR::HCG

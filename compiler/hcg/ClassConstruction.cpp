@@ -1,11 +1,23 @@
-// Class objects built in place: from a constant pattern when the whole initialiser is constant,
-// member by member from a braced aggregate, or copied from a single expression of class type.
-// Objects built by a constructor call reach the calls of constructors.
+// Class objects built in place: by a constructor call, from a constant pattern when the whole
+// initialiser is constant, member by member from a braced aggregate, or copied from a single
+// expression of class type. Also the items of a constructor's initialiser list (bases, members,
+// the virtual bases of the most derived object) and the function that destroys one array
+// element for the run time.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/DebugGenerator.h"
+#include "compiler/hcg/SectionStamp.h"
+#include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/DebugInfo.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace QOR::HCG {
 
@@ -13,13 +25,13 @@ using IRI::SmallObject;
 using IRI::TypeElem;
 
 void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, TypeElem *type,
-                                          Ctor ctor, Reg address, int, bool, InitCallback,
-                                          ICI::VariableBind bind, TempVariable *temporary,
-                                          SmallObject *) {
-    if (ctor.object != nullptr)
-        notAvailable("constructor calls");
+                                          Ctor ctor, Reg address, int argumentLimit, bool noCopy,
+                                          InitCallback, ICI::VariableBind bind,
+                                          TempVariable *temporary, SmallObject *) {
     bool present = static_cast<IRI::Node *>(init) != nullptr;
-    if (present && generateTryStaticInit(node, init, type, address, false)) {
+    if (ctor.object != nullptr) {
+        callCtorDtor(ctor, node, address, init, argumentLimit, noCopy, 1, nullptr);
+    } else if (present && generateTryStaticInit(node, init, type, address, false)) {
         // The pattern holds the whole object.
     } else if (present && init.tag() == IRI::N_AGGREGATE) {
         SmallObject *cls = tt().getClassReal(tt().OBJ(type));
@@ -56,27 +68,32 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
                 s.spec = highCodeGenerator->processor().getMemorySpecTable()->installSpec(spec);
             }
             NodeIterator element;
+            SmallObject *inPlace = nullptr;
             if (static_cast<IRI::Node *>(cell) != nullptr) {
                 cell.right();
-                if (static_cast<IRI::Node *>(cell) != nullptr)
-                    element = cell.getDown();
+                if (static_cast<IRI::Node *>(cell) != nullptr) {
+                    // The constructor chosen for the element, run in place.
+                    IRI::Node *probe = cell;
+                    inPlace = tt().determineInPlaceCtor(&probe, memberType);
+                    element = NodeIterator(probe);
+                    if (inPlace != nullptr && tt().isTrivial(inPlace))
+                        inPlace = nullptr;
+                }
             }
             IRI::TypeTag tag = tt().NUM(memberType, true);
+            TempVariable referenced;
+            TempVariable *target = nullptr;
             if ((tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) &&
-                static_cast<IRI::Node *>(element) != nullptr &&
-                types().determineRefTemporaryType(element, nullptr) != nullptr)
-                notAvailable("reference members bound to temporaries");
-            SmallObject *inPlace = nullptr;
-            if (static_cast<IRI::Node *>(element) != nullptr) {
-                IRI::Node *probe = element;
-                inPlace = tt().determineInPlaceCtor(&probe, memberType);
-                if (inPlace != nullptr && tt().isTrivial(inPlace))
-                    inPlace = nullptr;
+                static_cast<IRI::Node *>(element) != nullptr && bind != ICI::vbTemporary) {
+                if (TypeElem *bound = types().determineRefTemporaryType(element, nullptr)) {
+                    referenced = addTemporaryVariable(bound, bind, NodeIterator());
+                    target = &referenced;
+                }
             }
             generateInit(
                 node, element, memberType, Ctor(inPlace, true),
                 Result(Result::RegOffset{}, address, createExpr(unsigned(bits / charBit)), s), -1,
-                false, nullptr, bind, nullptr, nullptr);
+                false, nullptr, bind, target, nullptr);
             if (isUnion)
                 break;
         }
@@ -94,6 +111,324 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
     }
     if (temporary != nullptr)
         addVariableToDestroy(address, temporary, node);
+}
+
+namespace {
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+int charBitOf(TypeHelper &types, int space) {
+    int bits = types.getCharBit(space);
+    return bits > 0 ? bits : 1;
+}
+
+SmallObject *realClass(AllTTT &t, SmallObject *cls) {
+    SmallObject *real = cls != nullptr ? t.getClassReal(cls) : nullptr;
+    return real != nullptr ? real : cls;
+}
+
+// An implicit default constructor applied by an initialiser that asks for value-initialisation.
+bool implicitDefault(AllTTT &t, SmallObject *constructor, NodeIterator init) {
+    return constructor != nullptr && t.getFunMembImplicit(constructor) &&
+           t.getNumPars(constructor) == 0 && init.state() == 2;
+}
+
+// The virtual-base pointers inside the subobjects of a class, in address units from the start
+// of the object, sorted and one per place; the pointers to the class's own virtual bases are
+// left out.
+void collectVirtualPointers(AllTTT &t, SmallObject *cls, int offset, int charBit,
+                            std::vector<std::pair<SmallObject *, int>> &out) {
+    IRI::ClassRepresentation *repr = t.giveRepr(cls);
+    if (repr == nullptr)
+        return;
+    for (IRI::BaseClassEntry *b = repr->directBases; b != nullptr; b = b->next)
+        collectVirtualPointers(t, b->base, offset + int(b->words[0]) / charBit, charBit, out);
+    for (IRI::BaseClassEntry *v = repr->virtualBases; v != nullptr; v = v->next) {
+        collectVirtualPointers(t, v->base, offset + int(v->words[0]) / charBit, charBit, out);
+        IRI::BDHashElem *record = t.findBaseDerived(v->base, cls);
+        if (record != nullptr && record->vbPtrOffset != -1)
+            out.emplace_back(realClass(t, v->base), offset + record->vbPtrOffset / charBit);
+    }
+}
+
+std::vector<std::pair<SmallObject *, int>> virtualBasePointers(AllTTT &t, SmallObject *cls,
+                                                               int charBit) {
+    std::vector<std::pair<SmallObject *, int>> pointers;
+    collectVirtualPointers(t, cls, 0, charBit, pointers);
+    std::stable_sort(pointers.begin(), pointers.end(),
+                     [](const auto &a, const auto &b) { return a.second < b.second; });
+    pointers.erase(std::unique(pointers.begin(), pointers.end(),
+                               [](const auto &a, const auto &b) { return a.second == b.second; }),
+                   pointers.end());
+    IRI::ClassRepresentation *repr = t.giveRepr(cls);
+    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
+         v = v->next) {
+        IRI::BDHashElem *record = t.findBaseDerived(v->base, cls);
+        if (record == nullptr || record->vbPtrOffset == -1)
+            continue;
+        int own = record->vbPtrOffset / charBit;
+        std::erase_if(pointers, [own](const auto &p) { return p.second == own; });
+    }
+    return pointers;
+}
+
+} // namespace
+
+void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, Reg self) {
+    SmallObject *constructor = init.reserveObject();
+    NodeIterator arguments = isNode(init.getRight()) ? init.first() : NodeIterator();
+    SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
+    SmallObject *wanted = realClass(tt(), base);
+    int charBit = charBitOf(types(), 0);
+    int bits = 0;
+    bool virtualBase = false;
+    if (wanted != cls) {
+        IRI::ClassRepresentation *repr = tt().giveRepr(cls);
+        bool found = false;
+        for (IRI::BaseClassEntry *b = repr != nullptr ? repr->directBases : nullptr;
+             b != nullptr && !found; b = b->next)
+            if (realClass(tt(), b->base) == wanted) {
+                bits = int(b->words[0]);
+                found = true;
+            }
+        for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr;
+             v != nullptr && !found; v = v->next)
+            if (realClass(tt(), v->base) == wanted) {
+                bits = int(v->words[0]);
+                found = virtualBase = true;
+            }
+    }
+    int offset = bits / charBit;
+    Expr at = nodePosition(init);
+    Reg address = self;
+    if (offset != 0)
+        address = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()), init,
+            0);
+    if (virtualBase && int(tt().getFunMembCtorDtor(functionObject)) == 1) {
+        IRI::BDHashElem *record = tt().findBaseDerived(base, cls);
+        if (record != nullptr && record->vbPtrOffset != -1)
+            gen().storeRegOffset(0, 10, address, 10, self,
+                                 createExpr(unsigned(record->vbPtrOffset / charBit)), at, false, 0);
+    }
+    TypeElem *baseType = IRI::getClassType(wanted);
+    if (isNode(arguments) && arguments.tag() == IRI::N_AGGREGATE) {
+        generateInit(init, arguments, baseType, Ctor(nullptr, false),
+                     Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()),
+                     -1, false, nullptr, ICI::vbLocal, nullptr, nullptr);
+        return;
+    }
+    if (constructor == nullptr)
+        return;
+    bool valueInit = implicitDefault(tt(), constructor, init);
+    if (!tt().isTrivial(constructor) || valueInit) {
+        callCtorDtor(Ctor(constructor, valueInit), init, address, arguments, -1, false, 0, nullptr);
+    } else if (tt().getNumPars(constructor) == 1 &&
+               int(tt().getFunMembCtorDtor(constructor)) != 2 && isNode(arguments)) {
+        Reg source = evaluate(arguments, edValue).getRegister();
+        callCopyCtor(baseType, constructor, init, address, source, nullptr);
+    }
+}
+
+void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
+    Expr at = nodePosition(list);
+    TypeHelper::TypeSpec u = types().getTypeSpec(types().fundamental(IRI::TP_UINT), 0);
+    Reg flag = newRegister();
+    gen().loadRegOffset(u.spec, u.type, flag, 10, framePointer, virtualFlagVariable->getOffset(),
+                        at, false, 0);
+    Reg one = newRegister();
+    gen().loadConst(u.spec, u.type, one, createExpr(1), at, 0);
+    Reg bit = newRegister();
+    gen().makeAnd(u.type, bit, flag, one, at, 0);
+    Reg zero = newRegister();
+    gen().loadConst(u.spec, u.type, zero, createExpr(0), at, 0);
+    Reg test = newRegister();
+    gen().compareNE(u.type, test, bit, zero, at, 0);
+    ICI::Block *complete = newBlock();
+    ICI::Block *skip = newBlock();
+    gen().branch(test, complete->getFirstLabel(), skip->getFirstLabel(), at, 0);
+    function->getCFG()->addEdge(currentBlock, complete, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, skip, ICI::edgeNormal);
+    setCurrentBlock(complete, NodeIterator(), false, true);
+
+    SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
+    bool constructor = int(tt().getFunMembCtorDtor(functionObject)) == 1;
+    int charBit = charBitOf(types(), 0);
+    if (constructor) {
+        for (const auto &[base, field] : virtualBasePointers(tt(), cls, charBit)) {
+            IRI::BDHashElem *record = tt().findBaseDerived(base, cls);
+            int offset = record != nullptr ? record->staticOffset / charBit : 0;
+            Reg address = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()),
+                list, 0);
+            gen().storeRegOffset(0, 10, address, 10, self, createExpr(unsigned(field)), at, false,
+                                 0);
+        }
+    }
+    std::vector<NodeIterator> elements;
+    for (NodeIterator holder = list.getRight(); isNode(holder); holder.right())
+        if (isNode(holder.getDown()))
+            elements.push_back(holder.getDown());
+    if (!constructor)
+        std::reverse(elements.begin(), elements.end());
+    for (NodeIterator element : elements)
+        generateInitBase(element, element.semanticObject(), self);
+    setCurrentBlock(skip, list, true, true);
+}
+
+void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *member, Reg self) {
+    TypeElem *type = tt().getType(member);
+    int space = types().getMemSpec(type);
+    int charBit = charBitOf(types(), space);
+    bool bitField = int(tt().getObMode(member)) == IRI::ObBitField;
+    int bits = bitField ? int(tt().getBitFieldUnitOffset(member)) : int(tt().getOffset(member));
+    Expr offset = createExpr(unsigned(bits / charBit));
+    TypeHelper::TypeSpec s = typeSpecOf(type);
+    if (bitField) {
+        TypeHelper::Placement p = types().getPlacement(type, space);
+        ICI::MemorySpec spec(p.size, int(tt().getBitFieldSize(member)),
+                             int(tt().getBitFieldOffset(member)) - bits, p.isSigned, true, true,
+                             space);
+        s.spec = highCodeGenerator->processor().getMemorySpecTable()->installSpec(spec);
+    }
+    NodeIterator value = isNode(init.getRight()) ? init.first() : NodeIterator();
+    if (isNode(value) && value.tag() == IRI::N_AGGREGATE) {
+        generateInit(init, value, type, Ctor(nullptr, false),
+                     Result(Result::RegOffset{}, self, offset, s), -1, false, nullptr, ICI::vbLocal,
+                     nullptr, nullptr);
+        return;
+    }
+    IRI::TypeTag tag = tt().NUM(type, true);
+    TypeElem *element = type;
+    int count = 1;
+    while (tt().NUM(element, true) == IRI::TT_ARRAY) {
+        count *= tt().SIZ(element);
+        element = tt().nextCode(element, true, true);
+    }
+    bool classArray = tag == IRI::TT_ARRAY && tt().NUM(element, true) == IRI::TT_CLASS;
+    Expr at = nodePosition(init);
+    if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB || classArray) {
+        SmallObject *constructor = init.reserveObject();
+        bool trivial = constructor != nullptr && tt().isTrivial(constructor);
+        if (trivial &&
+            (tt().getNumPars(constructor) == 0 || int(tt().getFunMembCtorDtor(constructor)) == 2))
+            return;
+        Reg address = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, self, offset, pointerSpec()), init, 0);
+        bool valueInit = implicitDefault(tt(), constructor, init);
+        if (constructor == nullptr || (trivial && !valueInit)) {
+            if (isNode(value))
+                callCopyCtor(type, constructor, init, address,
+                             evaluate(value, edValue).getRegister(), nullptr);
+            return;
+        }
+        if (tag != IRI::TT_ARRAY) {
+            callCtorDtor(Ctor(constructor, valueInit), init, address, value, -1, false, 1, nullptr);
+            return;
+        }
+        // An array of class objects, element by element; a copy reads each source element in
+        // place of the source array.
+        int size = types().getPlacement(element, types().getMemSpec(element)).size;
+        TypeHelper::TypeSpec v = types().getRValueTypeSpec(element, 0);
+        NodeIterator source;
+        Reg from = 0;
+        if (isNode(value)) {
+            source = value;
+            while (isNode(source) && !tt().eqTypesTTT(tt().delQuals(tt().skipRefs(source.type())),
+                                                      tt().delQuals(type)))
+                source = source.first();
+            if (isNode(source))
+                from = convertLValue2Poinetr(evaluate(source, edLocation), source, 0);
+        }
+        bool destructor = int(tt().getFunMembCtorDtor(constructor)) == 2;
+        for (int i = 0; i < count; ++i) {
+            int index = destructor ? count - 1 - i : i;
+            if (from != 0) {
+                substitutedNode = source;
+                substitutedResult =
+                    Result(Result::RegOffset{}, from, createExpr(unsigned(index * size)), v);
+            }
+            Reg at = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, address, createExpr(unsigned(index * size)), v), init,
+                0);
+            callCtorDtor(Ctor(constructor, valueInit), init, at, value, -1, false, 1, nullptr);
+        }
+        substitutedNode = NodeIterator();
+        substitutedResult = Result();
+        return;
+    }
+    if (!isNode(value))
+        return;
+    Reg stored = 0;
+    if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
+        TempVariable referenced;
+        TempVariable *target = nullptr;
+        if (TypeElem *bound = types().determineRefTemporaryType(value, nullptr)) {
+            referenced = addTemporaryVariable(bound, ICI::vbLocal, NodeIterator());
+            target = &referenced;
+        }
+        stored =
+            convertLValue2Poinetr(evaluate(value, EvaluateDirection(edLocation, target)), value, 0);
+    } else {
+        stored = evaluate(value, edValue).getRegister();
+    }
+    if (tag == IRI::TT_ARRAY) {
+        Reg address = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, self, offset, pointerSpec()), init, 0);
+        gen().memoryCopy(address, stored,
+                         createExpr(unsigned(types().getPlacement(type, space).size)), at, 0);
+        return;
+    }
+    gen().storeRegOffset(s.spec, s.type, stored, 10, self, offset, at, false, 0);
+}
+
+void FunctionGenerator::generateVectorDtor(SmallObject *destructor) {
+    vectorDtorMode = true;
+    functionObject = destructor;
+    TypeElem *type = tt().getType(destructor);
+    std::string name = highCodeGenerator->mangler().mangle(destructor) + "__vector";
+    MMF::Arena &unitArena = unit().getArena();
+    function = new (unitArena) ICI::Function(unitArena, name, ICI::fbWeak, gen());
+    unit().addNewFunction(function);
+    function->setFuncLabel(exprs().installLabel(name.c_str(), nullptr));
+    function->setCallingConvention(uint16_t(types().getCallConvention(type)));
+    updatePlatformData(function);
+    function->setPlatformData(encodePlatformData(types().getMemSpec(type), false));
+    DebugGenerator *debug = highCodeGenerator->debugGenerator();
+    if (debug != nullptr) {
+        ICI::DebugFunction *entry = debug->addFunction(destructor, name, function);
+        lexicalBlocks.push_back(debug->addBlock(entry));
+        function->setDebugInfo(entry);
+    }
+    auto *definition = static_cast<IRI::Node *>(tt().getObBackRef(destructor));
+    ICI::Block *first = newBlock();
+    setCurrentBlock(first, NodeIterator(), false, true);
+    function->getCFG()->addEdge(function->getCFG()->getStartBlock(), first, ICI::edgeNormal);
+    framePointer = newRegister();
+    entryPoint = gen().entry(framePointer, ICI::ParamList(), nodePosition(definition), 0);
+    entryBlock = currentBlock;
+    beginFullExpression();
+    createFunctionParameters(definition);
+    endFullExpression(definition, true);
+
+    Expr at = nodePosition(definition);
+    SmallObject *self = tt().giveObjectByNum(0, tt().getBlock(destructor));
+    TypeElem *selfType = tt().getType(self);
+    TypeHelper::TypeSpec p = types().getTypeSpec(selfType, 0);
+    Reg object = newRegister();
+    gen().loadRegOffset(p.spec, p.type, object, 10, framePointer, getVariable(self)->getOffset(),
+                        at, false, 0);
+    MMF::Arena scratch(highCodeGenerator->chunkPool());
+    CallArguments arguments(scratch);
+    arguments.push_back(CallArgument{selfType, nullptr, object, nullptr});
+    TypeElem *flagType = types().fundamental(IRI::TP_UINT);
+    Reg one = loadConstant(typeSpecOf(flagType), createExpr(1), definition);
+    arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
+    callFunction(getFunMembAddress(destructor, 0, NodeIterator(), false, false), definition,
+                 nullptr, arguments, uint16_t(types().getCallConvention(type)), nullptr,
+                 destructor);
+    gen().makeReturn(0, 0, at, 0);
+    function->getCFG()->addEdge(currentBlock, function->getCFG()->getEndBlock(), ICI::edgeNormal);
 }
 
 } // namespace QOR::HCG

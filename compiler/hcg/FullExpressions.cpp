@@ -9,6 +9,7 @@
 
 namespace QOR::HCG {
 
+using IRI::SmallObject;
 using IRI::TypeElem;
 
 bool FunctionGenerator::needsDestructor(TypeElem *type) const {
@@ -77,11 +78,71 @@ void FunctionGenerator::endFullExpression(NodeIterator node, bool final) {
     fullExpression.entryCount = 0;
 }
 
-void FunctionGenerator::destruction(ICI::ArenaVector<TempVariable> &objects, ICI::Variable *,
-                                    NodeIterator) {
-    for (std::size_t i = objects.size(); i-- > 0;)
-        if (needsDestructor(objects[i].type))
-            notAvailable("destructor calls");
+namespace {
+
+// The address of one object to destroy: its storage on the frame, the element's place within an
+// array, typed as the destructor's object parameter.
+Result destroyedObject(FunctionGenerator &g, const FunctionGenerator::TempVariable &object,
+                       SmallObject *destructor) {
+    Expr offset = object.variable->getOffset();
+    if (object.elements != 0) {
+        int size = g.types().getPlacement(object.type, g.types().getMemSpec(object.type)).size;
+        offset = g.exprs().installSum(offset, g.createExpr(unsigned(object.elements * size)));
+    }
+    IRI::BlockTables *block = g.tt().getBlock(destructor);
+    SmallObject *self = block != nullptr ? g.tt().giveObjectByNum(0, block) : nullptr;
+    TypeElem *selfType = self != nullptr ? static_cast<TypeElem *>(g.tt().getType(self))
+                                         : static_cast<TypeElem *>(g.tt().addPtr(object.type));
+    return Result(Result::RegOffset{}, g.framePointer, offset, g.typeSpecOf(selfType));
+}
+
+} // namespace
+
+void FunctionGenerator::destruction(ICI::ArenaVector<TempVariable> &objects, ICI::Variable *table,
+                                    NodeIterator position) {
+    TypeElem *boolType = types().fundamental(IRI::TP_BOOL);
+    TypeHelper::TypeSpec b = typeSpecOf(boolType);
+    TypeHelper::TypeSpec promoted = typeSpecOf(types().integralPromotion(boolType));
+    bool exceptions = highCodeGenerator->options().exceptions;
+    Expr at = nodePosition(position);
+    Reg zero = 0;
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        TempVariable object = objects[i];
+        if (!needsDestructor(object.type))
+            continue;
+        SmallObject *destructor = types().destructable(object.type, nullptr);
+        ICI::Block *next = nullptr;
+        if (object.table != nullptr) {
+            // Only a constructed object is destroyed: its flag says whether it was.
+            if (exceptions)
+                notAvailable("the exception tables");
+            Reg flag = newRegister();
+            gen().loadRegOffset(b.spec, b.type, flag, 10, framePointer, object.table->getOffset(),
+                                at, false, 0);
+            Reg value = newRegister();
+            gen().convertSpec(promoted.spec, promoted.type, value, flag, b.type, b.spec, at, 0);
+            if (zero == 0) {
+                zero = newRegister();
+                gen().loadConst(promoted.spec, promoted.type, zero, createExpr(0), at, 0);
+            }
+            Reg test = newRegister();
+            gen().compareNE(promoted.type, test, value, zero, at, 0);
+            ICI::Block *destroy = newBlock();
+            next = newBlock();
+            gen().branch(test, destroy->getFirstLabel(), next->getFirstLabel(), at, 0);
+            function->getCFG()->addEdge(currentBlock, destroy, ICI::edgeNormal);
+            function->getCFG()->addEdge(currentBlock, next, ICI::edgeNormal);
+            setCurrentBlock(destroy, NodeIterator(), false, true);
+        }
+        Reg address =
+            convertLValue2Poinetr(destroyedObject(*this, object, destructor), position, 0);
+        if (exceptions)
+            generateExceptionDelObject(table, object.index, position);
+        callCtorDtor(Ctor(destructor, false), position, address, NodeIterator(), -1, false, 1,
+                     nullptr);
+        if (next != nullptr)
+            setCurrentBlock(next, position, true, true);
+    }
 }
 
 void FunctionGenerator::removeTemporaryVariable(NodeIterator node, ICI::Variable *variable) {
@@ -97,8 +158,13 @@ void FunctionGenerator::removeTemporaryVariable(NodeIterator node, ICI::Variable
     // Only a temporary with an entry in the object table was counted live.
     if (temporary.index != -1)
         --fullExpression.entryCount;
-    if (needsDestructor(temporary.type))
-        notAvailable("destructor calls");
+    if (!needsDestructor(temporary.type))
+        return;
+    // The temporary was made for the call just emitted, so it exists: no flag is tested.
+    SmallObject *destructor = types().destructable(temporary.type, nullptr);
+    temporary.elements = 0;
+    Reg address = convertLValue2Poinetr(destroyedObject(*this, temporary, destructor), node, 0);
+    callCtorDtor(Ctor(destructor, false), node, address, NodeIterator(), -1, false, 1, nullptr);
 }
 
 } // namespace QOR::HCG

@@ -306,6 +306,8 @@ public:
     void generateDo(NodeIterator node);
     void generateSwitch(NodeIterator node);
     void generateReturn(NodeIterator node);
+    // The value of a return of a class or a pointer to member, built in the return slot.
+    void returnClass(NodeIterator node, NodeIterator operand, IRI::TypeElem *type);
     void generateLabel(NodeIterator node);
     void generateCase(NodeIterator node);
     void generateDefault(NodeIterator node);
@@ -386,6 +388,23 @@ public:
                         TempVariable *resultTemporary, IRI::SmallObject *function);
     void callCopyCtor(IRI::TypeElem *type, IRI::SmallObject *copyConstructor, NodeIterator position,
                       Reg destination, Reg source, TempVariable *temporary);
+
+    // Constructors and destructors: the call on an object at an address, the beginning of a
+    // constructor or destructor with its bases, members and virtual bases, the registration of
+    // constructed objects for destruction, and the function that destroys one array element.
+    void callCtorDtor(Ctor ctor, NodeIterator position, Reg object, NodeIterator arguments,
+                      int limit, bool noCopy, unsigned second, TempVariable *temporary);
+    void generateCtorInit(NodeIterator list, bool skipList);
+    void generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
+    void generateInitVirtual(NodeIterator list, Reg self);
+    void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);
+    void generateVectorDtor(IRI::SmallObject *destructor);
+    void addArrayToDestroy(Reg address, TempVariable *object, NodeIterator position);
+    void addTemporaryToDestroy(TempVariable *object, NodeIterator position);
+    // Temporaries built from a brace list, and the elements of an array new-expression.
+    Reg initTemporaryAggregate(NodeIterator node, TempVariable *temporary);
+    void generateArrayNewElemInit(NodeIterator node, IRI::TypeElem *type, Reg base, Reg offset,
+                                  Reg step, Reg scratch);
 
     // Handlers of later work; they fail as not available when reached.
     Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);

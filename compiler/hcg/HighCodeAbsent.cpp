@@ -5,6 +5,7 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/HighCodeGenerator.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/TypeElem.h"
 
 namespace QOR::HCG {
@@ -49,31 +50,24 @@ KV_STAND_IN Reg F::memberPointerAddress(NodeIterator) { notAvailable("pointers t
 KV_STAND_IN bool F::memberPointerImage(NodeIterator, NodeIterator, TypeElem *, Reg) {
     notAvailable("pointers to members");
 }
+// Only polymorphic virtual bases hold a pointer to the complete object.
 KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
-    notAvailable("complete-object pointers of virtual bases");
+    SmallObject *owner = tt().getMembOwner(functionObject);
+    IRI::ClassRepresentation *repr = owner != nullptr ? tt().giveRepr(owner) : nullptr;
+    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
+         v = v->next)
+        if (tt().isPolymorphicClass(v->base))
+            notAvailable("complete-object pointers of virtual bases");
 }
 KV_STAND_IN R F::evaluateNew(NodeIterator) { notAvailable("new expressions"); }
 KV_STAND_IN R F::evaluateDelete(NodeIterator) { notAvailable("delete expressions"); }
 KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
     notAvailable("the exception tables");
 }
-KV_STAND_IN void F::extendCurrentBlockExceptionTable(TypeElem *, NodeIterator) {
-    notAvailable("the exception tables");
-}
-
-// Statements, data inside functions, initialisers and the global initialisation functions.
-KV_STAND_IN R F::evaluateCompoundLiteral(NodeIterator) { notAvailable("compound literals"); }
-KV_STAND_IN void F::generateInnerData(NodeIterator) {
-    notAvailable("data declared inside expressions");
-}
-
-// The beginning of constructors and destructors: members, bases and virtual-table pointers.
-// Only constructors and destructors have a beginning: the initialisation of members and bases
-// and the stores of virtual-table pointers.
-KV_STAND_IN void F::generateFunctionBeginning(NodeIterator) {
-    if (tt().getObMode(functionObject) == IRI::ObFunMemb &&
-        int(tt().getFunMembCtorDtor(functionObject)) != 0)
-        notAvailable("the beginning of constructors and destructors");
+// Only a destructible object needs an entry, and only with exceptions on.
+KV_STAND_IN void F::extendCurrentBlockExceptionTable(TypeElem *type, NodeIterator) {
+    if (highCodeGenerator->options().exceptions && types().destructable(type, nullptr) != nullptr)
+        notAvailable("the exception tables");
 }
 
 // Exception tables and try regions: a function without a throw list needs no

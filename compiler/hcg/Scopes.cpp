@@ -215,8 +215,16 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
             } else if (kind == IRI::ObFormPar && !parameterMet) {
                 parameterMet = true;
                 if (currentBlock != nullptr && tt().getObMode(functionObject) == IRI::ObFunMemb &&
-                    int(tt().getFunMembCtorDtor(functionObject)) == 2)
-                    notAvailable("the release of members and bases in destructors");
+                    int(tt().getFunMembCtorDtor(functionObject)) == 2) {
+                    // A destructor releases its members and bases where its body is left.
+                    auto *definition = static_cast<IRI::Node *>(tt().getObBackRef(functionObject));
+                    NodeIterator list =
+                        definition != nullptr ? NodeIterator(definition).first() : NodeIterator();
+                    if (isNode(list))
+                        generateCtorInit(list, false);
+                    else
+                        generateCtorInit(position, true);
+                }
             } else if (kind == IRI::ObVar) {
                 if (remove && currentBlock != nullptr && tt().getStorage(object) != IRI::ST_STATIC)
                     locals.erase(object);
@@ -241,10 +249,92 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
     return nullptr;
 }
 
-void FunctionGenerator::addVariableToDestroy(Reg, TempVariable *object, NodeIterator) {
-    if (types().destructable(object->type, nullptr) == nullptr)
+void FunctionGenerator::addVariableToDestroy(Reg address, TempVariable *object,
+                                             NodeIterator position) {
+    if (tt().NUM(object->type, true) == IRI::TT_ARRAY) {
+        addArrayToDestroy(address, object, position);
         return;
-    notAvailable("destructor calls");
+    }
+    SmallObject *destructor = types().destructable(object->type, nullptr);
+    if (destructor == nullptr)
+        return;
+    bool exceptions = highCodeGenerator->options().exceptions;
+    if (object->table != nullptr && object->elements == 0 && !exceptions) {
+        // The conditionally made object now exists.
+        TypeElem *boolType = types().fundamental(IRI::TP_BOOL);
+        TypeHelper::TypeSpec b = typeSpecOf(boolType);
+        Expr at = nodePosition(position);
+        Reg one = newRegister();
+        gen().loadConst(b.spec, b.type, one, createExpr(1), at, 0);
+        gen().storeRegOffset(b.spec, b.type, one, 10, framePointer, object->table->getOffset(), at,
+                             false, 0);
+    }
+    switch (object->variable->getBind()) {
+    case ICI::vbLocal: {
+        BlockObjects &scope = blockObjects.back();
+        object->index = int(scope.objects.size());
+        scope.objects.push_back(*object);
+        if (exceptions)
+            notAvailable("the exception tables");
+        ++scope.used;
+        break;
+    }
+    case ICI::vbTemporary:
+        object->index = int(fullExpression.destroyAtEnd.size());
+        fullExpression.destroyAtEnd.push_back(*object);
+        if (exceptions)
+            notAvailable("the exception tables");
+        break;
+    case ICI::vbGlobal:
+    case ICI::vbStatic:
+        highCodeGenerator->addDestroyGlobalVariable(object->variable, nullptr, position,
+                                                    object->type, destructor);
+        break;
+    default:
+        break;
+    }
+}
+
+void FunctionGenerator::addArrayToDestroy(Reg address, TempVariable *object,
+                                          NodeIterator position) {
+    TempVariable copy = *object;
+    TypeElem *element = object->type;
+    int count = 1;
+    while (tt().NUM(element, true) == IRI::TT_ARRAY) {
+        count *= tt().SIZ(element);
+        element = tt().nextCode(element, true, true);
+    }
+    copy.type = element;
+    copy.elements *= count;
+    int size = types().getPlacement(element, types().getMemSpec(element)).size;
+    TypeHelper::TypeSpec v = types().getRValueTypeSpec(element, 0);
+    // Registered from the first element on, so destroyed from the last.
+    for (int i = 0; i < count; ++i) {
+        Reg at = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), position, 0);
+        addVariableToDestroy(at, &copy, position);
+        ++copy.elements;
+    }
+}
+
+void FunctionGenerator::addTemporaryToDestroy(TempVariable *object, NodeIterator position) {
+    SmallObject *destructor = types().destructable(object->type, nullptr);
+    if (destructor == nullptr || object->variable == nullptr)
+        return;
+    switch (object->variable->getBind()) {
+    case ICI::vbGlobal:
+    case ICI::vbStatic:
+        highCodeGenerator->addDestroyGlobalVariable(object->variable, nullptr, position,
+                                                    object->type, destructor);
+        break;
+    case ICI::vbLocal:
+    case ICI::vbTemporary:
+        addVariableToDestroy(convertLValue2Poinetr(getTemporaryAddress(object), position, 0),
+                             object, position);
+        break;
+    default:
+        break;
+    }
 }
 
 void FunctionGenerator::generateData(NodeIterator node, bool inner) {
@@ -315,12 +405,19 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
             TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, space);
             if (!inner)
                 beginFullExpression();
-            if (tag == IRI::TT_REFERENCE && types().determineRefTemporaryType(init, nullptr))
-                notAvailable("references bound to temporaries");
+            // A reference bound to a temporary: the temporary lives as long as the reference.
+            TypeElem *bound = tag == IRI::TT_REFERENCE && isNode(init)
+                                  ? types().determineRefTemporaryType(init, nullptr)
+                                  : nullptr;
+            TempVariable referenced;
+            if (bound != nullptr)
+                referenced = addTemporaryVariable(bound, bind, NodeIterator());
+            TempVariable *target = tag != IRI::TT_REFERENCE ? &destroy
+                                   : bound != nullptr       ? &referenced
+                                                            : nullptr;
             generateInit(node, init, type, Ctor(constructor, valueInit),
                          Result(Result::RegOffset{}, framePointer, variable->getOffset(), s), -1,
-                         false, nullptr, bind, tag == IRI::TT_REFERENCE ? nullptr : &destroy,
-                         object);
+                         false, nullptr, bind, target, object);
             if (!inner)
                 endFullExpression(node, true);
         } else if (types().destructable(type, nullptr) != nullptr) {
@@ -531,7 +628,7 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
     if (ctor.object == nullptr && isNode(init) &&
         generateTryStaticInit(node, init, type, address, false)) {
         if (temporary != nullptr && types().destructable(type, nullptr) != nullptr)
-            notAvailable("destructor calls");
+            addArrayToDestroy(address, temporary, at);
         return;
     }
     TypeElem *element = tt().nextCode(type, true, true);
@@ -555,15 +652,63 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
                 elementInit = holder.getDown();
         }
         SmallObject *constructor = ctor.object;
-        if (tt().NUM(element, true) == IRI::TT_CLASS && isNode(holder))
-            notAvailable("arrays of classes with initialisers");
+        if (tt().NUM(element, true) == IRI::TT_CLASS && isNode(holder)) {
+            // The constructor the front end chose for the element, run in place; a call of a
+            // constructor written as the element gives its arguments.
+            IRI::Node *probe = holder;
+            constructor = tt().determineInPlaceCtor(&probe, element);
+            elementInit = NodeIterator(probe);
+            if (constructor != nullptr && tt().isTrivial(constructor))
+                constructor = nullptr;
+        }
         generateInit(node, elementInit, element, Ctor(constructor, ctor.valueInit),
                      Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), 1,
                      false, callback, bind, temporary != nullptr ? &copy : nullptr, nullptr);
         if (temporary != nullptr)
             ++copy.elements;
     }
-    (void)at;
+}
+
+Result FunctionGenerator::evaluateCompoundLiteral(NodeIterator node) {
+    TypeElem *type = node.type();
+    ICI::Variable *variable = addVariableFunction(type, nullptr, true, ICI::vbNone);
+    Result location(Result::RegOffset{}, framePointer, variable->getOffset(),
+                    types().getRValueTypeSpec(type, 0));
+    NodeIterator init = isNode(node.getRight()) ? node.first() : NodeIterator();
+    generateInit(node, init, type, Ctor(nullptr, false), location, -1, false, nullptr, ICI::vbNone,
+                 nullptr, nullptr);
+    return location;
+}
+
+void FunctionGenerator::generateArrayNewElemInit(NodeIterator node, TypeElem *type, Reg base,
+                                                 Reg offset, Reg step, Reg scratch) {
+    if (tt().NUM(type, true) == IRI::TT_ARRAY) {
+        TypeElem *element = tt().nextCode(type, true, true);
+        for (NodeIterator holder = node.getRight(); isNode(holder); holder.right())
+            generateArrayNewElemInit(holder.getDown(), element, base, offset, step, scratch);
+        return;
+    }
+    NodeIterator parent = node.getUp();
+    SmallObject *constructor = isNode(parent) ? parent.reserveObject() : nullptr;
+    generateInit(node, node, type, Ctor(constructor, false),
+                 Result(Result::RegReg{}, base, offset, types().getRValueTypeSpec(type, 0)), -1,
+                 false, nullptr, ICI::vbNone, nullptr, nullptr);
+    Expr at = nodePosition(node);
+    gen().add(10, scratch, offset, step, at, 0);
+    gen().copy(10, offset, scratch, at, 0);
+}
+
+Reg FunctionGenerator::initTemporaryAggregate(NodeIterator node, TempVariable *temporary) {
+    Reg address = convertLValue2Poinetr(getTemporaryAddress(temporary), node, 0);
+    ICI::VariableBind bind = temporary->variable->getBind();
+    IRI::TypeTag tag = tt().NUM(temporary->type, true);
+    if (tag == IRI::TT_ARRAY)
+        generateInitArray(node, node, temporary->type, Ctor(nullptr, false), address, nullptr, bind,
+                          temporary, nullptr);
+    else if (tag == IRI::TT_CLASS)
+        generateInitClass(node, node, temporary->type, Ctor(nullptr, false), address, 1, true,
+                          nullptr, bind, temporary, nullptr);
+    return address;
 }
 
 } // namespace QOR::HCG

@@ -10,6 +10,7 @@
 #include "compiler/hcg/SectionStamp.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/DebugInfo.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
 
 namespace QOR::HCG {
@@ -319,7 +320,7 @@ void FunctionGenerator::generateReturn(NodeIterator node) {
     IRI::TypeTag tag = type != nullptr ? tt().NUM(type, true) : IRI::TT_FUND;
     if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB) {
         if (isNode(operand))
-            notAvailable("returning class objects");
+            returnClass(node, operand, type);
     } else {
         bool isVoid = type == nullptr || tt().classVOID(type);
         bool ctorDtor = tt().getObMode(functionObject) == IRI::ObFunMemb &&
@@ -354,6 +355,53 @@ void FunctionGenerator::generateReturn(NodeIterator node) {
                                     ICI::edgeNormal);
     }
     setCurrentBlock(nullptr, NodeIterator(), false, false);
+}
+
+void FunctionGenerator::returnClass(NodeIterator node, NodeIterator operand, TypeElem *type) {
+    // The value is built in the caller's return slot.
+    Expr position = nodePosition(node);
+    TypeHelper::TypeSpec slot = typeSpecOf(tt().addRef(type));
+    Reg address = newRegister();
+    gen().loadRegOffset(slot.spec, slot.type, address, 10, framePointer,
+                        returnVariable->getOffset(), position, false, 0);
+    SmallObject *constructor = node.reserveObject();
+    bool memberPointer = tt().NUM(type, true) == IRI::TT_PTRMEMB;
+    if (memberPointer || (constructor != nullptr && tt().isTrivial(constructor))) {
+        callCopyCtor(type, constructor, node, address, evaluate(operand, edValue).getRegister(),
+                     nullptr);
+    } else if (constructor != nullptr) {
+        callCtorDtor(Ctor(constructor, false), node, address, operand, -1, false, 1, nullptr);
+    } else if (operand.tag() == IRI::N_AGGREGATE) {
+        generateInitClass(node, operand, type, Ctor(nullptr, false), address, 1, true, nullptr,
+                          ICI::vbNone, nullptr, nullptr);
+    } else {
+        // The constructor that builds the value: a call of a constructor, possibly under
+        // conversions that name theirs.
+        SmallObject *found = nullptr;
+        NodeIterator arguments;
+        for (NodeIterator at = operand; isNode(at) && found == nullptr;) {
+            if (at.tag() == IRI::N_FUN_CALL) {
+                found = at.first().semanticObject();
+                arguments = at.second();
+                break;
+            }
+            if (at.tag() != IRI::N_TYPE_CONV)
+                break;
+            if (auto *conversion = static_cast<IRI::Conv *>(at.reserve()))
+                found = conversion->function;
+            at = at.first();
+        }
+        if (found != nullptr)
+            callCtorDtor(Ctor(found, false), node, address, arguments, -1, false, 1, nullptr);
+        else
+            // Nothing names a constructor: the value is copied as it is.
+            callCopyCtor(type, nullptr, node, address, evaluate(operand, edValue).getRegister(),
+                         nullptr);
+    }
+    if (highCodeGenerator->options().exceptions && !memberPointer &&
+        types().destructable(type, nullptr) != nullptr)
+        // The slot joins entry 0 of the outermost scope's object table.
+        notAvailable("the exception tables");
 }
 
 namespace {

@@ -201,12 +201,22 @@ IRI::SmallObject *TypeHelper::destructable(TypeElem *type, TypeElem **element) c
         *element = type;
     if (type == nullptr || tree_.NUM(type, true) != IRI::TT_CLASS)
         return nullptr;
-    // The tree records only whether a class declares a destructor, not which object it is, and
-    // finding it by lookup belongs to the function generator: a class with one cannot be
-    // answered yet.
+    // The tree records only whether a class has a destructor; the destructor is the member
+    // function of the class that the front end marked as one.
     IRI::SmallObject *cls = tree_.OBJ(type);
-    if (cls != nullptr && IRI::getClassDtor(cls))
-        notAvailable("the destructors of classes");
+    IRI::SmallObject *real = cls != nullptr ? tree_.getClassReal(cls) : nullptr;
+    if (real != nullptr)
+        cls = real;
+    if (cls == nullptr || !IRI::getClassDtor(cls))
+        return nullptr;
+    IRI::BlockTables *members = tree_.getClassLocals(cls);
+    int count = members != nullptr ? int(tree_.giveBlockSize(members)) : 0;
+    for (int i = 0; i < count; ++i) {
+        IRI::SmallObject *member = tree_.giveObjectByNum(i, members);
+        if (member != nullptr && tree_.getObMode(member) == IRI::ObFunMemb &&
+            int(tree_.getFunMembCtorDtor(member)) == 2)
+            return tree_.isTrivial(member) ? nullptr : member;
+    }
     return nullptr;
 }
 

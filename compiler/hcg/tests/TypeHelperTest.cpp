@@ -95,8 +95,7 @@ TEST_F(TypeHelperTest, PromotionsAndRValueTypes) {
     EXPECT_EQ(types().getRValueTypeSpec(arrayOf(intT, 4), 0).type, 10u);
 }
 
-// A class without a destructor has none to call, also as an array's element; one that declares
-// a destructor cannot be answered before the function generator finds it.
+// A class without a destructor has none to call, also as an array's element.
 TEST_F(TypeHelperTest, DestructorsOfClasses) {
     SmallObject *plain = record("P", IRI::CM_STRUCT, 32, {{"a", fund(IRI::TP_INT)}}, {0});
     TypeElem *plainT = IRI::TTTObjects::getClassType(plain);
@@ -105,10 +104,17 @@ TEST_F(TypeHelperTest, DestructorsOfClasses) {
     EXPECT_EQ(element, plainT);
     EXPECT_EQ(types().destructable(fund(IRI::TP_INT), nullptr), nullptr);
 
+    // The destructor is the class's member marked as one; a trivial one has nothing to do.
     SmallObject *owning = record("D", IRI::CM_STRUCT, 32, {{"a", fund(IRI::TP_INT)}}, {0});
     IRI::setClassDtor(owning, true);
-    EXPECT_THROW(types().destructable(IRI::TTTObjects::getClassType(owning), nullptr),
-                 SubsystemUnavailable);
+    SmallObject *destructor = IRI::ReserveObject(IRI::getClassLocals(owning), IRI::ObFunMemb);
+    IRI::InitFunction(destructor, 0, owning);
+    IRI::setFunMembCtorDtor(destructor, 2);
+    TypeElem *owningT = IRI::TTTObjects::getClassType(owning);
+    EXPECT_EQ(types().destructable(arrayOf(owningT, 2), &element), destructor);
+    EXPECT_EQ(element, owningT);
+    IRI::setFunMembTrivial(destructor, true);
+    EXPECT_EQ(types().destructable(owningT, nullptr), nullptr);
 }
 
 } // namespace

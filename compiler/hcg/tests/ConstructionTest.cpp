@@ -1,0 +1,695 @@
+// Objects of classes with constructors and destructors in whole functions: locals destroyed
+// where their scope ends or is left, temporaries destroyed at the end of their full expression
+// (guarded when made on one path only), constructors of complete objects, bases and members,
+// and the return of a class, as golden texts of the instructions made for hand-built trees.
+
+#include "compiler/hcg/tests/BodyFixture.h"
+#include "compiler/hcg/tests/FunctionFixture.h"
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TreeMemory.h"
+
+#include <sstream>
+
+namespace QOR::HCG::Testing {
+namespace {
+
+class ConstructionTest : public BodyTest {
+protected:
+    // A class T of one int with a constructor T() and a destructor ~T().
+    void SetUp() override {
+        BodyTest::SetUp();
+        cls_ = record("T", IRI::CM_STRUCT, 32, {{"m", intT()}}, {0});
+        type_ = IRI::getClassType(cls_);
+        ctor_ = member(cls_, "T", 1, {});
+        dtor_ = member(cls_, "~T", 2, {});
+        IRI::setClassDtor(cls_, true);
+    }
+    // A member function of the class with its object parameter.
+    SmallObject *member(SmallObject *cls, const char *name, int ctorDtor,
+                        std::vector<IRI::Btype> parameters,
+                        IRI::StorageE storage = IRI::ST_MEMBER) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls);
+        IRI::setFunMembCtorDtor(f, ctorDtor);
+        IRI::setFunMembType(f, IRI::addFunType(int(parameters.size()), voidT(), parameters.data(),
+                                               nullptr, false, false, false, IRI::LK_CPP, 0,
+                                               IRI::RQ_NONE, nullptr));
+        IRI::setFunMembOwner(f, cls);
+        AllTTT::setStorage(f, storage);
+        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
+        self->ident = IRI::find_in_hash("this", true);
+        IRI::setFormParType(self, IRI::addPtr(IRI::getClassType(cls)));
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            SmallObject *p = IRI::ReserveObject(block, IRI::ObFormPar);
+            p->ident = IRI::find_in_hash(("p" + std::to_string(i)).c_str(), true);
+            IRI::setFormParType(p, parameters[i]);
+        }
+        return f;
+    }
+    // An automatic variable of a scope, owned as the scope's objects are.
+    SmallObject *localIn(IRI::BlockTables *block, const char *name, TypeElem *type) {
+        SmallObject *o = IRI::ReserveObject(block, IRI::ObVar);
+        o->ident = IRI::find_in_hash(name, true);
+        IRI::setVarType(o, type);
+        IRI::setVarStorage(o, IRI::ST_AUTO);
+        IRI::setVarOwner(o, IRI::GetOwner(block));
+        return o;
+    }
+    // The definition of a local built by a constructor.
+    Node *constructed(SmallObject *object, SmallObject *constructor, Node *init = nullptr) {
+        Node *n = datum(object, init);
+        n->reserve = constructor;
+        return n;
+    }
+    // A call of a constructor without an object: a temporary of its class.
+    Node *temporary(SmallObject *constructor, std::initializer_list<Node *> arguments) {
+        std::vector<Node *> operands{ref(constructor)};
+        operands.insert(operands.end(), arguments);
+        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
+        n->ntype = IRI::getClassType(IRI::getFunMembOwner(constructor));
+        Node *previous = n;
+        for (Node *operand : operands) {
+            Node *cell = IRI::CreateNode(IRI::N_LIST);
+            cell->down = operand;
+            operand->up = cell;
+            previous->right = cell;
+            cell->left = previous;
+            previous = cell;
+        }
+        return n;
+    }
+
+    // A direct non-virtual base, or a virtual base, at an offset in bits.
+    static IRI::ClassRepresentation *layout(SmallObject *cls) {
+        IRI::ClassRepresentation *repr = IRI::GiveRepr(cls, nullptr);
+        if (repr == nullptr) {
+            repr = new (IRI::place_forever(sizeof(IRI::ClassRepresentation)))
+                IRI::ClassRepresentation{};
+            IRI::SetRepr(cls, repr);
+        }
+        return repr;
+    }
+    static IRI::BaseClassEntry *entry(SmallObject *base, int bits) {
+        auto *e = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
+        e->base = base;
+        e->words[0] = IRI::AttrWord(bits);
+        return e;
+    }
+    static void directBase(SmallObject *cls, SmallObject *base, int bits) {
+        layout(cls)->directBases = entry(base, bits);
+        IRI::add_base_derived(base, cls);
+        IRI::find_base_derived(base, cls)->staticOffset = bits;
+    }
+    static void virtualBase(SmallObject *cls, SmallObject *base, int bits) {
+        layout(cls)->virtualBases = entry(base, bits);
+        IRI::add_base_derived(base, cls);
+        IRI::find_base_derived(base, cls)->staticOffset = bits;
+    }
+    SmallObject *freeFunction(const char *name, TypeElem *result,
+                              std::vector<IRI::Btype> parameters) {
+        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
+                                           nullptr, false, false, false, IRI::LK_CPP, 0,
+                                           IRI::RQ_NONE, nullptr));
+        return f;
+    }
+    Node *call(SmallObject *function, std::initializer_list<Node *> arguments) {
+        std::vector<Node *> operands{ref(function)};
+        operands.insert(operands.end(), arguments);
+        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
+        n->ntype = IRI::getRetType(IRI::getType(function));
+        Node *previous = n;
+        for (Node *operand : operands) {
+            Node *cell = IRI::CreateNode(IRI::N_LIST);
+            cell->down = operand;
+            operand->up = cell;
+            previous->right = cell;
+            cell->left = previous;
+            previous = cell;
+        }
+        return n;
+    }
+
+    // The definition of a member function with an empty body and its initialiser or release
+    // list, appended to the unit's top level.
+    Node *defineMember(SmallObject *f, Node *list) {
+        fn_ = f;
+        block_ = IRI::getBlock(f);
+        Node *definition = op(IRI::N_FUN_BODY, nullptr, {list, chain(scope(block_, {}))});
+        definition->semantic = f;
+        IRI::setObBackRef(f, definition);
+        return top(definition);
+    }
+
+    // Without exception tables, which the run-time features bring.
+    static HighCodeGenerator::Options noExceptions() {
+        HighCodeGenerator::Options options = noDebug();
+        options.exceptions = false;
+        return options;
+    }
+
+    SmallObject *cls_ = nullptr;
+    TypeElem *type_ = nullptr;
+    SmallObject *ctor_ = nullptr;
+    SmallObject *dtor_ = nullptr;
+};
+
+// Each scope destroys its objects where it ends; a break out of two scopes destroys the inner
+// scope's object, then the outer one's, before it jumps.
+TEST_F(ConstructionTest, DestructorsAtScopeEndAndOnBreak) {
+    function("f", voidT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    IRI::BlockTables *loop = nested(block_);
+    IRI::BlockTables *inner = nested(loop);
+    SmallObject *x = localIn(loop, "x", type_);
+    SmallObject *y = localIn(inner, "y", type_);
+    std::vector<Node *> innerScope =
+        scope(inner, {datum(y), statement(IRI::N_IF, {ref(a), statement(IRI::N_BREAK, {})})});
+    std::vector<Node *> loopScope = scope(loop, {constructed(x, ctor_)});
+    loopScope.insert(loopScope.end() - 1, innerScope.begin(), innerScope.end());
+    body({statement(IRI::N_WHILE, {ref(a), chain(loopScope)})});
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> "L2"
+  t0 m0 ENTRY  ==>  r1
+  t0 m0 JMPl  c4(L2)
+"L2"
+  -> "L3"
+  -> "L4"
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c7(0) ==>  r3
+  t1 m0 CMPne  r2 r3 ==>  r4
+  t0 m0 BR  c5(L3) c6(L4) r4
+"L3"
+  -> "L5"
+  -> "L6"
+  t10 m0 LDI  c8(@1) ==>  r6
+  t10 m0 ADD  r6 r1 ==>  r5
+  t0 m0 JSRl  c9(_T) r5 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c10(@2) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t1 m0 LDor  c3(@-1) r1 ==>  r9 { 10} {}
+  t1 m0 LDI  c7(0) ==>  r10
+  t1 m0 CMPne  r9 r10 ==>  r11
+  t0 m0 BR  c11(L5) c12(L6) r11
+"L4"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+"L5"
+  -> "L4"
+  t10 m0 LDI  c10(@2) ==>  r13
+  t10 m0 ADD  r13 r1 ==>  r12
+  t0 m0 JSRl  c13(_.aT) r12 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c8(@1) ==>  r15
+  t10 m0 ADD  r15 r1 ==>  r14
+  t0 m0 JSRl  c13(_.aT) r14 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c6(L4)
+"L6"
+  -> "L2"
+  t10 m0 LDI  c10(@2) ==>  r17
+  t10 m0 ADD  r17 r1 ==>  r16
+  t0 m0 JSRl  c13(_.aT) r16 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c8(@1) ==>  r19
+  t10 m0 ADD  r19 r1 ==>  r18
+  t0 m0 JSRl  c13(_.aT) r18 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c4(L2)
+)");
+}
+
+// Value-initialisation zero-fills the object; a trivial implicit constructor is then not
+// called, another one is.
+TEST_F(ConstructionTest, ValueInitialisedObjects) {
+    IRI::setClassNonEmpty(cls_, true);
+    IRI::setFunMembImplicit(ctor_, true);
+    SmallObject *plain = record("P", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    IRI::setClassNonEmpty(plain, true);
+    SmallObject *trivial = member(plain, "P", 1, {});
+    IRI::setFunMembImplicit(trivial, true);
+    IRI::setFunMembTrivial(trivial, true);
+    function("f", voidT(), {});
+    SmallObject *p = local("p", IRI::getClassType(plain));
+    SmallObject *t = local("t", type_);
+    IRI::setVarInitMode(p, IRI::InitializerTag(1));
+    IRI::setVarInitMode(t, IRI::InitializerTag(1));
+    body({constructed(p, trivial), constructed(t, ctor_)});
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c3(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t0 m0 MZERO  c4(2) r2
+  t10 m0 LDI  c5(@2) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t0 m0 MZERO  c6(1) r4
+  t0 m0 JSRl  c7(_T) r4 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c5(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t0 m0 JSRl  c8(_.aT) r6 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// The constructor and the destructor of a class with a virtual base take the flag after the
+// object: 1 for a complete object; the written arguments follow.
+TEST_F(ConstructionTest, ConstructorAndDestructorOfAClassWithAVirtualBase) {
+    SmallObject *base = record("V", IRI::CM_STRUCT, 32, {{"v", intT()}}, {0});
+    SmallObject *derived = record("D", IRI::CM_STRUCT, 64, {{"d", intT()}}, {0});
+    virtualBase(derived, base, 32);
+    SmallObject *constructor = member(derived, "D", 1, {intT()});
+    member(derived, "~D", 2, {});
+    IRI::setClassDtor(derived, true);
+    function("f", voidT(), {});
+    SmallObject *d = local("d", IRI::getClassType(derived));
+    body({constructed(d, constructor, num("5"))});
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c3(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t2 m0 LDI  c4(1) ==>  r4
+  t1 m0 LDI  c5(5) ==>  r5
+  t0 m0 JSRl  c6(_D) r2 r4 r5 ==>  r0 { 10 2 1} { 1}
+  t10 m0 LDI  c3(@1) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t2 m0 LDI  c4(1) ==>  r8
+  t0 m0 JSRl  c7(_.aD) r6 r8 ==>  r0 { 10 2} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// A constructor's initialiser list builds its base, then its members in order; the destructor
+// releases them where its body ends, from the last back.
+TEST_F(ConstructionTest, InitialiserAndReleaseLists) {
+    SmallObject *base = record("B", IRI::CM_STRUCT, 32, {{"b", intT()}}, {0});
+    SmallObject *baseCtor = member(base, "B", 1, {intT()});
+    SmallObject *baseDtor = member(base, "~B", 2, {});
+    IRI::setClassDtor(base, true);
+    SmallObject *derived = record("D", IRI::CM_STRUCT, 96, {{"m", intT()}, {"t", type_}}, {32, 64});
+    directBase(derived, base, 0);
+    IRI::BlockTables *members = IRI::getClassLocals(derived);
+    SmallObject *m = IRI::GiveObjectByNum(0, members);
+    SmallObject *t = IRI::GiveObjectByNum(1, members);
+    SmallObject *constructor = member(derived, "D", 1, {intT()});
+    SmallObject *destructor = member(derived, "~D", 2, {});
+    IRI::setClassDtor(derived, true);
+    SmallObject *v = IRI::GiveObjectByNum(1, IRI::getBlock(constructor));
+    auto item = [&](SmallObject *target, SmallObject *with, std::initializer_list<Node *> args) {
+        Node *n = op(IRI::N_LIST, nullptr, args);
+        n->semantic = target;
+        n->reserve = with;
+        return n;
+    };
+    Node *inits =
+        op(IRI::N_LIST, nullptr,
+           {item(base, baseCtor, {ref(v)}), item(m, nullptr, {ref(v)}), item(t, ctor_, {})});
+    defineMember(constructor, inits);
+    Node *releases = op(IRI::N_LIST, nullptr, {item(base, baseDtor, {}), item(t, dtor_, {})});
+    defineMember(destructor, releases);
+    EXPECT_EQ(blocks(noExceptions()), R"(_D:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t0 m0 JSRl  c5(_B) r2 r3 ==>  r0 { 10 1} { 1}
+  t1 m0 LDor  c4(@-2) r1 ==>  r4 { 10} {}
+  t1 m0 STor  c6(1) r2 r4 { 10} {}
+  t10 m0 LDI  c7(2) ==>  r6
+  t10 m0 ADD  r6 r2 ==>  r5
+  t0 m0 JSRl  c8(_T) r5 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+_.aD:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c4(2) ==>  r4
+  t10 m0 ADD  r4 r2 ==>  r3
+  t0 m0 JSRl  c5(_.aT) r3 ==>  r0 { 10} { 1}
+  t0 m0 JSRl  c6(_.aB) r2 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// A temporary made on one path only is destroyed only when its flag says it was made; the flag
+// is cleared before the full expression starts. With exception tables the flag is the table's
+// entry, which the run-time features bring.
+TEST_F(ConstructionTest, ATemporaryMadeOnOnePath) {
+    SmallObject *f = freeFunction("f", intT(), {IRI::addRef(type_)});
+    function("g", voidT(), {{"a", intT()}});
+    body({op(IRI::N_LOG_AND, intT(), {ref(params_[0]), call(f, {temporary(ctor_, {})})})});
+    EXPECT_EQ(blocks(noExceptions()), R"(_g:
+"L1"
+  -> "L5"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDI  c8(0) ==>  r22
+  t2 m0 STor  c12(@2) r1 r22 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r3
+  t1 m0 CMPne  r2 r3 ==>  r4
+  t0 m0 BR  c7(L5) c5(L3) r4
+"L2"
+  -> "L4"
+  t1 m0 LDI  c13(1) ==>  r15
+  t0 m0 JMPl  c6(L4)
+"L3"
+  -> "L4"
+  t1 m0 LDI  c8(0) ==>  r15
+  t0 m0 JMPl  c6(L4)
+"L4"
+  -> "L6"
+  -> "L7"
+  t2 m0 LDor  c12(@2) r1 ==>  r16 { 10} {}
+  t1 m0 CONV  r16 ==>  r17 { 2 0} {}
+  t1 m0 LDI  c8(0) ==>  r18
+  t1 m0 CMPne  r17 r18 ==>  r19
+  t0 m0 BR  c14(L6) c15(L7) r19
+"L5"
+  -> "L2"
+  -> "L3"
+  t10 m0 LDI  c11(@1) ==>  r6
+  t10 m0 ADD  r6 r1 ==>  r5
+  t0 m0 JSRl  c10(_T) r5 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c11(@1) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t2 m0 LDI  c13(1) ==>  r9
+  t2 m0 STor  c12(@2) r1 r9 { 10} {}
+  t10 m0 LDI  c11(@1) ==>  r11
+  t10 m0 ADD  r11 r1 ==>  r10
+  t1 m0 JSRl  c9(_f) r10 ==>  r12 { 10} { 1}
+  t1 m0 LDI  c8(0) ==>  r13
+  t1 m0 CMPne  r12 r13 ==>  r14
+  t0 m0 BR  c4(L2) c5(L3) r14
+"L6"
+  -> "L7"
+  t10 m0 LDI  c11(@1) ==>  r21
+  t10 m0 ADD  r21 r1 ==>  r20
+  t0 m0 JSRl  c16(_.aT) r20 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c15(L7)
+"L7"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+)");
+    EXPECT_THROW(blocks(), SubsystemUnavailable);
+}
+
+// Temporaries are destroyed at the end of their full expression, the later one first; a class
+// argument's copy is destroyed right after its call.
+TEST_F(ConstructionTest, TemporariesAndArgumentCopies) {
+    SmallObject *copy = member(cls_, "T", 1, {IRI::addRef(type_)});
+    SmallObject *f = freeFunction("f", intT(), {IRI::addRef(type_)});
+    SmallObject *g = freeFunction("g", intT(), {type_});
+    function("h", voidT(), {});
+    SmallObject *x = local("x", type_);
+    Node *byValue = call(g, {ref(x)});
+    byValue->right->right->reserve = copy;
+    body({datum(x),
+          op(IRI::N_PLUS, intT(),
+             {call(f, {temporary(ctor_, {})}), call(f, {temporary(ctor_, {})})}),
+          byValue});
+    EXPECT_EQ(blocks(noExceptions()), R"(_h:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c3(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t10 m0 LDI  c6(@2) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t0 m0 JSRl  c5(_T) r4 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c6(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 LDI  c6(@2) ==>  r9
+  t10 m0 ADD  r9 r1 ==>  r8
+  t1 m0 JSRl  c4(_f) r8 ==>  r10 { 10} { 1}
+  t10 m0 LDI  c7(@3) ==>  r12
+  t10 m0 ADD  r12 r1 ==>  r11
+  t0 m0 JSRl  c5(_T) r11 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c7(@3) ==>  r14
+  t10 m0 ADD  r14 r1 ==>  r13
+  t10 m0 LDI  c7(@3) ==>  r16
+  t10 m0 ADD  r16 r1 ==>  r15
+  t1 m0 JSRl  c4(_f) r15 ==>  r17 { 10} { 1}
+  t1 m0 ADD  r17 r10 ==>  r18
+  t10 m0 LDI  c7(@3) ==>  r20
+  t10 m0 ADD  r20 r1 ==>  r19
+  t0 m0 JSRl  c8(_.aT) r19 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c6(@2) ==>  r22
+  t10 m0 ADD  r22 r1 ==>  r21
+  t0 m0 JSRl  c8(_.aT) r21 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c3(@1) ==>  r24
+  t10 m0 ADD  r24 r1 ==>  r23
+  t10 m0 LDI  c10(@4) ==>  r26
+  t10 m0 ADD  r26 r1 ==>  r25
+  t0 m0 JSRl  c5(_T) r25 r23 ==>  r0 { 10 10} { 1}
+  t1 m0 JSRl  c9(_g) r25 ==>  r27 { 10} { 1}
+  t10 m0 LDI  c10(@4) ==>  r29
+  t10 m0 ADD  r29 r1 ==>  r28
+  t0 m0 JSRl  c8(_.aT) r28 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c3(@1) ==>  r31
+  t10 m0 ADD  r31 r1 ==>  r30
+  t0 m0 JSRl  c8(_.aT) r30 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// With exception tables, a class without a destructor passed by value has no entry in the
+// table, and its copy's removal after the call leaves the count of live entries as it was.
+TEST_F(ConstructionTest, ATriviallyDestructibleArgumentLeavesTheLiveCount) {
+    HighCodeGenerator::Options options = noDebug();
+    options.exceptions = true;
+    generator_ = std::make_unique<HighCodeGenerator>(
+        tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, options);
+    std::unique_ptr<FunctionGenerator> fg = openFunction(*generator_, nullptr, "_f");
+    SmallObject *plain = record("S", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    SmallObject *g = freeFunction("g", intT(), {IRI::getClassType(plain)});
+    SmallObject *s = variable("s", IRI::getClassType(plain), IRI::ST_AUTO);
+    fg->enterLocal(s, fg->addVariableFunction(IRI::getClassType(plain), "s", true, ICI::vbNone));
+    fg->fullExpression.entryCount = 1;
+    fg->evaluate(NodeIterator(call(g, {ref(s)})), FunctionGenerator::edNothing);
+    EXPECT_EQ(fg->fullExpression.entryCount, 1);
+    EXPECT_TRUE(fg->fullExpression.temporaries.empty());
+}
+
+// A declaration in a condition whose full expression destroys a temporary: the temporary and
+// then the declared object are destroyed once, on the joined path, before the second test, so
+// the declaration's scope is closed on both branches.
+TEST_F(ConstructionTest, ConditionDeclarationClosedOnBothPaths) {
+    SmallObject *f = freeFunction("f", intT(), {IRI::addRef(type_)});
+    function("g", intT(), {});
+    IRI::BlockTables *condition = nested(block_);
+    SmallObject *c = localIn(condition, "c", type_);
+    std::vector<Node *> declaration =
+        scope(condition, {constructed(c, ctor_), call(f, {temporary(ctor_, {})})});
+    body({statement(IRI::N_IF, {chain(declaration), ret(num("1"))}), ret(num("2"))});
+    EXPECT_EQ(blocks(noExceptions()), R"(_g:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c5(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t0 m0 JSRl  c6(_T) r2 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c8(@2) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t0 m0 JSRl  c6(_T) r4 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c8(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 LDI  c8(@2) ==>  r9
+  t10 m0 ADD  r9 r1 ==>  r8
+  t1 m0 JSRl  c7(_f) r8 ==>  r10 { 10} { 1}
+  t1 m0 LDI  c9(0) ==>  r11
+  t1 m0 CMPne  r10 r11 ==>  r12
+  t0 m0 BR  c3(L2) c4(L3) r12
+"L2"
+  -> "L4"
+  t1 m0 LDI  c11(1) ==>  r13
+  t0 m0 JMPl  c10(L4)
+"L3"
+  -> "L4"
+  t1 m0 LDI  c9(0) ==>  r13
+  t0 m0 JMPl  c10(L4)
+"L4"
+  -> "L5"
+  -> "L6"
+  t10 m0 LDI  c8(@2) ==>  r15
+  t10 m0 ADD  r15 r1 ==>  r14
+  t0 m0 JSRl  c12(_.aT) r14 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c5(@1) ==>  r17
+  t10 m0 ADD  r17 r1 ==>  r16
+  t0 m0 JSRl  c12(_.aT) r16 ==>  r0 { 10} { 1}
+  t1 m0 LDI  c9(0) ==>  r18
+  t1 m0 CMPne  r13 r18 ==>  r19
+  t0 m0 BR  c13(L5) c14(L6) r19
+"L5"
+  -> END BLOCK:
+  t1 m0 LDI  c11(1) ==>  r20
+  t1 m0 RTN  r20
+"L6"
+  -> END BLOCK:
+  t1 m0 LDI  c15(2) ==>  r21
+  t1 m0 RTN  r21
+)");
+}
+
+// A class is returned in the caller's slot: by the constructor recorded on the return, by the
+// constructor the value is made with, or member by member from a brace list.
+TEST_F(ConstructionTest, ReturnsOfClasses) {
+    SmallObject *copy = member(cls_, "T", 1, {IRI::addRef(type_)});
+    SmallObject *fromInt = member(cls_, "T", 1, {intT()});
+    function("byCopy", type_, {});
+    SmallObject *x = local("x", type_);
+    Node *copied = ret(ref(x));
+    copied->reserve = copy;
+    body({datum(x), copied});
+    function("made", type_, {});
+    body({ret(temporary(fromInt, {num("7")}))});
+    SmallObject *pair = record("P", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    function("listed", IRI::getClassType(pair), {{"a", intT()}});
+    body({ret(aggregate({{ref(params_[0]), nullptr}, {num("2"), integer("2")}}))});
+    EXPECT_EQ(blocks(noExceptions()), R"(_byCopy:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c4(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t10 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t10 m0 LDI  c4(@1) ==>  r6
+  t10 m0 ADD  r6 r1 ==>  r5
+  t0 m0 JSRl  c5(_T) r4 r5 ==>  r0 { 10 10} { 1}
+  t10 m0 LDI  c4(@1) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t0 m0 JSRl  c6(_.aT) r7 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+_made:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c4(7) ==>  r3
+  t0 m0 JSRl  c5(_T) r2 r3 ==>  r0 { 10 1} { 1}
+  t0 m0 RTN  r0
+_listed:
+"L3"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t1 m0 STor  c5(0) r2 r3 { 10} {}
+  t1 m0 LDI  c7(2) ==>  r4
+  t1 m0 STor  c6(1) r2 r4 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
+// The function that destroys one array element for the run time calls the destructor on its
+// object with the flag 1.
+TEST_F(ConstructionTest, VectorFormOfADestructor) {
+    SmallObject *base = record("V", IRI::CM_STRUCT, 32, {{"v", intT()}}, {0});
+    virtualBase(cls_, base, 32);
+    generator_ = std::make_unique<HighCodeGenerator>(
+        tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noDebug());
+    FunctionGenerator fg(generator_.get(), false, 0);
+    fg.generateVectorDtor(dtor_);
+    std::ostringstream out;
+    fg.function->dumpAll(out, nullptr);
+    EXPECT_EQ(blocksOf(out.str()), R"(_.aT__vector:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t2 m0 LDI  c4(1) ==>  r3
+  t0 m0 JSRl  c5(_.aT) r2 r3 ==>  r0 { 10 2} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// Arrays of class objects: brace-list elements by their recorded constructors, the rest by the
+// array's own; the elements are registered in order and destroyed from the last.
+TEST_F(ConstructionTest, ArraysOfClassObjects) {
+    SmallObject *fromInt = member(cls_, "T", 1, {intT()});
+    function("f", voidT(), {});
+    SmallObject *v = local("v", arrayOf(type_, 3));
+    Node *list = aggregate({{num("4"), nullptr}, {num("5"), nullptr}});
+    list->right->reserve = fromInt;
+    list->right->right->reserve = fromInt;
+    body({constructed(v, ctor_, list)});
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c3(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t10 m0 LDI  c4(0) ==>  r5
+  t10 m0 ADD  r5 r2 ==>  r4
+  t1 m0 LDI  c5(4) ==>  r6
+  t0 m0 JSRl  c6(_T) r4 r6 ==>  r0 { 10 1} { 1}
+  t10 m0 LDI  c7(1) ==>  r8
+  t10 m0 ADD  r8 r2 ==>  r7
+  t1 m0 LDI  c8(5) ==>  r9
+  t0 m0 JSRl  c6(_T) r7 r9 ==>  r0 { 10 1} { 1}
+  t10 m0 LDI  c9(2) ==>  r11
+  t10 m0 ADD  r11 r2 ==>  r10
+  t0 m0 JSRl  c6(_T) r10 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c10(@1 + 2) ==>  r13
+  t10 m0 ADD  r13 r1 ==>  r12
+  t0 m0 JSRl  c11(_.aT) r12 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c12(@1 + 1) ==>  r15
+  t10 m0 ADD  r15 r1 ==>  r14
+  t0 m0 JSRl  c11(_.aT) r14 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c3(@1) ==>  r17
+  t10 m0 ADD  r17 r1 ==>  r16
+  t0 m0 JSRl  c11(_.aT) r16 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// A compound literal is a local of its type built from its brace list; a brace list passed to
+// a class parameter is built in a temporary whose address is passed as it is.
+TEST_F(ConstructionTest, CompoundLiteralsAndBraceListArguments) {
+    SmallObject *pair = record("P", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    TypeElem *pairT = IRI::getClassType(pair);
+    SmallObject *g = freeFunction("g", intT(), {pairT});
+    function("f", intT(), {{"a", intT()}});
+    SmallObject *a = params_[0];
+    Node *literal =
+        op(IRI::N_COMP_LITERAL, pairT, {aggregate({{ref(a), nullptr}, {num("1"), integer("1")}})});
+    SmallObject *second = IRI::GiveObjectByNum(1, IRI::getClassLocals(pair));
+    body({call(g, {aggregate({{ref(a), nullptr}, {ref(a), nullptr}})}),
+          ret(op(IRI::N_DIR_PTR, intT(), {literal, nullptr, ref(second)}))});
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDI  c5(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t1 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t1 m0 STor  c6(0) r2 r4 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r5 { 10} {}
+  t1 m0 STor  c7(1) r2 r5 { 10} {}
+  t1 m0 JSRl  c4(_g) r2 ==>  r6 { 10} { 1}
+  t10 m0 LDI  c8(@2) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t1 m0 LDor  c3(@-1) r1 ==>  r9 { 10} {}
+  t1 m0 STor  c6(0) r7 r9 { 10} {}
+  t1 m0 LDI  c7(1) ==>  r10
+  t1 m0 STor  c7(1) r7 r10 { 10} {}
+  t10 m0 LDI  c7(1) ==>  r11
+  t10 m0 LDI  c8(@2) ==>  r12
+  t10 m0 ADD  r11 r12 ==>  r13
+  t1 m0 LDrr  r1 r13 ==>  r14 { 10 10} {}
+  t1 m0 RTN  r14
+)");
+}
+
+} // namespace
+} // namespace QOR::HCG::Testing
