@@ -18,6 +18,7 @@
 #include "compiler/ici/InstGenerator.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -498,6 +499,11 @@ private:
         bool byAddress = false;
     };
     VaArgument startVaArgument(NodeIterator node);
+    // The size of the count in front of an array of a class with a destructor; the size
+    // argument of a deallocation function that takes one, made only when it does.
+    int arrayCookieSize() const;
+    void appendDeallocationSize(IRI::SmallObject *function, CallArguments &arguments,
+                                const std::function<Reg()> &size);
     Result finishVaArgument(const VaArgument &argument, Reg address);
 
     // The operands of a compound assignment: the right operand's value, the left operand's

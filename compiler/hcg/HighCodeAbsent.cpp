@@ -59,8 +59,6 @@ KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
         if (tt().isPolymorphicClass(v->base))
             notAvailable("complete-object pointers of virtual bases");
 }
-KV_STAND_IN R F::evaluateNew(NodeIterator) { notAvailable("new expressions"); }
-KV_STAND_IN R F::evaluateDelete(NodeIterator) { notAvailable("delete expressions"); }
 KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
     notAvailable("the exception tables");
 }

@@ -6,6 +6,7 @@
 #include "compiler/hcg/tests/FunctionFixture.h"
 #include "compiler/hcg/tests/HcgFixture.h"
 
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/RuntimeContract.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/Ident.h"
@@ -267,6 +268,177 @@ TEST_F(RuntimeFeaturesTest, RuntimeCallsFollowTheContract) {
     EXPECT_EQ(fg_->callRuntime(rtExceptionCatched, none, 0, 0, NodeIterator()), 0u);
     EXPECT_EQ(fg_->callRuntime(rtExceptionCatched, none, 0, 0, NodeIterator()), 0u);
     EXPECT_EQ(externals(), "__exceptionCatched 1 0\n");
+}
+
+// New and delete of a class C (two words) with a constructor and a destructor, and of int,
+// through hand-built nodes: the allocation function is the node's reserved object, the
+// constructor its semantic object; the size holder carries the destructor and the
+// deallocation function.
+class NewDeleteTest : public RuntimeFeaturesTest {
+protected:
+    void SetUp() override {
+        RuntimeFeaturesTest::SetUp();
+        cls_ = record("C", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+        constructor_ = member(cls_, "C", 1);
+        destructor_ = member(cls_, "~C", 2);
+        TypeElem *uint = fund(IRI::TP_UINT);
+        operatorNew_ = cppFunction("new", ptr(voidT()), {uint});
+        operatorDelete_ = cppFunction("delete", voidT(), {ptr(voidT())});
+        sizedDelete_ = cppFunction("delete", voidT(), {ptr(voidT()), uint});
+    }
+    SmallObject *cppFunction(const char *name, TypeElem *result, std::vector<IRI::Btype> types) {
+        SmallObject *f = freeFunction(name, result, types);
+        IRI::setFunType(f, IRI::addFunType(int(types.size()), result, types.data(), nullptr, false,
+                                           false, false, IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
+        return f;
+    }
+    TypeElem *ct() { return IRI::getClassType(cls_); }
+    Node *deleteNode(IRI::NodeTag tag, SmallObject *pointer, SmallObject *deallocation,
+                     SmallObject *destructor) {
+        Node *n = op(tag, voidT(), {ref(pointer)});
+        n->reserve = deallocation;
+        n->semantic = destructor;
+        return n;
+    }
+    Node *newNode(IRI::NodeTag tag, TypeElem *type, Node *size, SmallObject *constructor,
+                  SmallObject *destructor) {
+        Node *n = op(tag, type, {size});
+        n->reserve = operatorNew_;
+        n->semantic = constructor;
+        n->right->semantic = destructor;
+        n->right->reserve = operatorDelete_;
+        return n;
+    }
+    // A new function with the locals p (C *), n (unsigned) and q (int *).
+    void begin(HighCodeGenerator::Options options = noDebug()) {
+        generator_ = std::make_unique<HighCodeGenerator>(
+            tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, options);
+        fg_ = openFunction(*generator_, nullptr, "_f");
+        pointer_ = local("p", ptr(ct()));
+        count_ = local("n", fund(IRI::TP_UINT));
+        ints_ = local("q", ptr(intT()));
+    }
+    std::string run(Node *n) {
+        fg_->evaluate(NodeIterator(n), FunctionGenerator::edValue);
+        return instructions(fg_->function);
+    }
+
+    SmallObject *cls_ = nullptr, *constructor_ = nullptr, *destructor_ = nullptr;
+    SmallObject *operatorNew_ = nullptr, *operatorDelete_ = nullptr, *sizedDelete_ = nullptr;
+    SmallObject *pointer_ = nullptr, *count_ = nullptr, *ints_ = nullptr;
+};
+
+// Every delete tests the pointer against null and ends in one block. A sized deallocation
+// function gets the object's size, and for an array of a class with a destructor the whole
+// block, count included; that array's count is read in front of the elements, which are
+// destroyed from the last to the first before the block is freed at its start. An array of
+// int reads no count and frees the pointer itself.
+TEST_F(NewDeleteTest, DeleteTestsForNullDestroysAndFrees) {
+    begin();
+    EXPECT_EQ(run(deleteNode(IRI::N_DELETE, ints_, operatorDelete_, nullptr)),
+              "t10 m0 LDor  c4(@3) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c6(L2) c7(L3) r4\n"
+              "t0 m0 JSRl  c8(_delete) r2 ==>  r0 { 10} { 1}\n"
+              "t0 m0 JMPl  c7(L3)\n");
+    begin();
+    EXPECT_EQ(run(deleteNode(IRI::N_DELETE, pointer_, sizedDelete_, destructor_)),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c6(L2) c7(L3) r4\n"
+              "t0 m0 JSRl  c8(_.aC) r2 ==>  r0 { 10} { 1}\n"
+              "t10 m0 LDI  c9(2) ==>  r5\n"
+              "t0 m0 JSRl  c10(_delete) r2 r5 ==>  r0 { 10 2} { 1}\n"
+              "t0 m0 JMPl  c7(L3)\n");
+    begin();
+    EXPECT_EQ(run(deleteNode(IRI::N_DELETE_ARRAY, pointer_, sizedDelete_, destructor_)),
+              "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c6(L2) c7(L3) r4\n"
+              "t2 m0 LDI  c8(2) ==>  r5\n"
+              "t10 m0 SUB  r2 r5 ==>  r6\n"
+              "t2 m0 LDor  c5(0) r6 ==>  r7 { 10} {}\n"
+              "t10 m0 LDI  c8(2) ==>  r8\n"
+              "t2 m0 MUL  r8 r7 ==>  r9\n"
+              "t10 m0 CONV  r9 ==>  r10 { 2} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r11\n"
+              "t0 m0 JMPl  c10(L4)\n"
+              "t10 m0 CMPne  r10 r11 ==>  r12\n"
+              "t0 m0 BR  c11(L5) c12(L6) r12\n"
+              "t10 m0 SUB  r10 r8 ==>  r13\n"
+              "t10 m0 COPY  r13 ==>  r10\n"
+              "t10 m0 ADD  r2 r10 ==>  r14\n"
+              "t0 m0 JSRl  c9(_.aC) r14 ==>  r0 { 10} { 1}\n"
+              "t0 m0 JMPl  c10(L4)\n"
+              "t10 m0 CONV  r9 ==>  r15 { 2} {}\n"
+              "t10 m0 LDI  c8(2) ==>  r16\n"
+              "t10 m0 ADD  r15 r16 ==>  r17\n"
+              "t0 m0 JSRl  c13(_delete) r6 r17 ==>  r0 { 10 2} { 1}\n"
+              "t0 m0 JMPl  c7(L3)\n");
+    begin();
+    EXPECT_EQ(run(deleteNode(IRI::N_DELETE_ARRAY, ints_, operatorDelete_, nullptr)),
+              "t10 m0 LDor  c4(@3) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c6(L2) c7(L3) r4\n"
+              "t0 m0 JSRl  c8(_delete) r2 ==>  r0 { 10} { 1}\n"
+              "t0 m0 JMPl  c7(L3)\n");
+}
+
+// A new of int is the allocation call alone. A class with a constructor is built at the
+// pointer behind a null test; an array of it allocates count times size plus the count's
+// words, stores the count at the block's start and builds the elements behind it. With
+// exceptions on, a constructor that may throw needs the handler of the exception tables.
+TEST_F(NewDeleteTest, NewAllocatesCountsAndConstructs) {
+    HighCodeGenerator::Options off = noDebug();
+    off.exceptions = false;
+    begin(off);
+    EXPECT_EQ(run(newNode(IRI::N_NEW, ptr(intT()), num("1", fund(IRI::TP_UINT)), nullptr, nullptr)),
+              "t2 m0 LDI  c5(1) ==>  r2\n"
+              "t10 m0 JSRl  c6(_new) r2 ==>  r3 { 2} { 1}\n");
+    begin(off);
+    EXPECT_EQ(run(newNode(IRI::N_NEW, ptr(ct()), num("2", fund(IRI::TP_UINT)), constructor_,
+                          destructor_)),
+              "t2 m0 LDI  c5(2) ==>  r2\n"
+              "t10 m0 JSRl  c6(_new) r2 ==>  r3 { 2} { 1}\n"
+              "t10 m0 LDI  c7(0) ==>  r4\n"
+              "t10 m0 CMPne  r3 r4 ==>  r5\n"
+              "t0 m0 BR  c8(L2) c9(L3) r5\n"
+              "t0 m0 JSRl  c10(_C) r3 ==>  r0 { 10} { 1}\n"
+              "t0 m0 JMPl  c9(L3)\n");
+    begin(off);
+    Node *size = op(IRI::N_MULT, fund(IRI::TP_UINT), {ref(count_), num("2", fund(IRI::TP_UINT))});
+    EXPECT_EQ(run(newNode(IRI::N_NEW_ARRAY, ptr(ct()), size, constructor_, destructor_)),
+              "t2 m0 LDor  c3(@2) r1 ==>  r2 { 10} {}\n"
+              "t2 m0 LDI  c5(2) ==>  r3\n"
+              "t2 m0 MUL  r3 r2 ==>  r4\n"
+              "t2 m0 LDI  c5(2) ==>  r5\n"
+              "t2 m0 ADD  r4 r5 ==>  r6\n"
+              "t10 m0 JSRl  c6(_new) r6 ==>  r7 { 2} { 1}\n"
+              "t10 m0 LDI  c7(0) ==>  r8\n"
+              "t10 m0 CMPne  r7 r8 ==>  r9\n"
+              "t0 m0 BR  c8(L2) c9(L3) r9\n"
+              "t2 m0 STor  c0 r7 r2 { 10} {}\n"
+              "t10 m0 LDI  c5(2) ==>  r11\n"
+              "t10 m0 ADD  r11 r7 ==>  r10\n"
+              "t10 m0 LDI  c7(0) ==>  r12\n"
+              "t10 m0 CONV  r4 ==>  r13 { 2} {}\n"
+              "t10 m0 LDI  c5(2) ==>  r14\n"
+              "t0 m0 JMPl  c10(L4)\n"
+              "t10 m0 CMPne  r12 r13 ==>  r15\n"
+              "t0 m0 BR  c11(L5) c9(L3) r15\n"
+              "t10 m0 ADD  r10 r12 ==>  r16\n"
+              "t0 m0 JSRl  c12(_C) r16 ==>  r0 { 10} { 1}\n"
+              "t10 m0 ADD  r12 r14 ==>  r17\n"
+              "t10 m0 COPY  r17 ==>  r12\n"
+              "t0 m0 JMPl  c10(L4)\n");
+    begin();
+    EXPECT_THROW(run(newNode(IRI::N_NEW, ptr(ct()), num("2", fund(IRI::TP_UINT)), constructor_,
+                             destructor_)),
+                 SubsystemUnavailable);
 }
 
 } // namespace
