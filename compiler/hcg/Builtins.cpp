@@ -1,8 +1,10 @@
 // The builtins the generator expands in place of a call: the two walks over a variable argument
 // list, upwards (__builtin_va_arg) and downwards (__builtin_va_arg_rev). Both take the address
 // of the argument pointer and a null pointer of the wanted type, step the pointer past the
-// argument and answer the argument's address.
+// argument and answer the argument's address. Also the expressions that lean on the run-time
+// library's records: typeid, throw, and a data member reached through a pointer to member.
 
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/ProcessorSpecific.h"
 
@@ -100,6 +102,79 @@ Result FunctionGenerator::evaluateBuiltinVaArgRev(NodeIterator node, SmallObject
     dbgInsert(gen().storeRegOffset(0, 10, next, 10, a.pointerAddress, createExpr(0), at, false, 0),
               false);
     return finishVaArgument(a, current);
+}
+
+Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
+    TypeElem *type = node.semanticType();
+    NodeIterator operand = node.first();
+    bool dynamic = operand.tag() != IRI::N_TYPEID && type != nullptr &&
+                   tt().NUM(type, true) == IRI::TT_CLASS && tt().isPolymorphicClass(tt().OBJ(type));
+    if (dynamic)
+        notAvailable("typeid of a polymorphic object");
+    ICI::Variable *record = highCodeGenerator->addTypeInfo(type);
+    return Result(Result::RegOffset{}, 0, exprs().installLabel(record->getName().c_str(), nullptr),
+                  types().getRValueTypeSpec(node.type(), 0));
+}
+
+Result FunctionGenerator::evaluateThrow(NodeIterator node) {
+    NodeIterator operand = node.first();
+    Expr at = nodePosition(node);
+    Reg catchInfo = 0;
+    TypeElem *type = nullptr;
+    if (isNode(operand)) {
+        Reg value = evaluate(operand, edValue).getRegister();
+        type = tt().skipRefs(operand.type());
+        int space = types().getMemSpec(type);
+        TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
+        Reg size = loadConstant(types().getTypeSpec(sizeType, space),
+                                createExpr(unsigned(types().getPlacement(type, space).size)), node);
+        ICI::ParamList sizeArgument;
+        sizeArgument.emplace_back(types().getTypeSpec(sizeType, space).type, size);
+        Reg object = callRuntime(rtAllocateThrownObject, sizeArgument,
+                                 int(encodePlatformData(space, false)), 10, node);
+        if (passedByAddress(tt(), type)) {
+            callCopyCtor(type, node.semanticObject(), node, object, value, nullptr);
+        } else {
+            TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
+            dbgInsert(gen().storeRegOffset(s.spec, s.type, value, 10, object, createExpr(0), at,
+                                           false, 0),
+                      false);
+        }
+        ICI::Variable *record = highCodeGenerator->addCatchType(type);
+        catchInfo = loadConstant(pointerSpec(),
+                                 exprs().installLabel(record->getName().c_str(), nullptr), node);
+    } else {
+        catchInfo = loadConstant(pointerSpec(), createExpr(0), node);
+    }
+    Reg destructor = 0;
+    if (SmallObject *d = type != nullptr ? types().destructable(type, nullptr) : nullptr;
+        d != nullptr && tt().NUM(type, true) == IRI::TT_CLASS)
+        destructor =
+            convertResult(getFunMembAddress(d, 0, NodeIterator(), true, true), node, edValue)
+                .getRegister();
+    else
+        destructor = loadConstant(pointerSpec(), createExpr(0), node);
+    ICI::ParamList arguments;
+    arguments.emplace_back(10, catchInfo);
+    arguments.emplace_back(10, destructor);
+    callRuntime(rtThrowObject, arguments, 0, 0, node);
+    return Result();
+}
+
+Result FunctionGenerator::evaluatePtrMemb(NodeIterator node, TempVariable *temporary) {
+    Reg object = evaluate(node.first(), EvaluateDirection(edValue, temporary)).getRegister();
+    NodeIterator member = node.second();
+    Reg record = evaluate(member, edValue).getRegister();
+    TypeElem *pointerType = tt().skipRefs(member.type());
+    TypeElem *pointee = pointerType != nullptr ? tt().nextCode(pointerType, true, true) : nullptr;
+    if (pointee != nullptr && tt().grpFUNC(pointee))
+        return Result();
+    // The record's one word: the member's offset in the object.
+    Reg offset = newRegister();
+    dbgInsert(
+        gen().loadRegOffset(0, 10, offset, 10, record, createExpr(0), nodePosition(node), false, 0),
+        false);
+    return Result(Result::RegReg{}, object, offset, types().getRValueTypeSpec(node.type(), 0));
 }
 
 } // namespace QOR::HCG

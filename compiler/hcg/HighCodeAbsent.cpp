@@ -38,11 +38,6 @@ KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
 
 // Run-time type records, member pointers, exceptions, new and delete.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
-KV_STAND_IN R F::evaluateTypeid(NodeIterator) { notAvailable("typeid"); }
-KV_STAND_IN R F::evaluateThrow(NodeIterator) { notAvailable("throw"); }
-KV_STAND_IN R F::evaluatePtrMemb(NodeIterator, TempVariable *) {
-    notAvailable("pointers to members");
-}
 KV_STAND_IN R F::memberPointerConversion(NodeIterator, EvaluateDirection) {
     notAvailable("member-pointer conversions");
 }

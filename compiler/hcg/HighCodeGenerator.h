@@ -124,6 +124,10 @@ public:
     ICI::Variable *addPtrMemb(IRI::SmallObject *member, IRI::SmallObject *second,
                               IRI::TypeElem *type);
     ICI::Variable *addNullPtrMemb(IRI::TypeElem *type);
+    // The type-information record of a type, and the catch information exception matching
+    // reads; made once per type of the unit.
+    ICI::Variable *addTypeInfo(IRI::TypeElem *type);
+    ICI::Variable *addCatchType(IRI::TypeElem *type);
 
     // Shared with the static initialisers and the debug entries.
     AllTTT &tree() { return tree_; }
@@ -168,6 +172,10 @@ public:
 
 private:
     void finishInitGlobalVariables();
+    // A class type as the type of its real class; other types unchanged.
+    IRI::TypeElem *realType(IRI::TypeElem *type);
+    // The tree's class std::type_info.
+    IRI::SmallObject *typeInfoClass();
     // The initialisation generator of a core, made on first use.
     FunctionGenerator &initGenerator(int space);
     struct InitGeneratorDelete {
@@ -201,6 +209,10 @@ private:
     std::vector<bool> initGenerators_;
     std::vector<std::unique_ptr<FunctionGenerator, InitGeneratorDelete>> initFunctionGenerators_;
     std::set<std::string> runtimeExternals_;
+    std::map<IRI::TypeElem *, ICI::Variable *> typeInfos_;
+    std::map<IRI::TypeElem *, ICI::Variable *> catchInfos_;
+    std::set<std::string> declaredClassInfos_;
+    IRI::SmallObject *typeInfoClass_ = nullptr;
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;

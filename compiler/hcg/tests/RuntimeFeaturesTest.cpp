@@ -441,5 +441,99 @@ TEST_F(NewDeleteTest, NewAllocatesCountsAndConstructs) {
                  SubsystemUnavailable);
 }
 
+// typeid of a type is the location of its type-information record, which names the class
+// information of std::type_info (declared, since the unit does not define it) and spells the
+// type. A thrown int is allocated, stored and thrown with the catch record of int and no
+// destructor; a rethrow passes two nulls. The catch record of const int is flags 3 and the
+// address of int's, which holds the flags word 1 alone; a pointer's is 16 and its pointee's.
+TEST_F(RuntimeFeaturesTest, TypeidAndThrowUseTheTypeRecords) {
+    SmallObject *std = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObNamsp);
+    std->ident = IRI::find_in_hash("std", true);
+    IRI::BlockTables *scope = IRI::CreateBlockTables(std, false);
+    IRI::setNamspLocals(std, scope);
+    SmallObject *typeInfo = IRI::ReserveObject(scope, IRI::ObClass);
+    typeInfo->ident = IRI::find_in_hash("type_info", true);
+    IRI::setClassMode(typeInfo, IRI::CM_CLASS);
+    IRI::InitClass(typeInfo);
+    IRI::setClassType(typeInfo, IRI::createClassType(typeInfo));
+    TypeElem *infoType = IRI::getClassType(typeInfo);
+
+    open();
+    Node *id = op(IRI::N_TYPEIDENT, infoType, {op(IRI::N_TYPEID, intT(), {})});
+    id->semantic = intT();
+    Result r = fg_->evaluate(NodeIterator(id), FunctionGenerator::edLocation);
+    EXPECT_EQ(r.kind(), Result::kRegOffset);
+    std::string record = "__" + generator_->typeHelper().getMangledTypeName(intT()) + "__type_info";
+    EXPECT_EQ(fg_->exprs().getLabel(r.getOffset()), record);
+    std::string info = "_" + generator_->mangler().mangle(typeInfo) + "__class_rinfo";
+    EXPECT_EQ(externals(), info + " 0 0\n");
+    EXPECT_EQ(globals(), "Variable: " + record +
+                             ", WEAK, size:5, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+                             "\tREFERENCE, " +
+                             info +
+                             ", value: , 0, type: 10, memSpec: 0\n"
+                             "\tSTRING, int, type: 1, memSpec: 1\n");
+
+    open();
+    fg_->evaluate(NodeIterator(op(IRI::N_THROW, voidT(), {num("5")})),
+                  FunctionGenerator::edNothing);
+    fg_->evaluate(NodeIterator(op(IRI::N_THROW, voidT(), {})), FunctionGenerator::edNothing);
+    std::string intCatch =
+        "__" + generator_->typeHelper().getMangledTypeName(intT()) + "__catch_info";
+    EXPECT_EQ(instructions(fg_->function),
+              "t1 m0 LDI  c2(5) ==>  r2\n"
+              "t2 m0 LDI  c3(1) ==>  r3\n"
+              "t10 m0 JSRl  c4(__allocateThrownObject) r3 ==>  r4 { 2} { 1}\n"
+              "t1 m0 STor  c5(0) r4 r2 { 10} {}\n"
+              "t10 m0 LDI  c6(" +
+                  intCatch +
+                  ") ==>  r5\n"
+                  "t10 m0 LDI  c5(0) ==>  r6\n"
+                  "t0 m0 JSRl  c7(__throwObject) r5 r6 ==>  r0 { 10 10} { 1}\n"
+                  "t10 m0 LDI  c5(0) ==>  r7\n"
+                  "t10 m0 LDI  c5(0) ==>  r8\n"
+                  "t0 m0 JSRl  c7(__throwObject) r7 r8 ==>  r0 { 10 10} { 1}\n");
+    EXPECT_EQ(externals(), "__allocateThrownObject 1 0\n__throwObject 1 0\n");
+
+    open();
+    ICI::Variable *constInt = generator_->addCatchType(IRI::addConst(intT()));
+    ICI::Variable *charPointer = generator_->addCatchType(ptr(fund(IRI::TP_CHAR)));
+    EXPECT_EQ(constInt->getSize(), 2);
+    EXPECT_EQ(charPointer->getSize(), 2);
+    EXPECT_EQ(
+        globals(),
+        "Variable: ___int._const.___catch_info, WEAK, size:2, align:1, reg: 0,offset: "
+        "0,offsetHint: 0\n"
+        "\tDATA, 3, type: 2, memSpec: 0\n"
+        "\tREFERENCE, ___int__catch_info, value: , 0, type: 10, memSpec: 0\n"
+        "Variable: ___int__catch_info, WEAK, size:1, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+        "\tDATA, 1, type: 2, memSpec: 0\n"
+        "Variable: ___char._.0__catch_info, WEAK, size:2, align:1, reg: 0,offset: "
+        "0,offsetHint: 0\n"
+        "\tDATA, 16, type: 2, memSpec: 0\n"
+        "\tREFERENCE, ___char__catch_info, value: , 0, type: 10, memSpec: 0\n"
+        "Variable: ___char__catch_info, WEAK, size:1, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+        "\tDATA, 1, type: 2, memSpec: 0\n");
+}
+
+// A data member through a pointer to member is the object's address plus the offset that the
+// member pointer's record holds.
+TEST_F(RuntimeFeaturesTest, MemberPointersSelectTheOffsetFromTheRecord) {
+    SmallObject *cls = record("S", IRI::CM_STRUCT, 64, {{"a", intT()}, {"b", intT()}}, {0, 32});
+    TypeElem *memberPointer = IRI::addPtrMemb(intT(), cls, nullptr);
+    open();
+    SmallObject *object = local("o", ptr(IRI::getClassType(cls)));
+    SmallObject *pm = local("pm", memberPointer);
+    Result r = fg_->evaluate(NodeIterator(op(IRI::N_ARROW_STAR, intT(), {ref(object), ref(pm)})),
+                             FunctionGenerator::edLocation);
+    EXPECT_EQ(r.kind(), Result::kRegReg);
+    EXPECT_EQ(r.getRegister(), 2u);
+    EXPECT_EQ(r.getIndex(), 5u);
+    EXPECT_EQ(instructions(fg_->function), "t10 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
+                                           "t10 m0 LDI  c3(@2) ==>  r4\n"
+                                           "t10 m0 ADD  r4 r1 ==>  r3\n"
+                                           "t10 m0 LDor  c4(0) r3 ==>  r5 { 10} {}\n");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
