@@ -388,6 +388,13 @@ TEST_F(NewDeleteTest, DeleteTestsForNullDestroysAndFrees) {
               "t0 m0 JMPl  c7(L3)\n");
 }
 
+// An array without a count in front has no size to give a sized deallocation function.
+TEST_F(NewDeleteTest, ASizedDeleteOfAnArrayWithoutItsCountIsNotGuessed) {
+    begin();
+    EXPECT_THROW(run(deleteNode(IRI::N_DELETE_ARRAY, ints_, sizedDelete_, nullptr)),
+                 SubsystemUnavailable);
+}
+
 // A new of int is the allocation call alone. A class with a constructor is built at the
 // pointer behind a null test; an array of it allocates count times size plus the count's
 // words, stores the count at the block's start and builds the elements behind it. With
