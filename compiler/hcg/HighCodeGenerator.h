@@ -174,6 +174,9 @@ private:
     void finishInitGlobalVariables();
     // A class type as the type of its real class; other types unchanged.
     IRI::TypeElem *realType(IRI::TypeElem *type);
+    // The elements of an unqualified class's catch record; answers its size.
+    int classCatchElements(IRI::SmallObject *cls, std::vector<ICI::InitElement> &elements,
+                           int space);
     // The tree's class std::type_info.
     IRI::SmallObject *typeInfoClass();
     // The initialisation generator of a core, made on first use.

@@ -5,9 +5,13 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/hcg/SectionStamp.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/TypeElem.h"
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 
 namespace QOR::HCG {
@@ -54,6 +58,67 @@ SmallObject *HighCodeGenerator::typeInfoClass() {
     if (typeInfoClass_ == nullptr)
         typeInfoClass_ = found;
     return typeInfoClass_;
+}
+
+int HighCodeGenerator::classCatchElements(SmallObject *cls, std::vector<ICI::InitElement> &elements,
+                                          int space) {
+    TypeElem *wordType = typeHelper_->fundamental(IRI::TP_UINT);
+    TypeHelper::TypeSpec wordSpec = typeHelper_->getTypeSpec(wordType, space);
+    int word = typeHelper_->getPlacement(wordType, space).size;
+    int pointer =
+        typeHelper_->getPlacement(tree_.addPtr(typeHelper_->fundamental(IRI::TP_VOID)), space).size;
+    int charBit = typeHelper_->getCharBit(0);
+    // Every base reachable from the class, once: the non-virtual ones depth first, then the
+    // virtual ones; only the unambiguous, publicly accessible ones can catch.
+    std::vector<SmallObject *> bases;
+    auto seen = [&](SmallObject *b) {
+        for (SmallObject *x : bases)
+            if (x == b)
+                return true;
+        return false;
+    };
+    std::function<void(SmallObject *)> collect = [&](SmallObject *c) {
+        IRI::ClassRepresentation *repr = tree_.giveRepr(c);
+        for (IRI::BaseClassEntry *e = repr != nullptr ? repr->directBases : nullptr; e != nullptr;
+             e = e->next) {
+            if (!seen(e->base))
+                bases.push_back(e->base);
+            collect(e->base);
+        }
+    };
+    collect(cls);
+    IRI::ClassRepresentation *repr = tree_.giveRepr(cls);
+    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
+         v = v->next) {
+        if (!seen(v->base))
+            bases.push_back(v->base);
+        collect(v->base);
+    }
+    auto number = [&](int value) {
+        elements.emplace_back(std::to_string(value), wordSpec.type, wordSpec.spec, ICI::ikData);
+    };
+    number(32);
+    std::size_t countAt = elements.size();
+    number(0);
+    int count = 0;
+    for (SmallObject *base : bases) {
+        IRI::BDHashElem *record = tree_.findBaseDerived(base, cls);
+        if (record == nullptr || tree_.checkClassUnambigous(cls, base, 0, 0) != 1 ||
+            tree_.intCheckClassPublic(cls, base) >= 4)
+            continue;
+        bool virtualPath = record->vbPtrOffset != -1;
+        int offset = (virtualPath ? record->nonVirtualOffset : record->staticOffset) / charBit;
+        int through = virtualPath ? record->vbPtrOffset / charBit : -1;
+        elements.emplace_back("0", 10, 0, ICI::ikReference,
+                              addCatchType(IRI::getClassType(base))->getName(), true);
+        number(offset);
+        number(through);
+        ++count;
+    }
+    auto counted = elements.begin();
+    std::advance(counted, countAt);
+    *counted = ICI::InitElement(std::to_string(count), wordSpec.type, wordSpec.spec, ICI::ikData);
+    return 2 * word + count * (pointer + 2 * word);
 }
 
 ICI::Variable *HighCodeGenerator::addTypeInfo(TypeElem *type) {
@@ -152,7 +217,8 @@ ICI::Variable *HighCodeGenerator::addCatchType(TypeElem *type) {
             size = word.size + pointer.size;
             break;
         }
-        notAvailable("the catch information of classes");
+        size = classCatchElements(tree_.OBJ(type), elements, space);
+        break;
     default:
         break;
     }

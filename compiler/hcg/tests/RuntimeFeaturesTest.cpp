@@ -9,8 +9,11 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/RuntimeContract.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TreeMemory.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -521,6 +524,44 @@ TEST_F(RuntimeFeaturesTest, TypeidAndThrowUseTheTypeRecords) {
         "\tREFERENCE, ___char__catch_info, value: , 0, type: 10, memSpec: 0\n"
         "Variable: ___char__catch_info, WEAK, size:1, align:1, reg: 0,offset: 0,offsetHint: 0\n"
         "\tDATA, 1, type: 2, memSpec: 0\n");
+}
+
+// The catch record of a class lists its catchable bases: a public base B of C at 32 bits is
+// listed once with its offset in words and no virtual-base pointer (B's own record lists none);
+// made private, it is not listed.
+TEST_F(RuntimeFeaturesTest, ClassCatchRecordsListTheirBases) {
+    SmallObject *b = record("B", IRI::CM_STRUCT, 32, {{"x", intT()}}, {0});
+    SmallObject *c = record("C", IRI::CM_STRUCT, 64, {{"y", intT()}}, {0});
+    auto *repr =
+        new (IRI::place_forever(sizeof(IRI::ClassRepresentation))) IRI::ClassRepresentation{};
+    IRI::SetRepr(c, repr);
+    auto *entry = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
+    entry->base = b;
+    entry->words[0] = IRI::AttrWord(32);
+    repr->directBases = entry;
+    IRI::add_base_derived(b, c);
+    IRI::BDHashElem *path = IRI::find_base_derived(b, c);
+    path->staticOffset = 32;
+    path->unambiguity[0] = 1;
+    path->publicAccess = IRI::AC_PUBLIC;
+    open();
+    ICI::Variable *info = generator_->addCatchType(IRI::getClassType(c));
+    EXPECT_EQ(info->getSize(), 5);
+    EXPECT_EQ(globals(), "Variable: ___class._C__catch_info, WEAK, size:5, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 32, type: 2, memSpec: 0\n"
+                         "\tDATA, 1, type: 2, memSpec: 0\n"
+                         "\tREFERENCE, ___class._B__catch_info, value: , 0, type: 10, memSpec: 0\n"
+                         "\tDATA, 1, type: 2, memSpec: 0\n"
+                         "\tDATA, -1, type: 2, memSpec: 0\n"
+                         "Variable: ___class._B__catch_info, WEAK, size:2, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 32, type: 2, memSpec: 0\n"
+                         "\tDATA, 0, type: 2, memSpec: 0\n");
+    // Made private, the base can no longer catch.
+    path->publicAccess = IRI::AC_PRIVATE;
+    open();
+    EXPECT_EQ(generator_->addCatchType(IRI::getClassType(c))->getSize(), 2);
 }
 
 // A data member through a pointer to member is the object's address plus the offset that the
