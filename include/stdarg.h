@@ -6,16 +6,24 @@
  * the highest word not yet read. va_arg reads downwards through the compiler's builtin
  * __builtin_va_arg_rev, which takes the va_list's address and a null pointer of the wanted type,
  * steps the va_list past the argument (to the even word of a two-word one first) and answers the
- * argument's address. Arguments of the types char and short arrive as int, float as double. */
+ * argument's address. The compiler expands the builtin in place of a call when it has C linkage,
+ * one parameter and an ellipsis, as declared here. Arguments of the types char and short arrive
+ * as int, float as double. */
 #ifndef __KV_STDARG_H
 #define __KV_STDARG_H
 
 typedef char *va_list;
 
+#ifdef __cplusplus
+extern "C" {
+#endif
 #ifdef __KV__
-void *__builtin_va_arg_rev(...);
+void *__builtin_va_arg_rev(va_list *, ...);
 #else
 void *__builtin_va_arg_rev(); /* other compilers: the declaration only */
+#endif
+#ifdef __cplusplus
+}
 #endif
 
 #define va_start(ap, last) ((void)((ap) = (char *)&(last)-1))

@@ -18,6 +18,7 @@
 #include "compiler/ici/InstGenerator.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -418,6 +419,15 @@ public:
     void generateInnerData(NodeIterator node);
     Result getInnerFunctionStub(IRI::SmallObject *function, NodeIterator position);
     void startInitGlobalVariable(int core);
+    void finishInitGlobalVariable();
+    // Builds the destructor node of a static object and registers it at the current position.
+    void addDestroyGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
+                                  NodeIterator position, IRI::TypeElem *type,
+                                  IRI::SmallObject *destructor);
+    // Calls a function of the run-time library, declared as an external when first used, with
+    // the argument words the contract gives it; answers the result register (0 for none).
+    Reg callRuntime(RuntimeName name, const ICI::ParamList &arguments, int platformData,
+                    Type resultType, NodeIterator position);
     ICI::Variable *generateExceptionCreateTable();
     void extendCurrentBlockExceptionTable(IRI::TypeElem *type, NodeIterator node);
     void endFullExpression(NodeIterator node, bool flag);
@@ -480,6 +490,22 @@ public:
     ICI::DefinedBlockLog *blockLog = nullptr;
 
 private:
+    // One variable-argument fetch: the register with the argument pointer's address, the wanted
+    // type, its argument slot, and whether the slot holds the argument's address.
+    struct VaArgument {
+        Reg pointerAddress = 0;
+        IRI::TypeElem *wanted = nullptr;
+        TypeHelper::Placement slot;
+        bool byAddress = false;
+    };
+    VaArgument startVaArgument(NodeIterator node);
+    // The size of the count in front of an array of a class with a destructor; the size
+    // argument of a deallocation function that takes one, made only when it does.
+    int arrayCookieSize() const;
+    void appendDeallocationSize(IRI::SmallObject *function, CallArguments &arguments,
+                                const std::function<Reg()> &size);
+    Result finishVaArgument(const VaArgument &argument, Reg address);
+
     // The operands of a compound assignment: the right operand's value, the left operand's
     // location and old value, and the left type.
     struct CompoundOperands {

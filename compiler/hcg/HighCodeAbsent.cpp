@@ -16,32 +16,11 @@ using IRI::TypeElem;
 using R = Result;
 using F = FunctionGenerator;
 
-KV_STAND_IN void HighCodeGenerator::addInitGlobalVariable(ICI::Variable *, SmallObject *,
-                                                          NodeIterator, TypeElem *, SmallObject *,
-                                                          TypeElem *, ICI::Variable *, bool) {
-    notAvailable("the global initialisation functions");
-}
-
-KV_STAND_IN void HighCodeGenerator::addDestroyGlobalVariable(ICI::Variable *, SmallObject *,
-                                                             NodeIterator, TypeElem *,
-                                                             SmallObject *) {
-    notAvailable("the global initialisation functions");
-}
-
-// Nothing is open while the initialisation functions are stand-ins.
-KV_STAND_IN void HighCodeGenerator::finishInitGlobalVariables() {}
-
 KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObject *, TypeElem *) {
     notAvailable("the constants of pointers to members");
 }
 
 // Function generator: calls and what is lowered as a call.
-KV_STAND_IN R F::evaluateBuiltinVaArg(NodeIterator, SmallObject *) {
-    notAvailable("variable arguments");
-}
-KV_STAND_IN R F::evaluateBuiltinVaArgRev(NodeIterator, SmallObject *) {
-    notAvailable("variable arguments");
-}
 KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
     notAvailable("overloaded operators");
 }
@@ -60,11 +39,6 @@ KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
 
 // Run-time type records, member pointers, exceptions, new and delete.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
-KV_STAND_IN R F::evaluateTypeid(NodeIterator) { notAvailable("typeid"); }
-KV_STAND_IN R F::evaluateThrow(NodeIterator) { notAvailable("throw"); }
-KV_STAND_IN R F::evaluatePtrMemb(NodeIterator, TempVariable *) {
-    notAvailable("pointers to members");
-}
 KV_STAND_IN R F::memberPointerConversion(NodeIterator, EvaluateDirection) {
     notAvailable("member-pointer conversions");
 }
@@ -81,8 +55,6 @@ KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
         if (tt().isPolymorphicClass(v->base))
             notAvailable("complete-object pointers of virtual bases");
 }
-KV_STAND_IN R F::evaluateNew(NodeIterator) { notAvailable("new expressions"); }
-KV_STAND_IN R F::evaluateDelete(NodeIterator) { notAvailable("delete expressions"); }
 KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
     notAvailable("the exception tables");
 }
@@ -113,9 +85,6 @@ KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator)
 }
 KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
     notAvailable("the exception tables");
-}
-KV_STAND_IN void F::startInitGlobalVariable(int) {
-    notAvailable("the global initialisation functions");
 }
 
 } // namespace QOR::HCG

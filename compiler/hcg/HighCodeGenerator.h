@@ -7,6 +7,7 @@
 
 #include "compiler/app/memory/Memory.h"
 #include "compiler/hcg/Mangler.h"
+#include "compiler/hcg/RuntimeContract.h"
 #include "compiler/hcg/TreeAccess.h"
 #include "compiler/hcg/TypeHelper.h"
 #include "compiler/ici/CompilationUnit.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class ProcessorSpecific;
 namespace QOR::HCG {
 
 class DebugGenerator;
+class FunctionGenerator;
 
 // Pragma handling during generation; created by the back-end factory, deleted by its owner.
 class PragmaHandler {
@@ -121,6 +124,10 @@ public:
     ICI::Variable *addPtrMemb(IRI::SmallObject *member, IRI::SmallObject *second,
                               IRI::TypeElem *type);
     ICI::Variable *addNullPtrMemb(IRI::TypeElem *type);
+    // The type-information record of a type, and the catch information exception matching
+    // reads; made once per type of the unit.
+    ICI::Variable *addTypeInfo(IRI::TypeElem *type);
+    ICI::Variable *addCatchType(IRI::TypeElem *type);
 
     // Shared with the static initialisers and the debug entries.
     AllTTT &tree() { return tree_; }
@@ -160,9 +167,23 @@ public:
     void addDestroyGlobalVariable(ICI::Variable *variable, IRI::SmallObject *object,
                                   NodeIterator definition, IRI::TypeElem *type,
                                   IRI::SmallObject *destructor);
+    // Declares a name of the run-time library as an external reference of the unit, once.
+    void addRuntimeExternal(RuntimeName name, int platformData);
 
 private:
     void finishInitGlobalVariables();
+    // A class type as the type of its real class; other types unchanged.
+    IRI::TypeElem *realType(IRI::TypeElem *type);
+    // The elements of an unqualified class's catch record; answers its size.
+    int classCatchElements(IRI::SmallObject *cls, std::vector<ICI::InitElement> &elements,
+                           int space);
+    // The tree's class std::type_info.
+    IRI::SmallObject *typeInfoClass();
+    // The initialisation generator of a core, made on first use.
+    FunctionGenerator &initGenerator(int space);
+    struct InitGeneratorDelete {
+        void operator()(FunctionGenerator *generator) const;
+    };
 
     // A global variable entered into the unit's table, stamped with the section and space.
     ICI::Variable *newGlobal(const std::string &name, ICI::VariableBind bind, int size,
@@ -189,6 +210,12 @@ private:
     CreationOrderMap<IRI::Node *, ICI::Variable *> compoundLiterals_;
     // One flag per processor core: its global initialisation function is open.
     std::vector<bool> initGenerators_;
+    std::vector<std::unique_ptr<FunctionGenerator, InitGeneratorDelete>> initFunctionGenerators_;
+    std::set<std::string> runtimeExternals_;
+    std::map<IRI::TypeElem *, ICI::Variable *> typeInfos_;
+    std::map<IRI::TypeElem *, ICI::Variable *> catchInfos_;
+    std::set<std::string> declaredClassInfos_;
+    IRI::SmallObject *typeInfoClass_ = nullptr;
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;

@@ -1042,7 +1042,7 @@ TEST_F(ExpressionTest, CallArgumentListsAndBuiltins) {
               "t1 m0 LDI  c4(2) ==>  r3\n"
               "t1 m0 JSRl  c2(___builtin_va_arg) r2 r3 ==>  r4 { 1 1} { 1}\n");
     SmallObject *builtin = freeFunction("__builtin_va_arg", intT(), {intT()}, true);
-    EXPECT_THROW(run(op(IRI::N_FUN_CALL, intT(), {ref(builtin), num("1")})), SubsystemUnavailable);
+    EXPECT_THROW(run(op(IRI::N_FUN_CALL, intT(), {ref(builtin), num("1")})), std::logic_error);
 }
 
 TEST_F(ExpressionTest, CallsWithClassValues) {

@@ -1,5 +1,6 @@
 // Tests of the run-time libraries: each helper called through its call sequence on the emulator
 // against the host's arithmetic at edge and seeded random operands, and the start-up.
+#include "compiler/hcg/RuntimeContract.h"
 #include "outside/rtlib/tests/RtlibHarness.h"
 #include "testing/Process.h"
 
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -871,6 +874,50 @@ INCLUDE "cxxeh.asm"
     const uint32_t thrown = m.chip.readWord(m.image.address.at("__curThrownObject"));
     EXPECT_EQ(m.chip.readWord(thrown), m.image.address.at("vtB") + 3); // the A part
     EXPECT_EQ(m.chip.readWord(thrown + 1), 6u);
+}
+
+// ---- the compiler's run-time contract ----
+
+// Every name of the table that the generated code calls or reads is a global of the library, a
+// label for what is called or addressed and a word for data; what the generated code defines
+// itself the library leaves alone. The one function the library cannot provide is the stub
+// setter of inner functions (see README.md).
+TEST(RuntimeContract, TheLibraryDefinesWhatTheGeneratedCodeUses) {
+    std::map<std::string, std::string> globals; // name -> "label" or "word"
+    for (const auto &file : std::filesystem::directory_iterator(RTLIB_SOURCE_DIR)) {
+        std::ifstream in(file.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string keyword, name, colon, kind;
+            if (words >> keyword >> name >> colon >> kind && keyword == "global" && colon == ":")
+                globals.emplace(name, kind.substr(0, kind.find_first_of("[;")));
+        }
+    }
+    for (const QOR::HCG::RuntimeEntry &entry : QOR::HCG::kRuntimeEntries) {
+        SCOPED_TRACE(entry.name);
+        const std::string name = entry.name;
+        if (name == "__initInnerFunctionStub") {
+            EXPECT_EQ(globals.count(name), 0u) << "provided now: drop it from this exception";
+            continue;
+        }
+        switch (entry.kind) {
+        case QOR::HCG::rkData:
+            EXPECT_EQ(globals[name], "word");
+            break;
+        case QOR::HCG::rkFunction:
+        case QOR::HCG::rkLabel:
+            EXPECT_EQ(globals[name], "label");
+            break;
+        case QOR::HCG::rkDefined:
+            for (int core = 0; core < 4; ++core) {
+                char defined[32];
+                std::snprintf(defined, sizeof defined, entry.name, core);
+                EXPECT_EQ(globals.count(defined), 0u) << defined;
+            }
+            break;
+        }
+    }
 }
 
 } // namespace

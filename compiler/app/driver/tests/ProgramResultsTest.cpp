@@ -15,6 +15,8 @@ namespace {
 struct Program {
     const char *what;
     const char *source;
+    // The source's name: a .cpp source is C++ (for gcc too).
+    const char *file = "p.c";
 };
 
 const Program programs[] = {
@@ -171,6 +173,31 @@ const Program programs[] = {
      "  t += counter() + *pg;\n"
      "  return t & 0xff;\n"
      "}\n"},
+    {"variable arguments of one and two words, after one- and two-word named ones",
+     "#include <stdarg.h>\n"
+     "int sum(int n, ...) { va_list ap; int s = 0, i; va_start(ap, n);\n"
+     "  for (i = 0; i < n; i++) s += va_arg(ap, int); va_end(ap); return s; }\n"
+     "long long sumll(long long n, ...) { va_list ap; long long s = 0; int i; va_start(ap, n);\n"
+     "  for (i = 0; i < n; i++) s += va_arg(ap, long long); va_end(ap); return s; }\n"
+     "int mixed(int n, ...) { va_list ap; int a, c; long long b; va_start(ap, n);\n"
+     "  a = va_arg(ap, int); b = va_arg(ap, long long); c = va_arg(ap, int); va_end(ap);\n"
+     "  return n + a * 3 + (int)(b >> 32) + (int)(b & 0xff) + c * 5; }\n"
+     "double avg(int n, ...) { va_list ap; double s = 0; int i; va_start(ap, n);\n"
+     "  for (i = 0; i < n; i++) s += va_arg(ap, double); va_end(ap); return s / n; }\n"
+     "int main(void) { return sum(4, 1, 2, 3, 4) + (int)(sumll(3LL, 10LL, 20LL, 0x100000000LL)\n"
+     "  >> 32) * 7 + (int)sumll(2LL, 5LL, 6LL) + mixed(1, 2, 0x300000011LL, 4) + mixed(2, 7, 9LL, "
+     "8)\n"
+     "  + (int)(avg(3, 1.5, 2.5, 5.0) * 10) - (int)avg(2, 7.0f, 9.0); }\n"},
+    {"dynamic initialisers of globals, an array, a static and a static local",
+     "int calls = 0;\n"
+     "int next(int step) { calls += step; return calls * 10; }\n"
+     "int a = next(1);\n"
+     "int b[3] = {next(2), 5, next(3)};\n"
+     "static int c = next(4) + a;\n"
+     "int once() { static int s = next(5); return s; }\n"
+     "int main() { int x = once(); int y = once();\n"
+     "  return a + b[0] + b[1] + b[2] + c + x + y - calls; }\n",
+     "p.cpp"},
 };
 
 std::string quoted(const std::string &text) { return "'" + text + "'"; }
@@ -193,13 +220,16 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("programs");
-    kvtest::writeBytes(dir / "p.c", program.source);
-    ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
+    const std::string source = dir / program.file;
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(
+        status("gcc -w -fno-threadsafe-statics -o " + quoted(dir / "host") + " " + quoted(source)),
+        0);
     const int expected = status(quoted(dir / "host"));
     // kvcc leaves the object file in the current directory: it runs in the scratch folder.
     ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
                      quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" + quoted(dir / "p.abs") +
-                     " " + quoted(dir / "p.c")),
+                     " " + quoted(source)),
               0);
     EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " + quoted(dir / "p.abs") +
                      " >/dev/null"),

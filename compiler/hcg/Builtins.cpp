@@ -1,0 +1,180 @@
+// The builtins the generator expands in place of a call: the two walks over a variable argument
+// list, upwards (__builtin_va_arg) and downwards (__builtin_va_arg_rev). Both take the address
+// of the argument pointer and a null pointer of the wanted type, step the pointer past the
+// argument and answer the argument's address. Also the expressions that lean on the run-time
+// library's records: typeid, throw, and a data member reached through a pointer to member.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/ici/ProcessorSpecific.h"
+
+#include <stdexcept>
+
+namespace QOR::HCG {
+
+using IRI::SmallObject;
+using IRI::TypeElem;
+
+namespace {
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+// The first two written arguments of a call node: the holders after the callee, or the holders
+// of an argument LIST.
+std::pair<NodeIterator, NodeIterator> firstTwoArguments(NodeIterator call) {
+    NodeIterator holder = call.getRight().getRight();
+    if (isNode(holder) && isNode(holder.getDown()) && holder.getDown().tag() == IRI::N_LIST)
+        holder = holder.getDown().getRight();
+    NodeIterator first = isNode(holder) ? holder.getDown() : NodeIterator();
+    NodeIterator next = isNode(holder) ? holder.getRight() : NodeIterator();
+    NodeIterator second = isNode(next) ? next.getDown() : NodeIterator();
+    return {first, second};
+}
+
+bool passedByAddress(AllTTT &t, TypeElem *type) {
+    IRI::TypeTag tag = t.NUM(type, true);
+    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
+}
+
+} // namespace
+
+FunctionGenerator::VaArgument FunctionGenerator::startVaArgument(NodeIterator node) {
+    auto [pointerArgument, typeArgument] = firstTwoArguments(node);
+    if (!isNode(pointerArgument) || !isNode(typeArgument))
+        throw std::logic_error("a variable-argument builtin without its two arguments");
+    VaArgument a;
+    a.pointerAddress = evaluate(pointerArgument, edValue).getRegister();
+    a.wanted = tt().nextCode(tt().skipRefs(typeArgument.type()), true, true);
+    int space = types().getMemSpec(a.wanted);
+    a.byAddress = passedByAddress(tt(), a.wanted);
+    TypeElem *slotType = a.byAddress ? static_cast<TypeElem *>(tt().addPtr(a.wanted)) : a.wanted;
+    a.slot = types().getPlacement(slotType, space);
+    return a;
+}
+
+Result FunctionGenerator::finishVaArgument(const VaArgument &a, Reg argument) {
+    if (a.byAddress)
+        return Result(Result::RegOffset{}, argument, createExpr(0), pointerSpec());
+    return Result(Result::Register{}, argument, pointerSpec());
+}
+
+Result FunctionGenerator::evaluateBuiltinVaArg(NodeIterator node, SmallObject *) {
+    VaArgument a = startVaArgument(node);
+    Expr at = nodePosition(node);
+    int step = 0;
+    int slot = 0;
+    highCodeGenerator->processor().paramOffset(a.slot.size, 0, a.slot.alignment, step, slot);
+    Reg current = newRegister();
+    dbgInsert(
+        gen().loadRegOffset(0, 10, current, 10, a.pointerAddress, createExpr(0), at, false, 0),
+        false);
+    Reg stepReg = loadConstant(pointerSpec(), createExpr(unsigned(step)), node);
+    Reg next = newRegister();
+    dbgInsert(gen().add(10, next, current, stepReg, at, 0), false);
+    dbgInsert(gen().storeRegOffset(0, 10, next, 10, a.pointerAddress, createExpr(0), at, false, 0),
+              false);
+    return finishVaArgument(a, current);
+}
+
+Result FunctionGenerator::evaluateBuiltinVaArgRev(NodeIterator node, SmallObject *) {
+    VaArgument a = startVaArgument(node);
+    Expr at = nodePosition(node);
+    Reg current = newRegister();
+    dbgInsert(
+        gen().loadRegOffset(0, 10, current, 10, a.pointerAddress, createExpr(0), at, false, 0),
+        false);
+    Reg one = loadConstant(TypeHelper::TypeSpec{1, 0}, createExpr(1), node);
+    if (a.slot.size == 2) {
+        // A two-word argument starts on the even word below the highest unread one.
+        Reg q = newRegister();
+        dbgInsert(gen().convert(0, 1, q, current, 10, at, 0), false);
+        Reg less = newRegister();
+        dbgInsert(gen().sub(1, less, q, one, at, 0), false);
+        Reg half = newRegister();
+        dbgInsert(gen().LSR(1, half, less, 1, one, at, 0), false);
+        Reg even = newRegister();
+        dbgInsert(gen().LSL(1, even, half, 1, one, at, 0), false);
+        current = newRegister();
+        dbgInsert(gen().convert(0, 10, current, even, 1, at, 0), false);
+    }
+    Reg next = newRegister();
+    dbgInsert(gen().sub(10, next, current, one, at, 0), false);
+    dbgInsert(gen().storeRegOffset(0, 10, next, 10, a.pointerAddress, createExpr(0), at, false, 0),
+              false);
+    return finishVaArgument(a, current);
+}
+
+Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
+    TypeElem *type = node.semanticType();
+    NodeIterator operand = node.first();
+    bool dynamic = operand.tag() != IRI::N_TYPEID && type != nullptr &&
+                   tt().NUM(type, true) == IRI::TT_CLASS && tt().isPolymorphicClass(tt().OBJ(type));
+    if (dynamic)
+        notAvailable("typeid of a polymorphic object");
+    ICI::Variable *record = highCodeGenerator->addTypeInfo(type);
+    return Result(Result::RegOffset{}, 0, exprs().installLabel(record->getName().c_str(), nullptr),
+                  types().getRValueTypeSpec(node.type(), 0));
+}
+
+Result FunctionGenerator::evaluateThrow(NodeIterator node) {
+    NodeIterator operand = node.first();
+    Expr at = nodePosition(node);
+    Reg catchInfo = 0;
+    TypeElem *type = nullptr;
+    if (isNode(operand)) {
+        Reg value = evaluate(operand, edValue).getRegister();
+        type = tt().skipRefs(operand.type());
+        int space = types().getMemSpec(type);
+        TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
+        Reg size = loadConstant(types().getTypeSpec(sizeType, space),
+                                createExpr(unsigned(types().getPlacement(type, space).size)), node);
+        ICI::ParamList sizeArgument;
+        sizeArgument.emplace_back(types().getTypeSpec(sizeType, space).type, size);
+        Reg object = callRuntime(rtAllocateThrownObject, sizeArgument,
+                                 int(encodePlatformData(space, false)), 10, node);
+        if (passedByAddress(tt(), type)) {
+            callCopyCtor(type, node.semanticObject(), node, object, value, nullptr);
+        } else {
+            TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
+            dbgInsert(gen().storeRegOffset(s.spec, s.type, value, 10, object, createExpr(0), at,
+                                           false, 0),
+                      false);
+        }
+        ICI::Variable *record = highCodeGenerator->addCatchType(type);
+        catchInfo = loadConstant(pointerSpec(),
+                                 exprs().installLabel(record->getName().c_str(), nullptr), node);
+    } else {
+        catchInfo = loadConstant(pointerSpec(), createExpr(0), node);
+    }
+    Reg destructor = 0;
+    if (SmallObject *d = type != nullptr ? types().destructable(type, nullptr) : nullptr;
+        d != nullptr && tt().NUM(type, true) == IRI::TT_CLASS)
+        destructor =
+            convertResult(getFunMembAddress(d, 0, NodeIterator(), true, true), node, edValue)
+                .getRegister();
+    else
+        destructor = loadConstant(pointerSpec(), createExpr(0), node);
+    ICI::ParamList arguments;
+    arguments.emplace_back(10, catchInfo);
+    arguments.emplace_back(10, destructor);
+    callRuntime(rtThrowObject, arguments, 0, 0, node);
+    return Result();
+}
+
+Result FunctionGenerator::evaluatePtrMemb(NodeIterator node, TempVariable *temporary) {
+    Reg object = evaluate(node.first(), EvaluateDirection(edValue, temporary)).getRegister();
+    NodeIterator member = node.second();
+    Reg record = evaluate(member, edValue).getRegister();
+    TypeElem *pointerType = tt().skipRefs(member.type());
+    TypeElem *pointee = pointerType != nullptr ? tt().nextCode(pointerType, true, true) : nullptr;
+    if (pointee != nullptr && tt().grpFUNC(pointee))
+        return Result();
+    // The record's one word: the member's offset in the object.
+    Reg offset = newRegister();
+    dbgInsert(
+        gen().loadRegOffset(0, 10, offset, 10, record, createExpr(0), nodePosition(node), false, 0),
+        false);
+    return Result(Result::RegReg{}, object, offset, types().getRValueTypeSpec(node.type(), 0));
+}
+
+} // namespace QOR::HCG

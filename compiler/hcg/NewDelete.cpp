@@ -1,0 +1,309 @@
+// New and delete expressions: the allocation call, the null test, the array count in front of
+// the elements of a class with a destructor, the construction of the object or of every
+// element, and on delete the destruction (elements from the last to the first) and the
+// deallocation call, which gets the size of the block when the chosen function takes one.
+
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/tree/TypeElem.h"
+
+#include <cstring>
+#include <functional>
+
+namespace QOR::HCG {
+
+using IRI::SmallObject;
+using IRI::TypeElem;
+
+namespace {
+
+bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
+// A deallocation function that takes the size of the block as its second parameter.
+bool takesSize(AllTTT &t, TypeElem *functionType) {
+    if (t.getNumPars(IRI::Btype(functionType)) != 2)
+        return false;
+    auto *size = static_cast<TypeElem *>(t.getParamType(functionType, 1));
+    return size != nullptr && t.grpINTEGRAL(size);
+}
+
+// The number of characters of a string literal initialiser: its length word counts bytes, and a
+// unit of a 16- or 32-bit literal takes two or four of them.
+int literalUnits(NodeIterator literal) {
+    const char *record = static_cast<const char *>(literal.semantic());
+    uint32_t length = 0;
+    if (record != nullptr)
+        std::memcpy(&length, record, 4);
+    int width = literal.tag() == IRI::N_STRING16 ? 2 : literal.tag() == IRI::N_STRING32 ? 4 : 1;
+    return int(length) / width;
+}
+
+} // namespace
+
+int FunctionGenerator::arrayCookieSize() const {
+    TypeElem *size = types().fundamental(IRI::TP_UINT);
+    return types().alignSize(types().getPlacement(size, types().getMemSpec(size)).size, 0);
+}
+
+void FunctionGenerator::appendDeallocationSize(SmallObject *function, CallArguments &arguments,
+                                               const std::function<Reg()> &size) {
+    TypeElem *type = tt().getType(function);
+    if (arguments.size() != 1 || !takesSize(tt(), type))
+        return;
+    auto *sizeType = static_cast<TypeElem *>(tt().getParamType(type, 1));
+    Reg value = size ? size() : 0;
+    if (value == 0)
+        notAvailable("the size of an array freed without its count");
+    arguments.push_back(CallArgument{sizeType, nullptr, value, nullptr});
+}
+
+Result FunctionGenerator::evaluateDelete(NodeIterator node) {
+    bool array = node.tag() == IRI::N_DELETE_ARRAY || node.tag() == IRI::N_GLOBAL_DELETE_ARRAY;
+    SmallObject *deallocation = node.reserveObject();
+    TypeElem *functionType = tt().getType(deallocation);
+    Expr at = nodePosition(node);
+    MMF::Arena scratch(highCodeGenerator->chunkPool());
+    CallArguments arguments(scratch);
+    calculateCallArguments(node.getRight(), functionType, arguments, -1, false, 0);
+    Reg pointer = arguments.front().value;
+
+    Reg zero = loadConstant(pointerSpec(), createExpr(0), node);
+    Reg notNull = newRegister();
+    dbgInsert(gen().compareNE(10, notNull, pointer, zero, at, 0), false);
+    ICI::Block *object = newBlock();
+    ICI::Block *end = newBlock();
+    gen().branch(notNull, object->getFirstLabel(), end->getFirstLabel(), at, 0);
+    function->getCFG()->addEdge(currentBlock, object, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, end, ICI::edgeNormal);
+    setCurrentBlock(object, node, false, true);
+
+    TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
+    TypeHelper::TypeSpec sizeSpec = typeSpecOf(sizeType);
+    SmallObject *destructor = node.semanticObject();
+    if (destructor != nullptr && tt().isTrivial(destructor))
+        destructor = nullptr;
+    TypeElem *pointee = tt().nextCode(tt().skipRefs(node.first().type()), true, true);
+    std::function<Reg()> blockSize;
+
+    if (array && destructor != nullptr) {
+        int cookie = arrayCookieSize();
+        Reg c = loadConstant(sizeSpec, createExpr(unsigned(cookie)), node);
+        Reg start = newRegister();
+        dbgInsert(gen().sub(10, start, pointer, c, at, 0), false);
+        Reg count = newRegister();
+        dbgInsert(gen().loadRegOffset(sizeSpec.spec, sizeSpec.type, count, 10, start, createExpr(0),
+                                      at, false, 0),
+                  false);
+        Reg step = loadConstant(pointerSpec(), createExpr(unsigned(sizeOf(pointee))), node);
+        Reg bytes = newRegister();
+        dbgInsert(gen().mul(sizeSpec.type, bytes, step, count, at, 0), false);
+        Reg offset = newRegister();
+        dbgInsert(gen().convert(0, 10, offset, bytes, sizeSpec.type, at, 0), false);
+        Reg none = loadConstant(pointerSpec(), createExpr(0), node);
+        getFunMembAddress(destructor, 0, NodeIterator(), true, false);
+        // The whole block, count included, for a deallocation function that takes its size.
+        blockSize = [this, node, bytes, sizeSpec, cookie, at] {
+            Reg elements = newRegister();
+            dbgInsert(gen().convert(0, 10, elements, bytes, sizeSpec.type, at, 0), false);
+            Reg c = loadConstant(pointerSpec(), createExpr(unsigned(cookie)), node);
+            Reg total = newRegister();
+            dbgInsert(gen().add(10, total, elements, c, at, 0), false);
+            return total;
+        };
+
+        ICI::Block *head = newBlock();
+        ICI::Block *body = newBlock();
+        ICI::Block *exit = newBlock();
+        setCurrentBlock(head, node, true, true);
+        Reg more = newRegister();
+        dbgInsert(gen().compareNE(10, more, offset, none, at, 0), false);
+        gen().branch(more, body->getFirstLabel(), exit->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(head, body, ICI::edgeNormal);
+        function->getCFG()->addEdge(head, exit, ICI::edgeNormal);
+        setCurrentBlock(body, node, false, true);
+        Reg lower = newRegister();
+        dbgInsert(gen().sub(10, lower, offset, step, at, 0), false);
+        dbgInsert(gen().copy(10, offset, lower, at, 0), false);
+        Reg element = convertLValue2Poinetr(
+            Result(Result::RegReg{}, pointer, offset, pointerSpec()), node, 0);
+        callCtorDtor(Ctor(destructor, false), node, element, NodeIterator(), -1, false, 1, nullptr);
+        gen().jumpToLabel(head->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
+        setCurrentBlock(exit, node, false, true);
+        arguments.front().value = start;
+    } else if (destructor != nullptr && tt().getStorage(destructor) == IRI::ST_VIRTUAL && !array) {
+        // Destroyed and freed by the class's own destructor, through the virtual table.
+        Reg three = loadConstant(sizeSpec, createExpr(3), node);
+        arguments.push_back(CallArgument{sizeType, nullptr, three, nullptr});
+        Result address = getFunMembAddress(destructor, pointer, node, true, false);
+        callFunction(address, node, types().fundamental(IRI::TP_VOID), arguments,
+                     uint16_t(types().getCallConvention(tt().getType(destructor))), nullptr,
+                     nullptr);
+        setCurrentBlock(end, node, true, true);
+        return Result();
+    } else if (destructor != nullptr) {
+        callCtorDtor(Ctor(destructor, false), node, pointer, NodeIterator(), -1, false, 1, nullptr);
+    }
+    if (!array && pointee != nullptr)
+        blockSize = [this, node, pointee] {
+            return loadConstant(pointerSpec(), createExpr(unsigned(sizeOf(pointee))), node);
+        };
+    appendDeallocationSize(deallocation, arguments, blockSize);
+
+    std::string label = highCodeGenerator->mangler().mangle(deallocation);
+    Result callee(Result::Constant{}, exprs().installLabel(label.c_str(), nullptr),
+                  typeSpecOf(tt().addPtr(functionType)));
+    callFunction(callee, node, returnTypeOf(functionType), arguments,
+                 uint16_t(types().getCallConvention(functionType)), nullptr, deallocation);
+    setCurrentBlock(end, node, true, true);
+    return Result();
+}
+
+Result FunctionGenerator::evaluateNew(NodeIterator node) {
+    bool array = node.tag() == IRI::N_NEW_ARRAY || node.tag() == IRI::N_GLOBAL_NEW_ARRAY;
+    SmallObject *allocation = node.reserveObject();
+    TypeElem *functionType = tt().getType(allocation);
+    auto trivialIsNone = [this](SmallObject *f) {
+        return f != nullptr && tt().isTrivial(f) ? nullptr : f;
+    };
+    NodeIterator sizeHolder = node.getRight();
+    SmallObject *constructor = trivialIsNone(node.semanticObject());
+    SmallObject *destructor = trivialIsNone(sizeHolder.semanticObject());
+    SmallObject *deallocation = sizeHolder.reserveObject();
+    NodeIterator initHolder = sizeHolder.getRight();
+    NodeIterator init = node.second();
+    bool emptyParentheses = isNode(initHolder) && initHolder.reserve() != nullptr;
+    bool withInit = constructor != nullptr || isNode(init) || emptyParentheses;
+    int count = 0;
+    if (isNode(init)) {
+        if (!array)
+            count = 1;
+        else if (init.tag() == IRI::N_AGGREGATE)
+            for (NodeIterator h = init.getRight(); isNode(h); h.right())
+                ++count;
+        else if (init.tag() == IRI::N_STRING || init.tag() == IRI::N_WSTRING ||
+                 init.tag() == IRI::N_STRING16 || init.tag() == IRI::N_STRING32)
+            count = literalUnits(init);
+    }
+    bool exceptions = highCodeGenerator->options().exceptions;
+    if (exceptions && (destructor != nullptr || deallocation != nullptr) &&
+        (constructor != nullptr || count >= 1))
+        notAvailable("the exception tables");
+
+    Expr at = nodePosition(node);
+    MMF::Arena scratch(highCodeGenerator->chunkPool());
+    CallArguments arguments(scratch);
+    Reg elements = 0;
+    Reg end = 0;
+    TypeHelper::TypeSpec sizeSpec;
+    int cookie = arrayCookieSize();
+    if (array && (withInit || destructor != nullptr)) {
+        NodeIterator size = node.first();
+        NodeIterator placement;
+        if (size.tag() == IRI::N_LIST) {
+            placement = size.getRight().getRight();
+            size = size.getRight().getDown();
+        }
+        elements = evaluate(size.first(), edValue).getRegister();
+        Reg each = evaluate(size.second(), edValue).getRegister();
+        sizeSpec = typeSpecOf(size.type());
+        end = newRegister();
+        dbgInsert(gen().mul(sizeSpec.type, end, each, elements, at, 0), false);
+        Reg total = end;
+        if (destructor != nullptr) {
+            Reg c = loadConstant(sizeSpec, createExpr(unsigned(cookie)), node);
+            total = newRegister();
+            dbgInsert(gen().add(sizeSpec.type, total, end, c, at, 0), false);
+        }
+        arguments.push_back(CallArgument{size.type(), nullptr, total, nullptr});
+        if (isNode(placement))
+            calculateCallArguments(placement, functionType, arguments, -1, false, 1);
+    } else {
+        calculateCallArguments(sizeHolder, functionType, arguments, 1, true, 0);
+    }
+
+    std::string label = highCodeGenerator->mangler().mangle(allocation);
+    Result callee(Result::Constant{}, exprs().installLabel(label.c_str(), nullptr),
+                  typeSpecOf(tt().addPtr(functionType)));
+    Result result =
+        callFunction(callee, node, returnTypeOf(functionType), arguments,
+                     uint16_t(types().getCallConvention(functionType)), nullptr, allocation);
+    if (destructor == nullptr && !withInit)
+        return result;
+    Reg pointer = result.getRegister();
+
+    TypeHelper::TypeSpec nodeSpec = typeSpecOf(node.type());
+    Reg zero = loadConstant(nodeSpec, createExpr(0), node);
+    Reg notNull = newRegister();
+    dbgInsert(gen().compareNE(nodeSpec.type, notNull, pointer, zero, at, 0), false);
+    ICI::Block *initBlock = newBlock();
+    ICI::Block *endBlock = newBlock();
+    gen().branch(notNull, initBlock->getFirstLabel(), endBlock->getFirstLabel(), at, 0);
+    function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, endBlock, ICI::edgeNormal);
+    setCurrentBlock(initBlock, node, false, true);
+
+    Reg base = pointer;
+    if (array && destructor != nullptr) {
+        dbgInsert(gen().storeRegOffset(sizeSpec.spec, sizeSpec.type, elements, 10, pointer, 0, at,
+                                       false, 0),
+                  false);
+        base = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, pointer, createExpr(unsigned(cookie)), pointerSpec()), node,
+            0);
+        result = Result(Result::Register{}, base, result.typeSpec());
+    }
+
+    int space = types().getMemSpec(node.type());
+    TypeElem *element = tt().nextCode(tt().skipRefs(node.type()), true, true);
+    bool endedInEnd = false;
+    if (array && withInit) {
+        TypeElem *leaf = tt().NUM(element, true) == IRI::TT_ARRAY
+                             ? static_cast<TypeElem *>(tt().arrayTermType(element))
+                             : element;
+        int elementSize = types().getPlacement(element, space).size;
+        int leafSize = types().getPlacement(leaf, space).size;
+        TypeHelper::TypeSpec leafSpec = types().getRValueTypeSpec(leaf, space);
+        Reg offset = loadConstant(pointerSpec(), createExpr(0), node);
+        Reg last = newRegister();
+        dbgInsert(gen().convert(0, 10, last, end, sizeSpec.type, at, 0), false);
+        auto advance = [&](Reg step) {
+            Reg next = newRegister();
+            dbgInsert(gen().add(10, next, offset, step, at, 0), false);
+            dbgInsert(gen().copy(10, offset, next, at, 0), false);
+        };
+        if (count != 0) {
+            generateInit(node, init, tt().addArray(element, count), Ctor(constructor, false),
+                         Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
+                         ICI::vbNone, nullptr, nullptr);
+            advance(loadConstant(pointerSpec(), createExpr(unsigned(count * elementSize)), node));
+        }
+        Reg step = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
+        ICI::Block *head = newBlock();
+        ICI::Block *body = newBlock();
+        setCurrentBlock(head, node, true, true);
+        Reg more = newRegister();
+        dbgInsert(gen().compareNE(10, more, offset, last, at, 0), false);
+        gen().branch(more, body->getFirstLabel(), endBlock->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(head, body, ICI::edgeNormal);
+        function->getCFG()->addEdge(head, endBlock, ICI::edgeNormal);
+        setCurrentBlock(body, node, false, true);
+        generateInit(node, count != 0 ? NodeIterator() : init, leaf, Ctor(constructor, false),
+                     Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
+                     ICI::vbNone, nullptr, nullptr);
+        advance(step);
+        gen().jumpToLabel(head->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
+        setCurrentBlock(endBlock, node, false, true);
+        endedInEnd = true;
+    } else if (withInit) {
+        generateInit(node, init, element, Ctor(constructor, false),
+                     Result(Result::RegOffset{}, pointer, 0, types().getRValueTypeSpec(element, 0)),
+                     -1, false, nullptr, ICI::vbNone, nullptr, nullptr);
+    }
+    if (!endedInEnd)
+        setCurrentBlock(endBlock, node, true, true);
+    return result;
+}
+
+} // namespace QOR::HCG
