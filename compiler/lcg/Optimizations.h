@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compiler/lcg/CFGCleanup.h"
+#include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/UnbuiltPass.h"
@@ -17,16 +18,6 @@ class TailRecursionElimination : public UnbuiltPass {
 public:
     TailRecursionElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
                              ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-// Copy coalescing: registers joined by copies whose live ranges do not conflict
-// become one.
-class CoalesceRegisters : public UnbuiltPass {
-public:
-    CoalesceRegisters(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                      ICI::ProcessorSpecific *, bool)
         : UnbuiltPass(unit) {}
     bool doOptimization();
 };
