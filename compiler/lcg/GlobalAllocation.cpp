@@ -6,6 +6,7 @@
 
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/lcg/GlobalAllocationVerifier.h"
 #include "compiler/tree/Fatal.h"
 
 #include <algorithm>
@@ -517,13 +518,30 @@ GlobalRegisterAllocation::GlobalRegisterAllocation(ICI::CompilationUnit *unit,
                                                    ICI::ProcessorSpecific *processor)
     : SSAOptimizationBase(unit, *generator, reporter, processor, false, true, true),
       lowCode(*generator) {
+#ifdef KV_VERIFY_ALLOCATION
+    verification = true;
+#else
+    verification = false;
+#endif
     skipStubs = false;
     restoreSSA = false;
     annotationCreator = createCoalesceAnn;
 }
 
+GlobalRegisterAllocation::~GlobalRegisterAllocation() = default;
+
 [[gnu::weak]] bool GlobalRegisterAllocation::doOptimization() {
     return SSAOptimizationBase::doOptimization();
+}
+
+bool GlobalRegisterAllocation::preOptimization() {
+    verifier.reset();
+    if (!verification)
+        return true;
+    verifier = std::make_unique<GlobalAllocationVerifier>(*processor);
+    for (ICI::Function *f : unit->getFunctions())
+        verifier->record(*f);
+    return true;
 }
 
 bool GlobalRegisterAllocation::doFunction(ICI::Function *f) {
@@ -557,8 +575,15 @@ bool GlobalRegisterAllocation::doFunction(ICI::Function *f) {
             n = data.generateSpillCode(attempt, cfg, ssa, lowCode, processor);
         for (int i = 1; i <= cfg->blocksCount(); ++i)
             getAnn(cfg->blockPreorder(i))->out = nullptr;
-        if (coloured)
-            return true;
+        if (!coloured)
+            continue;
+        if (verifier) {
+            std::vector<std::string> faults = verifier->verify(*f);
+            if (!faults.empty())
+                throw IRI::Fatal(internalErrorCode,
+                                 ("register allocation: " + faults.front()).c_str());
+        }
+        return true;
     }
     throw IRI::Fatal(internalErrorCode,
                      ("register allocation found no colouring of " + f->getName() + " in " +

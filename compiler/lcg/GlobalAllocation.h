@@ -12,6 +12,7 @@
 #include "compiler/lcg/SSAOptimizationBase.h"
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -162,6 +163,8 @@ private:
     unsigned worklistMoveCount = 0;
 };
 
+class GlobalAllocationVerifier;
+
 class GlobalRegisterAllocation : public SSAOptimizationBase {
 public:
     GlobalRegisterAllocation(ICI::CompilationUnit *unit, ICI::InstGenerator_LowCode *generator,
@@ -171,6 +174,8 @@ public:
     // the call in its place.
     bool doOptimization();
     bool doFunction(ICI::Function *function) override;
+    // With the check on, records every function before SSA form is built.
+    bool preOptimization() override;
 
     void insertCopiesForDefUseRegisters(ICI::CFG *cfg);
     int computeBlockDepth(ICI::CFG *cfg) { return ConflictGraph::computeBlockDepth(cfg); }
@@ -181,10 +186,17 @@ public:
 
     // How many attempts the last function took.
     int lastAttempts() const { return attempts; }
+    // Whether every coloured function is checked; on in test builds. A failed check is an
+    // internal error.
+    void setVerification(bool on) { verification = on; }
+
+    ~GlobalRegisterAllocation() override;
 
 private:
     ICI::InstGenerator_LowCode &lowCode;
     int attempts = 0;
+    bool verification;
+    std::unique_ptr<GlobalAllocationVerifier> verifier;
 };
 
 } // namespace QOR::LCG
