@@ -9,9 +9,6 @@
 
 namespace QOR::LCG {
 
-KV_STAND_IN bool TailRecursionElimination::doOptimization() {
-    return runWithoutFunctions("tail-recursion elimination");
-}
 KV_STAND_IN bool CoalesceRegisters::doOptimization() {
     return runWithoutFunctions("copy coalescing");
 }
