@@ -14,6 +14,7 @@
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/InstGenerator.h"
+#include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/lcg/InstructionScheduler.h"
 
 #include <chrono>
@@ -124,8 +125,7 @@ int main(int argc, char **argv) {
     } else {
         const bool before = mode == "before";
         LCG::InstructionScheduler(&unit, generator.get(), processor.get(),
-                                  before ? LCG::KV::heuristicsKVBefore
-                                         : LCG::KV::heuristicsKVAfter,
+                                  before ? LCG::KV::heuristicsKVBefore : LCG::KV::heuristicsKVAfter,
                                   before ? 0x11u : 0x0Fu, 0xFF000000u, before)
             .doOptimization();
     }
