@@ -8,19 +8,10 @@
 #include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
+#include "compiler/lcg/TailRecursion.h"
 #include "compiler/lcg/UnbuiltPass.h"
 
 namespace QOR::LCG {
-
-// Tail-recursion elimination: a call of the function itself in tail position becomes a
-// jump.
-class TailRecursionElimination : public UnbuiltPass {
-public:
-    TailRecursionElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
-                             ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
 
 // Partial redundancy elimination on SSA form.
 class PartialRedudancyElimination : public UnbuiltPass {

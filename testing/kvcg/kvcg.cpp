@@ -59,7 +59,8 @@
 //                                 writes each function in pruned SSA form with its phi nodes and
 //                                 the liveness of its SSA names, then leaves the form; "live" the
 //                                 liveness of the registers; "sccp" and "dce" run constant
-//                                 propagation and dead-code elimination. "kvcg -passes LIST
+//                                 propagation and dead-code elimination; "tailrec" tail-
+//                                 recursion elimination. "kvcg -passes LIST
 //                                 SCRIPT" runs the list on every unit before its dump.
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
@@ -85,6 +86,7 @@
 #include "compiler/lcg/LiveVariables.h"
 #include "compiler/lcg/SSA.h"
 #include "compiler/lcg/SSAOptimizationBase.h"
+#include "compiler/lcg/TailRecursion.h"
 
 #include <cstdio>
 #include <deque>
@@ -1241,6 +1243,10 @@ void Driver::passesCommand(const std::string &list) {
             std::cout << "deadCodeElimination: "
                       << LCG::DeadCodeElimination(unit_, generator, sink_, processor, selected_)
                              .doOptimization()
+                      << '\n';
+        } else if (pass == "tailrec") {
+            std::cout << "tailRecursionElimination: "
+                      << LCG::TailRecursionElimination(unit_, generator, processor).doOptimization()
                       << '\n';
         } else {
             throw ScriptError("unknown pass " + pass);
