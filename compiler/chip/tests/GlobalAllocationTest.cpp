@@ -34,6 +34,24 @@ using ICI::Reg;
 
 constexpr Reg ar5 = 6, ar6 = 7, ar7 = 8, gr6 = 15, gr7 = 16;
 
+// An operation whose register operand no bank can hold.
+inline constexpr ICI::AsmOpDetails kNoBankDetails[] = {
+    {"NOBANK", 0, 0, 0, 0, 1, ICI::isCriticalFlag, 1, 0, 0, 0, 0, 0}};
+
+class NoBank : public ICI::AsmOperation {
+public:
+    NoBank(MMF::Arena &arena, Reg use) : AsmOperation(arena, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0) {
+        useReg(0) = use;
+    }
+    NoBank(const NoBank &other, MMF::Arena &arena) : AsmOperation(other, arena) {}
+    Operation *copy(MMF::Arena &arena) const override { return new (arena) NoBank(*this, arena); }
+    const ICI::OpDetails *details() const override { return &kNoBankDetails[0]; }
+    void outString(std::ostream &out, ICI::ProcessorSpecific *,
+                   const ICI::ExprTab &) const override {
+        out << "nobank";
+    }
+};
+
 class SilentSink : public SHL::ReportMessage {
 public:
     void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
@@ -283,6 +301,23 @@ TEST_F(GlobalAllocation, TiedAddressOperationsGetOneRegisterForBothOperands) {
                 tied = tied && op->useReg(u) == op->defReg(k);
     });
     EXPECT_TRUE(tied);
+}
+
+TEST_F(GlobalAllocation, AValueNoRegisterCanHoldEndsInAnInternalErrorAfterTheBoundedAttempts) {
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    constant(100, 1);
+    auto *instruction = new (graph().getArena()) ICI::Instruction(graph().getArena());
+    instruction->operationList().push_back(new (graph().getArena())
+                                               NoBank(graph().getArena(), 100));
+    b->instructionList().push_back(instruction);
+    ret(b, 0);
+    std::string error = allocate();
+    EXPECT_NE(error.find("no colouring of _f in " +
+                         std::to_string(GlobalRegisterAllocation::maxAttempts) + " attempts"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(GlobalAllocation, TheAllocatableSetLeavesOutAr5TheFrameTheStackAndThePairs) {
