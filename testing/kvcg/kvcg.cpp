@@ -59,8 +59,9 @@
 //                                 writes each function in pruned SSA form with its phi nodes and
 //                                 the liveness of its SSA names, then leaves the form; "live" the
 //                                 liveness of the registers; "sccp" and "dce" run constant
-//                                 propagation and dead-code elimination. "kvcg -passes LIST
-//                                 SCRIPT" runs the list on every unit before its dump.
+//                                 propagation and dead-code elimination; "tailrec" tail-
+//                                 recursion elimination; "coalesce" copy coalescing. "kvcg -passes
+//                                 LIST SCRIPT" runs the list on every unit before its dump.
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
 //                                 with these register-use counts in every function; the text
@@ -80,11 +81,13 @@
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
 #include "compiler/lcg/Backend.h"
+#include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/LiveVariables.h"
 #include "compiler/lcg/SSA.h"
 #include "compiler/lcg/SSAOptimizationBase.h"
+#include "compiler/lcg/TailRecursion.h"
 
 #include <cstdio>
 #include <deque>
@@ -1241,6 +1244,13 @@ void Driver::passesCommand(const std::string &list) {
             std::cout << "deadCodeElimination: "
                       << LCG::DeadCodeElimination(unit_, generator, sink_, processor, selected_)
                              .doOptimization()
+                      << '\n';
+        } else if (pass == "coalesce") {
+            LCG::CoalesceRegisters(unit_, generator, sink_, processor, selected_).doOptimization();
+            std::cout << "coalesceRegisters: 1\n";
+        } else if (pass == "tailrec") {
+            std::cout << "tailRecursionElimination: "
+                      << LCG::TailRecursionElimination(unit_, generator, processor).doOptimization()
                       << '\n';
         } else {
             throw ScriptError("unknown pass " + pass);

@@ -1,6 +1,7 @@
-// Whole C programs through the installed kit: kvcc compiles, assembles and links each, kvrun runs
-// it, and its result is the exit status the host's gcc build of the same source gives (gcc serves
-// only as the oracle; the test is skipped without it).
+// Whole C programs through the installed kit: kvcc compiles, assembles and links each, at the
+// default level and at -O1 and -O2, kvrun runs it, and its result is the exit status the host's
+// gcc build of the same source gives (gcc serves only as the oracle; the test is skipped without
+// it).
 
 #include "testing/Scratch.h"
 
@@ -226,14 +227,18 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
         status("gcc -w -fno-threadsafe-statics -o " + quoted(dir / "host") + " " + quoted(source)),
         0);
     const int expected = status(quoted(dir / "host"));
-    // kvcc leaves the object file in the current directory: it runs in the scratch folder.
-    ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
-                     quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" + quoted(dir / "p.abs") +
-                     " " + quoted(source)),
-              0);
-    EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " + quoted(dir / "p.abs") +
-                     " >/dev/null"),
-              expected);
+    // The default level, then the optimising levels. kvcc leaves the object file in the current
+    // directory: it runs in the scratch folder.
+    for (const char *level : {"", " -O1", " -O2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
+                         quoted(std::string(kit) + "/bin/kvcc") + " -2103" + level + " -o" +
+                         quoted(dir / "p.abs") + " " + quoted(source)),
+                  0);
+        EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
+                         quoted(dir / "p.abs") + " >/dev/null"),
+                  expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));
