@@ -5,22 +5,13 @@
 #pragma once
 
 #include "compiler/lcg/CFGCleanup.h"
+#include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/TailRecursion.h"
 #include "compiler/lcg/UnbuiltPass.h"
 
 namespace QOR::LCG {
-
-// Copy coalescing: registers joined by copies whose live ranges do not conflict
-// become one.
-class CoalesceRegisters : public UnbuiltPass {
-public:
-    CoalesceRegisters(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                      ICI::ProcessorSpecific *, bool)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
 
 // Partial redundancy elimination on SSA form.
 class PartialRedudancyElimination : public UnbuiltPass {

@@ -8,12 +8,6 @@
 
 namespace QOR::LCG {
 
-KV_STAND_IN bool CoalesceRegisters::doOptimization() {
-    return runWithoutFunctions("copy coalescing");
-}
-KV_STAND_IN bool GlobalRegisterAllocation::doOptimization() {
-    return runWithoutFunctions("global register allocation");
-}
 KV_STAND_IN bool PartialRedudancyElimination::doOptimization() {
     return runWithoutFunctions("partial redundancy elimination");
 }

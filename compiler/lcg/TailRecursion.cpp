@@ -48,7 +48,7 @@ TailRecursionElimination::TailRecursionElimination(ICI::CompilationUnit *unit,
 
 bool TailRecursionElimination::doFunction(ICI::Function *) {
     loopHead = nullptr;
-    // Blocks made here (the new entry block) are not walked.
+    // Blocks made here are not walked, nor the loop head once it has the new block's number.
     const int count = cfg->blocksCount();
     for (int i = 1; i <= count; ++i) {
         ICI::Block *current = cfg->getBlockByNum(i);
@@ -133,6 +133,9 @@ bool TailRecursionElimination::makeLoopHead() {
     body->predEdges().remove(into);
     entryBlock->predEdges().push_back(into);
     cfg->addEdge(entryBlock, body, ICI::edgeNormal);
+    // The entry block takes the former entry block's number, which instruction selection relies
+    // on: it translates blocks by number, and the ENTRY binds the frame register before any use.
+    cfg->swapBlocks(body->index(), entryBlock->index());
     loopHead = body;
     return true;
 }

@@ -3,7 +3,6 @@
 // finished.
 
 #include "compiler/lcg/Backend.h"
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/app/shell/ReportMessage.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
@@ -259,15 +258,15 @@ TEST_F(BackendRun, OutputCutByTheFileSizeLimitIsRemoved) {
     EXPECT_TRUE(dir_.entries().empty());
 }
 
-TEST_F(BackendRun, UnitWithAFunctionStopsBeforeTheOutput) {
+TEST_F(BackendRun, UnitWithAFunctionGoesThroughLevelOne) {
     MMF::Arena &arena = unit_->getArena();
     unit_->addNewFunction(new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, highCode_));
     std::string path = dir_ / "t.asm";
     auto b = backend(path.c_str());
-    // Level 1 reaches a pass still to be built (copy coalescing) before the output.
+    // Copy coalescing, dead code and local CSE run over the function before the output.
     Backend::Options options(1, false);
-    EXPECT_THROW(b->generate(unit_, &options), SubsystemUnavailable);
-    EXPECT_TRUE(dir_.entries().empty());
+    EXPECT_TRUE(b->generate(unit_, &options));
+    EXPECT_EQ(kvtest::readBytes(path), b->text);
 }
 
 TEST_F(BackendRun, LocaleChoosesTheMessageTable) {
