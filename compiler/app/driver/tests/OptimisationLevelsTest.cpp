@@ -177,7 +177,9 @@ TEST(OptimisationLevels, TailCallsRunAsGccsBuildDoes) {
     const int expected = status(quoted(dir / "host"));
     for (const char *level : {"-O1", "-O2"}) {
         SCOPED_TRACE(level);
-        ASSERT_EQ(status(env + quoted(std::string(kit) + "/bin/kvcc") + " -2103 " + level + " -o" +
+        // kvcc leaves its object file in the directory it runs in.
+        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
+                         quoted(std::string(kit) + "/bin/kvcc") + " -2103 " + level + " -o" +
                          quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
                   0);
         EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
