@@ -87,7 +87,8 @@ const char kTail[] = "int sum(int n, int acc) { if (!n) return acc; return sum(n
                      "  return twice(a * 2, n - 1); }\n"
                      "void g(void);\n"
                      "void f(int n) { if (n) f(n - 1); g(); }\n"
-                     "int h(int n) { if (n > 0) return h(n - 1) + 1; return 0; }\n";
+                     "int h(int n) { if (n > 0) return h(n - 1) + 1; return 0; }\n"
+                     "int k(int n, int *p) { if (n == 0) return *p; return k(n - 1, &n); }\n";
 
 TEST(OptimisationLevels, LevelTwoTurnsSelfTailCallsIntoJumps) {
     kvtest::ScratchDir dir("levels");
@@ -102,6 +103,8 @@ TEST(OptimisationLevels, LevelTwoTurnsSelfTailCallsIntoJumps) {
     EXPECT_TRUE(has(two, "call _f"));
     EXPECT_TRUE(has(two, "call _g"));
     EXPECT_TRUE(has(two, "call _h"));
+    // The callee reads the caller's parameter through the address passed.
+    EXPECT_TRUE(has(two, "call _k"));
 }
 
 // The lines of each labelled stretch of the text, sorted.
@@ -169,10 +172,12 @@ TEST(OptimisationLevels, TailCallsRunAsGccsBuildDoes) {
     ASSERT_NE(kit, nullptr);
     const std::string env = "KORVANE=" + quoted(kit) + " ";
     kvtest::ScratchDir dir("tailruns");
-    kvtest::writeBytes(dir / "p.c", std::string(kTail) +
-                                        "int calls;\nvoid g(void) { calls++; }\n"
-                                        "int main(void) { long long v = twice(3, 40); f(4);\n"
-                                        "  return sum(10, 0) + (int)(v >> 38) + calls + h(6); }\n");
+    kvtest::writeBytes(dir / "p.c",
+                       std::string(kTail) +
+                           "int calls;\nvoid g(void) { calls++; }\n"
+                           "int main(void) { long long v = twice(3, 40); int x = 7; f(4);\n"
+                           "  return sum(10, 0) + (int)(v >> 38) + calls + h(6) +\n"
+                           "    k(3, &x); }\n");
     ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
     const int expected = status(quoted(dir / "host"));
     for (const char *level : {"-O1", "-O2"}) {
