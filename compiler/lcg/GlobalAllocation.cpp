@@ -544,7 +544,17 @@ bool GlobalRegisterAllocation::preOptimization() {
     return true;
 }
 
+// An internal error gives the function up: its SSA form and per-function arena go first.
 bool GlobalRegisterAllocation::doFunction(ICI::Function *f) {
+    try {
+        return colourFunction(f);
+    } catch (...) {
+        abandonFunction();
+        throw;
+    }
+}
+
+bool GlobalRegisterAllocation::colourFunction(ICI::Function *f) {
     computeBlockDepth(cfg);
     insertCopiesForDefUseRegisters(cfg);
     unsigned n = ssa->ssaDefCount();

@@ -193,6 +193,9 @@ public:
     ~GlobalRegisterAllocation() override;
 
 private:
+    // Attempts until every live range has a colour; an internal error beyond the bound.
+    bool colourFunction(ICI::Function *function);
+
     ICI::InstGenerator_LowCode &lowCode;
     int attempts = 0;
     bool verification;

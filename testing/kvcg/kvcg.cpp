@@ -60,8 +60,8 @@
 //                                 the liveness of its SSA names, then leaves the form; "live" the
 //                                 liveness of the registers; "sccp" and "dce" run constant
 //                                 propagation and dead-code elimination; "tailrec" tail-
-//                                 recursion elimination. "kvcg -passes LIST
-//                                 SCRIPT" runs the list on every unit before its dump.
+//                                 recursion elimination; "coalesce" copy coalescing. "kvcg -passes
+//                                 LIST SCRIPT" runs the list on every unit before its dump.
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
 //                                 with these register-use counts in every function; the text
@@ -81,6 +81,7 @@
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
 #include "compiler/lcg/Backend.h"
+#include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/LiveVariables.h"
@@ -1244,6 +1245,9 @@ void Driver::passesCommand(const std::string &list) {
                       << LCG::DeadCodeElimination(unit_, generator, sink_, processor, selected_)
                              .doOptimization()
                       << '\n';
+        } else if (pass == "coalesce") {
+            LCG::CoalesceRegisters(unit_, generator, sink_, processor, selected_).doOptimization();
+            std::cout << "coalesceRegisters: 1\n";
         } else if (pass == "tailrec") {
             std::cout << "tailRecursionElimination: "
                       << LCG::TailRecursionElimination(unit_, generator, processor).doOptimization()

@@ -14,6 +14,7 @@
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/ici/Variable.h"
 #include "compiler/lcg/GlobalAllocationVerifier.h"
+#include "compiler/lcg/SSAOptimizationBase.h"
 #include "compiler/tree/Fatal.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,24 @@ using ICI::Operation;
 using ICI::Reg;
 
 constexpr Reg ar5 = 6, ar6 = 7, ar7 = 8, gr6 = 15, gr7 = 16;
+
+// An operation whose register operand no bank can hold.
+inline constexpr ICI::AsmOpDetails kNoBankDetails[] = {
+    {"NOBANK", 0, 0, 0, 0, 1, ICI::isCriticalFlag, 1, 0, 0, 0, 0, 0}};
+
+class NoBank : public ICI::AsmOperation {
+public:
+    NoBank(MMF::Arena &arena, Reg use) : AsmOperation(arena, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0) {
+        useReg(0) = use;
+    }
+    NoBank(const NoBank &other, MMF::Arena &arena) : AsmOperation(other, arena) {}
+    Operation *copy(MMF::Arena &arena) const override { return new (arena) NoBank(*this, arena); }
+    const ICI::OpDetails *details() const override { return &kNoBankDetails[0]; }
+    void outString(std::ostream &out, ICI::ProcessorSpecific *,
+                   const ICI::ExprTab &) const override {
+        out << "nobank";
+    }
+};
 
 class SilentSink : public SHL::ReportMessage {
 public:
@@ -284,6 +303,23 @@ TEST_F(GlobalAllocation, TiedAddressOperationsGetOneRegisterForBothOperands) {
     EXPECT_TRUE(tied);
 }
 
+TEST_F(GlobalAllocation, AValueNoRegisterCanHoldEndsInAnInternalErrorAfterTheBoundedAttempts) {
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    constant(100, 1);
+    auto *instruction = new (graph().getArena()) ICI::Instruction(graph().getArena());
+    instruction->operationList().push_back(new (graph().getArena())
+                                               NoBank(graph().getArena(), 100));
+    b->instructionList().push_back(instruction);
+    ret(b, 0);
+    std::string error = allocate();
+    EXPECT_NE(error.find("no colouring of _f in " +
+                         std::to_string(GlobalRegisterAllocation::maxAttempts) + " attempts"),
+              std::string::npos)
+        << error;
+}
+
 TEST_F(GlobalAllocation, TheAllocatableSetLeavesOutAr5TheFrameTheStackAndThePairs) {
     {
         PhysicalRegisters registers(processor.get());
@@ -299,6 +335,213 @@ TEST_F(GlobalAllocation, TheAllocatableSetLeavesOutAr5TheFrameTheStackAndThePair
         for (const PhysicalRegisters::RegisterInfo &r : registers.registers())
             EXPECT_EQ(r.excluded, r.reg == ar5 || r.reg == ar6 || r.reg == ar7) << r.reg;
     }
+}
+
+// The check on a colouring made by hand: a value, a second value, a call when asked, and their
+// sum, with the registers given physical ones.
+class HandColouring : public GlobalAllocation {
+public:
+    void TestBody() override {}
+    bool lost(Reg first, Reg second, bool call) {
+        Block *b = block("B");
+        jump(entryBlock, b);
+        at(b);
+        constant(100, 1);
+        constant(101, 2);
+        if (call)
+            lowCode->callLabel(0, 0, function->exprTable()->installLabel("_g", nullptr), {}, 0, 0,
+                               0);
+        lowCode->add(1, 102, 100, 101, 0, 0);
+        ret(b, 102);
+        GlobalAllocationVerifier check(*processor);
+        check.record(*function);
+        const Reg colours[] = {first, second, 9};
+        eachOperation([&](Operation *op) {
+            for (int u = 0; u < op->numUses(); ++u)
+                if (Reg &r = op->useReg(u); r >= 100 && r <= 102)
+                    r = colours[r - 100];
+            for (int d = 0; d < op->numDefs(); ++d)
+                if (Reg &r = op->defReg(d); r >= 100 && r <= 102)
+                    r = colours[r - 100];
+        });
+        return !check.verify(*function).empty();
+    }
+};
+
+TEST(GlobalAllocationCheck, LostValuesAreReported) {
+    struct Case {
+        const char *what;
+        Reg first, second;
+        bool call;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"each value in a register of its own", 9, 10, false, false},
+        {"two values live at once in one register", 9, 9, false, true},
+        {"a value kept across a call in a register the callee may change", gr7, 10, true, true},
+        {"values kept across a call in registers the callee keeps", 9, 10, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HandColouring().lost(c.first, c.second, c.call), c.lost);
+    }
+}
+
+// One attempt's data over the SSA names of the function as built, for the steps of colouring
+// and spilling taken one at a time; the tests add the edges themselves.
+class ColouringSteps : public GlobalAllocation {
+protected:
+    void enter() {
+        work = std::make_unique<MMF::Arena>(pool());
+        ssa = enterSSA(*work, &graph(), *lowCode, nullptr, ssaPruned | ssaBuildUseDef,
+                       createCoalesceAnn);
+        ASSERT_NE(ssa, nullptr);
+        conflicts = std::make_unique<ConflictGraph>(*work, ssa->ssaDefCount(), ssa,
+                                                    Reg(processor->getMaxPhysicalReg()) + 1);
+        data = std::make_unique<GRAData>(*work, *conflicts, processor.get());
+        data->buildLiveRanges(&graph(), ssa);
+    }
+    ~ColouringSteps() override {
+        data.reset();
+        conflicts.reset();
+        if (ssa != nullptr)
+            leaveSSA(ssa, ssaPruned);
+    }
+    // The SSA names of a register, in the order of their definitions.
+    std::vector<unsigned> names(Reg old) {
+        std::vector<unsigned> found;
+        for (unsigned i = 1; i < ssa->ssaDefCount(); ++i)
+            if (ssa->ssaOldName(i) == old)
+                found.push_back(i);
+        return found;
+    }
+    // Every other live range leaves the graph first.
+    void simplifyAll() {
+        while (data->hasSimplifyWork())
+            data->simplify();
+    }
+
+    std::unique_ptr<MMF::Arena> work;
+    SSA *ssa = nullptr;
+    std::unique_ptr<ConflictGraph> conflicts;
+    std::unique_ptr<GRAData> data;
+};
+
+TEST_F(ColouringSteps, TheSpillCandidateIsTheCheapestPerDegreeAndMergesAreConservative) {
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    for (int i = 0; i < 9; ++i)
+        constant(Reg(200 + i), i);
+    ret(b, 200);
+    enter();
+    std::vector<unsigned> n;
+    for (int i = 0; i < 9; ++i)
+        n.push_back(names(Reg(200 + i)).front());
+    for (unsigned x : n)
+        conflicts->setBankInitial(x, 4);
+    // A clique of seven address values (five colours): each has degree six.
+    for (int i = 0; i < 7; ++i)
+        for (int j = i + 1; j < 7; ++j)
+            conflicts->addEdge(n[std::size_t(i)], n[std::size_t(j)]);
+    // u = n7 and v = n8 see four of the clique between them; with a fifth the merge would not
+    // be safe.
+    for (int i : {0, 1, 2})
+        conflicts->addEdge(n[7], n[std::size_t(i)]);
+    conflicts->addEdge(n[8], n[2]);
+    conflicts->addEdge(n[8], n[3]);
+    EXPECT_TRUE(data->conservative(*work, n[7], n[8]));
+    conflicts->addEdge(n[8], n[4]);
+    EXPECT_FALSE(data->conservative(*work, n[7], n[8]));
+    EXPECT_FALSE(conflicts->hasEdge(n[7], n[8]));
+    EXPECT_TRUE(conflicts->hasEdge(n[8], n[4]));
+
+    for (int i = 0; i < 7; ++i)
+        conflicts->setSpillCost(n[std::size_t(i)], 60);
+    conflicts->setSpillCost(n[3], 6);
+    data->makeWorklist(ssa);
+    simplifyAll();
+    ASSERT_TRUE(data->hasSpillWork());
+    data->selectSpill();
+    EXPECT_EQ(conflicts->getState(n[3]), lrSimplify);
+    EXPECT_EQ(conflicts->getState(n[2]), lrSpill);
+}
+
+TEST_F(ColouringSteps, AValueTakesTheColourOfItsRegistersOtherPieceWhenItIsFree) {
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    constant(299, 1);
+    constant(300, 2);
+    constant(300, 3);
+    ret(b, 299);
+    enter();
+    unsigned near = names(299)[0], first = names(300)[0], second = names(300)[1];
+    for (unsigned x : {near, first, second})
+        conflicts->setBankInitial(x, 4);
+    // Colouring goes by ascending names here: near takes ar0, first beside it ar1; second,
+    // free to take ar0, takes ar1 like the other piece of register 300.
+    conflicts->addEdge(first, near);
+    data->makeWorklist(ssa);
+    simplifyAll();
+    EXPECT_TRUE(data->assignColors(*work, ssa));
+    EXPECT_EQ(conflicts->getColor(near), 1u);
+    EXPECT_EQ(conflicts->getColor(first), 2u);
+    EXPECT_EQ(conflicts->getColor(second), 2u);
+}
+
+TEST_F(ColouringSteps, SpillCodeLoadsBeforeAndStoresAfterAndReusesARegisterVariablesSlot) {
+    auto *x = new (unit->getArena()) ICI::Variable(unit->getArena(), "x", ICI::vbLocal, 1, 1);
+    x->setOffset(function->exprTable()->installLocalOffset(1, function));
+    x->setRegister(true);
+    x->setVariableReg(400);
+    function->localVarTable()->newVariable(x);
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    constant(400, 5);
+    constant(401, 1);
+    lowCode->add(1, 400, 400, 401, 0, 0);
+    ret(b, 400);
+    enter();
+    std::vector<unsigned> pieces = names(400);
+    ASSERT_GE(pieces.size(), 2u);
+    // Both pieces of the variable spill: the add reads one and writes the other.
+    for (unsigned piece : pieces)
+        conflicts->setState(piece, lrSpilled);
+    int locals = function->localVarTable()->numVariables();
+    unsigned next = data->generateSpillCode(*work, &graph(), ssa, *lowCode, processor.get());
+    EXPECT_GT(next, conflicts->getSSACount());
+    // The variable's own slot is the home: no temporary.
+    EXPECT_EQ(function->localVarTable()->numVariables(), locals);
+    Operation *add = nullptr;
+    std::vector<Operation *> sequence;
+    for (ICI::Instruction *in : graph().findBlockByLabel(b->getFirstLabel())->instructionList())
+        for (Operation *op : in->operationList())
+            sequence.push_back(op);
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        if (std::string(sequence[i]->details()->getOpcode()) == "ADD")
+            add = sequence[i];
+    ASSERT_NE(add, nullptr);
+    Reg read = add->useReg(0), written = add->defReg(0);
+    EXPECT_NE(read, written);
+    EXPECT_GE(read, conflicts->getSSACount());
+    EXPECT_GE(written, conflicts->getSSACount());
+    bool loaded = false, stored = false, afterAdd = false;
+    for (Operation *op : sequence) {
+        if (op == add) {
+            afterAdd = true;
+            continue;
+        }
+        if (op->details()->isLoad() && op->numDefs() >= 1 && op->defReg(0) == read &&
+            op->constExpr(0) == x->getOffset())
+            loaded = !afterAdd;
+        if (op->details()->isStore())
+            for (int u = 0; u < op->numUses(); ++u)
+                stored = stored || (afterAdd && op->useReg(u) == written);
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(stored);
 }
 
 } // namespace

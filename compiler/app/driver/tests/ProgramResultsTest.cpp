@@ -1,6 +1,7 @@
-// Whole C programs through the installed kit: kvcc compiles, assembles and links each, kvrun runs
-// it, and its result is the exit status the host's gcc build of the same source gives (gcc serves
-// only as the oracle; the test is skipped without it).
+// Whole C programs through the installed kit: kvcc compiles, assembles and links each, at the
+// default level and at -O1 and -O2, kvrun runs it, and its result is the exit status the host's
+// gcc build of the same source gives (gcc serves only as the oracle; the test is skipped without
+// it).
 
 #include "testing/Scratch.h"
 
@@ -59,12 +60,16 @@ TEST(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
         kvtest::writeBytes(dir / "p.c", program.source);
         ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
         const int expected = status(quoted(dir / "host"));
-        ASSERT_EQ(status(env + quoted(std::string(kit) + "/bin/kvcc") + " -2103 -o" +
-                         quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
-                  0);
-        EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
-                         quoted(dir / "p.abs") + " >/dev/null"),
-                  expected);
+        // The default level, then the optimising levels.
+        for (const char *level : {"", " -O1", " -O2"}) {
+            SCOPED_TRACE(level);
+            ASSERT_EQ(status(env + quoted(std::string(kit) + "/bin/kvcc") + " -2103" + level +
+                             " -o" + quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
+                      0);
+            EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
+                             quoted(dir / "p.abs") + " >/dev/null"),
+                      expected);
+        }
     }
 }
 
