@@ -48,7 +48,9 @@ TailRecursionElimination::TailRecursionElimination(ICI::CompilationUnit *unit,
 
 bool TailRecursionElimination::doFunction(ICI::Function *) {
     loopHead = nullptr;
-    // Blocks made here (the new entry block) are not walked.
+    if (parameterAddressTaken())
+        return true;
+    // Blocks made here are not walked, nor the loop head once it has the new block's number.
     const int count = cfg->blocksCount();
     for (int i = 1; i <= count; ++i) {
         ICI::Block *current = cfg->getBlockByNum(i);
@@ -67,6 +69,33 @@ bool TailRecursionElimination::doFunction(ICI::Function *) {
         replaceCall(current, at, first);
     }
     return true;
+}
+
+// A frame slot of a parameter named by anything but a load or store through it (its address
+// in a register, or a part's address as a sum): the callee may read the caller's parameter
+// through it, and a rewritten call would overwrite that parameter.
+bool TailRecursionElimination::parameterAddressTaken() const {
+    auto namesParameter = [this](ICI::Expr e, int depth, auto &self) -> bool {
+        if (e == 0 || e >= exprTable->exprCount() || depth > 16)
+            return false;
+        if (exprTable->isLocal(e))
+            return exprTable->getLocalIndex(e) < 0;
+        if (!exprTable->isSum(e))
+            return false;
+        ICI::Expr base = 0, offset = 0;
+        exprTable->getSum(e, base, offset);
+        return self(base, depth + 1, self) || self(offset, depth + 1, self);
+    };
+    for (int i = 1; i <= cfg->blocksCount(); ++i)
+        for (const ICI::Instruction *inst : cfg->getBlockByNum(i)->instructionList())
+            for (const ICI::Operation *op : inst->operationList()) {
+                if (op->details()->isLoad() || op->details()->isStore())
+                    continue;
+                for (int c = 0; c < op->numConsts(); ++c)
+                    if (namesParameter(op->constExpr(c), 0, namesParameter))
+                        return true;
+            }
+    return false;
 }
 
 bool TailRecursionElimination::isSelfCall(const ICI::Operation *call) const {
@@ -133,6 +162,9 @@ bool TailRecursionElimination::makeLoopHead() {
     body->predEdges().remove(into);
     entryBlock->predEdges().push_back(into);
     cfg->addEdge(entryBlock, body, ICI::edgeNormal);
+    // The entry block takes the former entry block's number, which instruction selection relies
+    // on: it translates blocks by number, and the ENTRY binds the frame register before any use.
+    cfg->swapBlocks(body->index(), entryBlock->index());
     loopHead = body;
     return true;
 }

@@ -27,6 +27,7 @@ public:
     bool isTailCall(ICI::Block *at, InstIterator position) const;
 
 private:
+    bool parameterAddressTaken() const;
     bool isSelfCall(const ICI::Operation *call) const;
     // Splits the function's entry off its body: the ENTRY instruction goes to a new block that
     // jumps to the former entry block, which becomes the loop head. False when the graph does

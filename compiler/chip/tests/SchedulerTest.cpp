@@ -2,7 +2,7 @@
 // only reorders (the same operations, one instruction each, no NOPs) and keeps every pair of
 // dependent instructions in order, judged by an oracle of its own; the choice through the classes
 // of a described priority is the choice of asking every candidate. Then the numbers of the
-// generic and the chip's priority terms on small blocks.
+// generic and the chip's priority terms on small blocks, and the filling of a jump's delay slots.
 
 #include "compiler/app/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -249,16 +249,23 @@ TEST_F(Scheduling, ClassesOfADescribedPriorityChooseAsAskingEveryCandidate) {
     EXPECT_GT(reordered, 0);
 }
 
-TEST_F(Scheduling, IndependentInstructionsKeepTheirOrderWithTheDefaultBefore) {
-    Block *b = block("A");
-    edge(graph().getStartBlock(), b);
-    at(b);
-    for (unsigned i = 0; i < 8; ++i)
-        lowCode->loadConst(0, 1, 100 + i, table().installNumber(int(5 + i)), 0, i + 1);
-    lowCode->makeReturn(0, 0, 0, 9);
-    edge(b, graph().getEndBlock());
-    schedule(defaultHeurBefore, true);
-    EXPECT_EQ(order()[2], (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+unsigned nothing(const InstructionScheduler &) { return 0; }
+
+TEST(SchedulingOrder, IndependentInstructionsKeepTheirOrder) {
+    // With the default before allocation, and with a priority that answers 0 for everything,
+    // where the first candidate is taken each time.
+    for (SchedulerHeuristic h : {defaultHeurBefore, nothing}) {
+        Blocks f;
+        Block *b = f.block("A");
+        f.edge(f.graph().getStartBlock(), b);
+        f.at(b);
+        for (unsigned i = 0; i < 8; ++i)
+            f.lowCode->loadConst(0, 1, 100 + i, f.table().installNumber(int(5 + i)), 0, i + 1);
+        f.lowCode->makeReturn(0, 0, 0, 9);
+        f.edge(b, f.graph().getEndBlock());
+        f.schedule(h, true);
+        EXPECT_EQ(f.order()[2], (std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
 }
 
 // What each call of the priority sees: the placed count, the candidate's comment and kind, and
@@ -339,6 +346,28 @@ TEST_F(Scheduling, ParityStatesFollowTheWordsPlaced) {
     EXPECT_EQ(parityAt[3], 1000u); // state 2, two longs ready
     EXPECT_EQ(parityAt[4], 1000u); // state 3
     EXPECT_EQ(parityAt[5], 200u);  // state 2, one long ready
+}
+
+TEST_F(Scheduling, DelaySlotsTakeTheOneWordInstructionAboveTheJump) {
+    // 1: a two-word constant, 2: an addition, 3: the jump with two words of delay slots. The
+    // addition moves into the first slot, the constant may not take the second (a two-word
+    // instruction only takes the last slot when it is the first), so a no-operation fills it.
+    Block *a = block("A"), *b = block("B");
+    edge(graph().getStartBlock(), a);
+    at(a);
+    lowCode->loadConst(0, 1, 100, table().installNumber(12345), 0, 1);
+    lowCode->add(1, 101, 102, 103, 0, 2);
+    lowCode->jumpToLabel(b->getFirstLabel(), 0, 3);
+    edge(a, b);
+    at(b);
+    lowCode->makeReturn(0, 0, 0, 4);
+    edge(b, graph().getEndBlock());
+    beo = 2;
+    schedule(heuristicsKVAfter, false);
+    beo = 0;
+    EXPECT_EQ(order()[2], (std::vector<unsigned>{1, 3, 2, 0}));
+    auto jump = std::next(graph().getBlockByNum(3)->instructionList().begin(), 2);
+    EXPECT_TRUE(static_cast<ICI::AsmOperation *>((*jump)->firstOperation())->isDelayed());
 }
 
 } // namespace

@@ -29,7 +29,8 @@ public:
         edge(start(), a);
         at(a);
         generator.entry(1, {}, 0, 0);
-        generator.loadRegOffset(0, 1, 2, 10, 1, n->getOffset(), 0, false, 0);
+        slot = n->getOffset();
+        generator.loadRegOffset(0, 1, 2, 10, 1, slot, 0, false, 0);
         generator.branch(2, table().installLabel("T", t), table().installLabel("J", j), 0, 0);
         edge(a, t);
         edge(a, j);
@@ -61,6 +62,7 @@ public:
     }
 
     Block *a, *t, *j;
+    Expr slot = 0;
 };
 
 TEST(TailRecursion, OnlyCallsWhoseResultIsReturnedAtOnceAreTailCalls) {
@@ -110,6 +112,14 @@ TEST(TailRecursion, OnlyCallsWhoseResultIsReturnedAtOnceAreTailCalls) {
         {"another value is returned",
          [](TailCall &f) {
              f.at(f.t), f.call("_f", 3, {{1, 2}}), f.ret(f.t, 2);
+             f.at(f.j), f.ret(f.j, 2);
+         },
+         1},
+        {"the parameter's address is passed on",
+         [](TailCall &f) {
+             f.at(f.t), f.generator.loadConst(0, 10, 5, f.slot, 0, 0);
+             f.generator.add(10, 6, 5, 1, 0, 0);
+             f.call("_f", 3, {{10, 6}}), f.ret(f.t, 3);
              f.at(f.j), f.ret(f.j, 2);
          },
          1},
