@@ -273,7 +273,8 @@ bool DataProcess::Place_Complex_Data() {
                     setStorage(object, ST_EXTERN);
                 return true;
             }
-            if (classCLASS(ArrayTermType(targetType)))
+            // C structures have no constructors: their elements need nothing.
+            if (classCLASS(ArrayTermType(targetType)) && !getFeature(39))
                 notAvailable("the default construction of array elements");
             return true;
         }
@@ -326,7 +327,8 @@ bool DataProcess::Place_Complex_Data() {
             return false;
         }
     }
-    if (grpCLASS(targetType))
+    // A C structure without initialiser has no constructor to run.
+    if (grpCLASS(targetType) && (initRoot != nullptr || !getFeature(39)))
         notAvailable("the initialisation of class objects");
     return true;
 }

@@ -392,19 +392,16 @@ int ClassSpecifier_421(SemanticValue &result, SemanticValue *rhs) {
 int ClassDefinition_422(SemanticValue &result, SemanticValue *rhs) {
     SpecifierValue head = rhs[0].specifier;
     auto *cls = static_cast<SmallObject *>(head.specs.typeObject);
-    Node *block = CreateCmpdNode();
-    if (Node *debug = ReturnDebugNode())
-        AddListNode(block, debug, false);
+    // The class's statements form a block: they are linked inside it with AddNode, so that the
+    // declaration that takes the block splices them in whole.
+    Node *block = AddNode(CreateCmpdNode(), ReturnDebugNode());
     if (cls != nullptr) {
         free_nested_access_list(cls);
-        if (Node *debug = getClassDebugNode(cls))
-            AddListNode(block, debug, false);
+        block = AddNode(block, getClassDebugNode(cls));
         SetFriends(cls);
     }
-    if (head.declarations != nullptr)
-        AddListNode(block, head.declarations, false);
-    if (rhs[1].node != nullptr)
-        AddListNode(block, rhs[1].node, false);
+    block = AddNode(block, head.declarations);
+    block = AddNode(block, rhs[1].node);
     result = {};
     result.specifier.specs = head.specs;
     result.specifier.declarations = block;
@@ -621,7 +618,7 @@ int MemberList_466(SemanticValue &result, SemanticValue *rhs) {
 int MemberList_467(SemanticValue &result, SemanticValue *rhs) {
     Node *list = rhs[0].node;
     if (Node *pragmas = ReturnPragmaNode())
-        list = list != nullptr ? AddListNode(list, pragmas, false) : pragmas;
+        list = list != nullptr ? AddNode(list, pragmas) : pragmas;
     const auto access = Access(rhs[1].mask.mask);
     result = {};
     result.node = list;
@@ -640,7 +637,7 @@ int MemberList_468(SemanticValue &result, SemanticValue *rhs) {
             continue;
         if (list == nullptr)
             list = CreateDeclNode();
-        AddListNode(list, add, false);
+        list = AddNode(list, add);
     }
     DeclCompleted(1);
     UnlockDeclCoord();
@@ -659,7 +656,7 @@ int MemberList_469(SemanticValue &result, SemanticValue *rhs) {
             continue;
         if (list == nullptr)
             list = CreateDeclNode();
-        AddListNode(list, add, false);
+        list = AddNode(list, add);
     }
     result = {};
     result.node = list;
