@@ -273,8 +273,7 @@ bool DataProcess::Place_Complex_Data() {
                     setStorage(object, ST_EXTERN);
                 return true;
             }
-            // C structures have no constructors: their elements need nothing.
-            if (classCLASS(ArrayTermType(targetType)) && !getFeature(39))
+            if (classCLASS(ArrayTermType(targetType)))
                 notAvailable("the default construction of array elements");
             return true;
         }
@@ -327,8 +326,7 @@ bool DataProcess::Place_Complex_Data() {
             return false;
         }
     }
-    // A C structure without initialiser has no constructor to run.
-    if (grpCLASS(targetType) && (initRoot != nullptr || !getFeature(39)))
+    if (grpCLASS(targetType))
         notAvailable("the initialisation of class objects");
     return true;
 }

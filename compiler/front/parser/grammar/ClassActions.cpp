@@ -392,16 +392,19 @@ int ClassSpecifier_421(SemanticValue &result, SemanticValue *rhs) {
 int ClassDefinition_422(SemanticValue &result, SemanticValue *rhs) {
     SpecifierValue head = rhs[0].specifier;
     auto *cls = static_cast<SmallObject *>(head.specs.typeObject);
-    // The class's statements form a block: they are linked inside it with AddNode, so that the
-    // declaration that takes the block splices them in whole.
-    Node *block = AddNode(CreateCmpdNode(), ReturnDebugNode());
+    Node *block = CreateCmpdNode();
+    if (Node *debug = ReturnDebugNode())
+        block = AddNode(block, debug);
     if (cls != nullptr) {
         free_nested_access_list(cls);
-        block = AddNode(block, getClassDebugNode(cls));
+        if (Node *debug = getClassDebugNode(cls))
+            block = AddNode(block, debug);
         SetFriends(cls);
     }
-    block = AddNode(block, head.declarations);
-    block = AddNode(block, rhs[1].node);
+    if (head.declarations != nullptr)
+        block = AddNode(block, head.declarations);
+    if (rhs[1].node != nullptr)
+        block = AddNode(block, rhs[1].node);
     result = {};
     result.specifier.specs = head.specs;
     result.specifier.declarations = block;
