@@ -1,8 +1,8 @@
-// Stand-ins for the declarations and classes, not built yet: declaration actions, classes and
-// enumerations, special members, access control and class layout.
+// Stand-ins for the declarations and classes, not built yet: declaration actions, special
+// members and the access lists of templates.
 //
-// No access list is made in this build, so there is none to install or free. Everything else,
-// class layout included, fails as not available.
+// No template access list is made in this build, so there is none to install. Everything else
+// fails as not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
