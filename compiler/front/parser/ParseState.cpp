@@ -135,7 +135,8 @@ void InitExtendedLexan() {
                      GiveSDepth,
                      SetSDepth,
                      ClearSDepth,
-                     &tokenLayerFlags};
+                     &tokenLayerFlags,
+                     postponeAccessCheck};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

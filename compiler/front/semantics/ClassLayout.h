@@ -42,6 +42,8 @@ bool getReprAggregate(IRI::ClassRepresentation *repr);
 // the queries of a record's offsets (-1 without a record), and the base entry of a direct base.
 void fill_base_derived1(IRI::SmallObject *derived);
 void fill_base_derived2(IRI::SmallObject *derived);
+// The table offsets (3) of the bases whose offset is still unset, once the class has its table.
+void fill_base_derived3(IRI::SmallObject *derived);
 int get_nonvirt_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
 int get_static_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
 IRI::SmallObject *isDirectBase(IRI::SmallObject *base, IRI::SmallObject *derived);

@@ -162,6 +162,19 @@ private:
     IRI::general_type operands(IRI::Node *node, bool asLvalue, IRI::general_type *target);
     IRI::general_type name(IRI::Node *node, bool asLvalue);
     IRI::general_type conversion(IRI::Node *node);
+
+public:
+    // Binds each parameter of function to a block holding its argument's value; 0 when an
+    // argument is not constant, 6 when one is dependent or there is no function, 10 when bound,
+    // 11 when an argument is indeterminate (nothing bound). saved receives the blocks the
+    // parameters held before.
+    int setFunctionParameters(IRI::SmallObject *function, IRI::Node *call,
+                              std::vector<char *> &saved);
+    // Evaluates the single returned expression of a bound constexpr function.
+    IRI::general_type calculateFunction(IRI::SmallObject *function, IRI::general_type *target);
+    // A call of a constexpr function: its arguments bound, its body evaluated.
+    IRI::general_type callFunction(IRI::Node *call, IRI::SmallObject *function,
+                                   IRI::general_type *target);
 };
 
 // The lvalue of a whole block.

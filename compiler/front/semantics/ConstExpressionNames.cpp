@@ -179,15 +179,14 @@ general_type CalculateTree::name(Node *node, bool asLvalue) {
         return g;
     }
     case ObFormPar: {
-        if (!getConstexpr(object))
-            return none();
+        // A parameter of a constexpr function being evaluated reads its argument's block.
         auto *block = reinterpret_cast<ValueBlock *>(getFormParCValue(object));
         general_type g;
         if (block != nullptr) {
             getTemporary(type, block, g, asLvalue);
             return g;
         }
-        if (!checkMode)
+        if (!checkMode || !getConstexpr(object))
             return none();
         return generateDefaultGeneralValue(asLvalue ? type : skipRefs(type));
     }

@@ -217,10 +217,10 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
         if (callee != nullptr && Type(callee) == N_DATA_REF)
             function = static_cast<SmallObject *>(Semantic(callee));
         // A call of a function that may not be evaluated makes the whole evaluation not
-        // constant; constexpr calls are not evaluated in this build.
+        // constant.
         if (function == nullptr || !getConstexpr(function))
             throw general_type();
-        return none();
+        return callFunction(node, function, target);
     }
     case N_AGGREGATE:
     case N_NEW:

@@ -55,8 +55,8 @@ IRI::SmallObject *NewUndefName(int mode, IRI::XSYM *name);
 // Declares a function implicitly for a C call of an undeclared name.
 IRI::SmallObject *CreateUnknownFunction(IRI::XSYM *name);
 // The access check of a member reached through an object of the naming class.
-void CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
-                                IRI::SmallObject *object);
+int CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
+                               IRI::SmallObject *object);
 
 // Checks a return statement against the function it lies in (no value from a constructor or
 // destructor); the statement.

@@ -1,8 +1,8 @@
-// Stand-ins for the declarations and classes, not built yet: declaration actions, classes and
-// enumerations, special members, access control and class layout.
+// Stand-ins for the declarations and classes, not built yet: declaration actions, special
+// members and the access lists of templates.
 //
-// No access list is made in this build, so there is none to install or free. Everything else,
-// class layout included, fails as not available.
+// No template access list is made in this build, so there is none to install. Everything else
+// fails as not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
@@ -26,7 +26,6 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN void InitAccessRights() {}
 KV_STAND_IN void InitCtorsDtors() {}
 
 // Declarations.
@@ -60,13 +59,6 @@ KV_STAND_IN Node *getArgDefault(SmallObject *function, int i) {
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;
 }
-// A base reached along a public path is accessible from anywhere; any other needs the access
-// rules of members and friends.
-KV_STAND_IN int check_class_accessible(SmallObject *derived, SmallObject *base) {
-    if (int_check_class_public(derived, base, nullptr) == AC_PUBLIC)
-        return 1;
-    notAvailable("access control");
-}
 KV_STAND_IN void CheckDefaultCtor(SmallObject *, Node *, int, bool, SmallObject *) {
     notAvailable("the semantic analysis");
 }
@@ -76,25 +68,15 @@ KV_STAND_IN void CheckDefaultCtor(Node *, SmallObject *, bool) {
 
 // Access control.
 
-// Access lists are made only by the declaration code; until it exists there is none to install
-// or free.
+// Template access lists come with the templates: until then there is no list to install, and a
+// use inside a template has nothing to be recorded with.
 KV_STAND_IN void setAccessListByLevel() {}
-KV_STAND_IN void free_nested_access_list(SmallObject *) {}
 KV_STAND_IN void addToTemplateAccessList(SmallObject *, SmallObject *, SmallObject *, Node *,
                                          Node *) {
-    notAvailable("the semantic analysis");
+    notAvailable("the access checks of templates");
 }
-KV_STAND_IN void add_nested_access_list(SmallObject *, SmallObject *, SmallObject *) {
-    notAvailable("the semantic analysis");
-}
-// C has no access control (every member is public); C++ needs the access rules.
-KV_STAND_IN void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) {
-    if (!getFeature(39))
-        notAvailable("the semantic analysis");
-}
-KV_STAND_IN void addToTemplateCheckList(Node *, Node *) { notAvailable("the semantic analysis"); }
-KV_STAND_IN void CheckAccessRightsForObject(SmallObject *, Node *, SmallObject *, SmallObject *) {
-    notAvailable("access control");
+KV_STAND_IN void addToTemplateCheckList(Node *, Node *) {
+    notAvailable("the access checks of templates");
 }
 
 // Declarations the classification of names asks for. An empty attribute list has nothing to

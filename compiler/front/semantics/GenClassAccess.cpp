@@ -1,6 +1,7 @@
 // The base/derived records of a class being laid out: how many subobjects of each base the
 // class holds along public and non-virtual paths, with which access each base is reached, and
-// where the base subobjects lie.
+// where the base subobjects lie, and where each base's part of the virtual-function table
+// starts.
 //
 // Each fill walks the hierarchy the same way: for every direct base entry of the derived class,
 // the pair (entry, derived) is processed, then the entry's own bases, still with the same
@@ -11,6 +12,7 @@
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/TTTContainers.h"
 
 #include <algorithm>
 
@@ -134,6 +136,46 @@ void fill_base_derived2(SmallObject *derived) {
                 r->valueOffset = int32_t(n->words[1]);
                 break;
             }
+    });
+}
+
+void fill_base_derived3(SmallObject *derived) {
+    ClassRepresentation *repr = GiveRepr(derived, nullptr);
+    if (repr == nullptr || repr->virtualTable == nullptr)
+        return;
+    const int32_t primary = repr->virtualTable->second;
+    walk(derived, derived, [&](SmallObject *b, SmallObject *d) {
+        BDHashElem *r = find_base_derived(b, d);
+        ClassRepresentation *baseRepr = GiveRepr(b, nullptr);
+        if (r == nullptr || r->vtOffset != -1 || baseRepr == nullptr ||
+            baseRepr->virtualTable == nullptr)
+            return;
+        for (BaseClassEntry *n = repr->virtualBases; n != nullptr; n = n->next) {
+            const int32_t at = int32_t(n->words[2]);
+            const int v = sameClass(n->base, b) ? 0 : get_vt_offset(b, n->base);
+            if (at >= 0 && v >= 0) {
+                r->vtOffset = at + v;
+                return;
+            }
+        }
+        for (BaseClassEntry *n = repr->directBases; n != nullptr; n = n->next) {
+            const int32_t a = int32_t(n->words[2]);
+            if (sameClass(n->base, b)) {
+                r->vtOffset = a;
+                return;
+            }
+            const int v = get_vt_offset(b, n->base);
+            ClassRepresentation *through = GiveRepr(n->base, nullptr);
+            if (a < 0 || v < 0 || through == nullptr || through->virtualTable == nullptr)
+                continue;
+            // D's own new virtual functions were inserted after the primary part of the base
+            // it shares its table start with: entries past that part move by their number.
+            const int32_t throughPrimary = through->virtualTable->second;
+            r->vtOffset = a + v;
+            if (a < primary && v >= throughPrimary)
+                r->vtOffset += primary - throughPrimary;
+            return;
+        }
     });
 }
 

@@ -293,6 +293,7 @@ int MakeClassLayout::run() {
         repr_->requiredAlign = repr_->packedAlign = ALCHAR[column];
     }
     fill_base_derived2(cls_);
+    fill_base_derived3(cls_);
     if (size > kLimit) {
         tooLarge();
         size = kLimit;

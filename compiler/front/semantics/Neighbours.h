@@ -23,6 +23,7 @@ namespace QOR::FEC {
 
 struct Lexem;
 struct SemanticValue;
+struct NestAccess;
 
 // Templates. Whether an object is, lies in or was made from a template the tree answers
 // (IRI::isTemplate and its kin); the parser asks through ParserServices.h.
@@ -101,6 +102,9 @@ struct ParserQueries {
     void (*setSDepth)(int depth);
     void (*clearSDepth)();
     TokenLayerFlags *flags;
+    // Hands an access check to the current trial record (nested: it waits for the end of the
+    // declaration once the trial commits; list: the template access list it belongs to).
+    void (*postponeAccessCheck)(NestAccess *access, IRI::Node *node, bool nested, IRI::Node *list);
 };
 extern ParserQueries parserQueries;
 

@@ -116,8 +116,9 @@ void addToTemplateAccessList(IRI::SmallObject *member, IRI::SmallObject *context
                              IRI::SmallObject *object, IRI::Node *node, IRI::Node *templ);
 void add_nested_access_list(IRI::SmallObject *member, IRI::SmallObject *context,
                             IRI::SmallObject *object);
-void CheckAccessRights(IRI::SmallObject *member, IRI::Node *node, IRI::SmallObject *context,
-                       IRI::SmallObject *object);
+// Non-zero when the member is accessible or its check is postponed; error 268 otherwise.
+int CheckAccessRights(IRI::SmallObject *member, IRI::Node *node, IRI::SmallObject *context,
+                      IRI::SmallObject *object);
 void CheckDefaultCtor(IRI::SmallObject *object, IRI::Node *node, int value, bool flag,
                       IRI::SmallObject *other);
 void CheckDefaultCtor(IRI::Node *node, IRI::SmallObject *object, bool flag);

@@ -1,12 +1,13 @@
-// Units of object, typedef, namespace and function declarations and function definitions through
-// the whole front end and the module file: a phase-0 run succeeds, and the module it writes reads
-// back through the test loader as the tree the run built.
+// Units of object, typedef, namespace, class and enumeration declarations and function definitions
+// through the whole front end and the module file: a phase-0 run succeeds, and the module it
+// writes reads back through the test loader as the tree the run built.
 
 #include "compiler/app/driver/KVCppStarterApp.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/persist/tests/ModuleDump.h"
 #include "compiler/persist/tests/TreeFixtures.h"
 #include "compiler/tree/TTT.h"
+#include "compiler/tree/Verbalize.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ const Row rows[] = {
     {"t.c", "-Tc99", "int f(void) { int *p = (int[]){1, 2}; return (int){3} + p[1]; }\n"},
     // A condition converted to bool and a parenthesised name first in a statement.
     {"t.c", "-Tc", "void f(int a) { if (a) { } (a); \"s\"; sizeof a; }\n"},
+    // Structures, unions and enumerations: the class's statements stay inside its block.
+    {"t.c", "-Tc", "struct S { int a; char c; unsigned b : 3; int : 0; long d; } *p;\n"},
+    {"t.c", "-Tc99",
+     "union U { int x; struct S { int q; } s; } *u; enum E { A, B = 5, C }; enum E e;\n"},
+    {"t.c", "-Tc", "struct O { struct I { int i; } in; enum G { H } g; }; struct I *q;\n"},
+    {"t.c", "-Tc", "struct T; struct T *t; struct T { int x; }; enum { D = 1, F } f;\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end
@@ -111,6 +118,9 @@ TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
         kvtest::ScratchDir dir("roundtrip");
         kvtest::writeBytes(dir / row.file, row.source);
         ASSERT_EQ(compileInChild(dir, row), 0);
+        // The child names types as its dialect does (a C structure is "struct"); so does the
+        // dump of what it wrote.
+        QOR::IRI::setCPPLikeVerbalization(*row.dialect == 0);
         EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
                   "module t\n" + withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
     }

@@ -621,7 +621,7 @@ int MemberList_466(SemanticValue &result, SemanticValue *rhs) {
 int MemberList_467(SemanticValue &result, SemanticValue *rhs) {
     Node *list = rhs[0].node;
     if (Node *pragmas = ReturnPragmaNode())
-        list = list != nullptr ? AddListNode(list, pragmas, false) : pragmas;
+        list = list != nullptr ? AddNode(list, pragmas) : pragmas;
     const auto access = Access(rhs[1].mask.mask);
     result = {};
     result.node = list;
@@ -640,7 +640,7 @@ int MemberList_468(SemanticValue &result, SemanticValue *rhs) {
             continue;
         if (list == nullptr)
             list = CreateDeclNode();
-        AddListNode(list, add, false);
+        list = AddNode(list, add);
     }
     DeclCompleted(1);
     UnlockDeclCoord();
@@ -659,7 +659,7 @@ int MemberList_469(SemanticValue &result, SemanticValue *rhs) {
             continue;
         if (list == nullptr)
             list = CreateDeclNode();
-        AddListNode(list, add, false);
+        list = AddNode(list, add);
     }
     result = {};
     result.node = list;

@@ -30,7 +30,7 @@ int32_t WeAreInTemplateHeader = 0;
 ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,
                                &yylval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }
@@ -85,9 +85,10 @@ ContextSentinel::~ContextSentinel() = default;
 void addToTemplateAccessList(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *,
                              IRI::Node *, IRI::Node *) {}
 void add_nested_access_list(IRI::SmallObject *, IRI::SmallObject *, IRI::SmallObject *) {}
-void CheckAccessRights(IRI::SmallObject *member, IRI::Node *, IRI::SmallObject *,
-                       IRI::SmallObject *) {
+int CheckAccessRights(IRI::SmallObject *member, IRI::Node *, IRI::SmallObject *,
+                      IRI::SmallObject *) {
     fakeScopes.checked.push_back(member);
+    return 1;
 }
 void CheckDefaultCtor(IRI::SmallObject *, IRI::Node *, int, bool, IRI::SmallObject *) {}
 void CheckDefaultCtor(IRI::Node *, IRI::SmallObject *, bool) {}

@@ -18,6 +18,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/tests/TreeHarness.h"
 
@@ -289,6 +290,46 @@ TEST_F(ClassLayoutTest, BaseSpecifiersAreChecked) {
     AddClassScope(e, AC_PUBLIC, 0, b, false);
     CheckInheritance(e);
     EXPECT_NE(host.take().find("error 0198"), std::string::npos);
+}
+
+// The table offset of a base is taken from the node that holds it; a base past the primary part
+// of D's primary base moves by the number of D's own new virtual functions, one before it does
+// not; classes without tables keep -1.
+TEST_F(ClassLayoutTest, TableOffsetsOfBasesFollowThePrimaryPart) {
+    SmallObject *a = makeClass("A");
+    SmallObject *b = makeClass("B");
+    SmallObject *p = makeClass("P");
+    derive(p, a);
+    derive(p, b);
+    SmallObject *d = makeClass("D");
+    derive(d, p);
+    add_base_derived(a, d);
+    add_base_derived(b, d);
+    do_class_offsets(d);
+    EXPECT_EQ(find_base_derived(b, d)->vtOffset, -1);
+    // A's two entries form P's primary part, B's follow at 2; D adds one function of its own.
+    ClassVirtualTable tables[4];
+    tables[0].second = 2;
+    tables[1].second = 1;
+    tables[2].second = 2;
+    tables[3].second = 3;
+    GiveRepr(a)->virtualTable = &tables[0];
+    GiveRepr(b)->virtualTable = &tables[1];
+    GiveRepr(p)->virtualTable = &tables[2];
+    GiveRepr(d)->virtualTable = &tables[3];
+    find_base_derived(a, p)->vtOffset = 0;
+    find_base_derived(b, p)->vtOffset = 2;
+    GiveRepr(d)->directBases->words[2] = 0;
+    fill_base_derived3(d);
+    EXPECT_EQ(find_base_derived(p, d)->vtOffset, 0);
+    EXPECT_EQ(find_base_derived(a, d)->vtOffset, 0);
+    EXPECT_EQ(find_base_derived(b, d)->vtOffset, 3);
+    GiveRepr(a)->virtualTable = nullptr;
+    find_base_derived(a, d)->vtOffset = -1;
+    fill_base_derived3(d);
+    EXPECT_EQ(find_base_derived(a, d)->vtOffset, -1);
+    for (SmallObject *cls : {a, b, p, d})
+        GiveRepr(cls)->virtualTable = nullptr;
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <cmath>
@@ -381,6 +385,74 @@ TEST_F(ConstExpressionTest, NestingBeyondTheLimitIsNotConstant) {
     Node *call = op(N_FUN_CALL, i, callee);
     EXPECT_EQ(eval(op(N_PLUS, i, num("1"), call)).kind, CT_NONE);
     EXPECT_EQ(cnt, 0);
+}
+
+// A constexpr function with one int parameter whose body returns the expression made of the
+// parameter's name by body (set after the function exists, so that the body may call it).
+class ConstexprCallTest : public ConstExpressionTest {
+protected:
+    SmallObject *function(const char *name) {
+        SmallObject *f = declare(ObFun, name);
+        BlockTables *params = InitFunction(f, 1, nullptr);
+        SmallObject *p = GiveObjectByNum(0, params);
+        setFormParType(p, t(TP_INT));
+        Btype pars[] = {t(TP_INT)};
+        setFunType(f, addFunType(1, t(TP_INT), pars, nullptr, false, false, false, LK_CPP, 0,
+                                 RQ_NONE, nullptr));
+        setFunConstexpr(f, true);
+        return f;
+    }
+    Node *parameter(SmallObject *f) {
+        Node *n = typed(CreateNode(N_DATA_REF), t(TP_INT));
+        Semantic(n) = GiveObjectByNum(0, getBlock(f));
+        return n;
+    }
+    Node *call(SmallObject *f, Node *argument) {
+        Node *callee = typed(CreateNode(N_DATA_REF), t(TP_INT));
+        Semantic(callee) = f;
+        return op(N_FUN_CALL, t(TP_INT), callee, argument);
+    }
+    void define(SmallObject *f, Node *returned) {
+        Node *block = CreateCmpdNode();
+        AddNode(block, op(N_RETURN, t(TP_INT), returned));
+        Node *definition = CreateNode(N_FUN_BODY);
+        SetSem(definition, f, true);
+        CreateBinTree(definition, nullptr, block);
+    }
+};
+
+// fact(10) recurses with each level reading its own argument; two calls in one expression
+// give both results; a body that is no single return, or a call of a function that is not
+// constexpr inside, is not constant; an endless recursion ends at the nesting limit.
+TEST_F(ConstexprCallTest, CallsBindTheirArgumentsAndEvaluateTheReturnedExpression) {
+    TypeElem *i = t(TP_INT);
+    SmallObject *fact = function("fact");
+    define(fact, op(N_QUESTION, i, op(N_LESS_EQ, t(TP_BOOL), parameter(fact), num("1")), num("1"),
+                    op(N_MULT, i, parameter(fact),
+                       call(fact, op(N_MINUS, i, parameter(fact), num("1"))))));
+    EXPECT_EQ(eval(call(fact, num("10")))._82.value.integer, 3628800);
+    EXPECT_EQ(cnt, 0);
+
+    SmallObject *inc = function("inc");
+    define(inc, op(N_PLUS, i, parameter(inc), num("1")));
+    EXPECT_EQ(eval(op(N_MINUS, i, call(inc, num("2")), call(inc, num("7"))))._82.value.integer, -5);
+    EXPECT_EQ(getFormParCValue(GiveObjectByNum(0, getBlock(inc))), nullptr);
+
+    SmallObject *empty = function("empty");
+    EXPECT_EQ(eval(call(empty, num("1"))).kind, CT_NONE);
+
+    SmallObject *plain = declare(ObFun, "plain");
+    Node *plainCallee = typed(CreateNode(N_DATA_REF), i);
+    Semantic(plainCallee) = plain;
+    SmallObject *usesPlain = function("usesPlain");
+    define(usesPlain, op(N_PLUS, i, parameter(usesPlain), op(N_FUN_CALL, i, plainCallee)));
+    EXPECT_EQ(eval(call(usesPlain, num("1"))).kind, CT_NONE);
+
+    SmallObject *endless = function("endless");
+    define(endless, call(endless, op(N_PLUS, i, parameter(endless), num("1"))));
+    EXPECT_EQ(eval(call(endless, num("0"))).kind, CT_NONE);
+    EXPECT_EQ(cnt, 0);
+    EXPECT_EQ(getFormParCValue(GiveObjectByNum(0, getBlock(endless))), nullptr);
 }
 
 // Differential folding: random expressions over int, unsigned and long long, compared with

@@ -47,7 +47,7 @@ SmallObject *Bestmatcher::checks() {
 }
 void Bestmatcher::treeTyping() {}
 void setProcForCall(Node *call) { TreeProcessed(call) = true; }
-void CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) {}
+int CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) { return 1; }
 TypeElem *PopUpRValue(Node **, TypeElem *t, bool) {
     return t != nullptr ? delQuals(skipRefs(t)) : nullptr;
 }
