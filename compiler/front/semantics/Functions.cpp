@@ -643,8 +643,20 @@ int Function_Manufacture(Node *definition) {
         State(definition) = 2;
         return 1;
     }
-    if (classCLASS(ret))
-        notAvailable("functions returning classes");
+    // A class returned by value must be complete: a template specialisation is instantiated
+    // first, and a type without size is an internal error.
+    if (classCLASS(ret)) {
+        SmallObject *cls = OBJ(ret);
+        if (cls != nullptr && isClassByTemplate(cls) && getForward(cls) &&
+            MakeClassInstantiation(cls, false) == 0)
+            return 1;
+    }
+    int32_t ir = 0, size = 0, alignment = 0;
+    if (!classVOID(ret) && get_sizes(ret, &ir, &size, &alignment) < 0) {
+        UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
+        State(definition) = 2;
+        return 1;
+    }
     Node *initializers = Right(definition);
     Node *bodyCell = initializers != nullptr ? Right(initializers) : nullptr;
     Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;
