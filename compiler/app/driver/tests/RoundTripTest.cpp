@@ -58,6 +58,9 @@ const Row rows[] = {
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
     {"t.c", "-Tc", "void f(void) { int y = 2; int z = y; char t[4] = {\"ab\"}; }\n"},
     {"t.cpp", "", "int x = {}; static_assert(1, \"one\"); char c[3] = \"ab\";\n"},
+    // decltype specifiers, throw lists and a default argument.
+    {"t.cpp", "", "int x; decltype(x) y; decltype((x)) r = x; int f(int a = 1);\n"},
+    {"t.cpp", "", "void f() throw(); void g() throw(int, char *); int (*fp)() throw();\n"},
     // A condition converted to bool and a parenthesised name first in a statement.
     {"t.c", "-Tc", "void f(int a) { if (a) { } (a); \"s\"; sizeof a; }\n"},
 };
