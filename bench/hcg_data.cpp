@@ -3,7 +3,8 @@
 //
 // "array N" builds a tree holding `int a[N] = {0, 1, ..., N-1};`, generates its unit and writes
 // the variable's dump to "array.txt". "array-anchor N" keeps N decimal texts in a vector and
-// writes lines of the same shape. Each prints a checksum so that the work cannot be optimised
+// writes lines of the same shape. "tree N" only builds the input tree, so that its cost can be
+// told from the generator's. Each prints a checksum so that the work cannot be optimised
 // away. Peak memory divided by N is the cost of one element, tree included.
 
 #include "bench/HcgSetup.h"
@@ -26,20 +27,21 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace QOR;
 
-unsigned long long checksum(const std::string &text) {
+unsigned long long checksum(std::string_view text) {
     unsigned long long sum = 0;
     for (char c : text)
         sum = sum * 131 + static_cast<unsigned char>(c);
     return sum;
 }
 
-unsigned long long arrayKit(int n) {
+unsigned long long arrayKit(int n, bool generate) {
     IRI::TTT tree;
     tree.set_ttt();
     tree.setDialect(1);
@@ -78,6 +80,10 @@ unsigned long long arrayKit(int n) {
     datum->up = tree.getRoot();
     IRI::setObBackRef(a, datum);
 
+    if (!generate) {
+        tree.set_ttt(nullptr);
+        return 0;
+    }
     Bench::HcgSetup setup(tree);
     HCG::HighCodeGenerator &generator = setup.generator;
     ICI::CompilationUnit *unit = generator.generate();
@@ -87,8 +93,8 @@ unsigned long long arrayKit(int n) {
     for (int i = 1; i <= globals->numVariables(); ++i) {
         std::ostringstream text;
         globals->getVariable(i)->dump(text);
-        sum += checksum(text.str());
-        out << text.str();
+        sum += checksum(text.view());
+        out << text.view();
     }
     tree.set_ttt(nullptr);
     return sum;
@@ -111,12 +117,14 @@ unsigned long long arrayAnchor(int n) {
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: hcg_data array|array-anchor N\n");
+        std::fprintf(stderr, "usage: hcg_data array|tree|array-anchor N\n");
         return 2;
     }
     std::string mode = argv[1];
     int n = std::atoi(argv[2]);
-    unsigned long long sum = mode == "array" ? arrayKit(n) : arrayAnchor(n);
+    unsigned long long sum = mode == "array"  ? arrayKit(n, true)
+                             : mode == "tree" ? arrayKit(n, false)
+                                              : arrayAnchor(n);
     std::printf("checksum %llu\n", sum);
     return 0;
 }

@@ -260,7 +260,7 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
         try {
             StaticInit evaluator(this, elements, nullptr, dynamic);
             evaluator.init(object, temporary, e, NodeIterator(), nullptr);
-            variable->setInit(elements);
+            StaticInit::moveInto(variable, elements);
             variable->setConst(destructor == nullptr && tree_.isConstEx(t));
         } catch (const StaticInit::EvaluateExplicitError &) {
             dynamic = true;
@@ -365,7 +365,8 @@ ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, in
 ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
     if (compoundLiterals_.contains(node))
         return compoundLiterals_[node];
-    TypeElem *t = node.type();
+    // A literal of class type is handed on as a reference to its object.
+    TypeElem *t = tree_.skipRefs(node.type());
     int space = typeHelper_->getMemSpec(t);
     TypeHelper::Placement p = typeHelper_->getPlacement(t, space);
     ICI::Variable *variable = newGlobal(unit_->createNewLabel() + "__cmpd", ICI::vbStatic, p.size,
@@ -378,7 +379,7 @@ ICI::Variable *HighCodeGenerator::createCompoundLiteral(NodeIterator node) {
         evaluator.initArray(node.first(), t, nullptr);
     else if (tree_.NUM(t, true) == IRI::TT_CLASS)
         evaluator.initClass(node.first(), t, true, nullptr);
-    variable->setInit(elements);
+    StaticInit::moveInto(variable, elements);
     compoundLiterals_[node] = variable;
     return variable;
 }

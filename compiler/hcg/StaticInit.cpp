@@ -6,6 +6,7 @@
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QOR::HCG {
@@ -40,6 +41,21 @@ StaticInit::StaticInit(HighCodeGenerator *generator, Elements &output, FunctionG
                        bool dynamicInit)
     : generator_(generator), tree_(generator->tree()), output_(output), function_(function),
       dynamicInit_(dynamicInit) {}
+
+void StaticInit::moveInto(ICI::Variable *variable, Elements &elements) {
+    constexpr std::size_t batchSize = 4096;
+    std::vector<ICI::InitElement> batch;
+    batch.reserve(std::min(batchSize, elements.size()));
+    while (!elements.empty()) {
+        batch.clear();
+        while (!elements.empty() && batch.size() < batchSize) {
+            batch.push_back(std::move(elements.front()));
+            elements.pop_front();
+        }
+        variable->setInit(batch);
+    }
+    elements.shrink_to_fit();
+}
 
 general_type_str *StaticInit::cellValue(NodeIterator cell) {
     return isNull(cell) ? nullptr : static_cast<general_type_str *>(cell.semantic());

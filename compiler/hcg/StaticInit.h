@@ -9,6 +9,7 @@
 #include "compiler/ici/Variable.h"
 #include "compiler/tree/ConstValues.h"
 
+#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -23,7 +24,13 @@ public:
     public:
         EvaluateExplicitError() : std::runtime_error("Can't static evaluate expression!") {}
     };
-    using Elements = std::vector<ICI::InitElement>;
+    // The scratch list of elements: a deque, which grows without copying what it holds and
+    // gives its memory back as elements leave from the front.
+    using Elements = std::deque<ICI::InitElement>;
+
+    // Moves the elements to the end of the variable's list, a batch at a time, so that an image
+    // is never held twice over.
+    static void moveInto(ICI::Variable *variable, Elements &elements);
 
     StaticInit(HighCodeGenerator *generator, Elements &output, FunctionGenerator *function,
                bool dynamicInit);

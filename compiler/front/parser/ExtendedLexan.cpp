@@ -146,6 +146,27 @@ int namespaceDefinition(Lexem *keyword, bool isInline) {
     return TOK_NAMESPACE_DEF;
 }
 
+// A type keyword right after sizeof ("sizeof int"), kept by its lexem and position so that a
+// trial that reads it again classifies it the same way.
+struct SizeofTypeKeyword {
+    Lexem *lexem = nullptr;
+    FTB::SourcePos pos{-1, -1, -1};
+} sizeofTypeKeyword;
+
+void noteTypeKeywordAfterSizeof(Lexem *next) {
+    sizeofTypeKeyword.lexem = nullptr;
+    if (next != nullptr && isStandardTypeKeyword(next->code)) {
+        sizeofTypeKeyword.lexem = next;
+        sizeofTypeKeyword.pos = next->pos;
+    }
+}
+
+bool typeKeywordAfterSizeof(Lexem *lexem) {
+    const FTB::SourcePos &p = sizeofTypeKeyword.pos;
+    return lexem != nullptr && lexem == sizeofTypeKeyword.lexem && lexem->pos.file == p.file &&
+           lexem->pos.line == p.line && lexem->pos.col == p.col;
+}
+
 // The table path: a keyword whose row gives its token.
 int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) {
     Forget();
@@ -165,8 +186,10 @@ int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) 
             specifierValue(value);
             if (code == TOK_TYPEDEF)
                 SetState(stateDecl);
+            // Right after sizeof a type keyword is a type name without parentheses, which the
+            // sizeof rule for such names reports.
             if (isStandardTypeKeyword(code))
-                return TOK_STDTYPESPEC;
+                return typeKeywordAfterSizeof(lexem) ? TOK_QUALTYPESPEC : TOK_STDTYPESPEC;
         } else {
             yylval.mask.mask = value;
         }
@@ -238,6 +261,7 @@ int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) 
         SetExprOnly(1);
         break;
     case TOK_SIZEOF:
+        noteTypeKeywordAfterSizeof(Step());
         if (isEllipsis(Step()->code)) {
             Forget();
             sizeofPack(lexem);

@@ -90,8 +90,8 @@ bool this_is_complex_type(TypeElem *type) {
            (grpFUNC(type) || grpCLASS(type) || isArray(type) || grpPTRMEMB(type));
 }
 
-// The module keeps no state of its own.
-void InitData() {}
+// The module's one state is the identifier of the function-name variable.
+void InitData() { resetFuncName(); }
 
 // The parameter of an exception handler: its declaration lies in the handler's head, a few links
 // from the CATCH node.
@@ -115,9 +115,11 @@ std::string DataProcess::verbalize() const {
         text = VerbalizeType(targetType, false, false, false) + "()";
     else
         text = "<compound-literal>";
-    for (int64_t index : path)
-        if (index >= 0)
-            text += "[" + std::to_string(index) + "]";
+    for (const PathStep &step : path)
+        if (step.member != nullptr)
+            text += std::string(".") + step.member;
+        else if (step.index >= 0)
+            text += "[" + std::to_string(step.index) + "]";
     return text;
 }
 
@@ -326,8 +328,55 @@ bool DataProcess::Place_Complex_Data() {
             return false;
         }
     }
-    if (grpCLASS(targetType))
-        notAvailable("the initialisation of class objects");
+    if (grpCLASS(targetType)) {
+        if (initRoot == nullptr)
+            return getFeature(feature::cDialect) || !ConstructableType(targetType)
+                       ? true
+                       : (notAvailable("the default construction of class objects"), false);
+        bool done = false;
+        if (Type(initRoot) == N_AGGREGATE) {
+            if (getFeature(feature::constantInitialisers) &&
+                !getFeature(feature::runTimeAggregates))
+                mustBeConstant = true;
+            Node *result = nullptr;
+            const int walk = Init_Aggregate_Class(targetType, result, initRoot, nullptr, nullptr);
+            if (trialMode)
+                return walk != 1;
+            if (walk != 1 && result != nullptr) {
+                Node *slot = Right(declNode);
+                if (Down(slot) != result) {
+                    Up(result) = nullptr;
+                    Down(slot) = nullptr;
+                    BindNodes(slot, result, 0);
+                }
+                initRoot = result;
+                if (object != nullptr && getObMode(object) == ObVar)
+                    setVarInitValue(object, result);
+            }
+            done = walk != 1;
+        } else if (getFeature(feature::cDialect)) {
+            done = Place_Class_By_Expression();
+        } else {
+            notAvailable("the initialisation of class objects by constructors");
+        }
+        if (!getFeature(feature::cDialect) && DestructableType(targetType))
+            notAvailable("the destructor checks of class objects");
+        return done;
+    }
+    return true;
+}
+
+// In C a structure or union takes a value of its own type whole.
+bool DataProcess::Place_Class_By_Expression() {
+    Node *slot = Right(declNode);
+    TypeElem *source = Tree_Type(initRoot, false);
+    if (source == nullptr)
+        return false;
+    if (!Check_Init(targetType, slot, -1)) {
+        MakeError(errorInitializationMismatch, initRoot, verbalize().c_str(),
+                  VerbalizeType(source, false, false, false).c_str());
+        return false;
+    }
     return true;
 }
 

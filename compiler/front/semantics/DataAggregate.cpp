@@ -9,10 +9,18 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
@@ -47,15 +55,194 @@ int elementOffset(int base, TypeElem *element, int64_t index) {
 // Keeps the path of the open levels for messages.
 class PathLevel {
 public:
-    explicit PathLevel(std::vector<int64_t> &path) : path_(path) { path_.push_back(-1); }
+    explicit PathLevel(std::vector<DataProcess::PathStep> &path) : path_(path) {
+        path_.push_back({});
+    }
     ~PathLevel() { path_.pop_back(); }
-    void set(int64_t index) { path_.back() = index; }
+    void set(int64_t index) { path_.back() = {index, nullptr}; }
+    void setMember(const char *name) { path_.back() = {-1, name}; }
 
 private:
-    std::vector<int64_t> &path_;
+    std::vector<DataProcess::PathStep> &path_;
 };
 
+// An unbraced value that initialises a class sub-object whole: a value of a type that converts to
+// the class (in C, the class itself). Any other value starts brace elision.
+bool takesWhole(TypeElem *classType, Node *value) {
+    if (isAnyStringLiteral(value))
+        return false;
+    TypeElem *source = NType(value) != nullptr ? NType(value) : Tree_Type(value, false);
+    if (source == nullptr)
+        abortInitialisation();
+    ErrorCode code{};
+    return CompareTypes(classType, source, nullptr, value, &code, false, false, false).status !=
+           CS_NONE;
+}
+
 } // namespace
+
+std::vector<SmallObject *> initialisedMembers(SmallObject *cls) {
+    std::vector<SmallObject *> members;
+    BlockTables *block = cls != nullptr ? getClassLocals(cls) : nullptr;
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *m = GiveObjectByNum(i, block);
+        if (m == nullptr)
+            continue;
+        const ObModeE kind = getObMode(m);
+        if (kind == ObVarMemb && getStorage(m) != ST_STATIC)
+            members.push_back(m);
+        else if (kind == ObBitField && getObXIdent(m) != nullptr && getObXIdent(m) != NameHidden)
+            members.push_back(m);
+    }
+    return members;
+}
+
+int DataProcess::processStructDesignator(Node *component, const std::vector<SmallObject *> &members,
+                                         SmallObject *cls) {
+    if (component == nullptr || Type(component) != N_DESIGNATOR ||
+        intptr_t(ReserveOffset(component)) != N_DIR_PTR) {
+        MakeError(errorIllegalDesignator, component != nullptr ? component : declNode);
+        return -1;
+    }
+    Node *nameNode = Right(component) != nullptr ? Down(Right(component)) : nullptr;
+    XSYM *name = nameNode != nullptr ? static_cast<XSYM *>(Semantic(nameNode)) : nullptr;
+    for (size_t i = 0; name != nullptr && i < members.size(); ++i)
+        if (getObXIdent(members[i]) == name)
+            return int(i);
+    MakeError(errorNotAMember, nameNode != nullptr ? nameNode : component,
+              name != nullptr ? name->text : "",
+              cls != nullptr && getObIdent(cls) != nullptr ? getObIdent(cls) : "");
+    return -1;
+}
+
+int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value, InitCursor *outer,
+                                      Node *rest) {
+    if (!isAggregate(type)) {
+        if (!trialMode)
+            MakeError(errorNotAggregate, value != nullptr ? value : declNode, verbalize().c_str());
+        return 1;
+    }
+    SmallObject *cls = OBJ(Btype(type));
+    const bool isUnion = getClassMode(cls) == CM_UNION;
+    const std::vector<SmallObject *> members = initialisedMembers(cls);
+    const size_t slots = isUnion ? (members.empty() ? 0 : 1) : members.size();
+    PathLevel level(path);
+
+    std::vector<Node *> cells;
+    SmallObject *chosen = nullptr; // the union member that holds the value
+    if (result != nullptr && Type(result) == N_AGGREGATE) {
+        cells = listCells(result);
+        if (isUnion && State(result) == NS_PTR_TO_TABLE)
+            chosen = static_cast<SmallObject *>(Reserve(result));
+    }
+
+    InitCursor own;
+    InitCursor *cursor = outer;
+    const bool bracedLevel = value != nullptr && Type(value) == N_AGGREGATE;
+    if (bracedLevel) {
+        own.cell = Right(value);
+        cursor = &own;
+        braced = true;
+    } else if (outer == nullptr) {
+        MakeError(errorIllegalArrayInitializer, value != nullptr ? value : declNode,
+                  verbalize().c_str());
+        return 1;
+    }
+
+    int outcome = 0;
+    auto place = [&](size_t m, Node *direct, Node *more) -> int {
+        if (cells.size() < slots)
+            cells.resize(slots, nullptr);
+        const size_t c = isUnion ? 0 : m;
+        if (isUnion) {
+            if (chosen != nullptr && chosen != members[m])
+                cells[0] = nullptr; // the last designated member wins
+            chosen = members[m];
+        }
+        level.setMember(getObIdent(members[m]));
+        Node *cell = cells[c];
+        const int r = Init_Aggregate_Member(getType(members[m]), cell, direct, cursor, more, -1);
+        cells[c] = cell;
+        return r;
+    };
+    auto designated = [&](Node *component) -> int {
+        const int m = processStructDesignator(Down(component), members, cls);
+        if (m < 0)
+            return -1;
+        Node *next = Right(component);
+        if (next == nullptr) {
+            MakeError(errorIllegalDesignator, Down(component));
+            return -1;
+        }
+        const int r = Right(next) == nullptr ? place(size_t(m), cellValue(next), nullptr)
+                                             : place(size_t(m), nullptr, next);
+        if (r == 1)
+            return -1;
+        if (r == 2)
+            outcome = 2;
+        return m;
+    };
+
+    size_t next = 0;
+    bool unionDone = false;
+    if (rest != nullptr) {
+        const int m = designated(rest);
+        if (m < 0)
+            return 1;
+        next = size_t(m) + 1;
+        unionDone = isUnion;
+    }
+    while (cursor->cell != nullptr) {
+        Node *current = cursor->cell;
+        Node *item = cellValue(current);
+        if (isDesignation(item)) {
+            if (!bracedLevel)
+                break; // the braced level that owns the list applies it
+            cursor->cell = Right(current);
+            const int m = designated(Right(item));
+            if (m < 0)
+                return 1;
+            next = size_t(m) + 1;
+            unionDone = isUnion;
+            continue;
+        }
+        if (next >= members.size() || unionDone)
+            break;
+        const int r = place(next, nullptr, nullptr);
+        if (r == 1)
+            return 1;
+        if (r == 2)
+            outcome = 2;
+        ++next;
+        unionDone = isUnion;
+        if (cursor->cell == current)
+            break; // nothing was consumed
+    }
+
+    level.set(-1);
+    if (bracedLevel && cursor->cell != nullptr) {
+        Node *extra = cellValue(cursor->cell);
+        Node *at = extra != nullptr ? extra : value;
+        if (isUnion) {
+            if (trialMode)
+                return 1;
+            MakeError(errorUnionInitializers, at);
+        } else if (getFeature(feature::extraAsWarning)) {
+            MakeWarning(errorExtraInitializer, at, verbalize().c_str());
+        } else {
+            MakeError(errorExtraInitializer, at, verbalize().c_str());
+        }
+    }
+    cells.resize(slots, nullptr);
+    if (!trialMode) {
+        result = buildAggregate(cells, type, value != nullptr ? value : result);
+        if (isUnion && chosen != nullptr && chosen != members.front()) {
+            State(result) = NS_PTR_TO_TABLE;
+            Reserve(result) = chosen;
+        }
+    }
+    return outcome;
+}
 
 int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
                                             TypeElem *arrayType) {
@@ -124,8 +311,57 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
         }
         return r;
     }
-    if (classCLASS(type))
-        notAvailable("the initialisation of class aggregates");
+    if (classCLASS(type)) {
+        Node *existing = cell != nullptr ? Down(cell) : nullptr;
+        Node *value = direct;
+        InitCursor *from = nullptr;
+        Node *whole = nullptr; // an expression of the class's own type
+        if (rest != nullptr) {
+            from = cursor;
+        } else if (direct != nullptr) {
+            if (Type(direct) != N_AGGREGATE) {
+                if (!takesWhole(type, direct)) {
+                    MakeError(errorIllegalArrayInitializer, direct, verbalize().c_str());
+                    return 1;
+                }
+                whole = direct;
+            }
+        } else {
+            value = cellValue(cursor->cell);
+            if (value != nullptr && Type(value) == N_AGGREGATE) {
+                cursor->cell = Right(cursor->cell);
+            } else if (value != nullptr && !isDesignation(value) && takesWhole(type, value)) {
+                cursor->cell = Right(cursor->cell);
+                whole = value;
+            } else {
+                value = nullptr;
+                from = cursor;
+            }
+        }
+        if (whole != nullptr) {
+            if (Up(whole) != nullptr && Down(Up(whole)) == whole)
+                Down(Up(whole)) = nullptr;
+            Up(whole) = nullptr;
+            Node *slot = newCell(whole);
+            Check_Init(type, slot, -1);
+            cell = slot;
+            return 0;
+        }
+        Node *result = existing;
+        const int r = Init_Aggregate_Class(type, result, value, from, rest);
+        if (r == 1)
+            return 1;
+        if (!trialMode && result != nullptr) {
+            if (cell == nullptr)
+                cell = newCell(nullptr);
+            if (Down(cell) != result) {
+                Up(result) = nullptr;
+                Down(cell) = nullptr;
+                BindNodes(cell, result, 0);
+            }
+        }
+        return r;
+    }
     if (rest != nullptr) {
         MakeError(errorIllegalDesignator, Down(rest));
         return 1;

@@ -90,8 +90,24 @@ public:
                           int imageOffset);
     IRI::TypeElem *processCompoundLiteral(IRI::Node *literal);
 
-    // The element path of the open levels, for messages.
-    std::vector<int64_t> path;
+    // The class walk (DataClass.cpp): one cell per data member and named bit-field, in
+    // declaration order; a union has one cell, naming its member when it is not the first.
+    int Init_Aggregate_Class(IRI::TypeElem *type, IRI::Node *&result, IRI::Node *value,
+                             InitCursor *outer, IRI::Node *designatorRest);
+    // The member a .name component designates, by its place among the members; -1 after an
+    // error.
+    int processStructDesignator(IRI::Node *component,
+                                const std::vector<IRI::SmallObject *> &members,
+                                IRI::SmallObject *cls);
+    // A class object initialised by an expression (C: a value of its own type).
+    bool Place_Class_By_Expression();
+
+    // The element path of the open levels, for messages: an index, or a member's name.
+    struct PathStep {
+        int64_t index = -1;
+        const char *member = nullptr;
+    };
+    std::vector<PathStep> path;
 };
 
 // The list cells of a braced list, in order.
@@ -107,6 +123,8 @@ IRI::Node *buildAggregate(const std::vector<IRI::Node *> &cells, IRI::TypeElem *
 void storeConstant(IRI::Node *node, const IRI::general_type &value);
 // Whether a node is a string literal of any width.
 bool isAnyStringLiteral(IRI::Node *node);
+// The data members and named bit-fields an aggregate initialiser gives values to, in order.
+std::vector<IRI::SmallObject *> initialisedMembers(IRI::SmallObject *cls);
 // The abort of an initialisation after a reported error.
 [[noreturn]] void abortInitialisation();
 

@@ -256,7 +256,14 @@ TypeElem *DataProcess::processCompoundLiteral(Node *literal) {
             BindNodes(slot, result, 0);
         }
     } else if (classCLASS(type)) {
-        notAvailable("the compound literals of class type");
+        Node *result = nullptr;
+        if (Init_Aggregate_Class(type, result, initRoot, nullptr, nullptr) == 1)
+            abortInitialisation();
+        if (result != nullptr && result != initRoot) {
+            Down(slot) = nullptr;
+            Up(result) = nullptr;
+            BindNodes(slot, result, 0);
+        }
     } else {
         if (!Place_Init_Ordinary())
             abortInitialisation();

@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Initialisation.h"
@@ -26,6 +27,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeQueries.h"
 
 #include <cstring>
@@ -48,6 +50,44 @@ Node *createDataNode(SmallObject *object) {
     }
     SetSem(datum, object, false);
     return datum;
+}
+
+// A variable of const, non-volatile integral type whose placed initialiser is an integer
+// constant becomes a named constant of that value, keeping its storage (an initialised extern is
+// a definition), type, use, offset, owner and linkage.
+void makeNamedConstant(SmallObject *v, Node *datum) {
+    TypeElem *type = getVarType(v);
+    if (type == nullptr || !isConstEx(type) || isVolatEx(type) || !grpINTEGRAL(type))
+        return;
+    Node *value = Right(datum) != nullptr ? Down(Right(datum)) : nullptr;
+    if (value == nullptr || TypeDependent(value) || ValueDependent(value))
+        return;
+    const general_type constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
+    if (constant.kind != CT_INTEGER)
+        return;
+    char buffer[40];
+    getGTLiteral(buffer, constant._82.value.integer, type);
+    StorageE storage = getVarStorage(v);
+    if (storage == ST_EXTERN)
+        storage = ST_NAMESPACE_DEFINITION;
+    const bool used = getVarUsed(v);
+    const int offset = getVarOffset(v);
+    SmallObject *owner = getVarOwner(v);
+    const Linkage linkage = getVarLinkage(v);
+    Node *node = CreateIntConstNode(buffer, type, nullptr, false);
+    long long integer = constant._82.value.integer;
+    for (auto &word : v->words)
+        word = 0;
+    setObMode(v, ObCnst);
+    setCnstStorage(v, storage);
+    setCnstType(v, type);
+    setCnstValue(v, node);
+    setCnstValueInt(v, PlaceForeverX64(&integer));
+    setCnstUsed(v, used);
+    setCnstOffset(v, offset);
+    setCnstAccess(v, 0);
+    setCnstOwner(v, owner);
+    setCnstLinkage(v, linkage);
 }
 
 } // namespace
@@ -329,6 +369,8 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     if (init != nullptr && datum != nullptr && !inTemplate) {
         NType(datum) = nullptr;
         pass2(datum);
+        if (getObMode(object) == ObVar && !getVarConstexpr(object))
+            makeNamedConstant(object, datum);
     }
     checkConstexprSpecifier(object, true, false);
     return result;

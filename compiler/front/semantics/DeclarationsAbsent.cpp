@@ -33,9 +33,6 @@ KV_STAND_IN void InitCtorsDtors() {}
 // Declarations.
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
-// Replaced by the member-function bodies. No function-name variable is made in this build (its
-// declaration comes with them), so a definition has none to place.
-KV_STAND_IN void considerFuncNameNode(Node *) {}
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
 }

@@ -15,6 +15,7 @@
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Overloading.h"
@@ -532,6 +533,8 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         return NType(e);
     case N_QUESTION:
         return resolveQuestion(e);
+    case N_COMP_LITERAL:
+        return ProcessCompoundLiteral(e);
     case N_NULLPTR:
         TreeProcessed(e) = true;
         NType(e) = getFundamentalType(TP_NULLPTR);

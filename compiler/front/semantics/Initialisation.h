@@ -53,6 +53,15 @@ IRI::Node *createCompoundLiteral(IRI::TypeElem *type);
 // Types a compound literal: its (completed) type.
 IRI::TypeElem *ProcessCompoundLiteral(IRI::Node *literal);
 
+// ---- The function-name variable ----
+
+// (createFuncName, which the parser calls, is declared with the declarations' services.)
+// Completes a function's __func__ variable at the end of the function: its DATUM node when the
+// body used it, else null (the variable stays a declaration).
+IRI::Node *createFuncNameNode(IRI::SmallObject *function);
+// Forgets the identifier kept for the variable's name (a new compilation).
+void resetFuncName();
+
 // ---- Default arguments ----
 
 // The converted default argument of a parameter; unchanged when dependent; null after an error.

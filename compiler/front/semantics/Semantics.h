@@ -70,6 +70,9 @@ void InitGenStackFrame();
 // Declarations and classes.
 // Adds the __func__ variable to a function body that uses it.
 void considerFuncNameNode(IRI::Node *tree);
+// The __func__ variable of the function whose body opens (one level further out with
+// `enclosing`); null when that scope is no named function, or a constructor not allowed here.
+IRI::SmallObject *createFuncName(bool allowInConstructor, bool enclosing);
 void InitAccessRights();
 void InitCtorsDtors();
 void InitClassEnum();

@@ -35,6 +35,10 @@ const Program programs[] = {
     {"while, continue and remainder",
      "int main(void) { int i = 0, n = 0; while (i < 100) { i += 7; if (i % 3 == 0) continue;\n"
      "  n++; } return n; }\n"},
+    {"initialised globals: scalars, padded arrays, strings and addresses",
+     "int g = 7;\nint a[5] = {1, 2, 3};\nchar s[] = \"hello\";\nint *pg = &g;\n"
+     "const char *msg = \"abc\";\n"
+     "int main(void) { return g + a[2] + a[4] + s[1] + *pg + msg[2]; }\n"},
     {"shifts and bitwise operators",
      "int main(void) { int x = 0x1234; return ((x >> 4) & 0xff) ^ (x << 2 & 0x30) | 1; }\n"},
 };

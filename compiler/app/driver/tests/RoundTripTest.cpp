@@ -61,6 +61,9 @@ const Row rows[] = {
     // decltype specifiers, throw lists and a default argument.
     {"t.cpp", "", "int x; decltype(x) y; decltype((x)) r = x; int f(int a = 1);\n"},
     {"t.cpp", "", "void f() throw(); void g() throw(int, char *); int (*fp)() throw();\n"},
+    // C99 bodies with their function-name variable, and compound literals.
+    {"t.c", "-Tc99", "const char *f(void) { return __func__; } void g(void) { }\n"},
+    {"t.c", "-Tc99", "int f(void) { int *p = (int[]){1, 2}; return (int){3} + p[1]; }\n"},
     // A condition converted to bool and a parenthesised name first in a statement.
     {"t.c", "-Tc", "void f(int a) { if (a) { } (a); \"s\"; sizeof a; }\n"},
 };

@@ -394,17 +394,17 @@ int ClassDefinition_422(SemanticValue &result, SemanticValue *rhs) {
     auto *cls = static_cast<SmallObject *>(head.specs.typeObject);
     Node *block = CreateCmpdNode();
     if (Node *debug = ReturnDebugNode())
-        AddListNode(block, debug, false);
+        block = AddNode(block, debug);
     if (cls != nullptr) {
         free_nested_access_list(cls);
         if (Node *debug = getClassDebugNode(cls))
-            AddListNode(block, debug, false);
+            block = AddNode(block, debug);
         SetFriends(cls);
     }
     if (head.declarations != nullptr)
-        AddListNode(block, head.declarations, false);
+        block = AddNode(block, head.declarations);
     if (rhs[1].node != nullptr)
-        AddListNode(block, rhs[1].node, false);
+        block = AddNode(block, rhs[1].node);
     result = {};
     result.specifier.specs = head.specs;
     result.specifier.declarations = block;

@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/Casts.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
@@ -270,6 +271,18 @@ int CastPrefix_776(SemanticValue &r, SemanticValue *v) {
 int CastExpr_722(SemanticValue &r, SemanticValue *v) {
     typeDefinitionInExpression();
     r.node = CreateTypeConversion(v[0].type, v[1].node, true, false);
+    return 0;
+}
+// A compound literal, "( type-name ) { ... }" (C99): the literal's node with its hidden object,
+// over the braced list.
+int CastExpr_723(SemanticValue &r, SemanticValue *v) {
+    if (!getFeature(141)) {
+        yyerror(2);
+        return 1;
+    }
+    Node *literal = createCompoundLiteral(v[0].type);
+    SetSem(literal, v[0].type, false);
+    r.node = CreateUnTree(literal, v[1].node);
     return 0;
 }
 int OperatorExpr_753(SemanticValue &r, SemanticValue *v) {

@@ -135,7 +135,7 @@ int DeletedOrDefaulted_302(SemanticValue &result, SemanticValue *) {
 
 int SuspendedBodyOrTry_305(SemanticValue &, SemanticValue *) {
     if (getFeature(featureFunctionNames))
-        notAvailable("function-name variables");
+        createFuncName(false, false);
     return 0;
 }
 
@@ -205,7 +205,7 @@ int CompoundOpen_326(SemanticValue &result, SemanticValue *rhs) {
         TopExternSpecAggregate();
     SetTempVar(nullptr);
     if (getFeature(featureFunctionNames))
-        notAvailable("function-name variables");
+        createFuncName(false, false);
     forceDeclaration();
     result.position = open;
     return 0;
@@ -235,7 +235,7 @@ int FunctionTryHead_330(SemanticValue &result, SemanticValue *rhs) {
 
 int FunctionTryKeyword_331(SemanticValue &, SemanticValue *) {
     if (getFeature(featureFunctionNames))
-        notAvailable("function-name variables");
+        createFuncName(false, true);
     wasStatic() = 0;
     wasFriend() = 0;
     return 0;
