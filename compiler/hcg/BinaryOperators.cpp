@@ -21,9 +21,9 @@ bool isPointer(AllTTT &t, TypeElem *type) {
 int FunctionGenerator::copySize(TypeElem *type) const {
     int space = types().getMemSpec(type);
     if (tt().NUM(type, true) == IRI::TT_CLASS) {
-        int bits = IRI::getClassInnerSize(type);
-        if (bits < 0)
-            bits = tt().getTypeSize(type);
+        // The class's size in bits (the layout record's inner size counts the cells of constant
+        // values, not bits).
+        int bits = tt().getTypeSize(type);
         int charBit = types().getCharBit(space);
         return bits / (charBit > 0 ? charBit : 1);
     }

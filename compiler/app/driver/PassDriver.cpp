@@ -20,6 +20,7 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/Fatal.h"
@@ -247,7 +248,10 @@ namespace {
 void InitTokenLayerHooks() {
     tokenLayerHooks = {GetNewState, SetTypeSpec,
                        [](uint64_t value) {
+                           // The empty identifier is classified as a type name of the
+                           // decltype's type.
                            InsertIdentifier("");
+                           InsertedType = reinterpret_cast<IRI::SmallObject *>(InsertedDecltype);
                            InsertedValue = value;
                        },
                        &WasPtrToMemb, &WasFriend};

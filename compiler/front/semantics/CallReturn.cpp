@@ -564,6 +564,9 @@ SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *type, Node *
                                         bool allowMove) {
     if (!isClassType(type) || cls == BestMatchingForCopyCtorOfClass)
         return nullptr;
+    // A class without constructors (a C structure) is copied as it is.
+    if (cls != nullptr && FindCtorInClass(cls) == nullptr)
+        return nullptr;
     SmallObject *f = nullptr;
     try {
         BestMatchCodes code = BM_FOUND;

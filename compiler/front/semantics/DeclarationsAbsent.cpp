@@ -26,6 +26,7 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
+KV_STAND_IN bool processNoexceptSpecification(Node *) { notAvailable("noexcept specifications"); }
 KV_STAND_IN void InitCtorsDtors() {}
 
 // Declarations.

@@ -185,6 +185,9 @@ void mergeParameters(SmallObject *f, SmallObject *e) {
     const std::vector<SmallObject *> fp = parameters(fb);
     const std::vector<SmallObject *> ep = parameters(eb);
     for (size_t i = 0; i < fp.size() && i < ep.size(); ++i) {
+        // A default argument may be given once.
+        if (getFormParThunk(fp[i]) != nullptr && getFormParThunk(ep[i]) != nullptr)
+            MakeError(errorDuplicatedDefaultParameter, nullptr, int(i + 1));
         XSYM *name = nameOf(fp[i]);
         if (name == nameOf(ep[i]))
             continue;
@@ -213,8 +216,6 @@ void SetParameterNames(SmallObject *f, SmallObject *e, bool, bool) {
         StoreOwner(fb, e);
         return;
     }
-    // Default arguments are not built: a declaration that has one fails before it gets here,
-    // so only the names move.
     mergeParameters(f, e);
 }
 
@@ -369,7 +370,19 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         DestroyLastObject(f, search);
         return match;
     }
-    // A new function.
+    // A new function. Once a parameter has a default argument, every later one has one.
+    bool defaulted = false;
+    for (SmallObject *p : parameters(getBlock(f))) {
+        if (getFormParThunk(p) != nullptr) {
+            defaulted = true;
+        } else if (defaulted) {
+            if (nameOf(p) != nullptr)
+                MakeError(errorMissingDefaultValue, nullptr, getObIdent(p));
+            else
+                MakeError(errorMissingUnnamedDefault, nullptr);
+            break;
+        }
+    }
     setLinkage(f, linkage != LK_NONE ? linkage : Linkage(getDefaultLinkage()));
     if (getFunLink(getType(f)) == LK_NONE)
         setType(f, setFunLink(getType(f), getLinkage(f), false, 0));
@@ -643,8 +656,20 @@ int Function_Manufacture(Node *definition) {
         State(definition) = 2;
         return 1;
     }
-    if (classCLASS(ret))
-        notAvailable("functions returning classes");
+    // A class returned by value must be complete: a template specialisation is instantiated
+    // first, and a type without size is an internal error.
+    if (classCLASS(ret)) {
+        SmallObject *cls = OBJ(ret);
+        if (cls != nullptr && isClassByTemplate(cls) && getForward(cls) &&
+            MakeClassInstantiation(cls, false) == 0)
+            return 1;
+    }
+    int32_t ir = 0, size = 0, alignment = 0;
+    if (!classVOID(ret) && get_sizes(ret, &ir, &size, &alignment) < 0) {
+        UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
+        State(definition) = 2;
+        return 1;
+    }
     Node *initializers = Right(definition);
     Node *bodyCell = initializers != nullptr ? Right(initializers) : nullptr;
     Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;

@@ -52,6 +52,17 @@ struct InlineCheck {
 };
 std::vector<InlineCheck> inlinesToCheck;
 
+// The object expression a call keeps in its semantic word (state PTR TO TREE), unless the
+// callee is of class type (a call through an operator function walks it itself).
+Node *callSubtree(Node *call) {
+    if (State(call) != 4 || Semantic(call) == nullptr)
+        return nullptr;
+    Node *callee = Operand(call, 0);
+    if (callee != nullptr && NType(callee) != nullptr && classCLASS(skipRefs(NType(callee))))
+        return nullptr;
+    return static_cast<Node *>(Semantic(call));
+}
+
 bool isDefinition(NodeTag tag) { return tag == N_FUN_BODY || tag == N_CTOR || tag == N_DESTRUCTOR; }
 
 // The statement before n: its predecessor, else (from the first operand cell) the cell's owner.
@@ -274,8 +285,8 @@ Node *pass2(Node *n) {
         return n;
     }
     case N_FUN_CALL:
-        if (Semantic(n) != nullptr)
-            notAvailable("the typing of calls");
+        if (Node *object = callSubtree(n))
+            for_all(object, pass2, false);
         return n;
     case N_SIZEOF:
         return ProcessSizeof(n);
@@ -484,19 +495,19 @@ int pass2i(Node *n) {
 }
 
 Node *passRefs(Node *n) {
+    // The subtree of a call is looked at before the call's callee becomes a reference.
+    Node *object = Type(n) == N_FUN_CALL ? callSubtree(n) : nullptr;
     TypeElem *type = NType(n);
-    // A class or member-pointer value is handed on as a reference to it; a non-static data
-    // member named directly is one more reference away.
     if (type != nullptr && (classCLASS(type) || classPTRMEMB(type))) {
-        TypeElem *reference = addRef(type);
-        if (Type(n) == N_DATA_REF)
-            if (auto *object = static_cast<SmallObject *>(Semantic(n)))
-                if (getObMode(object) == ObVarMemb && getStorage(object) != ST_STATIC)
-                    reference = addRef(reference);
-        NType(n) = reference;
+        type = addRef(type);
+        // A non-static data member is reached through its object: one more reference layer.
+        auto *member = Type(n) == N_DATA_REF ? static_cast<SmallObject *>(Semantic(n)) : nullptr;
+        if (member != nullptr && getObMode(member) == ObVarMemb && getStorage(member) != ST_STATIC)
+            type = put_ref_type(type, int(getHash(type)));
+        NType(n) = type;
     }
-    if (Type(n) == N_FUN_CALL && Semantic(n) != nullptr)
-        notAvailable("the typing of calls");
+    if (object != nullptr)
+        for_all(object, passRefs, false);
     return n;
 }
 

@@ -115,6 +115,8 @@ bool templateStackNotEmpty();
 void LinkTemplateError(IRI::SmallObject *object);
 // Reports a parameter pack of a statement used outside a pack expansion.
 void checkNoPackExpansion(IRI::Node *statement);
+// Closes a template argument list at its ">": the header level and the parser state.
+void processRightAngle();
 // Whether a type names a class template that has not been instantiated.
 bool CheckObjectTypeForTemplate(IRI::TypeElem *type);
 

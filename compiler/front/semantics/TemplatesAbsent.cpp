@@ -32,6 +32,7 @@ KV_STAND_IN void InitDeducing() {}
 // empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
+KV_STAND_IN void processRightAngle() { notAvailable("template argument lists"); }
 
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
 // A function that no template made, in a class that no template made, needs no instantiation.

@@ -59,6 +59,9 @@ const Row rows[] = {
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
     {"t.c", "-Tc", "void f(void) { int y = 2; int z = y; char t[4] = {\"ab\"}; }\n"},
     {"t.cpp", "", "int x = {}; static_assert(1, \"one\"); char c[3] = \"ab\";\n"},
+    // decltype specifiers, throw lists and a default argument.
+    {"t.cpp", "", "int x; decltype(x) y; decltype((x)) r = x; int f(int a = 1);\n"},
+    {"t.cpp", "", "void f() throw(); void g() throw(int, char *); int (*fp)() throw();\n"},
     // C99 bodies with their function-name variable, and compound literals.
     {"t.c", "-Tc99", "const char *f(void) { return __func__; } void g(void) { }\n"},
     {"t.c", "-Tc99", "int f(void) { int *p = (int[]){1, 2}; return (int){3} + p[1]; }\n"},

@@ -325,4 +325,27 @@ int PtrOperatorSeqOpt_397(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
+// Trailing return types: "->" and the type written after it.
+int TrailingReturnOpt_217(SemanticValue &result, SemanticValue *) {
+    result.type = nullptr;
+    return 0;
+}
+
+int TrailingReturnType_219(SemanticValue &result, SemanticValue *rhs) {
+    Specs specs = rhs[1].specifier.specs;
+    result.type = MakeTypeChain(specs, rhs[2].declarator, false, true);
+    return 0;
+}
+
+int TrailingReturnType_220(SemanticValue &result, SemanticValue *rhs) {
+    Specs specs = rhs[1].specifier.specs;
+    result.type = MakeTypeChain(specs, EmptyType(), false, true);
+    return 0;
+}
+
+int TrailingArrow_221(SemanticValue &, SemanticValue *) {
+    bMembSelectorRepeated = 0;
+    return 0;
+}
+
 } // namespace QOR::FEC

@@ -16,10 +16,12 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -79,6 +81,20 @@ void startParameter(SemanticValue &result) {
     afterArg = 1;
     waitingParameter = result.declarator != nullptr ? result.declarator->object : nullptr;
     keptParameter(result) = defaultOf;
+}
+
+// A type of a throw list as a type-id node appended to the list; a pack expansion is its
+// pattern, marked as a pack.
+Node *appendThrownType(Node *list, TypeElem *type) {
+    checkTemplateUsage(type);
+    type = checkNoAuto(type, nullptr);
+    const bool pack = type != nullptr && grpPACK(Btype(type));
+    if (pack)
+        type = NextCode(Btype(type), true, true);
+    Node *node = CreateTypeIdNode(type, false);
+    if (pack)
+        node = addPack(node, 0);
+    return AddListNode(list, node, false);
 }
 
 int trivial(SemanticValue &result, uint64_t qualifiers) {
@@ -304,6 +320,55 @@ int ParameterDeclClause_244(SemanticValue &result, SemanticValue *rhs) {
 
 int ExceptionSpecOpt_245(SemanticValue &result, SemanticValue *) {
     result.node = nullptr;
+    return 0;
+}
+
+int ExceptionSpecOpt_247(SemanticValue &result, SemanticValue *rhs) {
+    processNoexceptSpecification(rhs[0].node);
+    result.node = rhs[0].node;
+    return 0;
+}
+
+int ThrowSpecMark_248(SemanticValue &, SemanticValue *) {
+    IsTypeDefined = 0;
+    return 0;
+}
+
+// throw ( type-id-list ): no type may be defined inside the list.
+int DynamicExceptionSpec_249(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[3].node;
+    DeclCompleted(0);
+    if (IsTypeDefined != 0) {
+        IsTypeDefined = 0;
+        MakeError(errorTypeDefinitionNotAllowed, nullptr);
+    }
+    if (packEncountered)
+        checkNoPackExpansion(result.node);
+    return 0;
+}
+
+int DynamicExceptionSpec_250(SemanticValue &result, SemanticValue *) {
+    result.node = CreateInitList(N_LIST);
+    return 0;
+}
+
+int NoexceptSpec_251(SemanticValue &result, SemanticValue *) {
+    result.node = CreateNode(N_NOEXCEPT2);
+    return 0;
+}
+
+int NoexceptSpec_252(SemanticValue &result, SemanticValue *rhs) {
+    result.node = CreateUnTree(CreateNode(N_NOEXCEPT2), rhs[2].node);
+    return 0;
+}
+
+int TypeIdList_253(SemanticValue &result, SemanticValue *rhs) {
+    result.node = appendThrownType(CreateInitList(N_LIST), rhs[0].type);
+    return 0;
+}
+
+int TypeIdList_254(SemanticValue &result, SemanticValue *rhs) {
+    result.node = appendThrownType(rhs[0].node, rhs[2].type);
     return 0;
 }
 

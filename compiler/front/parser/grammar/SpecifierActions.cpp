@@ -3,6 +3,7 @@
 // each specifier is added, and the type-specifier mode of the token layer follows whether a type
 // has been seen.
 
+#include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
@@ -11,6 +12,10 @@
 #include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 
@@ -68,6 +73,57 @@ int lastRecord(SemanticValue &result, SemanticValue *rhs, int last) {
     result.specifier = {};
     result.specifier.specs = rhs[last].specifier.specs;
     return 0;
+}
+
+// The first word of a token's value (a name record or an object), alone.
+int firstWord(SemanticValue &result, const SemanticValue &token) {
+    const uintptr_t word = reinterpret_cast<const uintptr_t *>(&token)[0];
+    result = {};
+    reinterpret_cast<uintptr_t *>(&result)[0] = word;
+    return 0;
+}
+
+// A decltype specifier whose operand is `operand`: the type is worked out at once, and the parse
+// state and expression mode the "decltype" token saved come back.
+int decltypeSpecifier(SemanticValue &result, const SemanticValue &token, Node *operand) {
+    const uint64_t saved = token.savedMode.mode;
+    Node *incomplete = reinterpret_cast<Node *const *>(&token)[2];
+    result = {};
+    result.specifier.specs = EmptySpecs();
+    result.specifier.specs.decltypeOperand = operand;
+    result.specifier.specs.qualified = true;
+    SetState(int(saved & 0xffff));
+    SetExprOnly(0);
+    treatDecltype(&result.specifier.specs, saved, incomplete);
+    SetTypeSpec(1, true);
+    return 0;
+}
+
+// A class name written with "typename": the typename flag is cleared.
+int typenameClass(SemanticValue &result, SemanticValue *rhs, int last) {
+    setFromTypename(0);
+    lastRecord(result, rhs, last);
+    SetTypeSpec(1, false);
+    return 0;
+}
+
+// A destructor name: its cv code as the bits, the context its qualifier names as the object.
+int destructorName(SemanticValue &result, const SemanticValue &token) {
+    QualIdent *name = token.name.qualified;
+    const uint64_t cv = token.name.cv;
+    result = {};
+    result.specifier.specs = EmptySpecs();
+    result.specifier.specs.bits = cv;
+    result.specifier.specs.typeObject = MakeContext(name, nullptr);
+    result.specifier.specs.memorySpace = MemSpec(0);
+    return 0;
+}
+
+// A base-class or template-base name of a member initialiser.
+int templateBaseName(SemanticValue &result, const SemanticValue &token) {
+    SetState(5);
+    SetExprOnly(1);
+    return firstWord(result, token);
 }
 
 } // namespace
@@ -271,6 +327,166 @@ int TypedefTypeName_144(SemanticValue &result, SemanticValue *rhs) {
 int TypedefTypeName_145(SemanticValue &result, SemanticValue *rhs) {
     setFromTypename(0);
     return lastRecord(result, rhs, 2);
+}
+
+int ClassTypeName_128(SemanticValue &result, SemanticValue *rhs) {
+    lastRecord(result, rhs, 0);
+    SetTypeSpec(1, false);
+    return 0;
+}
+int ClassTypeName_129(SemanticValue &result, SemanticValue *rhs) {
+    return typenameClass(result, rhs, 1);
+}
+int ClassTypeName_131(SemanticValue &result, SemanticValue *rhs) {
+    lastRecord(result, rhs, 1);
+    SetTypeSpec(1, false);
+    return 0;
+}
+int ClassTypeName_132(SemanticValue &result, SemanticValue *rhs) {
+    return typenameClass(result, rhs, 1);
+}
+int ClassTypeName_133(SemanticValue &result, SemanticValue *rhs) {
+    return typenameClass(result, rhs, 2);
+}
+int ClassTypeName_134(SemanticValue &result, SemanticValue *rhs) {
+    return typenameClass(result, rhs, 2);
+}
+int EnumTypeName_137(SemanticValue &result, SemanticValue *rhs) {
+    return lastRecord(result, rhs, 1);
+}
+int EnumTypeName_138(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return lastRecord(result, rhs, 1);
+}
+int EnumTypeName_139(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return lastRecord(result, rhs, 2);
+}
+int EnumTypeName_140(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return lastRecord(result, rhs, 2);
+}
+int TypedefTypeName_143(SemanticValue &result, SemanticValue *rhs) {
+    return lastRecord(result, rhs, 1);
+}
+int TypedefTypeName_146(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return lastRecord(result, rhs, 2);
+}
+
+// The name records of constructors, destructors, conversion functions and initialised bases.
+int ThisClassName_125(SemanticValue &result, SemanticValue *rhs) {
+    return lastRecord(result, rhs, 0);
+}
+int ThisClassName_126(SemanticValue &result, SemanticValue *rhs) {
+    return lastRecord(result, rhs, 1);
+}
+int ConstructorName_147(SemanticValue &result, SemanticValue *rhs) {
+    return firstWord(result, rhs[0]);
+}
+int ConstructorName_148(SemanticValue &result, SemanticValue *rhs) {
+    return firstWord(result, rhs[1]);
+}
+int ConstructorName_149(SemanticValue &result, SemanticValue *rhs) {
+    processRightAngle();
+    RestoreQualification();
+    return firstWord(result, rhs[2]);
+}
+int DestructorName_150(SemanticValue &result, SemanticValue *rhs) {
+    return destructorName(result, rhs[0]);
+}
+int DestructorName_151(SemanticValue &result, SemanticValue *rhs) {
+    return destructorName(result, rhs[1]);
+}
+int ConversionFunctionName_152(SemanticValue &result, SemanticValue *rhs) {
+    IsTypeDefined = 0;
+    return firstWord(result, rhs[0]);
+}
+int ConversionFunctionName_153(SemanticValue &result, SemanticValue *rhs) {
+    IsTypeDefined = 0;
+    return firstWord(result, rhs[1]);
+}
+int ConversionFunctionName_154(SemanticValue &result, SemanticValue *rhs) {
+    IsTypeDefined = 0;
+    return firstWord(result, rhs[1]);
+}
+int BaseClassInitName_155(SemanticValue &result, SemanticValue *rhs) {
+    return firstWord(result, rhs[0]);
+}
+int BaseClassInitName_156(SemanticValue &result, SemanticValue *rhs) {
+    return firstWord(result, rhs[1]);
+}
+int BaseClassInitName_157(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return firstWord(result, rhs[1]);
+}
+int BaseClassInitName_158(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return firstWord(result, rhs[2]);
+}
+int BaseClassInitName_159(SemanticValue &result, SemanticValue *rhs) {
+    return firstWord(result, rhs[1]);
+}
+int TemplateBaseInitName_160(SemanticValue &result, SemanticValue *rhs) {
+    return templateBaseName(result, rhs[0]);
+}
+int TemplateBaseInitName_161(SemanticValue &result, SemanticValue *rhs) {
+    return templateBaseName(result, rhs[1]);
+}
+int TemplateBaseInitName_162(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return templateBaseName(result, rhs[1]);
+}
+int TemplateBaseInitName_163(SemanticValue &result, SemanticValue *rhs) {
+    setFromTypename(0);
+    return templateBaseName(result, rhs[2]);
+}
+int TemplateBaseInitName_164(SemanticValue &result, SemanticValue *rhs) {
+    return templateBaseName(result, rhs[1]);
+}
+
+// decltype: of an expression, and of a parenthesised one, whose type keeps its reference.
+int DecltypeSpecifier_108(SemanticValue &result, SemanticValue *rhs) {
+    return decltypeSpecifier(result, rhs[0], ConvertListToComma(rhs[2].node));
+}
+int DecltypeSpecifier_109(SemanticValue &result, SemanticValue *rhs) {
+    return decltypeSpecifier(result, rhs[0], CreateUnTree(CreateNode(N_ENCLOSED), rhs[2].node));
+}
+
+// A conversion-function name with its type; the name's expression node, when lookup made one,
+// carries the type in its last element.
+int ConversionFunctionId_119(SemanticValue &result, SemanticValue *rhs) {
+    if (IsTypeDefined != 0) {
+        IsTypeDefined = 0;
+        MakeError(errorTypeDefinitionNotAllowed, nullptr);
+    }
+    AfterOperator = false;
+    RestoreQualification();
+    TypeElem *type = MakeTypeId(4, rhs[1].specifier.specs, rhs[2].declarator, true);
+    auto *name = static_cast<QualIdent *>(rhs[0].name.qualified);
+    Node *node = name != nullptr ? name->node : nullptr;
+    result = {};
+    if (node != nullptr) {
+        Node *last = node;
+        if (Type(node) == N_QUAL) {
+            Node *cell = Right(node);
+            while (cell != nullptr && Right(cell) != nullptr)
+                cell = Right(cell);
+            last = cell != nullptr ? Down(cell) : node;
+            if (last != nullptr && Right(last) != nullptr && Down(Right(last)) != nullptr)
+                last = Down(Right(last));
+        }
+        if (last != nullptr)
+            Semantic(last) = type;
+        result.node = node;
+    } else {
+        result.node = MakeExpressionNode(name, nullptr, type);
+    }
+    return 0;
+}
+int MemberIdExpression_124(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].node;
+    return 0;
 }
 
 } // namespace QOR::FEC
