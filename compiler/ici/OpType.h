@@ -181,7 +181,12 @@ public:
 
     // The index of the spec equal to the given one, installed now when there is none.
     Spec installSpec(const MemorySpec &spec);
-    const MemorySpec *getSpec(Spec spec) const { return &specs_[spec]; }
+    // Throws ExceptionInvalidParameter for an index the table does not hold.
+    const MemorySpec *getSpec(Spec spec) const {
+        if (spec >= specs_.size())
+            throw ExceptionInvalidParameter();
+        return &specs_[spec];
+    }
     unsigned getNumSpecs() const { return unsigned(specs_.size()); }
 
 private:

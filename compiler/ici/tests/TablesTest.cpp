@@ -60,6 +60,7 @@ TEST(MemorySpecs, EqualSpecsShareAnIndex) {
     EXPECT_TRUE(s.sign());
     EXPECT_FALSE(s.needSaveBits());
     EXPECT_TRUE(specs.getSpec(0)->getSecondFlag());
+    EXPECT_THROW(specs.getSpec(6), ExceptionInvalidParameter);
 }
 
 // Against a linear search over the specs installed so far.
