@@ -9,6 +9,7 @@
 //
 // Usage: lcg_colouring block|blocks|anchor-block|anchor-blocks N [LOCALS]
 
+#include "bench/BackendSetup.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -58,20 +59,10 @@ int run(const std::string &mode, int operations, int locals) {
     std::unique_ptr<ICI::ProcessorSpecific> processor(factory.createProcessorSpecific(arena));
     std::unique_ptr<ICI::InstGenerator_LowCode> lc(
         factory.createLowCodeInstGenerator(processor.get()));
-    auto *f = new (arena) ICI::Function(arena, "_big", ICI::fbGlobal, *lc);
-    unit->addNewFunction(f);
+    ICI::Function *f = Bench::bigFunction(*unit, *lc, locals);
     ICI::CFG &g = *f->getCFG();
     ICI::ExprTab &t = *f->exprTable();
-    for (int i = 1; i <= locals; ++i) {
-        auto *v = new (arena) ICI::Variable(arena, "v" + std::to_string(i), ICI::vbLocal, 1, 1);
-        v->setOffset(t.installLocalOffset(i, f));
-        f->localVarTable()->newVariable(v);
-    }
-    auto newBlock = [&](const std::string &name) {
-        Block *b = g.createEmptyBlock(*lc);
-        b->addBlockLabel(t.installLabel(name.c_str(), b));
-        return b;
-    };
+    auto newBlock = [&](const std::string &name) { return Bench::labelledBlock(*f, *lc, name); };
     auto at = [&](Block *b) { lc->setParameters(g.getArena(), *b, b->instructionList().end()); };
     Reg next = Reg(processor->getMaxPhysicalReg()) + 100;
     auto fresh = [&next] { return next++; };

@@ -8,6 +8,7 @@
 // the same shape. Each prints a checksum and the back end's time, so that the work cannot be
 // optimised away and the stage can be told from the set-up.
 
+#include "bench/BackendSetup.h"
 #include "compiler/app/memory/Memory.h"
 #include "compiler/app/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -44,20 +45,10 @@ int backend(int statements) {
     std::unique_ptr<ICI::InstGenerator> hc(factory.createHighCodeInstGenerator());
     std::unique_ptr<ICI::InstGenerator_LowCode> lc(
         factory.createLowCodeInstGenerator(processor.get()));
-    auto *f = new (arena) ICI::Function(arena, "_big", ICI::fbGlobal, *hc);
-    unit->addNewFunction(f);
+    ICI::Function *f = Bench::bigFunction(*unit, *hc, locals);
     ICI::CFG &g = *f->getCFG();
     ICI::ExprTab &t = *f->exprTable();
-    for (int i = 1; i <= locals; ++i) {
-        auto *v = new (arena) ICI::Variable(arena, "v" + std::to_string(i), ICI::vbLocal, 1, 1);
-        v->setOffset(t.installLocalOffset(i, f));
-        f->localVarTable()->newVariable(v);
-    }
-    auto newBlock = [&](const std::string &name) {
-        ICI::Block *b = g.createEmptyBlock(*hc);
-        b->addBlockLabel(t.installLabel(name.c_str(), b));
-        return b;
-    };
+    auto newBlock = [&](const std::string &name) { return Bench::labelledBlock(*f, *hc, name); };
     auto at = [&](ICI::Block *b) {
         hc->setParameters(g.getArena(), *b, b->instructionList().end());
     };

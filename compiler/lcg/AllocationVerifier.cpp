@@ -3,6 +3,8 @@
 
 #include "compiler/lcg/AllocationVerifier.h"
 
+#include "compiler/lcg/AllocationCheck.h"
+
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -14,16 +16,9 @@ namespace QOR::LCG {
 
 AllocationVerifier::AllocationVerifier(ICI::ProcessorSpecific &description, ICI::Function &checked)
     : processor(description), function(checked), maxPhysical(description.getMaxPhysicalReg()) {
-    ICI::CFG *graph = function.getCFG();
-    for (int i = 1; i <= graph->blocksCount(); ++i)
-        for (ICI::Instruction *instruction : graph->getBlockByNum(i)->instructionList())
-            for (ICI::Operation *op : instruction->operationList()) {
-                Operands &o = before[op];
-                for (int u = 0; u < op->numUses(); ++u)
-                    o.uses.push_back(op->useReg(u));
-                for (int d = 0; d < op->numDefs(); ++d)
-                    o.defs.push_back(op->defReg(d));
-            }
+    AllocationCheck::forEachOperation(function.getCFG(), [this](ICI::Operation *op) {
+        before[op] = AllocationCheck::operandsOf(op);
+    });
 }
 
 namespace {
@@ -31,47 +26,17 @@ namespace {
 // What a register holds while it is a copy of the frame pointer.
 constexpr ICI::Reg framePointerCopy = 0xFFFFFFFFu;
 
-// The address operand of a load or store: the use tied to a definition when there is one, else
-// the first use of a load with one and of a store with two; -1 when it has none.
-int addressUse(const ICI::Operation *op) {
-    if (op->getKind() == 2) {
-        auto *chip = static_cast<const ICI::AsmOperation *>(op);
-        for (int u = 0; u < op->numUses(); ++u)
-            if (chip->correspondingDefIndex(u) != -1)
-                return u;
-    }
-    if (op->details()->isLoad())
-        return op->numUses() >= 1 ? 0 : -1;
-    return op->numUses() >= 2 ? 0 : -1;
-}
-
 } // namespace
 
 bool AllocationVerifier::homeKey(const ICI::Operation *op, const State &state, uint64_t &key,
                                  ICI::Reg &data) const {
-    const ICI::OpDetails *details = op->details();
-    if (op->numConsts() != 1 || !(details->isLoad() || details->isStore()))
-        return false;
-    int address = addressUse(op);
-    if (details->isLoad()) {
-        if (op->numDefs() < 1 || op->numUses() > 1)
-            return false;
-        data = op->defReg(0);
-    } else {
-        if (op->numUses() < 1 || op->numUses() > 2)
-            return false;
-        data = op->useReg(address == 0 && op->numUses() == 2 ? 1 : 0);
-    }
-    bool frame = false;
-    if (address >= 0) {
-        ICI::Reg base = op->useReg(address);
-        frame = base == processor.getFramePointerRegNum() ||
-                (base < state.regs.size() && state.regs[base] == framePointerCopy);
-        if (!frame)
-            return false;
-    }
-    key = (uint64_t(frame ? 1 : 0) << 32) | op->constExpr(0);
-    return true;
+    return AllocationCheck::homeKey(
+        op,
+        [&](ICI::Reg base) {
+            return base == processor.getFramePointerRegNum() ||
+                   (base < state.regs.size() && state.regs[base] == framePointerCopy);
+        },
+        key, data);
 }
 
 void AllocationVerifier::define(State &state, ICI::Reg value, ICI::Reg where) const {
@@ -101,12 +66,7 @@ void AllocationVerifier::meet(State &into, const State &from) const {
 }
 
 std::string AllocationVerifier::describe(const ICI::Operation *op) const {
-    std::ostringstream text;
-    op->dump(text, function.exprTable(), nullptr);
-    std::string line = text.str();
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
-        line.pop_back();
-    return line;
+    return AllocationCheck::describe(function, op);
 }
 
 void AllocationVerifier::runBlock(ICI::Block *block, State &state,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "compiler/ici/CFG.h"
+#include "compiler/lcg/AllocationCheck.h"
 
 #include <cstdint>
 #include <string>
@@ -36,9 +37,7 @@ public:
     std::vector<std::string> verify();
 
 private:
-    struct Operands {
-        std::vector<ICI::Reg> uses, defs;
-    };
+    using Operands = AllocationCheck::Operands;
     // Per physical register the virtual register whose current value it holds (0: nothing
     // known); per home the same.
     struct State {

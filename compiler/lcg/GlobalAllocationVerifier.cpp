@@ -3,6 +3,8 @@
 
 #include "compiler/lcg/GlobalAllocationVerifier.h"
 
+#include "compiler/lcg/AllocationCheck.h"
+
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -18,27 +20,8 @@ constexpr uint64_t frameValue = 1;
 // Joined values carry this bit, with the block and the register they were joined for.
 constexpr uint64_t joinedBit = uint64_t(1) << 63;
 
-// The address operand of a load or store: the use tied to a definition when there is one, else
-// the first use of a load with one and of a store with two; -1 when it has none.
-int addressUse(const ICI::Operation *op) {
-    if (op->getKind() == 2) {
-        auto *chip = static_cast<const ICI::AsmOperation *>(op);
-        for (int u = 0; u < op->numUses(); ++u)
-            if (chip->correspondingDefIndex(u) != -1)
-                return u;
-    }
-    if (op->details()->isLoad())
-        return op->numUses() >= 1 ? 0 : -1;
-    return op->numUses() >= 2 ? 0 : -1;
-}
-
 std::string describe(const ICI::Function &function, const ICI::Operation *op) {
-    std::ostringstream text;
-    op->dump(text, function.exprTable(), nullptr);
-    std::string line = text.str();
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
-        line.pop_back();
-    return function.getName() + ": " + line;
+    return function.getName() + ": " + AllocationCheck::describe(function, op);
 }
 
 } // namespace
@@ -47,18 +30,11 @@ GlobalAllocationVerifier::GlobalAllocationVerifier(ICI::ProcessorSpecific &descr
     : processor(description), maxPhysical(description.getMaxPhysicalReg()) {}
 
 void GlobalAllocationVerifier::record(ICI::Function &function) {
-    ICI::CFG *graph = function.getCFG();
     Record &record = records[&function];
-    for (int i = 1; i <= graph->blocksCount(); ++i)
-        for (ICI::Instruction *instruction : graph->getBlockByNum(i)->instructionList())
-            for (ICI::Operation *op : instruction->operationList()) {
-                Operands &o = record.before[op];
-                for (int u = 0; u < op->numUses(); ++u)
-                    o.uses.push_back(op->useReg(u));
-                for (int d = 0; d < op->numDefs(); ++d)
-                    o.defs.push_back(op->defReg(d));
-                record.serial.try_emplace(op, unsigned(record.serial.size()) + 1);
-            }
+    AllocationCheck::forEachOperation(function.getCFG(), [&record](ICI::Operation *op) {
+        record.before[op] = AllocationCheck::operandsOf(op);
+        record.serial.try_emplace(op, unsigned(record.serial.size()) + 1);
+    });
 }
 
 GlobalAllocationVerifier::Value GlobalAllocationVerifier::made(const ICI::Operation *op, int def) {
@@ -68,28 +44,10 @@ GlobalAllocationVerifier::Value GlobalAllocationVerifier::made(const ICI::Operat
 
 bool GlobalAllocationVerifier::homeKey(const ICI::Operation *op, const State &state, uint64_t &key,
                                        ICI::Reg &data) const {
-    const ICI::OpDetails *details = op->details();
-    if (op->numConsts() != 1 || !(details->isLoad() || details->isStore()))
-        return false;
-    int address = addressUse(op);
-    if (details->isLoad()) {
-        if (op->numDefs() < 1 || op->numUses() > 1)
-            return false;
-        data = op->defReg(0);
-    } else {
-        if (op->numUses() < 1 || op->numUses() > 2)
-            return false;
-        data = op->useReg(address == 0 && op->numUses() == 2 ? 1 : 0);
-    }
-    bool frame = false;
-    if (address >= 0) {
-        ICI::Reg base = op->useReg(address);
-        frame = base < state.regs.size() && state.regs[base] == frameValue;
-        if (!frame)
-            return false;
-    }
-    key = (uint64_t(frame ? 1 : 0) << 32) | op->constExpr(0);
-    return true;
+    return AllocationCheck::homeKey(
+        op,
+        [&](ICI::Reg base) { return base < state.regs.size() && state.regs[base] == frameValue; },
+        key, data);
 }
 
 void GlobalAllocationVerifier::define(State &state, Value value, ICI::Reg where) const {

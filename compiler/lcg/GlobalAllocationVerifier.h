@@ -12,6 +12,7 @@
 #pragma once
 
 #include "compiler/ici/CFG.h"
+#include "compiler/lcg/AllocationCheck.h"
 
 #include <cstdint>
 #include <map>
@@ -38,9 +39,7 @@ public:
 
 private:
     using Value = uint64_t;
-    struct Operands {
-        std::vector<ICI::Reg> uses, defs;
-    };
+    using Operands = AllocationCheck::Operands;
     struct Record {
         std::unordered_map<const ICI::Operation *, Operands> before;
         std::unordered_map<const ICI::Operation *, unsigned> serial;

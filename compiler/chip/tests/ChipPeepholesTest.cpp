@@ -10,6 +10,7 @@
 #include "compiler/chip/Copies.h"
 #include "compiler/chip/KV2103Operation.h"
 #include "compiler/chip/LoadStore.h"
+#include "compiler/chip/tests/ChipFunction.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/HighCode.h"
@@ -36,37 +37,14 @@ using ICI::Type;
 constexpr Reg ar0 = 1, ar1 = 2, ar2 = 3, ar4 = 5, gr0 = 9, gr4 = 13;
 constexpr Type tInt = 1, tUnsigned = 2, tLongLong = 5, tPointer = 10;
 
-// Messages of the SSA passes are dropped.
-class Silent : public SHL::ReportMessage {
-public:
-    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
-    void display(SHL::MessageType, int, const char *) override {}
-};
-
 // One function of one block between the start and the end block, built by the chip's low-code
 // or high-code generator.
-class ChipPasses : public ::testing::Test {
+class ChipPasses : public ::testing::Test, public Testing::ChipFunction {
 public:
-    ChipPasses() {
-        unit = ICI::CompilationUnit::CreateCU(pool());
-        processor.reset(factory.createProcessorSpecific(unit->getArena()));
-        lowCode.reset(factory.createLowCodeInstGenerator(processor.get()));
-        highCode.reset(factory.createHighCodeInstGenerator());
-    }
-    ~ChipPasses() override {
-        if (function != nullptr)
-            ICI::CFG::discard(function->getCFG());
-    }
-    static MMF::ChunkPool &pool() {
-        static MMF::MemoryPool *memory = MMF::MemoryPool::createDefault();
-        static auto *chunks = new MMF::ChunkPool(*memory, true, 64 * 1024);
-        return *chunks;
-    }
+    ChipPasses() { highCode.reset(factory.createHighCodeInstGenerator()); }
     // Makes the function with its body block B and the targets T and F, and answers B.
     Block *body(ICI::InstGenerator &generator) {
-        MMF::Arena &arena = unit->getArena();
-        function = new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, generator);
-        unit->addNewFunction(function);
+        makeFunction(generator);
         ICI::CFG &g = graph();
         Block *b = labelled(generator, "B");
         g.addEdge(g.getStartBlock(), b, ICI::edgeNormal);
@@ -98,7 +76,6 @@ public:
         lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(3, lines.size()));
         return lines;
     }
-    ICI::CFG &graph() { return *function->getCFG(); }
     ICI::ExprTab &exprs() { return *function->exprTable(); }
     ICI::Expr num(const char *text) { return exprs().installNumber(text); }
     ICI::Expr label(const char *name) { return exprs().installLabel(name, nullptr); }
@@ -141,13 +118,8 @@ public:
         return out;
     }
 
-    BackendFactory_KV2103 factory;
-    ICI::CompilationUnit *unit = nullptr;
-    std::unique_ptr<ICI::ProcessorSpecific> processor;
-    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode;
     std::unique_ptr<ICI::InstGenerator> highCode;
-    ICI::Function *function = nullptr;
-    Silent reporter;
+    Testing::SilentSink reporter;
 };
 
 // --- the high-code peephole ---

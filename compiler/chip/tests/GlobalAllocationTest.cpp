@@ -9,6 +9,7 @@
 #include "compiler/app/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"
+#include "compiler/chip/tests/ChipFunction.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -52,21 +53,12 @@ public:
     }
 };
 
-class SilentSink : public SHL::ReportMessage {
-public:
-    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
-    void display(SHL::MessageType, int, const char *) override {}
-};
+using Testing::SilentSink;
 
-class GlobalAllocation : public ::testing::Test {
+class GlobalAllocation : public ::testing::Test, public Testing::ChipFunction {
 protected:
     GlobalAllocation() {
-        unit = ICI::CompilationUnit::CreateCU(pool());
-        MMF::Arena &arena = unit->getArena();
-        processor.reset(factory.createProcessorSpecific(arena));
-        lowCode.reset(factory.createLowCodeInstGenerator(processor.get()));
-        function = new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, *lowCode);
-        unit->addNewFunction(function);
+        makeFunction(*lowCode);
         entryBlock = block("E");
         edge(graph().getStartBlock(), entryBlock);
         auto *entry = new (graph().getArena()) ICI::KV::Entry(
@@ -75,23 +67,6 @@ protected:
         instruction->operationList().push_back(entry);
         entryBlock->instructionList().push_back(instruction);
     }
-    ~GlobalAllocation() override { ICI::CFG::discard(function->getCFG()); }
-
-    static MMF::ChunkPool &pool() {
-        static MMF::MemoryPool *memory = MMF::MemoryPool::createDefault();
-        static auto *chunks = new MMF::ChunkPool(*memory, true, 64 * 1024);
-        return *chunks;
-    }
-    ICI::CFG &graph() { return *function->getCFG(); }
-    Block *block(const char *name) {
-        Block *b = graph().createEmptyBlock(*lowCode);
-        b->addBlockLabel(function->exprTable()->installLabel(name, b));
-        return b;
-    }
-    void at(Block *b) {
-        lowCode->setParameters(graph().getArena(), *b, b->instructionList().end());
-    }
-    void edge(Block *a, Block *b) { graph().addEdge(a, b, ICI::edgeNormal); }
     void jump(Block *from, Block *to) {
         at(from);
         lowCode->jumpToLabel(to->getFirstLabel(), 0, 0);
@@ -168,11 +143,6 @@ protected:
         return n;
     }
 
-    BackendFactory_KV2103 factory;
-    ICI::CompilationUnit *unit = nullptr;
-    std::unique_ptr<ICI::ProcessorSpecific> processor;
-    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode;
-    ICI::Function *function = nullptr;
     Block *entryBlock = nullptr;
     int attempts = 0;
 };

@@ -8,6 +8,7 @@
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Copies.h"
 #include "compiler/chip/LoadStore.h"
+#include "compiler/chip/tests/ChipFunction.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -28,33 +29,10 @@ using ICI::Block;
 using ICI::Operation;
 using ICI::Reg;
 
-class LocalAllocation : public ::testing::Test {
+class LocalAllocation : public ::testing::Test, public Testing::ChipFunction {
 protected:
-    LocalAllocation() {
-        unit = ICI::CompilationUnit::CreateCU(pool());
-        MMF::Arena &arena = unit->getArena();
-        processor.reset(factory.createProcessorSpecific(arena));
-        lowCode.reset(factory.createLowCodeInstGenerator(processor.get()));
-        function = new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, *lowCode);
-        unit->addNewFunction(function);
-    }
-    ~LocalAllocation() override { ICI::CFG::discard(function->getCFG()); }
+    LocalAllocation() { makeFunction(*lowCode); }
 
-    static MMF::ChunkPool &pool() {
-        static MMF::MemoryPool *memory = MMF::MemoryPool::createDefault();
-        static auto *chunks = new MMF::ChunkPool(*memory, true, 64 * 1024);
-        return *chunks;
-    }
-    ICI::CFG &graph() { return *function->getCFG(); }
-    Block *block(const char *name) {
-        Block *b = graph().createEmptyBlock(*lowCode);
-        b->addBlockLabel(function->exprTable()->installLabel(name, b));
-        return b;
-    }
-    void at(Block *b) {
-        lowCode->setParameters(graph().getArena(), *b, b->instructionList().end());
-    }
-    void edge(Block *a, Block *b) { graph().addEdge(a, b, ICI::edgeNormal); }
     void ret(Block *b) {
         at(b);
         lowCode->makeReturn(0, 0, 0, 0);
@@ -105,12 +83,6 @@ protected:
                 }
         return true;
     }
-
-    BackendFactory_KV2103 factory;
-    ICI::CompilationUnit *unit = nullptr;
-    std::unique_ptr<ICI::ProcessorSpecific> processor;
-    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode;
-    ICI::Function *function = nullptr;
 };
 
 TEST_F(LocalAllocation, ValuesLiveAcrossBlocksGoThroughOneHomeEach) {

@@ -8,6 +8,7 @@
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipHeuristics.h"
 #include "compiler/chip/KV2103Operation.h"
+#include "compiler/chip/tests/ChipFunction.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -44,34 +45,11 @@ struct Seen {
     bool useTags = false, defTags = false, barrier = false, control = false;
 };
 
-class Blocks {
+class Blocks : public Testing::ChipFunction {
 public:
-    Blocks() {
-        unit = ICI::CompilationUnit::CreateCU(pool());
-        MMF::Arena &arena = unit->getArena();
-        processor.reset(factory.createProcessorSpecific(arena));
-        lowCode.reset(factory.createLowCodeInstGenerator(processor.get()));
-        function = new (arena) ICI::Function(arena, "_f", ICI::fbGlobal, *lowCode);
-        unit->addNewFunction(function);
-    }
-    ~Blocks() { ICI::CFG::discard(function->getCFG()); }
+    Blocks() { makeFunction(*lowCode); }
 
-    static MMF::ChunkPool &pool() {
-        static MMF::MemoryPool *memory = MMF::MemoryPool::createDefault();
-        static auto *chunks = new MMF::ChunkPool(*memory, true, 64 * 1024);
-        return *chunks;
-    }
-    ICI::CFG &graph() { return *function->getCFG(); }
     ICI::ExprTab &table() { return *function->exprTable(); }
-    Block *block(const std::string &name) {
-        Block *b = graph().createEmptyBlock(*lowCode);
-        b->addBlockLabel(table().installLabel(name.c_str(), b));
-        return b;
-    }
-    void at(Block *b) {
-        lowCode->setParameters(graph().getArena(), *b, b->instructionList().end());
-    }
-    void edge(Block *a, Block *b) { graph().addEdge(a, b, ICI::edgeNormal); }
 
     // Blocks of random loads, stores, constants, additions and calls over a few registers, each
     // ending in a jump to the next or the return; every operation has its own comment number.
@@ -189,12 +167,6 @@ public:
         }
         return blocks;
     }
-
-    BackendFactory_KV2103 factory;
-    ICI::CompilationUnit *unit = nullptr;
-    std::unique_ptr<ICI::ProcessorSpecific> processor;
-    std::unique_ptr<ICI::InstGenerator_LowCode> lowCode;
-    ICI::Function *function = nullptr;
 };
 
 class Scheduling : public ::testing::Test, public Blocks {};

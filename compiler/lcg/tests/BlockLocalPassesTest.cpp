@@ -13,27 +13,6 @@
 namespace QOR::ICI::Testing {
 namespace {
 
-// The operations of the block after its no-operation: mnemonic, definitions, "=", uses.
-std::string ops(Block *b) {
-    std::string text;
-    bool first = true;
-    for (Instruction *i : b->instructionList()) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        for (Operation *op : i->operationList()) {
-            text += std::string(text.empty() ? "" : "; ") + op->details()->getOpcode();
-            for (int d = 0; d < op->numDefs(); ++d)
-                text += " " + std::to_string(op->defReg(d));
-            text += " =";
-            for (int u = 0; u < op->numUses(); ++u)
-                text += " " + std::to_string(op->useReg(u));
-        }
-    }
-    return text;
-}
-
 class BlockLocal : public testing::Test, public PassFixture {
 protected:
     // A block after start holding what fill generates, ending in a return.
@@ -97,7 +76,7 @@ TEST(LocalCSE, CommonSubexpressionsOfOneBlock) {
         f.edge(b, f.end());
         f.graph().setRegisterBase(100);
         LCG::LocalCommonSubexpressionElimination(&f.unit, &f.generator, nullptr).doOptimization();
-        EXPECT_EQ(ops(f.graph().getStartBlock()->succEdges().front()->target), c.expected)
+        EXPECT_EQ(operandText(f.graph().getStartBlock()->succEdges().front()->target), c.expected)
             << c.name;
     }
 }
@@ -116,9 +95,10 @@ TEST_F(BlockLocal, NothingSharedAcrossBlocksNorLoads) {
     generator.makeReturn(1, 0, 0, 0);
     edge(b, end());
     cse();
-    EXPECT_EQ(ops(graph().findBlockByLabel(table().findExpr("A"))),
+    EXPECT_EQ(operandText(graph().findBlockByLabel(table().findExpr("A"))),
               "ADD 10 = 20 21; LDor 12 = 1; LDor 13 = 1; JMPl =");
-    EXPECT_EQ(ops(graph().findBlockByLabel(table().findExpr("B"))), "ADD 11 = 20 21; RTN = 0");
+    EXPECT_EQ(operandText(graph().findBlockByLabel(table().findExpr("B"))),
+              "ADD 11 = 20 21; RTN = 0");
 }
 
 TEST_F(BlockLocal, OnlyCopiesOfARegisterToItselfGo) {
@@ -127,7 +107,7 @@ TEST_F(BlockLocal, OnlyCopiesOfARegisterToItselfGo) {
         generator.copy(1, 6, 5, 0, 0);
     });
     LCG::RemoveDumbCopies(&unit, &generator, nullptr).doOptimization();
-    EXPECT_EQ(ops(onlyBlock()), "COPY 6 = 5; RTN = 0");
+    EXPECT_EQ(operandText(onlyBlock()), "COPY 6 = 5; RTN = 0");
 }
 
 // The tracker: operations come from the end of the block to its start.

@@ -48,16 +48,9 @@ protected:
     // The mnemonics of the block's operations after its no-operation, "-" before a deleted one.
     std::string ops(Block *b) {
         std::string text;
-        bool first = true;
-        for (Instruction *i : b->instructionList()) {
-            if (first) {
-                first = false;
-                continue;
-            }
-            for (Operation *op : i->operationList())
-                text += std::string(text.empty() ? "" : " ") + (op->isCritical() ? "" : "-") +
-                        op->details()->getOpcode();
-        }
+        for (Operation *op : afterNop(b))
+            text += std::string(text.empty() ? "" : " ") + (op->isCritical() ? "" : "-") +
+                    op->details()->getOpcode();
         return text;
     }
     std::string succs(Block *b) {

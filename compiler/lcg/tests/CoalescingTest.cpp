@@ -17,33 +17,6 @@
 namespace QOR::ICI::Testing {
 namespace {
 
-class NullSink : public SHL::ReportMessage {
-public:
-    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
-    void display(SHL::MessageType, int, const char *) override {}
-};
-
-// The operations of the block after its no-operation: mnemonic, definitions, "=", uses.
-std::string ops(Block *b) {
-    std::string text;
-    bool first = true;
-    for (Instruction *i : b->instructionList()) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        for (Operation *op : i->operationList()) {
-            text += std::string(text.empty() ? "" : "; ") + op->details()->getOpcode();
-            for (int d = 0; d < op->numDefs(); ++d)
-                text += " " + std::to_string(op->defReg(d));
-            text += " =";
-            for (int u = 0; u < op->numUses(); ++u)
-                text += " " + std::to_string(op->useReg(u));
-        }
-    }
-    return text;
-}
-
 class Coalescing : public testing::Test, public PassFixture {
 protected:
     // A block after start whose entry defines the frame register 1 and the parameters 20 and
@@ -79,7 +52,8 @@ TEST_F(Coalescing, CopiesOfOneValueGoAndRegistersAreNumberedDensely) {
         generator.makeReturn(1, 12, 0, 0);
     });
     coalesce();
-    EXPECT_EQ(ops(onlyBlock()), "ENTRY 1 2 3 =; ADD 4 = 2 3; ADD 5 = 4 4; ADD 6 = 4 5; RTN = 6");
+    EXPECT_EQ(operandText(onlyBlock()),
+              "ENTRY 1 2 3 =; ADD 4 = 2 3; ADD 5 = 4 4; ADD 6 = 4 5; RTN = 6");
 }
 
 TEST_F(Coalescing, ACopyWhoseSourceChangesWhileTheCopyLivesStays) {
@@ -100,7 +74,7 @@ TEST_F(Coalescing, ACopyWhoseSourceChangesWhileTheCopyLivesStays) {
     generator.makeReturn(1, 11, 0, 0);
     edge(done, end());
     coalesce();
-    EXPECT_EQ(ops(graph().findBlockByLabel(loop->getFirstLabel())).substr(0, 4), "COPY");
+    EXPECT_EQ(operandText(graph().findBlockByLabel(loop->getFirstLabel())).substr(0, 4), "COPY");
 }
 
 TEST_F(Coalescing, ACopyWithinOneLiveRangeIsRemoved) {
@@ -110,7 +84,7 @@ TEST_F(Coalescing, ACopyWithinOneLiveRangeIsRemoved) {
         generator.makeReturn(1, 20, 0, 0);
     });
     coalesce();
-    EXPECT_EQ(ops(onlyBlock()), "ENTRY 1 2 3 =; RTN = 2");
+    EXPECT_EQ(operandText(onlyBlock()), "ENTRY 1 2 3 =; RTN = 2");
 }
 
 TEST_F(Coalescing, ARegisterVariableKeepsItsLiveRangeAndItsNewNumber) {
@@ -125,7 +99,7 @@ TEST_F(Coalescing, ARegisterVariableKeepsItsLiveRangeAndItsNewNumber) {
     });
     coalesce();
     // 21 merges into the variable's live range, which keeps the variable.
-    EXPECT_EQ(ops(onlyBlock()), "ENTRY 1 2 3 =; ADD 4 = 3 2; RTN = 4");
+    EXPECT_EQ(operandText(onlyBlock()), "ENTRY 1 2 3 =; ADD 4 = 3 2; RTN = 4");
     EXPECT_TRUE(v->isRegister());
     EXPECT_EQ(v->getVariableReg(), 3u);
 }

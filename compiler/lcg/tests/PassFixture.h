@@ -1,12 +1,15 @@
 // What the back end's pass tests build graphs from: an operation with any number of uses,
 // read-write operands and definitions, of an ordinary kind (0) or a kind marked critical (1),
-// or a register copy (2), and a graph fixture that appends instructions of such operations to a
-// block.
+// or a register copy (2), a graph fixture that appends instructions of such operations to a
+// block, a message sink that drops everything and the texts of a block's operations.
 
 #pragma once
 
+#include "compiler/app/shell/ReportMessage.h"
 #include "compiler/ici/tests/GraphFixture.h"
 
+#include <cstdarg>
+#include <string>
 #include <vector>
 
 namespace QOR::ICI::Testing {
@@ -59,5 +62,41 @@ public:
         return inst;
     }
 };
+
+// Messages of the passes are dropped.
+class NullSink : public SHL::ReportMessage {
+public:
+    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
+    void display(SHL::MessageType, int, const char *) override {}
+};
+
+// The operations of the block after its opening no-operation.
+inline std::vector<Operation *> afterNop(Block *b) {
+    std::vector<Operation *> found;
+    bool first = true;
+    for (Instruction *i : b->instructionList()) {
+        if (first) {
+            first = false;
+            continue;
+        }
+        for (Operation *op : i->operationList())
+            found.push_back(op);
+    }
+    return found;
+}
+
+// The operations of the block after its no-operation: mnemonic, definitions, "=", uses.
+inline std::string operandText(Block *b) {
+    std::string text;
+    for (Operation *op : afterNop(b)) {
+        text += std::string(text.empty() ? "" : "; ") + op->details()->getOpcode();
+        for (int d = 0; d < op->numDefs(); ++d)
+            text += " " + std::to_string(op->defReg(d));
+        text += " =";
+        for (int u = 0; u < op->numUses(); ++u)
+            text += " " + std::to_string(op->useReg(u));
+    }
+    return text;
+}
 
 } // namespace QOR::ICI::Testing

@@ -25,12 +25,6 @@
 namespace QOR::ICI::Testing {
 namespace {
 
-class NullSink : public SHL::ReportMessage {
-public:
-    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
-    void display(SHL::MessageType, int, const char *) override {}
-};
-
 // A function of blocks B0 .. Bn-1 over registers r2 .. r7: constants, additions, loads from
 // memory (unknown values) and two-way branches on compares; loops only when asked.
 class RandomFunction : public PassFixture {

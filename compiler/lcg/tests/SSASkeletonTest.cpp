@@ -13,12 +13,6 @@
 namespace QOR::ICI::Testing {
 namespace {
 
-class NullSink : public SHL::ReportMessage {
-public:
-    void report(SHL::MessageType, int, const char *, int, int, const char *, va_list) override {}
-    void display(SHL::MessageType, int, const char *) override {}
-};
-
 class SSASkeleton : public testing::Test, public PassFixture {
 public:
     // pre -> head <-> body, head -> out -> end; r2 and r3 defined before the loop, r2 redefined

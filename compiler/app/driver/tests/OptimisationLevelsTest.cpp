@@ -6,6 +6,7 @@
 // results on kvrun.
 
 #include "compiler/app/driver/KVCppStarterApp.h"
+#include "compiler/app/driver/tests/KitRuns.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/BackendKV2103.h"
 #include "testing/Scratch.h"
@@ -158,19 +159,12 @@ TEST(OptimisationLevels, TheSameSourceGivesTheSameTextTwice) {
     }
 }
 
-std::string quoted(const std::string &text) { return "'" + text + "'"; }
-
-int status(const std::string &command) {
-    const int raw = std::system(command.c_str());
-    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST(OptimisationLevels, TailCallsRunAsGccsBuildDoes) {
-    if (status("gcc --version >/dev/null 2>&1") != 0)
+    if (!kvtest::haveGcc())
         GTEST_SKIP() << "no host gcc to compare against";
-    const char *kit = std::getenv("KORVANE");
-    ASSERT_NE(kit, nullptr);
-    const std::string env = "KORVANE=" + quoted(kit) + " ";
+    const char *kitPath = std::getenv("KORVANE");
+    ASSERT_NE(kitPath, nullptr);
+    const kvtest::Kit kit{kitPath};
     kvtest::ScratchDir dir("tailruns");
     kvtest::writeBytes(dir / "p.c",
                        std::string(kTail) +
@@ -178,18 +172,12 @@ TEST(OptimisationLevels, TailCallsRunAsGccsBuildDoes) {
                            "int main(void) { long long v = twice(3, 40); int x = 7; f(4);\n"
                            "  return sum(10, 0) + (int)(v >> 38) + calls + h(6) +\n"
                            "    k(3, &x); }\n");
-    ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
-    const int expected = status(quoted(dir / "host"));
-    for (const char *level : {"-O1", "-O2"}) {
+    ASSERT_EQ(kvtest::gccBuild(dir, dir / "p.c"), 0);
+    const int expected = kvtest::hostResult(dir);
+    for (const char *level : {" -O1", " -O2"}) {
         SCOPED_TRACE(level);
-        // kvcc leaves its object file in the directory it runs in.
-        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
-                         quoted(std::string(kit) + "/bin/kvcc") + " -2103 " + level + " -o" +
-                         quoted(dir / "p.abs") + " " + quoted(dir / "p.c")),
-                  0);
-        EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
-                         quoted(dir / "p.abs") + " >/dev/null"),
-                  expected);
+        ASSERT_EQ(kit.kvcc(dir, level, dir / "p.c"), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
     }
 }
 

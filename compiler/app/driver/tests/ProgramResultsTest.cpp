@@ -3,13 +3,12 @@
 // gcc build of the same source gives (gcc serves only as the oracle; the test is skipped without
 // it).
 
-#include "testing/Scratch.h"
+#include "compiler/app/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -201,43 +200,28 @@ const Program programs[] = {
      "p.cpp"},
 };
 
-std::string quoted(const std::string &text) { return "'" + text + "'"; }
-
-// The exit status of a shell command, -1 when it did not exit normally.
-int status(const std::string &command) {
-    const int raw = std::system(command.c_str());
-    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 // One case per program, so that the shards of the test share them out.
 class ProgramResults : public ::testing::TestWithParam<Program> {};
 
 TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
-    if (status("gcc --version >/dev/null 2>&1") != 0)
+    if (!kvtest::haveGcc())
         GTEST_SKIP() << "no host gcc to compare against";
-    const char *kit = std::getenv("KORVANE");
-    ASSERT_NE(kit, nullptr);
-    const std::string env = "KORVANE=" + quoted(kit) + " ";
+    const char *kitPath = std::getenv("KORVANE");
+    ASSERT_NE(kitPath, nullptr);
+    const kvtest::Kit kit{kitPath};
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("programs");
     const std::string source = dir / program.file;
     kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(
-        status("gcc -w -fno-threadsafe-statics -o " + quoted(dir / "host") + " " + quoted(source)),
-        0);
-    const int expected = status(quoted(dir / "host"));
+    ASSERT_EQ(kvtest::gccBuild(dir, source, "-fno-threadsafe-statics "), 0);
+    const int expected = kvtest::hostResult(dir);
     // The default level, then the optimising levels. kvcc leaves the object file in the current
     // directory: it runs in the scratch folder.
     for (const char *level : {"", " -O1", " -O2"}) {
         SCOPED_TRACE(level);
-        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + env +
-                         quoted(std::string(kit) + "/bin/kvcc") + " -2103" + level + " -o" +
-                         quoted(dir / "p.abs") + " " + quoted(source)),
-                  0);
-        EXPECT_EQ(status(env + quoted(std::string(kit) + "/bin/kvrun") + " " +
-                         quoted(dir / "p.abs") + " >/dev/null"),
-                  expected);
+        ASSERT_EQ(kit.kvcc(dir, level, source), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
     }
 }
 

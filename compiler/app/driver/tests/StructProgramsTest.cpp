@@ -3,13 +3,12 @@
 // the host's gcc build of the same source gives (gcc serves only as the oracle; the test is
 // skipped without it). kvcc is not used: it compiles .c sources as C++.
 
-#include "testing/Scratch.h"
+#include "compiler/app/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -38,42 +37,30 @@ const Program programs[] = {
      "  return buf[2] + buf[3] * 2 + buf[5] + p[2].a; }\n"},
 };
 
-std::string quoted(const std::string &text) { return "'" + text + "'"; }
-
-// The exit status of a shell command, -1 when it did not exit normally.
-int status(const std::string &command) {
-    const int raw = std::system(command.c_str());
-    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using kvtest::quoted;
 
 TEST(StructPrograms, KvrunGivesTheResultOfGccsBuild) {
-    if (status("gcc --version >/dev/null 2>&1") != 0)
+    if (!kvtest::haveGcc())
         GTEST_SKIP() << "no host gcc to compare against";
     const char *kitPath = std::getenv("KORVANE");
     ASSERT_NE(kitPath, nullptr);
-    const std::string kit = kitPath;
-    const std::string env = "KORVANE=" + quoted(kit) + " ";
-    const std::string bin = kit + "/bin/";
+    const kvtest::Kit kit{kitPath};
     for (const Program &program : programs) {
         SCOPED_TRACE(program.what);
         kvtest::ScratchDir dir("structs");
         kvtest::writeBytes(dir / "p.c", program.source);
-        ASSERT_EQ(status("gcc -w -o " + quoted(dir / "host") + " " + quoted(dir / "p.c")), 0);
-        const int expected = status(quoted(dir / "host"));
-        ASSERT_EQ(status(env + quoted(bin + "kvcpp") + " -nologo -Tc -DKV2103 -I" +
-                         quoted(kit + "/include") + " " + quoted(dir / "p.c") + " -O" +
-                         quoted(dir / "p.asm")),
+        ASSERT_EQ(kvtest::gccBuild(dir, dir / "p.c"), 0);
+        const int expected = kvtest::hostResult(dir);
+        ASSERT_EQ(kit.run("kvcpp", "-nologo -Tc -DKV2103 -I" + quoted(kit.path + "/include") + " " +
+                                       quoted(dir / "p.c") + " -O" + quoted(dir / "p.asm")),
                   0);
-        ASSERT_EQ(status(env + quoted(bin + "kvasm") + " -q " + quoted(dir / "p.asm") + " -o" +
-                         quoted(dir / "p.elf")),
+        ASSERT_EQ(kit.run("kvasm", "-q " + quoted(dir / "p.asm") + " -o" + quoted(dir / "p.elf")),
                   0);
-        ASSERT_EQ(status(env + quoted(bin + "linker") + " -q -o" + quoted(dir / "p.abs") + " -l" +
-                         quoted(kit + "/lib") + " " + quoted(dir / "p.elf") +
-                         " cxxrt.lib kvcrt.lib"),
+        ASSERT_EQ(kit.run("linker", "-q -o" + quoted(dir / "p.abs") + " -l" +
+                                        quoted(kit.path + "/lib") + " " + quoted(dir / "p.elf") +
+                                        " cxxrt.lib kvcrt.lib"),
                   0);
-        EXPECT_EQ(
-            status(env + quoted(bin + "kvrun") + " " + quoted(dir / "p.abs") + " >/dev/null 2>&1"),
-            expected);
+        EXPECT_EQ(kit.kvrun(dir, " >/dev/null 2>&1"), expected);
     }
 }
 

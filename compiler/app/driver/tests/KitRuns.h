@@ -1,0 +1,57 @@
+// What the tests that run whole programs share: shell commands and their exit status, the host's
+// gcc build of a source as the oracle, and the installed kit's tools named by KORVANE.
+
+#pragma once
+
+#include "testing/Scratch.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace kvtest {
+
+inline std::string quoted(const std::string &text) { return "'" + text + "'"; }
+
+// The exit status of a shell command, -1 when it did not exit normally.
+inline int status(const std::string &command) {
+    const int raw = std::system(command.c_str());
+    return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+inline bool haveGcc() { return status("gcc --version >/dev/null 2>&1") == 0; }
+
+// Builds the source with gcc, warnings off and the flags given, into the folder's "host": the
+// build's status.
+inline int gccBuild(const ScratchDir &dir, const std::string &source,
+                    const std::string &flags = "") {
+    return status("gcc -w " + flags + "-o " + quoted(dir / "host") + " " + quoted(source));
+}
+
+// The exit status of the folder's gcc build.
+inline int hostResult(const ScratchDir &dir) { return status(quoted(dir / "host")); }
+
+// The installed kit at the folder KORVANE names.
+struct Kit {
+    std::string path;
+
+    // The prefix of a command that runs one of the kit's tools.
+    std::string env() const { return "KORVANE=" + quoted(path) + " "; }
+    std::string tool(const std::string &name) const { return quoted(path + "/bin/" + name); }
+    // Runs the tool with the arguments: its status.
+    int run(const std::string &name, const std::string &arguments) const {
+        return status(env() + tool(name) + " " + arguments);
+    }
+    // kvcc for the chip with the options, from the source to the folder's p.abs; kvcc leaves its
+    // object file in the directory it runs in, so it runs in the folder.
+    int kvcc(const ScratchDir &dir, const std::string &options, const std::string &source) const {
+        return status("cd " + quoted(dir.path()) + " && " + env() + tool("kvcc") + " -2103" +
+                      options + " -o" + quoted(dir / "p.abs") + " " + quoted(source));
+    }
+    // kvrun on the folder's p.abs, its output sent where redirect says: the program's result.
+    int kvrun(const ScratchDir &dir, const std::string &redirect = " >/dev/null") const {
+        return run("kvrun", quoted(dir / "p.abs") + redirect);
+    }
+};
+
+} // namespace kvtest
