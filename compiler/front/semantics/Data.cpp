@@ -51,6 +51,14 @@ Node *newCell(Node *value) {
     return cell;
 }
 
+void placeInCell(Node *cell, Node *node) {
+    if (Down(cell) == node)
+        return;
+    Up(node) = nullptr;
+    Down(cell) = nullptr;
+    BindNodes(cell, node, 0);
+}
+
 Node *buildAggregate(const std::vector<Node *> &cells, TypeElem *type, Node *reuse) {
     Node *list = CreateInitList(N_AGGREGATE);
     if (reuse != nullptr)
@@ -296,13 +304,7 @@ bool DataProcess::Place_Complex_Data() {
         if (trialMode)
             return walk != 1;
         if (result != nullptr) {
-            Node *slot = Right(declNode);
-            Node *old = Down(slot);
-            if (old != result) {
-                Up(result) = nullptr;
-                Down(slot) = nullptr;
-                BindNodes(slot, result, 0);
-            }
+            placeInCell(Right(declNode), result);
             initRoot = result;
             if (!isAnyStringLiteral(result))
                 NType(result) = type;
@@ -343,12 +345,7 @@ bool DataProcess::Place_Complex_Data() {
             if (trialMode)
                 return walk != 1;
             if (walk != 1 && result != nullptr) {
-                Node *slot = Right(declNode);
-                if (Down(slot) != result) {
-                    Up(result) = nullptr;
-                    Down(slot) = nullptr;
-                    BindNodes(slot, result, 0);
-                }
+                placeInCell(Right(declNode), result);
                 initRoot = result;
                 if (object != nullptr && getObMode(object) == ObVar)
                     setVarInitValue(object, result);

@@ -79,6 +79,28 @@ bool takesWhole(TypeElem *classType, Node *value) {
            CS_NONE;
 }
 
+// The walked element goes into the cell, which is made when there is none yet.
+void placeInNewOrOldCell(Node *&cell, Node *element) {
+    if (cell == nullptr)
+        cell = newCell(nullptr);
+    placeInCell(cell, element);
+}
+
+// Whether the component is a designator of the kind (a member name or an index); when it is
+// not, the error is given at the component (at the declaration when there is none).
+bool isDesignatorOf(Node *component, intptr_t kind, Node *declNode) {
+    if (component != nullptr && Type(component) == N_DESIGNATOR &&
+        intptr_t(ReserveOffset(component)) == kind)
+        return true;
+    MakeError(errorIllegalDesignator, component != nullptr ? component : declNode);
+    return false;
+}
+
+// The member name or index expression a designator holds.
+Node *designatorOperand(Node *component) {
+    return Right(component) != nullptr ? Down(Right(component)) : nullptr;
+}
+
 } // namespace
 
 std::vector<SmallObject *> initialisedMembers(SmallObject *cls) {
@@ -99,12 +121,9 @@ std::vector<SmallObject *> initialisedMembers(SmallObject *cls) {
 
 int DataProcess::processStructDesignator(Node *component, const std::vector<SmallObject *> &members,
                                          SmallObject *cls) {
-    if (component == nullptr || Type(component) != N_DESIGNATOR ||
-        intptr_t(ReserveOffset(component)) != N_DIR_PTR) {
-        MakeError(errorIllegalDesignator, component != nullptr ? component : declNode);
+    if (!isDesignatorOf(component, N_DIR_PTR, declNode))
         return -1;
-    }
-    Node *nameNode = Right(component) != nullptr ? Down(Right(component)) : nullptr;
+    Node *nameNode = designatorOperand(component);
     XSYM *name = nameNode != nullptr ? static_cast<XSYM *>(Semantic(nameNode)) : nullptr;
     for (size_t i = 0; name != nullptr && i < members.size(); ++i)
         if (getObXIdent(members[i]) == name)
@@ -246,12 +265,9 @@ int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value
 
 int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
                                             TypeElem *arrayType) {
-    if (component == nullptr || Type(component) != N_DESIGNATOR ||
-        intptr_t(ReserveOffset(component)) != N_INDEX) {
-        MakeError(errorIllegalDesignator, component != nullptr ? component : declNode);
+    if (!isDesignatorOf(component, N_INDEX, declNode))
         return -1;
-    }
-    Node *expression = Right(component) != nullptr ? Down(Right(component)) : nullptr;
+    Node *expression = designatorOperand(component);
     int64_t index = 0;
     if (expression == nullptr ||
         integralConstExpression(expression, &index, false, nullptr) != ICE_CONSTANT) {
@@ -300,15 +316,8 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
         const int r = Init_Aggregate_Array(walked, result, value, from, rest, imageOffset);
         if (r == 1)
             return 1;
-        if (!trialMode && result != nullptr) {
-            if (cell == nullptr)
-                cell = newCell(nullptr);
-            if (Down(cell) != result) {
-                Up(result) = nullptr;
-                Down(cell) = nullptr;
-                BindNodes(cell, result, 0);
-            }
-        }
+        if (!trialMode && result != nullptr)
+            placeInNewOrOldCell(cell, result);
         return r;
     }
     if (classCLASS(type)) {
@@ -351,15 +360,8 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
         const int r = Init_Aggregate_Class(type, result, value, from, rest);
         if (r == 1)
             return 1;
-        if (!trialMode && result != nullptr) {
-            if (cell == nullptr)
-                cell = newCell(nullptr);
-            if (Down(cell) != result) {
-                Up(result) = nullptr;
-                Down(cell) = nullptr;
-                BindNodes(cell, result, 0);
-            }
-        }
+        if (!trialMode && result != nullptr)
+            placeInNewOrOldCell(cell, result);
         return r;
     }
     if (rest != nullptr) {

@@ -116,6 +116,9 @@ std::vector<IRI::Node *> listCells(IRI::Node *list);
 inline IRI::Node *cellValue(IRI::Node *cell) { return cell != nullptr ? IRI::Down(cell) : nullptr; }
 // A new list cell holding the value.
 IRI::Node *newCell(IRI::Node *value);
+// Makes the node the cell's down node unless it is already: it leaves the place it had, and
+// the cell's old down node is let go.
+void placeInCell(IRI::Node *cell, IRI::Node *node);
 // An AGGREGATE of the given cells (null cells become empty ones), typed with the type.
 IRI::Node *buildAggregate(const std::vector<IRI::Node *> &cells, IRI::TypeElem *type,
                           IRI::Node *reuse);

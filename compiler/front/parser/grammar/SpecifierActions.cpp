@@ -52,27 +52,23 @@ int combineRule(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
+// The record s alone, without declaration nodes.
+int record(SemanticValue &result, const Specs &s) {
+    result.specifier = {};
+    result.specifier.specs = s;
+    return 0;
+}
+
+// The record of token `last` alone (for a type name written with a leading qualifier or keyword,
+// the last token).
+int lastRecord(SemanticValue &result, SemanticValue *rhs, int last) {
+    return record(result, rhs[last].specifier.specs);
+}
+
 // A non-type specifier token: its record, without declaration nodes.
 int nonType(SemanticValue &result, SemanticValue *rhs) {
     SetState(4);
-    result.specifier = {};
-    result.specifier.specs = rhs[0].specifier.specs;
-    return 0;
-}
-
-// A type name: the token's record, the type-specifier mode set.
-int typeName(SemanticValue &result, SemanticValue *rhs) {
-    result.specifier = {};
-    result.specifier.specs = rhs[0].specifier.specs;
-    SetTypeSpec(1, false);
-    return 0;
-}
-
-// A type name written with a leading qualifier or keyword: the record of the last token.
-int lastRecord(SemanticValue &result, SemanticValue *rhs, int last) {
-    result.specifier = {};
-    result.specifier.specs = rhs[last].specifier.specs;
-    return 0;
+    return lastRecord(result, rhs, 0);
 }
 
 // The first word of a token's value (a name record or an object), alone.
@@ -99,12 +95,26 @@ int decltypeSpecifier(SemanticValue &result, const SemanticValue &token, Node *o
     return 0;
 }
 
-// A class name written with "typename": the typename flag is cleared.
-int typenameClass(SemanticValue &result, SemanticValue *rhs, int last) {
-    setFromTypename(0);
+// A class name: the record of the last token, the type-specifier mode set.
+int classRecord(SemanticValue &result, SemanticValue *rhs, int last) {
     lastRecord(result, rhs, last);
     SetTypeSpec(1, false);
     return 0;
+}
+
+// A type name: the token's record, the type-specifier mode set.
+int typeName(SemanticValue &result, SemanticValue *rhs) { return classRecord(result, rhs, 0); }
+
+// An enumeration or typedef name written with "typename": the typename flag is cleared.
+int typenameRecord(SemanticValue &result, SemanticValue *rhs, int last) {
+    setFromTypename(0);
+    return lastRecord(result, rhs, last);
+}
+
+// A class name written with "typename": the typename flag is cleared.
+int typenameClass(SemanticValue &result, SemanticValue *rhs, int last) {
+    setFromTypename(0);
+    return classRecord(result, rhs, last);
 }
 
 // A destructor name: its cv code as the bits, the context its qualifier names as the object.
@@ -159,9 +169,7 @@ int TrailingTypeSpecifierList_72(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int AnySpecifier_74(SemanticValue &result, SemanticValue *rhs) {
-    result.specifier = {};
-    result.specifier.specs = rhs[0].specifier.specs;
-    return 0;
+    return lastRecord(result, rhs, 0);
 }
 
 int NonTypeSpecifier_76(SemanticValue &result, SemanticValue *rhs) { return nonType(result, rhs); }
@@ -180,10 +188,7 @@ int NonTypeSpecifier_82(SemanticValue &result, SemanticValue *rhs) { return nonT
 int NonTypeSpecifier_83(SemanticValue &result, SemanticValue *rhs) { return nonType(result, rhs); }
 
 int NonTypeSpecifier_84(SemanticValue &result, SemanticValue *rhs) {
-    Specs s = maskRecord(rhs[0]);
-    result.specifier = {};
-    result.specifier.specs = s;
-    return 0;
+    return record(result, maskRecord(rhs[0]));
 }
 
 int TypeSpecifier_86(SemanticValue &result, SemanticValue *rhs) { return nonType(result, rhs); }
@@ -192,12 +197,7 @@ int TypeSpecifier_87(SemanticValue &result, SemanticValue *rhs) {
     return NonTypeSpecifier_84(result, rhs);
 }
 
-int TypeSpecifierCore_88(SemanticValue &result, SemanticValue *rhs) {
-    SetState(4);
-    result.specifier = {};
-    result.specifier.specs = rhs[0].specifier.specs;
-    return 0;
-}
+int TypeSpecifierCore_88(SemanticValue &result, SemanticValue *rhs) { return nonType(result, rhs); }
 
 int TypeSpecifierCore_89(SemanticValue &result, SemanticValue *rhs) {
     SetTypeSpec(1, false);
@@ -218,10 +218,7 @@ int CvQualifierSeqOpt_92(SemanticValue &result, SemanticValue *) {
 }
 
 int CvQualifierSeqOpt_93(SemanticValue &result, SemanticValue *rhs) {
-    Specs s = AddSpec(rhs[0].specifier.specs, rhs[1].specifier.specs);
-    result.specifier = {};
-    result.specifier.specs = s;
-    return 0;
+    return record(result, AddSpec(rhs[0].specifier.specs, rhs[1].specifier.specs));
 }
 
 int TypeModifierSeq_94(SemanticValue &result, SemanticValue *rhs) {
@@ -229,10 +226,7 @@ int TypeModifierSeq_94(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int TypeModifierSeq_95(SemanticValue &result, SemanticValue *rhs) {
-    Specs s = AddSpec(rhs[0].specifier.specs, maskRecord(rhs[1]));
-    result.specifier = {};
-    result.specifier.specs = s;
-    return 0;
+    return record(result, AddSpec(rhs[0].specifier.specs, maskRecord(rhs[1])));
 }
 
 int CvQualifierSeq_96(SemanticValue &result, SemanticValue *rhs) {
@@ -299,14 +293,10 @@ int DeclaredName_116(SemanticValue &result, SemanticValue *rhs) {
 
 // Class, enumeration and typedef names in their qualified and "typename" forms.
 int ClassTypeName_127(SemanticValue &result, SemanticValue *rhs) {
-    lastRecord(result, rhs, 0);
-    SetTypeSpec(1, false);
-    return 0;
+    return classRecord(result, rhs, 0);
 }
 int ClassTypeName_130(SemanticValue &result, SemanticValue *rhs) {
-    lastRecord(result, rhs, 1);
-    SetTypeSpec(1, false);
-    return 0;
+    return classRecord(result, rhs, 1);
 }
 int EnumTypeName_135(SemanticValue &result, SemanticValue *rhs) {
     return lastRecord(result, rhs, 0);
@@ -321,26 +311,20 @@ int TypedefTypeName_142(SemanticValue &result, SemanticValue *rhs) {
     return lastRecord(result, rhs, 1);
 }
 int TypedefTypeName_144(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 1);
+    return typenameRecord(result, rhs, 1);
 }
 int TypedefTypeName_145(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 2);
+    return typenameRecord(result, rhs, 2);
 }
 
 int ClassTypeName_128(SemanticValue &result, SemanticValue *rhs) {
-    lastRecord(result, rhs, 0);
-    SetTypeSpec(1, false);
-    return 0;
+    return classRecord(result, rhs, 0);
 }
 int ClassTypeName_129(SemanticValue &result, SemanticValue *rhs) {
     return typenameClass(result, rhs, 1);
 }
 int ClassTypeName_131(SemanticValue &result, SemanticValue *rhs) {
-    lastRecord(result, rhs, 1);
-    SetTypeSpec(1, false);
-    return 0;
+    return classRecord(result, rhs, 1);
 }
 int ClassTypeName_132(SemanticValue &result, SemanticValue *rhs) {
     return typenameClass(result, rhs, 1);
@@ -355,23 +339,19 @@ int EnumTypeName_137(SemanticValue &result, SemanticValue *rhs) {
     return lastRecord(result, rhs, 1);
 }
 int EnumTypeName_138(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 1);
+    return typenameRecord(result, rhs, 1);
 }
 int EnumTypeName_139(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 2);
+    return typenameRecord(result, rhs, 2);
 }
 int EnumTypeName_140(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 2);
+    return typenameRecord(result, rhs, 2);
 }
 int TypedefTypeName_143(SemanticValue &result, SemanticValue *rhs) {
     return lastRecord(result, rhs, 1);
 }
 int TypedefTypeName_146(SemanticValue &result, SemanticValue *rhs) {
-    setFromTypename(0);
-    return lastRecord(result, rhs, 2);
+    return typenameRecord(result, rhs, 2);
 }
 
 // The name records of constructors, destructors, conversion functions and initialised bases.

@@ -15,7 +15,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Types2.h"
-#include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/ChipTreeFixture.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -36,18 +36,10 @@ using namespace IRI;
 
 std::vector<NestAccess> postponed;
 
-class AccessRightsTest : public IRI::testing::TreeTest {
+class AccessRightsTest : public ChipTreeTest {
 protected:
     void SetUp() override {
-        TreeTest::SetUp();
-        setOptions(&options);
-        InitErrors();
-        diagnosticFormats().set_encoding("en_US.850");
-        setDiagnosticsHost(&host);
-        for (int f = 0; f < featureCount; ++f)
-            setFeature(f, false);
-        tree().setTypesDescription(chipDescription(), 0);
-        InitTypes2();
+        ChipTreeTest::SetUp();
         InitAccessRights();
         AlStructValue = SZINT[0];
         savedPassNo = PassNo;
@@ -63,10 +55,7 @@ protected:
         postpone = false;
         PassNo = savedPassNo;
         SetContext(nullptr);
-        setDiagnosticsHost(nullptr);
-        Options defaults;
-        setOptions(&defaults);
-        TreeTest::TearDown();
+        ChipTreeTest::TearDown();
     }
 
     static SmallObject *makeClass(const char *name, SmallObject *owner = nullptr) {
@@ -110,8 +99,6 @@ protected:
         return out;
     }
 
-    Options options;
-    FakeFrontEnd host;
     int32_t savedPassNo = 0;
     void (*savedHook)(NestAccess *, Node *, bool, Node *) = nullptr;
 };

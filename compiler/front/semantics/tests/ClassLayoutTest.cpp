@@ -12,7 +12,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Types2.h"
-#include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/ChipTreeFixture.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -31,25 +31,11 @@ namespace {
 
 using namespace IRI;
 
-class ClassLayoutTest : public IRI::testing::TreeTest {
+class ClassLayoutTest : public ChipTreeTest {
 protected:
     void SetUp() override {
-        TreeTest::SetUp();
-        setOptions(&options);
-        InitErrors();
-        diagnosticFormats().set_encoding("en_US.850");
-        setDiagnosticsHost(&host);
-        for (int f = 0; f < featureCount; ++f)
-            setFeature(f, false);
-        tree().setTypesDescription(chipDescription(), 0);
-        InitTypes2();
+        ChipTreeTest::SetUp();
         AlStructValue = SZINT[0];
-    }
-    void TearDown() override {
-        setDiagnosticsHost(nullptr);
-        Options defaults;
-        setOptions(&defaults);
-        TreeTest::TearDown();
     }
 
     static SmallObject *makeClass(const char *name, ClassMode mode = CM_STRUCT) {
@@ -87,9 +73,6 @@ protected:
         add_base_derived(base, derived);
     }
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
-
-    Options options;
-    FakeFrontEnd host;
 };
 
 // Bit-fields of one type share a unit while they fit; a zero width, a unit that is full or an

@@ -1,6 +1,5 @@
-// The fixture of the type foundations' tests: a current tree described as the chip (32-bit
-// addressable units), diagnostics caught by a fake front end, every dialect feature off, the
-// size tables filled, and builders for the types and objects the tests compare.
+// The fixture of the type foundations' tests: the chip tree of ChipTreeFixture.h with the
+// scripted neighbours reset, and builders for the types and objects the tests compare.
 
 #pragma once
 
@@ -11,6 +10,7 @@
 #include "compiler/app/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/front/semantics/tests/ChipTreeFixture.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
 #include "compiler/front/semantics/tests/FakeNeighbours.h"
 #include "compiler/tree/BaseDerived.h"
@@ -32,28 +32,12 @@ namespace QOR::FEC::testing {
 
 using namespace IRI;
 
-class TypesTest : public IRI::testing::TreeTest {
+class TypesTest : public ChipTreeTest {
 protected:
     void SetUp() override {
-        TreeTest::SetUp();
-        setOptions(&options);
-        InitErrors();
-        diagnosticFormats().set_encoding("en_US.850");
-        setDiagnosticsHost(&host);
-        for (int f = 0; f < featureCount; ++f)
-            setFeature(f, false);
         neighbours() = Neighbours();
         PassNo = PassNo1 = 1;
-        tree().setTypesDescription(chipDescription(), 0);
-        InitTypes2();
-    }
-    void TearDown() override {
-        setDiagnosticsHost(nullptr);
-        for (int f = 0; f < featureCount; ++f)
-            setFeature(f, false);
-        Options defaults;
-        setOptions(&defaults);
-        TreeTest::TearDown();
+        ChipTreeTest::SetUp();
     }
 
     TypeElem *t(TPCODE code) { return fundamental(code); }
@@ -92,12 +76,6 @@ protected:
         e->unambiguity[0] = uint8_t(paths);
         e->publicAccess = int32_t(access);
     }
-
-    // The messages shown since the last call.
-    std::string messages() { return host.take(); }
-
-    Options options;
-    FakeFrontEnd host;
 };
 
 } // namespace QOR::FEC::testing
