@@ -17,8 +17,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 // The first two written arguments of a call node: the holders after the callee, or the holders
 // of an argument LIST.
 std::pair<NodeIterator, NodeIterator> firstTwoArguments(NodeIterator call) {

@@ -41,8 +41,6 @@ bool passedByAddress(AllTTT &t, TypeElem *type) {
     return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
 }
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 bool isReference(AllTTT &t, TypeElem *type) {
     IRI::TypeTag tag = t.NUM(type, true);
     return tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE;

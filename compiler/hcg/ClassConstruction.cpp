@@ -115,8 +115,6 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 int charBitOf(TypeHelper &types, int space) {
     int bits = types.getCharBit(space);
     return bits > 0 ? bits : 1;
@@ -246,9 +244,7 @@ void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
     gen().compareNE(u.type, test, bit, zero, at, 0);
     ICI::Block *complete = newBlock();
     ICI::Block *skip = newBlock();
-    gen().branch(test, complete->getFirstLabel(), skip->getFirstLabel(), at, 0);
-    function->getCFG()->addEdge(currentBlock, complete, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, skip, ICI::edgeNormal);
+    branchOn(test, complete, skip, at);
     setCurrentBlock(complete, NodeIterator(), false, true);
 
     SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
@@ -394,19 +390,9 @@ void FunctionGenerator::generateVectorDtor(SmallObject *destructor) {
     function->setCallingConvention(uint16_t(types().getCallConvention(type)));
     updatePlatformData(function);
     function->setPlatformData(encodePlatformData(types().getMemSpec(type), false));
-    DebugGenerator *debug = highCodeGenerator->debugGenerator();
-    if (debug != nullptr) {
-        ICI::DebugFunction *entry = debug->addFunction(destructor, name, function);
-        lexicalBlocks.push_back(debug->addBlock(entry));
-        function->setDebugInfo(entry);
-    }
+    addDebugEntry(destructor, name);
     auto *definition = static_cast<IRI::Node *>(tt().getObBackRef(destructor));
-    ICI::Block *first = newBlock();
-    setCurrentBlock(first, NodeIterator(), false, true);
-    function->getCFG()->addEdge(function->getCFG()->getStartBlock(), first, ICI::edgeNormal);
-    framePointer = newRegister();
-    entryPoint = gen().entry(framePointer, ICI::ParamList(), nodePosition(definition), 0);
-    entryBlock = currentBlock;
+    openEntryBlock(definition);
     beginFullExpression();
     createFunctionParameters(definition);
     endFullExpression(definition, true);

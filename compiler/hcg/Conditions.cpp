@@ -11,11 +11,11 @@ namespace QOR::HCG {
 using ICI::Block;
 using IRI::TypeElem;
 
-namespace {
-
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
-} // namespace
+void FunctionGenerator::branchOn(Reg test, ICI::Block *whenTrue, ICI::Block *whenFalse, Expr at) {
+    gen().branch(test, whenTrue->getFirstLabel(), whenFalse->getFirstLabel(), at, 0);
+    function->getCFG()->addEdge(currentBlock, whenTrue, ICI::edgeNormal);
+    function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
+}
 
 void FunctionGenerator::branch(NodeIterator node, Block *whenTrue, Block *whenFalse) {
     using G = ICI::InstGenerator;
@@ -73,9 +73,7 @@ void FunctionGenerator::branchCondition(NodeIterator node, Block *whenTrue, Bloc
     Expr position = nodePosition(node);
     Reg test = newRegister();
     (gen().*compare)(s.type, test, left, right, position, 0);
-    gen().branch(test, whenTrue->getFirstLabel(), whenFalse->getFirstLabel(), position, 0);
-    function->getCFG()->addEdge(currentBlock, whenTrue, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
+    branchOn(test, whenTrue, whenFalse, position);
     setCurrentBlock(nullptr, NodeIterator(), false, false);
 }
 
@@ -100,9 +98,7 @@ void FunctionGenerator::branchExpr(NodeIterator node, Block *whenTrue, Block *wh
     gen().loadConst(0, s.type, zero, createExpr(0), position, 0);
     Reg test = newRegister();
     gen().compareNE(s.type, test, value, zero, position, 0);
-    gen().branch(test, whenTrue->getFirstLabel(), whenFalse->getFirstLabel(), position, 0);
-    function->getCFG()->addEdge(currentBlock, whenTrue, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
+    branchOn(test, whenTrue, whenFalse, position);
     setCurrentBlock(nullptr, NodeIterator(), false, false);
 }
 

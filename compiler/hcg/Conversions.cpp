@@ -172,9 +172,7 @@ Result FunctionGenerator::classConversion(NodeIterator node, EvaluateDirection d
             gen().compareNE(ss.type, condition, zero, v, at, 0);
             ICI::Block *adjust = newBlock();
             join = newBlock();
-            gen().branch(condition, adjust->getFirstLabel(), join->getFirstLabel(), at, 0);
-            function->getCFG()->addEdge(currentBlock, adjust, ICI::edgeNormal);
-            function->getCFG()->addEdge(currentBlock, join, ICI::edgeNormal);
+            branchOn(condition, adjust, join, at);
             setCurrentBlock(adjust, NodeIterator(), false, true);
         }
         Reg adjusted = v;

@@ -15,8 +15,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 // The type in which the object's address is passed: the member function's object parameter,
 // or, for a function that builds its class result in place, a pointer to that result.
 TypeElem *objectArgumentType(AllTTT &t, SmallObject *callee, TypeElem *result) {

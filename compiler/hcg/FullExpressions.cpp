@@ -129,9 +129,7 @@ void FunctionGenerator::destruction(ICI::ArenaVector<TempVariable> &objects, ICI
             gen().compareNE(promoted.type, test, value, zero, at, 0);
             ICI::Block *destroy = newBlock();
             next = newBlock();
-            gen().branch(test, destroy->getFirstLabel(), next->getFirstLabel(), at, 0);
-            function->getCFG()->addEdge(currentBlock, destroy, ICI::edgeNormal);
-            function->getCFG()->addEdge(currentBlock, next, ICI::edgeNormal);
+            branchOn(test, destroy, next, at);
             setCurrentBlock(destroy, NodeIterator(), false, true);
         }
         Reg address =

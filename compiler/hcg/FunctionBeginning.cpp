@@ -14,8 +14,6 @@ using IRI::SmallObject;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 int ctorDtorCode(AllTTT &t, SmallObject *function) {
     return function != nullptr && t.getObMode(function) == IRI::ObFunMemb
                ? int(t.getFunMembCtorDtor(function))

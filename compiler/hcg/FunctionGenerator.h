@@ -300,6 +300,11 @@ public:
 
     // Function bodies and control statements.
     void generate(IRI::SmallObject *object, NodeIterator definition);
+    // The function's debug entry with its outermost lexical block, where debug entries are made.
+    void addDebugEntry(IRI::SmallObject *object, const std::string &name);
+    // The first block after the start block, with the entry instruction and the frame register,
+    // at the position of the definition.
+    void openEntryBlock(NodeIterator definition);
     void generateBlock(NodeIterator first, bool flag, NodeIterator constructor);
     void generateIf(NodeIterator node);
     void generateWhile(NodeIterator node);
@@ -330,6 +335,9 @@ public:
     void branchAnd(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
     void branchOr(NodeIterator node, ICI::Block *whenTrue, ICI::Block *whenFalse);
     Result evaluateBranch(NodeIterator node);
+    // Ends the current block with a branch on the register, to whenTrue where it is not zero
+    // and to whenFalse where it is, with both edges.
+    void branchOn(Reg test, ICI::Block *whenTrue, ICI::Block *whenFalse, Expr at);
     Result evaluateCondition(NodeIterator node, EvaluateDirection direction);
 
     // Parameters, block scopes and data defined inside functions.

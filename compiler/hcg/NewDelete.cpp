@@ -17,8 +17,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 // A deallocation function that takes the size of the block as its second parameter.
 bool takesSize(AllTTT &t, TypeElem *functionType) {
     if (t.getNumPars(IRI::Btype(functionType)) != 2)
@@ -72,9 +70,7 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
     dbgInsert(gen().compareNE(10, notNull, pointer, zero, at, 0), false);
     ICI::Block *object = newBlock();
     ICI::Block *end = newBlock();
-    gen().branch(notNull, object->getFirstLabel(), end->getFirstLabel(), at, 0);
-    function->getCFG()->addEdge(currentBlock, object, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, end, ICI::edgeNormal);
+    branchOn(notNull, object, end, at);
     setCurrentBlock(object, node, false, true);
 
     TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
@@ -117,9 +113,7 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
         setCurrentBlock(head, node, true, true);
         Reg more = newRegister();
         dbgInsert(gen().compareNE(10, more, offset, none, at, 0), false);
-        gen().branch(more, body->getFirstLabel(), exit->getFirstLabel(), at, 0);
-        function->getCFG()->addEdge(head, body, ICI::edgeNormal);
-        function->getCFG()->addEdge(head, exit, ICI::edgeNormal);
+        branchOn(more, body, exit, at);
         setCurrentBlock(body, node, false, true);
         Reg lower = newRegister();
         dbgInsert(gen().sub(10, lower, offset, step, at, 0), false);
@@ -238,9 +232,7 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     dbgInsert(gen().compareNE(nodeSpec.type, notNull, pointer, zero, at, 0), false);
     ICI::Block *initBlock = newBlock();
     ICI::Block *endBlock = newBlock();
-    gen().branch(notNull, initBlock->getFirstLabel(), endBlock->getFirstLabel(), at, 0);
-    function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, endBlock, ICI::edgeNormal);
+    branchOn(notNull, initBlock, endBlock, at);
     setCurrentBlock(initBlock, node, false, true);
 
     Reg base = pointer;
@@ -284,9 +276,7 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         setCurrentBlock(head, node, true, true);
         Reg more = newRegister();
         dbgInsert(gen().compareNE(10, more, offset, last, at, 0), false);
-        gen().branch(more, body->getFirstLabel(), endBlock->getFirstLabel(), at, 0);
-        function->getCFG()->addEdge(head, body, ICI::edgeNormal);
-        function->getCFG()->addEdge(head, endBlock, ICI::edgeNormal);
+        branchOn(more, body, endBlock, at);
         setCurrentBlock(body, node, false, true);
         generateInit(node, count != 0 ? NodeIterator() : init, leaf, Ctor(constructor, false),
                      Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,

@@ -77,23 +77,22 @@ int HighCodeGenerator::classCatchElements(SmallObject *cls, std::vector<ICI::Ini
                 return true;
         return false;
     };
-    std::function<void(SmallObject *)> collect = [&](SmallObject *c) {
-        IRI::ClassRepresentation *repr = tree_.giveRepr(c);
-        for (IRI::BaseClassEntry *e = repr != nullptr ? repr->directBases : nullptr; e != nullptr;
-             e = e->next) {
+    std::function<void(SmallObject *)> collect;
+    // The bases of a list of entries, each followed by its own non-virtual bases.
+    auto collectEntries = [&](IRI::BaseClassEntry *e) {
+        for (; e != nullptr; e = e->next) {
             if (!seen(e->base))
                 bases.push_back(e->base);
             collect(e->base);
         }
     };
+    collect = [&](SmallObject *c) {
+        IRI::ClassRepresentation *repr = tree_.giveRepr(c);
+        collectEntries(repr != nullptr ? repr->directBases : nullptr);
+    };
     collect(cls);
     IRI::ClassRepresentation *repr = tree_.giveRepr(cls);
-    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
-         v = v->next) {
-        if (!seen(v->base))
-            bases.push_back(v->base);
-        collect(v->base);
-    }
+    collectEntries(repr != nullptr ? repr->virtualBases : nullptr);
     auto number = [&](int value) {
         elements.emplace_back(std::to_string(value), wordSpec.type, wordSpec.spec, ICI::ikData);
     };

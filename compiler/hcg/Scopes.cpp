@@ -19,8 +19,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 bool byReference(AllTTT &tree, TypeElem *type) {
     IRI::TypeTag tag = tree.NUM(type, true);
     return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
@@ -544,9 +542,7 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         gen().compareNE(p2.type, test, promoted, zeroReg, position, 0);
         ICI::Block *initBlock = newBlock();
         ICI::Block *done = newBlock();
-        gen().branch(test, done->getFirstLabel(), initBlock->getFirstLabel(), position, 0);
-        function->getCFG()->addEdge(currentBlock, done, ICI::edgeNormal);
-        function->getCFG()->addEdge(currentBlock, initBlock, ICI::edgeNormal);
+        branchOn(test, done, initBlock, position);
         setCurrentBlock(initBlock, NodeIterator(), false, true);
         if (dynamic) {
             if (boundVariable == nullptr || otherType)

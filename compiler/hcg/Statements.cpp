@@ -20,8 +20,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
-
 // The binding of a function: a static free function is local to the unit, an inline or
 // template function weak, every other function global.
 ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
@@ -52,6 +50,24 @@ ICI::Block *FunctionGenerator::loopHeader(NodeIterator node) {
     return header;
 }
 
+void FunctionGenerator::addDebugEntry(SmallObject *object, const std::string &name) {
+    DebugGenerator *debug = highCodeGenerator->debugGenerator();
+    if (debug == nullptr)
+        return;
+    ICI::DebugFunction *entry = debug->addFunction(object, name, function);
+    lexicalBlocks.push_back(debug->addBlock(entry));
+    function->setDebugInfo(entry);
+}
+
+void FunctionGenerator::openEntryBlock(NodeIterator definition) {
+    ICI::Block *first = newBlock();
+    setCurrentBlock(first, NodeIterator(), false, true);
+    function->getCFG()->addEdge(function->getCFG()->getStartBlock(), first, ICI::edgeNormal);
+    framePointer = newRegister();
+    entryPoint = gen().entry(framePointer, ICI::ParamList(), nodePosition(definition), 0);
+    entryBlock = currentBlock;
+}
+
 void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     functionObject = object;
     TypeElem *type = tt().getType(object);
@@ -70,19 +86,9 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     function->setPlatformData(encodePlatformData(space, tt().getDspRoot(object)));
     highCodeGenerator->functions()[object] = function;
 
-    DebugGenerator *debug = highCodeGenerator->debugGenerator();
-    if (debug != nullptr && inlineCaller == nullptr) {
-        ICI::DebugFunction *entry = debug->addFunction(object, name, function);
-        lexicalBlocks.push_back(debug->addBlock(entry));
-        function->setDebugInfo(entry);
-    }
-
-    ICI::Block *first = newBlock();
-    setCurrentBlock(first, NodeIterator(), false, true);
-    function->getCFG()->addEdge(function->getCFG()->getStartBlock(), first, ICI::edgeNormal);
-    framePointer = newRegister();
-    entryPoint = gen().entry(framePointer, ICI::ParamList(), nodePosition(definition), 0);
-    entryBlock = currentBlock;
+    if (inlineCaller == nullptr)
+        addDebugEntry(object, name);
+    openEntryBlock(definition);
 
     beginFullExpression();
     throwListTryBlock = nullptr;
@@ -564,9 +570,7 @@ void FunctionGenerator::branchFullExpr(NodeIterator condition, ICI::Block **when
     gen().loadConst(s.spec, s.type, zero, createExpr(0), position, 0);
     Reg test = newRegister();
     gen().compareNE(s.type, test, truth, zero, position, 0);
-    gen().branch(test, (*whenTrue)->getFirstLabel(), (*whenFalse)->getFirstLabel(), position, 0);
-    function->getCFG()->addEdge(currentBlock, *whenTrue, ICI::edgeNormal);
-    function->getCFG()->addEdge(currentBlock, *whenFalse, ICI::edgeNormal);
+    branchOn(test, *whenTrue, *whenFalse, position);
     setCurrentBlock(nullptr, NodeIterator(), false, false);
 }
 

@@ -103,4 +103,7 @@ private:
     IRI::Node *node_;
 };
 
+// Whether the cursor stands on a node.
+inline bool isNode(NodeIterator n) { return static_cast<IRI::Node *>(n) != nullptr; }
+
 } // namespace QOR::HCG

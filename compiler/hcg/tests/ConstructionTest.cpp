@@ -69,20 +69,8 @@ protected:
     }
     // A call of a constructor without an object: a temporary of its class.
     Node *temporary(SmallObject *constructor, std::initializer_list<Node *> arguments) {
-        std::vector<Node *> operands{ref(constructor)};
-        operands.insert(operands.end(), arguments);
-        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
-        n->ntype = IRI::getClassType(IRI::getFunMembOwner(constructor));
-        Node *previous = n;
-        for (Node *operand : operands) {
-            Node *cell = IRI::CreateNode(IRI::N_LIST);
-            cell->down = operand;
-            operand->up = cell;
-            previous->right = cell;
-            cell->left = previous;
-            previous = cell;
-        }
-        return n;
+        return callNode(ref(constructor), IRI::getClassType(IRI::getFunMembOwner(constructor)),
+                        arguments);
     }
 
     // A direct non-virtual base, or a virtual base, at an offset in bits.
@@ -103,37 +91,30 @@ protected:
     }
     static void directBase(SmallObject *cls, SmallObject *base, int bits) {
         layout(cls)->directBases = entry(base, bits);
-        IRI::add_base_derived(base, cls);
-        IRI::find_base_derived(base, cls)->staticOffset = bits;
+        derivedAt(cls, base, bits);
     }
     static void virtualBase(SmallObject *cls, SmallObject *base, int bits) {
         layout(cls)->virtualBases = entry(base, bits);
+        derivedAt(cls, base, bits);
+    }
+    static void derivedAt(SmallObject *cls, SmallObject *base, int bits) {
         IRI::add_base_derived(base, cls);
         IRI::find_base_derived(base, cls)->staticOffset = bits;
     }
+    // A free function with C++ linkage.
     SmallObject *freeFunction(const char *name, TypeElem *result,
                               std::vector<IRI::Btype> parameters) {
-        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
-                                           nullptr, false, false, false, IRI::LK_CPP, 0,
-                                           IRI::RQ_NONE, nullptr));
-        return f;
+        return HcgTest::freeFunction(name, result, std::move(parameters), false, IRI::LK_CPP);
     }
     Node *call(SmallObject *function, std::initializer_list<Node *> arguments) {
-        std::vector<Node *> operands{ref(function)};
-        operands.insert(operands.end(), arguments);
-        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
-        n->ntype = IRI::getRetType(IRI::getType(function));
-        Node *previous = n;
-        for (Node *operand : operands) {
-            Node *cell = IRI::CreateNode(IRI::N_LIST);
-            cell->down = operand;
-            operand->up = cell;
-            previous->right = cell;
-            cell->left = previous;
-            previous = cell;
-        }
+        return callNode(ref(function), IRI::getRetType(IRI::getType(function)), arguments);
+    }
+    // An item of an initialiser or release list: its target, the function that makes or
+    // destroys it (or none), and the arguments.
+    Node *item(SmallObject *target, SmallObject *with, std::initializer_list<Node *> args) {
+        Node *n = op(IRI::N_LIST, nullptr, args);
+        n->semantic = target;
+        n->reserve = with;
         return n;
     }
 
@@ -302,12 +283,6 @@ TEST_F(ConstructionTest, InitialiserAndReleaseLists) {
     SmallObject *destructor = member(derived, "~D", 2, {});
     IRI::setClassDtor(derived, true);
     SmallObject *v = IRI::GiveObjectByNum(1, IRI::getBlock(constructor));
-    auto item = [&](SmallObject *target, SmallObject *with, std::initializer_list<Node *> args) {
-        Node *n = op(IRI::N_LIST, nullptr, args);
-        n->semantic = target;
-        n->reserve = with;
-        return n;
-    };
     Node *inits =
         op(IRI::N_LIST, nullptr,
            {item(base, baseCtor, {ref(v)}), item(m, nullptr, {ref(v)}), item(t, ctor_, {})});
@@ -702,12 +677,6 @@ TEST_F(ConstructionTest, VirtualBasesOfTheMostDerivedObject) {
     IRI::find_base_derived(base, derived)->vbPtrOffset = 0;
     SmallObject *m = IRI::GiveObjectByNum(0, IRI::getClassLocals(derived));
     SmallObject *constructor = member(derived, "D", 1, {});
-    auto item = [&](SmallObject *target, SmallObject *with, std::initializer_list<Node *> args) {
-        Node *n = op(IRI::N_LIST, nullptr, args);
-        n->semantic = target;
-        n->reserve = with;
-        return n;
-    };
     Node *virtuals = op(IRI::N_VIRTL_SUPP, nullptr, {item(base, baseCtor, {})});
     defineMember(constructor, op(IRI::N_LIST, nullptr, {virtuals, item(m, nullptr, {num("3")})}));
     EXPECT_EQ(blocks(noExceptions()), R"(_D:
@@ -803,14 +772,8 @@ TEST_F(ConstructionTest, MemberArraysOfClassObjects) {
     SmallObject *destructor = member(derived, "~D", 2, {});
     IRI::setClassDtor(derived, true);
     SmallObject *source = variable("g", pairT, IRI::ST_EXTERN);
-    auto item = [&](SmallObject *with, std::initializer_list<Node *> args) {
-        Node *n = op(IRI::N_LIST, nullptr, args);
-        n->semantic = a;
-        n->reserve = with;
-        return n;
-    };
-    defineMember(constructor, op(IRI::N_LIST, nullptr, {item(copy, {ref(source)})}));
-    defineMember(destructor, op(IRI::N_LIST, nullptr, {item(dtor_, {})}));
+    defineMember(constructor, op(IRI::N_LIST, nullptr, {item(a, copy, {ref(source)})}));
+    defineMember(destructor, op(IRI::N_LIST, nullptr, {item(a, dtor_, {})}));
     EXPECT_EQ(blocks(noExceptions()), R"(_D:
 "L1"
   -> END BLOCK:

@@ -42,42 +42,10 @@ protected:
     }
     // The instructions made after the entry, one line each without the source position, block
     // starts and the entry left out.
-    std::string code() {
-        std::ostringstream out;
-        ICI::CFG *cfg = fg_->function->getCFG();
-        for (int i = 1; i <= cfg->blocksCount(); ++i)
-            cfg->getBlockByNum(i)->dumpInstructions(out, nullptr);
-        std::istringstream lines(out.str());
-        std::string text;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("\tNOP\t") != std::string::npos ||
-                line.find("\tENTRY\t") != std::string::npos)
-                continue;
-            std::size_t type = line.find(" t");
-            line = line.substr(type == std::string::npos ? 0 : type + 1);
-            for (char &c : line)
-                if (c == '\t')
-                    c = ' ';
-            if (line.size() >= 6 && line.compare(line.size() - 6, 6, " {} {}") == 0)
-                line.resize(line.size() - 6);
-            text += line + "\n";
-        }
-        return text;
-    }
+    std::string code() { return instructions(fg_->function); }
     std::string run(Node *node, E direction = FunctionGenerator::edValue) {
         result_ = fg_->evaluate(NodeIterator(node), direction);
         return code();
-    }
-
-    // A free function of the file scope with the given parameter types.
-    SmallObject *freeFunction(const char *name, TypeElem *result,
-                              std::vector<IRI::Btype> parameters, bool ellipsis = false) {
-        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
-                                           nullptr, ellipsis, false, false, IRI::LK_C, 0,
-                                           IRI::RQ_NONE, nullptr));
-        return f;
     }
 
     std::unique_ptr<FunctionGenerator> fg_;
@@ -1100,19 +1068,7 @@ TEST_F(ExpressionTest, CallsOfMemberFunctions) {
         p = local("p", ptr(ct));
     };
     auto call = [&](SmallObject *f, Node *callee, std::initializer_list<Node *> operands) {
-        std::vector<Node *> all{callee};
-        all.insert(all.end(), operands);
-        Node *n = IRI::CreateNode(IRI::N_FUN_CALL);
-        n->ntype = intT();
-        Node *previous = n;
-        for (Node *operand : all) {
-            Node *cell = IRI::CreateNode(IRI::N_LIST);
-            cell->down = operand;
-            operand->up = cell;
-            previous->right = cell;
-            cell->left = previous;
-            previous = cell;
-        }
+        Node *n = callNode(callee, intT(), operands);
         n->semantic = f;
         return n;
     };

@@ -12,6 +12,7 @@
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ConstValues.h"
+#include "compiler/tree/Ident.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeChains.h"
 
@@ -67,7 +68,7 @@ protected:
         n->ntype = IRI::getType(o);
         return n;
     }
-    Node *op(IRI::NodeTag tag, TypeElem *type, std::initializer_list<Node *> operands) {
+    Node *op(IRI::NodeTag tag, TypeElem *type, const std::vector<Node *> &operands) {
         Node *n = IRI::CreateNode(tag);
         n->ntype = type;
         Node *previous = n;
@@ -81,6 +82,23 @@ protected:
             previous = cell;
         }
         return n;
+    }
+    // A call of the callee with the arguments, each in a cell after the callee's.
+    Node *callNode(Node *callee, TypeElem *type, const std::vector<Node *> &arguments) {
+        std::vector<Node *> operands{callee};
+        operands.insert(operands.end(), arguments.begin(), arguments.end());
+        return op(IRI::N_FUN_CALL, type, operands);
+    }
+    // A free function of the root block with its parameters.
+    SmallObject *freeFunction(const char *name, TypeElem *result,
+                              std::vector<IRI::Btype> parameters, bool ellipsis = false,
+                              IRI::Linkage linkage = IRI::LK_C) {
+        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::setFunType(f,
+                        IRI::addFunType(int(parameters.size()), result, parameters.data(), nullptr,
+                                        ellipsis, false, false, linkage, 0, IRI::RQ_NONE, nullptr));
+        return f;
     }
     Node *num(const char *text, TypeElem *type = nullptr) {
         Node *n = integerNode(text);

@@ -25,31 +25,6 @@ TypeElem *intT() { return IRI::getFundamentalType(IRI::TP_INT); }
 TypeElem *voidT() { return IRI::getFundamentalType(IRI::TP_VOID); }
 TypeElem *ptr(TypeElem *t) { return IRI::addPtr(t); }
 
-// The instructions of a function's blocks, one line each without source positions; NOP and
-// ENTRY are left out.
-std::string instructions(ICI::Function *function) {
-    std::ostringstream out;
-    ICI::CFG *cfg = function->getCFG();
-    for (int i = 1; i <= cfg->blocksCount(); ++i)
-        cfg->getBlockByNum(i)->dumpInstructions(out, nullptr);
-    std::istringstream lines(out.str());
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\tNOP\t") != std::string::npos ||
-            line.find("\tENTRY\t") != std::string::npos)
-            continue;
-        std::size_t type = line.find(" t");
-        line = line.substr(type == std::string::npos ? 0 : type + 1);
-        for (char &c : line)
-            if (c == '\t')
-                c = ' ';
-        if (line.size() >= 6 && line.compare(line.size() - 6, 6, " {} {}") == 0)
-            line.resize(line.size() - 6);
-        text += line + "\n";
-    }
-    return text;
-}
-
 class RuntimeFeaturesTest : public HcgTest {
 protected:
     void open() {
@@ -65,15 +40,6 @@ protected:
         SmallObject *o = variable(name, type, IRI::ST_AUTO);
         fg_->enterLocal(o, fg_->addVariableFunction(type, name, true, ICI::vbNone));
         return o;
-    }
-    SmallObject *freeFunction(const char *name, TypeElem *result,
-                              std::vector<IRI::Btype> parameters, bool ellipsis = false) {
-        SmallObject *f = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::setFunType(f, IRI::addFunType(int(parameters.size()), result, parameters.data(),
-                                           nullptr, ellipsis, false, false, IRI::LK_C, 0,
-                                           IRI::RQ_NONE, nullptr));
-        return f;
     }
     // A member function of the class: kind 1 constructor, 2 destructor.
     SmallObject *member(SmallObject *cls, const char *name, int kind) {
