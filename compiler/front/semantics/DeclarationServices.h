@@ -23,6 +23,10 @@ void CheckFriend(IRI::SmallObject *cls, IRI::XSYM *name, int32_t mode, IRI::Type
 void free_nested_access_list(IRI::SmallObject *cls);
 // Captures a variable for an unevaluated use inside a lambda; the capture's type, or null.
 IRI::TypeElem *addCaptureUneval(IRI::SmallObject *var, IRI::Node *at, int a, int b);
+// Captures a variable (or, when var is null, the object that thisNode names) in the innermost
+// lambda's closure class; the closure member that holds it, or null when none is needed.
+IRI::SmallObject *addCapture(IRI::SmallObject *var, IRI::Node *thisNode, int mode, bool explicitly,
+                             int a, int b);
 // Processes an object's initialiser (kind 0 "=", 1 parenthesised, 2 braced); the node to append
 // to the declaration, or null.
 IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, IRI::Node *init,

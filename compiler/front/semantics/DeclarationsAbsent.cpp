@@ -35,6 +35,9 @@ KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration a
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
 }
+KV_STAND_IN SmallObject *addCapture(SmallObject *, Node *, int, bool, int, int) {
+    notAvailable("lambda captures");
+}
 
 // Special members.
 

@@ -7,14 +7,17 @@
 // node whose type is complete.
 
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/ExpressionTypingImpl.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OverloadedSets.h"
@@ -23,6 +26,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
@@ -39,16 +43,6 @@ namespace QOR::FEC {
 using namespace IRI;
 
 namespace {
-
-// The operand in the n-th operand cell of e (0 the first), or null.
-Node *operandOf(Node *e, int n) {
-    Node *cell = Right(e);
-    for (; cell != nullptr && n > 0; --n)
-        cell = Right(cell);
-    return cell != nullptr ? Down(cell) : nullptr;
-}
-
-[[noreturn]] void typingFailure(TPCODE code) { throw Btype(getFundamentalType(code)); }
 
 // The unary, binary, assignment, increment, subscript and pointer-member operators, which the
 // operator rule types.
@@ -122,24 +116,25 @@ TypeElem *literalRule(Node *e) {
         code = TP_CHAR32;
         break;
     case N_CHARACTER:
-        if (Semantic(e) != nullptr && lengthWord(e) != 1)
-            notAvailable("multi-character literals");
         code = TP_CHAR;
+        if (Semantic(e) != nullptr && lengthWord(e) != 1)
+            code = TP_INT;
         break;
     case N_WCHAR:
         code = wideCharCode();
         if (Semantic(e) != nullptr && lengthWord(e) != 1)
             code = TP_INT;
-        if (code == TP_INT)
-            notAvailable("multi-character literals");
         break;
     default:
         return nullptr;
     }
     TypeElem *type = getFundamentalType(code);
+    const bool character = Type(e) == N_CHARACTER || Type(e) == N_WCHAR;
     typedLiteral(e, type);
     if (Semantic(e) == nullptr)
         fillEmptyInitIntegerNode(e);
+    else if (character && code == TP_INT)
+        transformCharNode(e);
     return type;
 }
 
@@ -190,14 +185,32 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
         return nullptr;
     }
     L_Value(e) = true;
-    if (!memberOk && (kind == ObVarMemb || kind == ObMou))
-        notAvailable("members named without an object");
+    if (!grpFUNC(Btype(type))) {
+        if (object->ident == NameThis)
+            L_Value(e) = false;
+        if (grpREFERENCE(Btype(type)))
+            type = Btype(type);
+    }
+    const bool memberWithoutObject =
+        (kind == ObVarMemb && getVarMembStorage(object) != ST_STATIC) || kind == ObMou;
+    if (!memberOk && memberWithoutObject && !(unevaluatedContext == 3 && Up(e) == nullptr))
+        MakeError(errorMemberWithoutObject, e, getObIdent(object));
+    if ((kind == ObVar || kind == ObCnst || kind == ObVarMemb) && getInitProc(object)) {
+        MakeError(errorAutoInOwnInitializer, e);
+        typingFailure(TP_NONE);
+    }
     if (kind == ObEnumConst)
         L_Value(e) = false;
     TreeProcessed(e) = true;
     NType(e) = type;
     if (kind == ObClass)
         return type;
+    if (unevaluatedContext == 0 && lambdaContext() && kind == ObVar &&
+        getVarStorage(object) == ST_AUTO && !getVarConstexpr(object)) {
+        lambdaChange(e, object);
+        if (Type(e) != N_DATA_REF)
+            return NType(e);
+    }
     if (unevaluatedContext == 0 && (kind == ObVar || kind == ObFormPar))
         setUsed(object, true);
     return type;
@@ -416,7 +429,35 @@ TypeElem *resolveQuestion(Node *e) {
     return OverloadedQuestOperator(e);
 }
 
+// A QUAL node: its operands typed in order, the last giving the type.
+TypeElem *resolveQual(Node *e) {
+    TypeElem *type = nullptr;
+    bool processed = true;
+    for (Node *cell = Right(e); cell != nullptr; cell = Right(cell)) {
+        Node *operand = Down(cell);
+        if (operand == nullptr)
+            continue;
+        type = Tree_Type(operand, false);
+        TypeDependent(e) = TypeDependent(e) || TypeDependent(operand);
+        ValueDependent(e) = ValueDependent(e) || ValueDependent(operand);
+        processed = processed && TreeProcessed(operand);
+    }
+    TreeProcessed(e) = processed;
+    return type;
+}
+
 } // namespace
+
+Node *processAlignof(Node *e) {
+    GlobVarSentinel<uneval, &unevaluatedContext> level(4);
+    NType(e) = size_t_type;
+    int32_t align = 0;
+    if (processAlignofType(static_cast<TypeElem *>(Semantic(e)), e, align)) {
+        e->reserve = reinterpret_cast<void *>(intptr_t(align));
+        TreeProcessed(e) = true;
+    }
+    return e;
+}
 
 void InitExpressionTyping() {
     FAddrContext = nullptr;
@@ -539,6 +580,49 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         TreeProcessed(e) = true;
         NType(e) = getFundamentalType(TP_NULLPTR);
         return NType(e);
+    case N_THROW:
+        return ProcessThrowPass2(e);
+    case N_THIS:
+        return thisRule(e);
+    case N_QUAL_NAME:
+        return qualifiedNameRule(e, memberOk);
+    case N_TYPEIDENT:
+        return typeidRule(e);
+    case N_ALIGNOF:
+        processAlignof(e);
+        if (NType(e) == nullptr)
+            typingFailure(TP_INT);
+        return NType(e);
+    case N_AGGREGATE:
+        rawProcessing(e);
+        return nullptr;
+    case N_QUAL:
+        return resolveQual(e);
+    case N_UNEVAL: {
+        auto *type = static_cast<TypeElem *>(Semantic(e));
+        if (type == nullptr || CheckTypeForTemplate(type, false)) {
+            TypeDependent(e) = true;
+            return nullptr;
+        }
+        TreeProcessed(e) = true;
+        NType(e) = type;
+        return type;
+    }
+    case N_TEMPORARY:
+        TypeDependent(e) = NType(e) != nullptr && CheckTypeForTemplate(NType(e), false);
+        TreeProcessed(e) = true;
+        return NType(e);
+    case N_VIRTL_SUPP:
+        if (Node *operand = operandOf(e, 0)) {
+            Type(e) = N_EMPTY;
+            Tree_Type(operand, false);
+        }
+        return getFundamentalType(TP_VOID);
+    case N_INCOMPLFUN:
+    case N_FUNCTION_SET:
+        return nullptr;
+    case N_NOEXCEPT2:
+        return operandOf(e, 0) != nullptr ? Tree_Type(operandOf(e, 0), false) : nullptr;
     default:
         if (isOperatorNode(Type(e)))
             return ResolveOperator(e);

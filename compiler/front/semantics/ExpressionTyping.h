@@ -9,6 +9,7 @@
 
 namespace QOR::IRI {
 struct Node;
+struct SmallObject;
 class TypeElem;
 } // namespace QOR::IRI
 
@@ -21,12 +22,18 @@ IRI::TypeElem *Tree_Type(IRI::Node *expr, bool memberOk);
 bool TreeTypableNode(int32_t tag);
 // A LIST head for an expression list, with the comma operator functions visible for it.
 IRI::Node *CreateOpInitList(int32_t tag);
+// Evaluates an ALIGNOF node whose semantic word is the type: the size type, and the alignment
+// in the node's value once it is known.
+IRI::Node *processAlignof(IRI::Node *e);
 // Tree_Type that answers null instead of throwing.
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
 // Types a return statement against the current function.
 void ProcessReturnNode(IRI::Node *ret);
 // Marks a DATA-REF of a constexpr object as a read of its value.
 void constexprToRvalue(IRI::Node *expr);
+// Inside a lambda body: rewrites a use of var (of the enclosed this when var is null) into a
+// member access through the closure pointer, and types the node again.
+void lambdaChange(IRI::Node *expr, IRI::SmallObject *var);
 // Resets the typing's state and installs it in the hooks below.
 void InitExpressionTyping();
 // Turns the operand in *slot, of type t, into an rvalue of the referenced type (unless keepTree,

@@ -1,5 +1,6 @@
 // The actions of expressions: the operator tokens and their node tags, assignment, conditional,
-// binary, unary and postfix operators, subscripts, member selection, casts, names, parenthesised
+// binary, unary and postfix operators, subscripts, member selection, casts (written, functional
+// and keyword), typeid, alignof, names, conversion functions named in expressions, parenthesised
 // expressions, sizeof with its operand forms, and comma-separated expression lists. They build
 // the expression trees only; typing happens when the body is walked.
 //
@@ -18,6 +19,7 @@
 #include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
@@ -356,6 +358,106 @@ int OperatorExpr_770(SemanticValue &result, SemanticValue *rhs) {
 
 int OperatorExpr_771(SemanticValue &result, SemanticValue *rhs) {
     result.node = rhs[1].name.qualified->node;
+    return 0;
+}
+
+// An assignment whose right operand is a braced list: a syntax error in dialects without
+// braced assignment, and the assignment node all the same.
+int AssignmentExpr_729(SemanticValue &r, SemanticValue *v) {
+    if (!getFeature(197))
+        yyerror(2);
+    r.node = CreateOpBinTree(v[1].node, v[0].node, v[2].node);
+    return 0;
+}
+
+// ---- Functional conversions, keyword casts, typeid, alignof ----
+
+int OperatorExpr_757(SemanticValue &r, SemanticValue *v) {
+    r.node = FunctionalTypeConversion(v[0].specifier.specs, v[2].node);
+    return 0;
+}
+int OperatorExpr_758(SemanticValue &r, SemanticValue *v) {
+    r.node = FunctionalTypeConversion(v[0].specifier.specs, nullptr);
+    return 0;
+}
+int OperatorExpr_759(SemanticValue &r, SemanticValue *v) {
+    r.node = FunctionalTypeConversion(v[0].specifier.specs, v[1].node);
+    return 0;
+}
+
+// "xxx_cast<": the cast kind, with a type-id read next up to its ">".
+int CastKeyword_798(SemanticValue &r, SemanticValue *v) {
+    SetTypeSpec(0, false);
+    SetExprOnly(0);
+    ++TemplateBalance;
+    r = {};
+    r.mask.mask = v[0].mask.mask;
+    return 0;
+}
+int CastTypeClose_799(SemanticValue &r, SemanticValue *v) {
+    checkTemplateUsage(v[0].type);
+    TypeElem *type = checkNoAuto(v[0].type, nullptr);
+    SetState(5);
+    SetExprOnly(1);
+    --TemplateBalance;
+    r = {};
+    r.type = type;
+    return 0;
+}
+int OperatorExpr_762(SemanticValue &r, SemanticValue *v) {
+    r.node = ProcessCast(v[0].mask.mask, v[1].type, ConvertListToComma(v[3].node));
+    return 0;
+}
+
+int TypeidOpen_800(SemanticValue &r, SemanticValue *v) {
+    SetExprOnly(0);
+    r = v[0];
+    return 0;
+}
+int OperatorExpr_763(SemanticValue &r, SemanticValue *v) {
+    SetExprOnly(1);
+    r.node = CreateUnTree(v[0].node, ConvertListToComma(v[1].node));
+    return 0;
+}
+int OperatorExpr_764(SemanticValue &r, SemanticValue *v) {
+    TypeElem *type = checkNoAuto(v[1].type, nullptr);
+    SetState(5);
+    SetExprOnly(1);
+    checkTemplateUsage(type);
+    r.node = CreateUnTree(v[0].node, CreateTypeIdNode(type, false));
+    return 0;
+}
+
+int OperatorExpr_767(SemanticValue &r, SemanticValue *v) {
+    r.node = v[1].node;
+    return 0;
+}
+
+// A conversion function named in an expression ("operator int" or "X::operator int"): a
+// qualified name over the implicit object (inside a member function), the qualifier and the
+// conversion's target type.
+int OperatorExpr_772(SemanticValue &r, SemanticValue *v) {
+    AfterOperator = false;
+    RestoreQualification();
+    auto *name = v[0].name.qualified;
+    SmallObject *qualifier = name != nullptr ? name->lastQualifier() : nullptr;
+    TypeElem *type = MakeTypeId(4, v[1].specifier.specs, v[2].declarator, true);
+    Node *conversion = CreateNode(N_MEMBER_CONV);
+    Semantic(conversion) = type;
+    Reserve(conversion) = qualifier != nullptr ? qualifier : CurrentClass();
+    Node *object = FirstParameter(false) != nullptr ? CreateThisNode() : nullptr;
+    Node *scope = qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr;
+    r = {};
+    r.node = CreateTripletTree(CreateNode(N_QUAL_NAME), object, scope, conversion);
+    return 0;
+}
+
+int OperatorExpr_774(SemanticValue &r, SemanticValue *v) {
+    Node *node = v[0].node != nullptr ? v[0].node : CreateNode(N_ALIGNOF);
+    Semantic(node) = v[2].type;
+    processAlignof(node);
+    r = {};
+    r.node = node;
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The typing of hand-built expression trees: the types of literals and string literals in C and
-// C++, names of objects with their value categories, comma lists, sizeof of a type, and the
-// forms still to come failing as not available.
+// C++ (a literal of several characters as the constant of its value), names of objects with
+// their value categories, comma lists, sizeof of a type, and the built-in operator rule.
 
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/app/kernel/Unavailable.h"
@@ -9,6 +9,7 @@
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
+#include "compiler/front/semantics/tests/FakeEvaluator.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
@@ -69,9 +70,13 @@ TEST_F(ExpressionTypingTest, LiteralsHaveTheTypesOfTheirForms) {
     Node *empty = CreateNode(N_INTEGER);
     Tree_Type(empty, false);
     EXPECT_STREQ(static_cast<const char *>(Semantic(empty)), "0");
-    // 'a' is a char; one of several characters needs the constant evaluator.
+    // 'a' is a char; 'ab' is an int and becomes the integer constant of its value.
     EXPECT_EQ(Tree_Type(literal(N_CHARACTER, "a", 1), false), t(TP_CHAR));
-    EXPECT_THROW(Tree_Type(literal(N_CHARACTER, "ab", 2), false), SubsystemUnavailable);
+    Node *two = literal(N_CHARACTER, "ab", 2);
+    constantValues[two] = 0x6162;
+    EXPECT_EQ(Tree_Type(two, false), t(TP_INT));
+    EXPECT_EQ(Type(two), N_INTEGER);
+    EXPECT_STREQ(static_cast<const char *>(Semantic(two)), "24930");
 }
 
 TEST_F(ExpressionTypingTest, StringsAreArraysConstOutsideC) {

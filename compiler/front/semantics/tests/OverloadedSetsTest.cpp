@@ -1,6 +1,7 @@
 // Overloaded function sets met as expressions: the function a target type selects, the only
 // function of a set without one, 276 for an overloaded name standing alone, main taken as a
-// value, and argument-dependent lookup through the namespace of an enumeration.
+// value, and argument-dependent lookup through the namespace of an enumeration and of a class
+// with its hidden friends.
 
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
@@ -117,6 +118,50 @@ TEST_F(OverloadedSetsTest, ArgumentOfAnEnumerationFindsItsNamespace) {
     CreateUnTree(CreateNode(N_LIST), plain);
     DoKoenigLookup(Up(plain), &none, id("h"), false);
     EXPECT_TRUE(none.found.empty()) << "a fundamental argument has no associated namespace";
+}
+
+TEST_F(OverloadedSetsTest, ArgumentOfAClassFindsItsNamespaceAndHiddenFriends) {
+    SmallObject *n = makeNamespace("N");
+    SmallObject *c = makeClass("C", getNamspLocals(n));
+    SetRepr(c, new (AllocTTT) ClassRepresentation{});
+    setClassOwner(c, n);
+    SmallObject *inN = declare(ObFun, "f", getNamspLocals(n));
+    setType(inN, fn(t(TP_VOID), {addPtr(type(c))}));
+    // A friend declared only inside C: its declaration lies in N but no lookup of N sees it.
+    BlockTables *friends = CreateBlockTables(c, false);
+    setClassFriendBlock(c, friends);
+    SmallObject *hidden = declare(ObFun, "g", getNamspLocals(n));
+    setType(hidden, fn(t(TP_VOID), {type(c)}));
+    setFunFromInner(hidden, true);
+    setFunMoved(declare(ObFun, "g", friends), hidden);
+    function("f", ofInt());
+    function("g", ofInt());
+
+    struct Row {
+        const char *name;
+        TypeElem *argument;
+        std::vector<SmallObject *> found;
+    } rows[] = {
+        {"f", addPtr(type(c)), {inN}},
+        {"g", type(c), {hidden}},
+        {"g", addRef(Btype(type(c))), {hidden}},
+        {"f", t(TP_INT), {}},
+    };
+    for (const Row &row : rows) {
+        Node *argument = expr(row.argument, true);
+        CreateUnTree(CreateNode(N_LIST), argument);
+        Collector found;
+        DoKoenigLookup(Up(argument), &found, id(row.name), false);
+        EXPECT_EQ(found.found, row.found) << row.name;
+    }
+
+    // A class that is only declared associates nothing.
+    setClassForward(c, true);
+    Node *argument = expr(type(c), true);
+    CreateUnTree(CreateNode(N_LIST), argument);
+    Collector none;
+    DoKoenigLookup(Up(argument), &none, id("g"), false);
+    EXPECT_TRUE(none.found.empty());
 }
 
 } // namespace
