@@ -20,6 +20,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
@@ -69,8 +70,8 @@ int32_t lengthWord(Node *e) {
     return length;
 }
 
-TPCODE wideCharCode() { return TPCODE(WCHAR_TYPE[0]); }
-TPCODE wideUnderCode() { return TPCODE(WCHARUNDER[0]); }
+TPCODE wideCharCode() { return TPCODE(WCHAR_TYPE[isDspMode() ? 1 : 0]); }
+TPCODE wideUnderCode() { return TPCODE(WCHARUNDER[isDspMode() ? 1 : 0]); }
 
 // The literal rule: the type of a numeric, bool or character literal; null for any other node.
 TypeElem *literalRule(Node *e) {
@@ -621,6 +622,31 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     case N_INCOMPLFUN:
     case N_FUNCTION_SET:
         return nullptr;
+    case N_INCOMPLETE:
+    case N_PACKELEM:
+    case N_BEGIN_FOR:
+    case N_END_FOR:
+        TypeDependent(e) = true;
+        return nullptr;
+    case N_PACK_EXP:
+    case N_PACKSHIFT:
+        if (Node *operand = operandOf(e, 0))
+            Tree_Type(operand, false);
+        TypeDependent(e) = true;
+        return nullptr;
+    case N_SIZEOF_PACK:
+        ValueDependent(e) = true;
+        NType(e) = size_t_type;
+        return NType(e);
+    case N_TMPL_PARAM: {
+        auto *object = static_cast<SmallObject *>(Semantic(e));
+        TypeElem *type = object != nullptr ? getType(TestNone(object)) : nullptr;
+        ValueDependent(e) = true;
+        TypeDependent(e) = type != nullptr && CheckTypeForTemplate(type, false);
+        TreeProcessed(e) = false;
+        NType(e) = type;
+        return type;
+    }
     case N_NOEXCEPT2:
         return operandOf(e, 0) != nullptr ? Tree_Type(operandOf(e, 0), false) : nullptr;
     default:

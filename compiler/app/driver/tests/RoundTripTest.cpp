@@ -54,6 +54,14 @@ const Row rows[] = {
     {"t.c", "-Tc",
      "void f(int a) { int x; x; a; 1; 0x10u; 1.5f; 2.0; 'c'; \"s\" \"t\"; sizeof(int);\n"
      "  sizeof x; sizeof(sizeof a); (x, 1); for (;;) { } }\n"},
+    // C++ bodies: functional conversions, keyword casts, alignof, qualified names, a literal of
+    // two characters and an overloaded name resolved by the pointer it is assigned to.
+    {"t.cpp", "",
+     "int f(double d) { int a = int(d); int b = int(); long e = static_cast<long>(a);\n"
+     "  return a + b + e + alignof(double); }\n"},
+    {"t.cpp", "",
+     "namespace N { int x; } void g(int); void g(double);\n"
+     "int h() { void (*p)(int); p = g; (void)p; 'ab'; return N::x + int{4}; }\n"},
     // Initialised objects: scalars, brace elision, designators and strings.
     {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
