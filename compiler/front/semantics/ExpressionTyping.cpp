@@ -15,6 +15,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -25,6 +26,7 @@
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
@@ -647,6 +649,11 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         NType(e) = type;
         return type;
     }
+    case N_NOEXCEPT:
+        if (Node *operand = operandOf(e, 0))
+            Tree_Type(operand, false);
+        processNoexceptExpression(e);
+        return NType(e);
     case N_NOEXCEPT2:
         return operandOf(e, 0) != nullptr ? Tree_Type(operandOf(e, 0), false) : nullptr;
     default:
@@ -658,9 +665,31 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     }
 }
 
+void processNoexceptExpression(Node *e) {
+    Node *operand = operandOf(e, 0);
+    NType(e) = getFundamentalType(TP_BOOL);
+    TreeProcessed(e) = operand == nullptr || TreeProcessed(operand);
+    if (operand != nullptr && (TypeDependent(operand) || ValueDependent(operand))) {
+        ValueDependent(e) = true;
+        return;
+    }
+    bool cannotThrow = true;
+    if (operand != nullptr &&
+        iCalculateTree(operand, false, false, nullptr, nullptr, true).kind == CT_NONE)
+        cannotThrow = !checkTreeForExceptionsThrown(operand);
+    e->reserve = reinterpret_cast<void *>(intptr_t(cannotThrow ? 1 : 0));
+}
+
+TypeElem *Tree_TypeEx(Node *e, bool memberOk) {
+    if (PassNo == 2)
+        return Tree_Type(e, memberOk);
+    ContextSentinel context(detContext(true), getBlockContextAnyway());
+    return Tree_Type(e, memberOk);
+}
+
 TypeElem *Tree_TypeExEx(Node *e, bool memberOk) {
     try {
-        return Tree_Type(e, memberOk);
+        return Tree_TypeEx(e, memberOk);
     } catch (const Btype &) {
         return nullptr;
     }

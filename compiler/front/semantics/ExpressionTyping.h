@@ -25,7 +25,12 @@ IRI::Node *CreateOpInitList(int32_t tag);
 // Evaluates an ALIGNOF node whose semantic word is the type: the size type, and the alignment
 // in the node's value once it is known.
 IRI::Node *processAlignof(IRI::Node *e);
-// Tree_Type that answers null instead of throwing.
+// The noexcept operator's node: bool, with the value 1 when its operand cannot throw.
+void processNoexceptExpression(IRI::Node *e);
+// Tree_Type in the declaration and block context of the point of the parse, while a body is
+// still being parsed; plain Tree_Type afterwards.
+IRI::TypeElem *Tree_TypeEx(IRI::Node *expr, bool memberOk);
+// Tree_TypeEx that answers null instead of throwing.
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
 // Types a return statement against the current function.
 void ProcessReturnNode(IRI::Node *ret);

@@ -119,5 +119,7 @@ void checkNoPackExpansion(IRI::Node *statement);
 void processRightAngle();
 // Whether a type names a class template that has not been instantiated.
 bool CheckObjectTypeForTemplate(IRI::TypeElem *type);
+// Whether the expression holds a construct that may throw.
+bool checkTreeForExceptionsThrown(IRI::Node *node);
 
 } // namespace QOR::FEC

@@ -54,6 +54,9 @@ KV_STAND_IN void LinkTemplateError(SmallObject *) {
 }
 // No type can name a template that still waits for its instantiation.
 KV_STAND_IN bool CheckObjectTypeForTemplate(TypeElem *) { return false; }
+KV_STAND_IN bool checkTreeForExceptionsThrown(Node *) {
+    notAvailable("the search for throwing constructs");
+}
 
 // Template declarations and headers.
 

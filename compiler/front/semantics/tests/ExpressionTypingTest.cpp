@@ -79,6 +79,36 @@ TEST_F(ExpressionTypingTest, LiteralsHaveTheTypesOfTheirForms) {
     EXPECT_STREQ(static_cast<const char *>(Semantic(two)), "24930");
 }
 
+// L'a' is a wchar_t in C++; in C, where wchar_t is no keyword, it has the underlying integer
+// type, and when that is int the literal becomes an integer constant.
+TEST_F(ExpressionTypingTest, WideCharactersByDialect) {
+    const auto savedType = WCHAR_TYPE[0];
+    WCHAR_TYPE[0] = TP_WCHAR;
+    Node *cpp = literal(N_WCHAR, "a", 1);
+    EXPECT_EQ(Tree_Type(cpp, false), t(TP_WCHAR));
+    EXPECT_EQ(Type(cpp), N_WCHAR);
+    WCHAR_TYPE[0] = TP_INT;
+    Node *c = literal(N_WCHAR, "a", 1);
+    constantValues[c] = 97;
+    EXPECT_EQ(Tree_Type(c, false), t(TP_INT));
+    EXPECT_EQ(Type(c), N_INTEGER);
+    EXPECT_STREQ(static_cast<const char *>(Semantic(c)), "97");
+    WCHAR_TYPE[0] = savedType;
+}
+
+// noexcept of a constant operand is true; of a dependent one, value-dependent.
+TEST_F(ExpressionTypingTest, NoexceptOfAConstantIsTrue) {
+    Node *constant = CreateUnTree(CreateNode(N_NOEXCEPT), number(N_INTEGER, "3"));
+    EXPECT_EQ(Tree_Type(constant, false), t(TP_BOOL));
+    EXPECT_EQ(ReserveOffset(constant), 1);
+    EXPECT_TRUE(TreeProcessed(constant));
+    Node *operand = CreateNode(N_INCOMPLETE);
+    Node *dependent = CreateUnTree(CreateNode(N_NOEXCEPT), operand);
+    EXPECT_EQ(Tree_Type(dependent, false), t(TP_BOOL));
+    EXPECT_TRUE(ValueDependent(dependent));
+    EXPECT_FALSE(TreeProcessed(dependent));
+}
+
 TEST_F(ExpressionTypingTest, StringsAreArraysConstOutsideC) {
     for (bool c : {false, true}) {
         feature(6, c);
