@@ -119,8 +119,8 @@ TypeElem *spellOutUnionMember(Node *e, Node *object, Node *member, SmallObject *
 }
 
 // A bare non-static member function as the operand of an operator other than a call: its
-// address.
-void takeMemberAddress(Node *e, Node *member, TypeElem *type) {
+// address, typed as the address-of operator types it.
+TypeElem *takeMemberAddress(Node *e, Node *member, TypeElem *type) {
     if (!getFeature(110))
         MakeError(errorMemberAddressForm, member, getPureIdent(objectOf(member)));
     Node *copy = CreateNode(N_QUAL_NAME);
@@ -136,6 +136,8 @@ void takeMemberAddress(Node *e, Node *member, TypeElem *type) {
     NType(e) = nullptr;
     CreateUnTree(e, copy);
     NType(copy) = type;
+    Visited(e) = false;
+    return Tree_Type(e, false);
 }
 
 } // namespace
@@ -213,8 +215,7 @@ TypeElem *qualifiedNameRule(Node *e, bool memberOk) {
         Node *op = GetOperNode(e);
         if (op != nullptr && Type(op) != N_UNARY_AND && Type(op) != N_DIR_PTR &&
             Type(op) != N_INDR_PTR && Type(op) != N_FUN_CALL && CheckCall(op) == nullptr) {
-            takeMemberAddress(e, member, type);
-            return type;
+            return takeMemberAddress(e, member, type);
         }
     }
 
