@@ -107,8 +107,9 @@ TEST_F(StaticAssertTest, NoexceptKeepsTheTruthOfItsConditionAndDropsTheOperand) 
         Node *spec = CreateUnTree(CreateNode(N_NOEXCEPT2), positioned(CreateIntegerNode(1)));
         EXPECT_EQ(processNoexceptSpecification(spec), c.answer);
         EXPECT_EQ(Right(spec) == nullptr, c.evaluated);
-        if (c.evaluated)
+        if (c.evaluated) {
             EXPECT_EQ(intptr_t(Reserve(spec)), c.answer ? 1 : 0);
+        }
         const std::string text = shown();
         if (*c.shown == 0)
             EXPECT_EQ(text, "");
