@@ -189,6 +189,16 @@ int64_t CalculateEnumerator(IRI::Node *node);
 // The value as literal text; the value's kind.
 int sCalculateTree(char *buffer, IRI::Node *node, bool skipNotIntegral);
 
+// ---- Checks of constexpr declarations ----
+
+// Whether a constexpr object passes its checks (true for one not marked constexpr); a failing
+// object loses its constexpr mark. The diagnostics are reported when report is set.
+bool checkConstexpr(IRI::SmallObject *object, bool report, bool declarationOnly);
+// The same for the object a definition node names; true for none and for a destructor.
+bool checkConstexpr(IRI::Node *node, bool report, bool declarationOnly);
+// The check without taking the mark away.
+bool checkConstexpr0(IRI::SmallObject *object, bool report, bool declarationOnly);
+
 // ---- Integer constants and literal text ----
 
 // The value of an integer literal's text (decimal, octal, hexadecimal or binary, with any

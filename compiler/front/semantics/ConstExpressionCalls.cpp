@@ -133,8 +133,18 @@ general_type CalculateTree::callFunction(Node *call, SmallObject *function, gene
     // The argument blocks live as long as the call.
     CallContext arguments(this);
     const int bound = setFunctionParameters(function, call, saved);
-    if (bound == 0 || bound == 11)
+    if (bound == 0)
         return general_type();
+    // An indeterminate argument (check mode) gives an indeterminate value of the return type.
+    if (bound == 11) {
+        TypeElem *type = getType(function);
+        TypeElem *result = type != nullptr ? getRetType(Btype(type)) : nullptr;
+        if (result == nullptr)
+            return general_type();
+        general_type value = generateDefaultGeneralValue(result);
+        value.status = GS_INDETERMINATE;
+        return value;
+    }
     if (bound == 6)
         return general_type{CT_DEPENDENT, 0, {}};
     ParContext restore(parameters, saved);

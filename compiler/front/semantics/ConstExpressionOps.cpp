@@ -515,13 +515,20 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
             index.kind != CT_INTEGER)
             return none();
         if (indeterminate(index)) {
-            pointer.status = GS_INDETERMINATE;
-            return pointer;
+            // Check mode: the element is read as an indeterminate value of its type.
+            result = pointer;
+            result.kind = CT_POINTER;
+            result.status = GS_INDETERMINATE;
+            dereference(type, result, asLvalue, false, true);
+            return result;
         }
-        const int32_t size = SizeOfType(type, node);
+        // An element read as an lvalue is typed as a reference to it: the step is the
+        // element's own size.
+        TypeElem *element = skipRefs(type);
+        const int32_t size = SizeOfType(element, node);
         result = pointer;
         result.kind = CT_POINTER;
-        if (!moveAddress(result, index._82.value.integer, size, getCValueSize(type)))
+        if (!moveAddress(result, index._82.value.integer, size, getCValueSize(element)))
             return none();
         dereference(type, result, asLvalue, false, true);
         return result;

@@ -145,6 +145,18 @@ void DataProcess::writeImage(general_type &value, TypeElem *type, int imageOffse
         gtToCValue(value, type, image + imageOffset, object);
 }
 
+void DataProcess::allocateImage(int size) {
+    if (size <= 0)
+        return;
+    image = static_cast<char *>(Malloc(unsigned(size)));
+    if (image == nullptr)
+        FatalError(8, "constant values");
+    std::memset(image, 0, size_t(size));
+    imageSize = size;
+    if (object != nullptr && getObMode(object) != ObCnst)
+        setCValue(object, image);
+}
+
 void DataProcess::nonConstantnessDetected(const general_type &value) {
     if (evaluationMode)
         throw int(value.kind);
@@ -412,15 +424,7 @@ int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *) {
         int size = getCValueSize(targetType);
         if (isArray(targetType) && SIZ(targetType) == 0 && braced)
             size = getCValueSize(ArrayElemType(targetType)) * HowManyInits(initRoot);
-        if (size > 0) {
-            image = static_cast<char *>(Malloc(unsigned(size)));
-            if (image == nullptr)
-                FatalError(8, "constant values");
-            std::memset(image, 0, size_t(size));
-            imageSize = size;
-            if (getObMode(object) != ObCnst)
-                setCValue(object, image);
-        }
+        allocateImage(size);
     }
     try {
         if (this_is_complex_type(targetType)) {

@@ -71,6 +71,8 @@ public:
     // and stores it on the slot; false only for an aggregate target that cannot take it whole.
     bool Check_Init(IRI::TypeElem *type, IRI::Node *slot, int imageOffset);
     void nonConstantnessDetected(const IRI::general_type &value);
+    // Makes a zeroed value image of size bytes and attaches it to the object.
+    void allocateImage(int size);
     // Writes the value of a scalar into the value image.
     void writeImage(IRI::general_type &value, IRI::TypeElem *type, int imageOffset);
 

@@ -191,6 +191,11 @@ int DataProcess::initArrayByString(TypeElem *&type, Node *&result, Node *string,
     if (length == 0)
         type = addArray(element, units);
     const int dimension = SIZ(type);
+    // An unsized constexpr array learns its size from the literal: its image is made now.
+    if (length == 0 && isConstexpr && object != nullptr && image == nullptr && imageOffset <= 0) {
+        allocateImage(getCValueSize(element) * dimension);
+        imageOffset = 0;
+    }
     if (mustBeConstant && image != nullptr && imageOffset >= 0) {
         const int size = getCValueSize(element);
         for (int i = 0; i < dimension && size > 0; ++i) {

@@ -13,6 +13,7 @@
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -192,8 +193,13 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
             FindInScope(CurrentScope(), nameOf(result), SK_ANY, false, false, true, false);
         t != nullptr && isTemplate(t))
         MakeError(errorTemplateNameInFunction, nullptr, getObIdent(result));
-    if (IsIn(mask, SP_CONSTEXPR))
-        notAvailable("constexpr functions");
+    if (IsIn(mask, SP_CONSTEXPR)) {
+        const ObModeE kind = getObMode(result);
+        if ((kind == ObFunMemb && getCtorDtor(result) == 1) || kind == ObFunConv)
+            setConstexpr(result, true);
+        else
+            checkConstexprSpecifier(result, false, definition);
+    }
     return result;
 }
 

@@ -327,6 +327,14 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         else if (isVLA(getVarType(object)) && getVarStorage(object) == ST_STATIC)
             MakeError(errorStaticVariableArray, nullptr);
     }
+    // The nodes that compute the variable bounds record the object and come first in the
+    // result list; each is a statement of its own.
+    Node *bounds = nullptr;
+    if (dims != nullptr) {
+        putObjectInArrayDimTree(dims, object);
+        // Several bounds already come as a block of their own.
+        bounds = AddNode(nullptr, dims);
+    }
     Node *result = nullptr;
     Node *datum = nullptr;
     if (init != nullptr) {
@@ -384,6 +392,9 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             makeNamedConstant(object, datum);
     }
     checkConstexprSpecifier(object, true, false);
+    checkConstexpr(object, true, false);
+    if (bounds != nullptr)
+        return result != nullptr ? AddNode(bounds, result) : bounds;
     return result;
 }
 

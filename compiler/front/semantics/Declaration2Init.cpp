@@ -1,16 +1,19 @@
 // The declaration actions around initialisers that need conversions and constant values:
-// default arguments (checked for local names and converted to their parameter's type) and
-// static_assert declarations.
+// default arguments (checked for local names and converted to their parameter's type),
+// static_assert declarations and noexcept specifications.
 
 #include "compiler/front/semantics/Initialisation.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/TreeString.h"
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -24,6 +27,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <map>
 #include <string>
 
 namespace QOR::FEC {
@@ -85,6 +89,123 @@ Node *ProcessParamThunk(SmallObject *parameter, Node *defaultTree) {
     } catch (const Btype &) {
         return nullptr;
     }
+}
+
+// ---- Copies of default arguments ----
+
+namespace {
+
+// The state of one copy: the object standing for this, the block that receives variables for
+// temporaries, whether the copy is evaluated, and the temporaries met so far.
+struct CopyState {
+    SmallObject *thisObject = nullptr;
+    BlockTables *block = nullptr;
+    bool evaluated = false;
+    std::map<uintptr_t, SmallObject *> objects; // temporary number to variable
+    std::map<uintptr_t, uintptr_t> temporaries; // temporary number to new number
+};
+CopyState copyState;
+
+void markUsed(SmallObject *object) {
+    switch (getObMode(object)) {
+    case ObBitField:
+    case ObMou:
+    case ObFun:
+    case ObFunMemb:
+    case ObFunConv:
+        setUsed(object, true);
+        break;
+    case ObVar:
+    case ObVarMemb:
+        if (!getConstexpr(object))
+            setUsed(object, true);
+        break;
+    default:
+        break;
+    }
+}
+
+// A variable standing for a temporary of an evaluated copy.
+SmallObject *temporaryVariable(TypeElem *type) {
+    BlockTables *block = copyState.block != nullptr ? copyState.block : CurrentScope();
+    SmallObject *variable = ReserveObject(block, ObVar);
+    setObHidden(variable, variable);
+    if (SmallObject *owner = block != nullptr ? GetOwner(block) : nullptr)
+        setMembOwner(variable, owner);
+    setVarStorage(variable, StorageE(11));
+    setVarType(variable, type);
+    return variable;
+}
+
+} // namespace
+
+Node *changeThis(Node *node) {
+    switch (Type(node)) {
+    case N_SIZEOF:
+        return nullptr; // the operand of sizeof stays as it is
+    case N_THIS:
+        if (copyState.thisObject != nullptr) {
+            Type(node) = N_DATA_REF;
+            Semantic(node) = copyState.thisObject;
+        }
+        return node;
+    case N_DATA_REF:
+        if (copyState.evaluated && Semantic(node) != nullptr)
+            markUsed(static_cast<SmallObject *>(Semantic(node)));
+        return node;
+    case N_TEMPORARY:
+    case N_TEMPORARY_INIT: {
+        const auto number = reinterpret_cast<uintptr_t>(Semantic(node));
+        if (!copyState.evaluated) {
+            auto [at, fresh] = copyState.temporaries.try_emplace(number, 0);
+            if (fresh)
+                at->second = uintptr_t(getTemporaryIndex());
+            Semantic(node) = reinterpret_cast<void *>(at->second);
+            return node;
+        }
+        SmallObject *&variable = copyState.objects[number];
+        if (variable == nullptr)
+            variable = temporaryVariable(NType(node));
+        Semantic(node) = variable;
+        if (Type(node) == N_TEMPORARY_INIT) {
+            Type(node) = N_DATUM;
+            setObBackRef(variable, node);
+        } else {
+            Type(node) = N_DATA_REF;
+        }
+        return node;
+    }
+    default:
+        return node;
+    }
+}
+
+void postCopyDefaultProcessing(Node *copy, SmallObject *thisObject, BlockTables *block,
+                               bool evaluated) {
+    copyState.thisObject = thisObject;
+    copyState.block = block;
+    copyState.evaluated = evaluated;
+    if (copy != nullptr)
+        for_all(copy, changeThis, false);
+    copyState = CopyState();
+}
+
+Node *getArgDefault(SmallObject *function, int position) {
+    if (function == nullptr || isFunctionByTemplate(function) || IRI::isInTemplate(function))
+        notAvailable("the default arguments of templates");
+    // The defaults are kept with the parameters of the function's type.
+    const int member = isNonStaticFunction(function) ? 1 : 0;
+    TypeElem *type = getType(function);
+    const int p = position - 1 - member;
+    Node *stored = type != nullptr && p >= 0 && p < getNumPars(Btype(type))
+                       ? getParamDef(Btype(type), p)
+                       : nullptr;
+    if (stored == nullptr)
+        return nullptr;
+    // Each call gets a copy of its own: the stored tree is never placed in a call.
+    Node *copy = clone_tree(stored, false, false);
+    postCopyDefaultProcessing(copy, nullptr, CurrentScope(), unevaluatedContext == 0);
+    return copy;
 }
 
 // ---- static_assert ----
@@ -165,6 +286,50 @@ Node *processStaticAssert(Node *condition, Node *message) {
     if (!holds)
         MakeError(errorStaticAssertFailed, condition, messageText(message).c_str());
     return nullptr;
+}
+
+// ---- noexcept ----
+
+bool processNoexceptSpecification(Node *spec) {
+    if (spec == nullptr)
+        return false;
+    Node *operand = Right(spec) != nullptr ? Down(Right(spec)) : nullptr;
+    if (operand == nullptr) {
+        // noexcept alone, or a specification evaluated before.
+        if (Right(spec) == nullptr && !TreeProcessed(spec))
+            ReserveOffset(spec) = 1;
+        return ReserveOffset(spec) != 0;
+    }
+    TypeElem *type = Tree_TypeExEx(operand, false);
+    operand = Down(Right(spec));
+    if (type == nullptr || TypeDependent(operand) || ValueDependent(operand) ||
+        !TreeProcessed(operand))
+        return false;
+    TreeProcessed(spec) = true;
+    Node *condition = operand;
+    if (!grpBOOL(type)) {
+        Up(operand) = nullptr;
+        Down(Right(spec)) = nullptr;
+        condition = CreateForcedTypeConversion(getFundamentalType(TP_BOOL), operand);
+        BindNodes(Right(spec), condition, 0);
+    }
+    general_type value;
+    try {
+        value = iCalculateTree(condition, false, false, nullptr, nullptr, false);
+    } catch (const Btype &) {
+        return false;
+    }
+    if (value.kind == CT_NONE) {
+        MakeError(errorStaticAssertNotConstant, operand);
+        return false;
+    }
+    if (value.kind != CT_INTEGER)
+        return false;
+    ReserveOffset(spec) = value._82.value.integer != 0 ? 1 : 0;
+    // The operand goes: the specification now carries its value.
+    Up(condition) = nullptr;
+    Right(spec) = nullptr;
+    return ReserveOffset(spec) != 0;
 }
 
 } // namespace QOR::FEC

@@ -26,7 +26,6 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN bool processNoexceptSpecification(Node *) { notAvailable("noexcept specifications"); }
 KV_STAND_IN void InitCtorsDtors() {}
 
 // Declarations.
@@ -49,16 +48,6 @@ KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
-// Without templates a default argument is the one the function's type stores.
-KV_STAND_IN Node *getArgDefault(SmallObject *function, int i) {
-    if (function == nullptr || isFunctionByTemplate(function) || IRI::isInTemplate(function))
-        notAvailable("the default arguments of templates");
-    const int member = isNonStaticFunction(function) ? 1 : 0;
-    TypeElem *type = getType(function);
-    const int p = i - 1 - member;
-    return type != nullptr && p >= 0 && p < getNumPars(Btype(type)) ? getParamDef(Btype(type), p)
-                                                                    : nullptr;
-}
 // Conversions. No initializer-list constructor is chosen, by the language model of this kit.
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;

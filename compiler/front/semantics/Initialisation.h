@@ -68,6 +68,13 @@ void resetFuncName();
 IRI::Node *ProcessParamThunk(IRI::SmallObject *parameter, IRI::Node *defaultTree);
 // Error 371 for every local variable or parameter a default argument names.
 void check_param_thunk(IRI::Node *defaultTree);
+// Prepares a copied default argument (or member initialiser) for its use: this becomes
+// thisObject, the objects named are marked used and temporaries become variables of block when
+// the copy is evaluated, or take new numbers when it is not.
+void postCopyDefaultProcessing(IRI::Node *copy, IRI::SmallObject *thisObject,
+                               IRI::BlockTables *block, bool evaluated);
+// The step of that walk on one node; null stops the walk below it.
+IRI::Node *changeThis(IRI::Node *node);
 
 // ---- static_assert and constexpr ----
 

@@ -81,6 +81,9 @@ const Row rows[] = {
      "union U { int x; struct S { int q; } s; } *u; enum E { A, B = 5, C }; enum E e;\n"},
     {"t.c", "-Tc", "struct O { struct I { int i; } in; enum G { H } g; }; struct I *q;\n"},
     {"t.c", "-Tc", "struct T; struct T *t; struct T { int x; }; enum { D = 1, F } f;\n"},
+    {"t.cpp", "",
+     "constexpr int f(int n) { return n + 1; } constexpr int a[] = {1, 2}; int b[f(a[1])];\n"},
+    {"t.cpp", "", "void f() noexcept(1 == 1); void g() noexcept; int h(int x = 2 + 1);\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

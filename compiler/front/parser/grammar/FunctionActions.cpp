@@ -16,6 +16,7 @@
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/NameMangling.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -86,6 +87,7 @@ int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {
         pass2(definition);
         PassNo = 1;
     }
+    checkConstexpr(f, true, false);
     return 0;
 }
 
