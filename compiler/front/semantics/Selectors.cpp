@@ -4,8 +4,7 @@
 // rewritten into the call convention of the tree (the object expression in the call's semantic
 // word).
 //
-// Dependent names of templates and members of anonymous unions wait for their own support and
-// fail as not available.
+// Dependent names of templates wait for their own support and fail as not available.
 
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/app/kernel/Diagnostics.h"
@@ -148,6 +147,41 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
     return nullptr;
 }
 
+// A member of an anonymous union, named through its alias in the enclosing class: access is
+// checked for the alias, a qualifier is dropped, and the selector is spelled out as the
+// selection of the member from the selection of the union's object (one level per nested
+// anonymous union), then typed again.
+TypeElem *anonymousMember(Selection &s, SmallObject *alias) {
+    SmallObject *unionObject = getMouObject(alias);
+    if (unionObject == nullptr) {
+        InternalErrorIn(s.selector, "anonymous union member without its union", "ProcessSelector");
+        abandon();
+    }
+    SmallObject *owner = getMembOwner(alias);
+    CheckAccessRights(alias, s.member, s.qualCls != nullptr ? s.qualCls : owner, s.cls);
+    if (s.qualifier != nullptr) {
+        if (Node *cell = Up(s.qualifier))
+            Down(cell) = nullptr;
+        Up(s.qualifier) = nullptr;
+    }
+    Type(s.member) = N_DATA_REF;
+    Semantic(s.member) = unionObject;
+    State(s.member) = NS_PTR_TO_TABLE;
+    NType(s.member) = nullptr;
+    TreeProcessed(s.member) = false;
+    GrowUnnamedTree(s.selector, alias);
+    if (Operand(s.selector, 0) == s.object) {
+        InternalErrorIn(s.selector, "no path to the anonymous union member", "ProcessSelector");
+        abandon();
+    }
+    // The member references made along the path stand where the member was written.
+    for (Node *n = s.selector; n != nullptr && n != s.object; n = Operand(n, 0))
+        if (Node *named = Operand(n, 2); named != nullptr && named != s.member)
+            Pos(named) = Pos(s.member);
+    s.rewritten = true;
+    return ProcessSelector(s.selector, nullptr);
+}
+
 TypeElem *memberStep(Selection &s, SmallObject *m) {
     if (Semantic(s.member) == nullptr)
         Semantic(s.member) = m;
@@ -158,8 +192,8 @@ TypeElem *memberStep(Selection &s, SmallObject *m) {
         L_Value(s.selector) = s.lvalue;
         X_Value(s.selector) = s.xvalue;
     }
-    if (getObMode(m) == ObMou)
-        notAvailable("members of anonymous unions");
+    if (kind == ObMou)
+        return anonymousMember(s, m);
     if (kind == ObVarMemb || kind == ObBitField || isFunctionKind(kind))
         convertObject(s, m);
     if (isFunctionKind(kind))
@@ -294,7 +328,7 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         if (isFunctionKind(kind))
             break;
         if (kind == ObMou)
-            notAvailable("members of anonymous unions");
+            return anonymousMember(s, m);
         if (kind == ObClass || kind == ObTypedef || kind == ObEnum) {
             MakeError(errorNotAMember, s.member, name->text,
                       VerbalizeObject(s.cls, false, false, false));

@@ -414,6 +414,41 @@ TEST_F(MemberSelectionTest, DataStaticAndEnumeratorMembers) {
     EXPECT_NE(shown().find("0196: Pointer to class required"), std::string::npos);
 }
 
+TEST_F(MemberSelectionTest, AnonymousUnionMembersAreReachedThroughTheirUnion) {
+    SmallObject *outer = makeClass("S");
+    SmallObject *un = makeClass("U"); // the anonymous union's class
+    SmallObject *a = member(un, "a");
+    SmallObject *object = declare(ObVarMemb, "__u", getClassLocals(outer));
+    setVarMembOwner(object, outer);
+    setVarMembType(object, getClassType(un));
+    SmallObject *alias = declare(ObMou, "a", getClassLocals(outer));
+    setMouObject(alias, object);
+    setMouMember(alias, a);
+    setMouOwner(alias, outer);
+    TypeElem *st = getClassType(outer);
+    struct Case {
+        NodeTag tag;
+        TypeElem *objectType;
+        TypeElem *result;
+    } cases[] = {
+        {N_DIR_PTR, addConst(st), addConst(t(TP_INT))},
+        {N_INDR_PTR, ptr(st), t(TP_INT)},
+    };
+    for (const Case &c : cases) {
+        Node *sel = select(c.tag, c.objectType, true, "a");
+        EXPECT_EQ(ProcessSelector(sel, c.objectType), c.result);
+        EXPECT_TRUE(L_Value(sel));
+        // object.a is spelled out as (object.__u).a, or (pointer->__u).a.
+        EXPECT_EQ(Type(sel), N_DIR_PTR);
+        EXPECT_EQ(Semantic(Operand(sel, 2)), a);
+        Node *inner = Operand(sel, 0);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(Type(inner), c.tag);
+        EXPECT_EQ(Semantic(Operand(inner, 2)), object);
+    }
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(MemberSelectionTest, AddressOfABitField) {
     SmallObject *cls = makeClass("S");
     SmallObject *bits = declare(ObBitField, "f", getClassLocals(cls));
