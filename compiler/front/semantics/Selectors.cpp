@@ -285,6 +285,18 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
     switch (Type(s.member)) {
     case N_DATA_REF:
         m = static_cast<SmallObject *>(Semantic(s.member));
+        if (m != nullptr && getObMode(m) == ObFunMemb && getCtorDtor(m) == 2) {
+            // Another class's destructor: only a base's, named through a qualifier.
+            SmallObject *owner = getMembOwner(m);
+            if (owner != nullptr && !sameClass(owner, s.cls)) {
+                if (s.qualCls == nullptr || !is_base_derived(owner, s.cls)) {
+                    MakeError(errorDestructorNameMismatch, selector);
+                    abandon();
+                }
+                MakeWarning(warningBaseDestructorCall, s.member,
+                            VerbalizeObject(m, false, false, false));
+            }
+        }
         if (s.qualCls != nullptr && !sameClass(s.qualCls, s.cls) &&
             !is_base_derived(s.qualCls, s.cls)) {
             ObjectError(errorNotABase, true, selector, s.qualCls, s.cls);

@@ -449,6 +449,37 @@ TEST_F(MemberSelectionTest, AnonymousUnionMembersAreReachedThroughTheirUnion) {
     EXPECT_EQ(shown(), "");
 }
 
+TEST_F(MemberSelectionTest, AnotherClasssDestructorOnlyForAQualifiedBase) {
+    SmallObject *base = klass("B");
+    SmallObject *dtor = method(base, "~B", 2, fn(t(TP_VOID), {}));
+    SmallObject *derived = klass("D");
+    addBase(derived, base);
+    SmallObject *other = klass("O");
+    // object.Q::~B() called, with a qualifier naming Q or none.
+    auto call = [&](SmallObject *objectClass, SmallObject *qualifier) {
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        Node *ref = CreateDataRefNode(dtor);
+        host.nodes.insert_or_assign(ref, FTB::SourcePos(-1, 0, 0));
+        CreateTripletTree(sel, expr(type(objectClass), true),
+                          qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, ref);
+        CreateUnTree(CreateNode(N_FUN_CALL), sel);
+        return sel;
+    };
+    EXPECT_NE(ProcessSelector(call(derived, base), type(derived)), nullptr);
+    std::string out = shown();
+    EXPECT_NE(out.find("warning 0377: Explicit call for base class destructor"), std::string::npos)
+        << out;
+    EXPECT_THROW(ProcessSelector(call(derived, nullptr), type(derived)), Btype);
+    EXPECT_THROW(ProcessSelector(call(other, base), type(other)), Btype);
+    out = shown();
+    EXPECT_NE(out.find("0214: Destructor name must match the class name"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("0377"), std::string::npos) << out;
+    EXPECT_NE(ProcessSelector(call(base, nullptr), type(base)), nullptr) << "its own destructor";
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(MemberSelectionTest, AddressOfABitField) {
     SmallObject *cls = makeClass("S");
     SmallObject *bits = declare(ObBitField, "f", getClassLocals(cls));
