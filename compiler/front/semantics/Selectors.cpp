@@ -16,6 +16,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
@@ -124,18 +125,42 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
         parent = Left(parent);
     NType(s.member) = m != nullptr ? getType(m) : nullptr;
     if (parent != nullptr && Type(parent) == N_FUN_CALL && Operand(parent, 0) == s.selector) {
-        // The selector becomes the data reference of the function; the object expression goes
-        // into the call's semantic word.
+        // The selector becomes the callee: the data reference of the function, a conversion
+        // function's name (chosen with the call), or with a qualifier the qualified name of the
+        // function; the object expression goes into the call's semantic word.
         Node *object = s.object;
         Up(object) = nullptr;
-        Type(s.selector) = N_DATA_REF;
-        Semantic(s.selector) = m;
-        State(s.selector) = NS_PTR_TO_TABLE;
-        Right(s.selector) = nullptr;
+        if (Node *objectCell = Right(s.selector))
+            Down(objectCell) = nullptr;
         Pos(s.selector) = Pos(s.member);
-        NType(s.selector) = getType(m);
         L_Value(s.selector) = false;
-        TreeProcessed(s.selector) = true;
+        if (m == nullptr) {
+            Node *named = s.member;
+            Type(s.selector) = Type(named);
+            Reserve(s.selector) = Reserve(named);
+            State(s.selector) = State(named);
+            Semantic(s.selector) = Semantic(named);
+            Right(s.selector) = Right(named);
+            if (Right(named) != nullptr)
+                Left(Right(named)) = s.selector;
+            Right(named) = nullptr;
+            NType(s.selector) = nullptr;
+        } else if (s.qualCls != nullptr) {
+            Right(s.selector) = nullptr;
+            CreateTripletTree(s.selector, nullptr, CreateDataRefNode(s.qualCls),
+                              CreateDataRefNode(m));
+            Type(s.selector) = N_QUAL_NAME;
+            Semantic(s.selector) = nullptr;
+            Reserve(s.selector) = CurrentClass();
+            NType(s.selector) = getType(m);
+        } else {
+            Type(s.selector) = N_DATA_REF;
+            Semantic(s.selector) = m;
+            State(s.selector) = NS_PTR_TO_TABLE;
+            Right(s.selector) = nullptr;
+            NType(s.selector) = getType(m);
+            TreeProcessed(s.selector) = true;
+        }
         Semantic(parent) = object;
         State(parent) = NS_PTR_TO_TREE;
         s.rewritten = true;
@@ -368,9 +393,13 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         break;
     }
     case N_MEMBER_CONV:
+        // A conversion function, chosen among the class's with the call: the class goes with
+        // the name.
+        Reserve(s.member) = s.cls;
+        return memberFunction(s, nullptr);
     case N_INCOMPLETE:
     case N_INCOMPLFUN:
-        notAvailable("conversion-function and template member names in a member access");
+        notAvailable("template member names in a member access");
     default:
         InternalErrorIn(selector, "illegal node type for member in selector", "ProcessSelector");
         return nullptr;

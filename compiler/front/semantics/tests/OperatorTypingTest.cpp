@@ -480,6 +480,48 @@ TEST_F(MemberSelectionTest, AnotherClasssDestructorOnlyForAQualifiedBase) {
     EXPECT_EQ(shown(), "");
 }
 
+TEST_F(MemberSelectionTest, CalledMemberFunctionsBecomeTheCallee) {
+    SmallObject *base = klass("B");
+    SmallObject *f = method(base, "f", 0, fn(t(TP_LONG), {}));
+    conversion(base, t(TP_INT));
+    SmallObject *derived = klass("D");
+    addBase(derived, base);
+    // object.<member>() with the member node and the qualifier given.
+    auto call = [&](Node *member, Node *qualifier, Node *&object) {
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        host.nodes.insert_or_assign(member, FTB::SourcePos(-1, 0, 0));
+        object = expr(type(derived), true);
+        CreateTripletTree(sel, object, qualifier, member);
+        Node *c = CreateUnTree(CreateNode(N_FUN_CALL), sel);
+        return c;
+    };
+    Node *object = nullptr;
+    // A conversion function's name waits for the call, with the class it is looked for in.
+    Node *conv = CreateNode(N_MEMBER_CONV);
+    Semantic(conv) = t(TP_INT);
+    Node *c1 = call(conv, nullptr, object);
+    Node *sel = Operand(c1, 0);
+    EXPECT_EQ(ProcessSelector(sel, type(derived)), nullptr);
+    sel = Operand(c1, 0);
+    EXPECT_EQ(Type(sel), N_MEMBER_CONV);
+    EXPECT_EQ(Reserve(sel), derived);
+    EXPECT_EQ(Semantic(sel), t(TP_INT));
+    EXPECT_EQ(Semantic(c1), object);
+    // object.B::f(): the qualified name of the function, the object in the call.
+    Node *named = CreateNode(N_MEMBER);
+    Semantic(named) = find_in_hash("f", true);
+    Node *c2 = call(named, CreateDataRefNode(base), object);
+    EXPECT_EQ(ProcessSelector(Operand(c2, 0), type(derived)), getType(f));
+    sel = Operand(c2, 0);
+    EXPECT_EQ(Type(sel), N_QUAL_NAME);
+    EXPECT_EQ(Operand(sel, 0), nullptr);
+    EXPECT_EQ(Semantic(Operand(sel, 1)), base);
+    EXPECT_EQ(Semantic(Operand(sel, 2)), f);
+    EXPECT_EQ(Semantic(c2), object);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(MemberSelectionTest, AddressOfABitField) {
     SmallObject *cls = makeClass("S");
     SmallObject *bits = declare(ObBitField, "f", getClassLocals(cls));
