@@ -92,6 +92,25 @@ SmallObject *GetClassFromLeftType(short tag, TypeElem *type, int *flags, Node *n
     abandon();
 }
 
+SmallObject *ArrowChainClass(Node *left, TypeElem *type) {
+    Node *cell = left != nullptr ? Up(left) : nullptr;
+    Node *selector = cell != nullptr ? Left(cell) : nullptr;
+    if (selector == nullptr || Type(selector) != N_INDR_PTR || getFeature(39))
+        return nullptr;
+    SmallObject *last = nullptr;
+    try {
+        last = OverloadedSelectOperator(NameIndirectPtr, type, selector);
+    } catch (const Btype &) {
+        return nullptr;
+    }
+    TypeElem *ret = last != nullptr ? getRetType(getType(last)) : nullptr;
+    ret = ret != nullptr ? skipRefs(ret) : nullptr;
+    if (ret == nullptr || !grpPOINTER(ret))
+        return nullptr;
+    TypeElem *pointee = NextCode(ret, false, false);
+    return pointee != nullptr && grpCLASS(pointee) ? RealOBJ(pointee) : nullptr;
+}
+
 int MemberSelectorNew(bool arrow) {
     Node *left = takeLeftOperand();
     ContextSentinel sentinel(GetContext(), getBlockContextAnyway());
@@ -115,7 +134,7 @@ int MemberSelectorNew(bool arrow) {
             (grpARITHM(type) || grpPOINTER(type) || grpPTRMEMB(type) || grpENUM(type))) {
             scalar = type;
         } else if (type != nullptr && grpCLASS(type)) {
-            cls = RealOBJ(type);
+            cls = arrow ? ArrowChainClass(left, type) : RealOBJ(type);
             if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
                 MakeClassInstantiation(cls, false);
             if (cls != nullptr && getForward(cls))

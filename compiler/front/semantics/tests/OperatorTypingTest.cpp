@@ -668,6 +668,32 @@ TEST_F(ArrowChainTest, ChainsEndAtAPointerALoopOrTheDepthLimit) {
     EXPECT_NE(out.find("0713"), std::string::npos) << out;
 }
 
+TEST_F(ArrowChainTest, ParseTimeClassOfTheMemberName) {
+    SmallObject *target = klass("T");
+    SmallObject *a = klass("A");
+    arrow(a, ptr(type(target)));
+    // The selector as the parser starts it: -> over its object, the member still to come.
+    auto start = [&](TypeElem *objectType) {
+        Node *object = expr(objectType, true);
+        Node *sel = CreateNode(N_INDR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        CreateUnTree(sel, object);
+        return object;
+    };
+    Node *object = start(type(a));
+    Node *sel = Left(Up(object));
+    EXPECT_EQ(ArrowChainClass(object, type(a)), target);
+    EXPECT_EQ(Type(Operand(sel, 0)), N_FUN_CALL) << "the chain is in the selector's object";
+    EXPECT_NE(Reserve(sel), nullptr) << "the typing does not resolve it again";
+    EXPECT_EQ(ArrowChainClass(start(type(klass("Plain"))), type(klass("Plain"))), nullptr);
+    EXPECT_EQ(shown(), "");
+    SmallObject *x = klass("X");
+    arrow(x, type(x));
+    EXPECT_EQ(ArrowChainClass(start(type(x)), type(x)), nullptr);
+    const std::string out = shown();
+    EXPECT_NE(out.find("0713"), std::string::npos) << out;
+}
+
 TEST_F(ArrowChainTest, AUserOperatorTurnsTheNodeIntoACall) {
     SmallObject *cls = klass("C");
     SmallObject *plus = method(cls, NamePlus->text, 0, fn(t(TP_LONG), {t(TP_INT)}));
