@@ -128,13 +128,15 @@ int MemberSelectorNew(bool arrow) {
     TypeElem *scalar = nullptr;
     if (type != nullptr) {
         type = skipRefs(type);
+        // -> on an object of class type goes through its operator -> functions.
+        const bool throughOperator = arrow && grpCLASS(type);
         if (arrow && (grpPOINTER(type) || grpARRAY(type)))
             type = grpARRAY(type) ? ArrayElemType(type) : NextCode(type, false, false);
         if (type != nullptr &&
             (grpARITHM(type) || grpPOINTER(type) || grpPTRMEMB(type) || grpENUM(type))) {
             scalar = type;
         } else if (type != nullptr && grpCLASS(type)) {
-            cls = arrow ? ArrowChainClass(left, type) : RealOBJ(type);
+            cls = throughOperator ? ArrowChainClass(left, type) : RealOBJ(type);
             if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
                 MakeClassInstantiation(cls, false);
             if (cls != nullptr && getForward(cls))
