@@ -136,7 +136,11 @@ int MemberSelectorNew(bool arrow) {
             (grpARITHM(type) || grpPOINTER(type) || grpPTRMEMB(type) || grpENUM(type))) {
             scalar = type;
         } else if (type != nullptr && grpCLASS(type)) {
-            cls = throughOperator ? ArrowChainClass(left, type) : RealOBJ(type);
+            cls = throughOperator ? ArrowChainClass(left, type) : nullptr;
+            // Without a chain to a class the name is looked for in the object's own class;
+            // the typing reports what is wrong with the access.
+            if (cls == nullptr)
+                cls = RealOBJ(type);
             if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
                 MakeClassInstantiation(cls, false);
             if (cls != nullptr && getForward(cls))
