@@ -92,6 +92,25 @@ SmallObject *GetClassFromLeftType(short tag, TypeElem *type, int *flags, Node *n
     abandon();
 }
 
+SmallObject *ArrowChainClass(Node *left, TypeElem *type) {
+    Node *cell = left != nullptr ? Up(left) : nullptr;
+    Node *selector = cell != nullptr ? Left(cell) : nullptr;
+    if (selector == nullptr || Type(selector) != N_INDR_PTR || getFeature(39))
+        return nullptr;
+    SmallObject *last = nullptr;
+    try {
+        last = OverloadedSelectOperator(NameIndirectPtr, type, selector);
+    } catch (const Btype &) {
+        return nullptr;
+    }
+    TypeElem *ret = last != nullptr ? getRetType(getType(last)) : nullptr;
+    ret = ret != nullptr ? skipRefs(ret) : nullptr;
+    if (ret == nullptr || !grpPOINTER(ret))
+        return nullptr;
+    TypeElem *pointee = NextCode(ret, false, false);
+    return pointee != nullptr && grpCLASS(pointee) ? RealOBJ(pointee) : nullptr;
+}
+
 int MemberSelectorNew(bool arrow) {
     Node *left = takeLeftOperand();
     ContextSentinel sentinel(GetContext(), getBlockContextAnyway());
@@ -109,13 +128,19 @@ int MemberSelectorNew(bool arrow) {
     TypeElem *scalar = nullptr;
     if (type != nullptr) {
         type = skipRefs(type);
+        // -> on an object of class type goes through its operator -> functions.
+        const bool throughOperator = arrow && grpCLASS(type);
         if (arrow && (grpPOINTER(type) || grpARRAY(type)))
             type = grpARRAY(type) ? ArrayElemType(type) : NextCode(type, false, false);
         if (type != nullptr &&
             (grpARITHM(type) || grpPOINTER(type) || grpPTRMEMB(type) || grpENUM(type))) {
             scalar = type;
         } else if (type != nullptr && grpCLASS(type)) {
-            cls = RealOBJ(type);
+            cls = throughOperator ? ArrowChainClass(left, type) : nullptr;
+            // Without a chain to a class the name is looked for in the object's own class;
+            // the typing reports what is wrong with the access.
+            if (cls == nullptr)
+                cls = RealOBJ(type);
             if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
                 MakeClassInstantiation(cls, false);
             if (cls != nullptr && getForward(cls))

@@ -4,8 +4,7 @@
 // rewritten into the call convention of the tree (the object expression in the call's semantic
 // word).
 //
-// Dependent names of templates and members of anonymous unions wait for their own support and
-// fail as not available.
+// Dependent names of templates wait for their own support and fail as not available.
 
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/app/kernel/Diagnostics.h"
@@ -17,6 +16,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
@@ -125,18 +125,42 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
         parent = Left(parent);
     NType(s.member) = m != nullptr ? getType(m) : nullptr;
     if (parent != nullptr && Type(parent) == N_FUN_CALL && Operand(parent, 0) == s.selector) {
-        // The selector becomes the data reference of the function; the object expression goes
-        // into the call's semantic word.
+        // The selector becomes the callee: the data reference of the function, a conversion
+        // function's name (chosen with the call), or with a qualifier the qualified name of the
+        // function; the object expression goes into the call's semantic word.
         Node *object = s.object;
         Up(object) = nullptr;
-        Type(s.selector) = N_DATA_REF;
-        Semantic(s.selector) = m;
-        State(s.selector) = NS_PTR_TO_TABLE;
-        Right(s.selector) = nullptr;
+        if (Node *objectCell = Right(s.selector))
+            Down(objectCell) = nullptr;
         Pos(s.selector) = Pos(s.member);
-        NType(s.selector) = getType(m);
         L_Value(s.selector) = false;
-        TreeProcessed(s.selector) = true;
+        if (m == nullptr) {
+            Node *named = s.member;
+            Type(s.selector) = Type(named);
+            Reserve(s.selector) = Reserve(named);
+            State(s.selector) = State(named);
+            Semantic(s.selector) = Semantic(named);
+            Right(s.selector) = Right(named);
+            if (Right(named) != nullptr)
+                Left(Right(named)) = s.selector;
+            Right(named) = nullptr;
+            NType(s.selector) = nullptr;
+        } else if (s.qualCls != nullptr) {
+            Right(s.selector) = nullptr;
+            CreateTripletTree(s.selector, nullptr, CreateDataRefNode(s.qualCls),
+                              CreateDataRefNode(m));
+            Type(s.selector) = N_QUAL_NAME;
+            Semantic(s.selector) = nullptr;
+            Reserve(s.selector) = CurrentClass();
+            NType(s.selector) = getType(m);
+        } else {
+            Type(s.selector) = N_DATA_REF;
+            Semantic(s.selector) = m;
+            State(s.selector) = NS_PTR_TO_TABLE;
+            Right(s.selector) = nullptr;
+            NType(s.selector) = getType(m);
+            TreeProcessed(s.selector) = true;
+        }
         Semantic(parent) = object;
         State(parent) = NS_PTR_TO_TREE;
         s.rewritten = true;
@@ -146,6 +170,41 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
         return NType(s.member);
     MakeError(errorMemberMustBeCalled, s.selector);
     return nullptr;
+}
+
+// A member of an anonymous union, named through its alias in the enclosing class: access is
+// checked for the alias, a qualifier is dropped, and the selector is spelled out as the
+// selection of the member from the selection of the union's object (one level per nested
+// anonymous union), then typed again.
+TypeElem *anonymousMember(Selection &s, SmallObject *alias) {
+    SmallObject *unionObject = getMouObject(alias);
+    if (unionObject == nullptr) {
+        InternalErrorIn(s.selector, "anonymous union member without its union", "ProcessSelector");
+        abandon();
+    }
+    SmallObject *owner = getMembOwner(alias);
+    CheckAccessRights(alias, s.member, s.qualCls != nullptr ? s.qualCls : owner, s.cls);
+    if (s.qualifier != nullptr) {
+        if (Node *cell = Up(s.qualifier))
+            Down(cell) = nullptr;
+        Up(s.qualifier) = nullptr;
+    }
+    Type(s.member) = N_DATA_REF;
+    Semantic(s.member) = unionObject;
+    State(s.member) = NS_PTR_TO_TABLE;
+    NType(s.member) = nullptr;
+    TreeProcessed(s.member) = false;
+    GrowUnnamedTree(s.selector, alias);
+    if (Operand(s.selector, 0) == s.object) {
+        InternalErrorIn(s.selector, "no path to the anonymous union member", "ProcessSelector");
+        abandon();
+    }
+    // The member references made along the path stand where the member was written.
+    for (Node *n = s.selector; n != nullptr && n != s.object; n = Operand(n, 0))
+        if (Node *named = Operand(n, 2); named != nullptr && named != s.member)
+            Pos(named) = Pos(s.member);
+    s.rewritten = true;
+    return ProcessSelector(s.selector, nullptr);
 }
 
 TypeElem *memberStep(Selection &s, SmallObject *m) {
@@ -158,8 +217,8 @@ TypeElem *memberStep(Selection &s, SmallObject *m) {
         L_Value(s.selector) = s.lvalue;
         X_Value(s.selector) = s.xvalue;
     }
-    if (getObMode(m) == ObMou)
-        notAvailable("members of anonymous unions");
+    if (kind == ObMou)
+        return anonymousMember(s, m);
     if (kind == ObVarMemb || kind == ObBitField || isFunctionKind(kind))
         convertObject(s, m);
     if (isFunctionKind(kind))
@@ -251,6 +310,18 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
     switch (Type(s.member)) {
     case N_DATA_REF:
         m = static_cast<SmallObject *>(Semantic(s.member));
+        if (m != nullptr && getObMode(m) == ObFunMemb && getCtorDtor(m) == 2) {
+            // Another class's destructor: only a base's, named through a qualifier.
+            SmallObject *owner = getMembOwner(m);
+            if (owner != nullptr && !sameClass(owner, s.cls)) {
+                if (s.qualCls == nullptr || !is_base_derived(owner, s.cls)) {
+                    MakeError(errorDestructorNameMismatch, selector);
+                    abandon();
+                }
+                MakeWarning(warningBaseDestructorCall, s.member,
+                            VerbalizeObject(m, false, false, false));
+            }
+        }
         if (s.qualCls != nullptr && !sameClass(s.qualCls, s.cls) &&
             !is_base_derived(s.qualCls, s.cls)) {
             ObjectError(errorNotABase, true, selector, s.qualCls, s.cls);
@@ -294,7 +365,7 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         if (isFunctionKind(kind))
             break;
         if (kind == ObMou)
-            notAvailable("members of anonymous unions");
+            return anonymousMember(s, m);
         if (kind == ObClass || kind == ObTypedef || kind == ObEnum) {
             MakeError(errorNotAMember, s.member, name->text,
                       VerbalizeObject(s.cls, false, false, false));
@@ -322,9 +393,13 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         break;
     }
     case N_MEMBER_CONV:
+        // A conversion function, chosen among the class's with the call: the class goes with
+        // the name.
+        Reserve(s.member) = s.cls;
+        return memberFunction(s, nullptr);
     case N_INCOMPLETE:
     case N_INCOMPLFUN:
-        notAvailable("conversion-function and template member names in a member access");
+        notAvailable("template member names in a member access");
     default:
         InternalErrorIn(selector, "illegal node type for member in selector", "ProcessSelector");
         return nullptr;

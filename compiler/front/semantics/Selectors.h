@@ -19,6 +19,10 @@ void setSelectionLeftOperand(IRI::Node **slot);
 // The grammar token of the member name that follows . (arrow false) or ->; the left operand is
 // the one the token layer holds, which it takes and clears.
 int MemberSelectorNew(bool arrow);
+// For a member access through -> whose left operand (already the selector's object) has the
+// class type: the class the chain of operator -> functions leads to, the chain resolved into the
+// selector's object; null when it leads to no class.
+IRI::SmallObject *ArrowChainClass(IRI::Node *left, IRI::TypeElem *type);
 // The selector with the member attached after the object expression.
 IRI::Node *MakeMemberSelectorNew(IRI::Node *selector, IRI::Node *member);
 // Splits a qualified name into its qualifier (answered, null when none) and its last component

@@ -4,6 +4,7 @@
 
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -413,6 +414,114 @@ TEST_F(MemberSelectionTest, DataStaticAndEnumeratorMembers) {
     EXPECT_NE(shown().find("0196: Pointer to class required"), std::string::npos);
 }
 
+TEST_F(MemberSelectionTest, AnonymousUnionMembersAreReachedThroughTheirUnion) {
+    SmallObject *outer = makeClass("S");
+    SmallObject *un = makeClass("U"); // the anonymous union's class
+    SmallObject *a = member(un, "a");
+    SmallObject *object = declare(ObVarMemb, "__u", getClassLocals(outer));
+    setVarMembOwner(object, outer);
+    setVarMembType(object, getClassType(un));
+    SmallObject *alias = declare(ObMou, "a", getClassLocals(outer));
+    setMouObject(alias, object);
+    setMouMember(alias, a);
+    setMouOwner(alias, outer);
+    TypeElem *st = getClassType(outer);
+    struct Case {
+        NodeTag tag;
+        TypeElem *objectType;
+        TypeElem *result;
+    } cases[] = {
+        {N_DIR_PTR, addConst(st), addConst(t(TP_INT))},
+        {N_INDR_PTR, ptr(st), t(TP_INT)},
+    };
+    for (const Case &c : cases) {
+        Node *sel = select(c.tag, c.objectType, true, "a");
+        EXPECT_EQ(ProcessSelector(sel, c.objectType), c.result);
+        EXPECT_TRUE(L_Value(sel));
+        // object.a is spelled out as (object.__u).a, or (pointer->__u).a.
+        EXPECT_EQ(Type(sel), N_DIR_PTR);
+        EXPECT_EQ(Semantic(Operand(sel, 2)), a);
+        Node *inner = Operand(sel, 0);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(Type(inner), c.tag);
+        EXPECT_EQ(Semantic(Operand(inner, 2)), object);
+    }
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(MemberSelectionTest, AnotherClasssDestructorOnlyForAQualifiedBase) {
+    SmallObject *base = klass("B");
+    SmallObject *dtor = method(base, "~B", 2, fn(t(TP_VOID), {}));
+    SmallObject *derived = klass("D");
+    addBase(derived, base);
+    SmallObject *other = klass("O");
+    // object.Q::~B() called, with a qualifier naming Q or none.
+    auto call = [&](SmallObject *objectClass, SmallObject *qualifier) {
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        Node *ref = CreateDataRefNode(dtor);
+        host.nodes.insert_or_assign(ref, FTB::SourcePos(-1, 0, 0));
+        CreateTripletTree(sel, expr(type(objectClass), true),
+                          qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, ref);
+        CreateUnTree(CreateNode(N_FUN_CALL), sel);
+        return sel;
+    };
+    EXPECT_NE(ProcessSelector(call(derived, base), type(derived)), nullptr);
+    std::string out = shown();
+    EXPECT_NE(out.find("warning 0377: Explicit call for base class destructor"), std::string::npos)
+        << out;
+    EXPECT_THROW(ProcessSelector(call(derived, nullptr), type(derived)), Btype);
+    EXPECT_THROW(ProcessSelector(call(other, base), type(other)), Btype);
+    out = shown();
+    EXPECT_NE(out.find("0214: Destructor name must match the class name"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("0377"), std::string::npos) << out;
+    EXPECT_NE(ProcessSelector(call(base, nullptr), type(base)), nullptr) << "its own destructor";
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(MemberSelectionTest, CalledMemberFunctionsBecomeTheCallee) {
+    SmallObject *base = klass("B");
+    SmallObject *f = method(base, "f", 0, fn(t(TP_LONG), {}));
+    conversion(base, t(TP_INT));
+    SmallObject *derived = klass("D");
+    addBase(derived, base);
+    // object.<member>() with the member node and the qualifier given.
+    auto call = [&](Node *member, Node *qualifier, Node *&object) {
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        host.nodes.insert_or_assign(member, FTB::SourcePos(-1, 0, 0));
+        object = expr(type(derived), true);
+        CreateTripletTree(sel, object, qualifier, member);
+        Node *c = CreateUnTree(CreateNode(N_FUN_CALL), sel);
+        return c;
+    };
+    Node *object = nullptr;
+    // A conversion function's name waits for the call, with the class it is looked for in.
+    Node *conv = CreateNode(N_MEMBER_CONV);
+    Semantic(conv) = t(TP_INT);
+    Node *c1 = call(conv, nullptr, object);
+    Node *sel = Operand(c1, 0);
+    EXPECT_EQ(ProcessSelector(sel, type(derived)), nullptr);
+    sel = Operand(c1, 0);
+    EXPECT_EQ(Type(sel), N_MEMBER_CONV);
+    EXPECT_EQ(Reserve(sel), derived);
+    EXPECT_EQ(Semantic(sel), t(TP_INT));
+    EXPECT_EQ(Semantic(c1), object);
+    // object.B::f(): the qualified name of the function, the object in the call.
+    Node *named = CreateNode(N_MEMBER);
+    Semantic(named) = find_in_hash("f", true);
+    Node *c2 = call(named, CreateDataRefNode(base), object);
+    EXPECT_EQ(ProcessSelector(Operand(c2, 0), type(derived)), getType(f));
+    sel = Operand(c2, 0);
+    EXPECT_EQ(Type(sel), N_QUAL_NAME);
+    EXPECT_EQ(Operand(sel, 0), nullptr);
+    EXPECT_EQ(Semantic(Operand(sel, 1)), base);
+    EXPECT_EQ(Semantic(Operand(sel, 2)), f);
+    EXPECT_EQ(Semantic(c2), object);
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(MemberSelectionTest, AddressOfABitField) {
     SmallObject *cls = makeClass("S");
     SmallObject *bits = declare(ObBitField, "f", getClassLocals(cls));
@@ -446,6 +555,72 @@ TEST_F(OperatorTypingTest, MutuallyConvertibleConditionalOperands) {
     EXPECT_NE(out.find("0112: ambiguous '?' operation"), std::string::npos) << out;
     EXPECT_EQ(out.find("0768"), std::string::npos) << out;
     EXPECT_EQ(out.find("0106"), std::string::npos) << out;
+}
+
+// A comma expression as the parser builds it: a list of the two operands turned into a COMMA
+// node, the operator functions visible at that point in its semantic word.
+class CommaTest : public OperatorTypingTest {
+protected:
+    Node *comma(Node *a, Node *b) {
+        Node *list = CreateOpInitList(N_LIST);
+        AddListNode(list, a, false);
+        AddListNode(list, b, false);
+        Node *e = ConvertListToComma(list);
+        host.nodes.insert_or_assign(e, FTB::SourcePos(-1, 0, 0));
+        return e;
+    }
+};
+
+TEST_F(CommaTest, BuiltInOperandsKeepTheCommaNode) {
+    SmallObject *cls = klass("C");
+    function(NameList->text, fn(t(TP_LONG), {type(cls), t(TP_INT)}));
+    struct Case {
+        TypeElem *a, *b;
+        bool lvalue;
+    } cases[] = {
+        {t(TP_INT), t(TP_DOUBLE), true},
+        {t(TP_VOID), ptr(t(TP_CHAR)), false},
+        {type(cls), type(cls), true}, // no viable operator: the built-in comma, silently
+    };
+    for (const Case &c : cases) {
+        Node *e = comma(expr(c.a, false), expr(c.b, c.lvalue));
+        EXPECT_EQ(Tree_Type(e, false), c.b);
+        EXPECT_EQ(Type(e), N_COMMA);
+        EXPECT_EQ(NType(e), c.b);
+        EXPECT_EQ(L_Value(e), c.lvalue);
+        EXPECT_EQ(Semantic(e), nullptr) << "the parse-time set is not kept";
+    }
+    EXPECT_EQ(shown(), "");
+    // Without operator overloading the set is never consulted.
+    feature(39, true);
+    Node *e = comma(expr(type(cls), false), literal("1"));
+    EXPECT_EQ(Tree_Type(e, false), t(TP_INT));
+    EXPECT_EQ(Type(e), N_COMMA);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(CommaTest, AnOperatorFunctionTurnsTheCommaIntoItsCall) {
+    SmallObject *cls = klass("C");
+    SmallObject *global = function(NameList->text, fn(t(TP_LONG), {type(cls), t(TP_INT)}));
+    Node *first = expr(type(cls), true);
+    Node *e = comma(first, literal("1"));
+    EXPECT_EQ(Tree_Type(e, false), t(TP_LONG));
+    EXPECT_EQ(Type(e), N_FUN_CALL);
+    EXPECT_EQ(NType(e), t(TP_LONG));
+    ASSERT_NE(Operand(e, 0), nullptr);
+    EXPECT_EQ(Semantic(Operand(e, 0)), global);
+    EXPECT_EQ(shown(), "");
+
+    SmallObject *other = klass("M");
+    SmallObject *member = method(other, NameList->text, 0, fn(addRef(t(TP_SHORT)), {t(TP_INT)}));
+    Node *object = expr(type(other), true);
+    Node *m = comma(object, literal("2"));
+    EXPECT_EQ(Tree_Type(m, false), addRef(t(TP_SHORT)));
+    EXPECT_EQ(Type(m), N_FUN_CALL);
+    EXPECT_TRUE(L_Value(m)) << "an lvalue reference result";
+    EXPECT_EQ(Semantic(m), object) << "the object expression of the member call";
+    EXPECT_EQ(Semantic(Operand(m, 0)), member);
+    EXPECT_EQ(shown(), "");
 }
 
 class ArrowChainTest : public OperatorTypingTest {
@@ -490,6 +665,32 @@ TEST_F(ArrowChainTest, ChainsEndAtAPointerALoopOrTheDepthLimit) {
     EXPECT_EQ(OverloadedSelectOperator(NameIndirectPtr, type(chain[0]), selector(type(chain[0]))),
               nullptr);
     out = shown();
+    EXPECT_NE(out.find("0713"), std::string::npos) << out;
+}
+
+TEST_F(ArrowChainTest, ParseTimeClassOfTheMemberName) {
+    SmallObject *target = klass("T");
+    SmallObject *a = klass("A");
+    arrow(a, ptr(type(target)));
+    // The selector as the parser starts it: -> over its object, the member still to come.
+    auto start = [&](TypeElem *objectType) {
+        Node *object = expr(objectType, true);
+        Node *sel = CreateNode(N_INDR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        CreateUnTree(sel, object);
+        return object;
+    };
+    Node *object = start(type(a));
+    Node *sel = Left(Up(object));
+    EXPECT_EQ(ArrowChainClass(object, type(a)), target);
+    EXPECT_EQ(Type(Operand(sel, 0)), N_FUN_CALL) << "the chain is in the selector's object";
+    EXPECT_NE(Reserve(sel), nullptr) << "the typing does not resolve it again";
+    EXPECT_EQ(ArrowChainClass(start(type(klass("Plain"))), type(klass("Plain"))), nullptr);
+    EXPECT_EQ(shown(), "");
+    SmallObject *x = klass("X");
+    arrow(x, type(x));
+    EXPECT_EQ(ArrowChainClass(start(type(x)), type(x)), nullptr);
+    const std::string out = shown();
     EXPECT_NE(out.find("0713"), std::string::npos) << out;
 }
 
