@@ -398,6 +398,20 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     return result;
 }
 
+SmallObject *NewUndefName(int mode, XSYM *name) {
+    BlockTables *block = CurrentScope();
+    SmallObject *o = nullptr;
+    if (mode == 1) {
+        o = AddId(name, ObNone, block);
+    } else {
+        o = ReserveObject(block, ObNone);
+        IncludeInHashChain(block, o);
+    }
+    // A failed declaration: the name is reported once, not at each use.
+    setObMode(o, ObUndefined);
+    return o;
+}
+
 namespace {
 
 // The declarations a condition or for-init part holds: its block's statements, or the chain

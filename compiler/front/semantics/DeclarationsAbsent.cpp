@@ -78,7 +78,6 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
     if (attributes != nullptr)
         notAvailable("attributes");
 }
-KV_STAND_IN SmallObject *NewUndefName(int, XSYM *) { notAvailable("the declarations"); }
 // Replaced by the declarations' check of returns. A return without value is right in every
 // function, and so is a value in a function that is no member (only constructors and destructors
 // refuse one); a value in a member function needs the function's kind.

@@ -34,6 +34,7 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -177,29 +178,73 @@ SmallObject *nextCandidate(BlockTables *block, SmallObject *c, SmallObject *&hea
     return SkipUselessFunctions(block, c->hashChain, head);
 }
 
-// Merges the new parameters into the earlier function's: names, and the parameter block an
-// unprototyped declaration lacked.
-void mergeParameters(SmallObject *f, SmallObject *e) {
+// The function type with the default arguments of the parameters of block in place of its own.
+TypeElem *withBlockDefaults(TypeElem *type, BlockTables *block) {
+    const int n = getNumPars(Btype(type));
+    std::vector<Btype> pars;
+    for (int i = 0; i < n; ++i)
+        pars.push_back(getParamType(Btype(type), i));
+    return addFunType(n, getRetType(Btype(type)), pars.data(), collect_defaults(block, n, 0),
+                      getEllipsis(Btype(type)), getFunC(Btype(type)), getFunV(Btype(type)),
+                      getFunLink(Btype(type)), getFunModf(Btype(type)), getFunRef(Btype(type)),
+                      getFunExceptions(type));
+}
+
+// Merges the new parameters into the earlier function's one by one: the names, and the default
+// arguments, which a redeclaration may add but not repeat. The earlier function's type then
+// carries the defaults of both declarations.
+void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
     BlockTables *fb = getBlock(f);
     BlockTables *eb = getBlock(e);
     const std::vector<SmallObject *> fp = parameters(fb);
     const std::vector<SmallObject *> ep = parameters(eb);
+    bool friendOnce = false, earlierFriendOnce = false, added = false;
     for (size_t i = 0; i < fp.size() && i < ep.size(); ++i) {
-        // A default argument may be given once.
-        if (getFormParThunk(fp[i]) != nullptr && getFormParThunk(ep[i]) != nullptr)
+        SmallObject *now = fp[i];
+        SmallObject *was = ep[i];
+        XSYM *name = nameOf(now);
+        if (name != nameOf(was)) {
+            DelFromHash(was, eb);
+            setObXIdent(was, name);
+            IncludeInHashChain(eb, was);
+        }
+        Node *newDefault = getFormParThunk(now);
+        Node *oldDefault = getFormParThunk(was);
+        if (oldDefault != nullptr && getFromInner(e) && !earlierFriendOnce) {
+            MakeError(errorFriendDefaultRedeclared, nullptr, text(e).c_str());
+            earlierFriendOnce = true;
+        }
+        if (newDefault != nullptr && isFriend && !friendOnce) {
+            MakeError(errorFriendAddsDefault, nullptr);
+            friendOnce = true;
+        }
+        if (getFormParCarriesDependency(now) && !getFormParCarriesDependency(was))
+            MakeError(errorCarriesDependencyNotFirst, nullptr, name != nullptr ? name->text : "",
+                      text(e).c_str());
+        if (newDefault != nullptr && oldDefault != nullptr) {
             MakeError(errorDuplicatedDefaultParameter, nullptr, int(i + 1));
-        XSYM *name = nameOf(fp[i]);
-        if (name == nameOf(ep[i]))
-            continue;
-        DelFromHash(ep[i], eb);
-        setObXIdent(ep[i], name);
-        IncludeInHashChain(eb, ep[i]);
+        } else if (newDefault != nullptr) {
+            setFormParThunk(was, newDefault);
+            setFormParAccessList(was, getFormParAccessList(now));
+            setFormParThunk(now, nullptr);
+            setFormParAccessList(now, nullptr);
+            if (isFunctionByTemplate(e))
+                MakeError(errorDefaultInExplicitSpecialization, nullptr);
+            added = true;
+        } else if (oldDefault == nullptr && added) {
+            if (name != nullptr)
+                MakeError(errorMissingDefaultValue, nullptr, name->text);
+            else
+                MakeError(errorMissingUnnamedDefault, nullptr);
+            added = false;
+        }
     }
+    setType(e, withBlockDefaults(getType(e), eb));
 }
 
 } // namespace
 
-void SetParameterNames(SmallObject *f, SmallObject *e, bool, bool) {
+void SetParameterNames(SmallObject *f, SmallObject *e, bool isFriend, bool) {
     TypeElem *earlierType = getType(e);
     // An unprototyped C declaration has no parameters to merge; one made at a call has no block
     // at all and takes the later declaration's.
@@ -216,7 +261,7 @@ void SetParameterNames(SmallObject *f, SmallObject *e, bool, bool) {
         StoreOwner(fb, e);
         return;
     }
-    mergeParameters(f, e);
+    mergeParameters(f, e, isFriend);
 }
 
 int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask, Linkage linkage,

@@ -95,6 +95,19 @@ const Row rows[] = {
     {"t.cpp", "",
      "constexpr int f(int n) { return n + 1; } constexpr int a[] = {1, 2}; int b[f(a[1])];\n"},
     {"t.cpp", "", "void f() noexcept(1 == 1); void g() noexcept; int h(int x = 2 + 1);\n"},
+    // Calls through pointers and references, overloads, a variadic call and an implicit C
+    // declaration.
+    {"t.cpp", "",
+     "int f(long, double); int (*fp)(long, double); int (&fr)(long, double) = f;\n"
+     "int g() { char c = 1; fp = f; return fp(c, 2) + fr(1.5, c); }\n"},
+    {"t.cpp", "",
+     "void f(long); void f(double); void v(int, ...);\n"
+     "void g() { float x = 1; f(1L); f(1.0f); v(1, x, 'c', \"s\"); }\n"},
+    {"t.c", "-Tc", "int g(void) { return h(1) + (int)2.5; }\n"},
+    // Default arguments gathered from two declarations, and an assembler declaration.
+    {"t.cpp", "", "int q(int, int = 2); int q(int = 1, int); int g() { return q(); }\n"},
+    {"t.cpp", "",
+     "int h(int a, int b = 2); int h(int x, int y) { return x + y; } asm(\"nul;\");\n"},
 };
 
 // Compiles one row in a child process (each compilation starts from the process's fresh front-end

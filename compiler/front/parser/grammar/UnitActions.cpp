@@ -12,6 +12,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/Namespace.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
@@ -114,6 +115,14 @@ int DeclarationSeq_11(SemanticValue &result, SemanticValue *rhs) {
 int Declaration_12(SemanticValue &result, SemanticValue *rhs) {
     result.node = rhs[0].specifier.declarations;
     IsTypeDefined = 0;
+    return 0;
+}
+
+// An inline-assembler declaration: the node the token layer made of it, with the objects its
+// text names resolved.
+int Declaration_18(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].node;
+    FindAsmNames(rhs[0].node);
     return 0;
 }
 

@@ -333,11 +333,13 @@ TEST_F(NamesHarness, ErrorRows) {
     makeClass("S");
     variable("A");
     defineNamespace("N");
-    // A name that lookup did not find: the placeholder object is the declarations' to make.
+    // A name that lookup did not find names a placeholder of a failed declaration.
     const auto undefinedAfter = [this](const char *text) {
         source(text);
         EXPECT_EQ(yylex(), TOK_IDENTIFIER);
-        EXPECT_THROW(undefinedName(yylval.name.qualified), SubsystemUnavailable);
+        Node *ref = undefinedName(yylval.name.qualified);
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(getObMode(static_cast<SmallObject *>(Semantic(ref))), ObUndefined);
     };
     const auto usingDirective = [this](const char *text) {
         source(text);

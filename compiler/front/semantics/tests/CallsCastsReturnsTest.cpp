@@ -247,6 +247,43 @@ TEST_F(CallsCastsReturnsTest, MissingDefaultArgumentsAreReported) {
     EXPECT_EQ(messages(), "");
 }
 
+// A literal bound to a const reference parameter makes a temporary. Only a member function of a
+// class other than the one whose constructors are being chosen warns about it.
+TEST_F(CallsCastsReturnsTest, TemporaryForAReferenceWarnsOnlyForMembersOfAnotherClass) {
+    SmallObject *A = klass("A");
+    TypeElem *byRef = fn(t(TP_VOID), {addRef(addConst(t(TP_INT)))});
+    SmallObject *free = function("f", byRef);
+    SmallObject *member = method(A, "m", 0, byRef);
+    SmallObject *ctor = method(A, "A", 1, byRef);
+    const struct {
+        SmallObject *function;
+        BestMatchTypes kind;
+        const char *warning;
+    } rows[] = {
+        {free, BM_ORDINARY, ""},
+        {member, BM_ORDINARY,
+         "warning 0226: Passing non-lvalue by reference in parameter 1 (temporary created)"},
+        {ctor, BM_CONSTRUCTOR, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(getObIdent(row.function));
+        Node *argument = literal("1");
+        Node *c = call(dataRef(row.function), {argument});
+        placed(Right(Right(c)));
+        Bestmatcher bm(row.kind, false, false, false);
+        bm.fillActualArguments(Right(Right(c)));
+        bm.addFunction(row.function, nullptr);
+        ASSERT_EQ(bm.run(), row.function);
+        bm.treeTyping();
+        EXPECT_EQ(NType(Down(Right(Right(c)))), addRef(addConst(t(TP_INT))));
+        const std::string shown = messages();
+        if (*row.warning == 0)
+            EXPECT_EQ(shown, "");
+        else
+            EXPECT_NE(shown.find(row.warning), std::string::npos) << shown;
+    }
+}
+
 TEST_F(CallsCastsReturnsTest, ConversionToAnArrayTypeIsRefused) {
     Node *conversion =
         placed(CreateTypeConversion(addArray(t(TP_INT), 2), typed(t(TP_INT), false), false, false));
