@@ -447,6 +447,28 @@ public:
                     Type resultType, NodeIterator position);
     ICI::Variable *generateExceptionCreateTable();
     void extendCurrentBlockExceptionTable(IRI::TypeElem *type, NodeIterator node);
+    // The exception records: objects entered into and released from an object table, an object
+    // of the innermost block registered, the record of an object to destroy, and the try block
+    // entered before a try statement's body, a throw list's region or a new-expression's
+    // construction (with the dispatch block and the register of the handler number).
+    void generateExceptionAddObject(ICI::Variable *table, int index, IRI::SmallObject *destructor,
+                                    Reg object, NodeIterator position);
+    void generateExceptionInitData(NodeIterator position, IRI::TypeElem *type, Reg object);
+    TempVariable gatherExceptionInfo(IRI::SmallObject *object, ICI::Variable *variable, int count,
+                                     IRI::TypeElem *type);
+    ICI::Variable *generateExceptionTryEntry(NodeIterator position, ICI::Variable *catchTypes,
+                                             ICI::Block **dispatch, Reg *selector);
+    // A catch-types record of a kind listing the types (null: any exception).
+    ICI::Variable *newCatchTypes(const char *kind, int space,
+                                 const std::vector<IRI::TypeElem *> &caught);
+    // A word of the run-time library read or written at its label.
+    Reg loadRuntimeWord(RuntimeName name, int platformData, Expr at);
+    void storeRuntimeWord(RuntimeName name, int platformData, Reg value, Expr at);
+    // A try statement with its handlers (constructor: the definition whose beginning runs inside
+    // the try, or no node), and the start of a handler.
+    void generateTry(NodeIterator node, NodeIterator constructor);
+    void generateExceptionInitCatch(NodeIterator position, IRI::TypeElem *type,
+                                    ICI::Variable *variable, IRI::SmallObject *object);
     void endFullExpression(NodeIterator node, bool flag);
 
     // The owner's services.

@@ -51,36 +51,4 @@ KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
         if (tt().isPolymorphicClass(v->base))
             notAvailable("complete-object pointers of virtual bases");
 }
-KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
-    notAvailable("the exception tables");
-}
-// Only a destructible object needs an entry, and only with exceptions on.
-KV_STAND_IN void F::extendCurrentBlockExceptionTable(TypeElem *type, NodeIterator) {
-    if (highCodeGenerator->options().exceptions && types().destructable(type, nullptr) != nullptr)
-        notAvailable("the exception tables");
-}
-
-// Exception tables and try regions: a function without a throw list needs no
-// catching region.
-KV_STAND_IN bool F::generateExceptionSpecCatches(SmallObject *object, ICI::Variable **) {
-    TypeElem *type = tt().getType(object);
-    while (type != nullptr && type->tag != IRI::TT_FUNC)
-        type = tt().nextCode(type, true, true);
-    if (type == nullptr || static_cast<IRI::FuncType *>(type)->exceptions == nullptr)
-        return false;
-    notAvailable("the throw lists of functions");
-}
-KV_STAND_IN void F::removeTryBlock(NodeIterator, ICI::Variable *) {
-    notAvailable("the try regions");
-}
-KV_STAND_IN void F::generateExceptionInitTable(ICI::Variable *, int, int, NodeIterator) {
-    notAvailable("the exception tables");
-}
-KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator) {
-    notAvailable("the exception tables");
-}
-KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
-    notAvailable("the exception tables");
-}
-
 } // namespace QOR::HCG
