@@ -435,6 +435,13 @@ public:
     Result evaluateCompoundLiteral(NodeIterator node);
     void generateInnerData(NodeIterator node);
     Result getInnerFunctionStub(IRI::SmallObject *function, NodeIterator position);
+    // Inner functions: generated on first use, with the generator of the enclosing function
+    // found along the chain of outer generators; the stub that stands for an inner function's
+    // address, made at the enclosing function's entry.
+    ICI::Function *getInnerFunction(IRI::SmallObject *function);
+    void generateInnerFunction(IRI::SmallObject *function, FunctionGenerator *outer);
+    Expr generateInnerFunctionStub(IRI::SmallObject *function);
+    FunctionGenerator *enclosingGenerator(IRI::SmallObject *inner);
     void startInitGlobalVariable(int core);
     void finishInitGlobalVariable();
     // Builds the destructor node of a static object and registers it at the current position.

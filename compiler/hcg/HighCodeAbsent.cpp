@@ -26,9 +26,6 @@ KV_STAND_IN R F::callConversion(NodeIterator, EvaluateDirection, SmallObject *) 
 KV_STAND_IN R F::temporaryConversion(NodeIterator, EvaluateDirection, TypeElem *) {
     notAvailable("conversions that build temporaries of classes");
 }
-KV_STAND_IN R F::getInnerFunctionStub(SmallObject *, NodeIterator) {
-    notAvailable("inner functions");
-}
 KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
     notAvailable("virtual calls");
 }

@@ -71,7 +71,7 @@ protected:
         path->unambiguity[0] = 1;
         path->publicAccess = access;
     }
-    void typeInfoClass() {
+    TypeElem *typeInfoClass() {
         SmallObject *std = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObNamsp);
         std->ident = IRI::find_in_hash("std", true);
         IRI::BlockTables *scope = IRI::CreateBlockTables(std, false);
@@ -81,6 +81,7 @@ protected:
         IRI::setClassMode(info, IRI::CM_CLASS);
         IRI::InitClass(info);
         IRI::setClassType(info, IRI::createClassType(info));
+        return IRI::getClassType(info);
     }
     void open(bool rtti) {
         HighCodeGenerator::Options options = noDebug();
@@ -243,6 +244,34 @@ TEST_F(VirtualTablesTest, MemberPointerConstantsHoldOffsetsAndAddresses) {
     EXPECT_EQ(nullData->getName(), "__NULL_data__ptr_memb");
     EXPECT_EQ(generator_->addNullPtrMemb(code)->getName(), "__NULL_fun__ptr_memb");
     EXPECT_EQ(generator_->addNullPtrMemb(data), nullData);
+}
+
+// typeid of an object of a polymorphic class reads the table pointer where the layout placed it,
+// unless the object is null, and asks the run time for the dynamic type's record.
+TEST_F(VirtualTablesTest, TypeidOfAPolymorphicObjectAsksTheRunTime) {
+    SmallObject *b = record("B", IRI::CM_STRUCT, 64, {{"y", intT()}}, {0});
+    SmallObject *f = method(b, "f");
+    table(b, 1, 32, {{f, f}});
+    IRI::setClassVirtFunc(b, true);
+    TypeElem *info = typeInfoClass();
+    open(true);
+    auto generator = openFunction(*generator_, nullptr, "_t");
+    SmallObject *pointer = variable("pb", IRI::addPtr(IRI::getClassType(b)));
+    Node *object = op(IRI::N_UNARY_MUL, IRI::getClassType(b), {ref(pointer)});
+    Node *id = op(IRI::N_TYPEIDENT, info, {object});
+    id->semantic = IRI::getClassType(b);
+    Result r = generator->evaluate(NodeIterator(id), FunctionGenerator::edValue);
+    EXPECT_EQ(r.kind(), Result::kRegister);
+    EXPECT_EQ(r.type(), 10u);
+    EXPECT_EQ(instructions(generator->function),
+              "t10 m0 LDor  c2(_pb) r0 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c3(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c4(L2) c5(L3) r4\n"
+              "t10 m0 LDor  c6(1) r2 ==>  r5 { 10} {}\n"
+              "t10 m0 COPY  r5 ==>  r2\n"
+              "t0 m0 JMPl  c5(L3)\n"
+              "t10 m0 JSRl  c7(__typeid) r2 ==>  r6 { 10} { 1}\n");
 }
 
 } // namespace
