@@ -1,7 +1,7 @@
-// Stand-ins for the parts of the generator not built yet: the global initialisation functions,
-// variable arguments, overloaded operators and user-defined conversions, calls of nested and
-// virtual functions, run-time type records, member pointers, new and delete, and exception
-// tables. Each fails when reached, except where it has nothing to do.
+// Stand-ins for the parts of the generator not built yet: overloaded operators and user-defined
+// conversions, virtual calls, dynamic_cast, member-pointer conversions, addresses and images, and
+// the complete-object pointers of virtual bases. Each fails when reached, except where it has
+// nothing to do.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
@@ -30,7 +30,7 @@ KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
     notAvailable("virtual calls");
 }
 
-// Run-time type records, member pointers, exceptions, new and delete.
+// Casts and member pointers, and the complete objects of virtual bases.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
 KV_STAND_IN R F::memberPointerConversion(NodeIterator, EvaluateDirection) {
     notAvailable("member-pointer conversions");

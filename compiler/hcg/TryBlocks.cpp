@@ -56,7 +56,7 @@ void FunctionGenerator::generateTry(NodeIterator node, NodeIterator constructor)
         ICI::Block *block = newBlock();
         blocks.push_back(block);
         // The last handler also takes every number the others do not.
-        Expr value = j + 1 == catchNodes.size() ? createExpr(0) : createExpr(unsigned(j + 1));
+        Expr value = j + 1 == catchNodes.size() ? Expr(0) : createExpr(unsigned(j + 1));
         targets.emplace_back(value, block->getFirstLabel());
         NodeIterator handlerBody = handler.first();
         blockObjects.emplace_back(*arena);

@@ -158,7 +158,7 @@ TEST_F(ExceptionsTest, TryStatementsDispatchOnTheHandlerNumber) {
                                     "\"L4\"\n"
                                     "  -> \"L6\"\n"
                                     "  -> \"L7\"\n"
-                                    "  t2 m0 JMPT  c19(L6) c22(L7) r9 { 5 14} {}\n"
+                                    "  t2 m0 JMPT  c19(L6) c22(L7) r9 { 5 0} {}\n"
                                     "\"L5\"\n"
                                     "  -> END BLOCK:\n"
                                     "  t0 m0 RTN  r0\n"
