@@ -7,6 +7,7 @@
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/BlockTables.h"
 
 #include <stdexcept>
 
@@ -107,8 +108,36 @@ Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
     NodeIterator operand = node.first();
     bool dynamic = operand.tag() != IRI::N_TYPEID && type != nullptr &&
                    tt().NUM(type, true) == IRI::TT_CLASS && tt().isPolymorphicClass(tt().OBJ(type));
-    if (dynamic)
-        notAvailable("typeid of a polymorphic object");
+    if (dynamic) {
+        // The run time answers the record of the dynamic type from the object's table pointer,
+        // or 0 for a null object.
+        SmallObject *cls = tt().getClassReal(tt().OBJ(type));
+        IRI::ClassRepresentation *repr = tt().giveRepr(cls != nullptr ? cls : tt().OBJ(type));
+        if (repr == nullptr || repr->vtablePointerOffset < 0)
+            notAvailable("typeid of an object whose table pointer the class layout has not placed");
+        Expr at = nodePosition(node);
+        Reg object = evaluate(operand, edValue).getRegister();
+        TypeHelper::TypeSpec so = types().getRValueTypeSpec(operand.type(), 0);
+        Reg zero = loadConstant(so, createExpr(0), node);
+        Reg test = newRegister();
+        dbgInsert(gen().compareNE(so.type, test, object, zero, at, 0), false);
+        ICI::Block *present = newBlock();
+        ICI::Block *call = newBlock();
+        branchOn(test, present, call, at);
+        setCurrentBlock(present, node, false, true);
+        Reg table = newRegister();
+        int offset = repr->vtablePointerOffset / types().getCharBit(0);
+        dbgInsert(gen().loadRegOffset(so.spec, so.type, table, 10, object,
+                                      createExpr(unsigned(offset)), at, false, 0),
+                  false);
+        dbgInsert(gen().copy(so.type, object, table, at, 0), false);
+        setCurrentBlock(call, node, true, true);
+        TypeHelper::TypeSpec sr = types().getRValueTypeSpec(node.type(), 0);
+        ICI::ParamList arguments;
+        arguments.emplace_back(so.type, object);
+        Reg result = callRuntime(rtTypeid, arguments, 0, sr.type, node);
+        return Result(Result::Register{}, result, sr);
+    }
     ICI::Variable *record = highCodeGenerator->addTypeInfo(type);
     return Result(Result::RegOffset{}, 0, exprs().installLabel(record->getName().c_str(), nullptr),
                   types().getRValueTypeSpec(node.type(), 0));

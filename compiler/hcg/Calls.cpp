@@ -118,9 +118,9 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
 
     if (!trivial && (kind == IRI::ObFun || ((kind == IRI::ObFunConv || kind == IRI::ObFunMemb) &&
                                             (!isVirtual || qualifier != nullptr)))) {
-        if (tt().isInnerFunction(object))
-            notAvailable("calls of nested functions");
-        std::string label = highCodeGenerator->mangler().mangle(object);
+        std::string label = tt().isInnerFunction(object)
+                                ? getInnerFunction(object)->getName()
+                                : highCodeGenerator->mangler().mangle(object);
         callee = Result(Result::Constant{}, exprs().installLabel(label.c_str(), nullptr),
                         typeSpecOf(tt().addPtr(type)));
     }

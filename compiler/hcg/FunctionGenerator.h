@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+namespace QOR::IRI {
+struct BDHashElem;
+}
+
 namespace QOR::ICI {
 class DebugLexicalBlock;
 class DebugVariable;
@@ -415,6 +419,11 @@ public:
     void generateArrayNewElemInit(NodeIterator node, IRI::TypeElem *type, Reg base, Reg offset,
                                   Reg step, Reg scratch);
 
+    // Adjustor stubs of virtual-table slots, and a pointer moved along a base path (through
+    // its virtual-base pointer when it crosses one).
+    void generateStub(const HighCodeGenerator::StubInfo &info);
+    Reg adjustThroughPath(Reg value, IRI::BDHashElem *path, NodeIterator position);
+
     // Handlers of later work; they fail as not available when reached.
     Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);
     Result evaluateBuiltinVaArgRev(NodeIterator node, IRI::SmallObject *function);
@@ -426,6 +435,13 @@ public:
     Result evaluateCompoundLiteral(NodeIterator node);
     void generateInnerData(NodeIterator node);
     Result getInnerFunctionStub(IRI::SmallObject *function, NodeIterator position);
+    // Inner functions: generated on first use, with the generator of the enclosing function
+    // found along the chain of outer generators; the stub that stands for an inner function's
+    // address, made at the enclosing function's entry.
+    ICI::Function *getInnerFunction(IRI::SmallObject *function);
+    void generateInnerFunction(IRI::SmallObject *function, FunctionGenerator *outer);
+    Expr generateInnerFunctionStub(IRI::SmallObject *function);
+    FunctionGenerator *enclosingGenerator(IRI::SmallObject *inner);
     void startInitGlobalVariable(int core);
     void finishInitGlobalVariable();
     // Builds the destructor node of a static object and registers it at the current position.
@@ -438,6 +454,28 @@ public:
                     Type resultType, NodeIterator position);
     ICI::Variable *generateExceptionCreateTable();
     void extendCurrentBlockExceptionTable(IRI::TypeElem *type, NodeIterator node);
+    // The exception records: objects entered into and released from an object table, an object
+    // of the innermost block registered, the record of an object to destroy, and the try block
+    // entered before a try statement's body, a throw list's region or a new-expression's
+    // construction (with the dispatch block and the register of the handler number).
+    void generateExceptionAddObject(ICI::Variable *table, int index, IRI::SmallObject *destructor,
+                                    Reg object, NodeIterator position);
+    void generateExceptionInitData(NodeIterator position, IRI::TypeElem *type, Reg object);
+    TempVariable gatherExceptionInfo(IRI::SmallObject *object, ICI::Variable *variable, int count,
+                                     IRI::TypeElem *type);
+    ICI::Variable *generateExceptionTryEntry(NodeIterator position, ICI::Variable *catchTypes,
+                                             ICI::Block **dispatch, Reg *selector);
+    // A catch-types record of a kind listing the types (null: any exception).
+    ICI::Variable *newCatchTypes(const char *kind, int space,
+                                 const std::vector<IRI::TypeElem *> &caught);
+    // A word of the run-time library read or written at its label.
+    Reg loadRuntimeWord(RuntimeName name, int platformData, Expr at);
+    void storeRuntimeWord(RuntimeName name, int platformData, Reg value, Expr at);
+    // A try statement with its handlers (constructor: the definition whose beginning runs inside
+    // the try, or no node), and the start of a handler.
+    void generateTry(NodeIterator node, NodeIterator constructor);
+    void generateExceptionInitCatch(NodeIterator position, IRI::TypeElem *type,
+                                    ICI::Variable *variable, IRI::SmallObject *object);
     void endFullExpression(NodeIterator node, bool flag);
 
     // The owner's services.

@@ -1,7 +1,7 @@
-// Stand-ins for the parts of the generator not built yet: the global initialisation functions,
-// variable arguments, overloaded operators and user-defined conversions, calls of nested and
-// virtual functions, run-time type records, member pointers, new and delete, and exception
-// tables. Each fails when reached, except where it has nothing to do.
+// Stand-ins for the parts of the generator not built yet: overloaded operators and user-defined
+// conversions, virtual calls, dynamic_cast, member-pointer conversions, addresses and images, and
+// the complete-object pointers of virtual bases. Each fails when reached, except where it has
+// nothing to do.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
@@ -16,10 +16,6 @@ using IRI::TypeElem;
 using R = Result;
 using F = FunctionGenerator;
 
-KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObject *, TypeElem *) {
-    notAvailable("the constants of pointers to members");
-}
-
 // Function generator: calls and what is lowered as a call.
 KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
     notAvailable("overloaded operators");
@@ -30,14 +26,11 @@ KV_STAND_IN R F::callConversion(NodeIterator, EvaluateDirection, SmallObject *) 
 KV_STAND_IN R F::temporaryConversion(NodeIterator, EvaluateDirection, TypeElem *) {
     notAvailable("conversions that build temporaries of classes");
 }
-KV_STAND_IN R F::getInnerFunctionStub(SmallObject *, NodeIterator) {
-    notAvailable("inner functions");
-}
 KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
     notAvailable("virtual calls");
 }
 
-// Run-time type records, member pointers, exceptions, new and delete.
+// Casts and member pointers, and the complete objects of virtual bases.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }
 KV_STAND_IN R F::memberPointerConversion(NodeIterator, EvaluateDirection) {
     notAvailable("member-pointer conversions");
@@ -55,36 +48,4 @@ KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
         if (tt().isPolymorphicClass(v->base))
             notAvailable("complete-object pointers of virtual bases");
 }
-KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
-    notAvailable("the exception tables");
-}
-// Only a destructible object needs an entry, and only with exceptions on.
-KV_STAND_IN void F::extendCurrentBlockExceptionTable(TypeElem *type, NodeIterator) {
-    if (highCodeGenerator->options().exceptions && types().destructable(type, nullptr) != nullptr)
-        notAvailable("the exception tables");
-}
-
-// Exception tables and try regions: a function without a throw list needs no
-// catching region.
-KV_STAND_IN bool F::generateExceptionSpecCatches(SmallObject *object, ICI::Variable **) {
-    TypeElem *type = tt().getType(object);
-    while (type != nullptr && type->tag != IRI::TT_FUNC)
-        type = tt().nextCode(type, true, true);
-    if (type == nullptr || static_cast<IRI::FuncType *>(type)->exceptions == nullptr)
-        return false;
-    notAvailable("the throw lists of functions");
-}
-KV_STAND_IN void F::removeTryBlock(NodeIterator, ICI::Variable *) {
-    notAvailable("the try regions");
-}
-KV_STAND_IN void F::generateExceptionInitTable(ICI::Variable *, int, int, NodeIterator) {
-    notAvailable("the exception tables");
-}
-KV_STAND_IN void F::generateExceptionDestroyTable(ICI::Variable *, NodeIterator) {
-    notAvailable("the exception tables");
-}
-KV_STAND_IN void F::generateExceptionDelObject(ICI::Variable *, int, NodeIterator) {
-    notAvailable("the exception tables");
-}
-
 } // namespace QOR::HCG

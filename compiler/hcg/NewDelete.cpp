@@ -5,6 +5,7 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/hcg/SectionStamp.h"
 #include "compiler/tree/TypeElem.h"
 
 #include <cstring>
@@ -180,9 +181,8 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
             count = literalUnits(init);
     }
     bool exceptions = highCodeGenerator->options().exceptions;
-    if (exceptions && (destructor != nullptr || deallocation != nullptr) &&
-        (constructor != nullptr || count >= 1))
-        notAvailable("the exception tables");
+    bool handled = exceptions && (destructor != nullptr || deallocation != nullptr) &&
+                   (constructor != nullptr || count >= 1);
 
     Expr at = nodePosition(node);
     MMF::Arena scratch(highCodeGenerator->chunkPool());
@@ -235,6 +235,47 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     branchOn(notNull, initBlock, endBlock, at);
     setCurrentBlock(initBlock, node, false, true);
 
+    // A constructor that throws inside a handled expression: the handler destroys the elements
+    // built so far, frees the block and throws on. Registers hold nothing when the run time
+    // comes back to the try block, so what the handler needs lives in the frame: the allocation's
+    // arguments (the block in place of the size) and the offset of the elements built so far.
+    ICI::Variable *tryBlock = nullptr;
+    ICI::Block *handler = nullptr;
+    ICI::Variable *built = nullptr;
+    std::vector<ICI::Variable *> saved;
+    std::vector<TypeElem *> savedTypes;
+    Reg allocated = arguments.empty() ? 0 : arguments.front().value;
+    if (handled) {
+        CallArguments kept = arguments;
+        kept.front().type = returnTypeOf(functionType);
+        kept.front().value = pointer;
+        if (deallocation != nullptr)
+            appendDeallocationSize(deallocation, kept, [&] { return allocated; });
+        for (const CallArgument &argument : kept) {
+            ICI::Variable *slot =
+                addVariableFunction(argument.type, nullptr, true, ICI::vbTemporary);
+            slot->setRegister(false);
+            TypeHelper::TypeSpec s = typeSpecOf(argument.type);
+            gen().storeRegOffset(s.spec, s.type, argument.value, 10, framePointer,
+                                 slot->getOffset(), at, false, 0);
+            saved.push_back(slot);
+            savedTypes.push_back(argument.type);
+        }
+        if (array && destructor != nullptr) {
+            built = addVariableFunction(tt().addPtr(types().fundamental(IRI::TP_VOID)), nullptr,
+                                        true, ICI::vbTemporary);
+            built->setRegister(false);
+            Reg none = loadConstant(pointerSpec(), createExpr(0), node);
+            gen().storeRegOffset(0, 10, none, 10, framePointer, built->getOffset(), at, false, 0);
+        }
+        ICI::Variable *catches = newCatchTypes("0", 0, {nullptr});
+        tryBlock = generateExceptionTryEntry(node, catches, &handler, nullptr);
+    }
+    auto recordBuilt = [&](Reg offset) {
+        if (built != nullptr)
+            gen().storeRegOffset(0, 10, offset, 10, framePointer, built->getOffset(), at, false, 0);
+    };
+
     Reg base = pointer;
     if (array && destructor != nullptr) {
         dbgInsert(gen().storeRegOffset(sizeSpec.spec, sizeSpec.type, elements, 10, pointer, 0, at,
@@ -264,32 +305,121 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
             dbgInsert(gen().add(10, next, offset, step, at, 0), false);
             dbgInsert(gen().copy(10, offset, next, at, 0), false);
         };
-        if (count != 0) {
+        if (count != 0 && built == nullptr) {
             generateInit(node, init, tt().addArray(element, count), Ctor(constructor, false),
                          Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
                          ICI::vbNone, nullptr, nullptr);
             advance(loadConstant(pointerSpec(), createExpr(unsigned(count * elementSize)), node));
+        } else if (count != 0) {
+            // Leaf by leaf, each counted as built once its constructor has returned.
+            Reg leafStep = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
+            std::function<void(NodeIterator, TypeElem *)> leaves = [&](NodeIterator item,
+                                                                       TypeElem *type) {
+                if (tt().NUM(type, true) == IRI::TT_ARRAY) {
+                    TypeElem *inner = tt().nextCode(type, true, true);
+                    for (NodeIterator h = item.getRight(); isNode(h); h.right())
+                        leaves(h.getDown(), inner);
+                    return;
+                }
+                NodeIterator parent = item.getUp();
+                SmallObject *itemConstructor = isNode(parent) ? parent.reserveObject() : nullptr;
+                generateInit(item, item, type, Ctor(itemConstructor, false),
+                             Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
+                             ICI::vbNone, nullptr, nullptr);
+                advance(leafStep);
+                recordBuilt(offset);
+            };
+            for (NodeIterator h = init.getRight(); isNode(h); h.right())
+                leaves(h.getDown(), element);
         }
         Reg step = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
         ICI::Block *head = newBlock();
         ICI::Block *body = newBlock();
+        ICI::Block *exit = handled ? newBlock() : endBlock;
         setCurrentBlock(head, node, true, true);
         Reg more = newRegister();
         dbgInsert(gen().compareNE(10, more, offset, last, at, 0), false);
-        branchOn(more, body, endBlock, at);
+        branchOn(more, body, exit, at);
         setCurrentBlock(body, node, false, true);
         generateInit(node, count != 0 ? NodeIterator() : init, leaf, Ctor(constructor, false),
                      Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
                      ICI::vbNone, nullptr, nullptr);
         advance(step);
+        recordBuilt(offset);
         gen().jumpToLabel(head->getFirstLabel(), at, 0);
         function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
-        setCurrentBlock(endBlock, node, false, true);
-        endedInEnd = true;
+        if (handler != nullptr)
+            function->getCFG()->addEdge(body, handler, ICI::edgeAbnormal);
+        setCurrentBlock(exit, node, false, true);
+        endedInEnd = exit == endBlock;
     } else if (withInit) {
         generateInit(node, init, element, Ctor(constructor, false),
                      Result(Result::RegOffset{}, pointer, 0, types().getRValueTypeSpec(element, 0)),
                      -1, false, nullptr, ICI::vbNone, nullptr, nullptr);
+    }
+    if (handled) {
+        removeTryBlock(node, tryBlock);
+        gen().jumpToLabel(endBlock->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(currentBlock, endBlock, ICI::edgeNormal);
+        setCurrentBlock(handler, node, false, true);
+        std::vector<Reg> values;
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            TypeHelper::TypeSpec s = typeSpecOf(savedTypes[i]);
+            Reg value = newRegister();
+            gen().loadRegOffset(s.spec, s.type, value, 10, framePointer, saved[i]->getOffset(), at,
+                                false, 0);
+            values.push_back(value);
+        }
+        if (built != nullptr) {
+            // The elements whose constructors returned, from the last to the first.
+            TypeElem *leaf = tt().NUM(element, true) == IRI::TT_ARRAY
+                                 ? static_cast<TypeElem *>(tt().arrayTermType(element))
+                                 : element;
+            int leafSize = types().getPlacement(leaf, space).size;
+            Reg offset = newRegister();
+            gen().loadRegOffset(0, 10, offset, 10, framePointer, built->getOffset(), at, false, 0);
+            Reg elements0 =
+                convertLValue2Poinetr(Result(Result::RegOffset{}, values.front(),
+                                             createExpr(unsigned(cookie)), pointerSpec()),
+                                      node, 0);
+            Reg step = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
+            Reg none = loadConstant(pointerSpec(), createExpr(0), node);
+            ICI::Block *head = newBlock();
+            ICI::Block *body = newBlock();
+            ICI::Block *exit = newBlock();
+            setCurrentBlock(head, node, true, true);
+            Reg more = newRegister();
+            gen().compareNE(10, more, offset, none, at, 0);
+            branchOn(more, body, exit, at);
+            setCurrentBlock(body, node, false, true);
+            Reg previous = newRegister();
+            gen().sub(10, previous, offset, step, at, 0);
+            gen().copy(10, offset, previous, at, 0);
+            Reg address = convertLValue2Poinetr(
+                Result(Result::RegReg{}, elements0, offset, pointerSpec()), node, 0);
+            callCtorDtor(Ctor(destructor, false), node, address, NodeIterator(), -1, false, 1,
+                         nullptr);
+            gen().jumpToLabel(head->getFirstLabel(), at, 0);
+            function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
+            setCurrentBlock(exit, node, false, true);
+        }
+        if (deallocation != nullptr) {
+            TypeElem *type = tt().getType(deallocation);
+            CallArguments undo(scratch);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                undo.push_back(CallArgument{savedTypes[i], nullptr, values[i], nullptr});
+            std::string name = highCodeGenerator->mangler().mangle(deallocation);
+            Result freeing(Result::Constant{}, exprs().installLabel(name.c_str(), nullptr),
+                           typeSpecOf(tt().addPtr(type)));
+            callFunction(freeing, node, returnTypeOf(type), undo,
+                         uint16_t(types().getCallConvention(type)), nullptr, deallocation);
+        }
+        callRuntime(rtExceptionCatched, ICI::ParamList(), 0, 0, node);
+        ICI::ParamList rethrow;
+        for (int i = 0; i < 2; ++i)
+            rethrow.emplace_back(10, loadConstant(pointerSpec(), createExpr(0), node));
+        callRuntime(rtThrowObject, rethrow, 0, 0, node);
+        endedInEnd = false;
     }
     if (!endedInEnd)
         setCurrentBlock(endBlock, node, true, true);

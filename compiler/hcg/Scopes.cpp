@@ -126,8 +126,12 @@ void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
     if (blockObjects.empty() || blockObjects.back().scope != scope) {
         blockObjects.emplace_back(*arena);
         blockObjects.back().scope = scope;
-    } else if (blockObjects.back().reserved != 0) {
-        return;
+    } else {
+        BlockObjects &own = blockObjects.back();
+        if (own.handler != nullptr && NodeIterator(own.handler).reserveObject() == nullptr)
+            generateExceptionInitCatch(start, nullptr, nullptr, nullptr);
+        if (own.reserved != 0)
+            return;
     }
     BlockObjects &record = blockObjects.back();
     if (scope == nullptr)
@@ -234,7 +238,8 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
             if (record->tryBlock != nullptr)
                 removeTryBlock(position, record->tryBlock);
             if (record->handler != nullptr)
-                notAvailable("the destruction of caught objects");
+                callRuntime(rtDestroyThrownObject, ICI::ParamList(),
+                            int(encodePlatformData(functionSpace(), false)), 0, position);
         }
         if (record != nullptr)
             ++depth;
@@ -273,15 +278,17 @@ void FunctionGenerator::addVariableToDestroy(Reg address, TempVariable *object,
         object->index = int(scope.objects.size());
         scope.objects.push_back(*object);
         if (exceptions)
-            notAvailable("the exception tables");
-        ++scope.used;
+            generateExceptionInitData(position, object->type, address);
+        else
+            ++scope.used;
         break;
     }
     case ICI::vbTemporary:
         object->index = int(fullExpression.destroyAtEnd.size());
         fullExpression.destroyAtEnd.push_back(*object);
         if (exceptions)
-            notAvailable("the exception tables");
+            generateExceptionAddObject(fullExpression.objectTable, object->index, destructor,
+                                       address, position);
         break;
     case ICI::vbGlobal:
     case ICI::vbStatic:
@@ -384,6 +391,13 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
             startMark(entry);
         }
         dbgBegVar(entry);
+        if (!blockObjects.empty() && blockObjects.back().handler != nullptr &&
+            NodeIterator(blockObjects.back().handler).reserveObject() == object) {
+            // A handler's parameter is made from the thrown object.
+            generateExceptionInitCatch(node, type, variable, object);
+            dbgEndVar();
+            return;
+        }
         SmallObject *constructor = node.reserveObject();
         bool valueInit = false;
         if (constructor != nullptr && tt().getFunMembImplicit(constructor)) {

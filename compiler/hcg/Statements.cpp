@@ -94,7 +94,7 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
     throwListTryBlock = nullptr;
     ICI::Variable *catchInfo = nullptr;
     if (highCodeGenerator->options().exceptions && generateExceptionSpecCatches(object, &catchInfo))
-        notAvailable("the catching region of a throw list");
+        throwListTryBlock = generateExceptionTryEntry(definition, catchInfo, nullptr, nullptr);
     generateExceptionStartBlock(body);
     createFunctionParameters(definition);
     endFullExpression(definition, true);
@@ -194,7 +194,9 @@ void FunctionGenerator::generateBlock(NodeIterator first, bool, NodeIterator con
             generateSwitch(s);
             break;
         case IRI::N_TRY:
-            notAvailable("try blocks");
+            generateTry(s, constructor);
+            constructor = NodeIterator();
+            break;
         case IRI::N_REGISTRY:
         case IRI::N_RELEASE:
         case IRI::N_UNREGISTRY:

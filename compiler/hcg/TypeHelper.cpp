@@ -275,4 +275,61 @@ TypeHelper::Placement TypeHelper::getInnerFunctionStubPlacement(int core) const 
                      size * getCharBit(core), false, false};
 }
 
+// The record layouts follow from the placements of unsigned int (U), of data and function
+// pointers (P, FP), of char and of unsigned long.
+TypeHelper::ObjectTableLayout TypeHelper::getExceptionObjectTable(int core) const {
+    const Core &c = cores_[index(core)];
+    IRI::TypesDescription *d = tree_.getTTT()->getTypesDescription(int(index(core)));
+    int u = c.placements[IRI::TP_UINT].size;
+    int p = d->getVarPointerPlacement().size;
+    int fp = d->getFunPointerPlacement().size;
+    ObjectTableLayout l;
+    l.headerSize = u + p;
+    l.alignment = c.placements[IRI::TP_UINT].alignment;
+    l.count = c.specs[IRI::TP_UINT];
+    l.countOffset = 0;
+    l.previous = TypeSpec{10, 0};
+    l.previousOffset = u;
+    l.entrySize = p + fp;
+    l.firstEntryOffset = u + p;
+    l.object = TypeSpec{10, 0};
+    l.objectOffset = 0;
+    l.destructor = TypeSpec{10, 0};
+    l.destructorOffset = p;
+    return l;
+}
+
+TypeHelper::TryBlockLayout TypeHelper::getExceptionTryBlock(int core) const {
+    const Core &c = cores_[index(core)];
+    IRI::TypesDescription *d = tree_.getTTT()->getTypesDescription(int(index(core)));
+    int u = c.placements[IRI::TP_UINT].size;
+    int p = d->getVarPointerPlacement().size;
+    TryBlockLayout l;
+    l.jumpBufferOffset = 3 * p + (u == 1 ? 1 : 0);
+    l.size = l.jumpBufferOffset + (u == 1 ? 14 : 20);
+    l.alignment = c.placements[IRI::TP_ULONG].alignment;
+    l.previous = l.objectTable = l.catchTypes = l.pointer = TypeSpec{10, 0};
+    l.previousOffset = 0;
+    l.objectTableOffset = p;
+    l.catchTypesOffset = 2 * p;
+    l.word = c.specs[IRI::TP_UINT];
+    l.character = c.specs[IRI::TP_CHAR];
+    l.jumpBufferType = 10;
+    l.resultType = c.specs[IRI::TP_UINT].type;
+    l.convention = 1;
+    return l;
+}
+
+TypeHelper::CatchTypesLayout TypeHelper::getExceptionCatchTypes(int core) const {
+    const Core &c = cores_[index(core)];
+    IRI::TypesDescription *d = tree_.getTTT()->getTypesDescription(int(index(core)));
+    CatchTypesLayout l;
+    l.headerSize = 2 * c.placements[IRI::TP_UINT].size;
+    l.alignment = c.placements[IRI::TP_UINT].alignment;
+    l.kind = l.count = c.specs[IRI::TP_UINT];
+    l.entry = TypeSpec{10, 0};
+    l.entrySize = d->getVarPointerPlacement().size;
+    return l;
+}
+
 } // namespace QOR::HCG

@@ -62,6 +62,54 @@ public:
     IRI::TypeElem *determineRefTemporaryType(NodeIterator expression,
                                              IRI::SmallObject **constructor) const;
     Placement getInnerFunctionStubPlacement(int core) const;
+    // The layouts of the exception records of a core, in its address units. The object table:
+    // a header of the count and the previous table, then entries of an object's address and its
+    // destructor's.
+    struct ObjectTableLayout {
+        int headerSize = 0;
+        int alignment = 0;
+        TypeSpec count;
+        int countOffset = 0;
+        TypeSpec previous;
+        int previousOffset = 0;
+        int entrySize = 0;
+        int firstEntryOffset = 0;
+        TypeSpec object;
+        int objectOffset = 0;
+        TypeSpec destructor;
+        int destructorOffset = 0;
+    };
+    // A try block: the previous try block, the object table current at its entry, its catch
+    // types and the jump buffer the run time returns to.
+    struct TryBlockLayout {
+        int size = 0;
+        int alignment = 0;
+        TypeSpec previous;
+        int previousOffset = 0;
+        TypeSpec objectTable;
+        int objectTableOffset = 0;
+        TypeSpec catchTypes;
+        int catchTypesOffset = 0;
+        TypeSpec word;
+        TypeSpec pointer;
+        TypeSpec character;
+        int jumpBufferOffset = 0;
+        ICI::Type jumpBufferType = 0;
+        ICI::Type resultType = 0;
+        int convention = 0;
+    };
+    // A catch-types record: its kind and number of types, then one address per type.
+    struct CatchTypesLayout {
+        int headerSize = 0;
+        int alignment = 0;
+        TypeSpec kind;
+        TypeSpec count;
+        TypeSpec entry;
+        int entrySize = 0;
+    };
+    ObjectTableLayout getExceptionObjectTable(int core) const;
+    TryBlockLayout getExceptionTryBlock(int core) const;
+    CatchTypesLayout getExceptionCatchTypes(int core) const;
 
     // The tree's type of a fundamental code in the tree's own type table.
     IRI::TypeElem *fundamental(int code) const;

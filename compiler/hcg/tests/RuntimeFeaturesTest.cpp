@@ -367,7 +367,8 @@ TEST_F(NewDeleteTest, ASizedDeleteOfAnArrayWithoutItsCountIsNotGuessed) {
 // A new of int is the allocation call alone. A class with a constructor is built at the
 // pointer behind a null test; an array of it allocates count times size plus the count's
 // words, stores the count at the block's start and builds the elements behind it. With
-// exceptions on, a constructor that may throw needs the handler of the exception tables.
+// exceptions on, the construction runs in a try block whose handler frees the block, whose
+// address waits in the frame, and throws on.
 TEST_F(NewDeleteTest, NewAllocatesCountsAndConstructs) {
     HighCodeGenerator::Options off = noDebug();
     off.exceptions = false;
@@ -412,9 +413,40 @@ TEST_F(NewDeleteTest, NewAllocatesCountsAndConstructs) {
               "t10 m0 COPY  r17 ==>  r12\n"
               "t0 m0 JMPl  c10(L4)\n");
     begin();
-    EXPECT_THROW(run(newNode(IRI::N_NEW, ptr(ct()), num("2", fund(IRI::TP_UINT)), constructor_,
-                             destructor_)),
-                 SubsystemUnavailable);
+    EXPECT_EQ(run(newNode(IRI::N_NEW, ptr(ct()), num("2", fund(IRI::TP_UINT)), constructor_,
+                          destructor_)),
+              "t2 m0 LDI  c5(2) ==>  r2\n"
+              "t10 m0 JSRl  c6(_new) r2 ==>  r3 { 2} { 1}\n"
+              "t10 m0 LDI  c7(0) ==>  r4\n"
+              "t10 m0 CMPne  r3 r4 ==>  r5\n"
+              "t0 m0 BR  c8(L2) c9(L3) r5\n"
+              "t10 m0 STor  c10(@4) r1 r3 { 10} {}\n"
+              "t10 m0 LDor  c12(__curObjectTable) r0 ==>  r6 { 10} {}\n"
+              "t10 m0 STor  c14(@5 + 1) r1 r6 { 10} {}\n"
+              "t10 m0 LDI  c15(L4__catch_info) ==>  r7\n"
+              "t10 m0 STor  c16(@5 + 2) r1 r7 { 10} {}\n"
+              "t10 m0 LDor  c17(__curTryBlock) r0 ==>  r8 { 10} {}\n"
+              "t10 m0 STor  c11(@5) r1 r8 { 10} {}\n"
+              "t10 m0 LDI  c11(@5) ==>  r10\n"
+              "t10 m0 ADD  r10 r1 ==>  r9\n"
+              "t10 m0 STor  c17(__curTryBlock) r0 r9 { 10} {}\n"
+              "t10 m0 LDI  c19(@5 + 4) ==>  r12\n"
+              "t10 m0 ADD  r12 r1 ==>  r11\n"
+              "t2 m0 JSRl  c20(_setjmp) r11 ==>  r13 { 10} { 1}\n"
+              "t2 m0 LDI  c7(0) ==>  r14\n"
+              "t2 m0 CMPne  r14 r13 ==>  r15\n"
+              "t0 m0 BR  c22(L6) c21(L5) r15\n"
+              "t0 m0 JSRl  c23(_C) r3 ==>  r0 { 10} { 1}\n"
+              "t10 m0 LDor  c11(@5) r1 ==>  r16 { 10} {}\n"
+              "t10 m0 STor  c17(__curTryBlock) r0 r16 { 10} {}\n"
+              "t0 m0 JMPl  c9(L3)\n"
+              "t10 m0 LDor  c10(@4) r1 ==>  r17 { 10} {}\n"
+              "t0 m0 JSRl  c24(_delete) r17 ==>  r0 { 10} { 1}\n"
+              "t0 m0 JSRl  c25(__exceptionCatched) ==>  r0 {} { 1}\n"
+              "t10 m0 LDI  c7(0) ==>  r18\n"
+              "t10 m0 LDI  c7(0) ==>  r19\n"
+              "t0 m0 JSRl  c26(__throwObject) r18 r19 ==>  r0 { 10 10} { 1}\n"
+              "t0 m0 JMPl  c9(L3)\n");
 }
 
 // typeid of a type is the location of its type-information record, which names the class

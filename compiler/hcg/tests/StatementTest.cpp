@@ -821,12 +821,13 @@ TEST_F(StatementTest, RemovingATemporaryWithoutAnEntryKeepsTheLiveCount) {
     fg->removeTemporaryVariable(NodeIterator(), nullptr);
     EXPECT_EQ(fg->fullExpression.entryCount, 1);
     EXPECT_TRUE(fg->fullExpression.temporaries.empty());
-    // One with an entry leaves the object table, which is not available yet.
+    // One with an entry leaves the object table and the live count.
     FunctionGenerator::TempVariable first =
         fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
     fg->addTemporaryVariable(intT(), ICI::vbNone, NodeIterator());
     fg->fullExpression.temporaries.front().index = 0;
-    EXPECT_THROW(fg->removeTemporaryVariable(NodeIterator(), first.variable), SubsystemUnavailable);
+    fg->removeTemporaryVariable(NodeIterator(), first.variable);
+    EXPECT_EQ(fg->fullExpression.entryCount, 0);
 }
 
 // Ending a full expression records the blocks it entered as defining its temporaries.
