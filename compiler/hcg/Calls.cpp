@@ -3,6 +3,7 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -303,19 +304,41 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
     TypeHelper::TypeSpec callSpec = typeSpecOf(callType);
     Reg result = tt().classVOID(callType) ? 0 : newRegister();
 
-    if (object != nullptr && !highCodeGenerator->functions().contains(object))
-        highCodeGenerator->functions()[object] = nullptr;
-    Expr at = nodePosition(position);
-    if (callee.kind() == Result::kConstant) {
-        dbgInsert(gen().callLabel(callSpec.type, result, callee.getConstant(), parameters, at,
-                                  convention, 0),
-                  false);
-        dbgEscape();
-    } else if (callee.kind() == Result::kRegister) {
-        dbgInsert(gen().callReg(callSpec.type, result, callee.getRegister(), parameters, at,
-                                convention, 0),
-                  false);
-        dbgEscape();
+    if (object != nullptr && rateInline(object)) {
+        ICI::Block *continuation = newBlock();
+        ICI::CFG *cfg = function->getCFG();
+        int firstNew = cfg->blocksCount() + 1;
+        {
+            FunctionGenerator expansion(highCodeGenerator, false, 0);
+            expansion.generateInline(object, this, parameters, result, continuation);
+        }
+        // The blocks of the expansion belong to the caller's full expression and lexical blocks
+        // as the caller's own blocks do; the locals' log already holds them.
+        for (int i = firstNew; i <= cfg->blocksCount(); ++i) {
+            ICI::Block *block = cfg->getBlockByNum(i);
+            fullExpression.blocks.push_back(block);
+            for (auto &entry : trueConstants)
+                entry.second->blocks.push_back(block);
+            for (ICI::DebugLexicalBlock *lexical : lexicalBlocks)
+                lexical->blocks.push_back(block->getFirstLabel());
+        }
+        setCurrentBlock(continuation, position, false, true);
+    } else {
+        // A called function is used: the driver generates it or declares it as an external.
+        if (object != nullptr && !highCodeGenerator->functions().contains(object))
+            highCodeGenerator->functions()[object] = nullptr;
+        Expr at = nodePosition(position);
+        if (callee.kind() == Result::kConstant) {
+            dbgInsert(gen().callLabel(callSpec.type, result, callee.getConstant(), parameters, at,
+                                      convention, 0),
+                      false);
+            dbgEscape();
+        } else if (callee.kind() == Result::kRegister) {
+            dbgInsert(gen().callReg(callSpec.type, result, callee.getRegister(), parameters, at,
+                                    convention, 0),
+                      false);
+            dbgEscape();
+        }
     }
 
     if (resultTemporary != nullptr && resultTemporary->type != nullptr)

@@ -147,6 +147,9 @@ public:
     // The variable of each static object defined inside a function, shared by every copy of
     // its function's body.
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &localStatics() { return localStatics_; }
+    // The size rating of each function whose calls were considered for inline expansion, so
+    // that a body is rated once however many calls it has.
+    std::map<IRI::SmallObject *, int> &inlineRatings() { return inlineRatings_; }
     // The destructors whose vector form is needed, and the classes' value-initialisation
     // patterns.
     CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
@@ -220,6 +223,7 @@ private:
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> localStatics_;
+    std::map<IRI::SmallObject *, int> inlineRatings_;
 };
 
 } // namespace QOR::HCG
