@@ -65,6 +65,54 @@ TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
 
 } // namespace
 
+Result FunctionGenerator::memberFunctionAddress(NodeIterator memberPointer, Reg &object,
+                                                NodeIterator node) {
+    // The record: the virtual-table pointer's offset in the object (-2 for a function that is
+    // not virtual), the slot offset or the function's address in the next word, and the
+    // adjustment of the object pointer in the third.
+    Reg record = evaluate(memberPointer, edValue).getRegister();
+    TypeHelper::TypeSpec word = pointerSpec();
+    int pointerSize = types().getPlacement(tt().addPtr(types().fundamental(IRI::TP_VOID)), 0).size;
+    Expr at = nodePosition(node);
+    auto field = [&](int index) {
+        Reg value = newRegister();
+        dbgInsert(gen().loadRegOffset(word.spec, word.type, value, 10, record,
+                                      createExpr(unsigned(index * pointerSize)), at, false, 0),
+                  false);
+        return value;
+    };
+    Reg adjustment = field(2);
+    Reg adjusted = newRegister();
+    gen().add(word.type, adjusted, object, adjustment, at, 0);
+    Reg tableOffset = field(0);
+    Reg notVirtual = newRegister();
+    gen().loadConst(word.spec, word.type, notVirtual, exprs().installNumber("-2"), at, 0);
+    Reg test = newRegister();
+    gen().compareNE(word.type, test, tableOffset, notVirtual, at, 0);
+    ICI::Block *throughTable = newBlock();
+    ICI::Block *direct = newBlock();
+    ICI::Block *join = newBlock();
+    branchOn(test, throughTable, direct, at);
+
+    // The virtual-table pointer lies in the part of the object that the adjusted pointer
+    // points to, the class that declares the function.
+    Reg address = newRegister();
+    setCurrentBlock(throughTable, NodeIterator(), false, true);
+    Reg table = newRegister();
+    gen().loadRegReg(word.spec, word.type, table, 10, adjusted, 10, tableOffset, at, false, 0);
+    Reg slot = field(1);
+    gen().loadRegReg(word.spec, word.type, address, 10, table, 10, slot, at, false, 0);
+    setCurrentBlock(join, node, true, false);
+
+    setCurrentBlock(direct, NodeIterator(), false, true);
+    dbgInsert(gen().loadRegOffset(word.spec, word.type, address, 10, record,
+                                  createExpr(unsigned(pointerSize)), at, false, 0),
+              false);
+    setCurrentBlock(join, node, true, true);
+    object = adjusted;
+    return Result(Result::Register{}, address, word);
+}
+
 Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection direction) {
     MMF::Arena scratch(highCodeGenerator->chunkPool());
     CallArguments arguments(scratch);
@@ -136,8 +184,8 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
         }
     }
 
-    if (isNode(memberPointer))
-        notAvailable("calls through pointers to member functions");
+    if (isNode(memberPointer) && !arguments.empty())
+        callee = memberFunctionAddress(memberPointer, arguments[0].value, node);
     if (!trivial && callee.kind() == Result::kEmpty) {
         callee = virtualFunctionAddress(object, arguments.empty() ? 0 : arguments[0].value, node);
         kind = 0;

@@ -564,6 +564,10 @@ private:
     Result memberPointerConversion(NodeIterator node, EvaluateDirection direction);
     bool overloadedOperatorCall(NodeIterator node, Result *result);
     Result virtualFunctionAddress(IRI::SmallObject *function, Reg object, NodeIterator position);
+    // The address a call through a pointer to member function calls, read from the pointer's
+    // record: from the object's virtual table for a virtual function, else the record's own;
+    // the object pointer is adjusted in place.
+    Result memberFunctionAddress(NodeIterator memberPointer, Reg &object, NodeIterator node);
     Result classConversion(NodeIterator node, EvaluateDirection direction, IRI::TypeElem *from,
                            IRI::TypeElem *to);
 };
