@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+namespace QOR::IRI {
+struct BDHashElem;
+}
+
 namespace QOR::ICI {
 class DebugLexicalBlock;
 class DebugVariable;
@@ -425,6 +429,11 @@ public:
     Reg initTemporaryAggregate(NodeIterator node, TempVariable *temporary);
     void generateArrayNewElemInit(NodeIterator node, IRI::TypeElem *type, Reg base, Reg offset,
                                   Reg step, Reg scratch);
+
+    // Adjustor stubs of virtual-table slots, and a pointer moved along a base path (through
+    // its virtual-base pointer when it crosses one).
+    void generateStub(const HighCodeGenerator::StubInfo &info);
+    Reg adjustThroughPath(Reg value, IRI::BDHashElem *path, NodeIterator position);
 
     // Handlers of later work; they fail as not available when reached.
     Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);

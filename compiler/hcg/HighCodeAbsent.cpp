@@ -16,10 +16,6 @@ using IRI::TypeElem;
 using R = Result;
 using F = FunctionGenerator;
 
-KV_STAND_IN ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *, SmallObject *, TypeElem *) {
-    notAvailable("the constants of pointers to members");
-}
-
 // Function generator: calls and what is lowered as a call.
 KV_STAND_IN bool F::overloadedOperatorCall(NodeIterator, Result *) {
     notAvailable("overloaded operators");

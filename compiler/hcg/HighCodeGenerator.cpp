@@ -75,6 +75,9 @@ ICI::CompilationUnit *HighCodeGenerator::generate() {
     // closed function or names a function never generated.
     while (generatePending()) {
     }
+    generatrStub();
+    while (generatePending()) {
+    }
     finishInitGlobalVariables();
     declareExternal();
     return unit_;

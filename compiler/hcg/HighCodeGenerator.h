@@ -12,8 +12,10 @@
 #include "compiler/hcg/TypeHelper.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/Variable.h"
+#include "compiler/tree/TTTContainers.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -74,8 +76,48 @@ private:
 
 class HighCodeGenerator {
 public:
-    // A call stub being generated; built with the stubs.
-    struct StubInfo;
+    // An adjustor stub of a virtual-table slot: the final overrider it calls, the units
+    // subtracted from the incoming this (with no virtual base), the offset from this of the word
+    // that holds the complete object's address (-1: none), the complete class whose table holds
+    // the slot, and the class a returned pointer is converted to (null: no conversion).
+    struct StubInfo {
+        IRI::SmallObject *function = nullptr;
+        int delta = 0;
+        int virtualBase = -1;
+        IRI::SmallObject *cls = nullptr;
+        IRI::TypeElem *returnType = nullptr;
+    };
+    // One virtual-table pointer of a class, in address units: the offset of the pointer to the
+    // virtual base that holds it (-1: in the object itself), its offset from the object or that
+    // base, and the offset in the class-information record of the first slot it designates.
+    struct VTableOffset {
+        int virtualBaseOffset = -1;
+        int pointerOffset = 0;
+        int tableOffset = 0;
+    };
+    using VTableOffsets = std::vector<VTableOffset>;
+    // One class-information build: what the walk over the sub-objects of a class shares.
+    struct AddClassInfoParam {
+        // A sub-object on the path from the complete class: its real class, its offset in the
+        // complete object, its virtual-base value (-1 outside every virtual base, else the
+        // offset from it of the word that holds the complete object's address) and the access of
+        // the path to it.
+        struct SubObject {
+            IRI::SmallObject *cls = nullptr;
+            int offset = 0;
+            int virtualBase = -1;
+            int access = 0;
+        };
+        IRI::SmallObject *cls = nullptr;
+        VTableOffsets *offsets = nullptr;
+        std::vector<ICI::InitElement> *elements = nullptr;
+        IRI::ClassVirtualTable *table = nullptr;
+        TypeHelper::Placement pointer;
+        std::vector<SubObject> stack;
+        std::string name;
+        std::string catchInfo;
+        std::string typeInfo;
+    };
     struct Options {
         bool commonUninitialized = false;
         bool generateAllInline = false;
@@ -128,6 +170,19 @@ public:
     // reads; made once per type of the unit.
     ICI::Variable *addTypeInfo(IRI::TypeElem *type);
     ICI::Variable *addCatchType(IRI::TypeElem *type);
+    // The class-information record of a class: its virtual tables (each led by its run-time
+    // type record when rtti is on); offsets receives the class's virtual-table pointers.
+    ICI::Variable *addClassInfo(IRI::SmallObject *cls, const VTableOffsets **offsets);
+    int addClassInfo(int offset, int virtualBase, int virtualBasePointer, int objectOffset,
+                     int size, int &slotIndex, bool sharesPointer, IRI::SmallObject *cls,
+                     AddClassInfoParam &parameter, int access);
+    // Appends the slots of a range of virtual-table entries; answers their total size.
+    int outputVTablePart(const IRI::VTEntry *first, const IRI::VTEntry *last,
+                         AddClassInfoParam &parameter);
+    // The adjustor stubs the virtual tables name, in the order they were first requested.
+    const std::vector<StubInfo> &stubs() const { return stubs_; }
+    // Generates the stubs and the vector forms of destructors after every function.
+    void generatrStub();
 
     // Shared with the static initialisers and the debug entries.
     AllTTT &tree() { return tree_; }
@@ -218,6 +273,12 @@ private:
     std::map<IRI::TypeElem *, ICI::Variable *> typeInfos_;
     std::map<IRI::TypeElem *, ICI::Variable *> catchInfos_;
     std::set<std::string> declaredClassInfos_;
+    // The run-time type record of one virtual table of a class-information build.
+    std::string addRuntimeTypeRecord(int offset, int virtualBase, AddClassInfoParam &parameter);
+    CreationOrderMap<IRI::SmallObject *, std::pair<ICI::Variable *, VTableOffsets *>> classInfos_;
+    std::deque<VTableOffsets> vtableOffsetLists_;
+    std::vector<StubInfo> stubs_;
+    std::map<std::pair<IRI::SmallObject *, IRI::SmallObject *>, ICI::Variable *> ptrMembs_;
     IRI::SmallObject *typeInfoClass_ = nullptr;
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;

@@ -45,6 +45,11 @@ struct ClassRepresentation {
     // The class's conversion functions, inherited ones included, null-terminated; built on the
     // first request and kept for the rest of the unit.
     SmallObject **conversions = nullptr;
+    // Placed by the class layout, in bits, -1 while it places none: the class's own
+    // virtual-table pointer, and the word of a polymorphic virtual base that holds the address
+    // of the complete object.
+    int32_t vtablePointerOffset = -1;
+    int32_t completeObjectPointerOffset = -1;
 };
 
 struct NamespaceEntry {
