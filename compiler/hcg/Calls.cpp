@@ -65,6 +65,34 @@ TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
 
 } // namespace
 
+Result FunctionGenerator::virtualFunctionAddress(SmallObject *function, Reg object,
+                                                 NodeIterator position) {
+    SmallObject *owner = tt().getMembOwner(function);
+    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
+    if (cls == nullptr)
+        cls = owner;
+    IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
+    if (repr == nullptr || repr->vtablePointerOffset < 0)
+        notAvailable(
+            "virtual calls through a virtual-table pointer the class layout has not placed");
+    TypeElem *classType = IRI::getClassType(cls);
+    int charBit = types().getCharBit(types().getMemSpec(classType));
+    Expr at = nodePosition(position);
+    TypeElem *voidPointer = tt().addPtr(types().fundamental(IRI::TP_VOID));
+    TypeHelper::TypeSpec v = typeSpecOf(voidPointer);
+    Reg table = newRegister();
+    gen().loadRegOffset(v.spec, v.type, table, 10, object,
+                        createExpr(unsigned(repr->vtablePointerOffset / charBit)), at, false, 0);
+    TypeElem *pointer = tt().addPtr(tt().getType(function));
+    TypeHelper::TypeSpec p = typeSpecOf(pointer);
+    int slot = int(tt().getIndexVT(function)) *
+               types().getPlacement(pointer, types().getMemSpec(pointer)).size;
+    Reg address = newRegister();
+    gen().loadRegOffset(p.spec, p.type, address, 10, table, createExpr(unsigned(slot)), at, false,
+                        0);
+    return Result(Result::Register{}, address, p);
+}
+
 Result FunctionGenerator::memberFunctionAddress(NodeIterator memberPointer, Reg &object,
                                                 NodeIterator node) {
     // The record: the virtual-table pointer's offset in the object (-2 for a function that is

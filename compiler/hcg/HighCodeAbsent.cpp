@@ -29,9 +29,6 @@ KV_STAND_IN R F::temporaryConversion(NodeIterator, EvaluateDirection, TypeElem *
 KV_STAND_IN R F::getInnerFunctionStub(SmallObject *, NodeIterator) {
     notAvailable("inner functions");
 }
-KV_STAND_IN R F::virtualFunctionAddress(SmallObject *, Reg, NodeIterator) {
-    notAvailable("virtual calls");
-}
 
 // Run-time type records, member pointers, exceptions, new and delete.
 KV_STAND_IN R F::evaluateDynamicCast(NodeIterator) { notAvailable("dynamic_cast"); }

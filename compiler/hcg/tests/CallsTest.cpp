@@ -3,6 +3,7 @@
 
 #include "compiler/hcg/tests/BodyFixture.h"
 
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/TreeMemory.h"
 
 namespace QOR::HCG::Testing {
@@ -68,6 +69,50 @@ TEST_F(CallsTest, ThroughAPointerToMemberFunction) {
   t1 m0 JSRr  r9 r5 ==>  r12 { 10} { 1}
   t1 m0 RTN  r12
 )");
+}
+
+// A virtual function called through a pointer reads the table's pointer at the offset the
+// class layout placed it (bit 32: one unit), then the slot at its index times the pointer size;
+// the same function qualified by its class is called by its label.
+TEST_F(CallsTest, VirtualFunctionsThroughThePointerOrByTheirLabel) {
+    tree_->setDialect(2);
+    SmallObject *cls = record("S", IRI::CM_STRUCT, 64, {{"m", intT()}}, {0});
+    IRI::ClassRepresentation *repr = IRI::GiveRepr(cls, nullptr);
+    if (repr == nullptr) {
+        repr =
+            new (IRI::place_forever(sizeof(IRI::ClassRepresentation))) IRI::ClassRepresentation{};
+        IRI::SetRepr(cls, repr);
+    }
+    repr->vtablePointerOffset = 32;
+    SmallObject *v = member(cls, "v", intT(), IRI::ST_VIRTUAL);
+    IRI::setFunMembIndexVT(v, 2);
+    function("g", intT(), {{"p", IRI::addPtr(IRI::getClassType(cls))}});
+    Node *virtualCall = callNode(ref(v), intT(), {});
+    virtualCall->semantic = ref(params_[0]);
+    Node *qualified = op(IRI::N_QUAL_NAME, IRI::getType(v), {num("0"), num("0"), num("0")});
+    static_cast<Node *>(NodeIterator(qualified).second())->semantic = cls;
+    static_cast<Node *>(NodeIterator(qualified).third())->semantic = v;
+    Node *direct = callNode(qualified, intT(), {});
+    direct->semantic = ref(params_[0]);
+    // The right operand comes first.
+    body({ret(op(IRI::N_PLUS, intT(), {virtualCall, direct}))});
+    EXPECT_EQ(blocks(), R"(_g:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 JSRl  c4(_v) r2 ==>  r3 { 10} { 1}
+  t10 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t10 m0 LDor  c5(1) r4 ==>  r5 { 10} {}
+  t10 m0 LDor  c6(2) r5 ==>  r6 { 10} {}
+  t1 m0 JSRr  r6 r4 ==>  r7 { 10} { 1}
+  t1 m0 ADD  r7 r3 ==>  r8
+  t1 m0 RTN  r8
+)");
+
+    // Without a placed pointer the call cannot be made.
+    repr->vtablePointerOffset = -1;
+    EXPECT_THROW(blocks(), SubsystemUnavailable);
 }
 
 } // namespace
