@@ -39,15 +39,6 @@ KV_STAND_IN Reg F::memberPointerAddress(NodeIterator) { notAvailable("pointers t
 KV_STAND_IN bool F::memberPointerImage(NodeIterator, NodeIterator, TypeElem *, Reg) {
     notAvailable("pointers to members");
 }
-// Only polymorphic virtual bases hold a pointer to the complete object.
-KV_STAND_IN void F::generateSetFullObject(NodeIterator, Reg) {
-    SmallObject *owner = tt().getMembOwner(functionObject);
-    IRI::ClassRepresentation *repr = owner != nullptr ? tt().giveRepr(owner) : nullptr;
-    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
-         v = v->next)
-        if (tt().isPolymorphicClass(v->base))
-            notAvailable("complete-object pointers of virtual bases");
-}
 KV_STAND_IN ICI::Variable *F::generateExceptionCreateTable() {
     notAvailable("the exception tables");
 }

@@ -878,5 +878,60 @@ _g:
 )");
 }
 
+// A constructor and a destructor of a class with a virtual table store the address of the
+// table in the class-information record into the object's virtual-table pointer; a
+// constructor of a class with a polymorphic virtual base stores the complete object's address
+// into the base's complete-object pointer, reached through the object's virtual-base pointer.
+TEST_F(ConstructionTest, VirtualTablePointersAndCompleteObjects) {
+    tree_->setDialect(2);
+    SmallObject *p = record("P", IRI::CM_STRUCT, 64, {{"m", intT()}}, {32});
+    SmallObject *v = member(p, "v", 0, {}, IRI::ST_VIRTUAL);
+    IRI::setFunMembIndexVT(v, 0);
+    auto *table = new (IRI::place_forever(sizeof(IRI::ClassVirtualTable))) IRI::ClassVirtualTable();
+    table->first = 1;
+    table->second = 1;
+    table->slots.push_back(IRI::VTEntry{v, v});
+    layout(p)->virtualTable = table;
+    layout(p)->vtablePointerOffset = 0;
+    layout(p)->completeObjectPointerOffset = 32;
+    IRI::setClassVirtFunc(p, true);
+    defineMember(member(p, "P", 1, {}), op(IRI::N_LIST, nullptr, {}));
+    defineMember(member(p, "~P", 2, {}), op(IRI::N_LIST, nullptr, {}));
+
+    SmallObject *d = record("D", IRI::CM_STRUCT, 128, {{"d", intT()}}, {32});
+    virtualBase(d, p, 64);
+    IRI::find_base_derived(p, d)->vbPtrOffset = 0;
+    defineMember(member(d, "D", 1, {}), op(IRI::N_LIST, nullptr, {}));
+    HighCodeGenerator::Options options = noExceptions();
+    options.rtti = false;
+    EXPECT_EQ(blocks(options), R"(_P:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDor  c3(@-1) r1 ==>  r3 { 10} {}
+  t10 m0 LDI  c6(__P__class_info + 0) ==>  r4
+  t10 m0 STor  c5(0) r3 r4 { 10} {}
+  t0 m0 RTN  r0
+_.aP:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c6(__P__class_info + 0) ==>  r3
+  t10 m0 STor  c5(0) r2 r3 { 10} {}
+  t10 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t0 m0 RTN  r0
+_D:
+"L3"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDor  c5(0) r2 ==>  r3 { 10} {}
+  t10 m0 STor  c6(1) r3 r2 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
