@@ -214,9 +214,13 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
 
     if (isNode(memberPointer) && !arguments.empty())
         callee = memberFunctionAddress(memberPointer, arguments[0].value, node);
+    // A call through the virtual table calls whichever overrider the object's table holds: it
+    // has no callee the generator could expand in place.
+    SmallObject *called = object;
     if (!trivial && callee.kind() == Result::kEmpty) {
         callee = virtualFunctionAddress(object, arguments.empty() ? 0 : arguments[0].value, node);
         kind = 0;
+        called = nullptr;
     }
 
     // The hidden return slot, or the extra argument of a constructor or a destructor.
@@ -273,7 +277,7 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
                          arguments[0].value, arguments[1].value, &local);
     } else {
         auto convention = uint16_t(types().getCallConvention(type));
-        value = callFunction(callee, node, returnType, arguments, convention, &local, object);
+        value = callFunction(callee, node, returnType, arguments, convention, &local, called);
     }
     if (local.variable != nullptr)
         return getTemporaryAddress(&local);

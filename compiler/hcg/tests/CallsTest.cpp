@@ -110,6 +110,35 @@ TEST_F(CallsTest, VirtualFunctionsThroughThePointerOrByTheirLabel) {
   t1 m0 RTN  r8
 )");
 
+    // A virtual function defined inline is expanded where it is called by its label, never at
+    // a call through the table, which calls whichever overrider the table holds.
+    fn_ = v;
+    block_ = IRI::getBlock(v);
+    body({ret(num("7"))});
+    AllTTT::setInline(v, true);
+    HighCodeGenerator::Options options = noDebug();
+    options.inlineMode = 3;
+    std::string dump = blocks(options);
+    std::string g = dump.substr(0, dump.find("\n_v:"));
+    EXPECT_EQ(g, R"(_g:
+"L1"
+  -> "L2"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 STor  c6(@1) r1 r2 { 10} {}
+  t1 m0 LDI  c7(7) ==>  r4
+  t1 m0 COPY  r4 ==>  r3
+  t0 m0 JMPl  c5(L2)
+"L2"
+  -> END BLOCK:
+  t10 m0 LDor  c3(@-1) r1 ==>  r5 { 10} {}
+  t10 m0 LDor  c8(1) r5 ==>  r6 { 10} {}
+  t10 m0 LDor  c9(2) r6 ==>  r7 { 10} {}
+  t1 m0 JSRr  r7 r5 ==>  r8 { 10} { 1}
+  t1 m0 ADD  r8 r3 ==>  r9
+  t1 m0 RTN  r9
+)");
+
     // Without a placed pointer the call cannot be made.
     repr->vtablePointerOffset = -1;
     EXPECT_THROW(blocks(), SubsystemUnavailable);
