@@ -205,6 +205,8 @@ public:
     // The size rating of each function whose calls were considered for inline expansion, so
     // that a body is rated once however many calls it has.
     std::map<IRI::SmallObject *, int> &inlineRatings() { return inlineRatings_; }
+    // Whether each such function defines a static that needs a guarded first pass.
+    std::map<IRI::SmallObject *, bool> &inlineGuardedStatics() { return inlineGuarded_; }
     // The destructors whose vector form is needed, and the classes' value-initialisation
     // patterns.
     CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
@@ -285,6 +287,7 @@ private:
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> localStatics_;
     std::map<IRI::SmallObject *, int> inlineRatings_;
+    std::map<IRI::SmallObject *, bool> inlineGuarded_;
 };
 
 } // namespace QOR::HCG

@@ -17,6 +17,29 @@ namespace {
 
 constexpr int kLargestInlineRating = 99;
 
+// Whether a body defines a static whose first pass runs code (a class object, or an
+// initialiser without a constant value): that code and its guard are made once, in the
+// function's own body, so such a body is not expanded elsewhere.
+bool hasGuardedStatic(AllTTT &t, NodeIterator node) {
+    for (NodeIterator x = node; isNode(x); x.down()) {
+        if (x.tag() == IRI::N_DATUM && x.semanticObject() != nullptr &&
+            t.getObMode(x.semanticObject()) == IRI::ObVar &&
+            t.getStorage(x.semanticObject()) == IRI::ST_STATIC) {
+            TypeElem *type = t.getType(x.semanticObject());
+            while (type != nullptr && t.NUM(type, true) == IRI::TT_ARRAY)
+                type = t.nextCode(type, true, true);
+            NodeIterator holder = x.getRight();
+            if ((type != nullptr && t.NUM(type, true) == IRI::TT_CLASS) ||
+                (isNode(holder) && isNode(holder.getDown()) && holder.semantic() == nullptr))
+                return true;
+        }
+        for (NodeIterator s = x.getRight(); isNode(s); s.right())
+            if (hasGuardedStatic(t, s.getDown()))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int FunctionGenerator::rateInline(TypeElem *type) const {
@@ -53,6 +76,12 @@ bool FunctionGenerator::rateInline(SmallObject *callee) {
     }
     const HighCodeGenerator::Options &options = highCodeGenerator->options();
     if (options.maxInlineDepth < depth || options.maxInlineRecursion < repetitions)
+        return false;
+    auto &guarded = highCodeGenerator->inlineGuardedStatics();
+    auto known = guarded.find(callee);
+    if (known == guarded.end())
+        known = guarded.emplace(callee, hasGuardedStatic(tt(), NodeIterator(definition))).first;
+    if (known->second)
         return false;
     // The rating of the body: the definition with its operands, not the definitions that
     // follow it at the top level. Each body is rated once for the unit.
