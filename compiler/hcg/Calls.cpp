@@ -3,6 +3,7 @@
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
+#include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -63,6 +64,82 @@ TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
 }
 
 } // namespace
+
+Result FunctionGenerator::virtualFunctionAddress(SmallObject *function, Reg object,
+                                                 NodeIterator position) {
+    SmallObject *owner = tt().getMembOwner(function);
+    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
+    if (cls == nullptr)
+        cls = owner;
+    IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
+    if (repr == nullptr || repr->vtablePointerOffset < 0)
+        notAvailable(
+            "virtual calls through a virtual-table pointer the class layout has not placed");
+    TypeElem *classType = IRI::getClassType(cls);
+    int charBit = types().getCharBit(types().getMemSpec(classType));
+    Expr at = nodePosition(position);
+    TypeElem *voidPointer = tt().addPtr(types().fundamental(IRI::TP_VOID));
+    TypeHelper::TypeSpec v = typeSpecOf(voidPointer);
+    Reg table = newRegister();
+    gen().loadRegOffset(v.spec, v.type, table, 10, object,
+                        createExpr(unsigned(repr->vtablePointerOffset / charBit)), at, false, 0);
+    TypeElem *pointer = tt().addPtr(tt().getType(function));
+    TypeHelper::TypeSpec p = typeSpecOf(pointer);
+    int slot = int(tt().getIndexVT(function)) *
+               types().getPlacement(pointer, types().getMemSpec(pointer)).size;
+    Reg address = newRegister();
+    gen().loadRegOffset(p.spec, p.type, address, 10, table, createExpr(unsigned(slot)), at, false,
+                        0);
+    return Result(Result::Register{}, address, p);
+}
+
+Result FunctionGenerator::memberFunctionAddress(NodeIterator memberPointer, Reg &object,
+                                                NodeIterator node) {
+    // The record: the virtual-table pointer's offset in the object (-2 for a function that is
+    // not virtual), the slot offset or the function's address in the next word, and the
+    // adjustment of the object pointer in the third.
+    Reg record = evaluate(memberPointer, edValue).getRegister();
+    TypeHelper::TypeSpec word = pointerSpec();
+    int pointerSize = types().getPlacement(tt().addPtr(types().fundamental(IRI::TP_VOID)), 0).size;
+    Expr at = nodePosition(node);
+    auto field = [&](int index) {
+        Reg value = newRegister();
+        dbgInsert(gen().loadRegOffset(word.spec, word.type, value, 10, record,
+                                      createExpr(unsigned(index * pointerSize)), at, false, 0),
+                  false);
+        return value;
+    };
+    Reg adjustment = field(2);
+    Reg adjusted = newRegister();
+    gen().add(word.type, adjusted, object, adjustment, at, 0);
+    Reg tableOffset = field(0);
+    Reg notVirtual = newRegister();
+    gen().loadConst(word.spec, word.type, notVirtual, exprs().installNumber("-2"), at, 0);
+    Reg test = newRegister();
+    gen().compareNE(word.type, test, tableOffset, notVirtual, at, 0);
+    ICI::Block *throughTable = newBlock();
+    ICI::Block *direct = newBlock();
+    ICI::Block *join = newBlock();
+    branchOn(test, throughTable, direct, at);
+
+    // The virtual-table pointer lies in the part of the object that the adjusted pointer
+    // points to, the class that declares the function.
+    Reg address = newRegister();
+    setCurrentBlock(throughTable, NodeIterator(), false, true);
+    Reg table = newRegister();
+    gen().loadRegReg(word.spec, word.type, table, 10, adjusted, 10, tableOffset, at, false, 0);
+    Reg slot = field(1);
+    gen().loadRegReg(word.spec, word.type, address, 10, table, 10, slot, at, false, 0);
+    setCurrentBlock(join, node, true, false);
+
+    setCurrentBlock(direct, NodeIterator(), false, true);
+    dbgInsert(gen().loadRegOffset(word.spec, word.type, address, 10, record,
+                                  createExpr(unsigned(pointerSize)), at, false, 0),
+              false);
+    setCurrentBlock(join, node, true, true);
+    object = adjusted;
+    return Result(Result::Register{}, address, word);
+}
 
 Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection direction) {
     MMF::Arena scratch(highCodeGenerator->chunkPool());
@@ -135,11 +212,15 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
         }
     }
 
-    if (isNode(memberPointer))
-        notAvailable("calls through pointers to member functions");
+    if (isNode(memberPointer) && !arguments.empty())
+        callee = memberFunctionAddress(memberPointer, arguments[0].value, node);
+    // A call through the virtual table calls whichever overrider the object's table holds: it
+    // has no callee the generator could expand in place.
+    SmallObject *called = object;
     if (!trivial && callee.kind() == Result::kEmpty) {
         callee = virtualFunctionAddress(object, arguments.empty() ? 0 : arguments[0].value, node);
         kind = 0;
+        called = nullptr;
     }
 
     // The hidden return slot, or the extra argument of a constructor or a destructor.
@@ -196,7 +277,7 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
                          arguments[0].value, arguments[1].value, &local);
     } else {
         auto convention = uint16_t(types().getCallConvention(type));
-        value = callFunction(callee, node, returnType, arguments, convention, &local, object);
+        value = callFunction(callee, node, returnType, arguments, convention, &local, called);
     }
     if (local.variable != nullptr)
         return getTemporaryAddress(&local);
@@ -303,19 +384,41 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
     TypeHelper::TypeSpec callSpec = typeSpecOf(callType);
     Reg result = tt().classVOID(callType) ? 0 : newRegister();
 
-    if (object != nullptr && !highCodeGenerator->functions().contains(object))
-        highCodeGenerator->functions()[object] = nullptr;
-    Expr at = nodePosition(position);
-    if (callee.kind() == Result::kConstant) {
-        dbgInsert(gen().callLabel(callSpec.type, result, callee.getConstant(), parameters, at,
-                                  convention, 0),
-                  false);
-        dbgEscape();
-    } else if (callee.kind() == Result::kRegister) {
-        dbgInsert(gen().callReg(callSpec.type, result, callee.getRegister(), parameters, at,
-                                convention, 0),
-                  false);
-        dbgEscape();
+    if (object != nullptr && rateInline(object)) {
+        ICI::Block *continuation = newBlock();
+        ICI::CFG *cfg = function->getCFG();
+        int firstNew = cfg->blocksCount() + 1;
+        {
+            FunctionGenerator expansion(highCodeGenerator, false, 0);
+            expansion.generateInline(object, this, parameters, result, continuation);
+        }
+        // The blocks of the expansion belong to the caller's full expression and lexical blocks
+        // as the caller's own blocks do; the locals' log already holds them.
+        for (int i = firstNew; i <= cfg->blocksCount(); ++i) {
+            ICI::Block *block = cfg->getBlockByNum(i);
+            fullExpression.blocks.push_back(block);
+            for (auto &entry : trueConstants)
+                entry.second->blocks.push_back(block);
+            for (ICI::DebugLexicalBlock *lexical : lexicalBlocks)
+                lexical->blocks.push_back(block->getFirstLabel());
+        }
+        setCurrentBlock(continuation, position, false, true);
+    } else {
+        // A called function is used: the driver generates it or declares it as an external.
+        if (object != nullptr && !highCodeGenerator->functions().contains(object))
+            highCodeGenerator->functions()[object] = nullptr;
+        Expr at = nodePosition(position);
+        if (callee.kind() == Result::kConstant) {
+            dbgInsert(gen().callLabel(callSpec.type, result, callee.getConstant(), parameters, at,
+                                      convention, 0),
+                      false);
+            dbgEscape();
+        } else if (callee.kind() == Result::kRegister) {
+            dbgInsert(gen().callReg(callSpec.type, result, callee.getRegister(), parameters, at,
+                                    convention, 0),
+                      false);
+            dbgEscape();
+        }
     }
 
     if (resultTemporary != nullptr && resultTemporary->type != nullptr)

@@ -5,12 +5,15 @@
 #include "compiler/hcg/FunctionGenerator.h"
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/TypeElem.h"
 
 namespace QOR::HCG {
 
 using IRI::SmallObject;
+using IRI::TypeElem;
 
 namespace {
 
@@ -42,8 +45,68 @@ void FunctionGenerator::generateFunctionBeginning(NodeIterator definition) {
         repr != nullptr && (repr->virtualTable != nullptr || tt().isPolymorphicClass(cls));
     if (!pointers)
         return;
-    // The pointers' places come with the class-information record of the run-time type records.
-    notAvailable("virtual-table pointers");
+
+    // Each virtual-table pointer of the object, in the object itself or in a virtual base,
+    // receives the address of its table in the class-information record.
+    const HighCodeGenerator::VTableOffsets *offsets = nullptr;
+    ICI::Variable *info = highCodeGenerator->addClassInfo(cls, &offsets);
+    Expr label = exprs().installLabel(info->getName().c_str(), nullptr);
+    int space = types().getMemSpec(tt().getType(functionObject));
+    TypeHelper::TypeSpec s =
+        types().getTypeSpec(tt().addPtr(types().fundamental(IRI::TP_VOID)), space);
+    SmallObject *self = tt().giveObjectByNum(0, tt().getBlock(functionObject));
+    Expr at = nodePosition(definition);
+    Reg object = newRegister();
+    gen().loadRegOffset(s.spec, s.type, object, 10, framePointer, getVariable(self)->getOffset(),
+                        at, false, 0);
+    for (const HighCodeGenerator::VTableOffset &o : *offsets) {
+        Reg table = convertLValue2Poinetr(
+            Result(Result::RegOffset{}, 0,
+                   exprs().installSum(label, createExpr(unsigned(o.tableOffset))), s),
+            definition, 0);
+        Reg base = object;
+        if (o.virtualBaseOffset != -1) {
+            base = newRegister();
+            gen().loadRegOffset(s.spec, s.type, base, 10, object,
+                                createExpr(unsigned(o.virtualBaseOffset)), at, false, 0);
+        }
+        storeValue(Result(Result::RegOffset{}, base, createExpr(unsigned(o.pointerOffset)), s),
+                   table, definition, false);
+    }
+    // A constructor registers its complete object before its pointers are stored.
+    if (code == 2)
+        generateSetFullObject(definition, object);
+}
+
+void FunctionGenerator::generateSetFullObject(NodeIterator node, Reg object) {
+    SmallObject *owner = tt().getMembOwner(functionObject);
+    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
+    if (cls == nullptr)
+        cls = owner;
+    IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
+    int charBit = types().getCharBit(0);
+    TypeElem *voidPointer = tt().addPtr(types().fundamental(IRI::TP_VOID));
+    TypeHelper::TypeSpec s = typeSpecOf(voidPointer);
+    Expr at = nodePosition(node);
+    // Only a polymorphic virtual base holds the address of the complete object.
+    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
+         v = v->next) {
+        if (!tt().isPolymorphicClass(v->base))
+            continue;
+        IRI::BDHashElem *path = tt().findBaseDerived(v->base, cls);
+        SmallObject *baseClass = tt().getClassReal(v->base);
+        IRI::ClassRepresentation *baseRepr =
+            tt().giveRepr(baseClass != nullptr ? baseClass : v->base);
+        if (path == nullptr || path->vbPtrOffset < 0 || baseRepr == nullptr ||
+            baseRepr->completeObjectPointerOffset < 0)
+            notAvailable("complete-object pointers the class layout has not placed");
+        Reg base = newRegister();
+        gen().loadRegOffset(s.spec, s.type, base, 10, object,
+                            createExpr(unsigned(path->vbPtrOffset / charBit)), at, false, 0);
+        gen().storeRegOffset(s.spec, s.type, object, 10, base,
+                             createExpr(unsigned(baseRepr->completeObjectPointerOffset / charBit)),
+                             at, false, 0);
+    }
 }
 
 void FunctionGenerator::generateCtorInit(NodeIterator list, bool skipList) {

@@ -402,6 +402,17 @@ public:
     void callCopyCtor(IRI::TypeElem *type, IRI::SmallObject *copyConstructor, NodeIterator position,
                       Reg destination, Reg source, TempVariable *temporary);
 
+    // Inline expansion: the weight of a type, the rating of a node with what hangs below and
+    // after it, the decision for a call of a function, and the expansion of its body into a
+    // caller between the caller's current block and a continuation block.
+    int rateInline(IRI::TypeElem *type) const;
+    int rateInline(NodeIterator node) const;
+    bool rateInline(IRI::SmallObject *callee);
+    void generateInline(IRI::SmallObject *object, FunctionGenerator *caller,
+                        ICI::ParamList &parameters, Reg result, ICI::Block *continuation);
+    // An assembler statement: one inline-assembly instruction in a block of its own.
+    void generateAsm(NodeIterator statement);
+
     // Constructors and destructors: the call on an object at an address, the beginning of a
     // constructor or destructor with its bases, members and virtual bases, the registration of
     // constructed objects for destruction, and the function that destroys one array element.
@@ -591,6 +602,10 @@ private:
     Result memberPointerConversion(NodeIterator node, EvaluateDirection direction);
     bool overloadedOperatorCall(NodeIterator node, Result *result);
     Result virtualFunctionAddress(IRI::SmallObject *function, Reg object, NodeIterator position);
+    // The address a call through a pointer to member function calls, read from the pointer's
+    // record: from the object's virtual table for a virtual function, else the record's own;
+    // the object pointer is adjusted in place.
+    Result memberFunctionAddress(NodeIterator memberPointer, Reg &object, NodeIterator node);
     Result classConversion(NodeIterator node, EvaluateDirection direction, IRI::TypeElem *from,
                            IRI::TypeElem *to);
 };

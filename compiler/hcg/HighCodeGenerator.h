@@ -202,6 +202,11 @@ public:
     // The variable of each static object defined inside a function, shared by every copy of
     // its function's body.
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &localStatics() { return localStatics_; }
+    // The size rating of each function whose calls were considered for inline expansion, so
+    // that a body is rated once however many calls it has.
+    std::map<IRI::SmallObject *, int> &inlineRatings() { return inlineRatings_; }
+    // Whether each such function defines a static that needs a guarded first pass.
+    std::map<IRI::SmallObject *, bool> &inlineGuardedStatics() { return inlineGuarded_; }
     // The destructors whose vector form is needed, and the classes' value-initialisation
     // patterns.
     CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
@@ -281,6 +286,8 @@ private:
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> localStatics_;
+    std::map<IRI::SmallObject *, int> inlineRatings_;
+    std::map<IRI::SmallObject *, bool> inlineGuarded_;
 };
 
 } // namespace QOR::HCG

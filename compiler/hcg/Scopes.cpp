@@ -35,14 +35,12 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
     SmallObject *object = functionObject;
     IRI::BlockTables *block = tt().getBlock(object);
     bool local = inlineCaller != nullptr;
-    const ICI::Param *argument = nullptr;
-    const ICI::Param *argumentsEnd = nullptr;
-    if (inlineArguments != nullptr && !inlineArguments->empty()) {
-        argument = &inlineArguments->front();
-        argumentsEnd = argument + inlineArguments->size();
-    }
+    // The argument registers of an inline expansion, taken in order.
+    ICI::ParamList none;
+    ICI::ParamList &values = inlineArguments != nullptr ? *inlineArguments : none;
+    auto argument = values.cbegin();
     auto store = [&](ICI::Variable *variable, TypeHelper::TypeSpec s) {
-        if (!local || argument == nullptr || argument == argumentsEnd)
+        if (!local || argument == values.cend())
             return;
         gen().storeRegOffset(s.spec, s.type, argument->reg, 10, framePointer, variable->getOffset(),
                              nodePosition(position), false, 0);
@@ -292,8 +290,9 @@ void FunctionGenerator::addVariableToDestroy(Reg address, TempVariable *object,
         break;
     case ICI::vbGlobal:
     case ICI::vbStatic:
-        highCodeGenerator->addDestroyGlobalVariable(object->variable, nullptr, position,
-                                                    object->type, destructor);
+        // Registered where the object has just been built: under a static local's guard, or in
+        // the initialisation function that builds a global.
+        addDestroyGlobalVariable(object->variable, nullptr, position, object->type, destructor);
         break;
     default:
         break;
@@ -329,8 +328,9 @@ void FunctionGenerator::addTemporaryToDestroy(TempVariable *object, NodeIterator
     switch (object->variable->getBind()) {
     case ICI::vbGlobal:
     case ICI::vbStatic:
-        highCodeGenerator->addDestroyGlobalVariable(object->variable, nullptr, position,
-                                                    object->type, destructor);
+        // Registered where the object has just been built: under a static local's guard, or in
+        // the initialisation function that builds a global.
+        addDestroyGlobalVariable(object->variable, nullptr, position, object->type, destructor);
         break;
     case ICI::vbLocal:
     case ICI::vbTemporary:
@@ -569,9 +569,10 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
                                       nullptr, false);
         }
         if (destructor != nullptr && !otherType)
-            highCodeGenerator->addDestroyGlobalVariable(boundVariable != nullptr ? boundVariable
-                                                                                 : variable,
-                                                        object, node, type, destructor);
+            // After the construction and under the guard, so that only an object that was
+            // built is registered, once.
+            addDestroyGlobalVariable(boundVariable != nullptr ? boundVariable : variable, object,
+                                     node, type, destructor);
         Reg one = newRegister();
         gen().loadConst(b.spec, b.type, one, createExpr(1), position, 0);
         gen().storeRegOffset(b.spec, b.type, one, 0, 0, label, position, false, 0);

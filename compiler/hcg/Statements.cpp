@@ -165,7 +165,8 @@ void FunctionGenerator::generateBlock(NodeIterator first, bool, NodeIterator con
             setCurrentBlock(newBlock(), NodeIterator(), false, true);
         switch (s.tag()) {
         case IRI::N_ASM:
-            notAvailable("inline assembly");
+            generateAsm(s);
+            break;
         case IRI::N_IF:
             generateIf(s);
             break;

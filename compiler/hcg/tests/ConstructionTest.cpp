@@ -810,5 +810,128 @@ _.aD:
 )");
 }
 
+// A static local of a class with a destructor is built under its guard on the first pass, and
+// its destructor is registered there, after the construction: an object never built is never
+// registered, and the unit needs no initialisation function for it.
+TEST_F(ConstructionTest, StaticLocalRegisteredAfterItsConstruction) {
+    function("f", voidT(), {});
+    SmallObject *s = local("s", type_, IRI::ST_STATIC);
+    body({constructed(s, ctor_)});
+    function("g", voidT(), {});
+    SmallObject *r = local("r", IRI::addRef(type_), IRI::ST_STATIC);
+    body({datum(r, temporary(ctor_, {}))});
+    // The reference's temporary, a static of its own, is registered under the reference's guard.
+    EXPECT_EQ(blocks(noExceptions()), R"(_f:
+"L1"
+  -> "L5"
+  -> "L4"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDor  c3(L3__staticinit__s) r0 ==>  r2 { 10} {}
+  t1 m0 CONV  r2 ==>  r3 { 2 0} {}
+  t1 m0 LDI  c4(0) ==>  r4
+  t1 m0 CMPne  r3 r4 ==>  r5
+  t0 m0 BR  c6(L5) c5(L4) r5
+"L4"
+  -> "L5"
+  t10 m0 LDI  c7(L2__static__s) ==>  r6
+  t0 m0 JSRl  c8(_T) r6 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c10(L6__nodedtor__s) ==>  r7
+  t0 m0 JSRl  c11(__addDtor) r7 ==>  r0 { 10} { 1}
+  t2 m0 LDI  c12(1) ==>  r8
+  t2 m0 STor  c3(L3__staticinit__s) r0 r8 { 10} {}
+  t0 m0 JMPl  c6(L5)
+"L5"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+_g:
+"L7"
+  -> "L12"
+  -> "L11"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDor  c3(L10__staticinit__r) r0 ==>  r2 { 10} {}
+  t1 m0 CONV  r2 ==>  r3 { 2 0} {}
+  t1 m0 LDI  c4(0) ==>  r4
+  t1 m0 CMPne  r3 r4 ==>  r5
+  t0 m0 BR  c6(L12) c5(L11) r5
+"L11"
+  -> "L12"
+  t10 m0 LDI  c7(L9__temporary__) ==>  r6
+  t10 m0 LDI  c9(@1) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t0 m0 JSRl  c8(_T) r7 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c9(@1) ==>  r10
+  t10 m0 ADD  r10 r1 ==>  r9
+  t10 m0 LDI  c9(@1) ==>  r12
+  t10 m0 ADD  r12 r1 ==>  r11
+  t0 m0 MCOPY  c10(1) r11 r6
+  t10 m0 LDI  c9(@1) ==>  r14
+  t10 m0 ADD  r14 r1 ==>  r13
+  t0 m0 JSRl  c11(_.aT) r13 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c12(L13__nodedtor__r) ==>  r15
+  t0 m0 JSRl  c13(__addDtor) r15 ==>  r0 { 10} { 1}
+  t2 m0 LDI  c10(1) ==>  r16
+  t2 m0 STor  c3(L10__staticinit__r) r0 r16 { 10} {}
+  t0 m0 JMPl  c6(L12)
+"L12"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+)");
+}
+
+// A constructor and a destructor of a class with a virtual table store the address of the
+// table in the class-information record into the object's virtual-table pointer; a
+// constructor of a class with a polymorphic virtual base stores the complete object's address
+// into the base's complete-object pointer, reached through the object's virtual-base pointer.
+TEST_F(ConstructionTest, VirtualTablePointersAndCompleteObjects) {
+    tree_->setDialect(2);
+    SmallObject *p = record("P", IRI::CM_STRUCT, 64, {{"m", intT()}}, {32});
+    SmallObject *v = member(p, "v", 0, {}, IRI::ST_VIRTUAL);
+    IRI::setFunMembIndexVT(v, 0);
+    auto *table = new (IRI::place_forever(sizeof(IRI::ClassVirtualTable))) IRI::ClassVirtualTable();
+    table->first = 1;
+    table->second = 1;
+    table->slots.push_back(IRI::VTEntry{v, v});
+    layout(p)->virtualTable = table;
+    layout(p)->vtablePointerOffset = 0;
+    layout(p)->completeObjectPointerOffset = 32;
+    IRI::setClassVirtFunc(p, true);
+    defineMember(member(p, "P", 1, {}), op(IRI::N_LIST, nullptr, {}));
+    defineMember(member(p, "~P", 2, {}), op(IRI::N_LIST, nullptr, {}));
+
+    SmallObject *d = record("D", IRI::CM_STRUCT, 128, {{"d", intT()}}, {32});
+    virtualBase(d, p, 64);
+    IRI::find_base_derived(p, d)->vbPtrOffset = 0;
+    defineMember(member(d, "D", 1, {}), op(IRI::N_LIST, nullptr, {}));
+    HighCodeGenerator::Options options = noExceptions();
+    options.rtti = false;
+    EXPECT_EQ(blocks(options), R"(_P:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDor  c3(@-1) r1 ==>  r3 { 10} {}
+  t10 m0 LDI  c6(__P__class_info + 0) ==>  r4
+  t10 m0 STor  c5(0) r3 r4 { 10} {}
+  t0 m0 RTN  r0
+_.aP:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c6(__P__class_info + 0) ==>  r3
+  t10 m0 STor  c5(0) r2 r3 { 10} {}
+  t10 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t0 m0 RTN  r0
+_D:
+"L3"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDor  c5(0) r2 ==>  r3 { 10} {}
+  t10 m0 STor  c6(1) r3 r2 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
