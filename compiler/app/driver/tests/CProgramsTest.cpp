@@ -41,7 +41,10 @@ static uint32_t crc32_context;
 #endif
 )";
 
-bool haveCsmith() { return kvtest::status("csmith --version >/dev/null 2>&1") == 0; }
+// csmith leaves a platform.info where it runs, even to answer --version: it runs in the folder.
+bool haveCsmith(const kvtest::ScratchDir &dir) {
+    return kvtest::status("cd " + quoted(dir.path()) + " && csmith --version >/dev/null 2>&1") == 0;
+}
 
 // A line of the compiler's messages that reports an error or a fatal error.
 bool hasError(const std::string &messages) {
@@ -53,12 +56,14 @@ bool hasError(const std::string &messages) {
 // csmith writes C99 (long long, declarations after statements, aggregate initialisers of
 // addresses of locals), so the units are compiled as C99.
 TEST(CsmithPrograms, PassTheFrontEndAndReadBackAsTheirTrees) {
-    if (!haveCsmith())
-        GTEST_SKIP() << "csmith is not installed";
+    {
+        kvtest::ScratchDir probe("csmith");
+        if (!haveCsmith(probe))
+            GTEST_SKIP() << "csmith is not installed";
+    }
     for (const char *seed : {"10", "13", "15", "22", "24"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         kvtest::ScratchDir dir("csmith");
-        // csmith leaves a platform.info where it runs.
         ASSERT_EQ(kvtest::status("cd " + quoted(dir.path()) + " && csmith --seed " + seed +
                                  " --no-safe-math --no-volatiles --no-volatile-pointers"
                                  " --no-argc --no-float --no-builtins --max-funcs 5"
