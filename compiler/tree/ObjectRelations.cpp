@@ -13,6 +13,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -139,23 +140,35 @@ int ProcessClass(SmallObject *cls, int mode, bool (*test)(SmallObject *)) {
     return 1;
 }
 
-// A full table is refused before anything is stored, as an exhausted tree table.
+// The table has room for FRIEND_TABLE_ROOM classes at first and doubles whenever it is full;
+// the tree's memory is not freed piece by piece, so the outgrown table stays where it was.
+// No memory for a table throws before anything is stored, as an exhausted tree table.
 void AddClassFriends(SmallObject *friendClass, SmallObject *cls) {
     AttrWord *table = friendTable(cls);
-    if (table == nullptr) {
+    const intptr_t count = table != nullptr ? intptr_t(table[0]) + 1 : 0;
+    intptr_t room = FRIEND_TABLE_ROOM;
+    while (room < count)
+        room *= 2;
+    if (table == nullptr || count == room) {
+        const intptr_t wanted = table == nullptr ? room : room * 2;
+        if (wanted > intptr_t(INT32_MAX / sizeof(AttrWord)) - 1)
+            throw Fatal(8, "friends tables");
+        AttrWord *grown = nullptr;
         try {
-            table = static_cast<AttrWord *>(Malloc((FRIEND_TABLE_ROOM + 1) * sizeof(AttrWord)));
+            grown = static_cast<AttrWord *>(Malloc(unsigned((wanted + 1) * sizeof(AttrWord))));
         } catch (const std::bad_alloc &) {
             throw Fatal(8, "friends tables");
         }
-        table[0] = AttrWord(intptr_t(-1));
+        grown[0] = AttrWord(intptr_t(-1));
+        for (intptr_t i = 1; i <= count; ++i)
+            grown[i] = table[i];
+        if (table != nullptr)
+            grown[0] = table[0];
+        table = grown;
         setClassFriends(cls, table);
     }
-    intptr_t last = intptr_t(table[0]) + 1;
-    if (last >= FRIEND_TABLE_ROOM)
-        throw Fatal(8, "friends tables");
-    table[0] = AttrWord(last);
-    table[1 + last] = reinterpret_cast<AttrWord>(getClassReal(friendClass));
+    table[0] = AttrWord(count);
+    table[1 + count] = reinterpret_cast<AttrWord>(getClassReal(friendClass));
 }
 
 int getClassNumFriends(SmallObject *cls) {

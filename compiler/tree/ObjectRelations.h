@@ -56,8 +56,8 @@ private:
 // depth first; mode 2 only requires every base entry at every depth to be a class.
 int ProcessClass(SmallObject *cls, int mode, bool (*test)(SmallObject *));
 
-// Friends. A class's friend table holds at most FRIEND_TABLE_ROOM classes.
-constexpr int FRIEND_TABLE_ROOM = 4096;
+// Friends. A class's friend table has room for FRIEND_TABLE_ROOM classes at first and grows.
+constexpr int FRIEND_TABLE_ROOM = 16;
 void AddClassFriends(SmallObject *friendClass, SmallObject *cls);
 int getClassNumFriends(SmallObject *cls);
 SmallObject *getClassFriend(SmallObject *cls, int i); // i from 1

@@ -39,6 +39,9 @@ void AddClassScope(IRI::SmallObject *cls, IRI::Access access, uint64_t specs,
 // After the base clause: enters the base/derived relations and checks repeated bases.
 void CheckInheritance(IRI::SmallObject *cls);
 // At the closing brace of a class body: a C structure is complete after its layout.
+// A class with no bases, no virtual functions, no member functions and only non-static data
+// members of scalar types, arrays and such classes: all its implicit members are trivial.
+bool isPlainDataClass(IRI::SmallObject *cls);
 void ClassPostProcessing(IRI::SmallObject *cls, int mode);
 IRI::Node *ClassPostProcessing2(IRI::SmallObject *cls);
 // The access written by an access specifier in a class body, and the one in force again

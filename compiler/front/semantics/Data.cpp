@@ -295,7 +295,8 @@ bool DataProcess::Place_Complex_Data() {
                     setStorage(object, ST_EXTERN);
                 return true;
             }
-            if (classCLASS(ArrayTermType(targetType)))
+            if (classCLASS(ArrayTermType(targetType)) &&
+                ConstructableType(ArrayTermType(targetType)))
                 notAvailable("the default construction of array elements");
             return true;
         }
@@ -363,7 +364,7 @@ bool DataProcess::Place_Complex_Data() {
                     setVarInitValue(object, result);
             }
             done = walk != 1;
-        } else if (getFeature(feature::cDialect)) {
+        } else if (getFeature(feature::cDialect) || getClassTriviallyCopyable(OBJ(targetType))) {
             done = Place_Class_By_Expression();
         } else {
             notAvailable("the initialisation of class objects by constructors");

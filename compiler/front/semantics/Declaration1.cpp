@@ -437,7 +437,8 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
         if (code == nullptr)
             earlier = earlier;
         else
-            earlier = FindInScope(CurrentScope(), nameOf(t), SK_ANY, false, false, true, false);
+            earlier =
+                FindInScope(CurrentScope(), nameOf(t), SK_ORDINARY, false, false, true, false);
         if (earlier == t)
             earlier = nullptr;
         if (earlier == nullptr) {

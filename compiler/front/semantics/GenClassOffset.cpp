@@ -3,8 +3,8 @@
 //
 // A class is laid out on the first request for its layout record; its bases are laid out first.
 // Bit-fields of one type share an allocation unit of that type while they fit; a zero width or
-// a member of another type closes the unit. Sizes past the 32-bit range are reported and
-// refused instead of wrapping.
+// a member of another type closes the unit. Sizes past the 32-bit range, and bit-fields past
+// the 16-bit range of their offset, are reported and refused instead of wrapping.
 
 #include "compiler/front/semantics/ClassLayout.h"
 
@@ -33,6 +33,7 @@ using namespace IRI;
 namespace {
 
 constexpr int64_t kLimit = INT32_MAX;
+constexpr int64_t kBitFieldOffsetLimit = 0xFFFF;
 
 LayoutRecord *recordOf(ClassRepresentation *repr) { return static_cast<LayoutRecord *>(repr); }
 
@@ -231,7 +232,12 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
         return;
     }
     if (bitField) {
-        // A bit-field records its own offset; its unit's offset is kept beside it.
+        // A bit-field records its own offset, in a 16-bit field; its unit's offset is kept
+        // beside it. A bit-field further into its class is refused rather than wrapped.
+        if (offset_ > kBitFieldOffsetLimit) {
+            tooLarge();
+            return;
+        }
         setBitFieldOffset(member, int(offset_));
         setBitFieldInnerOffset(member, valueOffset_);
     } else {

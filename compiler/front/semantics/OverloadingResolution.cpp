@@ -327,8 +327,12 @@ SmallObject *OverloadedAssignOperator(XSYM *name, TypeElem *left, TypeElem *righ
     SmallObject *cls = completeClass(left, node);
     if (cls == nullptr)
         return nullptr;
-    if (FindAssOp(cls) == nullptr)
+    if (FindAssOp(cls) == nullptr) {
+        // A class without a declared assignment is copied whole, as in C, when that is trivial.
+        if (builtin != nullptr && getClassTriviallyCopyable(cls))
+            *builtin = true;
         return nullptr;
+    }
     SmallObject *chosen = OverloadedBinaryOrUnaryOperator(N_ASSIGN, left, right, node, nullptr);
     if (chosen == nullptr && right != nullptr && isVolat(right))
         MakeError(errorNoMatchForCall, node, name != nullptr ? name->text : "");

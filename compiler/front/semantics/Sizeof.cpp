@@ -104,6 +104,12 @@ Node *ProcessSizeof(Node *e) {
                 throw;
             return constantZero(e);
         }
+        // A bit-field selected through . or -> is refused as a named one is.
+        if (Node *typed = Down(cell);
+            typed != nullptr && Type(typed) != N_QUESTION && isBitfield(typed, nullptr)) {
+            MakeError(errorSizeofBitfield, typed);
+            return constantZero(e);
+        }
     }
     if (type == nullptr)
         return constantZero(e);

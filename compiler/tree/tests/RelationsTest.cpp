@@ -343,18 +343,15 @@ TEST_F(RelationsTest, Friends) {
     SetFriends(cls);
     EXPECT_EQ(getFriends(f), 2);
 
-    // A full table is refused as an exhausted tree table, with nothing stored past it.
+    // The table grows past its first room and past the old cap of 4096, in order.
     SmallObject *crowded = makeClass("Crowded");
-    for (int i = 0; i < FRIEND_TABLE_ROOM; ++i)
-        AddClassFriends(first, crowded);
-    try {
-        AddClassFriends(first, crowded);
-        ADD_FAILURE() << "no Fatal";
-    } catch (const Fatal &fatal) {
-        EXPECT_EQ(fatal.GetCode(), 8);
-        EXPECT_STREQ(fatal.GetText(), "friends tables");
-    }
-    EXPECT_EQ(getClassNumFriends(crowded), FRIEND_TABLE_ROOM);
+    SmallObject *second = makeClass("Second");
+    for (int i = 0; i < 5000; ++i)
+        AddClassFriends(i % 3 == 0 ? second : first, crowded);
+    EXPECT_EQ(getClassNumFriends(crowded), 5000);
+    for (int i : {1, FRIEND_TABLE_ROOM, FRIEND_TABLE_ROOM + 1, 4096, 4097, 5000})
+        EXPECT_TRUE(sameClass(getClassFriend(crowded, i), (i - 1) % 3 == 0 ? second : first)) << i;
+    EXPECT_EQ(getClassFriend(crowded, 5001), nullptr);
 }
 
 TEST_F(RelationsTest, TemplatesAndLocality) {

@@ -2,25 +2,16 @@
 // through the whole front end and the module file: a phase-0 run succeeds, and the module it
 // writes reads back through the test loader as the tree the run built.
 
-#include "compiler/app/driver/KVCppStarterApp.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/app/driver/tests/FrontEndChild.h"
 #include "compiler/persist/tests/ModuleDump.h"
-#include "compiler/persist/tests/TreeFixtures.h"
-#include "compiler/tree/TTT.h"
 #include "compiler/tree/Verbalize.h"
-#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-QOR::LCG::KV::BackendFactory_KV2103 factory;
 
 struct Row {
     const char *file;
@@ -110,44 +101,12 @@ const Row rows[] = {
      "int h(int a, int b = 2); int h(int x, int y) { return x + y; } asm(\"nul;\");\n"},
 };
 
-// Compiles one row in a child process (each compilation starts from the process's fresh front-end
-// state) and has it write the dump of the tree it built beside the module; answers the child's
-// exit code.
-int compileInChild(const kvtest::ScratchDir &dir, const Row &row) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        int code = 3;
-        {
-            const std::string source = dir / row.file;
-            std::vector<std::string> words = {"kvcpp", "-P0", source};
-            if (*row.dialect != 0)
-                words.insert(words.begin() + 1, row.dialect);
-            std::vector<char *> argv;
-            for (std::string &word : words)
-                argv.push_back(word.data());
-            QOR::IRI::TTT tree;
-            QOR::KVCppStarterApp app(&factory);
-            if (app.parse(static_cast<int>(argv.size()), argv.data()))
-                code = app.run(&tree);
-            kvtest::writeBytes(dir / "tree.txt", QOR::IRI::testing::dumpTree(tree));
-            QOR::IRI::TTT::set_ttt(nullptr);
-        }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// A dump without the typing pass's processed marks, which the module format does not keep.
-std::string withoutProcessedMarks(std::string dump) {
-    const std::string mark = " Procd;";
-    for (size_t at = dump.find(mark); at != std::string::npos; at = dump.find(mark, at))
-        dump.erase(at, mark.size());
-    return dump;
+// Compiles one row in a child process: its exit code.
+int compileRow(const kvtest::ScratchDir &dir, const Row &row) {
+    std::vector<std::string> words = {"-P0", dir / row.file};
+    if (*row.dialect != 0)
+        words.insert(words.begin(), row.dialect);
+    return kvtest::compileInChild(dir, words);
 }
 
 TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
@@ -155,12 +114,13 @@ TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
         SCOPED_TRACE(row.source);
         kvtest::ScratchDir dir("roundtrip");
         kvtest::writeBytes(dir / row.file, row.source);
-        ASSERT_EQ(compileInChild(dir, row), 0);
+        ASSERT_EQ(compileRow(dir, row), 0);
         // The child names types as its dialect does (a C structure is "struct"); so does the
         // dump of what it wrote.
         QOR::IRI::setCPPLikeVerbalization(*row.dialect == 0);
         EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
-                  "module t\n" + withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
+                  "module t\n" +
+                      kvtest::withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
     }
 }
 
