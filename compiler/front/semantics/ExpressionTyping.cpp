@@ -203,13 +203,22 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     return type;
 }
 
-// A LIST or COMMA node: its elements typed in order, the last giving the type. Overloaded comma
-// operators are not looked for where the dialect has no operator overloading.
+// A LIST or COMMA node: its elements typed in order, the last giving the type. A COMMA node
+// without a reserve word is a comma expression: from its second element on, an operand of class
+// or enumeration type offers the operator functions of "," (the parse-time set in the semantic
+// word, argument-dependent lookup, members), and a chosen one turns the node into its call.
+// Built-in operands keep the built-in COMMA node. Where the dialect has no operator overloading
+// the set is dropped unused.
 TypeElem *resolveList(Node *e) {
-    if (Type(e) == N_COMMA && Reserve(e) == nullptr && !getFeature(39))
-        notAvailable("overloaded comma operators");
+    const bool comma = Type(e) == N_COMMA && Reserve(e) == nullptr;
+    const bool overloadable = comma && !getFeature(39);
+    if (comma && !overloadable)
+        Semantic(e) = nullptr;
     TypeElem *type = nullptr;
+    TypeElem *accumulated = nullptr;
     bool processed = true;
+    bool dependent = false;
+    bool first = true;
     Node *last = nullptr;
     for (Node *cell = Right(e); cell != nullptr; cell = Right(cell)) {
         Node *element = Down(cell);
@@ -218,7 +227,30 @@ TypeElem *resolveList(Node *e) {
         type = Tree_Type(element, false);
         processed = processed && TreeProcessed(element);
         last = element;
+        if (TypeDependent(element))
+            TypeDependent(e) = true;
+        if (ValueDependent(element))
+            ValueDependent(e) = true;
+        dependent = dependent || TypeDependent(element) || ValueDependent(element);
+        if (overloadable && !first && !dependent && accumulated != nullptr && type != nullptr) {
+            TypeElem *result = OverloadedOperator(N_COMMA, accumulated, type, e, nullptr);
+            if (OverloadedOperatorError())
+                typingFailure(TP_NONE);
+            if (TypeDependent(e))
+                return nullptr;
+            if (Type(e) == N_FUN_CALL) {
+                // The node is now the call of the chosen operator function.
+                if (result != nullptr)
+                    NType(e) = result;
+                TreeProcessed(e) = processed;
+                return result;
+            }
+        }
+        accumulated = type;
+        first = false;
     }
+    if (dependent)
+        return nullptr;
     if (last != nullptr) {
         NType(e) = NType(last);
         L_Value(e) = L_Value(last);

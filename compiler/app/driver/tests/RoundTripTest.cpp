@@ -54,6 +54,17 @@ const Row rows[] = {
     {"t.c", "-Tc",
      "void f(int a) { int x; x; a; 1; 0x10u; 1.5f; 2.0; 'c'; \"s\" \"t\"; sizeof(int);\n"
      "  sizeof x; sizeof(sizeof a); (x, 1); for (;;) { } }\n"},
+    // Operator expressions: arithmetic, pointers, comparisons, assignments, addresses, members,
+    // conditionals and commas.
+    {"t.c", "-Tc",
+     "int f(int a, int b, int *p) { a += b; a = a * b - a / b % 3; p = p + 1; a = p[1] + *p;\n"
+     "  a = (a < b) + (p == 0) + (p != &a); return a ? a : b; }\n"},
+    {"t.cpp", "",
+     "int g; int f(int x, int *p) { int &r = (x, g); r <<= 2; --x; x++; p -= 1;\n"
+     "  return p - &g > 0 && !x ? ~x : -x; }\n"},
+    {"t.c", "-Tc",
+     "struct S { int m; } s, *ps; int f(int c) { int *q = c ? &s.m : &ps->m;\n"
+     "  return *q + (c, s.m); }\n"},
     // Initialised objects: scalars, brace elision, designators and strings.
     {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
@@ -127,6 +138,36 @@ TEST(RoundTrip, ValidUnitsWriteModulesThatReadBackAsTheirTrees) {
         EXPECT_EQ(QOR::TUF::testing::dumpModuleFile((dir / "t.ir").c_str()),
                   "module t\n" + withoutProcessedMarks(kvtest::readBytes(dir / "tree.txt")));
     }
+}
+
+// The depth of the first dump line that names the node, in leading blanks; -1 when none does.
+int depthOf(const std::string &dump, const std::string &name) {
+    for (size_t at = 0; at < dump.size();) {
+        const size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end == std::string::npos ? end : end - at);
+        const size_t text = line.find_first_not_of(' ');
+        if (text != std::string::npos && line.compare(text, name.size(), name) == 0)
+            return int(text);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return -1;
+}
+
+TEST(RoundTrip, OperatorTreesFollowPrecedence) {
+    const Row row = {"t.c", "-Tc",
+                     "int f(int a, int b, int c) { return a || b && c; }\n"
+                     "int g(int a, int b) { return -a * b; }\n"};
+    kvtest::ScratchDir dir("roundtrip");
+    kvtest::writeBytes(dir / row.file, row.source);
+    ASSERT_EQ(compileInChild(dir, row), 0);
+    const std::string dump = kvtest::readBytes(dir / "tree.txt");
+    // && binds tighter than ||, unary minus tighter than *: each is the other's operand.
+    EXPECT_GT(depthOf(dump, "LOG-AND"), depthOf(dump, "LOG-OR")) << dump;
+    EXPECT_GT(depthOf(dump, "LOG-OR"), 0) << dump;
+    EXPECT_GT(depthOf(dump, "UNARY MINUS"), depthOf(dump, "MULT")) << dump;
+    EXPECT_GT(depthOf(dump, "MULT"), 0) << dump;
 }
 
 } // namespace

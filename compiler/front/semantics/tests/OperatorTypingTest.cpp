@@ -4,6 +4,7 @@
 
 #include "compiler/app/kernel/Options.h"
 #include "compiler/front/semantics/CheckTypes.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -446,6 +447,72 @@ TEST_F(OperatorTypingTest, MutuallyConvertibleConditionalOperands) {
     EXPECT_NE(out.find("0112: ambiguous '?' operation"), std::string::npos) << out;
     EXPECT_EQ(out.find("0768"), std::string::npos) << out;
     EXPECT_EQ(out.find("0106"), std::string::npos) << out;
+}
+
+// A comma expression as the parser builds it: a list of the two operands turned into a COMMA
+// node, the operator functions visible at that point in its semantic word.
+class CommaTest : public OperatorTypingTest {
+protected:
+    Node *comma(Node *a, Node *b) {
+        Node *list = CreateOpInitList(N_LIST);
+        AddListNode(list, a, false);
+        AddListNode(list, b, false);
+        Node *e = ConvertListToComma(list);
+        host.nodes.insert_or_assign(e, FTB::SourcePos(-1, 0, 0));
+        return e;
+    }
+};
+
+TEST_F(CommaTest, BuiltInOperandsKeepTheCommaNode) {
+    SmallObject *cls = klass("C");
+    function(NameList->text, fn(t(TP_LONG), {type(cls), t(TP_INT)}));
+    struct Case {
+        TypeElem *a, *b;
+        bool lvalue;
+    } cases[] = {
+        {t(TP_INT), t(TP_DOUBLE), true},
+        {t(TP_VOID), ptr(t(TP_CHAR)), false},
+        {type(cls), type(cls), true}, // no viable operator: the built-in comma, silently
+    };
+    for (const Case &c : cases) {
+        Node *e = comma(expr(c.a, false), expr(c.b, c.lvalue));
+        EXPECT_EQ(Tree_Type(e, false), c.b);
+        EXPECT_EQ(Type(e), N_COMMA);
+        EXPECT_EQ(NType(e), c.b);
+        EXPECT_EQ(L_Value(e), c.lvalue);
+        EXPECT_EQ(Semantic(e), nullptr) << "the parse-time set is not kept";
+    }
+    EXPECT_EQ(shown(), "");
+    // Without operator overloading the set is never consulted.
+    feature(39, true);
+    Node *e = comma(expr(type(cls), false), literal("1"));
+    EXPECT_EQ(Tree_Type(e, false), t(TP_INT));
+    EXPECT_EQ(Type(e), N_COMMA);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(CommaTest, AnOperatorFunctionTurnsTheCommaIntoItsCall) {
+    SmallObject *cls = klass("C");
+    SmallObject *global = function(NameList->text, fn(t(TP_LONG), {type(cls), t(TP_INT)}));
+    Node *first = expr(type(cls), true);
+    Node *e = comma(first, literal("1"));
+    EXPECT_EQ(Tree_Type(e, false), t(TP_LONG));
+    EXPECT_EQ(Type(e), N_FUN_CALL);
+    EXPECT_EQ(NType(e), t(TP_LONG));
+    ASSERT_NE(Operand(e, 0), nullptr);
+    EXPECT_EQ(Semantic(Operand(e, 0)), global);
+    EXPECT_EQ(shown(), "");
+
+    SmallObject *other = klass("M");
+    SmallObject *member = method(other, NameList->text, 0, fn(addRef(t(TP_SHORT)), {t(TP_INT)}));
+    Node *object = expr(type(other), true);
+    Node *m = comma(object, literal("2"));
+    EXPECT_EQ(Tree_Type(m, false), addRef(t(TP_SHORT)));
+    EXPECT_EQ(Type(m), N_FUN_CALL);
+    EXPECT_TRUE(L_Value(m)) << "an lvalue reference result";
+    EXPECT_EQ(Semantic(m), object) << "the object expression of the member call";
+    EXPECT_EQ(Semantic(Operand(m, 0)), member);
+    EXPECT_EQ(shown(), "");
 }
 
 class ArrowChainTest : public OperatorTypingTest {
