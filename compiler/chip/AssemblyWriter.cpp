@@ -79,7 +79,7 @@ bool compressible(const InitElement &element) {
 }
 
 bool sameValue(const InitElement &a, const InitElement &b) {
-    return a.getValue() == b.getValue() && a.getType() == b.getType() && a.getKind() == b.getKind();
+    return a.value() == b.value() && a.getType() == b.getType() && a.getKind() == b.getKind();
 }
 
 const char *dataBindWord(ICI::VariableBind bind) {

@@ -43,16 +43,9 @@ StaticInit::StaticInit(HighCodeGenerator *generator, Elements &output, FunctionG
       dynamicInit_(dynamicInit) {}
 
 void StaticInit::moveInto(ICI::Variable *variable, Elements &elements) {
-    constexpr std::size_t batchSize = 4096;
-    std::vector<ICI::InitElement> batch;
-    batch.reserve(std::min(batchSize, elements.size()));
     while (!elements.empty()) {
-        batch.clear();
-        while (!elements.empty() && batch.size() < batchSize) {
-            batch.push_back(std::move(elements.front()));
-            elements.pop_front();
-        }
-        variable->setInit(batch);
+        variable->addInit(std::move(elements.front()));
+        elements.pop_front();
     }
     elements.shrink_to_fit();
 }

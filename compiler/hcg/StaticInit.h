@@ -28,8 +28,8 @@ public:
     // gives its memory back as elements leave from the front.
     using Elements = std::deque<ICI::InitElement>;
 
-    // Moves the elements to the end of the variable's list, a batch at a time, so that an image
-    // is never held twice over.
+    // Moves the elements to the end of the variable's list one by one, each leaving the deque
+    // as it joins the list, so that an image is never held twice over.
     static void moveInto(ICI::Variable *variable, Elements &elements);
 
     StaticInit(HighCodeGenerator *generator, Elements &output, FunctionGenerator *function,

@@ -2,6 +2,9 @@
 
 #include "compiler/ici/Variable.h"
 
+#include <algorithm>
+#include <new>
+
 namespace QOR::ICI {
 
 namespace {
@@ -29,12 +32,107 @@ const char *kindName(InitKind kind) { return nameAt(kKindNames, kind, "ERROR INI
 
 } // namespace
 
+InitElement::InitElement(std::string_view value, Type type, Spec spec, InitKind kind,
+                         std::string_view target, bool flag)
+    : type_(type), spec_(spec), kind_(uint8_t(kind)), flag_(flag) {
+    if (target.empty() && value.size() <= kInPlace) {
+        length_ = uint8_t(value.size());
+        if (!value.empty())
+            std::memcpy(text_, value.data(), value.size());
+    } else {
+        setTexts(value, target, nullptr);
+    }
+}
+
+void InitElement::setTexts(std::string_view value, std::string_view target, MMF::Arena *arena) {
+    const std::size_t size = sizeof(Texts) + value.size() + target.size();
+    void *bytes = arena != nullptr ? arena->allocate(size, false) : ::operator new(size);
+    auto *t = new (bytes) Texts{uint32_t(value.size()), uint32_t(target.size())};
+    char *chars = reinterpret_cast<char *>(t + 1);
+    if (!value.empty())
+        std::memcpy(chars, value.data(), value.size());
+    if (!target.empty())
+        std::memcpy(chars + value.size(), target.data(), target.size());
+    length_ = arena != nullptr ? kInArena : kOwned;
+    std::memcpy(text_, &t, sizeof t);
+}
+
+void InitElement::release() {
+    if (length_ == kOwned)
+        ::operator delete(texts());
+    length_ = 0;
+}
+
+void InitElement::keepTextsIn(MMF::Arena &arena) {
+    if (length_ != kOwned)
+        return;
+    Texts *owned = texts();
+    setTexts(value(), getTarget(), &arena);
+    ::operator delete(owned);
+}
+
+InitElement::InitElement(const InitElement &other)
+    : type_(other.type_), spec_(other.spec_), kind_(other.kind_), flag_(other.flag_) {
+    // A copy owns its texts, wherever the original's are kept.
+    if (other.texts() != nullptr) {
+        setTexts(other.value(), other.getTarget(), nullptr);
+    } else {
+        length_ = other.length_;
+        std::memcpy(text_, other.text_, length_);
+    }
+}
+
+InitElement::InitElement(InitElement &&other) noexcept
+    : type_(other.type_), spec_(other.spec_), kind_(other.kind_), flag_(other.flag_),
+      length_(other.length_) {
+    std::memcpy(text_, other.text_, sizeof text_);
+    other.length_ = 0;
+}
+
+InitElement &InitElement::operator=(const InitElement &other) {
+    if (this != &other) {
+        InitElement copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+InitElement &InitElement::operator=(InitElement &&other) noexcept {
+    if (this != &other) {
+        release();
+        type_ = other.type_;
+        spec_ = other.spec_;
+        kind_ = other.kind_;
+        flag_ = other.flag_;
+        length_ = other.length_;
+        std::memcpy(text_, other.text_, sizeof text_);
+        other.length_ = 0;
+    }
+    return *this;
+}
+
 void InitElement::dump(std::ostream &out) const {
-    out << '\t' << kindName(kind_);
-    if (kind_ == ikReference)
-        out << ", " << target_ << ", value: ";
-    out << ", " << value_ << ", type: " << unsigned(type_) << ", memSpec: " << unsigned(spec_)
+    const InitKind kind = getKind();
+    out << '\t' << kindName(kind);
+    if (kind == ikReference)
+        out << ", " << getTarget() << ", value: ";
+    out << ", " << value() << ", type: " << unsigned(type_) << ", memSpec: " << unsigned(spec_)
         << '\n';
+}
+
+void *InitList::slot() {
+    if (last_ == nullptr || last_->count == last_->capacity) {
+        // Blocks double from 8 elements up to 1024, so that a short image stays short and a long
+        // one takes few blocks.
+        const std::size_t capacity =
+            last_ == nullptr ? 8 : std::min<std::size_t>(last_->capacity * 2, 1024);
+        void *bytes = arena_->allocate(sizeof(Block) + capacity * sizeof(InitElement), false);
+        auto *block = new (bytes) Block{nullptr, 0, capacity};
+        (last_ != nullptr ? last_->next : first_) = block;
+        last_ = block;
+    }
+    ++size_;
+    return last_->items() + last_->count++;
 }
 
 Variable::Variable(MMF::Arena &arena, const std::string &name, VariableBind bind, int size,

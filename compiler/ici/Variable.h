@@ -14,10 +14,14 @@
 #include "compiler/ici/CFG.h"
 #include "compiler/ici/Handles.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,33 +41,150 @@ enum InitKind : int {
 #undef INIT_KIND
 };
 
+// One element of a static image: the value's text with its operand type and memory spec, and
+// for a reference the name of its target. An element takes 32 bytes: a value of up to 21
+// characters with no target sits in the element itself; a longer one, or one with a target, in
+// a block of texts that the element owns, or that the arena of the list holding it keeps.
 class InitElement {
 public:
-    InitElement(const std::string &value, Type type, Spec spec, InitKind kind)
-        : value_(value), type_(type), spec_(spec), kind_(kind) {}
-    InitElement(const std::string &value, Type type, Spec spec, InitKind kind,
-                const std::string &target, bool flag)
-        : value_(value), type_(type), spec_(spec), kind_(kind), target_(target), flag_(flag) {}
+    InitElement(std::string_view value, Type type, Spec spec, InitKind kind)
+        : InitElement(value, type, spec, kind, std::string_view(), false) {}
+    InitElement(std::string_view value, Type type, Spec spec, InitKind kind,
+                std::string_view target, bool flag);
+    InitElement(const InitElement &other);
+    InitElement(InitElement &&other) noexcept;
+    InitElement &operator=(const InitElement &other);
+    InitElement &operator=(InitElement &&other) noexcept;
+    ~InitElement() { release(); }
 
-    const std::string &getValue() const { return value_; }
+    std::string_view value() const {
+        const Texts *t = texts();
+        return t != nullptr ? std::string_view(t->chars(), t->valueLength)
+                            : std::string_view(text_, length_);
+    }
+    std::string getValue() const { return std::string(value()); }
     Type getType() const { return type_; }
     Spec getSpec() const { return spec_; }
-    InitKind getKind() const { return kind_; }
-    const std::string &getTarget() const { return target_; }
+    InitKind getKind() const { return InitKind(kind_); }
+    std::string getTarget() const {
+        const Texts *t = texts();
+        return t != nullptr ? std::string(t->chars() + t->valueLength, t->targetLength)
+                            : std::string();
+    }
     bool getFlag() const { return flag_; }
 
     void dump(std::ostream &out) const;
 
 private:
-    std::string value_;
+    friend class InitList;
+    // The value's characters, then the target's.
+    struct Texts {
+        uint32_t valueLength;
+        uint32_t targetLength;
+        const char *chars() const { return reinterpret_cast<const char *>(this + 1); }
+    };
+    static constexpr std::size_t kInPlace = 21;
+    static constexpr uint8_t kOwned = 0xfe;
+    static constexpr uint8_t kInArena = 0xff;
+
+    // The block of texts, or null when the value sits in place.
+    Texts *texts() const {
+        if (length_ != kOwned && length_ != kInArena)
+            return nullptr;
+        Texts *t = nullptr;
+        std::memcpy(&t, text_, sizeof t);
+        return t;
+    }
+    void setTexts(std::string_view value, std::string_view target, MMF::Arena *arena);
+    void release();
+    // Moves an owned block of texts into the arena, which keeps it as long as the list.
+    void keepTextsIn(MMF::Arena &arena);
+
     Type type_;
     Spec spec_;
-    InitKind kind_;
-    std::string target_;
-    bool flag_ = false;
+    uint8_t kind_;
+    bool flag_;
+    uint8_t length_ = 0;
+    char text_[kInPlace];
 };
 
-using InitList = ArenaList<InitElement>;
+static_assert(sizeof(InitElement) == 32, "an element of a static image stays 32 bytes");
+
+// The elements of a variable's image in order, in blocks taken from the variable's arena: no
+// links per element, nothing moved as the image grows. Arena memory is never given back, so the
+// elements are never destroyed, as for everything else a variable holds.
+class InitList {
+    struct Block {
+        Block *next;
+        std::size_t count;
+        std::size_t capacity;
+        InitElement *items() { return reinterpret_cast<InitElement *>(this + 1); }
+        const InitElement *items() const { return reinterpret_cast<const InitElement *>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(InitElement) == 0);
+
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = InitElement;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const InitElement *;
+        using reference = const InitElement &;
+
+        const_iterator() = default;
+        reference operator*() const { return block_->items()[index_]; }
+        pointer operator->() const { return &**this; }
+        const_iterator &operator++() {
+            if (++index_ == block_->count) {
+                block_ = block_->next;
+                index_ = 0;
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const const_iterator &other) const {
+            return block_ == other.block_ && index_ == other.index_;
+        }
+
+    private:
+        friend class InitList;
+        const_iterator(const Block *block, std::size_t index) : block_(block), index_(index) {}
+        const Block *block_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    explicit InitList(MMF::Arena &arena) : arena_(&arena) {}
+    InitList(const InitList &) = delete;
+    InitList &operator=(const InitList &) = delete;
+
+    void push_back(const InitElement &element) {
+        (new (slot()) InitElement(element))->keepTextsIn(*arena_);
+    }
+    void push_back(InitElement &&element) {
+        (new (slot()) InitElement(std::move(element)))->keepTextsIn(*arena_);
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const InitElement &front() const { return first_->items()[0]; }
+    const InitElement &back() const { return last_->items()[last_->count - 1]; }
+    const_iterator begin() const { return const_iterator(first_, 0); }
+    const_iterator end() const { return const_iterator(); }
+
+private:
+    // Room for one more element at the end, counted as held.
+    void *slot();
+
+    MMF::Arena *arena_;
+    Block *first_ = nullptr;
+    Block *last_ = nullptr;
+    std::size_t size_ = 0;
+};
 // The labels of the blocks a function entered, in order.
 using DefinedBlockLog = ArenaVector<Expr>;
 
@@ -96,8 +217,10 @@ public:
     const InitList &getInit() const { return init_; }
     // Appends the elements in order; nothing already held is replaced.
     template <class List> void setInit(const List &elements) {
-        init_.insert(init_.end(), elements.begin(), elements.end());
+        for (const InitElement &element : elements)
+            init_.push_back(element);
     }
+    void addInit(InitElement &&element) { init_.push_back(std::move(element)); }
 
     bool isVolatile() const { return volatile_; }
     void setVolatile(bool isVolatile) { volatile_ = isVolatile; }

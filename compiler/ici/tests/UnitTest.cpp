@@ -144,6 +144,56 @@ TEST(Unit, VariableElementsAppend) {
     EXPECT_TRUE(Variable(arena, "p", vbPart, 1, 1).isPart());
 }
 
+// An element keeps its texts whether they sit in place (up to 21 characters, no target) or
+// outside, through copies, moves and assignments either way.
+TEST(Unit, ElementsKeepTheirTextsInPlaceAndOutside) {
+    struct Case {
+        std::string value;
+        std::string target;
+    };
+    const Case cases[] = {{"", ""},
+                          {"5", ""},
+                          {std::string(21, '7'), ""},
+                          {std::string(22, '8'), ""},
+                          {"12", "_target"},
+                          {std::string(300, 'x'), std::string(40, 't')}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.size());
+        const InitElement original(c.value, 7, 3, ikReference, c.target, true);
+        InitElement copy(original);
+        InitElement assigned("old", 1, 0, ikData, std::string(50, 'o'), false);
+        assigned = copy;
+        InitElement moved(std::move(copy));
+        InitElement moveAssigned(std::string(30, 'q'), 1, 0, ikData);
+        moveAssigned = std::move(assigned);
+        for (const InitElement *e : {&original, static_cast<const InitElement *>(&moved),
+                                     static_cast<const InitElement *>(&moveAssigned)}) {
+            EXPECT_EQ(e->getValue(), c.value);
+            EXPECT_EQ(e->getTarget(), c.target);
+            EXPECT_EQ(e->getType(), 7u);
+            EXPECT_EQ(e->getSpec(), 3u);
+            EXPECT_EQ(e->getKind(), ikReference);
+            EXPECT_TRUE(e->getFlag());
+        }
+    }
+}
+
+// A long image spans many of the list's blocks and comes back whole and in order.
+TEST(Unit, LongImagesKeepTheirOrder) {
+    CompilationUnit &unit = *CompilationUnit::CreateCU(runChunks());
+    MMF::Arena &arena = unit.getArena();
+    Variable &v = *new (arena) Variable(arena, "_a", vbGlobal, 5000, 1);
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        v.addInit(InitElement(std::to_string(i), 1, 0, ikData));
+    ASSERT_EQ(v.getInit().size(), std::size_t(count));
+    int expected = 0;
+    for (const InitElement &e : v.getInit())
+        EXPECT_EQ(e.getValue(), std::to_string(expected++));
+    EXPECT_EQ(expected, count);
+    EXPECT_EQ(v.getInit().back().getValue(), std::to_string(count - 1));
+}
+
 // Counts what is written and keeps nothing. The stream writes single characters, among them
 // every line end, through overflow, and runs of text through xsputn.
 class CountingBuffer : public std::streambuf {

@@ -227,4 +227,51 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));
 
+// Debug information through the whole kit: two sources built with -g at every level run as
+// gcc's build does, kvdump prints their debug entries, and the host's llvm-dwarfdump accepts
+// the program's DWARF.
+TEST(ProgramDebugInfo, KvdumpPrintsItAndLlvmDwarfdumpVerifiesIt) {
+    if (!kvtest::haveGcc())
+        GTEST_SKIP() << "no host gcc to compare against";
+    const char *kitPath = std::getenv("KORVANE");
+    ASSERT_NE(kitPath, nullptr);
+    const kvtest::Kit kit{kitPath};
+    const bool haveVerifier = kvtest::status("llvm-dwarfdump --version >/dev/null 2>&1") == 0;
+    kvtest::ScratchDir dir("debuginfo");
+    kvtest::writeBytes(dir / "main.c", "extern int add(int a, int b);\n"
+                                       "int table[4] = {1, 2, 3, 4};\n"
+                                       "static int square(int x) { int y = x * x; return y; }\n"
+                                       "int main(void) {\n"
+                                       "  char c = 'a'; long long w = 3; int s = 0, i;\n"
+                                       "  for (i = 0; i < 4; i++) s += square(table[i]);\n"
+                                       "  return add(s, c) + (int)w;\n"
+                                       "}\n");
+    kvtest::writeBytes(dir / "add.c", "double scale = 1.5;\nint *first = 0;\n"
+                                      "int add(int a, int b) { return a + b + (int)scale; }\n");
+    const std::string sources =
+        kvtest::quoted(dir / "main.c") + " " + kvtest::quoted(dir / "add.c");
+    ASSERT_EQ(kvtest::status("gcc -w -o " + kvtest::quoted(dir / "host") + " " + sources), 0);
+    const int expected = kvtest::hostResult(dir);
+    const std::string program = kvtest::quoted(dir / "p.abs");
+    for (const char *level : {"", " -O1", " -O2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcc") + " -2103 -g" + level + " -o" + program + " " +
+                                 sources),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+        ASSERT_EQ(kit.run("kvdump", program + " >" + kvtest::quoted(dir / "dump.txt")), 0);
+        const std::string dump = kvtest::readBytes(dir / "dump.txt");
+        for (const char *text : {"Section .debug_info", "DW_TAG_compile_unit", "DW_TAG_subprogram",
+                                 "DW_TAG_formal_parameter", "square", "add"})
+            EXPECT_NE(dump.find(text), std::string::npos) << text;
+        if (haveVerifier) {
+            EXPECT_EQ(kvtest::status("llvm-dwarfdump --verify " + program + " >" +
+                                     kvtest::quoted(dir / "verify.txt") + " 2>&1"),
+                      0)
+                << kvtest::readBytes(dir / "verify.txt");
+        }
+    }
+}
+
 } // namespace
