@@ -145,7 +145,7 @@ TEST(RoundTrip, OperatorTreesFollowPrecedence) {
                      "int g(int a, int b) { return -a * b; }\n"};
     kvtest::ScratchDir dir("roundtrip");
     kvtest::writeBytes(dir / row.file, row.source);
-    ASSERT_EQ(compileInChild(dir, row), 0);
+    ASSERT_EQ(compileRow(dir, row), 0);
     const std::string dump = kvtest::readBytes(dir / "tree.txt");
     // && binds tighter than ||, unary minus tighter than *: each is the other's operand.
     EXPECT_GT(depthOf(dump, "LOG-AND"), depthOf(dump, "LOG-OR")) << dump;
