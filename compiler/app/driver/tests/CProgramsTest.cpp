@@ -143,12 +143,9 @@ const Verdict verdicts[] = {
      "compared pointers need a composite type"},
 };
 
-TEST(CVerdicts, KvcppGivesGccsVerdictExceptWhereItIsMeantToDiffer) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
+class CVerdicts : public kvtest::GccAndKit<> {};
+
+TEST_F(CVerdicts, KvcppGivesGccsVerdictExceptWhereItIsMeantToDiffer) {
     for (const Verdict &row : verdicts) {
         SCOPED_TRACE(row.what);
         kvtest::ScratchDir dir("verdicts");

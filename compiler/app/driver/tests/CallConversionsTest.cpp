@@ -4,8 +4,7 @@
 // as well and must say the same. Only conversions whose kind is the same on the chip and on the
 // host are compared: no row converts between two types whose sizes differ on one of them only.
 
-#include "compiler/app/driver/KVCppStarterApp.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/app/driver/tests/FrontEndChild.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
@@ -18,19 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace QOR::IRI;
-
-QOR::LCG::KV::BackendFactory_KV2103 factory;
 
 // The kind of a conversion from one type to another, named as clang names its cast kinds.
 std::string kindOf(TypeElem *from, TypeElem *to) {
@@ -124,37 +118,18 @@ void collectCalls(Node *n, std::vector<std::string> &out, int depth = 0) {
 
 // The calls of the unit in source order, described in a child process that compiles it.
 std::vector<std::string> kvcppCalls(const kvtest::ScratchDir &dir, const std::string &file) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        int code = 3;
+    const int code = kvtest::compileTreeInChild({"-P0", dir / file}, [&dir](TTT &tree) {
+        std::vector<std::string> calls;
         {
-            const std::string source = dir / file;
-            std::vector<std::string> words = {"kvcpp", "-P0", source};
-            std::vector<char *> argv;
-            for (std::string &word : words)
-                argv.push_back(word.data());
-            QOR::IRI::TTT tree;
-            QOR::KVCppStarterApp app(&factory);
-            if (app.parse(static_cast<int>(argv.size()), argv.data()))
-                code = app.run(&tree);
-            std::vector<std::string> calls;
-            {
-                LockCurrentTTT lock(&tree);
-                collectCalls(tree.getRoot(), calls);
-            }
-            std::string text;
-            for (const std::string &c : calls)
-                text += c + "\n";
-            kvtest::writeBytes(dir / "calls.txt", text);
-            QOR::IRI::TTT::set_ttt(nullptr);
+            LockCurrentTTT lock(&tree);
+            collectCalls(tree.getRoot(), calls);
         }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+        std::string text;
+        for (const std::string &c : calls)
+            text += c + "\n";
+        kvtest::writeBytes(dir / "calls.txt", text);
+    });
+    if (code != 0)
         return {"compilation failed"};
     std::vector<std::string> calls;
     std::istringstream in(kvtest::readBytes(dir / "calls.txt"));

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,11 +21,12 @@
 namespace kvtest {
 
 // Runs kvcpp with the words after its name in a child process, so that each compilation starts
-// from a fresh front-end state. The child writes the dump of its tree to the folder's tree.txt
-// and, when messages names a file, what it prints there. Answers the child's exit code, -1 when
-// it did not exit normally.
-inline int compileInChild(const ScratchDir &dir, const std::vector<std::string> &arguments,
-                          const std::string &messages = "") {
+// from a fresh front-end state, and hands the tree it built to withTree there. When messages
+// names a file, what the child prints goes there. Answers the child's exit code, -1 when it did
+// not exit normally.
+inline int compileTreeInChild(const std::vector<std::string> &arguments,
+                              const std::function<void(QOR::IRI::TTT &)> &withTree,
+                              const std::string &messages = "") {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -46,7 +48,7 @@ inline int compileInChild(const ScratchDir &dir, const std::vector<std::string> 
             QOR::KVCppStarterApp app(&factory);
             if (app.parse(static_cast<int>(argv.size()), argv.data()))
                 code = app.run(&tree);
-            writeBytes(dir / "tree.txt", QOR::IRI::testing::dumpTree(tree));
+            withTree(tree);
             QOR::IRI::TTT::set_ttt(nullptr);
         }
         std::fflush(nullptr);
@@ -56,6 +58,17 @@ inline int compileInChild(const ScratchDir &dir, const std::vector<std::string> 
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// A child compilation, as above, that writes the dump of its tree to the folder's tree.txt.
+inline int compileInChild(const ScratchDir &dir, const std::vector<std::string> &arguments,
+                          const std::string &messages = "") {
+    return compileTreeInChild(
+        arguments,
+        [&dir](QOR::IRI::TTT &tree) {
+            writeBytes(dir / "tree.txt", QOR::IRI::testing::dumpTree(tree));
+        },
+        messages);
 }
 
 // A dump without the typing pass's processed marks, which the module format does not keep.

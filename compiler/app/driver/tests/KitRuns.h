@@ -5,7 +5,10 @@
 
 #include "testing/Scratch.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <sys/wait.h>
 
@@ -53,5 +56,36 @@ struct Kit {
         return run("kvrun", quoted(dir / "p.abs") + redirect);
     }
 };
+
+// A fixture for tests that compare the kit's builds with gcc's: a test is skipped without a host
+// gcc, and fails unless KORVANE names the kit, which kit then holds.
+template <class Base = ::testing::Test> class GccAndKit : public Base {
+protected:
+    void SetUp() override {
+        if (!haveGcc())
+            GTEST_SKIP() << "no host gcc to compare against";
+        const char *kitPath = std::getenv("KORVANE");
+        ASSERT_NE(kitPath, nullptr);
+        kit.path = kitPath;
+    }
+
+    Kit kit;
+};
+
+// Builds the source with the host's gcc (with the flags given) as the oracle, then with kvcc at
+// each level, and runs each kvcc build on kvrun with its output sent where redirect says: every
+// run must give the result of gcc's build.
+inline void expectKvccRunsAsGccs(const Kit &kit, const ScratchDir &dir, const std::string &source,
+                                 std::initializer_list<const char *> levels,
+                                 const std::string &gccFlags = "",
+                                 const std::string &redirect = " >/dev/null") {
+    ASSERT_EQ(gccBuild(dir, source, gccFlags), 0);
+    const int expected = hostResult(dir);
+    for (const char *level : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(kit.kvcc(dir, level, source), 0);
+        EXPECT_EQ(kit.kvrun(dir, redirect), expected);
+    }
+}
 
 } // namespace kvtest

@@ -47,24 +47,14 @@ const Program programs[] = {
      "}\n"},
 };
 
-using kvtest::quoted;
+class OperatorPrograms : public kvtest::GccAndKit<> {};
 
-TEST(OperatorPrograms, KvccBuildsRunAsGccsBuildDoes) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
+TEST_F(OperatorPrograms, KvccBuildsRunAsGccsBuildDoes) {
     for (const Program &program : programs) {
-        for (const char *level : {"", " -O2"}) {
-            SCOPED_TRACE(std::string(program.what) + level);
-            kvtest::ScratchDir dir("operators");
-            kvtest::writeBytes(dir / "p.c", program.source);
-            ASSERT_EQ(kvtest::gccBuild(dir, dir / "p.c"), 0);
-            const int expected = kvtest::hostResult(dir);
-            ASSERT_EQ(kit.kvcc(dir, level, dir / "p.c"), 0);
-            EXPECT_EQ(kit.kvrun(dir, " >/dev/null 2>&1"), expected);
-        }
+        SCOPED_TRACE(program.what);
+        kvtest::ScratchDir dir("operators");
+        kvtest::writeBytes(dir / "p.c", program.source);
+        kvtest::expectKvccRunsAsGccs(kit, dir, dir / "p.c", {"", " -O2"}, "", " >/dev/null 2>&1");
     }
 }
 

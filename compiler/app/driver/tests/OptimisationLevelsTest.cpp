@@ -172,13 +172,7 @@ TEST(OptimisationLevels, TailCallsRunAsGccsBuildDoes) {
                            "int main(void) { long long v = twice(3, 40); int x = 7; f(4);\n"
                            "  return sum(10, 0) + (int)(v >> 38) + calls + h(6) +\n"
                            "    k(3, &x); }\n");
-    ASSERT_EQ(kvtest::gccBuild(dir, dir / "p.c"), 0);
-    const int expected = kvtest::hostResult(dir);
-    for (const char *level : {" -O1", " -O2"}) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(kit.kvcc(dir, level, dir / "p.c"), 0);
-        EXPECT_EQ(kit.kvrun(dir), expected);
-    }
+    kvtest::expectKvccRunsAsGccs(kit, dir, dir / "p.c", {" -O1", " -O2"});
 }
 
 } // namespace

@@ -99,27 +99,16 @@ const Program programs[] = {
      "}\n"},
 };
 
-class PlainClassPrograms : public ::testing::TestWithParam<Program> {};
+class PlainClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
 
 TEST_P(PlainClassPrograms, KvccBuildsThemAsCxxWithGccsResult) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("plainclasses");
     const std::string source = dir / "p.c";
     kvtest::writeBytes(source, program.source);
     ASSERT_EQ(kvtest::status("g++ -fsyntax-only -x c++ " + kvtest::quoted(source)), 0);
-    ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
-    const int expected = kvtest::hostResult(dir);
-    for (const char *level : {"", " -O1", " -O2"}) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(kit.kvcc(dir, level, source), 0);
-        EXPECT_EQ(kit.kvrun(dir), expected);
-    }
+    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlainClassPrograms, ::testing::ValuesIn(programs));

@@ -201,28 +201,17 @@ const Program programs[] = {
 };
 
 // One case per program, so that the shards of the test share them out.
-class ProgramResults : public ::testing::TestWithParam<Program> {};
+class ProgramResults : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
 
 TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("programs");
     const std::string source = dir / program.file;
     kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(kvtest::gccBuild(dir, source, "-fno-threadsafe-statics "), 0);
-    const int expected = kvtest::hostResult(dir);
-    // The default level, then the optimising levels. kvcc leaves the object file in the current
-    // directory: it runs in the scratch folder.
-    for (const char *level : {"", " -O1", " -O2"}) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(kit.kvcc(dir, level, source), 0);
-        EXPECT_EQ(kit.kvrun(dir), expected);
-    }
+    // The default level, then the optimising levels.
+    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"},
+                                 "-fno-threadsafe-statics ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));
@@ -230,12 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs)
 // Debug information through the whole kit: two sources built with -g at every level run as
 // gcc's build does, kvdump prints their debug entries, and the host's llvm-dwarfdump accepts
 // the program's DWARF.
-TEST(ProgramDebugInfo, KvdumpPrintsItAndLlvmDwarfdumpVerifiesIt) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
+class ProgramDebugInfo : public kvtest::GccAndKit<> {};
+
+TEST_F(ProgramDebugInfo, KvdumpPrintsItAndLlvmDwarfdumpVerifiesIt) {
     const bool haveVerifier = kvtest::status("llvm-dwarfdump --version >/dev/null 2>&1") == 0;
     kvtest::ScratchDir dir("debuginfo");
     kvtest::writeBytes(dir / "main.c", "extern int add(int a, int b);\n"

@@ -39,12 +39,9 @@ const Program programs[] = {
 
 using kvtest::quoted;
 
-TEST(StructPrograms, KvrunGivesTheResultOfGccsBuild) {
-    if (!kvtest::haveGcc())
-        GTEST_SKIP() << "no host gcc to compare against";
-    const char *kitPath = std::getenv("KORVANE");
-    ASSERT_NE(kitPath, nullptr);
-    const kvtest::Kit kit{kitPath};
+class StructPrograms : public kvtest::GccAndKit<> {};
+
+TEST_F(StructPrograms, KvrunGivesTheResultOfGccsBuild) {
     for (const Program &program : programs) {
         SCOPED_TRACE(program.what);
         kvtest::ScratchDir dir("structs");
