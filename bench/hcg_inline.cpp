@@ -9,14 +9,10 @@
 // optimised away. The time of depth 8 divided by that of depth 7 shows how the cost grows with
 // the expansions (4 times as many): each callee is rated once, not at every call.
 
+#include "bench/HcgSetup.h"
 #include "compiler/app/driver/FrontEndForFS.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/chip/BackendFactory_KV2103.h"
-#include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/CompilationUnit.h"
-#include "compiler/ici/InstGeneratorHighCode.h"
-#include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ConstValues.h"
 #include "compiler/tree/Ident.h"
@@ -30,65 +26,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace QOR;
+using Bench::link;
+using Bench::op;
 using IRI::Node;
 
 constexpr int kFanOut = 4;
 
-// The chip's processor description, manglers and pragma handler, and a generator over the
-// tree with inline expansion on, as kvcpp makes them with "-inline -OPT1".
-struct InlineSetup {
-    static HCG::HighCodeGenerator::Options options(int depth) {
-        HCG::HighCodeGenerator::Options o;
-        o.debugInfo = false;
-        o.inlineMode = 1;
-        o.maxInlineDepth = depth;
-        return o;
-    }
-
-    InlineSetup(IRI::TTT &tree, int depth)
-        : memory(MMF::MemoryPool::createDefault()), chunks(*memory, true, 1 << 16), arena(chunks),
-          processor(factory.createProcessorSpecific(arena)), mangler(factory.createMangler(&tree)),
-          generator(&tree, chunks, *mangler, instructions, *processor, pragmas, options(depth)) {}
-
-    std::unique_ptr<MMF::MemoryPool> memory;
-    MMF::ChunkPool chunks;
-    MMF::Arena arena;
-    LCG::KV::BackendFactory_KV2103 factory;
-    std::unique_ptr<ICI::ProcessorSpecific> processor;
-    std::unique_ptr<HCG::Mangler> mangler;
-    LCG::KV::KVPragmaHandler pragmas;
-    ICI::HC::InstGenerator_HighCode instructions;
-    HCG::HighCodeGenerator generator;
-};
-
-// An operator node over operand cells.
-Node *op(IRI::NodeTag tag, IRI::TypeElem *type, std::vector<Node *> operands) {
-    Node *n = IRI::CreateNode(tag);
-    n->ntype = type;
-    Node *previous = n;
-    for (Node *operand : operands) {
-        Node *cell = IRI::CreateNode(IRI::N_LIST);
-        cell->down = operand;
-        if (operand != nullptr)
-            operand->up = cell;
-        previous->right = cell;
-        cell->left = previous;
-        previous = cell;
-    }
-    return n;
-}
-
-void link(Node *&last, Node *next) {
-    last->down = next;
-    next->up = last;
-    last = next;
+// The generator's options with inline expansion on, as kvcpp makes them with "-inline -OPT1".
+HCG::HighCodeGenerator::Options inlineOptions(int depth) {
+    HCG::HighCodeGenerator::Options o = Bench::HcgSetup::noDebug();
+    o.inlineMode = 1;
+    o.maxInlineDepth = depth;
+    return o;
 }
 
 unsigned long long inlineKit(int depth) {
@@ -159,7 +114,7 @@ unsigned long long inlineKit(int depth) {
         link(top, definition);
     }
 
-    InlineSetup setup(tree, depth);
+    Bench::HcgSetup setup(tree, inlineOptions(depth));
     ICI::CompilationUnit *unit = setup.generator.generate();
     unsigned long long sum = 0;
     for (ICI::Function *function : unit->getFunctions()) {

@@ -32,6 +32,8 @@
 namespace {
 
 using namespace QOR;
+using Bench::link;
+using Bench::op;
 using IRI::Node;
 
 unsigned long long checksum(const std::string &text) {
@@ -39,29 +41,6 @@ unsigned long long checksum(const std::string &text) {
     for (char c : text)
         sum = sum * 131 + static_cast<unsigned char>(c);
     return sum;
-}
-
-// An operator node over operand cells.
-Node *op(IRI::NodeTag tag, IRI::TypeElem *type, std::vector<Node *> operands) {
-    Node *n = IRI::CreateNode(tag);
-    n->ntype = type;
-    Node *previous = n;
-    for (Node *operand : operands) {
-        Node *cell = IRI::CreateNode(IRI::N_LIST);
-        cell->down = operand;
-        if (operand != nullptr)
-            operand->up = cell;
-        previous->right = cell;
-        cell->left = previous;
-        previous = cell;
-    }
-    return n;
-}
-
-void link(Node *&last, Node *next) {
-    last->down = next;
-    next->up = last;
-    last = next;
 }
 
 unsigned long long switchKit(int n) {

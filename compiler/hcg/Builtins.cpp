@@ -118,13 +118,9 @@ Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
         Expr at = nodePosition(node);
         Reg object = evaluate(operand, edValue).getRegister();
         TypeHelper::TypeSpec so = types().getRValueTypeSpec(operand.type(), 0);
-        Reg zero = loadConstant(so, createExpr(0), node);
-        Reg test = newRegister();
-        dbgInsert(gen().compareNE(so.type, test, object, zero, at, 0), false);
-        ICI::Block *present = newBlock();
-        ICI::Block *call = newBlock();
-        branchOn(test, present, call, at);
-        setCurrentBlock(present, node, false, true);
+        ICI::Block *present = nullptr;
+        ICI::Block *call = nullptr;
+        branchOnNotNull(so, object, present, call, node, at);
         Reg table = newRegister();
         int offset = repr->vtablePointerOffset / types().getCharBit(0);
         dbgInsert(gen().loadRegOffset(so.spec, so.type, table, 10, object,

@@ -17,6 +17,17 @@ void FunctionGenerator::branchOn(Reg test, ICI::Block *whenTrue, ICI::Block *whe
     function->getCFG()->addEdge(currentBlock, whenFalse, ICI::edgeNormal);
 }
 
+void FunctionGenerator::branchOnNotNull(TypeHelper::TypeSpec spec, Reg pointer, Block *&whenSet,
+                                        Block *&whenNull, NodeIterator node, Expr at) {
+    Reg zero = loadConstant(spec, createExpr(0), node);
+    Reg notNull = newRegister();
+    dbgInsert(gen().compareNE(spec.type, notNull, pointer, zero, at, 0), false);
+    whenSet = newBlock();
+    whenNull = newBlock();
+    branchOn(notNull, whenSet, whenNull, at);
+    setCurrentBlock(whenSet, node, false, true);
+}
+
 void FunctionGenerator::branch(NodeIterator node, Block *whenTrue, Block *whenFalse) {
     using G = ICI::InstGenerator;
     switch (node.tag()) {

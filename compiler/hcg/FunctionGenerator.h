@@ -342,6 +342,11 @@ public:
     // Ends the current block with a branch on the register, to whenTrue where it is not zero
     // and to whenFalse where it is, with both edges.
     void branchOn(Reg test, ICI::Block *whenTrue, ICI::Block *whenFalse, Expr at);
+    // Tests the pointer against 0 and ends the current block with a branch on it, to a new
+    // block whenSet where it is not null and to a new block whenNull where it is; whenSet
+    // becomes the current block.
+    void branchOnNotNull(TypeHelper::TypeSpec spec, Reg pointer, ICI::Block *&whenSet,
+                         ICI::Block *&whenNull, NodeIterator node, Expr at);
     Result evaluateCondition(NodeIterator node, EvaluateDirection direction);
 
     // Parameters, block scopes and data defined inside functions.

@@ -66,13 +66,9 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
     calculateCallArguments(node.getRight(), functionType, arguments, -1, false, 0);
     Reg pointer = arguments.front().value;
 
-    Reg zero = loadConstant(pointerSpec(), createExpr(0), node);
-    Reg notNull = newRegister();
-    dbgInsert(gen().compareNE(10, notNull, pointer, zero, at, 0), false);
-    ICI::Block *object = newBlock();
-    ICI::Block *end = newBlock();
-    branchOn(notNull, object, end, at);
-    setCurrentBlock(object, node, false, true);
+    ICI::Block *object = nullptr;
+    ICI::Block *end = nullptr;
+    branchOnNotNull(pointerSpec(), pointer, object, end, node, at);
 
     TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
     TypeHelper::TypeSpec sizeSpec = typeSpecOf(sizeType);
@@ -227,13 +223,9 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     Reg pointer = result.getRegister();
 
     TypeHelper::TypeSpec nodeSpec = typeSpecOf(node.type());
-    Reg zero = loadConstant(nodeSpec, createExpr(0), node);
-    Reg notNull = newRegister();
-    dbgInsert(gen().compareNE(nodeSpec.type, notNull, pointer, zero, at, 0), false);
-    ICI::Block *initBlock = newBlock();
-    ICI::Block *endBlock = newBlock();
-    branchOn(notNull, initBlock, endBlock, at);
-    setCurrentBlock(initBlock, node, false, true);
+    ICI::Block *initBlock = nullptr;
+    ICI::Block *endBlock = nullptr;
+    branchOnNotNull(nodeSpec, pointer, initBlock, endBlock, node, at);
 
     // A constructor that throws inside a handled expression: the handler destroys the elements
     // built so far, frees the block and throws on. Registers hold nothing when the run time

@@ -159,6 +159,42 @@ protected:
         }
         return text;
     }
+    // A member function of the class with its object parameter "this" and parameters p0, p1...;
+    // ctorDtor 1 marks a constructor, 2 a destructor.
+    static SmallObject *memberFunction(SmallObject *cls, const char *name, TypeElem *result,
+                                       int ctorDtor = 0, std::vector<IRI::Btype> parameters = {},
+                                       IRI::StorageE storage = IRI::ST_MEMBER) {
+        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
+        f->ident = IRI::find_in_hash(name, true);
+        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls);
+        if (ctorDtor != 0)
+            IRI::setFunMembCtorDtor(f, ctorDtor);
+        IRI::setFunMembType(f, IRI::addFunType(int(parameters.size()), result,
+                                               parameters.empty() ? nullptr : parameters.data(),
+                                               nullptr, false, false, false, IRI::LK_CPP, 0,
+                                               IRI::RQ_NONE, nullptr));
+        IRI::setFunMembOwner(f, cls);
+        AllTTT::setStorage(f, storage);
+        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
+        self->ident = IRI::find_in_hash("this", true);
+        IRI::setFormParType(self, IRI::addPtr(IRI::getClassType(cls)));
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            SmallObject *p = IRI::ReserveObject(block, IRI::ObFormPar);
+            p->ident = IRI::find_in_hash(("p" + std::to_string(i)).c_str(), true);
+            IRI::setFormParType(p, parameters[i]);
+        }
+        return f;
+    }
+    // The class's layout record, made on first use.
+    static IRI::ClassRepresentation *layout(SmallObject *cls) {
+        IRI::ClassRepresentation *repr = IRI::GiveRepr(cls, nullptr);
+        if (repr == nullptr) {
+            repr = new (IRI::place_forever(sizeof(IRI::ClassRepresentation)))
+                IRI::ClassRepresentation{};
+            IRI::SetRepr(cls, repr);
+        }
+        return repr;
+    }
 
     SmallObject *fn_ = nullptr;
     IRI::BlockTables *block_ = nullptr;

@@ -14,17 +14,7 @@ protected:
     // A member function of the class with its object parameter.
     SmallObject *member(SmallObject *cls, const char *name, TypeElem *result,
                         IRI::StorageE storage = IRI::ST_MEMBER) {
-        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls);
-        IRI::setFunMembType(f, IRI::addFunType(0, result, nullptr, nullptr, false, false, false,
-                                               IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
-        IRI::setFunMembOwner(f, cls);
-        AllTTT::setStorage(f, storage);
-        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
-        self->ident = IRI::find_in_hash("this", true);
-        IRI::setFormParType(self, IRI::addPtr(IRI::getClassType(cls)));
-        return f;
+        return memberFunction(cls, name, result, 0, {}, storage);
     }
 };
 

@@ -33,24 +33,7 @@ protected:
     SmallObject *member(SmallObject *cls, const char *name, int ctorDtor,
                         std::vector<IRI::Btype> parameters,
                         IRI::StorageE storage = IRI::ST_MEMBER) {
-        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls);
-        IRI::setFunMembCtorDtor(f, ctorDtor);
-        IRI::setFunMembType(f, IRI::addFunType(int(parameters.size()), voidT(), parameters.data(),
-                                               nullptr, false, false, false, IRI::LK_CPP, 0,
-                                               IRI::RQ_NONE, nullptr));
-        IRI::setFunMembOwner(f, cls);
-        AllTTT::setStorage(f, storage);
-        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
-        self->ident = IRI::find_in_hash("this", true);
-        IRI::setFormParType(self, IRI::addPtr(IRI::getClassType(cls)));
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            SmallObject *p = IRI::ReserveObject(block, IRI::ObFormPar);
-            p->ident = IRI::find_in_hash(("p" + std::to_string(i)).c_str(), true);
-            IRI::setFormParType(p, parameters[i]);
-        }
-        return f;
+        return memberFunction(cls, name, voidT(), ctorDtor, std::move(parameters), storage);
     }
     // An automatic variable of a scope, owned as the scope's objects are.
     SmallObject *localIn(IRI::BlockTables *block, const char *name, TypeElem *type) {
@@ -74,15 +57,6 @@ protected:
     }
 
     // A direct non-virtual base, or a virtual base, at an offset in bits.
-    static IRI::ClassRepresentation *layout(SmallObject *cls) {
-        IRI::ClassRepresentation *repr = IRI::GiveRepr(cls, nullptr);
-        if (repr == nullptr) {
-            repr = new (IRI::place_forever(sizeof(IRI::ClassRepresentation)))
-                IRI::ClassRepresentation{};
-            IRI::SetRepr(cls, repr);
-        }
-        return repr;
-    }
     static IRI::BaseClassEntry *entry(SmallObject *base, int bits) {
         auto *e = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
         e->base = base;

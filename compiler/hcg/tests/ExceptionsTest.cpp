@@ -26,18 +26,7 @@ protected:
         IRI::setClassDtor(cls_, true);
     }
     SmallObject *member(const char *name, int ctorDtor) {
-        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls_), IRI::ObFunMemb);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls_);
-        IRI::setFunMembCtorDtor(f, ctorDtor);
-        IRI::setFunMembType(f, IRI::addFunType(0, voidT(), nullptr, nullptr, false, false, false,
-                                               IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
-        IRI::setFunMembOwner(f, cls_);
-        AllTTT::setStorage(f, IRI::ST_MEMBER);
-        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
-        self->ident = IRI::find_in_hash("this", true);
-        IRI::setFormParType(self, IRI::addPtr(type_));
-        return f;
+        return memberFunction(cls_, name, voidT(), ctorDtor);
     }
     Node *constructed(SmallObject *object) {
         Node *n = datum(object, nullptr);

@@ -22,29 +22,11 @@ class VirtualTablesTest : public BodyTest {
 protected:
     // A virtual member function of the class with its object parameter and a definition.
     SmallObject *method(SmallObject *cls, const char *name, TypeElem *result = voidT()) {
-        SmallObject *f = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObFunMemb);
-        f->ident = IRI::find_in_hash(name, true);
-        IRI::BlockTables *block = IRI::InitFunction(f, 0, cls);
-        IRI::setFunMembType(f, IRI::addFunType(0, result, nullptr, nullptr, false, false, false,
-                                               IRI::LK_CPP, 0, IRI::RQ_NONE, nullptr));
-        IRI::setFunMembOwner(f, cls);
-        AllTTT::setStorage(f, IRI::ST_VIRTUAL);
-        SmallObject *self = IRI::ReserveObject(block, IRI::ObFormPar);
-        self->ident = IRI::find_in_hash("this", true);
-        IRI::setFormParType(self, IRI::addPtr(IRI::getClassType(cls)));
+        SmallObject *f = memberFunction(cls, name, result, 0, {}, IRI::ST_VIRTUAL);
         Node *definition = op(IRI::N_FUN_BODY, nullptr, {nullptr, nullptr});
         definition->semantic = f;
         IRI::setObBackRef(f, definition);
         return f;
-    }
-    static IRI::ClassRepresentation *layout(SmallObject *cls) {
-        IRI::ClassRepresentation *repr = IRI::GiveRepr(cls, nullptr);
-        if (repr == nullptr) {
-            repr = new (IRI::place_forever(sizeof(IRI::ClassRepresentation)))
-                IRI::ClassRepresentation{};
-            IRI::SetRepr(cls, repr);
-        }
-        return repr;
     }
     // The class's table: its own slots come first; slots are (declared in, final overrider).
     static void table(SmallObject *cls, int own, int pointerBits,
