@@ -31,6 +31,11 @@ int64_t literalTextValue(const char *text) {
         return 0;
     unsigned base = 10;
     const char *p = text;
+    // The scanner spells a literal above the signed 64-bit range as its negative two's
+    // complement image ("0x8000000000000001ULL" as "-9223372036854775807ull").
+    const bool negative = p[0] == '-';
+    if (negative)
+        ++p;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
         p += 2;
@@ -58,7 +63,7 @@ int64_t literalTextValue(const char *text) {
             break;
         value = value * base + digit;
     }
-    return int64_t(value);
+    return int64_t(negative ? uint64_t(0) - value : value);
 }
 
 bool x64cut(int64_t *value, TypeElem *type) {

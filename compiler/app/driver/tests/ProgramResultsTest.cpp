@@ -198,6 +198,12 @@ const Program programs[] = {
      "int main() { int x = once(); int y = once();\n"
      "  return a + b[0] + b[1] + b[2] + c + x + y - calls; }\n",
      "p.cpp"},
+    {"static 64-bit values from hexadecimal and octal literals above the signed range",
+     "unsigned long long g = 0x8000000000000001ULL;\n"
+     "static long long h = 0xA4CB52C22A6657A9LL;\n"
+     "unsigned long long o = 01000000000000000000003ULL;\n"
+     "int main(void) { static unsigned long long s = 0xFFFFFFFF00000005ULL;\n"
+     "  return (int)(g + (h & 0xff) + (o & 0xf) + (g >> 60) + s + (s >> 60)); }\n"},
 };
 
 // One case per program, so that the shards of the test share them out.
