@@ -1,6 +1,6 @@
 // The declaration actions around initialisers that need conversions and constant values:
 // default arguments (checked for local names and converted to their parameter's type),
-// static_assert declarations and noexcept specifications.
+// static_assert declarations and noexcept clauses.
 
 #include "compiler/front/semantics/Initialisation.h"
 
@@ -295,7 +295,7 @@ bool processNoexceptSpecification(Node *spec) {
         return false;
     Node *operand = Right(spec) != nullptr ? Down(Right(spec)) : nullptr;
     if (operand == nullptr) {
-        // noexcept alone, or a specification evaluated before.
+        // noexcept alone, or a clause evaluated before.
         if (Right(spec) == nullptr && !TreeProcessed(spec))
             ReserveOffset(spec) = 1;
         return ReserveOffset(spec) != 0;

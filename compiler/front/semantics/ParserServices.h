@@ -123,7 +123,7 @@ void CheckDefaultCtor(IRI::SmallObject *object, IRI::Node *node, int value, bool
                       IRI::SmallObject *other);
 void CheckDefaultCtor(IRI::Node *node, IRI::SmallObject *object, bool flag);
 void addToTemplateCheckList(IRI::Node *a, IRI::Node *b);
-// The value of a noexcept specification (its node's value word); false while it cannot be
+// The value of a noexcept clause (its node's value word); false while it cannot be
 // evaluated yet.
 bool processNoexceptSpecification(IRI::Node *noexceptNode);
 

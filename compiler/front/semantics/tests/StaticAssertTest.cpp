@@ -1,6 +1,6 @@
 // static_assert and noexcept over a scripted evaluator (this program's iCalculateTree answers
 // the kind and value a test sets): which value kinds pass, fail with the message, are no
-// constant, or keep the assertion for later, and the value a noexcept specification keeps.
+// constant, or keep the assertion for later, and the value a noexcept clause keeps.
 
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
