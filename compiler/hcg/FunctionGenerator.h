@@ -424,6 +424,9 @@ public:
     void callCtorDtor(Ctor ctor, NodeIterator position, Reg object, NodeIterator arguments,
                       int limit, bool noCopy, unsigned second, TempVariable *temporary);
     void generateCtorInit(NodeIterator list, bool skipList);
+    // A virtual destructor asked to free its object (bit value 2 of "__virtual") calls the
+    // class's deallocation function on the object's address.
+    void generateDeletingEpilogue(NodeIterator position, Reg object);
     void generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
     void generateInitVirtual(NodeIterator list, Reg self);
     void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);

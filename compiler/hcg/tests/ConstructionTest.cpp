@@ -907,5 +907,73 @@ _D:
 )");
 }
 
+// A virtual destructor tests bit value 2 of its flag after releasing its members and frees the
+// object with the class's deallocation function only on that path; a deallocation function
+// that takes the size gets the size of the whole object. A non-virtual destructor frees nothing.
+TEST_F(ConstructionTest, DeletingEpilogueOfAVirtualDestructor) {
+    TypeElem *voidPointer = IRI::addPtr(voidT());
+    SmallObject *plain = freeFunction("operator delete", voidT(), {voidPointer});
+    SmallObject *sized = freeFunction("operator delete", voidT(),
+                                      {voidPointer, IRI::getFundamentalType(IRI::TP_UINT)});
+    SmallObject *v = record("V", IRI::CM_STRUCT, 32, {{"t", type_}}, {0});
+    SmallObject *w = record("W", IRI::CM_STRUCT, 96, {{"a", intT()}}, {0});
+    layout(v)->classDelete = plain;
+    layout(w)->classDelete = sized;
+    SmallObject *t = IRI::GiveObjectByNum(0, IRI::getClassLocals(v));
+    defineMember(member(v, "~V", 2, {}, IRI::ST_VIRTUAL),
+                 op(IRI::N_LIST, nullptr, {item(t, dtor_, {})}));
+    defineMember(member(w, "~W", 2, {}, IRI::ST_VIRTUAL), nullptr);
+    defineMember(member(cls_, "~T", 2, {}), op(IRI::N_LIST, nullptr, {}));
+    EXPECT_EQ(blocks(noExceptions()), R"(_.aV:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c5(0) ==>  r4
+  t10 m0 ADD  r4 r2 ==>  r3
+  t0 m0 JSRl  c6(_.aT) r3 ==>  r0 { 10} { 1}
+  t2 m0 LDor  c4(@-2) r1 ==>  r5 { 10} {}
+  t2 m0 LDI  c7(2) ==>  r6
+  t2 m0 AND  r6 r5 ==>  r7
+  t2 m0 LDI  c5(0) ==>  r8
+  t2 m0 CMPne  r7 r8 ==>  r9
+  t0 m0 BR  c8(L2) c9(L3) r9
+"L2"
+  -> "L3"
+  t0 m0 JSRl  c10(_operator._delete) r2 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c9(L3)
+"L3"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+_.aW:
+"L4"
+  -> "L5"
+  -> "L6"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t2 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t2 m0 LDI  c5(2) ==>  r4
+  t2 m0 AND  r4 r3 ==>  r5
+  t2 m0 LDI  c6(0) ==>  r6
+  t2 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c7(L5) c8(L6) r7
+"L5"
+  -> "L6"
+  t10 m0 LDI  c9(3) ==>  r8
+  t0 m0 JSRl  c10(_operator._delete) r2 r8 ==>  r0 { 10 2} { 1}
+  t0 m0 JMPl  c8(L6)
+"L6"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+_.aT:
+"L7"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing
