@@ -383,6 +383,8 @@ public:
     // Destroys one temporary of the full expression at once: the one stored in the variable,
     // or the latest when it is null.
     void removeTemporaryVariable(NodeIterator node, ICI::Variable *variable);
+    // The frame location of the object field of an object table's entry.
+    Expr objectField(ICI::Variable *table, int index);
     void generateFunctionBeginning(NodeIterator definition);
     void generateInitClass(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
                            Reg address, int argumentLimit, bool noCopy, InitCallback callback,
