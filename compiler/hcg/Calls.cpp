@@ -331,8 +331,15 @@ void FunctionGenerator::calculateCallArguments(NodeIterator holder, TypeElem *fu
             TempVariable temporary = addTemporaryVariable(type, ICI::vbNone, NodeIterator());
             argument.value = initTemporaryAggregate(expression, &temporary);
             argument.storage = temporary.variable;
-            if (highCodeGenerator->options().exceptions && temporary.index != -1)
-                notAvailable("the exception tables");
+            // Its initialisation registers a destructible temporary already; one that it did
+            // not is entered here.
+            bool registered = false;
+            for (const TempVariable &t : fullExpression.destroyAtEnd)
+                registered = registered || t.variable == temporary.variable;
+            if (highCodeGenerator->options().exceptions && temporary.index != -1 && !registered)
+                generateExceptionAddObject(fullExpression.objectTable, temporary.index,
+                                           types().destructable(type, nullptr), argument.value,
+                                           expression);
         } else {
             argument.value = evaluate(expression, edValue).getRegister();
         }
@@ -353,6 +360,10 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
         parameters.emplace_back(typeSpecOf(tt().addPtr(types().fundamental(IRI::TP_VOID))).type,
                                 outer);
     }
+    bool exceptions = highCodeGenerator->options().exceptions;
+    // Argument copies are entered in the object table above the objects registered so far, so
+    // the count the run time reads covers only constructed objects.
+    int registered = int(fullExpression.destroyAtEnd.size());
     for (const CallArgument &argument : arguments) {
         if (!passedByAddress(tt(), argument.type)) {
             parameters.emplace_back(typeSpecOf(argument.type).type, argument.value);
@@ -365,13 +376,17 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
         }
         // A class argument is copied into a temporary of the caller whose address is passed.
         TempVariable copy = addTemporaryVariable(argument.type, ICI::vbNone, NodeIterator());
+        if (exceptions && copy.index != -1)
+            copy.index = fullExpression.temporaries.back().index = registered++;
         Reg address = convertLValue2Poinetr(
             Result(Result::RegOffset{}, framePointer, copy.variable->getOffset(), s), position, 0);
         callCopyCtor(argument.type, argument.copyConstructor, position, address, argument.value,
                      nullptr);
         parameters.emplace_back(s.type, address);
-        if (highCodeGenerator->options().exceptions && copy.index != -1)
-            notAvailable("the exception tables");
+        if (exceptions && copy.index != -1)
+            generateExceptionAddObject(fullExpression.objectTable, copy.index,
+                                       types().destructable(argument.type, nullptr), address,
+                                       position);
     }
 
     TypeElem *declared = returnType != nullptr ? returnType : types().fundamental(IRI::TP_VOID);
@@ -421,12 +436,14 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
         }
     }
 
-    if (resultTemporary != nullptr && resultTemporary->type != nullptr)
-        addTemporaryToDestroy(resultTemporary, position);
+    // The argument copies die before the result is registered, which then takes their place in
+    // the object table.
     for (const CallArgument &argument : arguments)
         if (passedByAddress(tt(), argument.type) &&
             (argument.storage == nullptr || tt().NUM(argument.type, true) == IRI::TT_PTRMEMB))
             removeTemporaryVariable(position, nullptr);
+    if (resultTemporary != nullptr && resultTemporary->type != nullptr)
+        addTemporaryToDestroy(resultTemporary, position);
 
     TypeHelper::TypeSpec resultSpec = callSpec;
     if (result != 0 && !tt().eqTypesTTT(callType, declared)) {

@@ -5,8 +5,6 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/app/kernel/Unavailable.h"
-
 namespace QOR::HCG {
 
 using IRI::SmallObject;
@@ -15,6 +13,12 @@ using IRI::TypeElem;
 bool FunctionGenerator::needsDestructor(TypeElem *type) const {
     return type != nullptr && tt().NUM(type, true) == IRI::TT_CLASS &&
            types().destructable(type, nullptr) != nullptr;
+}
+
+Expr FunctionGenerator::objectField(ICI::Variable *table, int index) {
+    TypeHelper::ObjectTableLayout l = types().getExceptionObjectTable(0);
+    int offset = l.headerSize + index * l.entrySize + l.objectOffset;
+    return exprs().installSum(table->getOffset(), createExpr(unsigned(offset)));
 }
 
 void FunctionGenerator::endFullExpression(NodeIterator node, bool final) {
@@ -50,16 +54,29 @@ void FunctionGenerator::endFullExpression(NodeIterator node, bool final) {
                 if (t.table != nullptr && !exceptions)
                     t.table->addDefinedBlock(block->getFirstLabel());
             }
-            if (t.table == nullptr)
+            if (t.table == nullptr || exceptions)
                 continue;
-            if (exceptions)
-                notAvailable("the exception tables");
             if (zero == 0) {
                 zero = newRegister();
                 gen().loadConst(b.spec, b.type, zero, createExpr(0), position, 0);
             }
             gen().storeRegOffset(b.spec, b.type, zero, 10, framePointer, t.table->getOffset(),
                                  position, false, 0);
+        }
+        if (exceptions && fullExpression.objectTable != nullptr) {
+            // A conditionally made temporary's flag is the object field of the entry it is
+            // registered at, which stays 0 on the paths that do not make it.
+            TypeHelper::ObjectTableLayout l = types().getExceptionObjectTable(0);
+            for (const TempVariable &t : fullExpression.destroyAtEnd) {
+                if (t.table == nullptr || t.index < 0)
+                    continue;
+                if (zero == 0) {
+                    zero = newRegister();
+                    gen().loadConst(l.object.spec, l.object.type, zero, createExpr(0), position, 0);
+                }
+                gen().storeRegOffset(l.object.spec, l.object.type, zero, 10, framePointer,
+                                     objectField(t.table, t.index), position, false, 0);
+            }
         }
         gen().popParameters();
     } else {
@@ -113,14 +130,18 @@ void FunctionGenerator::destruction(ICI::ArenaVector<TempVariable> &objects, ICI
         SmallObject *destructor = types().destructable(object.type, nullptr);
         ICI::Block *next = nullptr;
         if (object.table != nullptr) {
-            // Only a constructed object is destroyed: its flag says whether it was.
-            if (exceptions)
-                notAvailable("the exception tables");
+            // Only a constructed object is destroyed: its flag, or with exception tables the
+            // object field of its entry, says whether it was.
+            TypeHelper::TypeSpec f = b;
+            Expr slot = object.table->getOffset();
+            if (exceptions) {
+                f = types().getExceptionObjectTable(0).object;
+                slot = objectField(object.table, object.index);
+            }
             Reg flag = newRegister();
-            gen().loadRegOffset(b.spec, b.type, flag, 10, framePointer, object.table->getOffset(),
-                                at, false, 0);
+            gen().loadRegOffset(f.spec, f.type, flag, 10, framePointer, slot, at, false, 0);
             Reg value = newRegister();
-            gen().convertSpec(promoted.spec, promoted.type, value, flag, b.type, b.spec, at, 0);
+            gen().convertSpec(promoted.spec, promoted.type, value, flag, f.type, f.spec, at, 0);
             if (zero == 0) {
                 zero = newRegister();
                 gen().loadConst(promoted.spec, promoted.type, zero, createExpr(0), at, 0);

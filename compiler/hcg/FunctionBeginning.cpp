@@ -1,6 +1,7 @@
 // The beginning of a function body: a constructor's initialiser list (its bases, members and
 // virtual bases, in order), the release list that a destructor walks backwards where its body
-// is left, and the stores of the virtual-table pointers of constructors and destructors.
+// is left with the deleting epilogue of a virtual destructor, and the stores of the
+// virtual-table pointers of constructors and destructors.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
@@ -143,9 +144,54 @@ void FunctionGenerator::generateCtorInit(NodeIterator list, bool skipList) {
     if (code == 1)
         generateSetFullObject(list, object);
     if (code == 2 && tt().getStorage(functionObject) == IRI::ST_VIRTUAL)
-        // The deleting epilogue calls the class's deallocation function, which the tree does not
-        // record yet.
-        notAvailable("the deleting epilogue of virtual destructors");
+        generateDeletingEpilogue(list, object);
+}
+
+void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg object) {
+    // Bit value 2 of the flag asks the destructor to free the object it has destroyed, with the
+    // deallocation function the class completion chose for the class.
+    SmallObject *owner = tt().getMembOwner(functionObject);
+    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
+    if (cls == nullptr)
+        cls = owner;
+    IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
+    SmallObject *deallocation = repr != nullptr ? repr->classDelete : nullptr;
+    if (deallocation == nullptr || virtualFlagVariable == nullptr)
+        notAvailable("a deallocation function the class completion has not recorded");
+    Expr at = nodePosition(position);
+    TypeHelper::TypeSpec u = types().getTypeSpec(types().fundamental(IRI::TP_UINT), 0);
+    Reg flag = newRegister();
+    gen().loadRegOffset(u.spec, u.type, flag, 10, framePointer, virtualFlagVariable->getOffset(),
+                        at, false, 0);
+    Reg two = newRegister();
+    gen().loadConst(u.spec, u.type, two, createExpr(2), at, 0);
+    Reg bit = newRegister();
+    gen().makeAnd(u.type, bit, two, flag, at, 0);
+    Reg zero = newRegister();
+    gen().loadConst(u.spec, u.type, zero, createExpr(0), at, 0);
+    Reg test = newRegister();
+    gen().compareNE(u.type, test, bit, zero, at, 0);
+    ICI::Block *release = newBlock();
+    ICI::Block *next = newBlock();
+    branchOn(test, release, next, at);
+    setCurrentBlock(release, NodeIterator(), false, true);
+
+    SmallObject *self = tt().giveObjectByNum(0, tt().getBlock(functionObject));
+    TypeElem *functionType = tt().getType(deallocation);
+    MMF::Arena scratch(highCodeGenerator->chunkPool());
+    CallArguments arguments(scratch);
+    arguments.push_back(CallArgument{tt().getType(self), nullptr, object, nullptr});
+    // A deallocation function that takes the size frees the whole object of this class.
+    appendDeallocationSize(deallocation, arguments, [this, cls, position] {
+        return loadConstant(pointerSpec(), createExpr(unsigned(sizeOf(IRI::getClassType(cls)))),
+                            position);
+    });
+    std::string label = highCodeGenerator->mangler().mangle(deallocation);
+    Result callee(Result::Constant{}, exprs().installLabel(label.c_str(), nullptr),
+                  typeSpecOf(tt().addPtr(functionType)));
+    callFunction(callee, position, returnTypeOf(functionType), arguments,
+                 uint16_t(types().getCallConvention(functionType)), nullptr, deallocation);
+    setCurrentBlock(next, position, true, true);
 }
 
 } // namespace QOR::HCG

@@ -383,6 +383,8 @@ public:
     // Destroys one temporary of the full expression at once: the one stored in the variable,
     // or the latest when it is null.
     void removeTemporaryVariable(NodeIterator node, ICI::Variable *variable);
+    // The frame location of the object field of an object table's entry.
+    Expr objectField(ICI::Variable *table, int index);
     void generateFunctionBeginning(NodeIterator definition);
     void generateInitClass(NodeIterator node, NodeIterator init, IRI::TypeElem *type, Ctor ctor,
                            Reg address, int argumentLimit, bool noCopy, InitCallback callback,
@@ -424,6 +426,9 @@ public:
     void callCtorDtor(Ctor ctor, NodeIterator position, Reg object, NodeIterator arguments,
                       int limit, bool noCopy, unsigned second, TempVariable *temporary);
     void generateCtorInit(NodeIterator list, bool skipList);
+    // A virtual destructor asked to free its object (bit value 2 of "__virtual") calls the
+    // class's deallocation function on the object's address.
+    void generateDeletingEpilogue(NodeIterator position, Reg object);
     void generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
     void generateInitVirtual(NodeIterator list, Reg self);
     void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);

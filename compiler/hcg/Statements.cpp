@@ -5,7 +5,6 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/DebugGenerator.h"
 #include "compiler/hcg/SectionStamp.h"
 #include "compiler/ici/CompilationUnit.h"
@@ -408,9 +407,13 @@ void FunctionGenerator::returnClass(NodeIterator node, NodeIterator operand, Typ
                          nullptr);
     }
     if (highCodeGenerator->options().exceptions && !memberPointer &&
-        types().destructable(type, nullptr) != nullptr)
-        // The slot joins entry 0 of the outermost scope's object table.
-        notAvailable("the exception tables");
+        types().destructable(type, nullptr) != nullptr && !blockObjects.empty() &&
+        blockObjects.front().objectTable != nullptr) {
+        // The slot's object is entry 0 of the outermost scope's object table.
+        TypeHelper::TypeSpec f = types().getExceptionObjectTable(0).object;
+        gen().storeRegOffset(f.spec, f.type, address, 10, framePointer,
+                             objectField(blockObjects.front().objectTable, 0), position, false, 0);
+    }
 }
 
 namespace {

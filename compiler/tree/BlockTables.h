@@ -50,6 +50,8 @@ struct ClassRepresentation {
     // of the complete object.
     int32_t vtablePointerOffset = -1;
     int32_t completeObjectPointerOffset = -1;
+    // The deallocation function chosen for the class when it is completed, or null.
+    SmallObject *classDelete = nullptr;
 };
 
 struct NamespaceEntry {

@@ -290,8 +290,8 @@ _.aD:
 }
 
 // A temporary made on one path only is destroyed only when its flag says it was made; the flag
-// is cleared before the full expression starts. With exception tables the flag is the table's
-// entry, which the run-time features bring.
+// is cleared before the full expression starts. With exception tables the flag is the object
+// field of the temporary's entry in the full expression's table.
 TEST_F(ConstructionTest, ATemporaryMadeOnOnePath) {
     SmallObject *f = freeFunction("f", intT(), {IRI::addRef(type_)});
     function("g", voidT(), {{"a", intT()}});
@@ -349,7 +349,77 @@ TEST_F(ConstructionTest, ATemporaryMadeOnOnePath) {
   -> END BLOCK:
   t0 m0 RTN  r0
 )");
-    EXPECT_THROW(blocks(), SubsystemUnavailable);
+    // With exception tables: the table of one entry is linked in and the entry's object field
+    // cleared before the full expression; the registration fills the entry, the test reads
+    // it, and the table is unlinked at the end.
+    EXPECT_NE(functions().find("Variable: __objectTable, TEMPORARY, size:4,"), std::string::npos);
+    EXPECT_EQ(blocks(), R"(_g:
+"L1"
+  -> "L5"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDI  c8(0) ==>  r25
+  t2 m0 STor  c12(@2) r1 r25 { 10} {}
+  t10 m0 LDor  c22(__curObjectTable) r0 ==>  r26 { 10} {}
+  t10 m0 STor  c21(@2 + 1) r1 r26 { 10} {}
+  t10 m0 LDI  c12(@2) ==>  r28
+  t10 m0 ADD  r28 r1 ==>  r27
+  t10 m0 STor  c22(__curObjectTable) r0 r27 { 10} {}
+  t10 m0 LDI  c8(0) ==>  r29
+  t10 m0 STor  c14(@2 + 2) r1 r29 { 10} {}
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t1 m0 LDI  c8(0) ==>  r3
+  t1 m0 CMPne  r2 r3 ==>  r4
+  t0 m0 BR  c7(L5) c5(L3) r4
+"L2"
+  -> "L4"
+  t1 m0 LDI  c18(1) ==>  r16
+  t0 m0 JMPl  c6(L4)
+"L3"
+  -> "L4"
+  t1 m0 LDI  c8(0) ==>  r16
+  t0 m0 JMPl  c6(L4)
+"L4"
+  -> "L6"
+  -> "L7"
+  t10 m0 LDor  c14(@2 + 2) r1 ==>  r17 { 10} {}
+  t1 m0 CONV  r17 ==>  r18 { 10 0} {}
+  t1 m0 LDI  c8(0) ==>  r19
+  t1 m0 CMPne  r18 r19 ==>  r20
+  t0 m0 BR  c19(L6) c20(L7) r20
+"L5"
+  -> "L2"
+  -> "L3"
+  t10 m0 LDI  c11(@1) ==>  r6
+  t10 m0 ADD  r6 r1 ==>  r5
+  t0 m0 JSRl  c10(_T) r5 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c11(@1) ==>  r8
+  t10 m0 ADD  r8 r1 ==>  r7
+  t10 m0 STor  c14(@2 + 2) r1 r7 { 10} {}
+  t10 m0 LDI  c15(_.aT) ==>  r9
+  t10 m0 STor  c17(@2 + 3) r1 r9 { 10} {}
+  t2 m0 LDI  c18(1) ==>  r10
+  t2 m0 STor  c12(@2) r1 r10 { 10} {}
+  t10 m0 LDI  c11(@1) ==>  r12
+  t10 m0 ADD  r12 r1 ==>  r11
+  t1 m0 JSRl  c9(_f) r11 ==>  r13 { 10} { 1}
+  t1 m0 LDI  c8(0) ==>  r14
+  t1 m0 CMPne  r13 r14 ==>  r15
+  t0 m0 BR  c4(L2) c5(L3) r15
+"L6"
+  -> "L7"
+  t10 m0 LDI  c11(@1) ==>  r22
+  t10 m0 ADD  r22 r1 ==>  r21
+  t2 m0 LDI  c8(0) ==>  r23
+  t2 m0 STor  c12(@2) r1 r23 { 10} {}
+  t0 m0 JSRl  c15(_.aT) r21 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c20(L7)
+"L7"
+  -> END BLOCK:
+  t10 m0 LDor  c21(@2 + 1) r1 ==>  r24 { 10} {}
+  t10 m0 STor  c22(__curObjectTable) r0 r24 { 10} {}
+  t0 m0 RTN  r0
+)");
 }
 
 // Temporaries are destroyed at the end of their full expression, the later one first; a class
@@ -407,6 +477,188 @@ TEST_F(ConstructionTest, TemporariesAndArgumentCopies) {
   t10 m0 LDI  c3(@1) ==>  r31
   t10 m0 ADD  r31 r1 ==>  r30
   t0 m0 JSRl  c8(_.aT) r30 ==>  r0 { 10} { 1}
+  t0 m0 RTN  r0
+)");
+}
+
+// With exception tables, temporaries take the entries of their full expression's table in the
+// order they are registered and release them in reverse; an argument copy is entered once it is
+// made and released right after its call. A copy made while a temporary waits for its
+// constructor, or before a call's class result exists, takes the entry above the registered
+// objects only: the count the run time reads never covers an object not yet built.
+TEST_F(ConstructionTest, ObjectTableEntriesOfTemporariesAndArgumentCopies) {
+    SmallObject *copy = member(cls_, "T", 1, {IRI::addRef(type_)});
+    SmallObject *fromInt = member(cls_, "T", 1, {intT()});
+    SmallObject *f = freeFunction("f", intT(), {IRI::addRef(type_)});
+    SmallObject *g = freeFunction("g", intT(), {type_});
+    SmallObject *make = freeFunction("make", type_, {type_});
+    function("h", voidT(), {});
+    SmallObject *x = local("x", type_);
+    auto byValue = [&](SmallObject *callee) {
+        Node *n = call(callee, {ref(x)});
+        n->right->right->reserve = copy;
+        return n;
+    };
+    body({datum(x),
+          op(IRI::N_PLUS, intT(),
+             {call(f, {temporary(ctor_, {})}), call(f, {temporary(ctor_, {})})}),
+          call(f, {temporary(fromInt, {byValue(g)})}), call(f, {byValue(make)})});
+    EXPECT_EQ(blocks(), R"(_h:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDI  c4(0) ==>  r2
+  t2 m0 STor  c3(@1) r1 r2 { 10} {}
+  t10 m0 LDor  c5(__curObjectTable) r0 ==>  r3 { 10} {}
+  t10 m0 STor  c7(@1 + 1) r1 r3 { 10} {}
+  t10 m0 LDI  c3(@1) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t10 m0 STor  c5(__curObjectTable) r0 r4 { 10} {}
+  t10 m0 LDI  c8(@2) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 STor  c10(@1 + 2) r1 r6 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r8
+  t10 m0 STor  c13(@1 + 3) r1 r8 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r9
+  t2 m0 STor  c3(@1) r1 r9 { 10} {}
+  t2 m0 LDI  c4(0) ==>  r36
+  t2 m0 STor  c17(@4) r1 r36 { 10} {}
+  t10 m0 LDor  c5(__curObjectTable) r0 ==>  r37 { 10} {}
+  t10 m0 STor  c25(@4 + 1) r1 r37 { 10} {}
+  t10 m0 LDI  c17(@4) ==>  r39
+  t10 m0 ADD  r39 r1 ==>  r38
+  t10 m0 STor  c5(__curObjectTable) r0 r38 { 10} {}
+  t10 m0 LDI  c16(@3) ==>  r11
+  t10 m0 ADD  r11 r1 ==>  r10
+  t0 m0 JSRl  c15(_T) r10 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c16(@3) ==>  r13
+  t10 m0 ADD  r13 r1 ==>  r12
+  t10 m0 STor  c18(@4 + 2) r1 r12 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r14
+  t10 m0 STor  c19(@4 + 3) r1 r14 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r15
+  t2 m0 STor  c17(@4) r1 r15 { 10} {}
+  t10 m0 LDI  c16(@3) ==>  r17
+  t10 m0 ADD  r17 r1 ==>  r16
+  t1 m0 JSRl  c14(_f) r16 ==>  r18 { 10} { 1}
+  t10 m0 LDI  c20(@5) ==>  r20
+  t10 m0 ADD  r20 r1 ==>  r19
+  t0 m0 JSRl  c15(_T) r19 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c20(@5) ==>  r22
+  t10 m0 ADD  r22 r1 ==>  r21
+  t10 m0 STor  c22(@4 + 4) r1 r21 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r23
+  t10 m0 STor  c24(@4 + 5) r1 r23 { 10} {}
+  t2 m0 LDI  c9(2) ==>  r24
+  t2 m0 STor  c17(@4) r1 r24 { 10} {}
+  t10 m0 LDI  c20(@5) ==>  r26
+  t10 m0 ADD  r26 r1 ==>  r25
+  t1 m0 JSRl  c14(_f) r25 ==>  r27 { 10} { 1}
+  t1 m0 ADD  r27 r18 ==>  r28
+  t10 m0 LDI  c20(@5) ==>  r30
+  t10 m0 ADD  r30 r1 ==>  r29
+  t2 m0 LDI  c6(1) ==>  r31
+  t2 m0 STor  c17(@4) r1 r31 { 10} {}
+  t0 m0 JSRl  c11(_.aT) r29 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c16(@3) ==>  r33
+  t10 m0 ADD  r33 r1 ==>  r32
+  t2 m0 LDI  c4(0) ==>  r34
+  t2 m0 STor  c17(@4) r1 r34 { 10} {}
+  t0 m0 JSRl  c11(_.aT) r32 ==>  r0 { 10} { 1}
+  t10 m0 LDor  c25(@4 + 1) r1 ==>  r35 { 10} {}
+  t10 m0 STor  c5(__curObjectTable) r0 r35 { 10} {}
+  t2 m0 LDI  c4(0) ==>  r63
+  t2 m0 STor  c27(@7) r1 r63 { 10} {}
+  t10 m0 LDor  c5(__curObjectTable) r0 ==>  r64 { 10} {}
+  t10 m0 STor  c32(@7 + 1) r1 r64 { 10} {}
+  t10 m0 LDI  c27(@7) ==>  r66
+  t10 m0 ADD  r66 r1 ==>  r65
+  t10 m0 STor  c5(__curObjectTable) r0 r65 { 10} {}
+  t10 m0 LDI  c26(@6) ==>  r41
+  t10 m0 ADD  r41 r1 ==>  r40
+  t10 m0 LDI  c8(@2) ==>  r43
+  t10 m0 ADD  r43 r1 ==>  r42
+  t10 m0 LDI  c29(@8) ==>  r45
+  t10 m0 ADD  r45 r1 ==>  r44
+  t0 m0 JSRl  c15(_T) r44 r42 ==>  r0 { 10 10} { 1}
+  t10 m0 STor  c30(@7 + 2) r1 r44 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r46
+  t10 m0 STor  c31(@7 + 3) r1 r46 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r47
+  t2 m0 STor  c27(@7) r1 r47 { 10} {}
+  t1 m0 JSRl  c28(_g) r44 ==>  r48 { 10} { 1}
+  t2 m0 LDI  c4(0) ==>  r49
+  t2 m0 STor  c27(@7) r1 r49 { 10} {}
+  t10 m0 LDI  c29(@8) ==>  r51
+  t10 m0 ADD  r51 r1 ==>  r50
+  t0 m0 JSRl  c11(_.aT) r50 ==>  r0 { 10} { 1}
+  t0 m0 JSRl  c15(_T) r40 r48 ==>  r0 { 10 1} { 1}
+  t10 m0 LDI  c26(@6) ==>  r53
+  t10 m0 ADD  r53 r1 ==>  r52
+  t10 m0 STor  c30(@7 + 2) r1 r52 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r54
+  t10 m0 STor  c31(@7 + 3) r1 r54 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r55
+  t2 m0 STor  c27(@7) r1 r55 { 10} {}
+  t10 m0 LDI  c26(@6) ==>  r57
+  t10 m0 ADD  r57 r1 ==>  r56
+  t1 m0 JSRl  c14(_f) r56 ==>  r58 { 10} { 1}
+  t10 m0 LDI  c26(@6) ==>  r60
+  t10 m0 ADD  r60 r1 ==>  r59
+  t2 m0 LDI  c4(0) ==>  r61
+  t2 m0 STor  c27(@7) r1 r61 { 10} {}
+  t0 m0 JSRl  c11(_.aT) r59 ==>  r0 { 10} { 1}
+  t10 m0 LDor  c32(@7 + 1) r1 ==>  r62 { 10} {}
+  t10 m0 STor  c5(__curObjectTable) r0 r62 { 10} {}
+  t2 m0 LDI  c4(0) ==>  r89
+  t2 m0 STor  c35(@10) r1 r89 { 10} {}
+  t10 m0 LDor  c5(__curObjectTable) r0 ==>  r90 { 10} {}
+  t10 m0 STor  c39(@10 + 1) r1 r90 { 10} {}
+  t10 m0 LDI  c35(@10) ==>  r92
+  t10 m0 ADD  r92 r1 ==>  r91
+  t10 m0 STor  c5(__curObjectTable) r0 r91 { 10} {}
+  t10 m0 LDI  c8(@2) ==>  r68
+  t10 m0 ADD  r68 r1 ==>  r67
+  t10 m0 LDI  c34(@9) ==>  r70
+  t10 m0 ADD  r70 r1 ==>  r69
+  t10 m0 LDI  c36(@11) ==>  r72
+  t10 m0 ADD  r72 r1 ==>  r71
+  t0 m0 JSRl  c15(_T) r71 r67 ==>  r0 { 10 10} { 1}
+  t10 m0 STor  c37(@10 + 2) r1 r71 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r73
+  t10 m0 STor  c38(@10 + 3) r1 r73 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r74
+  t2 m0 STor  c35(@10) r1 r74 { 10} {}
+  t0 m0 JSRl  c33(_make) r69 r71 ==>  r0 { 10 10} { 1}
+  t2 m0 LDI  c4(0) ==>  r75
+  t2 m0 STor  c35(@10) r1 r75 { 10} {}
+  t10 m0 LDI  c36(@11) ==>  r77
+  t10 m0 ADD  r77 r1 ==>  r76
+  t0 m0 JSRl  c11(_.aT) r76 ==>  r0 { 10} { 1}
+  t10 m0 LDI  c34(@9) ==>  r79
+  t10 m0 ADD  r79 r1 ==>  r78
+  t10 m0 STor  c37(@10 + 2) r1 r78 { 10} {}
+  t10 m0 LDI  c11(_.aT) ==>  r80
+  t10 m0 STor  c38(@10 + 3) r1 r80 { 10} {}
+  t2 m0 LDI  c6(1) ==>  r81
+  t2 m0 STor  c35(@10) r1 r81 { 10} {}
+  t10 m0 LDI  c34(@9) ==>  r83
+  t10 m0 ADD  r83 r1 ==>  r82
+  t1 m0 JSRl  c14(_f) r82 ==>  r84 { 10} { 1}
+  t10 m0 LDI  c34(@9) ==>  r86
+  t10 m0 ADD  r86 r1 ==>  r85
+  t2 m0 LDI  c4(0) ==>  r87
+  t2 m0 STor  c35(@10) r1 r87 { 10} {}
+  t0 m0 JSRl  c11(_.aT) r85 ==>  r0 { 10} { 1}
+  t10 m0 LDor  c39(@10 + 1) r1 ==>  r88 { 10} {}
+  t10 m0 STor  c5(__curObjectTable) r0 r88 { 10} {}
+  t10 m0 LDI  c8(@2) ==>  r94
+  t10 m0 ADD  r94 r1 ==>  r93
+  t2 m0 LDI  c4(0) ==>  r95
+  t2 m0 STor  c3(@1) r1 r95 { 10} {}
+  t0 m0 JSRl  c11(_.aT) r93 ==>  r0 { 10} { 1}
+  t10 m0 LDor  c7(@1 + 1) r1 ==>  r96 { 10} {}
+  t10 m0 STor  c5(__curObjectTable) r0 r96 { 10} {}
   t0 m0 RTN  r0
 )");
 }
@@ -540,6 +792,34 @@ _listed:
 )");
 }
 
+// With exception tables, a class returned in the caller's slot is the object of entry 0 of the
+// outermost scope's table, which reserves an entry for it.
+TEST_F(ConstructionTest, ReturnedClassInTheOutermostObjectTable) {
+    SmallObject *fromInt = member(cls_, "T", 1, {intT()});
+    function("made", type_, {});
+    body({ret(temporary(fromInt, {num("7")}))});
+    EXPECT_NE(functions().find("Variable: __objectTable, TEMPORARY, size:4,"), std::string::npos);
+    EXPECT_EQ(blocks(), R"(_made:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDI  c4(0) ==>  r2
+  t2 m0 STor  c3(@1) r1 r2 { 10} {}
+  t10 m0 LDor  c5(__curObjectTable) r0 ==>  r3 { 10} {}
+  t10 m0 STor  c7(@1 + 1) r1 r3 { 10} {}
+  t10 m0 LDI  c3(@1) ==>  r5
+  t10 m0 ADD  r5 r1 ==>  r4
+  t10 m0 STor  c5(__curObjectTable) r0 r4 { 10} {}
+  t10 m0 LDor  c8(@-1) r1 ==>  r6 { 10} {}
+  t1 m0 LDI  c9(7) ==>  r7
+  t0 m0 JSRl  c10(_T) r6 r7 ==>  r0 { 10 1} { 1}
+  t10 m0 STor  c12(@1 + 2) r1 r6 { 10} {}
+  t10 m0 LDor  c7(@1 + 1) r1 ==>  r8 { 10} {}
+  t10 m0 STor  c5(__curObjectTable) r0 r8 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
 // The function that destroys one array element for the run time calls the destructor on its
 // object with the flag 1.
 TEST_F(ConstructionTest, VectorFormOfADestructor) {
@@ -637,6 +917,44 @@ TEST_F(ConstructionTest, CompoundLiteralsAndBraceListArguments) {
   t10 m0 ADD  r11 r12 ==>  r13
   t1 m0 LDrr  r1 r13 ==>  r14 { 10 10} {}
   t1 m0 RTN  r14
+)");
+}
+
+// With exception tables, a brace list passed by value is built in a temporary that is entered
+// once in the full expression's table before the call, and destroyed at the end.
+TEST_F(ConstructionTest, BraceListArgumentInTheObjectTable) {
+    SmallObject *g = freeFunction("g", intT(), {type_});
+    function("f", voidT(), {{"a", intT()}});
+    body({call(g, {aggregate({{ref(params_[0]), nullptr}})})});
+    EXPECT_EQ(blocks(), R"(_f:
+"L1"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t2 m0 LDI  c7(0) ==>  r12
+  t2 m0 STor  c6(@2) r1 r12 { 10} {}
+  t10 m0 LDor  c15(__curObjectTable) r0 ==>  r13 { 10} {}
+  t10 m0 STor  c14(@2 + 1) r1 r13 { 10} {}
+  t10 m0 LDI  c6(@2) ==>  r15
+  t10 m0 ADD  r15 r1 ==>  r14
+  t10 m0 STor  c15(__curObjectTable) r0 r14 { 10} {}
+  t10 m0 LDI  c5(@1) ==>  r3
+  t10 m0 ADD  r3 r1 ==>  r2
+  t1 m0 LDor  c3(@-1) r1 ==>  r4 { 10} {}
+  t1 m0 STor  c7(0) r2 r4 { 10} {}
+  t10 m0 STor  c9(@2 + 2) r1 r2 { 10} {}
+  t10 m0 LDI  c10(_.aT) ==>  r5
+  t10 m0 STor  c12(@2 + 3) r1 r5 { 10} {}
+  t2 m0 LDI  c13(1) ==>  r6
+  t2 m0 STor  c6(@2) r1 r6 { 10} {}
+  t1 m0 JSRl  c4(_g) r2 ==>  r7 { 10} { 1}
+  t10 m0 LDI  c5(@1) ==>  r9
+  t10 m0 ADD  r9 r1 ==>  r8
+  t2 m0 LDI  c7(0) ==>  r10
+  t2 m0 STor  c6(@2) r1 r10 { 10} {}
+  t0 m0 JSRl  c10(_.aT) r8 ==>  r0 { 10} { 1}
+  t10 m0 LDor  c14(@2 + 1) r1 ==>  r11 { 10} {}
+  t10 m0 STor  c15(__curObjectTable) r0 r11 { 10} {}
+  t0 m0 RTN  r0
 )");
 }
 
@@ -903,6 +1221,74 @@ _D:
   t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
   t10 m0 LDor  c5(0) r2 ==>  r3 { 10} {}
   t10 m0 STor  c6(1) r3 r2 { 10} {}
+  t0 m0 RTN  r0
+)");
+}
+
+// A virtual destructor tests bit value 2 of its flag after releasing its members and frees the
+// object with the class's deallocation function only on that path; a deallocation function
+// that takes the size gets the size of the whole object. A non-virtual destructor frees nothing.
+TEST_F(ConstructionTest, DeletingEpilogueOfAVirtualDestructor) {
+    TypeElem *voidPointer = IRI::addPtr(voidT());
+    SmallObject *plain = freeFunction("operator delete", voidT(), {voidPointer});
+    SmallObject *sized = freeFunction("operator delete", voidT(),
+                                      {voidPointer, IRI::getFundamentalType(IRI::TP_UINT)});
+    SmallObject *v = record("V", IRI::CM_STRUCT, 32, {{"t", type_}}, {0});
+    SmallObject *w = record("W", IRI::CM_STRUCT, 96, {{"a", intT()}}, {0});
+    layout(v)->classDelete = plain;
+    layout(w)->classDelete = sized;
+    SmallObject *t = IRI::GiveObjectByNum(0, IRI::getClassLocals(v));
+    defineMember(member(v, "~V", 2, {}, IRI::ST_VIRTUAL),
+                 op(IRI::N_LIST, nullptr, {item(t, dtor_, {})}));
+    defineMember(member(w, "~W", 2, {}, IRI::ST_VIRTUAL), nullptr);
+    defineMember(member(cls_, "~T", 2, {}), op(IRI::N_LIST, nullptr, {}));
+    EXPECT_EQ(blocks(noExceptions()), R"(_.aV:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c5(0) ==>  r4
+  t10 m0 ADD  r4 r2 ==>  r3
+  t0 m0 JSRl  c6(_.aT) r3 ==>  r0 { 10} { 1}
+  t2 m0 LDor  c4(@-2) r1 ==>  r5 { 10} {}
+  t2 m0 LDI  c7(2) ==>  r6
+  t2 m0 AND  r6 r5 ==>  r7
+  t2 m0 LDI  c5(0) ==>  r8
+  t2 m0 CMPne  r7 r8 ==>  r9
+  t0 m0 BR  c8(L2) c9(L3) r9
+"L2"
+  -> "L3"
+  t0 m0 JSRl  c10(_operator._delete) r2 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c9(L3)
+"L3"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+_.aW:
+"L4"
+  -> "L5"
+  -> "L6"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t2 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t2 m0 LDI  c5(2) ==>  r4
+  t2 m0 AND  r4 r3 ==>  r5
+  t2 m0 LDI  c6(0) ==>  r6
+  t2 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c7(L5) c8(L6) r7
+"L5"
+  -> "L6"
+  t10 m0 LDI  c9(3) ==>  r8
+  t0 m0 JSRl  c10(_operator._delete) r2 r8 ==>  r0 { 10 2} { 1}
+  t0 m0 JMPl  c8(L6)
+"L6"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+_.aT:
+"L7"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
   t0 m0 RTN  r0
 )");
 }
