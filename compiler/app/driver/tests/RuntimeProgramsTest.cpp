@@ -49,6 +49,25 @@ const Program exceptionPrograms[] = {
      "  for (int i = 0; i < 3; ++i) try { r += inl(i) + 1; } catch (int e) { r += e * 10; }\n"
      "  return r + thrower(9);\n"
      "}\n"},
+    {"values that live across try blocks in a loop, throws through recursion, 64-bit and "
+     "floating exceptions",
+     "int depth(int n) { if (n == 0) throw 17; return depth(n - 1) + 1; }\n"
+     "int pick(int k) { switch (k) { case 0: throw 'x'; case 1: throw 3LL; case 2: throw 2.0;\n"
+     "  default: return k; } }\n"
+     "int main() {\n"
+     "  int total = 0, i;\n"
+     "  for (i = 0; i < 6; ++i) {\n"
+     "    int local = i * 3;\n"
+     "    try { total += local; total += pick(i); total += 1; }\n"
+     "    catch (char c) { total += c + local; }\n"
+     "    catch (long long v) { total += (int)v * 7 + local; }\n"
+     "    catch (double) { total += 100 + i; }\n"
+     "  }\n"
+     "  try { total += depth(5); } catch (int e) { total += e; }\n"
+     "  try { try { depth(2); } catch (char) { total += 1000; } } catch (int e) { total += e * 2; "
+     "}\n"
+     "  return total & 255;\n"
+     "}\n"},
 };
 
 class ExceptionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
@@ -92,7 +111,7 @@ TEST(UncaughtExceptions, EndTheProgramThroughAbort) {
 
 // kvcpp in a child, as kvcc runs it for a C source, with the GNU extensions on: the status.
 int compileWithGnuExtensions(const std::string &source, const std::string &output,
-                             const std::string &messages) {
+                             const std::string &messages, const std::string &level) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -105,6 +124,8 @@ int compileWithGnuExtensions(const std::string &source, const std::string &outpu
             static QOR::LCG::KV::BackendFactory_KV2103 factory;
             std::vector<std::string> words = {"kvcpp",   "-nologo",     "-Tc",
                                               "-except", "-S" + source, "-O" + output};
+            if (!level.empty())
+                words.push_back(level);
             std::vector<char *> argv;
             for (std::string &word : words)
                 argv.push_back(word.data());
@@ -152,14 +173,18 @@ TEST(InnerFunctionPrograms, KvrunGivesTheResultOfGccsBuild) {
                        "int main(void) { return outer(3) % 251; }\n");
     ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
     const int expected = kvtest::hostResult(dir);
-    ASSERT_EQ(compileWithGnuExtensions(source, dir / "n.asm", dir / "messages.txt"), 0)
-        << kvtest::readBytes(dir / "messages.txt");
-    EXPECT_NE(kvtest::readBytes(dir / "n.asm").find("__initInnerFunctionStub"), std::string::npos);
-    ASSERT_EQ(kvtest::status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
-                             " -2103 -o" + quoted(dir / "p.abs") + " " + quoted(dir / "n.asm") +
-                             " kvcrt.lib"),
-              0);
-    EXPECT_EQ(kit.kvrun(dir), expected);
+    for (const char *level : {"", "-OPT1", "-OPT2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(compileWithGnuExtensions(source, dir / "n.asm", dir / "messages.txt", level), 0)
+            << kvtest::readBytes(dir / "messages.txt");
+        EXPECT_NE(kvtest::readBytes(dir / "n.asm").find("__initInnerFunctionStub"),
+                  std::string::npos);
+        ASSERT_EQ(kvtest::status("cd " + quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcc") + " -2103 -o" + quoted(dir / "p.abs") + " " +
+                                 quoted(dir / "n.asm") + " kvcrt.lib"),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+    }
 }
 
 } // namespace
