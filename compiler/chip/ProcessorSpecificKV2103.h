@@ -46,6 +46,9 @@ public:
     bool isRegisterPair(Reg reg) const override { return reg >= 17 && reg <= 24; }
     const char *getPhysRegisterName(Reg reg) const override;
     bool isRegPreservedFromAlloc(Reg reg) const override { return reg == regAr5; }
+    // An inner function's stub: a call of the run-time library's stub entry with its two
+    // delay-slot words, the enclosing frame pointer and the inner function's address.
+    int getInnerFunctionStubSize() const override { return 6; }
     bool optimizeFloatConst() const override { return true; }
 
     // The last physical register of the mode: 77 for the second generation, else 60.

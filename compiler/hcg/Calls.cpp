@@ -357,8 +357,10 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
     ICI::ParamList parameters;
     if (object != nullptr && tt().isInnerFunction(object)) {
         Reg outer = getOuterFunctionFP(tt().getInnerFunctionOuter(object), position);
-        parameters.emplace_back(typeSpecOf(tt().addPtr(types().fundamental(IRI::TP_VOID))).type,
-                                outer);
+        Type pointer = typeSpecOf(tt().addPtr(types().fundamental(IRI::TP_VOID))).type;
+        // Twice: the second is the filler word of the inner function's parameters.
+        parameters.emplace_back(pointer, outer);
+        parameters.emplace_back(pointer, outer);
     }
     bool exceptions = highCodeGenerator->options().exceptions;
     // Argument copies are entered in the object table above the objects registered so far, so

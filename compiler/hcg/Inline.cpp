@@ -5,7 +5,6 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::HCG {
@@ -133,8 +132,9 @@ void FunctionGenerator::generateInline(SmallObject *object, FunctionGenerator *c
     NodeIterator definition(static_cast<IRI::Node *>(tt().getObBackRef(object)));
     beginFullExpression();
     ICI::Variable *catchInfo = nullptr;
+    throwListTryBlock = nullptr;
     if (highCodeGenerator->options().exceptions && generateExceptionSpecCatches(object, &catchInfo))
-        notAvailable("the catching region of a throw list");
+        throwListTryBlock = generateExceptionTryEntry(definition, catchInfo, nullptr, nullptr);
     generateExceptionStartBlock(definition.second());
     createFunctionParameters(definition);
     endFullExpression(definition, true);
@@ -144,6 +144,8 @@ void FunctionGenerator::generateInline(SmallObject *object, FunctionGenerator *c
     generateBlock(definition.second(), false, constructor ? definition : NodeIterator());
     if (currentBlock == nullptr)
         return;
+    if (throwListTryBlock != nullptr)
+        removeTryBlock(definition, throwListTryBlock);
     gen().jumpToLabel(continuation->getFirstLabel(),
                       nodePosition(definition.second().semanticNode()), 0);
     function->getCFG()->addEdge(currentBlock, continuation, ICI::edgeNormal);

@@ -62,6 +62,12 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
         outerFrameVariable = addVariableFunction(type, "__outer_FP", local, ICI::vbNone);
         outerFrameVariable->setRegister(false);
         store(outerFrameVariable, types().getTypeSpec(type, 0));
+        // A filler word follows, so that the declared parameters lie where they lie in a call
+        // without the frame pointer: an inner function's stub inserts both words into such a
+        // call and keeps the stack even.
+        ICI::Variable *filler = addVariableFunction(type, "__outer_filler", local, ICI::vbNone);
+        filler->setRegister(false);
+        store(filler, types().getTypeSpec(type, 0));
     }
     int kind = int(tt().getObMode(object));
     int first = 0;

@@ -226,6 +226,63 @@ TEST_F(InlineTest, ReturnsOfAnExpansionJumpToItsContinuation) {
 )");
 }
 
+// With exceptions on, an expansion of a noexcept function links the throw list's try block on
+// entry and unlinks it on each of its ways out (its two returns).
+TEST_F(InlineTest, AnExpansionGuardsTheThrowListOfItsFunction) {
+    SmallObject *ab = internal("ab", intT(), {{"x", intT()}}, true);
+    Node *nothrow = IRI::CreateNode(IRI::N_NOEXCEPT2);
+    nothrow->reserve = reinterpret_cast<void *>(uintptr_t(1));
+    IRI::Btype parameter(intT());
+    IRI::setFunType(ab, IRI::addFunType(1, intT(), &parameter, nullptr, false, false, false,
+                                        IRI::LK_C, 0, IRI::RQ_NONE, nothrow));
+    SmallObject *x = params_[0];
+    body({statement(IRI::N_IF,
+                    {less(ref(x), num("0")), ret(op(IRI::N_MINUS, intT(), {num("0"), ref(x)}))}),
+          ret(ref(x))});
+    function("g", intT(), {{"y", intT()}});
+    body({ret(call(ab, {ref(params_[0])}))});
+    HighCodeGenerator::Options options = inlining(3);
+    options.exceptions = true;
+    EXPECT_EQ(section(blocks(options), "_g"), R"(_g:
+"L1"
+  -> "L3"
+  -> "L4"
+  t0 m0 ENTRY  ==>  r1
+  t1 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDI  c7(__noexceptSpecifictionCatchTypes) ==>  r4
+  t10 m0 STor  c9(@1 + 2) r1 r4 { 10} {}
+  t10 m0 LDor  c10(__curTryBlock) r0 ==>  r5 { 10} {}
+  t10 m0 STor  c6(@1) r1 r5 { 10} {}
+  t10 m0 LDI  c6(@1) ==>  r7
+  t10 m0 ADD  r7 r1 ==>  r6
+  t10 m0 STor  c10(__curTryBlock) r0 r6 { 10} {}
+  t1 m0 STor  c11(@2) r1 r2 { 10} {}
+  t1 m0 LDI  c14(0) ==>  r8
+  t1 m0 LDor  c11(@2) r1 ==>  r9 { 10} {}
+  t1 m0 CMPlt  r9 r8 ==>  r10
+  t0 m0 BR  c12(L3) c13(L4) r10
+"L2"
+  -> END BLOCK:
+  t1 m0 RTN  r3
+"L3"
+  -> "L2"
+  t1 m0 LDor  c11(@2) r1 ==>  r11 { 10} {}
+  t1 m0 LDI  c14(0) ==>  r12
+  t1 m0 SUB  r12 r11 ==>  r13
+  t10 m0 LDor  c6(@1) r1 ==>  r14 { 10} {}
+  t10 m0 STor  c10(__curTryBlock) r0 r14 { 10} {}
+  t1 m0 COPY  r13 ==>  r3
+  t0 m0 JMPl  c5(L2)
+"L4"
+  -> "L2"
+  t1 m0 LDor  c11(@2) r1 ==>  r15 { 10} {}
+  t10 m0 LDor  c6(@1) r1 ==>  r16 { 10} {}
+  t10 m0 STor  c10(__curTryBlock) r0 r16 { 10} {}
+  t1 m0 COPY  r15 ==>  r3
+  t0 m0 JMPl  c5(L2)
+)");
+}
+
 // A static of a function expanded twice is one variable of the unit.
 TEST_F(InlineTest, ExpansionsShareTheStaticsOfTheirFunction) {
     SmallObject *next = internal("next", intT(), {}, true);

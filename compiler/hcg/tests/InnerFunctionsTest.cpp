@@ -28,8 +28,9 @@ protected:
 };
 
 // f calls g and takes its address twice: g is generated once, local, and takes f's frame
-// pointer as its hidden first argument; the two addresses share one stub, set up once after
-// f's entry with the stub's address, f's frame pointer and g's address.
+// pointer as its hidden first argument and again as the filler word after it; the two
+// addresses share one stub of the chip's size, set up once after f's entry with the stub's
+// address, f's frame pointer and g's address.
 TEST_F(InnerFunctionsTest, AnInnerFunctionIsGeneratedOnceAndAddressedThroughOneStub) {
     function("f", voidT(), {});
     SmallObject *g = inner("g");
@@ -48,7 +49,7 @@ TEST_F(InnerFunctionsTest, AnInnerFunctionIsGeneratedOnceAndAddressedThroughOneS
               "  t10 m0 ADD  r3 r1 ==>  r2\n"
               "  t10 m0 LDI  c3(L2__innerfunc__g) ==>  r4\n"
               "  t0 m0 JSRl  c6(__initInnerFunctionStub) r2 r1 r4 ==>  r0 { 10 10 10} { 1}\n"
-              "  t0 m0 JSRl  c3(L2__innerfunc__g) r1 ==>  r0 { 10} { 1}\n"
+              "  t0 m0 JSRl  c3(L2__innerfunc__g) r1 r1 ==>  r0 { 10 10} { 1}\n"
               "  t10 m0 LDI  c5(@1) ==>  r6\n"
               "  t10 m0 ADD  r6 r1 ==>  r5\n"
               "  t10 m0 STor  c4(_p) r0 r5 { 10} {}\n"
@@ -61,6 +62,9 @@ TEST_F(InnerFunctionsTest, AnInnerFunctionIsGeneratedOnceAndAddressedThroughOneS
               "  -> END BLOCK:\n"
               "  t0 m0 ENTRY  ==>  r1\n"
               "  t0 m0 RTN  r0\n");
+    const std::string variables = functions(noDebug());
+    EXPECT_NE(variables.find("Variable: , TEMPORARY, size:6, align:2"), std::string::npos)
+        << variables;
 }
 
 } // namespace

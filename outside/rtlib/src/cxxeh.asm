@@ -5,9 +5,9 @@
 // - object table: the count of registered objects, the previous table, then per object its
 //   address and its destructor's;
 // - try block: the previous try block, the object table current at its entry, its catch-types
-//   record, two words, then the 14-word jump buffer (word 4); a jump buffer whose first word is 2
-//   belongs to an exception specification, and _setjmp never stores 2 there (it stores a code
-//   address);
+//   record, two words, then the 14-word jump buffer (word 4); the catch-types record's kind tells
+//   an exception specification from a try statement (the jump buffer of a specification is only
+//   marked, and a noexcept one sets no object table);
 // - catch types: the kind (0 handlers, 2 an exception specification), the count, then one
 //   catch-information address per handler (0 for catch (...));
 // - catch information: a flags word (1 fundamental, 2 const, 4 volatile, 8 reference, 16
@@ -186,12 +186,24 @@ begin ".text"
 	gr0 = ar4 set;
 	gr0;
 	if =0 goto __kvTerminate;
-	ar5 = ar4 + 1;
-	gr0 = [ar5++];
+	ar5 = ar4 + 2;
 	ar1 = [ar5];
+// A specification that lists nothing (noexcept) lets nothing through; its try block has no
+// object table of its own to unwind to.
+	gr4 = [ar1];
+	gr6 = 2 set;
+	gr4 - gr6;
+	if <>0 goto __kvUnwindFirst;
+	ar1++;
+	gr5 = [ar1];
+	ar1--;
+	gr5;
+	if =0 goto __kvTerminate;
+<__kvUnwindFirst>
+	ar5 = ar4 + 1;
+	gr0 = [ar5];
 	call __kvUnwindTo;
-	ar5 = ar4 + 4;
-	gr4 = [ar5];
+	gr4 = [ar1];
 	gr0 = [ar4];
 	[__curTryBlock] = gr0;
 	ar1++;

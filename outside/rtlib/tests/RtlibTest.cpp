@@ -876,12 +876,70 @@ INCLUDE "cxxeh.asm"
     EXPECT_EQ(m.chip.readWord(thrown + 1), 6u);
 }
 
+// An inner function's stub, set up by __initInnerFunctionStub and called as the compiler calls
+// through a function pointer, reaches the function with the frame pointer and its filler word
+// inserted before the caller's arguments (a one-word one and a two-word one in their places),
+// returns both result words to the caller and leaves the stack and the kept registers alone.
+TEST(InnerFunctions, AStubCallsItsFunctionWithTheFramePointer) {
+    rtlib::Machine m(R"(extern __initInnerFunctionStub : label;
+begin ".text"
+<call>
+	ar0 = 37120 set;
+	gr1 = 99 set;
+	gr7 = 0 set;
+	push gr7;
+	gr7 = inner set;
+	push gr7;
+	gr7 = 4660 set;
+	push gr7;
+	push ar0;
+	call __initInnerFunctionStub;
+	ar7 -= 4;
+	gr7 = 7 set;
+	push gr7;
+	gr7 = 48 set;
+	push gr7;
+	push gr7;
+	gr7 = 5 set;
+	push gr7;
+	call ar0;
+	ar7 -= 4;
+	[36864] = gr7;
+	[36865] = gr6;
+<stop>
+	nul;
+// inner(frame pointer, filler, int a, long long b): frame pointer + a + low(b), high(b).
+<inner>
+	ar5 = ar7 - 3;
+	gr7 = [ar5];
+	ar5 = ar7 - 5;
+	gr6 = [ar5];
+	gr7 = gr7 + gr6;
+	ar5 = ar7 - 8;
+	gr6 = [ar5];
+	gr7 = gr7 + gr6;
+	ar5 = ar7 - 7;
+	gr6 = [ar5];
+	return;
+end ".text";
+INCLUDE "inner.asm"
+)");
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    EXPECT_EQ(m.chip.readWord(0x9000), 4660u + 5 + 7);
+    EXPECT_EQ(m.chip.readWord(0x9001), 48u);
+    EXPECT_EQ(m.ar(0), 37120u);
+    EXPECT_EQ(m.gr(1), 99u);
+    EXPECT_EQ(m.chip.readWord(37124), 4660u); // the stub's frame pointer
+}
+
 // ---- the compiler's run-time contract ----
 
 // Every name of the table that the generated code calls or reads is a global of the library, a
 // label for what is called or addressed and a word for data; what the generated code defines
-// itself the library leaves alone. The one function the library cannot provide is the stub
-// setter of inner functions (see README.md).
+// itself the library leaves alone.
 TEST(RuntimeContract, TheLibraryDefinesWhatTheGeneratedCodeUses) {
     std::map<std::string, std::string> globals; // name -> "label" or "word"
     for (const auto &file : std::filesystem::directory_iterator(RTLIB_SOURCE_DIR)) {
@@ -897,10 +955,6 @@ TEST(RuntimeContract, TheLibraryDefinesWhatTheGeneratedCodeUses) {
     for (const QOR::HCG::RuntimeEntry &entry : QOR::HCG::kRuntimeEntries) {
         SCOPED_TRACE(entry.name);
         const std::string name = entry.name;
-        if (name == "__initInnerFunctionStub") {
-            EXPECT_EQ(globals.count(name), 0u) << "provided now: drop it from this exception";
-            continue;
-        }
         switch (entry.kind) {
         case QOR::HCG::rkData:
             EXPECT_EQ(globals[name], "word");
