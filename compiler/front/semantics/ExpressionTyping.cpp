@@ -407,7 +407,9 @@ TypeElem *ResolveOperator(Node *e) {
     {
         GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
         left = Tree_Type(first, false);
-        if (Type(e) == N_UNARY_AND && Type(first) == N_QUAL_NAME && isOverloadedSetReady(first))
+        // &C::f, or &object.f rewritten into the name of f, whose set waits for its context.
+        if (Type(e) == N_UNARY_AND && (Type(first) == N_QUAL_NAME || Type(first) == N_DATA_REF) &&
+            isOverloadedSetReady(first))
             return left;
         if (operandCells(e) >= 2 && Type(e) != N_INDR_PTR) {
             Node *second = operandOf(e, 1);

@@ -4,7 +4,8 @@
 // rewritten into the call convention of the tree (the object expression in the call's semantic
 // word).
 //
-// Dependent names of templates wait for their own support and fail as not available.
+// Template-ids after the selector carry their arguments to the function; building those
+// arguments, and instantiating static members of class templates, wait for the templates.
 
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/app/kernel/Diagnostics.h"
@@ -15,6 +16,7 @@
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OperatorServices.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
@@ -77,6 +79,16 @@ TypeElem *qualifierType(Node *q, TypeElem *objectType) {
     return nullptr;
 }
 
+// The member name a template-id's type holds.
+XSYM *templateIdName(TypeElem *type) {
+    if (type == nullptr)
+        return nullptr;
+    if (XSYM *id = XID(type))
+        return id;
+    SmallObject *o = OBJ(type);
+    return o != nullptr ? o->ident : nullptr;
+}
+
 struct Selection {
     Node *selector = nullptr;
     NodeTag tag = N_DIR_PTR;
@@ -117,53 +129,140 @@ void convertObject(Selection &s, SmallObject *m) {
     InsertSoftConversion(s.object, target(owner), true);
 }
 
-// A member function named after the selector: rewritten where it is called.
-TypeElem *memberFunction(Selection &s, SmallObject *m) {
-    Node *cell = Up(s.selector);
-    Node *parent = cell != nullptr ? Left(cell) : nullptr;
-    while (parent != nullptr && Type(parent) == N_EMPTY && Left(parent) != nullptr)
+// The operator node the selector is an operand of, or null; first tells whether it is the first
+// operand.
+Node *parentOf(Node *selector, bool *first) {
+    *first = false;
+    Node *cell = Up(selector);
+    if (cell == nullptr || Type(cell) != N_EMPTY || Left(cell) == nullptr)
+        return nullptr;
+    Node *parent = cell;
+    int steps = 0;
+    while (Left(parent) != nullptr) {
         parent = Left(parent);
-    NType(s.member) = m != nullptr ? getType(m) : nullptr;
-    if (parent != nullptr && Type(parent) == N_FUN_CALL && Operand(parent, 0) == s.selector) {
-        // The selector becomes the callee: the data reference of the function, a conversion
-        // function's name (chosen with the call), or with a qualifier the qualified name of the
-        // function; the object expression goes into the call's semantic word.
-        Node *object = s.object;
-        Up(object) = nullptr;
-        if (Node *objectCell = Right(s.selector))
-            Down(objectCell) = nullptr;
-        Pos(s.selector) = Pos(s.member);
-        L_Value(s.selector) = false;
-        if (m == nullptr) {
-            Node *named = s.member;
-            Type(s.selector) = Type(named);
-            Reserve(s.selector) = Reserve(named);
-            State(s.selector) = State(named);
-            Semantic(s.selector) = Semantic(named);
-            Right(s.selector) = Right(named);
-            if (Right(named) != nullptr)
-                Left(Right(named)) = s.selector;
-            Right(named) = nullptr;
-            NType(s.selector) = nullptr;
-        } else if (s.qualCls != nullptr) {
-            Right(s.selector) = nullptr;
-            CreateTripletTree(s.selector, nullptr, CreateDataRefNode(s.qualCls),
-                              CreateDataRefNode(m));
-            Type(s.selector) = N_QUAL_NAME;
-            Semantic(s.selector) = nullptr;
-            Reserve(s.selector) = CurrentClass();
-            NType(s.selector) = getType(m);
+        ++steps;
+    }
+    *first = steps == 1;
+    return parent;
+}
+
+// The selector rewritten into the name of the function it selects: with a qualifier the qualified
+// name of the function (or of its template-id), without one the data reference of the function;
+// a conversion-function name or a template-id is taken over whole (its tag, words and operands).
+// Answers the object expression, now detached.
+Node *rewriteToName(Selection &s, SmallObject *m) {
+    Node *object = s.object;
+    Up(object) = nullptr;
+    if (Node *objectCell = Right(s.selector))
+        Down(objectCell) = nullptr;
+    Pos(s.selector) = Pos(s.member);
+    L_Value(s.selector) = false;
+    const bool templateId = Type(s.member) == N_INCOMPLFUN;
+    if (m != nullptr && s.qualCls != nullptr) {
+        Node *named = s.member;
+        if (templateId) {
+            if (Node *cell = Up(named))
+                Down(cell) = nullptr;
+            Up(named) = nullptr;
         } else {
-            Type(s.selector) = N_DATA_REF;
-            Semantic(s.selector) = m;
-            State(s.selector) = NS_PTR_TO_TABLE;
-            Right(s.selector) = nullptr;
-            NType(s.selector) = getType(m);
-            TreeProcessed(s.selector) = true;
+            named = CreateDataRefNode(m);
         }
-        Semantic(parent) = object;
-        State(parent) = NS_PTR_TO_TREE;
+        Right(s.selector) = nullptr;
+        CreateTripletTree(s.selector, nullptr, CreateDataRefNode(s.qualCls), named);
+        Type(s.selector) = N_QUAL_NAME;
+        Semantic(s.selector) = nullptr;
+        Reserve(s.selector) = CurrentClass();
+        NType(s.selector) = templateId ? nullptr : getType(m);
+    } else if (m == nullptr || templateId) {
+        Node *named = s.member;
+        Type(s.selector) = Type(named);
+        Reserve(s.selector) = Reserve(named);
+        State(s.selector) = State(named);
+        Semantic(s.selector) = Semantic(named);
+        Right(s.selector) = Right(named);
+        if (Right(named) != nullptr)
+            Left(Right(named)) = s.selector;
+        Right(named) = nullptr;
+        NType(s.selector) = nullptr;
+    } else {
+        Type(s.selector) = N_DATA_REF;
+        Semantic(s.selector) = m;
+        State(s.selector) = NS_PTR_TO_TABLE;
+        Right(s.selector) = nullptr;
+        NType(s.selector) = getType(m);
+        TreeProcessed(s.selector) = true;
+    }
+    s.rewritten = true;
+    return object;
+}
+
+// A member function found by name gets the data reference of the function as its member node, so
+// that the selector names its overloaded set.
+void memberAsSet(Selection &s, SmallObject *m) {
+    if (m == nullptr || Type(s.member) != N_MEMBER)
+        return;
+    Type(s.member) = N_DATA_REF;
+    Semantic(s.member) = m;
+    State(s.member) = NS_PTR_TO_TABLE;
+}
+
+// object.f used as a value under the dialect that takes it for its address: the selector's node
+// becomes the address-of node over a copy of the selector, typed as &object.f.
+TypeElem *takeAddress(Selection &s) {
+    Node *copy = CreateNode(Type(s.selector));
+    Pos(copy) = Pos(s.selector);
+    Right(copy) = Right(s.selector);
+    if (Right(copy) != nullptr)
+        Left(Right(copy)) = copy;
+    Right(s.selector) = nullptr;
+    Type(s.selector) = N_UNARY_AND;
+    Semantic(s.selector) = nullptr;
+    Reserve(s.selector) = nullptr;
+    NType(s.selector) = nullptr;
+    L_Value(s.selector) = X_Value(s.selector) = false;
+    TreeProcessed(s.selector) = Visited(s.selector) = false;
+    CreateUnTree(s.selector, copy);
+    s.rewritten = true;
+    return Tree_Type(s.selector, false);
+}
+
+// A member function named after the selector. Called, the selector becomes the callee and the
+// object expression goes into the call's semantic word; under &, the selector becomes the name of
+// the function and the address is taken as of that name (&f, or &B::f with a qualifier).
+TypeElem *memberFunction(Selection &s, SmallObject *m) {
+    bool first = false;
+    Node *parent = parentOf(s.selector, &first);
+    const bool called = parent != nullptr && Type(parent) == N_FUN_CALL && first;
+    NType(s.member) = m != nullptr ? getType(m) : nullptr;
+    const bool closures = getFeature(165);
+    if (called || (parent != nullptr && Type(parent) == N_UNARY_AND && !closures)) {
+        Node *object = rewriteToName(s, m);
+        if (called) {
+            Semantic(parent) = object;
+            State(parent) = NS_PTR_TO_TREE;
+            return NType(s.selector);
+        }
+        ProcessOverloadedSet(parent, nullptr);
+        return NType(s.selector);
+    }
+    if (closures) {
+        // The dialect of bound member functions: object.f names a closure.
+        memberAsSet(s, m);
         s.rewritten = true;
+        Node *at = parent != nullptr && Type(parent) == N_UNARY_AND ? parent : s.selector;
+        ProcessOverloadedSet(at, nullptr);
+        return NType(s.selector);
+    }
+    if (parent != nullptr) {
+        if (getFeature(110))
+            return takeAddress(s);
+        memberAsSet(s, m);
+        Type(s.selector) = N_QUAL_NAME;
+        s.rewritten = true;
+        SmallObject *qualifier = nullptr;
+        Node *incomplete = nullptr;
+        if (isOverloadedSet(s.selector, &qualifier, &incomplete) != nullptr)
+            return ProcessOverloadedSet(s.selector, nullptr);
         return NType(s.selector);
     }
     if (unevaluatedContext == 3)
@@ -328,11 +427,14 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
             return nullptr;
         }
         break;
-    case N_MEMBER: {
-        auto *name = static_cast<XSYM *>(Semantic(s.member));
+    case N_MEMBER:
+    case N_INCOMPLETE: {
+        const bool templateId = Type(s.member) == N_INCOMPLETE;
+        auto *name = templateId ? templateIdName(static_cast<TypeElem *>(Semantic(s.member)))
+                                : static_cast<XSYM *>(Semantic(s.member));
         if (name == nullptr)
             return nullptr;
-        if (name->text[0] == '~') {
+        if (!templateId && name->text[0] == '~') {
             if (s.qualCls != nullptr &&
                 std::string(getObIdent(s.qualCls) != nullptr ? getObIdent(s.qualCls) : "") !=
                     std::string(name->text + 1)) {
@@ -362,8 +464,18 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
                       VerbalizeObject(m, false, false, false));
             abandon();
         }
-        if (isFunctionKind(kind))
+        if (isFunctionKind(kind)) {
+            if (templateId) {
+                // A member function template named with its arguments: they go with the function
+                // as its explicit template arguments.
+                Node *arguments = CreateActuals(static_cast<TypeElem *>(Semantic(s.member)));
+                Type(s.member) = N_INCOMPLFUN;
+                Reserve(s.member) = arguments;
+                Semantic(s.member) = m;
+                CreateUnTree(s.member, CreateDataRefNode(m));
+            }
             break;
+        }
         if (kind == ObMou)
             return anonymousMember(s, m);
         if (kind == ObClass || kind == ObTypedef || kind == ObEnum) {
@@ -377,6 +489,9 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         Semantic(s.member) = m;
         State(s.member) = NS_PTR_TO_TABLE;
         if ((kind == ObVar || kind == ObVarMemb) && getStorage(m) == ST_STATIC) {
+            SmallObject *home = owner != nullptr ? owner : s.cls;
+            if (isClassByTemplate(home) && getObBackRef(m) == nullptr)
+                InstantiateStaticVarMemb(m);
             NType(selector) = NType(s.member) = getType(m);
             L_Value(selector) = true;
             TreeProcessed(s.member) = true;
@@ -397,9 +512,18 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         // the name.
         Reserve(s.member) = s.cls;
         return memberFunction(s, nullptr);
-    case N_INCOMPLETE:
-    case N_INCOMPLFUN:
-        notAvailable("template member names in a member access");
+    case N_INCOMPLFUN: {
+        // A member function named with explicit template arguments: the function is its operand.
+        Node *named = Operand(s.member, 0);
+        m = named != nullptr && Type(named) == N_DATA_REF
+                ? PassAccmods(static_cast<SmallObject *>(Semantic(named)))
+                : nullptr;
+        if (m == nullptr) {
+            InternalErrorIn(selector, "template-id without its function", "ProcessSelector");
+            return nullptr;
+        }
+        break;
+    }
     default:
         InternalErrorIn(selector, "illegal node type for member in selector", "ProcessSelector");
         return nullptr;

@@ -39,6 +39,10 @@ IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *object, IR
                                InstTypeMode mode, bool flag);
 // Instantiates a class-template specialisation that is only declared; 1 when it succeeded.
 int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
+// Instantiates a static data member of a class-template specialisation.
+void InstantiateStaticVarMemb(IRI::SmallObject *member);
+// The actual-argument list of a template-instance type.
+IRI::Node *CreateActuals(IRI::TypeElem *instance);
 // Instantiates a used member function of a class-template instance.
 void makeFunMembInstantiationCtx(IRI::SmallObject *function, bool flag);
 

@@ -3,14 +3,22 @@
 // operator nodes the parser builds and the resolution of class operands.
 
 #include "compiler/app/kernel/Options.h"
+#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Overloading.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/tests/FakeConversions.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
 #include "compiler/tree/NodeOps.h"
+
+namespace QOR::FEC {
+// The default-constructor check of a function named as a value belongs to the class completion;
+// the functions these tests name are no constructors, so it has nothing to check.
+void CheckDefaultCtor(IRI::Node *, IRI::SmallObject *, bool) {}
+} // namespace QOR::FEC
 
 namespace QOR::FEC::testing {
 namespace {
@@ -520,6 +528,227 @@ TEST_F(MemberSelectionTest, CalledMemberFunctionsBecomeTheCallee) {
     EXPECT_EQ(Semantic(Operand(sel, 2)), f);
     EXPECT_EQ(Semantic(c2), object);
     EXPECT_EQ(shown(), "");
+}
+
+// &object.f, &object.sf and their qualified forms &object.B::f: the selector becomes the name of
+// the function, whose address is taken as of &f or &B::f. A non-static member function named
+// without a qualifier is the nonstandard form (688) outside the dialect of feature 110.
+TEST_F(MemberSelectionTest, AddressesOfSelectedMemberFunctions) {
+    SmallObject *base = klass("B");
+    SmallObject *f = method(base, "f", 0, fn(t(TP_LONG), {}));
+    SmallObject *sf = method(base, "sf", 0, fn(t(TP_INT), {t(TP_INT)}));
+    setStorage(sf, ST_STATIC);
+    SmallObject *derived = klass("D");
+    derive(derived, base);
+    TypeElem *pmf = addPtrMemb(Btype(getType(f)), base, nullptr);
+    TypeElem *psf = addPtr(getType(sf));
+    struct Case {
+        const char *name;
+        bool qualified;
+        bool feature110;
+        TypeElem *result;
+        NodeTag operand;
+        const char *message;
+    } cases[] = {
+        {"f", false, false, pmf, N_DATA_REF, "error 0688: Nonstandard form for taking the address"},
+        {"f", false, true, pmf, N_DATA_REF, ""},
+        {"sf", false, false, psf, N_DATA_REF, ""},
+        {"f", true, false, pmf, N_QUAL_NAME, ""},
+        {"sf", true, false, psf, N_DATA_REF, ""},
+    };
+    for (const Case &c : cases) {
+        feature(110, c.feature110);
+        Node *sel = select(N_DIR_PTR, type(derived), true, c.name);
+        if (c.qualified) {
+            Node *q = CreateDataRefNode(base);
+            Down(Right(Right(sel))) = q;
+            Up(q) = Right(Right(sel));
+        }
+        Node *address = tree(N_UNARY_AND, sel, nullptr);
+        TypeElem *result = nullptr;
+        std::string out;
+        try {
+            result = Tree_Type(address, false);
+        } catch (const Btype &) {
+            out = "abandoned ";
+        }
+        out += shown();
+        EXPECT_EQ(result, c.result) << c.name << " " << out;
+        EXPECT_EQ(NType(address), c.result) << c.name;
+        EXPECT_FALSE(L_Value(address)) << c.name;
+        Node *operand = Operand(address, 0);
+        ASSERT_EQ(operand, sel) << "the selector's node stands for the function's name";
+        EXPECT_EQ(Type(operand), c.operand) << c.name;
+        if (*c.message == 0) {
+            EXPECT_EQ(out, "") << c.name;
+        } else {
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.name << " " << out;
+        }
+        EXPECT_EQ(out.find("0265"), std::string::npos) << c.name << " " << out;
+    }
+}
+
+// object.f not called and not under &: alone it must be called (265), except inside the
+// unevaluated context of level 3; as an operand it is the nonstandard address form (688), or under
+// the dialect of feature 110 its address; under the dialect of feature 165 it is a closure.
+TEST_F(MemberSelectionTest, MemberFunctionsNamedWithoutACall) {
+    SmallObject *cls = klass("C");
+    SmallObject *f = method(cls, "f", 0, fn(t(TP_LONG), {}));
+    TypeElem *pmf = addPtrMemb(Btype(getType(f)), cls, nullptr);
+    TypeElem *closure = addClos(getType(f));
+    enum Form { Alone, Unevaluated, Address, AssignedTo };
+    struct Case {
+        Form form;
+        int feature; // 0, 110 or 165
+        TypeElem *result;
+        const char *message;
+    } cases[] = {
+        {Alone, 0, nullptr, "error 0265: Member function must be called"},
+        {Unevaluated, 0, getType(f), ""},
+        {Alone, 165, closure, ""},
+        {Address, 165, closure, ""},
+        {AssignedTo, 0, pmf, "error 0688: Nonstandard form"},
+        {AssignedTo, 110, pmf, ""},
+    };
+    for (const Case &c : cases) {
+        const std::string label = std::to_string(int(c.form)) + "/" + std::to_string(c.feature);
+        feature(110, c.feature == 110);
+        feature(165, c.feature == 165);
+        Node *sel = select(N_DIR_PTR, type(cls), true, "f");
+        Node *top = sel;
+        if (c.form == Address)
+            top = tree(N_UNARY_AND, sel, nullptr);
+        if (c.form == AssignedTo)
+            top = tree(N_ASSIGN, expr(pmf, true), sel);
+        TypeElem *result = nullptr;
+        std::string out;
+        try {
+            GlobVarSentinel<uneval, &unevaluatedContext> level(c.form == Unevaluated ? 3 : 0);
+            result = Tree_Type(top, false);
+        } catch (const Btype &) {
+            out = "abandoned ";
+        }
+        out += shown();
+        if (*c.message == 0) {
+            EXPECT_EQ(out, "") << label;
+        } else {
+            EXPECT_NE(out.find(c.message), std::string::npos) << label << " " << out;
+        }
+        if (c.form == AssignedTo) {
+            // The right operand: its address under feature 110, else the qualified name.
+            Node *right = Operand(top, 1);
+            EXPECT_EQ(right, sel) << label;
+            EXPECT_EQ(Type(right), c.feature == 110 ? N_UNARY_AND : N_QUAL_NAME) << label;
+            EXPECT_EQ(NType(right), c.result) << label;
+            EXPECT_EQ(result, pmf) << label;
+            EXPECT_TRUE(L_Value(top)) << label;
+        } else {
+            EXPECT_EQ(result, c.result) << label;
+        }
+    }
+}
+
+// A member function named with explicit template arguments (an INCOMPLFUN member) becomes the
+// callee with its arguments, also after a qualifier. Building those arguments from a template-id
+// type and instantiating a static member of a class template wait for the templates.
+TEST_F(MemberSelectionTest, TemplateIdsAndStaticMembersOfClassTemplates) {
+    SmallObject *base = klass("B");
+    SmallObject *f = method(base, "f", 0, fn(t(TP_LONG), {}));
+    SmallObject *derived = klass("D");
+    derive(derived, base);
+    for (bool qualified : {false, true}) {
+        Node *arguments = literal("1");
+        Node *named = CreateNode(N_INCOMPLFUN);
+        Semantic(named) = f;
+        Reserve(named) = arguments;
+        CreateUnTree(named, CreateDataRefNode(f));
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        host.nodes.insert_or_assign(named, FTB::SourcePos(-1, 0, 0));
+        Node *object = expr(type(derived), true);
+        CreateTripletTree(sel, object, qualified ? CreateDataRefNode(base) : nullptr, named);
+        Node *call = CreateUnTree(CreateNode(N_FUN_CALL), sel);
+        ProcessSelector(sel, type(derived));
+        EXPECT_EQ(Operand(call, 0), sel);
+        EXPECT_EQ(Semantic(call), object) << "the object goes with the call";
+        Node *templateId = qualified ? Operand(sel, 2) : sel;
+        EXPECT_EQ(Type(sel), qualified ? N_QUAL_NAME : N_INCOMPLFUN);
+        if (qualified) {
+            EXPECT_EQ(templateId, named);
+        }
+        EXPECT_EQ(Type(templateId), N_INCOMPLFUN);
+        EXPECT_EQ(Reserve(templateId), arguments);
+        ASSERT_NE(Operand(templateId, 0), nullptr);
+        EXPECT_EQ(Semantic(Operand(templateId, 0)), f);
+    }
+    EXPECT_EQ(shown(), "");
+
+    // obj.f<...> spelled as a template-id type: its arguments need the templates.
+    Node *sel = CreateNode(N_DIR_PTR);
+    host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+    Node *id = CreateNode(N_INCOMPLETE);
+    host.nodes.insert_or_assign(id, FTB::SourcePos(-1, 0, 0));
+    Semantic(id) = getInstIdType(find_in_hash("f", true), 0, nullptr);
+    CreateTripletTree(sel, expr(type(derived), true), nullptr, id);
+    CreateUnTree(CreateNode(N_FUN_CALL), sel);
+    try {
+        ProcessSelector(sel, type(derived));
+        ADD_FAILURE() << "the template arguments were built";
+    } catch (const SubsystemUnavailable &e) {
+        EXPECT_NE(std::string(e.what()).find("template argument lists"), std::string::npos);
+    }
+
+    // A static member of a class made from a template: instantiated while it has no definition.
+    SmallObject *inst = klass("T<int>");
+    setClassTmplInfo(inst, declare(ObTemplInst, "T<int> info"));
+    SmallObject *s = declare(ObVar, "s", getClassLocals(inst));
+    setVarStorage(s, ST_STATIC);
+    setVarType(s, t(TP_LONG));
+    try {
+        ProcessSelector(select(N_DIR_PTR, type(inst), true, "s"), type(inst));
+        ADD_FAILURE() << "the static member was instantiated";
+    } catch (const SubsystemUnavailable &e) {
+        EXPECT_NE(std::string(e.what()).find("static data members of class templates"),
+                  std::string::npos);
+    }
+    setObBackRef(s, CreateNode(N_DATUM));
+    EXPECT_EQ(ProcessSelector(select(N_DIR_PTR, type(inst), true, "s"), type(inst)), t(TP_LONG))
+        << "a defined static member is used as it is";
+}
+
+// object.*pmf for a member function: called it is a pointer to the function type; not called
+// it must be (265), except in the dialect of feature 165, where it is a closure.
+TEST_F(MemberSelectionTest, PointersToMemberFunctionsApplied) {
+    SmallObject *cls = klass("C");
+    TypeElem *ft = fn(t(TP_LONG), {t(TP_INT)});
+    TypeElem *pmf = addPtrMemb(Btype(ft), cls, nullptr);
+    struct Case {
+        bool called;
+        bool closures;
+        TypeElem *result;
+        const char *message;
+    } cases[] = {
+        {true, false, addPtr(ft), ""},
+        {false, false, nullptr, "error 0265: Member function must be called"},
+        {false, true, addClos(ft), ""},
+    };
+    for (const Case &c : cases) {
+        feature(165, c.closures);
+        Node *access = tree(N_DOT_STAR, expr(type(cls), true), expr(pmf, false));
+        if (c.called)
+            CreateUnTree(CreateNode(N_FUN_CALL), access);
+        const std::string out = typed(access);
+        const std::string label =
+            std::string(c.called ? "called" : "not called") + (c.closures ? " with closures" : "");
+        if (*c.message == 0) {
+            EXPECT_EQ(out, "typed") << label;
+            EXPECT_EQ(NType(access), c.result) << label;
+            EXPECT_FALSE(L_Value(access)) << label;
+        } else {
+            EXPECT_NE(out.find(c.message), std::string::npos) << label << " " << out;
+            EXPECT_EQ(out.find("typed"), std::string::npos) << label;
+        }
+    }
 }
 
 TEST_F(MemberSelectionTest, AddressOfABitField) {
