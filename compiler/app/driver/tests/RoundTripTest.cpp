@@ -64,6 +64,10 @@ const Row rows[] = {
     {"t.c", "-Tc",
      "struct S { int m; } s, *ps; int f(int c) { int *q = c ? &s.m : &ps->m;\n"
      "  return *q + (c, s.m); }\n"},
+    {"t.c", "-Tc",
+     "struct S { int x, a[3]; } *q;\n"
+     "int *f(struct S *p, int c) { int (*r)[3] = &p->a; return r ? &(c ? p->x : q->x) : "
+     "&(*p).a[1]; }\n"},
     // Initialised objects: scalars, brace elision, designators and strings.
     {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},

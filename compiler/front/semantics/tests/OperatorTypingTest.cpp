@@ -266,6 +266,59 @@ TEST_F(OperatorTypingTest, IncrementsAndAssignments) {
     EXPECT_EQ(static_cast<TypeElem *>(Reserve(mod)), t(TP_LONG)) << "the computation type";
 }
 
+// The dialects that compute with void and function pointers as with char pointers (82), that
+// let a difference of unrelated pointers through with a warning (80) and that make the address
+// of a register variable an error (48).
+TEST_F(OperatorTypingTest, PointerOperatorsUnderTheirDialectFeatures) {
+    TypeElem *i = t(TP_INT), *vp = ptr(t(TP_VOID)), *pi = ptr(i), *pc = ptr(t(TP_CHAR));
+    SmallObject *r = variable("r", nullptr, ST_REGISTER);
+    struct Case {
+        int feature;
+        bool on;
+        NodeTag tag;
+        TypeElem *a, *b;  // b null: r's address
+        TypeElem *result; // null: abandoned
+        const char *message;
+        intptr_t offset;
+    } cases[] = {
+        {82, true, N_PLUS, vp, i, vp, "", 1},
+        {82, false, N_PLUS, vp, i, nullptr, "error 0249: Storage size of 'void' is unknown", 0},
+        {82, true, N_MINUS, vp, vp, ptrdiff_t_type, "", 1},
+        {82, true, N_UNARY_MUL, vp, nullptr, addRef(t(TP_VOID)), "warning 0165", 0},
+        {82, false, N_UNARY_MUL, vp, nullptr, nullptr, "error 0165", 0},
+        {80, true, N_MINUS, pi, pc, ptrdiff_t_type, "warning 0172", 1},
+        {80, false, N_MINUS, pi, pc, nullptr, "error 0172", 0},
+        {48, true, N_UNARY_AND, i, nullptr, pi, "error 0274", 0},
+        {48, false, N_UNARY_AND, i, nullptr, pi, "warning 0274", 0},
+    };
+    for (const Case &c : cases) {
+        feature(c.feature, c.on);
+        Node *a = nullptr;
+        if (c.tag == N_UNARY_AND) {
+            a = CreateDataRefNode(r);
+            host.nodes.insert_or_assign(a, FTB::SourcePos(-1, 0, 0));
+            NType(a) = i;
+            L_Value(a) = true;
+        } else {
+            a = expr(c.a, false);
+        }
+        Node *op = tree(c.tag, a, c.b != nullptr ? expr(c.b, false) : nullptr);
+        const std::string out = typed(op);
+        const std::string label =
+            std::to_string(c.feature) + (c.on ? " on " : " off ") + NodeName(op) + " " + out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << label;
+        if (c.result == nullptr) {
+            EXPECT_EQ(out.find("typed"), std::string::npos) << label;
+            continue;
+        }
+        EXPECT_NE(out.find("typed"), std::string::npos) << label;
+        EXPECT_EQ(NType(op), c.result) << label;
+        if (c.offset != 0) {
+            EXPECT_EQ(intptr_t(ReserveOffset(op)), c.offset) << label;
+        }
+    }
+}
+
 TEST_F(OperatorTypingTest, EnumerationAssignmentUnderTheOldStyleOption) {
     SmallObject *e = named(ObEnum, "E");
     setEnumUnder(e, t(TP_INT));
