@@ -97,6 +97,18 @@ ValueBlock *CalculateTree::allocTemporary(TypeElem *type, CallContext *context, 
     return block;
 }
 
+general_type readImage(TypeElem *type, char *memory, int offset, SmallObject *object,
+                       bool indeterminate) {
+    general_type g = CValueToGT(type, memory, offset, object, indeterminate);
+    const int size = getCValueSize(type);
+    if (g.kind == CT_INTEGER && !indeterminate && size > 0 && size < 8 && grpSIGNED(type)) {
+        x64_t x = g._82.value.integer;
+        x64ext(&x, size * 8 - 1);
+        g._82.value.integer = x;
+    }
+    return g;
+}
+
 general_type createTemporaryGT(TypeElem *type, ValueBlock *block) {
     general_type g;
     g.kind = CT_REFERENCE;
@@ -115,7 +127,7 @@ bool CalculateTree::getTemporary(TypeElem *type, ValueBlock *block, general_type
         return false;
     }
     if (!asLvalue || grpREFERENCE(type)) {
-        value = CValueToGT(type, block->image(), 0, nullptr, block->indeterminate != 0);
+        value = readImage(type, block->image(), 0, nullptr, block->indeterminate != 0);
         if (block->indeterminate != 0)
             value.status = GS_INDETERMINATE;
         if (!asLvalue && grpREFERENCE(type))

@@ -186,6 +186,11 @@ public:
 // union's data members; -1 for no member of a union.
 int32_t unionMemberWord(IRI::SmallObject *member);
 
+// The value an image holds for the type (the tree's CValueToGT); an integer of a signed type
+// is read back with its sign.
+IRI::general_type readImage(IRI::TypeElem *type, char *memory, int offset, IRI::SmallObject *object,
+                            bool indeterminate);
+
 // The lvalue of a whole block.
 IRI::general_type createTemporaryGT(IRI::TypeElem *type, ValueBlock *block);
 

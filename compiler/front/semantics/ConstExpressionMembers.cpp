@@ -166,7 +166,7 @@ void CalculateTree::calculateMemberAccess(bool asLvalue, general_type &value, Sm
         return;
     }
     const auto imageOffset = int32_t(intptr_t(v[1]));
-    value = CValueToGT(memberType, image, innerOffset + imageOffset + memberOffset, object, false);
+    value = readImage(memberType, image, innerOffset + imageOffset + memberOffset, object, false);
     if (!asLvalue && grpREFERENCE(memberType))
         dereference(memberType, value, false, true, true);
 }

@@ -156,7 +156,7 @@ general_type CalculateTree::name(Node *node, bool asLvalue) {
                 return objectAddress(object, grpARRAY(type) ? type : nullptr);
             if (!getConstexpr(object) || getCValue(object) == nullptr)
                 return none();
-            return CValueToGT(type, getCValue(object), 0, nullptr, false);
+            return readImage(type, getCValue(object), 0, nullptr, false);
         }
         if (!getConstexpr(object)) {
             if (isInTemplate(object))
@@ -171,7 +171,7 @@ general_type CalculateTree::name(Node *node, bool asLvalue) {
             }
             return general_type{CT_DEPENDENT, 0, {}};
         }
-        general_type g = CValueToGT(type, getCValue(object), 0, object, checkMode);
+        general_type g = readImage(type, getCValue(object), 0, object, checkMode);
         if (checkMode)
             g.status = GS_INDETERMINATE;
         if (grpREFERENCE(type))
@@ -408,7 +408,11 @@ void CalculateTree::dereference(TypeElem *type, general_type &value, bool asLval
     auto *arrayType = reinterpret_cast<TypeElem *>(w[AW_ARRAY_TYPE]);
     const auto arrayOffset = int32_t(intptr_t(w[AW_ARRAY_OFFSET]));
     const uintptr_t base = w[AW_BASE];
-    bool invalid = host < 0 || base == GT_BASE_TYPEID ||
+    // An address image left zero (an address is never written into a value image) has no
+    // sub-kind and designates nothing.
+    bool invalid = host < 0 ||
+                   (base != GT_BASE_OBJECT && base != GT_BASE_STRING && base != GT_BASE_BLOCK) ||
+                   (base == GT_BASE_BLOCK && w[AW_BLOCK] == 0) ||
                    (base == GT_BASE_OBJECT && w[AW_BLOCK] == 0 && object == nullptr) ||
                    (arrayType == nullptr && arrayOffset != 0) ||
                    (arrayType != nullptr &&
@@ -450,7 +454,7 @@ void CalculateTree::dereference(TypeElem *type, general_type &value, bool asLval
             value = general_type();
             return;
         }
-        value = CValueToGT(plain, block->image(), host, nullptr, block->indeterminate != 0);
+        value = readImage(plain, block->image(), host, nullptr, block->indeterminate != 0);
         return;
     }
     if (getObMode(object) == ObCnst) {
@@ -469,7 +473,7 @@ void CalculateTree::dereference(TypeElem *type, general_type &value, bool asLval
         value = general_type();
         return;
     }
-    value = CValueToGT(skipRefsFlag ? plain : type, getCValue(object), host, object, false);
+    value = readImage(skipRefsFlag ? plain : type, getCValue(object), host, object, false);
 }
 
 } // namespace QOR::FEC

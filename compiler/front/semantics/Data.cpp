@@ -139,10 +139,12 @@ void DataProcess::writeImage(general_type &value, TypeElem *type, int imageOffse
     const int size = getCValueSize(type);
     if (size <= 0 || imageOffset + size > imageSize)
         return;
-    // Only values with a fixed image are written: integers and reals. Addresses would carry
-    // host words, so their cells stay zero.
+    // Only values with a fixed image are written: integers, reals and the images of class
+    // objects. Addresses would carry host words, so their cells stay zero.
     if (value.kind == CT_INTEGER || value.kind == CT_REAL)
-        gtToCValue(value, type, image + imageOffset, object);
+        gtToCValue(value, type, image + imageOffset, imageMember != nullptr ? imageMember : object);
+    else if (value.kind == CT_OBJECT && grpCLASS(type) && getMemoryStart(value) != nullptr)
+        gtToCValue(value, type, image + imageOffset, nullptr);
 }
 
 void DataProcess::allocateImage(int size) {
@@ -354,7 +356,8 @@ bool DataProcess::Place_Complex_Data() {
                 !getFeature(feature::runTimeAggregates))
                 mustBeConstant = true;
             Node *result = nullptr;
-            const int walk = Init_Aggregate_Class(targetType, result, initRoot, nullptr, nullptr);
+            const int walk =
+                Init_Aggregate_Class(targetType, result, initRoot, nullptr, nullptr, 0);
             if (trialMode)
                 return walk != 1;
             if (walk != 1 && result != nullptr) {
@@ -382,7 +385,7 @@ bool DataProcess::Place_Class_By_Expression() {
     TypeElem *source = Tree_Type(initRoot, false);
     if (source == nullptr)
         return false;
-    if (!Check_Init(targetType, slot, -1)) {
+    if (!Check_Init(targetType, slot, 0)) {
         MakeError(errorInitializationMismatch, initRoot, verbalize().c_str(),
                   VerbalizeType(source, false, false, false).c_str());
         return false;

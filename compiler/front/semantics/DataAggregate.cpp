@@ -20,11 +20,13 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <cstring>
 #include <limits>
 
 namespace QOR::FEC {
@@ -40,6 +42,11 @@ bool takesString(TypeElem *arrayType) {
     TypeElem *element = ArrayElemType(arrayType);
     return element != nullptr && NUM(element, true) == TT_FUND &&
            (grpCHAR(element) || grpINTEGER(element));
+}
+
+// A data member's offset in the value image, or -1 when none is kept.
+int memberOffset(int base, SmallObject *member) {
+    return base < 0 ? -1 : base + getInnerOffset(member);
 }
 
 // The element offset in the value image, or -1 when none is kept.
@@ -120,7 +127,7 @@ std::vector<SmallObject *> initialisedMembers(SmallObject *cls) {
 }
 
 int DataProcess::processStructDesignator(Node *component, const std::vector<SmallObject *> &members,
-                                         SmallObject *cls) {
+                                         SmallObject *cls, bool *throughAnonymous) {
     if (!isDesignatorOf(component, N_DIR_PTR, declNode))
         return -1;
     Node *nameNode = designatorOperand(component);
@@ -128,6 +135,21 @@ int DataProcess::processStructDesignator(Node *component, const std::vector<Smal
     for (size_t i = 0; name != nullptr && i < members.size(); ++i)
         if (getObXIdent(members[i]) == name)
             return int(i);
+    // The class names a member of an anonymous aggregate by an alias that leads to the
+    // anonymous member holding it.
+    BlockTables *block = cls != nullptr ? getClassLocals(cls) : nullptr;
+    for (int k = 0; name != nullptr && throughAnonymous != nullptr && block != nullptr &&
+                    k < GiveBlockSize(block);
+         ++k) {
+        SmallObject *alias = GiveObjectByNum(k, block);
+        if (alias == nullptr || getObMode(alias) != ObMou || getObXIdent(alias) != name)
+            continue;
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i] == getMouObject(alias)) {
+                *throughAnonymous = true;
+                return int(i);
+            }
+    }
     MakeError(errorNotAMember, nameNode != nullptr ? nameNode : component,
               name != nullptr ? name->text : "",
               cls != nullptr && getObIdent(cls) != nullptr ? getObIdent(cls) : "");
@@ -135,7 +157,7 @@ int DataProcess::processStructDesignator(Node *component, const std::vector<Smal
 }
 
 int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value, InitCursor *outer,
-                                      Node *rest) {
+                                      Node *rest, int imageOffset) {
     if (!isAggregate(type)) {
         if (!trialMode)
             MakeError(errorNotAggregate, value != nullptr ? value : declNode, verbalize().c_str());
@@ -180,14 +202,32 @@ int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value
         }
         level.setMember(getObIdent(members[m]));
         Node *cell = cells[c];
-        const int r = Init_Aggregate_Member(getType(members[m]), cell, direct, cursor, more, -1);
+        SmallObject *const outerMember = imageMember;
+        imageMember = members[m];
+        const int r = Init_Aggregate_Member(getType(members[m]), cell, direct, cursor, more,
+                                            memberOffset(imageOffset, members[m]));
+        imageMember = outerMember;
         cells[c] = cell;
+        if (isUnion && imageOffset >= 0 && image != nullptr && imageOffset + 4 <= imageSize) {
+            // The image's first word names the union's active member.
+            const int32_t word = unionMemberWord(members[m]);
+            std::memcpy(image + imageOffset, &word, sizeof word);
+        }
         return r;
     };
     auto designated = [&](Node *component) -> int {
-        const int m = processStructDesignator(Down(component), members, cls);
+        bool throughAnonymous = false;
+        const int m = processStructDesignator(Down(component), members, cls, &throughAnonymous);
         if (m < 0)
             return -1;
+        if (throughAnonymous) {
+            const int r = place(size_t(m), nullptr, component);
+            if (r == 1)
+                return -1;
+            if (r == 2)
+                outcome = 2;
+            return m;
+        }
         Node *next = Right(component);
         if (next == nullptr) {
             MakeError(errorIllegalDesignator, Down(component));
@@ -352,12 +392,12 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
                 Down(Up(whole)) = nullptr;
             Up(whole) = nullptr;
             Node *slot = newCell(whole);
-            Check_Init(type, slot, -1);
+            Check_Init(type, slot, imageOffset);
             cell = slot;
             return 0;
         }
         Node *result = existing;
-        const int r = Init_Aggregate_Class(type, result, value, from, rest);
+        const int r = Init_Aggregate_Class(type, result, value, from, rest, imageOffset);
         if (r == 1)
             return 1;
         if (!trialMode && result != nullptr)

@@ -60,6 +60,8 @@ public:
     bool braced = false;
     bool evaluationMode = false;
     int directInit = 0;
+    // The data member whose value is written into the image (it masks a bit-field's value).
+    IRI::SmallObject *imageMember = nullptr;
 
     // The placement (Data.cpp).
     int dataManufacture(IRI::Node *declNode, IRI::Node *contextNode,
@@ -92,15 +94,18 @@ public:
                           int imageOffset);
     IRI::TypeElem *processCompoundLiteral(IRI::Node *literal);
 
-    // The class walk (DataClass.cpp): one cell per data member and named bit-field, in
+    // The class walk (DataAggregate.cpp): one cell per data member and named bit-field, in
     // declaration order; a union has one cell, naming its member when it is not the first.
+    // imageOffset is the class object's place in the value image, -1 when none is kept.
     int Init_Aggregate_Class(IRI::TypeElem *type, IRI::Node *&result, IRI::Node *value,
-                             InitCursor *outer, IRI::Node *designatorRest);
+                             InitCursor *outer, IRI::Node *designatorRest, int imageOffset = -1);
     // The member a .name component designates, by its place among the members; -1 after an
     // error.
+    // A name of a member of an anonymous union or structure designates the anonymous member
+    // that holds it: then throughAnonymous is set, and the same component applies again inside.
     int processStructDesignator(IRI::Node *component,
                                 const std::vector<IRI::SmallObject *> &members,
-                                IRI::SmallObject *cls);
+                                IRI::SmallObject *cls, bool *throughAnonymous = nullptr);
     // A class object initialised by an expression (C: a value of its own type).
     bool Place_Class_By_Expression();
 
