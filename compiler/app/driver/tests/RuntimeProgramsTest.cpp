@@ -68,6 +68,22 @@ const Program exceptionPrograms[] = {
      "}\n"
      "  return total & 255;\n"
      "}\n"},
+    {"thrown pointers and string literals, a handler of a more qualified pointer, a throw out "
+     "of a function taking a structure",
+     "struct S { int a; int b; };\n"
+     "int sum(S s) { if (s.a < 0) throw s.b; return s.a + s.b; }\n"
+     "int table[5] = {0, 1, 4, 9, 16};\n"
+     "int main() {\n"
+     "  int r = 0;\n"
+     "  S s = {1, 2}; S t = {-1, 40};\n"
+     "  try { r += sum(s); r += sum(t); } catch (int e) { r += e; }\n"
+     "  int *p = table;\n"
+     "  try { if (p[4] == 16) throw p; } catch (int *q) { r += q[3]; }\n"
+     "  try { throw \"text\"; } catch (const char *m) { r += m[1] - 'a'; }\n"
+     "  try { throw &table[1]; } catch (const int *q) { r += *q * 100; } catch (int *q) { r += 7; "
+     "}\n"
+     "  return r;\n"
+     "}\n"},
 };
 
 class ExceptionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
@@ -147,7 +163,8 @@ int compileWithGnuExtensions(const std::string &source, const std::string &outpu
 }
 
 // Inner functions called directly, from another inner function and through their addresses
-// (their stubs), with one- and two-word arguments that must keep their places behind the stub.
+// (their stubs), with one- and two-word arguments that must keep their places behind the stub,
+// and an inner function of an inner function that reaches both enclosing frames.
 TEST(InnerFunctionPrograms, KvrunGivesTheResultOfGccsBuild) {
     if (!kvtest::haveGcc())
         GTEST_SKIP() << "no host gcc to compare against";
@@ -167,7 +184,11 @@ TEST(InnerFunctionPrograms, KvrunGivesTheResultOfGccsBuild) {
                        "  long long mix(int a, long long b, int c) {\n"
                        "    return a + (b >> 32) * 100 + (b & 0xff) * 10 + c + base; }\n"
                        "  int (*p)(int) = add;\n"
+                       "  int deep(int x) {\n"
+                       "    int inner(int y) { return y * base + calls + x; }\n"
+                       "    return apply(inner, x) + inner(1); }\n"
                        "  int r = add(1) + twice(2) + apply(add, 10) + apply(twice, 20) + p(4);\n"
+                       "  r += deep(5);\n"
                        "  return r + (int)wide(mix) + calls * 1000;\n"
                        "}\n"
                        "int main(void) { return outer(3) % 251; }\n");
