@@ -192,15 +192,19 @@ void ConflictGraph::buildConflictGraph(MMF::Arena &a, ICI::CFG *cfg, SSA *form,
             for (Operation *op : ops) {
                 if (!op->isCritical())
                     continue;
+                // A copy's destination may share its source's register, but the source stays
+                // live for the other operations of the instruction: what they write must not
+                // take the register of a source that is read after the instruction.
+                unsigned source = 0;
                 if (op->details()->isCopy() && op->numUses() >= 1 && inRange(op->useReg(0)))
-                    live.deleteNum(getAlias(op->useReg(0)));
+                    source = getAlias(op->useReg(0));
                 for (int d = 0; d < op->numDefs(); ++d) {
                     Reg r = op->defReg(d);
                     if (!inRange(r))
                         continue;
                     unsigned root = getAlias(r);
                     for (unsigned m : liveMembers())
-                        if (m != root &&
+                        if (m != root && m != source &&
                             (registers == nullptr || (getBank(m) & getBank(root)) != 0))
                             addEdge(root, m);
                 }

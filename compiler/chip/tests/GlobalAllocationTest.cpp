@@ -514,5 +514,32 @@ TEST_F(ColouringSteps, SpillCodeLoadsBeforeAndStoresAfterAndReusesARegisterVaria
     EXPECT_TRUE(stored);
 }
 
+TEST_F(ColouringSteps, AValueWrittenBesideACopyInterferesWithTheCopysSourceWhenItLivesOn) {
+    Block *b = block("B");
+    jump(entryBlock, b);
+    at(b);
+    constant(100, 1);
+    lowCode->copy(1, 101, 100, 0, 0);
+    constant(102, 2);
+    lowCode->add(1, 103, 101, 102, 0, 0);
+    lowCode->add(1, 104, 103, 100, 0, 0);
+    ret(b, 104);
+    // The copy and the constant after it form one instruction, as the scheduler packs them.
+    ICI::InstructionList &list = b->instructionList();
+    auto copy = std::next(list.begin(), 2), beside = std::next(copy);
+    ASSERT_TRUE((*copy)->operationList().front()->details()->isCopy());
+    (*copy)->operationList().push_back((*beside)->operationList().front());
+    list.erase(beside);
+    enter();
+    data->markPrecolored(&graph(), ssa);
+    livenessAnalisis(*work, &graph(), ssa, 0);
+    data->buildConflictGraph(&graph(), ssa, 0);
+    unsigned source = names(100).front();
+    // 100 is read after the instruction, so the constant written beside the copy cannot share
+    // its register; the copy's own destination may.
+    EXPECT_TRUE(conflicts->hasEdge(names(102).front(), source));
+    EXPECT_FALSE(conflicts->hasEdge(names(101).front(), source));
+}
+
 } // namespace
 } // namespace QOR::LCG::KV
