@@ -4,8 +4,10 @@
 // "array N" builds a tree holding `int a[N] = {0, 1, ..., N-1};`, generates its unit and writes
 // the variable's dump to "array.txt". "array-anchor N" keeps N decimal texts in a vector and
 // writes lines of the same shape. "tree N" only builds the input tree, so that its cost can be
-// told from the generator's. Each prints a checksum so that the work cannot be optimised
-// away. Peak memory divided by N is the cost of one element, tree included.
+// told from the generator's. Both write their text to the file as it is made, as kvcpp writes
+// its dump, and print a checksum of it so that the work cannot be optimised away. Peak memory
+// divided by N is the cost of one element, tree included; the difference from "tree N" is the
+// generator's own.
 
 #include "bench/HcgSetup.h"
 #include "compiler/app/driver/FrontEndForFS.h"
@@ -25,7 +27,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +37,51 @@ namespace {
 
 using namespace QOR;
 
-unsigned long long checksum(std::string_view text) {
-    unsigned long long sum = 0;
+// The checksum of a text: sum = sum * 131 + each byte.
+unsigned long long checksum(std::string_view text, unsigned long long sum = 0) {
     for (char c : text)
         sum = sum * 131 + static_cast<unsigned char>(c);
     return sum;
 }
+
+// A stream buffer that sums what passes through it and hands it on to a file in blocks.
+class SummingFile : public std::streambuf {
+public:
+    explicit SummingFile(const char *name) : out_(name, std::ios::binary) {
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+    ~SummingFile() override { drain(); }
+    unsigned long long sum() {
+        drain();
+        return sum_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        drain();
+        return 0;
+    }
+
+private:
+    void drain() {
+        std::string_view block(pbase(), std::size_t(pptr() - pbase()));
+        sum_ = checksum(block, sum_);
+        out_.write(block.data(), std::streamsize(block.size()));
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+    std::ofstream out_;
+    unsigned long long sum_ = 0;
+    char buffer_[1 << 16];
+};
 
 unsigned long long arrayKit(int n, bool generate) {
     IRI::TTT tree;
@@ -87,30 +129,27 @@ unsigned long long arrayKit(int n, bool generate) {
     Bench::HcgSetup setup(tree);
     HCG::HighCodeGenerator &generator = setup.generator;
     ICI::CompilationUnit *unit = generator.generate();
-    std::ofstream out("array.txt");
-    unsigned long long sum = 0;
+    SummingFile file("array.txt");
+    std::ostream out(&file);
     ICI::VarTable *globals = unit->globalVarTable();
-    for (int i = 1; i <= globals->numVariables(); ++i) {
-        std::ostringstream text;
-        globals->getVariable(i)->dump(text);
-        sum += checksum(text.view());
-        out << text.view();
-    }
+    for (int i = 1; i <= globals->numVariables(); ++i)
+        globals->getVariable(i)->dump(out);
+    out.flush();
     tree.set_ttt(nullptr);
-    return sum;
+    return file.sum();
 }
 
 unsigned long long arrayAnchor(int n) {
     std::vector<std::string> values;
     for (int i = 0; i < n; ++i)
         values.push_back(std::to_string(i));
-    std::ostringstream text;
-    text << "Variable: _a, GLOBAL, size:" << n << ", align:1, reg: 0,offset: 0,offsetHint: 0\n";
+    SummingFile file("array.txt");
+    std::ostream out(&file);
+    out << "Variable: _a, GLOBAL, size:" << n << ", align:1, reg: 0,offset: 0,offsetHint: 0\n";
     for (const std::string &v : values)
-        text << "\tDATA, " << v << ", type: 1, memSpec: 0\n";
-    std::ofstream out("array.txt");
-    out << text.str();
-    return checksum(text.str());
+        out << "\tDATA, " << v << ", type: 1, memSpec: 0\n";
+    out.flush();
+    return file.sum();
 }
 
 } // namespace

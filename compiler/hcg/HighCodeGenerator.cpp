@@ -259,22 +259,25 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
     bool hasInitialiser = !isNull(definition.getRight()) ||
                           (innermost != nullptr && tree_.NUM(innermost, true) == IRI::TT_PTRMEMB);
     if (bind != ICI::vbCommon && (isClass || (!dynamic && hasInitialiser))) {
-        StaticInit::Elements elements;
+        // The image is built in place. After a failure a reference keeps what was built; for
+        // anything else it is dropped, and a class object gets its zero image instead.
+        const std::size_t held = variable->getInit().size();
         try {
-            StaticInit evaluator(this, elements, nullptr, dynamic);
+            StaticInit evaluator(this, variable, nullptr, dynamic);
             evaluator.init(object, temporary, e, NodeIterator(), nullptr);
-            StaticInit::moveInto(variable, elements);
             variable->setConst(destructor == nullptr && tree_.isConstEx(t));
         } catch (const StaticInit::EvaluateExplicitError &) {
             dynamic = true;
-            if (referenceType != nullptr)
-                variable->setInit(elements);
-            if (isClass) {
+            if (referenceType == nullptr)
+                variable->truncateInit(held);
+            if (isClass && referenceType == nullptr) {
+                StaticInit second(this, variable, nullptr, true);
+                second.init(object, temporary, e, NodeIterator(), nullptr);
+            } else if (isClass) {
+                // Lays out the temporary's zero image; the reference's own elements are kept.
                 StaticInit::Elements zero;
                 StaticInit second(this, zero, nullptr, true);
                 second.init(object, temporary, e, NodeIterator(), nullptr);
-                if (referenceType == nullptr)
-                    variable->setInit(zero);
             }
         }
     }

@@ -39,6 +39,15 @@ bool hasGuardedStatic(AllTTT &t, NodeIterator node) {
     return false;
 }
 
+// The same for one definition: its own operands, not the definitions that follow it at the top
+// level (walking those made every rating cost the rest of the unit).
+bool definitionHasGuardedStatic(AllTTT &t, NodeIterator definition) {
+    for (NodeIterator s = definition.getRight(); isNode(s); s.right())
+        if (hasGuardedStatic(t, s.getDown()))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int FunctionGenerator::rateInline(TypeElem *type) const {
@@ -74,12 +83,15 @@ bool FunctionGenerator::rateInline(SmallObject *callee) {
             ++repetitions;
     }
     const HighCodeGenerator::Options &options = highCodeGenerator->options();
+    if (options.inlineMode < 1 || options.inlineMode > 4)
+        return false;
     if (options.maxInlineDepth < depth || options.maxInlineRecursion < repetitions)
         return false;
     auto &guarded = highCodeGenerator->inlineGuardedStatics();
     auto known = guarded.find(callee);
     if (known == guarded.end())
-        known = guarded.emplace(callee, hasGuardedStatic(tt(), NodeIterator(definition))).first;
+        known = guarded.emplace(callee, definitionHasGuardedStatic(tt(), NodeIterator(definition)))
+                    .first;
     if (known->second)
         return false;
     // The rating of the body: the definition with its operands, not the definitions that

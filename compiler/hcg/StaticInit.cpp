@@ -39,8 +39,13 @@ bool isStringTag(int tag) {
 
 StaticInit::StaticInit(HighCodeGenerator *generator, Elements &output, FunctionGenerator *function,
                        bool dynamicInit)
-    : generator_(generator), tree_(generator->tree()), output_(output), function_(function),
-      dynamicInit_(dynamicInit) {}
+    : generator_(generator), tree_(generator->tree()), output_(&output), variable_(nullptr),
+      function_(function), dynamicInit_(dynamicInit) {}
+
+StaticInit::StaticInit(HighCodeGenerator *generator, ICI::Variable *output,
+                       FunctionGenerator *function, bool dynamicInit)
+    : generator_(generator), tree_(generator->tree()), output_(nullptr), variable_(output),
+      function_(function), dynamicInit_(dynamicInit) {}
 
 void StaticInit::moveInto(ICI::Variable *variable, Elements &elements) {
     while (!elements.empty()) {

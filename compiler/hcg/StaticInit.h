@@ -34,6 +34,10 @@ public:
 
     StaticInit(HighCodeGenerator *generator, Elements &output, FunctionGenerator *function,
                bool dynamicInit);
+    // Appends straight to the end of the variable's image, which then holds the elements once
+    // only. A caller that gives the image up after EvaluateExplicitError truncates it back.
+    StaticInit(HighCodeGenerator *generator, ICI::Variable *output, FunctionGenerator *function,
+               bool dynamicInit);
 
     void init(IRI::SmallObject *object, ICI::Variable *variable, IRI::TypeElem *type,
               NodeIterator node, IRI::general_type_str *value);
@@ -46,7 +50,12 @@ public:
                  NodeIterator node);
 
 private:
-    void append(ICI::InitElement &&element) { output_.push_back(std::move(element)); }
+    void append(ICI::InitElement &&element) {
+        if (variable_ != nullptr)
+            variable_->addInit(std::move(element));
+        else
+            output_->push_back(std::move(element));
+    }
     void zeroChars(int count, int space);
     // The elements of a 16- or 32-bit string literal: one per unit, cut or padded to count.
     void unitString(NodeIterator node, IRI::TypeElem *element, int count);
@@ -54,7 +63,8 @@ private:
 
     HighCodeGenerator *generator_;
     AllTTT &tree_;
-    Elements &output_;
+    Elements *output_;
+    ICI::Variable *variable_;
     FunctionGenerator *function_;
     bool dynamicInit_;
 };

@@ -122,17 +122,56 @@ void InitElement::dump(std::ostream &out) const {
 
 void *InitList::slot() {
     if (last_ == nullptr || last_->count == last_->capacity) {
-        // Blocks double from 8 elements up to 1024, so that a short image stays short and a long
-        // one takes few blocks.
-        const std::size_t capacity =
-            last_ == nullptr ? 8 : std::min<std::size_t>(last_->capacity * 2, 1024);
-        void *bytes = arena_->allocate(sizeof(Block) + capacity * sizeof(InitElement), false);
-        auto *block = new (bytes) Block{nullptr, 0, capacity};
+        Block *block = spare_;
+        if (block != nullptr) {
+            // A block given up by truncate is filled again.
+            spare_ = block->next;
+            block->next = nullptr;
+            block->count = 0;
+        } else {
+            // Blocks double from 8 elements up to 2 KB in all, so that a short image stays short
+            // and a long one fills the arena's chunks with little left over at the end of each.
+            constexpr std::size_t kLargest = (2048 - sizeof(Block)) / sizeof(InitElement);
+            const std::size_t capacity =
+                last_ == nullptr ? 8 : std::min<std::size_t>(last_->capacity * 2, kLargest);
+            void *bytes = arena_->allocate(sizeof(Block) + capacity * sizeof(InitElement), false);
+            block = new (bytes) Block{nullptr, 0, capacity};
+        }
         (last_ != nullptr ? last_->next : first_) = block;
         last_ = block;
     }
     ++size_;
     return last_->items() + last_->count++;
+}
+
+void InitList::truncate(std::size_t count) {
+    if (count >= size_)
+        return;
+    size_ = count;
+    Block *kept = nullptr;
+    Block *rest = first_;
+    for (; rest != nullptr && count > 0; rest = rest->next) {
+        kept = rest;
+        if (count <= rest->count) {
+            rest->count = count;
+            count = 0;
+        } else {
+            count -= rest->count;
+        }
+    }
+    // The blocks after the last one kept wait for the next elements.
+    if (rest != nullptr) {
+        Block *end = rest;
+        while (end->next != nullptr)
+            end = end->next;
+        end->next = spare_;
+        spare_ = rest;
+    }
+    if (kept != nullptr)
+        kept->next = nullptr;
+    else
+        first_ = nullptr;
+    last_ = kept;
 }
 
 Variable::Variable(MMF::Arena &arena, const std::string &name, VariableBind bind, int size,

@@ -169,6 +169,10 @@ public:
         (new (slot()) InitElement(std::move(element)))->keepTextsIn(*arena_);
     }
 
+    // Keeps the first count elements and forgets the rest; their blocks stay in the arena and
+    // take the next elements.
+    void truncate(std::size_t count);
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const InitElement &front() const { return first_->items()[0]; }
@@ -183,6 +187,7 @@ private:
     MMF::Arena *arena_;
     Block *first_ = nullptr;
     Block *last_ = nullptr;
+    Block *spare_ = nullptr; // blocks given up by truncate, for the next elements
     std::size_t size_ = 0;
 };
 // The labels of the blocks a function entered, in order.
@@ -221,6 +226,8 @@ public:
             init_.push_back(element);
     }
     void addInit(InitElement &&element) { init_.push_back(std::move(element)); }
+    // Drops the elements after the first count, as when an image built in place is given up.
+    void truncateInit(std::size_t count) { init_.truncate(count); }
 
     bool isVolatile() const { return volatile_; }
     void setVolatile(bool isVolatile) { volatile_ = isVolatile; }

@@ -48,8 +48,14 @@ Expr constOrNone(const Operation &operation, int i) {
 bool Backend::instructionSelection(CompilationUnit *unit) {
     MMF::Arena arena(pool);
     RegTable registers(arena);
-    for (Function *function : unit->getFunctions())
+    // The register mappings of one function go with it: the arena never reuses what the table
+    // lets go, so each function's mappings are released after its selection.
+    for (Function *function : unit->getFunctions()) {
+        arena.setMark();
         selectFunction(function, registers);
+        registers.clear();
+        arena.releaseMarked();
+    }
     lcGenerator->setRegTable(nullptr);
     return true;
 }

@@ -120,6 +120,23 @@ bool OutputFile::write(const void *bytes, size_t size) {
     return Error == 0;
 }
 
+OutputFileBuffer::int_type OutputFileBuffer::overflow(int_type c) {
+    if (!drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+bool OutputFileBuffer::drain() {
+    size_t size = size_t(pptr() - pbase());
+    bool written = size == 0 || File.write(pbase(), size);
+    setp(Buffer, Buffer + sizeof Buffer);
+    return written;
+}
+
 bool OutputFile::commit() {
     if (Stream == nullptr)
         return fail(EBADF);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <streambuf>
 #include <string>
 
 #include <sys/types.h>
@@ -87,6 +88,28 @@ private:
     bool Committed = false;
     PathState Made;
     int Error = 0;
+};
+
+// A stream buffer over an open output file: what a writer puts through an ostream goes to the
+// file in blocks as it comes, so that a large text is never held whole in memory. A failed
+// write makes the stream fail; `pubsync` (or the stream's flush) writes what is left.
+class OutputFileBuffer : public std::streambuf {
+public:
+    explicit OutputFileBuffer(OutputFile &file) : File(file) {
+        setp(Buffer, Buffer + sizeof Buffer);
+    }
+    OutputFileBuffer(const OutputFileBuffer &) = delete;
+    OutputFileBuffer &operator=(const OutputFileBuffer &) = delete;
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain();
+
+    OutputFile &File;
+    char Buffer[1 << 16];
 };
 
 } // namespace kvfile

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <vector>
 
 namespace QOR {
@@ -280,10 +280,13 @@ bool KVCppStarterApp::dumpHighCode(Compilation &c) {
         c.failed = true;
         return false;
     }
-    std::ostringstream dump;
+    // The dump goes to the file as it is written, never held whole.
+    kvfile::OutputFileBuffer buffer(file);
+    std::ostream dump(&buffer);
     c.unit->dumpAll(dump);
+    dump.flush();
     // A dump that could not be written goes only when this run created its file.
-    if (!file.write(dump.str()) || !file.commit()) {
+    if (!dump || !file.commit()) {
         reportRun(SHL::mtError, FEC::errorOutputFile, nullptr, outputName);
         file.abandon();
         c.failed = true;

@@ -7,6 +7,8 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <sstream>
+
 namespace QOR::HCG::Testing {
 namespace {
 
@@ -157,6 +159,33 @@ TEST_F(HcgTest, ClassesPadBetweenAndAfterMembers) {
                                          "\tDATA, 0, type: 1, memSpec: 1\n"
                                          "\tDATA, 0, type: 1, memSpec: 0\n"
                                          "\tDATA, 0, type: 1, memSpec: 1\n");
+}
+
+// An image that meets a value known only at run time part way is given up whole: an array keeps
+// none of the elements before it, a structure gets its zero image, and later images start
+// cleanly after them.
+TEST_F(HcgTest, ImagesGivenUpPartWayLeaveNoElements) {
+    TypeElem *i = fund(IRI::TP_INT);
+    define(variable("a", arrayOf(i, 4)),
+           aggregate({{integerNode("1"), integer("1")},
+                      {integerNode("2"), integer("2")},
+                      {integerNode("3"), nullptr}}),
+           nullptr);
+    SmallObject *s = record("S", IRI::CM_STRUCT, 64, {{"x", i}, {"y", i}}, {0, 32});
+    define(variable("s", IRI::TTTObjects::getClassType(s)),
+           aggregate({{integerNode("7"), integer("7")}, {integerNode("8"), nullptr}}), nullptr);
+    define(variable("b", arrayOf(i, 2)), aggregate({{integerNode("5"), integer("5")}}), nullptr);
+    generate();
+    std::ostringstream globals;
+    generator_->getCompileUnit()->globalVarTable()->dumpAll(globals);
+    EXPECT_EQ(globals.str(),
+              "Variable: _a, GLOBAL, size:4, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+              "Variable: _s, GLOBAL, size:2, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+              "\tDATA, 0, type: 1, memSpec: 0\n"
+              "\tDATA, 0, type: 1, memSpec: 0\n"
+              "Variable: _b, GLOBAL, size:2, align:1, reg: 0,offset: 0,offsetHint: 0\n"
+              "\tDATA, 5, type: 1, memSpec: 0\n"
+              "\tDATA, 0, type: 1, memSpec: 0\n");
 }
 
 TEST_F(HcgTest, BracedScalarAndDataSection) {

@@ -299,6 +299,23 @@ TEST_F(InlineTest, ExpansionsShareTheStaticsOfTheirFunction) {
     EXPECT_EQ(count(globals.str(), "Variable: "), 1);
 }
 
+// A static that needs a guarded first pass keeps only its own function from expansion: a
+// function defined before it is still expanded, and it is still expanded inside that function.
+TEST_F(InlineTest, OnlyTheCalleesOwnGuardedStaticKeepsItFromExpansion) {
+    SmallObject *sq = square(true);
+    function("g", intT(), {{"y", intT()}});
+    body({ret(call(sq, {ref(params_[0])}))});
+    SmallObject *once = internal("once", intT(), {}, true);
+    SmallObject *s = local("s", intT(), IRI::ST_STATIC);
+    body({datum(s, call(sq, {num("2")})), ret(ref(s))});
+    function("h", intT(), {});
+    body({ret(call(once, {}))});
+    std::string dump = blocks(inlining(3));
+    EXPECT_EQ(count(section(dump, "_g"), "JSRl"), 0);
+    EXPECT_EQ(count(section(dump, "_once"), "JSRl"), 0);
+    EXPECT_EQ(count(section(dump, "_h"), "JSRl"), 1);
+}
+
 // An assembler statement stands in a block of its own between two fall-through jumps, its text
 // unchanged, each named object paired with what denotes it: a parameter its frame slot (and the
 // parameter leaves the register candidates), a label its block (which gains an edge from the

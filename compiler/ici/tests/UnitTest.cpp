@@ -194,6 +194,38 @@ TEST(Unit, LongImagesKeepTheirOrder) {
     EXPECT_EQ(v.getInit().back().getValue(), std::to_string(count - 1));
 }
 
+// An image cut back keeps its first elements, takes new ones after them in the storage it gave
+// up, and never shows a cut element again, wherever the cut falls among the blocks.
+TEST(Unit, TruncatedImagesTakeNewElementsAfterTheKeptOnes) {
+    CompilationUnit &unit = *CompilationUnit::CreateCU(runChunks());
+    MMF::Arena &arena = unit.getArena();
+    // 0: everything; 5: inside the first block; 8 and 24: at the ends of the first two blocks;
+    // 1000: deep in the list; 3000: all of it.
+    for (std::size_t cut : {0u, 5u, 8u, 24u, 1000u, 3000u}) {
+        SCOPED_TRACE(cut);
+        Variable &v = *new (arena) Variable(arena, "_a", vbGlobal, 3000, 1);
+        for (int i = 0; i < 3000; ++i)
+            v.addInit(InitElement(std::to_string(i), 1, 0, ikData));
+        const InitElement *first = &v.getInit().front();
+        v.truncateInit(cut);
+        ASSERT_EQ(v.getInit().size(), cut);
+        EXPECT_EQ(v.getInit().empty(), cut == 0);
+        EXPECT_EQ(v.getInit().begin() == v.getInit().end(), cut == 0);
+        for (int i = 0; i < 2000; ++i)
+            v.addInit(InitElement("n" + std::to_string(i), 2, 0, ikData));
+        EXPECT_EQ(&v.getInit().front(), first);
+        std::size_t index = 0;
+        for (const InitElement &e : v.getInit()) {
+            EXPECT_EQ(e.getValue(),
+                      index < cut ? std::to_string(index) : "n" + std::to_string(index - cut));
+            ++index;
+        }
+        EXPECT_EQ(index, cut + 2000);
+        EXPECT_EQ(v.getInit().size(), cut + 2000);
+        EXPECT_EQ(v.getInit().back().getValue(), "n1999");
+    }
+}
+
 // Counts what is written and keeps nothing. The stream writes single characters, among them
 // every line end, through overflow, and runs of text through xsputn.
 class CountingBuffer : public std::streambuf {

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -138,6 +140,51 @@ TEST(OutputFile, AFailedWriteIsReported) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"old"});
     EXPECT_EQ(kvtest::readBytes(dir / "old"), std::string(16, 'x'));
+}
+
+// A stream over the file's buffer writes a text many times the buffer's size whole and in order;
+// in a child whose files may not grow past a few bytes, the stream itself reports the failure.
+TEST(OutputFileBuffer, AStreamWritesThroughInBlocksAndFailsWithTheFile) {
+    kvtest::ScratchDir dir;
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::to_string(i) + '\n';
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.open(dir / "long"));
+        kvfile::OutputFileBuffer buffer(file);
+        std::ostream out(&buffer);
+        out << text.substr(0, 1000);
+        for (char c : text.substr(1000, 99000))
+            out.put(c);
+        out << text.substr(100000);
+        out.flush();
+        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(kvtest::readBytes(dir / "long"), text);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        OutputFile file;
+        if (!file.open(dir / "short"))
+            _exit(10);
+        kvfile::OutputFileBuffer buffer(file);
+        std::ostream out(&buffer);
+        out << text;
+        out.flush();
+        const bool reported = out.fail() && file.error() == EFBIG;
+        file.abandon();
+        _exit(reported ? 0 : 11);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"long"});
 }
 
 TEST(PathState, RemovalGoesOnlyToARegularFileThatIsNew) {
