@@ -149,6 +149,10 @@ public:
     // Turns an address into what it designates, in place.
     void dereference(IRI::TypeElem *type, IRI::general_type &value, bool asLvalue,
                      bool onlyReference, bool skipRefsFlag);
+    // Selects a data member of an lvalue (moving the address) or of an object image (reading
+    // the member), in place; the offsets are those of the member's class in the object's.
+    void calculateMemberAccess(bool asLvalue, IRI::general_type &value, IRI::SmallObject *member,
+                               int32_t staticOffset, int32_t innerOffset, bool noUnionCheck);
 
     bool checkMode;
     std::vector<ValueBlock *> temporaries;
@@ -162,6 +166,7 @@ private:
     IRI::general_type operands(IRI::Node *node, bool asLvalue, IRI::general_type *target);
     IRI::general_type name(IRI::Node *node, bool asLvalue);
     IRI::general_type conversion(IRI::Node *node);
+    IRI::general_type memberSelection(IRI::Node *node, bool asLvalue);
 
 public:
     // Binds each parameter of function to a block holding its argument's value; 0 when an
@@ -176,6 +181,10 @@ public:
     IRI::general_type callFunction(IRI::Node *call, IRI::SmallObject *function,
                                    IRI::general_type *target);
 };
+
+// The word an image of a union holds for its active member: the member's place among the
+// union's data members; -1 for no member of a union.
+int32_t unionMemberWord(IRI::SmallObject *member);
 
 // The lvalue of a whole block.
 IRI::general_type createTemporaryGT(IRI::TypeElem *type, ValueBlock *block);

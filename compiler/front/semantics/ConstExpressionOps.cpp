@@ -228,11 +228,12 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
     case N_NEW_ARRAY:
     case N_GLOBAL_NEW_ARRAY:
     case N_TYPEIDENT:
-    case N_DIR_PTR:
-    case N_INDR_PTR:
     case N_DOT_STAR:
     case N_ARROW_STAR:
         return none();
+    case N_DIR_PTR:
+    case N_INDR_PTR:
+        return memberSelection(node, asLvalue);
     case N_QUAL:
     case N_TMPL_PARAM:
         return dependent();
