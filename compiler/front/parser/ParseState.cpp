@@ -136,7 +136,8 @@ void InitExtendedLexan() {
                      SetSDepth,
                      ClearSDepth,
                      &tokenLayerFlags,
-                     postponeAccessCheck};
+                     postponeAccessCheck,
+                     postponeTemplateCheck};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

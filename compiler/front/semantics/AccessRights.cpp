@@ -213,7 +213,10 @@ const char *VerbAccess(Access access) {
     }
 }
 
-void InitAccessRights() { acc_list.clear(); }
+void InitAccessRights() {
+    acc_list.clear();
+    InitAccessLists();
+}
 
 void CheckAccessModifiers(SmallObject *) {}
 
@@ -437,6 +440,15 @@ int int_check_class_accessible(SmallObject *top, SmallObject *derived, SmallObje
     });
 }
 
+int checkAccessNode(Node *entry, Node *check) {
+    if (check == nullptr)
+        return 1;
+    return CheckAccessRights(static_cast<SmallObject *>(Semantic(check)), check,
+                             static_cast<SmallObject *>(Reserve(check)),
+                             entry != nullptr ? static_cast<SmallObject *>(Reserve(entry))
+                                              : nullptr);
+}
+
 // ---- Checks waiting for the end of a declaration ----
 
 void add_nested_access_list(SmallObject *member, SmallObject *naming, SmallObject *object) {
@@ -449,6 +461,17 @@ void add_nested_access_list(SmallObject *member, SmallObject *naming, SmallObjec
 }
 
 void free_nested_access_list(SmallObject *declared) {
+    // A declaration inside a template records its checks in its own list.
+    if (declared != nullptr && IRI::isInTemplate(declared)) {
+        const ObModeE kind = declared->kind;
+        SmallObject *cls = getMembOwner(declared);
+        const bool classComplete = isClass(cls) && !getForward(cls);
+        if ((kind == ObFun || isMemberFunction(declared)) &&
+            (classComplete || isTemplate(declared) || kind == ObFun))
+            createAccessList(declared, false);
+        if (kind == ObVarMemb && classComplete && !acc_list.empty())
+            createAccessList(declared, false);
+    }
     if (acc_list.empty())
         return;
     std::vector<NestAccess> waiting;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compiler/tree/Object.h"
+#include "compiler/tree/TreeForward.h"
 
 namespace QOR::FEC {
 
@@ -35,6 +36,23 @@ int int_check_class_accessible(IRI::SmallObject *top, IRI::SmallObject *derived,
 int int_check_class_accessible(IRI::SmallObject *top, IRI::SmallObject *derived,
                                IRI::SmallObject *base, IRI::SmallObject *function,
                                IRI::SmallObject *cls, int depth);
+// ---- The access lists of templates ----
+
+// Clears the lists and the list of each display level at the start of a compilation.
+void InitAccessLists();
+// Makes the list of o current, creating it when o has none yet (a formal parameter or data
+// member keeps it in an attribute; a function, member function, conversion function or class in
+// the module's map), and answers it; null o stands for the current list, other kinds have none.
+// byLevel also stores it for the current display level (not for a parameter).
+IRI::Node *createAccessList(IRI::SmallObject *o, bool byLevel);
+// The list of o, without creating one; null o: the current list.
+IRI::Node *getAccessList(IRI::SmallObject *o);
+IRI::Node *getCurrentAccessList();
+// Stores the current list for the current display level.
+void setLevelAccessList();
+// Replays one recorded check: entry is the list's cell, check its ACCESS CHECK node.
+int checkAccessNode(IRI::Node *entry, IRI::Node *check);
+
 // Whether the current context is an instance of a class or function template.
 bool instContext();
 void CheckAccessModifiers(IRI::SmallObject *object);

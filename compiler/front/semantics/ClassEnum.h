@@ -13,6 +13,7 @@
 namespace QOR::FEC {
 
 struct QualIdent;
+union TCCODE;
 
 // ---- Class heads and scopes ----
 
@@ -56,6 +57,29 @@ extern bool ClassHeadDeclares;
 int classesCreated();
 // Clears the class heads' state at the start of a compilation.
 void resetClassHeads();
+
+// ---- Member functions ----
+
+// Declares a member function or conversion function of the class being defined, or a friend
+// declaration of another class's member; the member that now stands for the declaration (an
+// earlier one it merged into, or f rejected).
+IRI::SmallObject *FunctionMemberDeclaration(IRI::SmallObject *f, IRI::Node *templateArguments,
+                                            uint64_t mask, TCCODE *code, IRI::TypeElem *type,
+                                            IRI::BlockTables *parameters, IRI::Node *exceptions,
+                                            uint64_t modifiers, int lexem);
+// Gives a non-static member function its block, when it has none, and its "this" parameter:
+// a const pointer to the class at the top of the display, with the function's qualifiers.
+void FormThis(IRI::SmallObject *f, bool isConst, bool isVolatile);
+// Makes slot (a new parameter of the block when null) the "this" parameter of the type.
+IRI::SmallObject *FormThisLow(IRI::SmallObject *slot, IRI::BlockTables *block, IRI::TypeElem *type);
+// The attributes a declaration's modifier word carries, added to the function's.
+void setFunctionAttributes(IRI::SmallObject *f, uint64_t modifiers);
+void setFunctionMemberAttributes(IRI::SmallObject *f, uint64_t modifiers);
+// The search for the earlier member function f repeats, in block (null: f's class): the member
+// f merged into, or f itself as a new or rejected one.
+IRI::SmallObject *FindSameMember(int kind, uint64_t mask, IRI::SmallObject *f,
+                                 IRI::BlockTables *block, IRI::Linkage linkage,
+                                 bool qualifiedFriend);
 
 // ---- Friend classes ----
 

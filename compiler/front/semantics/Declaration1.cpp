@@ -10,6 +10,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -183,10 +184,20 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         if (getFeature(39))
             MakeError(errorFunctionInStruct, nullptr);
         (void)cls;
-        notAvailable("member functions");
+        result = FunctionMemberDeclaration(object, nullptr, mask, fun, type, params, exceptions,
+                                           specs.modifiers, lexem);
+        if (result != nullptr && IsIn(bits, SP_EXPLICIT)) {
+            if (getObMode(result) == ObFunConv)
+                setFunConvExplicit(result, true);
+            else if (getObMode(result) == ObFunMemb && getCtorDtor(result) == 1)
+                setFunMembExplCtor(result, true);
+            else
+                MakeError(errorExplicitNotCtor, nullptr);
+        }
+    } else {
+        result = FunctionDeclaration(object, nullptr, mask, type, params, exceptions, definition,
+                                     specs.modifiers, lexem, tsp->qualifier);
     }
-    result = FunctionDeclaration(object, nullptr, mask, type, params, exceptions, definition,
-                                 specs.modifiers, lexem, tsp->qualifier);
     if (result == nullptr)
         return nullptr;
     if (SmallObject *t =

@@ -214,8 +214,24 @@ bool ReserveDefaultParameter() {
         wasPtrToMemb() = 0;
         notAvailable("pointers to member functions");
     }
-    if (wasStatic() == 0 && FunctionInClass() != nullptr)
-        notAvailable("member functions");
+    if (BlockTables *members = wasStatic() == 0 ? FunctionInClass() : nullptr) {
+        // The member being declared is the last of the class, past the classes at its end.
+        SmallObject *last = nullptr;
+        for (int i = GiveBlockSize(members) - 1; i >= 0 && last == nullptr; --i)
+            if (SmallObject *o = GiveObjectByNum(i, members); o != nullptr && o->kind != ObClass)
+                last = o;
+        const char *name = last != nullptr ? getObIdent(last) : nullptr;
+        auto *back =
+            last != nullptr ? reinterpret_cast<SmallObject *>(getObBackRef(last)) : nullptr;
+        // "operator new" and "operator delete" are static without saying so.
+        const bool allocation = name != nullptr && std::strlen(name) > 9 && name[8] == ' ' &&
+                                (name[9] == 'n' || name[9] == 'd');
+        if (name != nullptr && (back == nullptr || back->kind == ObClass) && !allocation) {
+            wasPtrToMemb() = 0;
+            ReserveObject(CurrentScope(), ObFormPar);
+            reserved = true;
+        }
+    }
     if (wasFriend() > 0)
         --wasFriend();
     wasStatic() = 0;

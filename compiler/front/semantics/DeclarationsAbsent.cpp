@@ -1,8 +1,5 @@
-// Stand-ins for the declarations and classes, not built yet: declaration actions, special
-// members and the access lists of templates.
-//
-// No template access list is made in this build, so there is none to install. Everything else
-// fails as not available.
+// Stand-ins for the declarations and classes, not built yet: declaration actions and special
+// members. Everything fails as not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
@@ -57,19 +54,6 @@ KV_STAND_IN void CheckDefaultCtor(SmallObject *, Node *, int, bool, SmallObject 
 }
 KV_STAND_IN void CheckDefaultCtor(Node *, SmallObject *, bool) {
     notAvailable("the semantic analysis");
-}
-
-// Access control.
-
-// Template access lists come with the templates: until then there is no list to install, and a
-// use inside a template has nothing to be recorded with.
-KV_STAND_IN void setAccessListByLevel() {}
-KV_STAND_IN void addToTemplateAccessList(SmallObject *, SmallObject *, SmallObject *, Node *,
-                                         Node *) {
-    notAvailable("the access checks of templates");
-}
-KV_STAND_IN void addToTemplateCheckList(Node *, Node *) {
-    notAvailable("the access checks of templates");
 }
 
 // Declarations the classification of names asks for. An empty attribute list has nothing to

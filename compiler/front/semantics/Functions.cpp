@@ -21,6 +21,7 @@
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/GenBlock.h"
@@ -268,6 +269,12 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
                         BlockTables *, bool inner, bool rewrite) {
     if (getDeleted(f) && !isFunctionByTemplate(e))
         MakeError(errorDeletedNotFirst, nullptr, text(e).c_str());
+    // A member is never redeclared inside the class being defined.
+    if (kind == ObFunMemb || kind == ObFunConv) {
+        SmallObject *cls = getMembOwner(e);
+        if (cls != nullptr && getObMode(cls) == ObClass && getForward(cls))
+            return 1;
+    }
     if (IsIn(mask, SP_INLINE) && getInline(e) == 0 && !getUsed(e))
         setInline(e, 1);
     if (IsIn(mask, SP_STATIC) && getStorage(e) != ST_STATIC) {
@@ -296,8 +303,11 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
 SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
                               Node *templateArguments, Linkage linkage, bool inner,
                               bool qualifiedFriend, SmallObject *qualifier) {
-    if (kind != ObFun)
-        notAvailable("member function declarations");
+    if (kind != ObFun) {
+        if (templateArguments != nullptr)
+            notAvailable("member function templates");
+        return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend);
+    }
     if (templateArguments != nullptr || qualifiedFriend || isTemplate(f))
         notAvailable("function templates");
     const bool namespaceWalk = qualifier != nullptr;

@@ -105,6 +105,8 @@ struct ParserQueries {
     // Hands an access check to the current trial record (nested: it waits for the end of the
     // declaration once the trial commits; list: the template access list it belongs to).
     void (*postponeAccessCheck)(NestAccess *access, IRI::Node *node, bool nested, IRI::Node *list);
+    // Hands a recorded template access check (node) and its list to the current trial record.
+    void (*postponeTemplateCheck)(IRI::Node *node, IRI::Node *list);
 };
 extern ParserQueries parserQueries;
 

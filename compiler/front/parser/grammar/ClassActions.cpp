@@ -14,6 +14,7 @@
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -23,6 +24,7 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
@@ -114,6 +116,8 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
     SmallObject *cls = ClassName(key, name, found, &node, nullptr);
     if (cls != nullptr)
         CreateDebugNode(cls);
+    if (cls != nullptr && TemplateStack::InTemplate())
+        createAccessList(cls, true);
     InsertAccessSpecifier(key.bits);
     result.specifier = {};
     result.specifier.specs = typeName != nullptr ? typeName->specifier.specs : key;
@@ -478,6 +482,8 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
                              : nullptr;
     ClassHeadDeclares = false;
     SmallObject *cls = ClassName(key, name, found, &node, nullptr);
+    if (cls != nullptr && TemplateStack::InTemplate())
+        createAccessList(cls, true);
     result = {};
     result.specifier.specs = key;
     result.specifier.specs.typeObject = cls;

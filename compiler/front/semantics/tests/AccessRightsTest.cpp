@@ -8,8 +8,10 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
 #include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -20,6 +22,8 @@
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/tests/TreeHarness.h"
@@ -238,6 +242,112 @@ TEST_F(AccessRightsTest, WaitingChecksRunUnderTheDeclaredContext) {
     EXPECT_NE(host.take().find("error 0268"), std::string::npos);
     free_nested_access_list(nullptr);
     EXPECT_EQ(host.take(), "");
+}
+
+// The access lists of templates: a function, member function, conversion function or class keeps
+// its list in the module's map, a parameter or data member in its attribute; each request for
+// the same entity answers the same list and makes it current. Other kinds have none.
+TEST_F(AccessRightsTest, EachEntityKeepsOneAccessList) {
+    SmallObject *x = makeClass("X");
+    SmallObject *fn = makeObject(ObFun);
+    SmallObject *par = makeObject(ObFormPar);
+    SmallObject *data = member(x, "d", AC_PUBLIC);
+    SmallObject *var = makeObject(ObVar);
+    EXPECT_EQ(getAccessList(fn), nullptr);
+    for (SmallObject *o : {x, fn, par, data}) {
+        Node *list = createAccessList(o, false);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Type(list), N_ACCESS_CHECK_LIST);
+        EXPECT_EQ(getCurrentAccessList(), list);
+        EXPECT_EQ(getAccessList(o), list);
+        EXPECT_EQ(createAccessList(o, false), list);
+    }
+    EXPECT_EQ(getFormParAccessList(par), getAccessList(par));
+    EXPECT_EQ(getVarMembAccessList(data), getAccessList(data));
+    EXPECT_NE(getAccessList(x), getAccessList(fn));
+    EXPECT_EQ(createAccessList(nullptr, false), getAccessList(data));
+    EXPECT_EQ(createAccessList(var, false), nullptr);
+    EXPECT_EQ(getCurrentAccessList(), nullptr);
+    InitAccessRights();
+    EXPECT_EQ(getAccessList(fn), nullptr);
+}
+
+// A list stored for a display level is current again once the class scopes above it are left;
+// block scopes have no list of their own and take the one of the level below them.
+TEST_F(AccessRightsTest, TheListOfALevelComesBackWithIt) {
+    InitNames();
+    InitLookUp();
+    StartTables();
+    SmallObject *x = makeClass("X");
+    SmallObject *fn = makeObject(ObFun);
+    AddScope(x);
+    Node *classList = createAccessList(x, true);
+    NewScope(ObCmpd, nullptr, 0);
+    Node *fnList = createAccessList(fn, false);
+    EXPECT_EQ(getCurrentAccessList(), fnList);
+    setAccessListByLevel();
+    EXPECT_EQ(getCurrentAccessList(), classList);
+    // Leaving a nested class's scope makes the enclosing class's list current again.
+    SmallObject *inner = makeClass("I", x);
+    AddScope(inner);
+    EXPECT_NE(createAccessList(inner, true), classList);
+    RemoveScope(false);
+    EXPECT_EQ(getCurrentAccessList(), classList);
+    // The class's level takes the function's list.
+    RemoveScope(false);
+    createAccessList(fn, false);
+    setLevelAccessList();
+    createAccessList(x, false);
+    setAccessListByLevel();
+    EXPECT_EQ(getCurrentAccessList(), fnList);
+    RemoveScope(false);
+}
+
+// A check recorded with a template holds the use's position, the member and the naming class,
+// and its list cell the object's class; replaying it decides the access then. During a trial
+// parse the check goes to the trial record with its list instead.
+TEST_F(AccessRightsTest, RecordedChecksReplayWithTheirClasses) {
+    SmallObject *x = makeClass("X");
+    SmallObject *p = member(x, "p", AC_PRIVATE);
+    SmallObject *other = makeClass("O");
+    SmallObject *tmpl = makeObject(ObFun);
+    Node *list = createAccessList(tmpl, false);
+    Node *use = CreateNode(N_DATA_REF);
+    use->pos.file = -1;
+    use->pos.line = 7;
+    use->pos.col = 3;
+    addToTemplateAccessList(p, x, other, use, nullptr);
+    Node *entry = Right(list);
+    ASSERT_NE(entry, nullptr);
+    Node *check = Down(entry);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(Type(check), N_ACCESS_CHECK);
+    EXPECT_EQ(Semantic(check), p);
+    EXPECT_EQ(Reserve(check), x);
+    EXPECT_EQ(Reserve(entry), other);
+    EXPECT_EQ(check->pos.line, 7);
+    EXPECT_EQ(host.take(), "");
+
+    SetContext(x);
+    EXPECT_NE(checkAccessNode(entry, check), 0);
+    EXPECT_EQ(host.take(), "");
+    SetContext(other);
+    host.nodes.emplace(check, FTB::SourcePos(0, check->pos.line, check->pos.col));
+    EXPECT_EQ(checkAccessNode(entry, check), 0);
+    EXPECT_NE(host.take().find("(7, 3): error 0268: private member 'p' is not accessible"),
+              std::string::npos);
+
+    postpone = true;
+    addToTemplateAccessList(p, x, nullptr, use, nullptr);
+    postpone = false;
+    ASSERT_EQ(postponed.size(), 1U);
+    EXPECT_EQ(postponed[0].member, p);
+    EXPECT_EQ(Right(entry), nullptr);
+    // A node appended to the check list follows the recorded check.
+    Node *extra = CreateNode(N_ACCESS_CHECK);
+    addToTemplateCheckList(extra, list);
+    ASSERT_NE(Right(entry), nullptr);
+    EXPECT_EQ(Down(Right(entry)), extra);
 }
 
 } // namespace

@@ -1,0 +1,475 @@
+// Member functions and conversion functions declared in a class body, and the qualified friend
+// declarations of another class's member: the member's kind, mode and attributes, its implicit
+// object parameter "this", and the search for the earlier declaration it repeats.
+//
+// A member function is redeclared only out of its class, never inside it: a second declaration
+// of the same signature in the class body is a duplicate. A friend declaration of a member of a
+// complete class names a member that must already be declared there; the befriending class then
+// records that member as its friend.
+
+#include "compiler/front/semantics/ClassEnum.h"
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Types.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <string>
+#include <vector>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+XSYM *nameOf(SmallObject *o) { return o != nullptr ? getObXIdent(o) : nullptr; }
+
+std::string text(SmallObject *o) { return VerbalizeObject(o, false, false, false); }
+
+bool isClass(SmallObject *o) { return o != nullptr && getObMode(o) == ObClass; }
+
+bool isMemberKind(ObModeE kind) { return kind == ObFunMemb || kind == ObFunConv; }
+
+bool rejected(SmallObject *f) {
+    const ObModeE kind = getObMode(f);
+    return kind == ObUndefined || kind == ObRejectedFun || kind == ObRejectedFunMemb ||
+           kind == ObRejectedFunConv;
+}
+
+SmallObject *reject(SmallObject *f) {
+    setObMode(f, getObMode(f) == ObFun ? ObRejectedFun : ObRejectedFunMemb);
+    return f;
+}
+
+SmallObject *duplicate(SmallObject *f) {
+    if (!rejected(f))
+        MakeErrorBlock(nullptr, nameOf(f));
+    return reject(f);
+}
+
+// Allocation and deallocation functions are static members without being declared so.
+bool implicitlyStatic(XSYM *name) {
+    return name != nullptr && (name == NameNew || name == NameDelete || name == NameArrayNew ||
+                               name == NameArrayDelete);
+}
+
+// A free slot for the object parameter: an unnamed parameter without type.
+bool freeSlot(SmallObject *o) {
+    return o != nullptr && getObMode(o) == ObFormPar && getObXIdent(o) == nullptr &&
+           getFormParType(o) == nullptr;
+}
+
+// The parameters now belong to a definition or to a declaration that is finished.
+void clearPrototypes(SmallObject *f) {
+    BlockTables *block = getBlock(f);
+    for (int i = getFirstParNum(f); block != nullptr && i <= GiveBlockSize(block); ++i)
+        if (SmallObject *p = FunctionParam(f, i); p != nullptr)
+            setFormParPrototype(p, false);
+}
+
+// Creates f's parameter block from its type: the object parameter slot first when withThis,
+// then one parameter (storage 1) per parameter of the type. The class owns the block.
+BlockTables *createParameters(SmallObject *f, SmallObject *cls, bool withThis) {
+    TypeElem *type = getType(f);
+    const int n = type != nullptr ? getNumPars(Btype(type)) : 0;
+    BlockTables *block = InitFunction(f, n + (withThis ? 1 : 0), cls);
+    for (int i = 0; i < n; ++i) {
+        SmallObject *p = GiveObjectByNum(i + (withThis ? 1 : 0), block);
+        setFormParType(p, getParamType(Btype(type), i));
+        setFormParMode(p, ST_AUTO);
+    }
+    return block;
+}
+
+} // namespace
+
+void setFunctionAttributes(SmallObject *f, uint64_t modifiers) {
+    unsigned attributes = 0;
+    if (modifiers & 0x8)
+        attributes |= 1;
+    if (modifiers & 0x20)
+        attributes |= 2;
+    if (modifiers & 0x10)
+        attributes |= 4;
+    if (getObMode(f) == ObFunMemb)
+        setFunMembFAttr(f, getFunMembFAttr(f) | attributes);
+    else if (getObMode(f) == ObFunConv)
+        setFunConvFAttr(f, getFunConvFAttr(f) | attributes);
+    else if (getObMode(f) == ObFun)
+        setFunFAttr(f, getFunFAttr(f) | attributes);
+}
+
+void setFunctionMemberAttributes(SmallObject *f, uint64_t modifiers) {
+    unsigned attributes = 0;
+    if (modifiers & 0x2000)
+        attributes |= 1;
+    if (modifiers & 0x4000)
+        attributes |= 2;
+    if (modifiers & 0x40000)
+        attributes |= 4;
+    if (modifiers & 0x80000)
+        attributes |= 8;
+    if (getObMode(f) == ObFunMemb)
+        setFunMembFMAttr(f, getFunMembFMAttr(f) | attributes);
+    else if (getObMode(f) == ObFunConv)
+        setFunConvFMAttr(f, getFunConvFMAttr(f) | attributes);
+}
+
+SmallObject *FormThisLow(SmallObject *slot, BlockTables *block, TypeElem *type) {
+    if (block == nullptr)
+        return nullptr;
+    if (slot == nullptr)
+        slot = ReserveObject(block, ObFormPar);
+    setObMode(slot, ObFormPar);
+    setObXIdent(slot, NameThis);
+    setFormParMode(slot, ST_AUTO);
+    setFormParType(slot, type);
+    setFormParUsed(slot, true);
+    setFormParScope(slot, block);
+    IncludeInHashChain(block, slot);
+    return slot;
+}
+
+void FormThis(SmallObject *f, bool isConst, bool isVolatile) {
+    SmallObject *cls = DisplayTop();
+    BlockTables *block = getBlock(f);
+    if (block == nullptr)
+        block = createParameters(f, isClass(cls) ? cls : nullptr, true);
+    TypeElem *type = nullptr;
+    if (isClass(cls)) {
+        TypeElem *object = getClassType(cls);
+        if (isConst)
+            object = addConst(object);
+        if (isVolatile)
+            object = addVolat(object);
+        type = addConst(addPtr(object));
+    } else {
+        type = getFundamentalType(TP_INT);
+    }
+    SmallObject *slot = GiveBlockSize(block) > 0 ? GiveObjectByNum(0, block) : nullptr;
+    if (slot != nullptr && getObMode(slot) == ObFormPar && getObXIdent(slot) == NameThis)
+        return;
+    if (slot != nullptr && !freeSlot(slot)) {
+        // The parameter list was read without the object parameter in front.
+        InternalErrorIn(nullptr, "the object parameter has no slot", "FormThis");
+        return;
+    }
+    FormThisLow(slot, block, type);
+}
+
+SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
+                                       TCCODE *code, TypeElem *type, BlockTables *parameters,
+                                       Node *exceptions, uint64_t modifiers, int lexem) {
+    if (templateArguments != nullptr || templateStackNotEmpty())
+        notAvailable("member function templates");
+    // 1. C++ linkage; a pack expansion is no type of a member.
+    if (type != nullptr && getFunLink(type) == LK_NONE)
+        type = setFunLink(type, LK_CPP, false, 0);
+    if (type != nullptr && grpPACK(type)) {
+        MakeError(errorIllegalPackExpansion, nullptr);
+        setObMode(f, ObUndefined);
+        return f;
+    }
+    SmallObject *cls =
+        GetOwner(getBlock(DisplayTop()) != nullptr ? getBlock(DisplayTop()) : CurrentScope());
+    if (!isClass(cls))
+        cls = CurrentClass();
+    const bool isFriend = IsIn(mask, SP_FRIEND);
+    // 2. The kind; a name that already names another kind of member is a duplicate.
+    XSYM *name = nameOf(f);
+    const ObModeE kind = name == NameOperator ? ObFunConv : ObFunMemb;
+    if (!isFriend && isClass(cls) && getForward(cls) && name != nullptr) {
+        for (SmallObject *e =
+                 FindInScope(getClassLocals(cls), name, SK_ORDINARY, false, true, false, false);
+             e != nullptr; e = e->hashChain) {
+            if (e == f || nameOf(e) != name)
+                continue;
+            SmallObject *named = getObMode(e) == ObAcc ? PassAccmods(e) : e;
+            const ObModeE k = named != nullptr ? getObMode(named) : ObNone;
+            if (k == ObClass || k == ObEnum || k == ObNone)
+                continue;
+            if (!isMemberKind(k) && !rejected(named)) {
+                if (getObMode(f) != ObUndefined)
+                    MakeErrorBlock(nullptr, name);
+                break;
+            }
+        }
+    }
+    // 3. Mode and the member's words.
+    const bool declaredStatic = IsIn(mask, SP_STATIC);
+    const StorageE mode = declaredStatic           ? ST_STATIC
+                          : IsIn(mask, SP_VIRTUAL) ? ST_VIRTUAL
+                                                   : ST_MEMBER;
+    int ctorDtor = IsIn(mask, SP_CTOR) ? 1 : IsIn(mask, SP_DTOR) ? 2 : 0;
+    setObMode(f, kind);
+    if (kind == ObFunMemb) {
+        setFunMembMode(f, mode);
+        setFunMembLocals(f, parameters);
+        setFunMembForward(f, true);
+        setFunMembAccess(f, accessInForce());
+        setFunMembPureVirtual(f, false);
+        setFunMembInline(f, IsIn(mask, SP_INLINE) ? 1 : 0);
+        setFunMembAccessLocals(f, 0);
+        setFunMembExceptions(f, exceptions);
+        setFunMembType(f, type);
+        setFunMembCtorDtor(f, ctorDtor);
+        setFunMembExplCtor(f, false);
+        setFunMembGenerated(f, false);
+    } else {
+        setFunConvMode(f, mode);
+        setFunConvLocals(f, code != nullptr && BLK(code[1]) != nullptr ? BLK(code[1]) : parameters);
+        setFunConvExceptions(f, code != nullptr && NDE(code[3]) != nullptr ? NDE(code[3])
+                                                                           : exceptions);
+        setFunConvForward(f, true);
+        setFunConvAccess(f, accessInForce());
+        setFunConvPureVirtual(f, false);
+        setFunConvInline(f, IsIn(mask, SP_INLINE) ? 1 : 0);
+        setFunConvAccessLocals(f, 0);
+        setFunConvType(f, type);
+        setFunConvGenerated(f, false);
+    }
+    // 4. Attributes from the modifier word.
+    setFunctionAttributes(f, modifiers);
+    setFunctionMemberAttributes(f, modifiers);
+    // 6. = delete, = default.
+    if (lexem == kDeleteLexem)
+        setDeleted(f, true);
+    else if (lexem == kDefaultLexem && kind == ObFunMemb)
+        setFunMembDefaulted(f, true);
+    // 7. The owner, and the parameter block, which f now owns.
+    if (isClass(cls))
+        setMembOwner(f, cls);
+    BlockTables *block = getBlock(f);
+    if (block != nullptr) {
+        SmallObject *owner = GetOwner(block);
+        if (owner != nullptr && owner != f && getObMode(owner) == ObFun &&
+            getType(owner) == nullptr)
+            setObMode(owner, ObNone);
+        StoreOwner(block, f);
+    }
+    // 8. The DSP memory spaces of a multicore program.
+    if (multicore()) {
+        if (isClass(cls) && isDsp(cls, false))
+            notAvailable("member functions of DSP classes");
+        checkDsp(type, isDspMode());
+    }
+    // 9. Allocation and deallocation functions are static.
+    const bool staticOperator = kind == ObFunMemb && implicitlyStatic(name);
+    if (staticOperator && !declaredStatic)
+        setFunMembMode(f, ST_STATIC);
+    // 10. The function type's qualifiers go into the mask.
+    const bool isConst = type != nullptr && getFunC(type);
+    const bool isVolatile = type != nullptr && getFunV(type);
+    if (isConst)
+        mask |= 0x2000000;
+    if (isVolatile)
+        mask |= 0x4000000;
+    // 11, 12. The parameters, with the object parameter of a non-static member.
+    const bool hasThis = !declaredStatic && !staticOperator;
+    if (block == nullptr && type != nullptr && getNumPars(Btype(type)) > 0)
+        block = createParameters(f, cls, hasThis);
+    if (hasThis) {
+        FormThis(f, isConst, isVolatile);
+    } else {
+        if (declaredStatic && (isConst || isVolatile))
+            MakeError(errorStaticMemberCv, nullptr);
+        if (declaredStatic && type != nullptr && getFunRef(type) != RQ_NONE)
+            MakeError(errorStaticMemberRefQualifier, nullptr, text(f).c_str());
+        if (getBlock(f) == nullptr)
+            createParameters(f, cls, false);
+    }
+    // 14. A virtual member makes its class polymorphic.
+    if (mode == ST_VIRTUAL && isClass(cls))
+        setClassVirtFunc(cls, true);
+    // 15, 16. Friends: a friend destructor, and the class whose member is befriended.
+    if (isFriend && IsIn(mask, SP_DTOR) && kind == ObFunMemb)
+        setFunMembCtorDtor(f, ctorDtor = 2);
+    SmallObject *befriending = nullptr;
+    BlockTables *search = nullptr;
+    if (isFriend) {
+        auto *named = reinterpret_cast<SmallObject *>(getObBackRef(f));
+        befriending = CurrentClass();
+        if (isClass(named)) {
+            search = getClassLocals(named);
+            setMembOwner(f, named);
+            cls = named;
+        } else if (named != nullptr && getBlock(named) != nullptr) {
+            search = getBlock(named);
+        }
+        if (befriending != nullptr && IRI::isInTemplate(befriending))
+            notAvailable("friends of class templates");
+    }
+    // 17. Constructors return the object's address; only they are named like the class.
+    if (isClass(cls) && kind == ObFunMemb) {
+        XSYM *className = ClassOriginName(cls);
+        if (className == nullptr)
+            className = nameOf(cls);
+        if (ctorDtor == 1 && type != nullptr) {
+            Btype ret = addPtr(getClassType(cls));
+            std::vector<Btype> pars;
+            const int n = getNumPars(Btype(type));
+            for (int i = 0; i < n; ++i)
+                pars.push_back(getParamType(Btype(type), i));
+            type =
+                addFunType(n, ret, pars.data(), getAllDefs(type), getEllipsis(Btype(type)),
+                           getFunC(Btype(type)), getFunV(Btype(type)), getFunLink(Btype(type)),
+                           getFunModf(Btype(type)), getFunRef(Btype(type)), getFunExceptions(type));
+            setFunMembType(f, type);
+        } else if (ctorDtor == 0 && name != nullptr && name == className) {
+            MakeError(errorCtorReturnsValue, nullptr);
+        }
+        if (ctorDtor != 0 && className != nullptr && className != name)
+            setObXIdent(f, className);
+    }
+    // 18. The attributes of the declaration.
+    lookAttributes(getObUsAttr(f), f, 6, false);
+    // 19. The earlier declaration this one repeats.
+    SmallObject *r = FindSameFunction(kind, mask, f, search, templateArguments, LK_CPP, false,
+                                      isFriend, nullptr);
+    // 20. The befriending class records the member.
+    if (isFriend) {
+        if (r == nullptr || r == f) {
+            MakeError(errorFriendNoMatch, nullptr);
+        } else if (befriending != nullptr) {
+            FormFriend(r, befriending, nullptr, false);
+            placeIntoFriendBlock(getFriendBlock(befriending), r, befriending);
+        }
+    }
+    // 21. The prototype marks.
+    if (r != nullptr && !rejected(r))
+        clearPrototypes(r);
+    return r;
+}
+
+// ---- The search among the members of a class ----
+
+SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
+                            Linkage linkage, bool qualifiedFriend) {
+    if (isTemplate(f))
+        notAvailable("member function templates");
+    SmallObject *cls = getMembOwner(f);
+    if (!isClass(cls))
+        cls = CurrentClass();
+    if (!isClass(cls))
+        return f;
+    const bool complete = !getForward(cls);
+    const int ctorDtor = kind == ObFunMemb ? getCtorDtor(f) : 0;
+    BlockTables *search = block != nullptr ? block : getClassLocals(cls);
+    XSYM *name = nameOf(f);
+    SmallObject *head = nullptr;
+    SmallObject *first = name != nullptr
+                             ? FindInScope(search, name, SK_ORDINARY, false, true, false, false)
+                             : nullptr;
+    SmallObject *match = nullptr;
+    for (SmallObject *c = SkipUselessFunctions(search, first, head); c != nullptr;
+         c = SkipUselessFunctions(search, c->hashChain, head)) {
+        if (c == f || nameOf(c) != name)
+            continue;
+        if (getObMode(c) == ObAcc) {
+            // A member of the same signature hides a using-declaration of a base's member.
+            SmallObject *named = PassAccmods(c);
+            if (!qualifiedFriend && named != nullptr && EQFunctions(named, f))
+                DelFromHash(c, search);
+            continue;
+        }
+        if (getObMode(c) != ObModeE(kind))
+            return duplicate(f);
+        if (getMembOwner(c) != nullptr && !sameClass(getMembOwner(c), cls))
+            continue;
+        if (kind == ObFunMemb && getCtorDtor(c) != ctorDtor)
+            continue;
+        if (ctorDtor == 2) {
+            if (!complete)
+                return duplicate(f);
+            match = c;
+            break;
+        }
+        if (isTemplate(c))
+            continue;
+        TypeElem *ft = getType(f);
+        TypeElem *ct = getType(c);
+        const FunDiff diff = kind == ObFunConv ? CompareConversionParameterTypes(ft, ct)
+                                               : CompareParameterTypes(ft, ct);
+        if (diff.all()) {
+            match = c;
+            break;
+        }
+        if (diff.parsqual()) {
+            if (!diff.ret() || !EQTypes(getRetType(Btype(ft)), getRetType(Btype(ct)))) {
+                MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
+                return reject(f);
+            }
+            match = c;
+            break;
+        }
+        if (diff.pars()) {
+            // Only the qualifiers differ: an overload, unless static and non-static meet or only
+            // one of the two has a ref-qualifier.
+            const bool fStatic = getStorage(f) == ST_STATIC;
+            const bool cStatic = getStorage(c) == ST_STATIC;
+            if (fStatic != cStatic)
+                MakeError(errorStaticSameParameters, nullptr, text(f).c_str());
+            else if ((getFunRef(ft) == RQ_NONE) != (getFunRef(ct) == RQ_NONE))
+                MakeError(errorRefQualifierMix, nullptr, text(f).c_str());
+        }
+    }
+    if (match != nullptr) {
+        if (ProcessSameFunction(f, match, kind, mask, linkage, search, false, false) == 1)
+            return duplicate(f);
+        // The earlier member now stands for both; f leaves the block it was declared in.
+        BlockTables *fb = getBlock(f);
+        if (fb != nullptr && fb == getBlock(match))
+            StoreOwner(fb, match);
+        DestroyLastObject(f, CurrentScope());
+        return match;
+    }
+    if (complete) {
+        MakeError(errorNotAMember, nullptr, text(f).c_str(), text(cls).c_str());
+        return reject(f);
+    }
+    // A new member. Once a parameter has a default argument, every later one has one.
+    bool defaulted = false;
+    BlockTables *params = getBlock(f);
+    for (int i = getFirstParNum(f); params != nullptr && i <= GiveBlockSize(params); ++i) {
+        SmallObject *p = FunctionParam(f, i);
+        if (p == nullptr)
+            continue;
+        if (getFormParThunk(p) != nullptr) {
+            defaulted = true;
+        } else if (defaulted) {
+            if (nameOf(p) != nullptr)
+                MakeError(errorMissingDefaultValue, nullptr, getObIdent(p));
+            else
+                MakeError(errorMissingUnnamedDefault, nullptr);
+            break;
+        }
+    }
+    setLinkage(f, linkage);
+    if (kind == ObFunMemb)
+        setOverload(f, head != f ? head : nullptr);
+    IncludeInHashChain(search, f);
+    return f;
+}
+
+} // namespace QOR::FEC
