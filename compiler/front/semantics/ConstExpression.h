@@ -173,13 +173,17 @@ public:
     // argument is not constant, 6 when one is dependent or there is no function, 10 when bound,
     // 11 when an argument is indeterminate (nothing bound). saved receives the blocks the
     // parameters held before.
+    // object, when given, is the address bound to a member function's object parameter.
     int setFunctionParameters(IRI::SmallObject *function, IRI::Node *call,
-                              std::vector<char *> &saved);
+                              std::vector<char *> &saved, IRI::general_type *object = nullptr);
+    // Makes the object pointer of a member call from an address or an object image, in place.
+    void hoistToThis(IRI::general_type &value, bool isAddress);
     // Evaluates the single returned expression of a bound constexpr function.
     IRI::general_type calculateFunction(IRI::SmallObject *function, IRI::general_type *target);
-    // A call of a constexpr function: its arguments bound, its body evaluated.
+    // A call of a constexpr function: its arguments bound, its body evaluated; object is the
+    // object expression of a member call.
     IRI::general_type callFunction(IRI::Node *call, IRI::SmallObject *function,
-                                   IRI::general_type *target);
+                                   IRI::general_type *target, IRI::Node *object = nullptr);
 };
 
 // The word an image of a union holds for its active member: the member's place among the

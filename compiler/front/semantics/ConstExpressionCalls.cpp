@@ -8,6 +8,7 @@
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
@@ -17,12 +18,13 @@ using namespace IRI;
 
 namespace {
 
-// The parameter objects of a function that is no member, in order.
+// The parameter objects of a function, in order: a member function's object parameter (this)
+// first.
 std::vector<SmallObject *> parametersOf(SmallObject *function) {
     std::vector<SmallObject *> parameters;
     BlockTables *block = getBlock(function);
     TypeElem *type = getType(function);
-    const int n = type != nullptr ? getNumPars(Btype(type)) : 0;
+    const int n = type != nullptr ? getNumPars(Btype(type)) + getFirstParNum(function) - 1 : 0;
     for (int i = 0; block != nullptr && i < n && i < GiveBlockSize(block); ++i)
         if (SmallObject *p = GiveObjectByNum(i, block); p != nullptr && p->kind == ObFormPar)
             parameters.push_back(p);
@@ -75,17 +77,25 @@ private:
 } // namespace
 
 int CalculateTree::setFunctionParameters(SmallObject *function, Node *call,
-                                         std::vector<char *> &saved) {
+                                         std::vector<char *> &saved, general_type *object) {
     if (function == nullptr)
         return 6;
     std::vector<SmallObject *> parameters = parametersOf(function);
     std::vector<Node *> arguments = argumentsOf(call);
-    if (arguments.size() != parameters.size())
+    const size_t leading = object != nullptr ? 1 : 0;
+    if (arguments.size() + leading != parameters.size())
         return 0;
     std::vector<ValueBlock *> blocks;
     bool indeterminateSeen = false;
+    if (object != nullptr) {
+        TypeElem *thisType = getType(parameters[0]);
+        if (thisType == nullptr || !grpPOINTER(thisType))
+            return 0;
+        indeterminateSeen = object->status == GS_INDETERMINATE;
+        blocks.push_back(allocTemporary(thisType, current, object, false));
+    }
     for (size_t i = 0; i < arguments.size(); ++i) {
-        TypeElem *parameterType = getType(parameters[i]);
+        TypeElem *parameterType = getType(parameters[i + leading]);
         TypeElem *argumentType = NType(arguments[i]);
         if (parameterType == nullptr || argumentType == nullptr)
             return 0;
@@ -123,16 +133,53 @@ general_type CalculateTree::calculateFunction(SmallObject *function, general_typ
     return xCalculateTree(returned, result != nullptr && grpREFERENCE(result), target);
 }
 
-general_type CalculateTree::callFunction(Node *call, SmallObject *function, general_type *target) {
-    // Member functions and constructors need an object image, which this evaluation does not
-    // build.
-    if (function->kind != ObFun)
+void CalculateTree::hoistToThis(general_type &value, bool isAddress) {
+    if (isAddress) {
+        value.kind = CT_POINTER;
+        return;
+    }
+    const uintptr_t *v = value._82.value.words;
+    auto *block = reinterpret_cast<ValueBlock *>(v[2]);
+    const uintptr_t object = block == nullptr ? v[0] : 0;
+    const uintptr_t offset = v[1];
+    const int32_t state = value.status == GS_INDETERMINATE ? GS_INDETERMINATE : GS_ADDRESS;
+    value = general_type();
+    value.kind = CT_POINTER;
+    value.status = state;
+    uintptr_t *w = value._82.ptr.words;
+    w[AW_BASE] = block != nullptr ? GT_BASE_BLOCK : GT_BASE_OBJECT;
+    w[AW_BLOCK] = reinterpret_cast<uintptr_t>(block);
+    w[AW_OBJECT] = object;
+    w[AW_HOST_OFFSET] = offset;
+}
+
+general_type CalculateTree::callFunction(Node *call, SmallObject *function, general_type *target,
+                                         Node *objectNode) {
+    // Constructors and destructors build and end objects, which the completion of C++ classes
+    // provides; they are not evaluated here.
+    const bool member = function->kind == ObFunMemb && getFirstParNum(function) == 2;
+    if (function->kind != ObFun && function->kind != ObFunMemb)
         return general_type();
+    if (function->kind == ObFunMemb && getCtorDtor(function) != 0)
+        return general_type();
+    // A member call binds its object's address to the object parameter.
+    general_type self;
+    if (member) {
+        if (objectNode == nullptr || NType(objectNode) == nullptr)
+            return general_type();
+        const bool pointer = grpPOINTER(skipRefs(NType(objectNode)));
+        self = xCalculateTree(objectNode, !pointer, nullptr);
+        if (self.kind == CT_NONE || self.kind == CT_DEPENDENT)
+            return self.kind == CT_NONE ? general_type() : general_type{CT_DEPENDENT, 0, {}};
+        if (self.kind != CT_OBJECT && self.kind != CT_REFERENCE && self.kind != CT_POINTER)
+            return general_type();
+        hoistToThis(self, self.kind != CT_OBJECT);
+    }
     std::vector<SmallObject *> parameters = parametersOf(function);
     std::vector<char *> saved;
     // The argument blocks live as long as the call.
     CallContext arguments(this);
-    const int bound = setFunctionParameters(function, call, saved);
+    const int bound = setFunctionParameters(function, call, saved, member ? &self : nullptr);
     if (bound == 0)
         return general_type();
     // An indeterminate argument (check mode) gives an indeterminate value of the return type.

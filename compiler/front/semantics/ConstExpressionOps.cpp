@@ -214,13 +214,21 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
             return offset;
         Node *callee = Operand(node, 0);
         SmallObject *function = nullptr;
-        if (callee != nullptr && Type(callee) == N_DATA_REF)
+        Node *object = nullptr; // the object of a member call
+        if (callee != nullptr && Type(callee) == N_DATA_REF) {
             function = static_cast<SmallObject *>(Semantic(callee));
+            object = static_cast<Node *>(Semantic(node));
+        } else if (callee != nullptr && (Type(callee) == N_DIR_PTR || Type(callee) == N_INDR_PTR)) {
+            Node *member = Operand(callee, 2) != nullptr ? Operand(callee, 2) : Operand(callee, 1);
+            if (member != nullptr && Type(member) == N_DATA_REF)
+                function = static_cast<SmallObject *>(Semantic(member));
+            object = Operand(callee, 0);
+        }
         // A call of a function that may not be evaluated makes the whole evaluation not
         // constant.
         if (function == nullptr || !getConstexpr(function))
             throw general_type();
-        return callFunction(node, function, target);
+        return callFunction(node, function, target, object);
     }
     case N_AGGREGATE:
     case N_NEW:

@@ -5,6 +5,7 @@
 // its dispatch chain.
 
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/GenBlock.h"
@@ -453,6 +454,110 @@ TEST_F(ConstexprCallTest, CallsBindTheirArgumentsAndEvaluateTheReturnedExpressio
     EXPECT_EQ(eval(call(endless, num("0"))).kind, CT_NONE);
     EXPECT_EQ(cnt, 0);
     EXPECT_EQ(getFormParCValue(GiveObjectByNum(0, getBlock(endless))), nullptr);
+}
+
+// A plain class S { int a, b; }, laid out, with a constexpr object s = {1, 2} and constexpr
+// member functions whose bodies read the object through this.
+class ConstexprMemberTest : public ConstexprCallTest {
+protected:
+    void SetUp() override {
+        ConstexprCallTest::SetUp();
+        AlStructValue = SZINT[0];
+        cls = makeClass("S");
+        setClassAlign(cls, AlStructValue);
+        a = member(cls, "a");
+        b = member(cls, "b");
+        for (SmallObject *m : {a, b}) {
+            setVarMembStorage(m, ST_MEMBER);
+            setVarMembAccess(m, AC_PUBLIC);
+        }
+        ASSERT_GT(do_class_offsets(cls), 0);
+        classType = getClassType(cls);
+        s = declare(ObVar, "s");
+        setVarType(s, classType);
+        setVarConstexpr(s, true);
+        setStorage(s, ST_STATIC);
+        const int size = getCValueSize(classType);
+        ASSERT_EQ(size, 2 * getCValueSize(t(TP_INT)));
+        auto *image = static_cast<char *>(place_forever(unsigned(size)));
+        for (SmallObject *m : {a, b}) {
+            general_type value;
+            value.kind = CT_INTEGER;
+            value._82.value.integer = m == a ? 1 : 2;
+            gtToCValue(value, t(TP_INT), image + getInnerOffset(m), nullptr);
+        }
+        setVarCValue(s, image);
+    }
+    // A constexpr member function of S with the int parameters given, its object parameter
+    // first.
+    SmallObject *method(const char *name, int parameters) {
+        SmallObject *f = declare(ObFunMemb, name, getClassLocals(cls));
+        setFunMembOwner(f, cls);
+        BlockTables *block = InitFunction(f, parameters + 1, nullptr);
+        setFormParType(GiveObjectByNum(0, block), addPtr(classType));
+        std::vector<Btype> pars;
+        for (int k = 1; k <= parameters; ++k) {
+            setFormParType(GiveObjectByNum(k, block), t(TP_INT));
+            pars.push_back(t(TP_INT));
+        }
+        setFunMembType(f, addFunType(parameters, t(TP_INT), pars.data(), nullptr, false, false,
+                                     false, LK_CPP, 0, RQ_NONE, nullptr));
+        setFunMembConstexpr(f, true);
+        return f;
+    }
+    Node *ref(SmallObject *object, TypeElem *type) {
+        Node *n = typed(CreateNode(N_DATA_REF), type);
+        Semantic(n) = object;
+        return n;
+    }
+    // this->m inside the member function f.
+    Node *thisMember(SmallObject *f, SmallObject *m) {
+        return op(N_INDR_PTR, t(TP_INT), ref(GiveObjectByNum(0, getBlock(f)), addPtr(classType)),
+                  nullptr, ref(m, t(TP_INT)));
+    }
+    // object.f(arguments) with the object in the call's semantic word, or through a selection.
+    Node *memberCall(SmallObject *f, Node *object, Node *argument = nullptr) {
+        Node *call = argument != nullptr ? op(N_FUN_CALL, t(TP_INT), ref(f, getType(f)), argument)
+                                         : op(N_FUN_CALL, t(TP_INT), ref(f, getType(f)));
+        Semantic(call) = object;
+        return call;
+    }
+
+    SmallObject *cls = nullptr, *a = nullptr, *b = nullptr, *s = nullptr;
+    TypeElem *classType = nullptr;
+};
+
+// Member calls read their object through this: s.getB() is 2, s.plusA(5) is 6, and (&s)->getB()
+// through a selection callee is 2 too; an object that is not constexpr makes the call not
+// constant; a member of the constexpr object reads directly, and its address is a constant.
+TEST_F(ConstexprMemberTest, MemberCallsBindTheObjectsAddressToThis) {
+    TypeElem *i = t(TP_INT);
+    SmallObject *getB = method("getB", 0);
+    define(getB, thisMember(getB, b));
+    EXPECT_EQ(eval(memberCall(getB, ref(s, classType)))._82.value.integer, 2);
+    EXPECT_EQ(getFormParCValue(GiveObjectByNum(0, getBlock(getB))), nullptr);
+
+    SmallObject *plusA = method("plusA", 1);
+    define(plusA, op(N_PLUS, i, thisMember(plusA, a), ref(GiveObjectByNum(1, getBlock(plusA)), i)));
+    EXPECT_EQ(eval(memberCall(plusA, ref(s, classType), num("5")))._82.value.integer, 6);
+
+    Node *callee =
+        op(N_INDR_PTR, getType(getB), op(N_UNARY_AND, addPtr(classType), ref(s, classType)),
+           nullptr, ref(getB, getType(getB)));
+    EXPECT_EQ(eval(op(N_FUN_CALL, i, callee))._82.value.integer, 2);
+
+    SmallObject *plain = declare(ObVar, "plain");
+    setVarType(plain, classType);
+    setStorage(plain, ST_STATIC);
+    EXPECT_EQ(eval(memberCall(getB, ref(plain, classType))).kind, CT_NONE);
+
+    EXPECT_EQ(eval(op(N_DIR_PTR, i, ref(s, classType), nullptr, ref(b, i)))._82.value.integer, 2);
+    general_type address = eval(
+        op(N_UNARY_AND, addPtr(i), op(N_DIR_PTR, i, ref(plain, classType), nullptr, ref(b, i))));
+    ASSERT_EQ(address.kind, CT_POINTER);
+    EXPECT_EQ(address._82.ptr.words[AW_OBJECT], reinterpret_cast<uintptr_t>(plain));
+    EXPECT_EQ(int32_t(address._82.ptr.words[AW_TARGET_OFFSET]), 1);
+    EXPECT_EQ(cnt, 0);
 }
 
 // Differential folding: random expressions over int, unsigned and long long, compared with
