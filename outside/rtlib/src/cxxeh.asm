@@ -6,8 +6,8 @@
 //   address and its destructor's;
 // - try block: the previous try block, the object table current at its entry, its catch-types
 //   record, two words, then the 14-word jump buffer (word 4); the catch-types record's kind tells
-//   an exception specification from a try statement (the jump buffer of a specification is only
-//   marked, and a noexcept one sets no object table);
+//   a function's throw list from a try statement (the jump buffer of a throw list is only marked,
+//   and a noexcept one sets no object table);
 // - catch types: the kind (0 handlers, 2 an exception specification), the count, then one
 //   catch-information address per handler (0 for catch (...));
 // - catch information: a flags word (1 fundamental, 2 const, 4 volatile, 8 reference, 16
@@ -188,7 +188,7 @@ begin ".text"
 	if =0 goto __kvTerminate;
 	ar5 = ar4 + 2;
 	ar1 = [ar5];
-// A specification that lists nothing (noexcept) lets nothing through; its try block has no
+// A throw list of no types (noexcept) lets nothing through; its try block has no
 // object table of its own to unwind to.
 	gr4 = [ar1];
 	gr6 = 2 set;
