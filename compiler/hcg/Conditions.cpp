@@ -90,9 +90,11 @@ void FunctionGenerator::branchCondition(NodeIterator node, Block *whenTrue, Bloc
 
 void FunctionGenerator::branchExpr(NodeIterator node, Block *whenTrue, Block *whenFalse) {
     int tag = node.tag();
+    // A conversion to bool is a test of its operand. One without a reserve (a literal's, as in
+    // "while (0)") names no conversion function either, and evaluating it would branch here again.
     if ((tag == IRI::N_TYPE_CONV || tag == IRI::N_STATC_CAST || tag == IRI::N_CONST_CAST) &&
         tt().skipRefs(node.type()) == types().fundamental(IRI::TP_BOOL) &&
-        isNode(node.reserveNode()) && node.reserveNode().state() == 0)
+        (!isNode(node.reserveNode()) || node.reserveNode().state() == 0))
         return branch(node.first(), whenTrue, whenFalse);
     Reg value = evaluate(node, edValue).getRegister();
     TypeElem *type = tt().skipRefs(node.type());
