@@ -190,8 +190,13 @@ void GlobalAllocationVerifier::runBlock(ICI::Function &function, ICI::Block *blo
                 // value.
                 ICI::Reg source = o.uses[0], target = o.defs[0];
                 Value value = source > maxPhysical ? currentOf(source) : held(source);
-                if (value == 0)
+                if (value == 0) {
                     value = made(op, 0);
+                    // A physical source of unknown content (the stack pointer, say) holds the
+                    // value named here: a copy removed by coalescing leaves it there to be read.
+                    if (source != 0 && source <= maxPhysical && source < state.regs.size())
+                        state.regs[source] = value;
+                }
                 if (target > maxPhysical)
                     renamed.emplace_back(target, value);
                 if (op->isCritical())

@@ -9,6 +9,8 @@
 #include "compiler/app/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"
+#include "compiler/chip/GenerateTypes.h"
+#include "compiler/chip/LoadStore.h"
 #include "compiler/chip/tests/ChipFunction.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
@@ -355,6 +357,50 @@ TEST(GlobalAllocationCheck, LostValuesAreReported) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(HandColouring().lost(c.first, c.second, c.call), c.lost);
     }
+}
+
+TEST_F(GlobalAllocation, TheCheckFollowsAStackPointerOfUnknownContentThroughARemovedCopy) {
+    Block *b = block("B"), *done = block("X");
+    jump(entryBlock, b);
+    at(b);
+    // At the head of a loop that moves the stack pointer its content is unknown. An argument is
+    // stored through a copy of it; the colouring merges the copy into the stack pointer and
+    // reads the pointer through the tied copy in front of the store, which allocation adds.
+    constant(101, 5);
+    lowCode->copy(ICI::KV::typePointer, 100, ar7, 0, 0);
+    MMF::Arena &a = graph().getArena();
+    auto *store = new (a) ICI::KV::StoreRegIncr(a, 100, 100, 101, ICI::KV::typeUnsignedInt,
+                                                ICI::KV::Generate::bankAddressGeneral, 0, 0);
+    auto append = [&](Operation *op) {
+        auto *made = new (a) ICI::Instruction(a);
+        made->operationList().push_back(op);
+        b->instructionList().push_back(made);
+        return made;
+    };
+    ICI::Instruction *instruction = append(store);
+    append(new (a) ICI::KV::AddConst(a, ar7, ar7, function->exprTable()->installNumber(1), 0, 0));
+    lowCode->branch(101, b->getFirstLabel(), done->getFirstLabel(), 0, 0);
+    edge(b, b);
+    edge(b, done);
+    ret(done, 0);
+    GlobalAllocationVerifier check(*processor);
+    check.record(*function);
+    constexpr Reg ar0 = 1, gr0 = 9;
+    eachOperation([&](Operation *op) {
+        if (op->details()->isCopy() && op->numDefs() >= 1 && op->defReg(0) == 100)
+            op->setCritical(false);
+        for (int u = 0; u < op->numUses(); ++u)
+            if (Reg &r = op->useReg(u); r == 100 || r == 101)
+                r = r == 100 ? ar0 : gr0;
+        for (int d = 0; d < op->numDefs(); ++d)
+            if (Reg &r = op->defReg(d); r == 100 || r == 101)
+                r = r == 100 ? ar0 : gr0;
+    });
+    ICI::InstructionList &list = b->instructionList();
+    lowCode->setParameters(a, *b, std::find(list.begin(), list.end(), instruction));
+    lowCode->copy(ICI::KV::typePointer, ar0, ar7, 0, 0);
+    std::vector<std::string> faults = check.verify(*function);
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 // One attempt's data over the SSA names of the function as built, for the steps of colouring
