@@ -247,7 +247,8 @@ begin ".text"
 	gr7 = gr3 set;
 	goto __kvLongJump;
 
-// Destroys the objects of the tables above the table gr0, innermost first.
+// Destroys the objects of the tables above the table gr0, innermost first. An entry whose
+// object field is 0 holds an object that was never made (a temporary of a path not taken).
 <__kvUnwindTo>
 	ar6 = [__curObjectTable];
 	gr2 = ar6 set;
@@ -268,10 +269,13 @@ begin ".text"
 	ar5 += 2;
 	gr6 = [ar5++];
 	ar5 = [ar5];
+	gr6;
+	if =0 goto __kvUnwindNext;
 	push gr6;
 	push gr6;
 	call ar5;
 	ar7 -= 2;
+<__kvUnwindNext>
 	gr2 = [ar6];
 	goto __kvUnwindEntry;
 <__kvUnwindTable>

@@ -782,11 +782,18 @@ TEST(CxxRuntime, TypeidAndDynamicCast) {
 // A try block whose handlers are (C, const A &) catches a thrown B in its second handler: the
 // object registered in a table above the try block is destroyed first, _setjmp answers 2 with
 // the registers it saved, the handler sees the A part of the object, and the chains are empty.
+// The throw unwinds the object table: entries with an object are destroyed, and an entry whose
+// object field is 0 (a temporary of a path not taken) is passed over.
 TEST(CxxRuntime, ThrowUnwindsAndCatchesABase) {
-    const std::string text = std::string(kClassRecords) + R"(data ".data"
+    for (const char *table :
+         {"word[4] = (1, 0, 123, logDtor)", "word[6] = (2, 0, 123, logDtor, 0, logDtor)",
+          "word[6] = (2, 0, 0, logDtor, 123, logDtor)"}) {
+        SCOPED_TRACE(table);
+        const std::string text = std::string(kClassRecords) + R"(data ".data"
 	local handlers : word[4] = (0, 2, ciC, ciRefConstA);
 	local tryBlock : word[18] = (0 dup 18);
-	local table : word[4] = (1, 0, 123, logDtor);
+	local table : )" + table +
+                                 R"(;
 end ".data";
 nobits ".heap"
 	global __heapStart : word[40];
@@ -861,19 +868,20 @@ end ".text";
 INCLUDE "cfuncs.asm"
 INCLUDE "cxxeh.asm"
 )";
-    rtlib::Machine m(text);
-    ASSERT_TRUE(m.image.ok) << m.image.errors;
-    m.setAr(7, 0x8000);
-    ASSERT_TRUE(m.run("call", "stop"));
-    EXPECT_EQ(m.ar(7), 0x8000u);
-    EXPECT_EQ(m.chip.readWord(0x9100), 123u);  // the table's object was destroyed
-    EXPECT_EQ(m.chip.readWord(0x9000), 2u);    // the second handler
-    EXPECT_EQ(m.chip.readWord(0x9001), 4660u); // gr0 as _setjmp saved it
-    EXPECT_EQ(m.chip.readWord(m.image.address.at("__curTryBlock")), 0u);
-    EXPECT_EQ(m.chip.readWord(m.image.address.at("__curObjectTable")), 0u);
-    const uint32_t thrown = m.chip.readWord(m.image.address.at("__curThrownObject"));
-    EXPECT_EQ(m.chip.readWord(thrown), m.image.address.at("vtB") + 3); // the A part
-    EXPECT_EQ(m.chip.readWord(thrown + 1), 6u);
+        rtlib::Machine m(text);
+        ASSERT_TRUE(m.image.ok) << m.image.errors;
+        m.setAr(7, 0x8000);
+        ASSERT_TRUE(m.run("call", "stop"));
+        EXPECT_EQ(m.ar(7), 0x8000u);
+        EXPECT_EQ(m.chip.readWord(0x9100), 123u);  // the table's object was destroyed
+        EXPECT_EQ(m.chip.readWord(0x9000), 2u);    // the second handler
+        EXPECT_EQ(m.chip.readWord(0x9001), 4660u); // gr0 as _setjmp saved it
+        EXPECT_EQ(m.chip.readWord(m.image.address.at("__curTryBlock")), 0u);
+        EXPECT_EQ(m.chip.readWord(m.image.address.at("__curObjectTable")), 0u);
+        const uint32_t thrown = m.chip.readWord(m.image.address.at("__curThrownObject"));
+        EXPECT_EQ(m.chip.readWord(thrown), m.image.address.at("vtB") + 3); // the A part
+        EXPECT_EQ(m.chip.readWord(thrown + 1), 6u);
+    }
 }
 
 // An inner function's stub, set up by __initInnerFunctionStub and called as the compiler calls
