@@ -2,12 +2,15 @@
 // list, upwards (__builtin_va_arg) and downwards (__builtin_va_arg_rev). Both take the address
 // of the argument pointer and a null pointer of the wanted type, step the pointer past the
 // argument and answer the argument's address. Also the expressions that lean on the run-time
-// library's records: typeid, throw, and a data member reached through a pointer to member.
+// library's records: typeid, throw, a data member reached through a pointer to member, the
+// address of a qualified member taken as a pointer to member, and the image a pointer-to-member
+// object is initialised from.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/ConstValues.h"
 
 #include <stdexcept>
 
@@ -198,6 +201,38 @@ Result FunctionGenerator::evaluatePtrMemb(NodeIterator node, TempVariable *tempo
         gen().loadRegOffset(0, 10, offset, 10, record, createExpr(0), nodePosition(node), false, 0),
         false);
     return Result(Result::RegReg{}, object, offset, types().getRValueTypeSpec(node.type(), 0));
+}
+
+Reg FunctionGenerator::memberPointerAddress(NodeIterator node) {
+    NodeIterator name = node.first();
+    SmallObject *cls = name.second().semanticObject();
+    SmallObject *member = name.third().semanticObject();
+    ICI::Variable *record = highCodeGenerator->addPtrMemb(cls, member, tt().skipRefs(node.type()));
+    Result label(Result::RegOffset{}, 0, exprs().installLabel(record->getName().c_str(), nullptr),
+                 0, 0);
+    return convertLValue2Poinetr(label, node, 0);
+}
+
+bool FunctionGenerator::memberPointerImage(NodeIterator position, NodeIterator initialiser,
+                                           TypeElem *type, Reg destination) {
+    ICI::Variable *image = nullptr;
+    if (isNode(initialiser)) {
+        NodeIterator cell = initialiser.getUp();
+        auto *value =
+            isNode(cell) ? static_cast<IRI::general_type_str *>(cell.semantic()) : nullptr;
+        if (value == nullptr)
+            return false;
+        // The value names the class and the member; without a member it is the null pointer.
+        auto *cls = reinterpret_cast<SmallObject *>(value->words[1]);
+        auto *member = reinterpret_cast<SmallObject *>(value->words[2]);
+        image = value->words[0] == IRI::CT_PTRMEMB && cls != nullptr && member != nullptr
+                    ? highCodeGenerator->addPtrMemb(cls, member, type)
+                    : highCodeGenerator->addNullPtrMemb(type);
+    } else {
+        image = highCodeGenerator->addNullPtrMemb(type);
+    }
+    copyImage(image, isNode(initialiser) ? initialiser : position, type, destination);
+    return true;
 }
 
 } // namespace QOR::HCG

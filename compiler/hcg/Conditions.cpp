@@ -78,12 +78,42 @@ void FunctionGenerator::branchCondition(NodeIterator node, Block *whenTrue, Bloc
     Reg left = evaluate(node.first(), edValue).getRegister();
     TypeElem *type = tt().skipRefs(node.first().type());
     IRI::TypeTag tag = tt().NUM(type, true);
-    if (tag == IRI::TT_PTRMEMB)
-        notAvailable("comparisons of pointers to members");
-    TypeHelper::TypeSpec s = types().getTypeSpec(type, 0);
     Expr position = nodePosition(node);
     Reg test = newRegister();
-    (gen().*compare)(s.type, test, left, right, position, 0);
+    if (tag == IRI::TT_PTRMEMB) {
+        // Record against record, word by word: the table offset, the slot or address and the
+        // adjustment of a member function; the one offset of a data member.
+        TypeHelper::TypeSpec word = pointerSpec();
+        int size = types().getPlacement(tt().addPtr(types().fundamental(IRI::TP_VOID)), 0).size;
+        auto field = [&](Reg record, int index) {
+            Reg value = newRegister();
+            gen().loadRegOffset(word.spec, word.type, value, 10, record,
+                                createExpr(unsigned(index * size)), position, false, 0);
+            return value;
+        };
+        TypeElem *member = tt().nextCode(type, true, true);
+        if (member != nullptr && tt().grpFUNC(member)) {
+            // Equal only when every word is: a difference in any word decides at once.
+            if (compare == &ICI::InstGenerator::compareNE) {
+                std::swap(whenTrue, whenFalse);
+                compare = &ICI::InstGenerator::compareEQ;
+            }
+            for (int index = 0; index < 2; ++index) {
+                Reg c = newRegister();
+                (gen().*compare)(word.type, c, field(left, index), field(right, index), position,
+                                 0);
+                Block *next = newBlock();
+                branchOn(c, next, whenFalse, position);
+                setCurrentBlock(next, NodeIterator(), false, true);
+            }
+            (gen().*compare)(word.type, test, field(left, 2), field(right, 2), position, 0);
+        } else {
+            (gen().*compare)(word.type, test, field(left, 0), field(right, 0), position, 0);
+        }
+    } else {
+        TypeHelper::TypeSpec s = types().getTypeSpec(type, 0);
+        (gen().*compare)(s.type, test, left, right, position, 0);
+    }
     branchOn(test, whenTrue, whenFalse, position);
     setCurrentBlock(nullptr, NodeIterator(), false, false);
 }
@@ -98,9 +128,21 @@ void FunctionGenerator::branchExpr(NodeIterator node, Block *whenTrue, Block *wh
         return branch(node.first(), whenTrue, whenFalse);
     Reg value = evaluate(node, edValue).getRegister();
     TypeElem *type = tt().skipRefs(node.type());
-    if (tt().NUM(type, true) == IRI::TT_PTRMEMB)
-        notAvailable("pointers to members as conditions");
     Expr position = nodePosition(node);
+    if (tt().NUM(type, true) == IRI::TT_PTRMEMB) {
+        // A null pointer to member holds -1 in its record's first word.
+        TypeHelper::TypeSpec word = pointerSpec();
+        Reg null = newRegister();
+        gen().loadConst(word.spec, word.type, null, exprs().installNumber("-1"), position, 0);
+        Reg first = newRegister();
+        gen().loadRegOffset(word.spec, word.type, first, 10, value, createExpr(0), position, false,
+                            0);
+        Reg test = newRegister();
+        gen().compareNE(word.type, test, null, first, position, 0);
+        branchOn(test, whenTrue, whenFalse, position);
+        setCurrentBlock(nullptr, NodeIterator(), false, false);
+        return;
+    }
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
     if (s.spec != 0) {
         Reg plain = newRegister();

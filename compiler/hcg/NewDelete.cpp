@@ -1,7 +1,8 @@
 // New and delete expressions: the allocation call, the null test, the array count in front of
-// the elements of a class with a destructor, the construction of the object or of every
-// element, and on delete the destruction (elements from the last to the first) and the
-// deallocation call, which gets the size of the block when the chosen function takes one.
+// the elements of a class with a destructor or of a block freed with its size, the construction
+// of the object or of every element, and on delete the destruction (elements from the last to
+// the first) and the deallocation call, which gets the size of the block when the chosen
+// function takes one.
 
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace QOR::HCG {
 
@@ -50,9 +52,9 @@ void FunctionGenerator::appendDeallocationSize(SmallObject *function, CallArgume
     if (arguments.size() != 1 || !takesSize(tt(), type))
         return;
     auto *sizeType = static_cast<TypeElem *>(tt().getParamType(type, 1));
-    Reg value = size ? size() : 0;
-    if (value == 0)
-        notAvailable("the size of an array freed without its count");
+    if (!size)
+        throw std::logic_error("a deallocation function that takes a size, called without one");
+    Reg value = size();
     arguments.push_back(CallArgument{sizeType, nullptr, value, nullptr});
 }
 
@@ -78,7 +80,10 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
     TypeElem *pointee = tt().nextCode(tt().skipRefs(node.first().type()), true, true);
     std::function<Reg()> blockSize;
 
-    if (array && destructor != nullptr) {
+    // A block freed with its size keeps its count in front of the elements even when they need
+    // no destructor: the count gives the size.
+    bool cookied = array && (destructor != nullptr || takesSize(tt(), functionType));
+    if (cookied) {
         int cookie = arrayCookieSize();
         Reg c = loadConstant(sizeSpec, createExpr(unsigned(cookie)), node);
         Reg start = newRegister();
@@ -87,13 +92,20 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
         dbgInsert(gen().loadRegOffset(sizeSpec.spec, sizeSpec.type, count, 10, start, createExpr(0),
                                       at, false, 0),
                   false);
-        Reg step = loadConstant(pointerSpec(), createExpr(unsigned(sizeOf(pointee))), node);
+        // The count is that of the innermost elements, also for an array of arrays.
+        TypeElem *leaf = tt().NUM(pointee, true) == IRI::TT_ARRAY
+                             ? static_cast<TypeElem *>(tt().arrayTermType(pointee))
+                             : pointee;
+        Reg step = loadConstant(pointerSpec(), createExpr(unsigned(sizeOf(leaf))), node);
         Reg bytes = newRegister();
         dbgInsert(gen().mul(sizeSpec.type, bytes, step, count, at, 0), false);
         Reg offset = newRegister();
         dbgInsert(gen().convert(0, 10, offset, bytes, sizeSpec.type, at, 0), false);
-        Reg none = loadConstant(pointerSpec(), createExpr(0), node);
-        getFunMembAddress(destructor, 0, NodeIterator(), true, false);
+        Reg none = 0;
+        if (destructor != nullptr) {
+            none = loadConstant(pointerSpec(), createExpr(0), node);
+            getFunMembAddress(destructor, 0, NodeIterator(), true, false);
+        }
         // The whole block, count included, for a deallocation function that takes its size.
         blockSize = [this, node, bytes, sizeSpec, cookie, at] {
             Reg elements = newRegister();
@@ -104,23 +116,26 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
             return total;
         };
 
-        ICI::Block *head = newBlock();
-        ICI::Block *body = newBlock();
-        ICI::Block *exit = newBlock();
-        setCurrentBlock(head, node, true, true);
-        Reg more = newRegister();
-        dbgInsert(gen().compareNE(10, more, offset, none, at, 0), false);
-        branchOn(more, body, exit, at);
-        setCurrentBlock(body, node, false, true);
-        Reg lower = newRegister();
-        dbgInsert(gen().sub(10, lower, offset, step, at, 0), false);
-        dbgInsert(gen().copy(10, offset, lower, at, 0), false);
-        Reg element = convertLValue2Poinetr(
-            Result(Result::RegReg{}, pointer, offset, pointerSpec()), node, 0);
-        callCtorDtor(Ctor(destructor, false), node, element, NodeIterator(), -1, false, 1, nullptr);
-        gen().jumpToLabel(head->getFirstLabel(), at, 0);
-        function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
-        setCurrentBlock(exit, node, false, true);
+        if (destructor != nullptr) {
+            ICI::Block *head = newBlock();
+            ICI::Block *body = newBlock();
+            ICI::Block *exit = newBlock();
+            setCurrentBlock(head, node, true, true);
+            Reg more = newRegister();
+            dbgInsert(gen().compareNE(10, more, offset, none, at, 0), false);
+            branchOn(more, body, exit, at);
+            setCurrentBlock(body, node, false, true);
+            Reg lower = newRegister();
+            dbgInsert(gen().sub(10, lower, offset, step, at, 0), false);
+            dbgInsert(gen().copy(10, offset, lower, at, 0), false);
+            Reg element = convertLValue2Poinetr(
+                Result(Result::RegReg{}, pointer, offset, pointerSpec()), node, 0);
+            callCtorDtor(Ctor(destructor, false), node, element, NodeIterator(), -1, false, 1,
+                         nullptr);
+            gen().jumpToLabel(head->getFirstLabel(), at, 0);
+            function->getCFG()->addEdge(currentBlock, head, ICI::edgeNormal);
+            setCurrentBlock(exit, node, false, true);
+        }
         arguments.front().value = start;
     } else if (destructor != nullptr && tt().getStorage(destructor) == IRI::ST_VIRTUAL && !array) {
         // Destroyed and freed by the class's own destructor, through the virtual table.
@@ -187,7 +202,12 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     Reg end = 0;
     TypeHelper::TypeSpec sizeSpec;
     int cookie = arrayCookieSize();
-    if (array && (withInit || destructor != nullptr)) {
+    // The count goes in front of the elements when their destructors need it, or when the
+    // block is freed by a function that takes its size.
+    bool cookied =
+        array && (destructor != nullptr ||
+                  (deallocation != nullptr && takesSize(tt(), tt().getType(deallocation))));
+    if (array && (withInit || cookied)) {
         NodeIterator size = node.first();
         NodeIterator placement;
         if (size.tag() == IRI::N_LIST) {
@@ -200,7 +220,7 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         end = newRegister();
         dbgInsert(gen().mul(sizeSpec.type, end, each, elements, at, 0), false);
         Reg total = end;
-        if (destructor != nullptr) {
+        if (cookied) {
             Reg c = loadConstant(sizeSpec, createExpr(unsigned(cookie)), node);
             total = newRegister();
             dbgInsert(gen().add(sizeSpec.type, total, end, c, at, 0), false);
@@ -218,7 +238,7 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     Result result =
         callFunction(callee, node, returnTypeOf(functionType), arguments,
                      uint16_t(types().getCallConvention(functionType)), nullptr, allocation);
-    if (destructor == nullptr && !withInit)
+    if (destructor == nullptr && !withInit && !cookied)
         return result;
     Reg pointer = result.getRegister();
 
@@ -269,7 +289,7 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     };
 
     Reg base = pointer;
-    if (array && destructor != nullptr) {
+    if (cookied) {
         dbgInsert(gen().storeRegOffset(sizeSpec.spec, sizeSpec.type, elements, 10, pointer, 0, at,
                                        false, 0),
                   false);

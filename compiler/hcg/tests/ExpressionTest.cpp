@@ -765,18 +765,6 @@ TEST_F(ExpressionTest, OtherTagsGiveNothing) {
     EXPECT_EQ(result_.kind(), Result::kRegReg);
 }
 
-TEST_F(ExpressionTest, WhatLaterWorkBuildsFailsAsNotAvailable) {
-    SmallObject *x = local("x", intT());
-    // An operator the front end resolved to a user-defined function is a call.
-    SmallObject *plus = IRI::ReserveObject(tree_->getRootBlock(), IRI::ObFun);
-    plus->ident = IRI::find_in_hash("operator+", true);
-    Node *overloaded = op(IRI::N_PLUS, intT(), {ref(x), num("1")});
-    overloaded->semantic = plus;
-    EXPECT_THROW(fg_->evaluate(NodeIterator(overloaded), kValue), SubsystemUnavailable);
-    Node *cast = op(IRI::N_DYN_CAST, ptr(intT()), {ref(x)});
-    EXPECT_THROW(fg_->evaluate(NodeIterator(cast), kValue), SubsystemUnavailable);
-}
-
 // Every local is defined in each block entered after it joined the locals.
 TEST_F(ExpressionTest, LocalsAreDefinedInTheBlocksEnteredSince) {
     std::vector<std::pair<ICI::Variable *, std::vector<Expr>>> expected;

@@ -357,11 +357,45 @@ TEST_F(NewDeleteTest, DeleteTestsForNullDestroysAndFrees) {
               "t0 m0 JMPl  c7(L3)\n");
 }
 
-// An array without a count in front has no size to give a sized deallocation function.
-TEST_F(NewDeleteTest, ASizedDeleteOfAnArrayWithoutItsCountIsNotGuessed) {
+// An array freed by a function that takes its size keeps its count in front of the elements,
+// also when they need no destructor: new writes it, delete reads it back for the size.
+TEST_F(NewDeleteTest, AnArrayFreedWithItsSizeKeepsItsCount) {
+    HighCodeGenerator::Options off = noDebug();
+    off.exceptions = false;
+    begin(off);
+    Node *size = op(IRI::N_MULT, fund(IRI::TP_UINT), {ref(count_), num("1", fund(IRI::TP_UINT))});
+    Node *allocation = newNode(IRI::N_NEW_ARRAY, ptr(intT()), size, nullptr, nullptr);
+    allocation->right->reserve = sizedDelete_;
+    EXPECT_EQ(run(allocation), "t2 m0 LDor  c3(@2) r1 ==>  r2 { 10} {}\n"
+                               "t2 m0 LDI  c5(1) ==>  r3\n"
+                               "t2 m0 MUL  r3 r2 ==>  r4\n"
+                               "t2 m0 LDI  c6(2) ==>  r5\n"
+                               "t2 m0 ADD  r4 r5 ==>  r6\n"
+                               "t10 m0 JSRl  c7(_new) r6 ==>  r7 { 2} { 1}\n"
+                               "t10 m0 LDI  c8(0) ==>  r8\n"
+                               "t10 m0 CMPne  r7 r8 ==>  r9\n"
+                               "t0 m0 BR  c9(L2) c10(L3) r9\n"
+                               "t2 m0 STor  c0 r7 r2 { 10} {}\n"
+                               "t10 m0 LDI  c6(2) ==>  r11\n"
+                               "t10 m0 ADD  r11 r7 ==>  r10\n"
+                               "t0 m0 JMPl  c10(L3)\n");
     begin();
-    EXPECT_THROW(run(deleteNode(IRI::N_DELETE_ARRAY, ints_, sizedDelete_, nullptr)),
-                 SubsystemUnavailable);
+    EXPECT_EQ(run(deleteNode(IRI::N_DELETE_ARRAY, ints_, sizedDelete_, nullptr)),
+              "t10 m0 LDor  c4(@3) r1 ==>  r2 { 10} {}\n"
+              "t10 m0 LDI  c5(0) ==>  r3\n"
+              "t10 m0 CMPne  r2 r3 ==>  r4\n"
+              "t0 m0 BR  c6(L2) c7(L3) r4\n"
+              "t2 m0 LDI  c8(2) ==>  r5\n"
+              "t10 m0 SUB  r2 r5 ==>  r6\n"
+              "t2 m0 LDor  c5(0) r6 ==>  r7 { 10} {}\n"
+              "t10 m0 LDI  c9(1) ==>  r8\n"
+              "t2 m0 MUL  r8 r7 ==>  r9\n"
+              "t10 m0 CONV  r9 ==>  r10 { 2} {}\n"
+              "t10 m0 CONV  r9 ==>  r11 { 2} {}\n"
+              "t10 m0 LDI  c8(2) ==>  r12\n"
+              "t10 m0 ADD  r11 r12 ==>  r13\n"
+              "t0 m0 JSRl  c10(_delete) r6 r13 ==>  r0 { 10 2} { 1}\n"
+              "t0 m0 JMPl  c7(L3)\n");
 }
 
 // A new of int is the allocation call alone. A class with a constructor is built at the
