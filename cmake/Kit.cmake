@@ -63,13 +63,18 @@ function(_kv_link_order lib without)
   set_property(GLOBAL APPEND PROPERTY _kv_order ${lib})
 endfunction()
 
-# kv_add_unit_test(name SOURCES ... [LIBS ...] [FAKES lib ...] [INSTEAD_OF lib ...])
-# A GoogleTest program, registered with ctest as a few shards of its cases. It links the shared
+# kv_add_unit_test(name SOURCES ... [LIBS ...] [FAKES lib ...] [INSTEAD_OF lib ...] [SHARDS n])
+# A GoogleTest program, registered with ctest as a few shards of its cases (KV_TEST_SHARDS, or n
+# for a program whose cases run whole builds and would otherwise crowd one shard's time limit). It links the shared
 # test helpers of testing/ (`kv_testing`). A test that replaces libraries its LIBS call with
 # fakes names the fakes' object library under FAKES and the replaced libraries under INSTEAD_OF:
 # it then links its LIBS and everything below them except those.
 function(kv_add_unit_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;FAKES;INSTEAD_OF" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;LIBS;FAKES;INSTEAD_OF" ${ARGN})
+  set(shards ${KV_TEST_SHARDS})
+  if(A_SHARDS)
+    set(shards ${A_SHARDS})
+  endif()
   add_executable(${name} ${A_SOURCES})
   if(A_INSTEAD_OF)
     set_property(GLOBAL PROPERTY _kv_seen "")
@@ -101,12 +106,12 @@ function(kv_add_unit_test name)
   # sharding): a few processes per program rather than one per case keeps the start-up of the
   # sanitized programs from dominating the run, and the shards still spread a program's cases
   # over the cores. A failing shard names its failing cases.
-  math(EXPR last "${KV_TEST_SHARDS} - 1")
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME "${name}/${shard}" COMMAND ${name} --gtest_brief=1
       WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
     set_tests_properties("${name}/${shard}" PROPERTIES ENVIRONMENT
-      "LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR};GTEST_TOTAL_SHARDS=${KV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      "LC_ALL=C;TZ=UTC;KORVANE=${KV_KIT_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 
