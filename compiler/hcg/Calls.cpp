@@ -53,8 +53,8 @@ int ctorDtorCode(AllTTT &t, SmallObject *function) {
                : 0;
 }
 
-// The declared type of the object parameter of a member function: the first object of its
-// block, or a pointer to its class while it has no block.
+} // namespace
+
 TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
     IRI::BlockTables *block = t.getBlock(function);
     SmallObject *self = block != nullptr ? t.giveObjectByNum(0, block) : nullptr;
@@ -62,8 +62,6 @@ TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
         return t.getType(self);
     return t.addPtr(IRI::getClassType(t.getMembOwner(function)));
 }
-
-} // namespace
 
 Result FunctionGenerator::virtualFunctionAddress(SmallObject *function, Reg object,
                                                  NodeIterator position) {

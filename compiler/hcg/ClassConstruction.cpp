@@ -228,24 +228,32 @@ void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, R
     }
 }
 
-void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
-    Expr at = nodePosition(list);
+ICI::Block *FunctionGenerator::branchOnVirtualFlag(unsigned mask, bool maskFirst, Expr at) {
     TypeHelper::TypeSpec u = types().getTypeSpec(types().fundamental(IRI::TP_UINT), 0);
     Reg flag = newRegister();
     gen().loadRegOffset(u.spec, u.type, flag, 10, framePointer, virtualFlagVariable->getOffset(),
                         at, false, 0);
-    Reg one = newRegister();
-    gen().loadConst(u.spec, u.type, one, createExpr(1), at, 0);
+    Reg maskRegister = newRegister();
+    gen().loadConst(u.spec, u.type, maskRegister, createExpr(mask), at, 0);
     Reg bit = newRegister();
-    gen().makeAnd(u.type, bit, flag, one, at, 0);
+    if (maskFirst)
+        gen().makeAnd(u.type, bit, maskRegister, flag, at, 0);
+    else
+        gen().makeAnd(u.type, bit, flag, maskRegister, at, 0);
     Reg zero = newRegister();
     gen().loadConst(u.spec, u.type, zero, createExpr(0), at, 0);
     Reg test = newRegister();
     gen().compareNE(u.type, test, bit, zero, at, 0);
-    ICI::Block *complete = newBlock();
-    ICI::Block *skip = newBlock();
-    branchOn(test, complete, skip, at);
-    setCurrentBlock(complete, NodeIterator(), false, true);
+    ICI::Block *set = newBlock();
+    ICI::Block *clear = newBlock();
+    branchOn(test, set, clear, at);
+    setCurrentBlock(set, NodeIterator(), false, true);
+    return clear;
+}
+
+void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
+    Expr at = nodePosition(list);
+    ICI::Block *skip = branchOnVirtualFlag(1, false, at);
 
     SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
     bool constructor = int(tt().getFunMembCtorDtor(functionObject)) == 1;

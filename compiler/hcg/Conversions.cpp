@@ -53,15 +53,6 @@ bool passedByAddress(AllTTT &t, TypeElem *type) {
     return type != nullptr && (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB);
 }
 
-// The type in which a member function receives its object: its "this" parameter.
-TypeElem *objectParameter(AllTTT &t, SmallObject *function) {
-    IRI::BlockTables *block = t.getBlock(function);
-    SmallObject *self = block != nullptr ? t.giveObjectByNum(0, block) : nullptr;
-    if (self != nullptr)
-        return t.getType(self);
-    return t.addPtr(IRI::getClassType(t.getMembOwner(function)));
-}
-
 bool isOverloadableTag(int tag) {
     return (tag >= IRI::N_NEGATION && tag <= IRI::N_EXCLUSIV) || tag == IRI::N_ASSIGN ||
            (tag >= IRI::N_MULT_ASSIGN && tag <= IRI::N_OR_ASSIGN) ||
@@ -260,7 +251,8 @@ Result FunctionGenerator::callConversion(NodeIterator node, EvaluateDirection di
     Reg object = evaluate(operand, edValue).getRegister();
     MMF::Arena scratch(highCodeGenerator->chunkPool());
     CallArguments arguments(scratch);
-    arguments.push_back(CallArgument{objectParameter(tt(), function), nullptr, object, nullptr});
+    arguments.push_back(
+        CallArgument{objectParameterType(tt(), function), nullptr, object, nullptr});
     TypeElem *returnType = returnTypeOf(functionType);
     bool slot = passedByAddress(tt(), returnType);
     if (slot)
@@ -473,7 +465,7 @@ bool FunctionGenerator::overloadedOperatorCall(NodeIterator node, Result *result
     if (member && tt().getStorage(function) != IRI::ST_STATIC) {
         Reg object = evaluate(first, edValue).getRegister();
         arguments.push_back(
-            CallArgument{objectParameter(tt(), function), nullptr, object, nullptr});
+            CallArgument{objectParameterType(tt(), function), nullptr, object, nullptr});
     }
     TypeElem *returnType = returnTypeOf(functionType);
     std::size_t slot = SIZE_MAX;

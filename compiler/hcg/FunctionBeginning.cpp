@@ -24,6 +24,14 @@ int ctorDtorCode(AllTTT &t, SmallObject *function) {
                : 0;
 }
 
+// The class a member function belongs to: its owner's real class, or the owner itself where
+// that has none.
+SmallObject *ownerClass(AllTTT &t, SmallObject *function) {
+    SmallObject *owner = t.getMembOwner(function);
+    SmallObject *cls = owner != nullptr ? t.getClassReal(owner) : nullptr;
+    return cls != nullptr ? cls : owner;
+}
+
 } // namespace
 
 void FunctionGenerator::generateFunctionBeginning(NodeIterator definition) {
@@ -37,10 +45,7 @@ void FunctionGenerator::generateFunctionBeginning(NodeIterator definition) {
     endFullExpression(definition, true);
     if (code == 0 || tt().getFunMembNoCtorInits(functionObject))
         return;
-    SmallObject *owner = tt().getMembOwner(functionObject);
-    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
-    if (cls == nullptr)
-        cls = owner;
+    SmallObject *cls = ownerClass(tt(), functionObject);
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     bool pointers =
         repr != nullptr && (repr->virtualTable != nullptr || tt().isPolymorphicClass(cls));
@@ -80,10 +85,7 @@ void FunctionGenerator::generateFunctionBeginning(NodeIterator definition) {
 }
 
 void FunctionGenerator::generateSetFullObject(NodeIterator node, Reg object) {
-    SmallObject *owner = tt().getMembOwner(functionObject);
-    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
-    if (cls == nullptr)
-        cls = owner;
+    SmallObject *cls = ownerClass(tt(), functionObject);
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     int charBit = types().getCharBit(0);
     TypeElem *voidPointer = tt().addPtr(types().fundamental(IRI::TP_VOID));
@@ -150,31 +152,13 @@ void FunctionGenerator::generateCtorInit(NodeIterator list, bool skipList) {
 void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg object) {
     // Bit value 2 of the flag asks the destructor to free the object it has destroyed, with the
     // deallocation function the class completion chose for the class.
-    SmallObject *owner = tt().getMembOwner(functionObject);
-    SmallObject *cls = owner != nullptr ? tt().getClassReal(owner) : nullptr;
-    if (cls == nullptr)
-        cls = owner;
+    SmallObject *cls = ownerClass(tt(), functionObject);
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     SmallObject *deallocation = repr != nullptr ? repr->classDelete : nullptr;
     if (deallocation == nullptr || virtualFlagVariable == nullptr)
         notAvailable("a deallocation function the class completion has not recorded");
     Expr at = nodePosition(position);
-    TypeHelper::TypeSpec u = types().getTypeSpec(types().fundamental(IRI::TP_UINT), 0);
-    Reg flag = newRegister();
-    gen().loadRegOffset(u.spec, u.type, flag, 10, framePointer, virtualFlagVariable->getOffset(),
-                        at, false, 0);
-    Reg two = newRegister();
-    gen().loadConst(u.spec, u.type, two, createExpr(2), at, 0);
-    Reg bit = newRegister();
-    gen().makeAnd(u.type, bit, two, flag, at, 0);
-    Reg zero = newRegister();
-    gen().loadConst(u.spec, u.type, zero, createExpr(0), at, 0);
-    Reg test = newRegister();
-    gen().compareNE(u.type, test, bit, zero, at, 0);
-    ICI::Block *release = newBlock();
-    ICI::Block *next = newBlock();
-    branchOn(test, release, next, at);
-    setCurrentBlock(release, NodeIterator(), false, true);
+    ICI::Block *next = branchOnVirtualFlag(2, true, at);
 
     SmallObject *self = tt().giveObjectByNum(0, tt().getBlock(functionObject));
     TypeElem *functionType = tt().getType(deallocation);

@@ -431,6 +431,10 @@ public:
     void generateDeletingEpilogue(NodeIterator position, Reg object);
     void generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
     void generateInitVirtual(NodeIterator list, Reg self);
+    // Tests the bits of the mask in the "__virtual" flag (the mask the first operand of the and
+    // where maskFirst) and ends the current block with a branch on them, to a new block where
+    // one is set, which becomes the current block; returns the new block where none is.
+    ICI::Block *branchOnVirtualFlag(unsigned mask, bool maskFirst, Expr at);
     void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);
     void generateVectorDtor(IRI::SmallObject *destructor);
     void addArrayToDestroy(Reg address, TempVariable *object, NodeIterator position);
@@ -619,5 +623,9 @@ private:
     Result classConversion(NodeIterator node, EvaluateDirection direction, IRI::TypeElem *from,
                            IRI::TypeElem *to);
 };
+
+// The declared type of the object parameter of a member function: the first object of its
+// block, or a pointer to its class while it has no block.
+IRI::TypeElem *objectParameterType(AllTTT &t, IRI::SmallObject *function);
 
 } // namespace QOR::HCG

@@ -449,22 +449,12 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
         return reject(f);
     }
     // A new member. Once a parameter has a default argument, every later one has one.
-    bool defaulted = false;
+    std::vector<SmallObject *> memberParameters;
     BlockTables *params = getBlock(f);
-    for (int i = getFirstParNum(f); params != nullptr && i <= GiveBlockSize(params); ++i) {
-        SmallObject *p = FunctionParam(f, i);
-        if (p == nullptr)
-            continue;
-        if (getFormParThunk(p) != nullptr) {
-            defaulted = true;
-        } else if (defaulted) {
-            if (nameOf(p) != nullptr)
-                MakeError(errorMissingDefaultValue, nullptr, getObIdent(p));
-            else
-                MakeError(errorMissingUnnamedDefault, nullptr);
-            break;
-        }
-    }
+    for (int i = getFirstParNum(f); params != nullptr && i <= GiveBlockSize(params); ++i)
+        if (SmallObject *p = FunctionParam(f, i); p != nullptr)
+            memberParameters.push_back(p);
+    checkLaterDefaultArguments(memberParameters);
     setLinkage(f, linkage);
     if (kind == ObFunMemb)
         setOverload(f, head != f ? head : nullptr);

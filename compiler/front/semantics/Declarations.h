@@ -10,6 +10,7 @@
 #include "compiler/tree/TreeForward.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QOR::IRI {
 struct BlockTables;
@@ -78,6 +79,9 @@ IRI::SmallObject *FindSameFunction(int kind, uint64_t mask, IRI::SmallObject *f,
 int ProcessSameFunction(IRI::SmallObject *f, IRI::SmallObject *earlier, int kind, uint64_t mask,
                         IRI::Linkage linkage, IRI::BlockTables *block, bool inner, bool rewrite);
 void SetParameterNames(IRI::SmallObject *f, IRI::SmallObject *earlier, bool isFriend, bool rewrite);
+// Once a parameter has a default argument, every later one has one: reports the first of the
+// parameters, in order, that breaks this.
+void checkLaterDefaultArguments(const std::vector<IRI::SmallObject *> &parameters);
 // From start along its name's chain in a block, the first function entry; head is set to the
 // head of the name's overload chain when still null.
 IRI::SmallObject *SkipUselessFunctions(IRI::BlockTables *block, IRI::SmallObject *start,

@@ -105,6 +105,21 @@ void giveParameters(SmallObject *f) {
 
 } // namespace
 
+void checkLaterDefaultArguments(const std::vector<SmallObject *> &parameters) {
+    bool defaulted = false;
+    for (SmallObject *p : parameters) {
+        if (getFormParThunk(p) != nullptr) {
+            defaulted = true;
+        } else if (defaulted) {
+            if (nameOf(p) != nullptr)
+                MakeError(errorMissingDefaultValue, nullptr, getObIdent(p));
+            else
+                MakeError(errorMissingUnnamedDefault, nullptr);
+            break;
+        }
+    }
+}
+
 // ---- The implicit declaration and the small services ----
 
 SmallObject *CreateUnknownFunction(XSYM *name) {
@@ -426,18 +441,7 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         return match;
     }
     // A new function. Once a parameter has a default argument, every later one has one.
-    bool defaulted = false;
-    for (SmallObject *p : parameters(getBlock(f))) {
-        if (getFormParThunk(p) != nullptr) {
-            defaulted = true;
-        } else if (defaulted) {
-            if (nameOf(p) != nullptr)
-                MakeError(errorMissingDefaultValue, nullptr, getObIdent(p));
-            else
-                MakeError(errorMissingUnnamedDefault, nullptr);
-            break;
-        }
-    }
+    checkLaterDefaultArguments(parameters(getBlock(f)));
     setLinkage(f, linkage != LK_NONE ? linkage : Linkage(getDefaultLinkage()));
     if (getFunLink(getType(f)) == LK_NONE)
         setType(f, setFunLink(getType(f), getLinkage(f), false, 0));

@@ -7,6 +7,7 @@
 #include "compiler/hcg/tests/HcgFixture.h"
 
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TreeMemory.h"
@@ -194,6 +195,18 @@ protected:
             IRI::SetRepr(cls, repr);
         }
         return repr;
+    }
+    // Makes b the only direct base of cls, public and unambiguous, at the offset in bits.
+    static void directBase(SmallObject *cls, SmallObject *b, int bits) {
+        auto *e = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
+        e->base = b;
+        e->words[0] = IRI::AttrWord(bits);
+        layout(cls)->directBases = e;
+        IRI::add_base_derived(b, cls);
+        IRI::BDHashElem *path = IRI::find_base_derived(b, cls);
+        path->staticOffset = bits;
+        path->unambiguity[0] = 1;
+        path->publicAccess = IRI::AC_PUBLIC;
     }
 
     SmallObject *fn_ = nullptr;

@@ -45,17 +45,6 @@ protected:
         result_ = fg_->evaluate(NodeIterator(n), FunctionGenerator::edValue);
         return instructions(fg_->function);
     }
-    static void base(SmallObject *cls, SmallObject *b, int bits) {
-        auto *e = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
-        e->base = b;
-        e->words[0] = IRI::AttrWord(bits);
-        layout(cls)->directBases = e;
-        IRI::add_base_derived(b, cls);
-        IRI::BDHashElem *path = IRI::find_base_derived(b, cls);
-        path->staticOffset = bits;
-        path->unambiguity[0] = 1;
-        path->publicAccess = IRI::AC_PUBLIC;
-    }
     // B has a virtual function and its table pointer at word 1; D derives from B at 0.
     void polymorphic() {
         b_ = record("B", IRI::CM_STRUCT, 64, {{"y", intT()}}, {0});
@@ -69,7 +58,7 @@ protected:
         layout(b_)->vtablePointerOffset = 32;
         IRI::setClassVirtFunc(b_, true);
         IRI::setClassVirtFunc(d_, true);
-        base(d_, b_, 0);
+        directBase(d_, b_, 0);
     }
 
     SmallObject *c_ = nullptr, *b_ = nullptr, *d_ = nullptr;

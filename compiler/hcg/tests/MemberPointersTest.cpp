@@ -22,23 +22,17 @@ protected:
         BodyTest::SetUp();
         a_ = record("A", IRI::CM_STRUCT, 64, {{"x", intT()}, {"y", intT()}}, {0, 32});
         d_ = record("D", IRI::CM_STRUCT, 96, {{"z", intT()}}, {0});
-        base(d_, a_, 32);
+        directBase(d_, a_, 32);
         y_ = IRI::GiveObjectByNum(1, IRI::getClassLocals(a_));
         f_ = memberFunction(a_, "f", voidT());
+        freshFunction();
+    }
+    // A new generator with a new function, its numbering from the start.
+    void freshFunction() {
+        fg_.reset();
         generator_ = std::make_unique<HighCodeGenerator>(
             tree_.get(), runChunks(), *mangler_, instGenerator_, *processor_, pragmas_, noDebug());
         fg_ = openFunction(*generator_, nullptr, "_t");
-    }
-    static void base(SmallObject *cls, SmallObject *b, int bits) {
-        auto *e = new (IRI::place_forever(sizeof(IRI::BaseClassEntry))) IRI::BaseClassEntry{};
-        e->base = b;
-        e->words[0] = IRI::AttrWord(bits);
-        layout(cls)->directBases = e;
-        IRI::add_base_derived(b, cls);
-        IRI::BDHashElem *path = IRI::find_base_derived(b, cls);
-        path->staticOffset = bits;
-        path->unambiguity[0] = 1;
-        path->publicAccess = IRI::AC_PUBLIC;
     }
     TypeElem *dataOf(SmallObject *cls) { return IRI::addPtrMemb(intT(), cls, nullptr); }
     TypeElem *codeOf(SmallObject *cls) { return IRI::addPtrMemb(IRI::getType(f_), cls, nullptr); }
@@ -126,36 +120,45 @@ TEST_F(MemberPointersTest, AConditionTestsTheFirstWord) {
                                "t0 m0 BR  c2(L2) c3(L3) r5\n");
 }
 
-TEST_F(MemberPointersTest, ComparisonsOfData) {
-    SmallObject *pa = variable("pa", dataOf(a_));
-    SmallObject *qa = variable("qa", dataOf(a_));
-    EXPECT_EQ(branch(op(IRI::N_EQ, fund(IRI::TP_BOOL), {ref(pa), ref(qa)})),
-              "t10 m0 LDI  c4(_qa) ==>  r2\n"
-              "t10 m0 LDI  c5(_pa) ==>  r3\n"
-              "t10 m0 LDor  c6(0) r2 ==>  r5 { 10} {}\n"
-              "t10 m0 LDor  c6(0) r3 ==>  r6 { 10} {}\n"
-              "t10 m0 CMPeq  r6 r5 ==>  r4\n"
-              "t0 m0 BR  c2(L2) c3(L3) r4\n");
-}
-
-TEST_F(MemberPointersTest, ComparisonsOfFunctions) {
-    SmallObject *pf = variable("pf", codeOf(a_));
-    SmallObject *qf = variable("qf", codeOf(a_));
-    EXPECT_EQ(branch(op(IRI::N_NOT_EQ, fund(IRI::TP_BOOL), {ref(pf), ref(qf)})),
-              "t10 m0 LDI  c4(_qf) ==>  r2\n"
-              "t10 m0 LDI  c5(_pf) ==>  r3\n"
-              "t10 m0 LDor  c6(0) r2 ==>  r6 { 10} {}\n"
-              "t10 m0 LDor  c6(0) r3 ==>  r7 { 10} {}\n"
-              "t10 m0 CMPeq  r7 r6 ==>  r5\n"
-              "t0 m0 BR  c7(L4) c2(L2) r5\n"
-              "t10 m0 LDor  c8(1) r2 ==>  r9 { 10} {}\n"
-              "t10 m0 LDor  c8(1) r3 ==>  r10 { 10} {}\n"
-              "t10 m0 CMPeq  r10 r9 ==>  r8\n"
-              "t0 m0 BR  c9(L5) c2(L2) r8\n"
-              "t10 m0 LDor  c10(2) r2 ==>  r11 { 10} {}\n"
-              "t10 m0 LDor  c10(2) r3 ==>  r12 { 10} {}\n"
-              "t10 m0 CMPeq  r12 r11 ==>  r4\n"
-              "t0 m0 BR  c3(L3) c2(L2) r4\n");
+// Each comparison runs in a function of its own.
+TEST_F(MemberPointersTest, Comparisons) {
+    struct Case {
+        bool functions;
+        IRI::NodeTag tag;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {false, IRI::N_EQ,
+         "t10 m0 LDI  c4(_qa) ==>  r2\n"
+         "t10 m0 LDI  c5(_pa) ==>  r3\n"
+         "t10 m0 LDor  c6(0) r2 ==>  r5 { 10} {}\n"
+         "t10 m0 LDor  c6(0) r3 ==>  r6 { 10} {}\n"
+         "t10 m0 CMPeq  r6 r5 ==>  r4\n"
+         "t0 m0 BR  c2(L2) c3(L3) r4\n"},
+        {true, IRI::N_NOT_EQ,
+         "t10 m0 LDI  c4(_qf) ==>  r2\n"
+         "t10 m0 LDI  c5(_pf) ==>  r3\n"
+         "t10 m0 LDor  c6(0) r2 ==>  r6 { 10} {}\n"
+         "t10 m0 LDor  c6(0) r3 ==>  r7 { 10} {}\n"
+         "t10 m0 CMPeq  r7 r6 ==>  r5\n"
+         "t0 m0 BR  c7(L4) c2(L2) r5\n"
+         "t10 m0 LDor  c8(1) r2 ==>  r9 { 10} {}\n"
+         "t10 m0 LDor  c8(1) r3 ==>  r10 { 10} {}\n"
+         "t10 m0 CMPeq  r10 r9 ==>  r8\n"
+         "t0 m0 BR  c9(L5) c2(L2) r8\n"
+         "t10 m0 LDor  c10(2) r2 ==>  r11 { 10} {}\n"
+         "t10 m0 LDor  c10(2) r3 ==>  r12 { 10} {}\n"
+         "t10 m0 CMPeq  r12 r11 ==>  r4\n"
+         "t0 m0 BR  c3(L3) c2(L2) r4\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.functions ? "functions" : "data");
+        freshFunction();
+        TypeElem *type = c.functions ? codeOf(a_) : dataOf(a_);
+        SmallObject *p = variable(c.functions ? "pf" : "pa", type);
+        SmallObject *q = variable(c.functions ? "qf" : "qa", type);
+        EXPECT_EQ(branch(op(c.tag, fund(IRI::TP_BOOL), {ref(p), ref(q)})), c.expected);
+    }
 }
 
 // An object initialised from a constant pointer to member copies the member's record, or the
