@@ -41,6 +41,16 @@ protected:
         body({ret(op(IRI::N_MULT, intT(), {ref(x), ref(x)}))});
         return sq;
     }
+    // The body of ab, the function just declared with one int parameter:
+    // `{ if (x < 0) return 0 - x; return x; }`, then `int g(int y){ return ab(y); }`.
+    void absoluteValueAndCaller(SmallObject *ab) {
+        SmallObject *x = params_[0];
+        body({statement(IRI::N_IF, {less(ref(x), num("0")),
+                                    ret(op(IRI::N_MINUS, intT(), {num("0"), ref(x)}))}),
+              ret(ref(x))});
+        function("g", intT(), {{"y", intT()}});
+        body({ret(call(ab, {ref(params_[0])}))});
+    }
     static int count(const std::string &text, const std::string &part) {
         int n = 0;
         for (std::size_t at = text.find(part); at != std::string::npos;
@@ -191,12 +201,7 @@ TEST_F(InlineTest, RatingOfTypesNodesAndBodies) {
 // the continuation; both returns of the body meet there.
 TEST_F(InlineTest, ReturnsOfAnExpansionJumpToItsContinuation) {
     SmallObject *ab = internal("ab", intT(), {{"x", intT()}}, true);
-    SmallObject *x = params_[0];
-    body({statement(IRI::N_IF,
-                    {less(ref(x), num("0")), ret(op(IRI::N_MINUS, intT(), {num("0"), ref(x)}))}),
-          ret(ref(x))});
-    function("g", intT(), {{"y", intT()}});
-    body({ret(call(ab, {ref(params_[0])}))});
+    absoluteValueAndCaller(ab);
     EXPECT_EQ(blocks(inlining(3)), R"(_g:
 "L1"
   -> "L3"
@@ -235,12 +240,7 @@ TEST_F(InlineTest, AnExpansionGuardsTheThrowListOfItsFunction) {
     IRI::Btype parameter(intT());
     IRI::setFunType(ab, IRI::addFunType(1, intT(), &parameter, nullptr, false, false, false,
                                         IRI::LK_C, 0, IRI::RQ_NONE, nothrow));
-    SmallObject *x = params_[0];
-    body({statement(IRI::N_IF,
-                    {less(ref(x), num("0")), ret(op(IRI::N_MINUS, intT(), {num("0"), ref(x)}))}),
-          ret(ref(x))});
-    function("g", intT(), {{"y", intT()}});
-    body({ret(call(ab, {ref(params_[0])}))});
+    absoluteValueAndCaller(ab);
     HighCodeGenerator::Options options = inlining(3);
     options.exceptions = true;
     EXPECT_EQ(section(blocks(options), "_g"), R"(_g:

@@ -108,12 +108,8 @@ TEST_P(ConstantDataPrograms, AreConstantsAndRunWithGccsResult) {
         ASSERT_EQ(
             kvcpp(kit, dir, "-Tc99 -DKV2103 -I" + quoted(kit.path + "/include") + " p.c -Op.asm"),
             0);
-        ASSERT_EQ(kit.run("kvasm", "-q " + quoted(dir / "p.asm") + " -o" + quoted(dir / "p.elf")),
-                  0);
-        ASSERT_EQ(kit.run("linker", "-q -o" + quoted(dir / "p.abs") + " -l" +
-                                        quoted(kit.path + "/lib") + " " + quoted(dir / "p.elf") +
-                                        " cxxrt.lib kvcrt.lib"),
-                  0);
+        ASSERT_EQ(kit.kvasm(dir), 0);
+        ASSERT_EQ(kit.link(dir), 0);
         EXPECT_EQ(kit.kvrun(dir, " >/dev/null 2>&1"), kvtest::hostResult(dir));
         return;
     }

@@ -39,10 +39,7 @@ TEST_P(DiffRegression, KvccBuildsItWithGccsResult) {
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("diffregression");
-    const std::string source = dir / "p.c";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(kvtest::status("g++ -fsyntax-only -x c++ " + kvtest::quoted(source)), 0);
-    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"});
+    kvtest::expectProgramRunsAsGccs(kit, dir, "p.c", program.source, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DiffRegression, ::testing::ValuesIn(programs));

@@ -22,11 +22,13 @@ namespace kvtest {
 
 // Runs kvcpp with the words after its name in a child process, so that each compilation starts
 // from a fresh front-end state, and hands the tree it built to withTree there. When messages
-// names a file, what the child prints goes there. Answers the child's exit code, -1 when it did
-// not exit normally.
+// names a file, what the child prints goes there. When beforeRun is given, it sets the options of
+// kvcpp once the words are parsed. Answers the child's exit code, -1 when it did not exit
+// normally.
 inline int compileTreeInChild(const std::vector<std::string> &arguments,
                               const std::function<void(QOR::IRI::TTT &)> &withTree,
-                              const std::string &messages = "") {
+                              const std::string &messages = "",
+                              const std::function<void(QOR::KVCppStarterApp &)> &beforeRun = {}) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -46,8 +48,11 @@ inline int compileTreeInChild(const std::vector<std::string> &arguments,
                 argv.push_back(word.data());
             QOR::IRI::TTT tree;
             QOR::KVCppStarterApp app(&factory);
-            if (app.parse(static_cast<int>(argv.size()), argv.data()))
+            if (app.parse(static_cast<int>(argv.size()), argv.data())) {
+                if (beforeRun)
+                    beforeRun(app);
                 code = app.run(&tree);
+            }
             withTree(tree);
             QOR::IRI::TTT::set_ttt(nullptr);
         }

@@ -51,6 +51,15 @@ struct Kit {
         return status("cd " + quoted(dir.path()) + " && " + env() + tool("kvcc") + " -2103" +
                       options + " -o" + quoted(dir / "p.abs") + " " + quoted(source));
     }
+    // kvasm from the folder's p.asm to its p.elf: its status.
+    int kvasm(const ScratchDir &dir) const {
+        return run("kvasm", "-q " + quoted(dir / "p.asm") + " -o" + quoted(dir / "p.elf"));
+    }
+    // The linker from the folder's p.elf and the run-time libraries to its p.abs: its status.
+    int link(const ScratchDir &dir) const {
+        return run("linker", "-q -o" + quoted(dir / "p.abs") + " -l" + quoted(path + "/lib") + " " +
+                                 quoted(dir / "p.elf") + " cxxrt.lib kvcrt.lib");
+    }
     // kvrun on the folder's p.abs, its output sent where redirect says: the program's result.
     int kvrun(const ScratchDir &dir, const std::string &redirect = " >/dev/null") const {
         return run("kvrun", quoted(dir / "p.abs") + redirect);
@@ -86,6 +95,20 @@ inline void expectKvccRunsAsGccs(const Kit &kit, const ScratchDir &dir, const st
         ASSERT_EQ(kit.kvcc(dir, level, source), 0);
         EXPECT_EQ(kit.kvrun(dir, redirect), expected);
     }
+}
+
+// Writes the text to the folder's file and expects kvcc's builds of it at the default level, then
+// at the optimising levels, to run as gcc's build with the flags given does; with checkAsCxx,
+// g++ must first accept the source as C++.
+inline void expectProgramRunsAsGccs(const Kit &kit, const ScratchDir &dir, const std::string &file,
+                                    const std::string &text, bool checkAsCxx,
+                                    const std::string &gccFlags = "") {
+    const std::string source = dir / file;
+    writeBytes(source, text);
+    if (checkAsCxx) {
+        ASSERT_EQ(status("g++ -fsyntax-only -x c++ " + quoted(source)), 0);
+    }
+    expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"}, gccFlags);
 }
 
 } // namespace kvtest

@@ -105,10 +105,7 @@ TEST_P(PlainClassPrograms, KvccBuildsThemAsCxxWithGccsResult) {
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("plainclasses");
-    const std::string source = dir / "p.c";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(kvtest::status("g++ -fsyntax-only -x c++ " + kvtest::quoted(source)), 0);
-    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"});
+    kvtest::expectProgramRunsAsGccs(kit, dir, "p.c", program.source, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlainClassPrograms, ::testing::ValuesIn(programs));

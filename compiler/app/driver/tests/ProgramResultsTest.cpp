@@ -256,11 +256,8 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("programs");
-    const std::string source = dir / program.file;
-    kvtest::writeBytes(source, program.source);
-    // The default level, then the optimising levels.
-    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"},
-                                 "-fno-threadsafe-statics ");
+    kvtest::expectProgramRunsAsGccs(kit, dir, program.file, program.source, false,
+                                    "-fno-threadsafe-statics ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));

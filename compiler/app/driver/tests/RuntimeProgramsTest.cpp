@@ -92,10 +92,8 @@ TEST_P(ExceptionPrograms, KvrunGivesTheResultOfGppsBuild) {
     const Program &program = GetParam();
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("eh");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"},
-                                 "-std=c++14 -Wl,--no-as-needed -lstdc++ ");
+    kvtest::expectProgramRunsAsGccs(kit, dir, "p.cpp", program.source, false,
+                                    "-std=c++14 -Wl,--no-as-needed -lstdc++ ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExceptionPrograms, ::testing::ValuesIn(exceptionPrograms));
@@ -128,38 +126,13 @@ TEST(UncaughtExceptions, EndTheProgramThroughAbort) {
 // kvcpp in a child, as kvcc runs it for a C source, with the GNU extensions on: the status.
 int compileWithGnuExtensions(const std::string &source, const std::string &output,
                              const std::string &messages, const std::string &level) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        int code = 3;
-        const int fd = open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0)
-            _exit(4);
-        close(fd);
-        {
-            static QOR::LCG::KV::BackendFactory_KV2103 factory;
-            std::vector<std::string> words = {"kvcpp",   "-nologo",     "-Tc",
-                                              "-except", "-S" + source, "-O" + output};
-            if (!level.empty())
-                words.push_back(level);
-            std::vector<char *> argv;
-            for (std::string &word : words)
-                argv.push_back(word.data());
-            QOR::IRI::TTT tree;
-            QOR::KVCppStarterApp app(&factory);
-            if (app.parse(static_cast<int>(argv.size()), argv.data())) {
-                app.frontEndOptions().setGNUExtensions(true);
-                code = app.run(&tree);
-            }
-            QOR::IRI::TTT::set_ttt(nullptr);
-        }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    std::vector<std::string> arguments = {"-nologo", "-Tc", "-except", "-S" + source,
+                                          "-O" + output};
+    if (!level.empty())
+        arguments.push_back(level);
+    return kvtest::compileTreeInChild(
+        arguments, [](QOR::IRI::TTT &) {}, messages,
+        [](QOR::KVCppStarterApp &app) { app.frontEndOptions().setGNUExtensions(true); });
 }
 
 // Inner functions called directly, from another inner function and through their addresses

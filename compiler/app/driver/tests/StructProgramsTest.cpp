@@ -51,12 +51,8 @@ TEST_F(StructPrograms, KvrunGivesTheResultOfGccsBuild) {
         ASSERT_EQ(kit.run("kvcpp", "-nologo -Tc -DKV2103 -I" + quoted(kit.path + "/include") + " " +
                                        quoted(dir / "p.c") + " -O" + quoted(dir / "p.asm")),
                   0);
-        ASSERT_EQ(kit.run("kvasm", "-q " + quoted(dir / "p.asm") + " -o" + quoted(dir / "p.elf")),
-                  0);
-        ASSERT_EQ(kit.run("linker", "-q -o" + quoted(dir / "p.abs") + " -l" +
-                                        quoted(kit.path + "/lib") + " " + quoted(dir / "p.elf") +
-                                        " cxxrt.lib kvcrt.lib"),
-                  0);
+        ASSERT_EQ(kit.kvasm(dir), 0);
+        ASSERT_EQ(kit.link(dir), 0);
         EXPECT_EQ(kit.kvrun(dir, " >/dev/null 2>&1"), expected);
     }
 }
