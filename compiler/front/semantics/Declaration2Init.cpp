@@ -326,7 +326,7 @@ bool processNoexceptSpecification(Node *spec) {
     if (value.kind != CT_INTEGER)
         return false;
     ReserveOffset(spec) = value._82.value.integer != 0 ? 1 : 0;
-    // The operand goes: the specification now carries its value.
+    // The operand goes: the noexcept clause now carries its value.
     Up(condition) = nullptr;
     Right(spec) = nullptr;
     return ReserveOffset(spec) != 0;
