@@ -449,10 +449,9 @@ TypeElem *ResolveCall(Node *call) {
     const int qualified =
         Type(callee) == N_QUAL_NAME ||
         (memberCell != nullptr && namingCell != nullptr && Down(namingCell) != nullptr);
-    bool pseudoDtor = false;
-    if (memberCell != nullptr && Down(memberCell) != nullptr &&
-        dataRefObject(Down(memberCell)) != nullptr)
-        pseudoDtor = dataRefObject(Down(memberCell)) == getPseudoDtor();
+    // A pseudo-destructor's member node names the pseudo-destructor object.
+    const bool pseudoDtor = memberCell != nullptr && Down(memberCell) != nullptr &&
+                            Semantic(Down(memberCell)) == getPseudoDtor();
     if (Type(callee) == N_INCOMPLFUN) {
         ResolveIncompleteCall(call);
         if (TypeDependent(call))
@@ -483,18 +482,31 @@ TypeElem *ResolveCall(Node *call) {
             return nullptr;
     }
     if (pseudoDtor) {
+        // No call remains, but the object expression is still evaluated: the call's node takes
+        // it over, turned to void. The node keeps its place (a statement keeps its link to the
+        // next one), and the code generator evaluates it as any discarded expression.
         Node *object = operandOf(callee, 0);
-        if (object != nullptr)
+        if (object != nullptr) {
             Down(Right(callee)) = nullptr;
+            Up(object) = nullptr;
+        }
         DestroyTree(Right(call), 1);
         Right(call) = nullptr;
-        Type(call) = N_SYNC;
-        Semantic(call) = nullptr;
-        Reserve(call) = nullptr;
-        if (object != nullptr) {
-            Down(call) = object;
-            Up(object) = call;
+        if (object == nullptr) {
+            Type(call) = N_SYNC;
+            Semantic(call) = nullptr;
+            Reserve(call) = nullptr;
+            return calleeType;
         }
+        Node *left = Left(call), *down = Down(call), *up = Up(call);
+        *call = *object;
+        Left(call) = left;
+        Down(call) = down;
+        Up(call) = up;
+        if (Right(call) != nullptr)
+            Left(Right(call)) = call;
+        DeleteNode(object);
+        InsertSoftConversion(call, CreateType(TP_VOID), true);
         return calleeType;
     }
     if (calleeType != nullptr && isClassType(calleeType)) {

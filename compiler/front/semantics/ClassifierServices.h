@@ -53,6 +53,8 @@ void CurrentObject1(IRI::SmallObject *object);
 IRI::SmallObject *Enumerator(IRI::XSYM *name);
 IRI::Node *CreateStartWord(bool exported);
 bool getIncomplete();
+// True while a dependent name is being read.
+bool IncompleteProcessingOn();
 int ProcessIncompleteName(IRI::Node *node, bool flag);
 
 // ---- Operator functions and literal operators ----

@@ -309,7 +309,8 @@ TypeElem *ResolveTrivialConversion(Node *n, TypeElem *S, TypeElem *T, Conv *c, N
     }
     if (isClassType(T) || isMemberPointer(T))
         NType(n) = T;
-    if (isClassType(T)) {
+    // A class parameter must be complete; a reference to a class binds without its layout.
+    if (isClassType(T) && !isReference(T)) {
         SmallObject *real = getClassReal(classOf(T));
         if (real == nullptr || getClassForward(real)) {
             TypeError(errorIncompleteParameter, true, n, T, nullptr);

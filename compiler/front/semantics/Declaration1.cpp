@@ -289,6 +289,10 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
         } else {
             result = MemberDeclaration(object, IsIn(bits, SP_STATIC), type, init, initKind,
                                        autoNoTrailing, false);
+            // A mutable data member stays modifiable through a const object.
+            if (result != nullptr && IsIn(bits, SP_MUTABLE) && getObMode(result) == ObVarMemb &&
+                getStorage(result) != ST_STATIC)
+                setVarMembMutable(result, true);
         }
     } else if (!isTypedef) {
         if (IsIn(bits, SP_CONSTEXPR))

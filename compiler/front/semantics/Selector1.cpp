@@ -152,7 +152,11 @@ int MemberSelectorNew(bool arrow) {
         parserQueries.forget();
         kind = 2;
     }
-    return QualifiedItem(kind, 0, true, cls, scalar);
+    const int token = QualifiedItem(kind, 0, true, cls, scalar);
+    // A member name that depends on template parameters is read on as a dependent name.
+    if (IncompleteProcessingOn())
+        return ProcessIncompleteName(nullptr, true);
+    return token;
 }
 
 Node *SplitQual(Node **slot) {
@@ -206,8 +210,13 @@ Node *MakeMemberSelectorNew(Node *selector, Node *member) {
         append(nullptr, member);
         break;
     case N_QUAL_NAME: {
-        Node *qualCell = Right(member);
-        Right(member) = nullptr;
+        // The qualified name's first cell (the object it is named through) stays behind: its
+        // qualifier and member cells follow the object.
+        Node *thisCell = Right(member);
+        Node *qualCell = thisCell != nullptr ? Right(thisCell) : nullptr;
+        if (qualCell == nullptr)
+            return selector;
+        Right(thisCell) = nullptr;
         BindNodes(objectCell, qualCell, 1);
         named = Operand(selector, 2);
         break;

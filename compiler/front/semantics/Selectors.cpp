@@ -281,8 +281,7 @@ TypeElem *anonymousMember(Selection &s, SmallObject *alias) {
         InternalErrorIn(s.selector, "anonymous union member without its union", "ProcessSelector");
         abandon();
     }
-    SmallObject *owner = getMembOwner(alias);
-    CheckAccessRights(alias, s.member, s.qualCls != nullptr ? s.qualCls : owner, s.cls);
+    CheckAccessRights(alias, s.member, s.qualCls, s.cls);
     if (s.qualifier != nullptr) {
         if (Node *cell = Up(s.qualifier))
             Down(cell) = nullptr;
@@ -306,22 +305,13 @@ TypeElem *anonymousMember(Selection &s, SmallObject *alias) {
     return ProcessSelector(s.selector, nullptr);
 }
 
-TypeElem *memberStep(Selection &s, SmallObject *m) {
-    if (Semantic(s.member) == nullptr)
-        Semantic(s.member) = m;
-    const ObModeE kind = getObMode(m);
-    if (isFunctionKind(kind)) {
-        L_Value(s.selector) = false;
-    } else {
-        L_Value(s.selector) = s.lvalue;
-        X_Value(s.selector) = s.xvalue;
-    }
-    if (kind == ObMou)
-        return anonymousMember(s, m);
-    if (kind == ObVarMemb || kind == ObBitField || isFunctionKind(kind))
-        convertObject(s, m);
-    if (isFunctionKind(kind))
+// The type of the member (an access declaration taken for what it names, no member object for a
+// conversion function), with the object's qualifiers unless the member is a reference.
+TypeElem *memberType(Selection &s, SmallObject *m) {
+    m = PassAccmods(m);
+    if (m == nullptr || isFunctionKind(getObMode(m)))
         return memberFunction(s, m);
+    const ObModeE kind = getObMode(m);
     TypeElem *type = getType(m);
     if (kind == ObVarMemb || kind == ObBitField) {
         Type(s.member) = N_DATA_REF;
@@ -346,37 +336,113 @@ TypeElem *memberStep(Selection &s, SmallObject *m) {
     return type;
 }
 
+// The member known: the selector's lvalue and xvalue flags, a member of an anonymous union spelled
+// out through its union, and the object converted to the member's class; then its type.
+TypeElem *memberStep(Selection &s, SmallObject *m) {
+    m = PassAccmods(m);
+    if (Semantic(s.member) == nullptr)
+        Semantic(s.member) = m;
+    const ObModeE kind = getObMode(m);
+    if (isFunctionKind(kind)) {
+        L_Value(s.selector) = false;
+    } else {
+        L_Value(s.selector) = s.lvalue;
+        X_Value(s.selector) = s.xvalue;
+    }
+    if (kind == ObMou)
+        return anonymousMember(s, m);
+    if (kind == ObVarMemb || kind == ObBitField || isFunctionKind(kind))
+        convertObject(s, m);
+    return memberType(s, m);
+}
+
+// The object typed when the caller gave no type; answers false when the selection has no type
+// yet (a dependent or untyped object).
+bool typeObject(Selection &s, TypeElem *objectType) {
+    if (objectType == nullptr)
+        objectType = Tree_Type(s.object, false);
+    if (ValueDependent(s.object))
+        ValueDependent(s.selector) = true;
+    if (TypeDependent(s.object)) {
+        TypeDependent(s.selector) = true;
+        return false;
+    }
+    if (objectType == nullptr)
+        return false;
+    s.objectType = objectType;
+    s.lvalue = L_Value(s.object) || s.tag == N_INDR_PTR;
+    s.xvalue = X_Value(s.object) && s.tag == N_DIR_PTR;
+    return true;
+}
+
+// The selector is processed when its parts are, unless it was rewritten into something else.
+TypeElem *finish(Selection &s, TypeElem *type) {
+    if (s.rewritten)
+        return type;
+    NType(s.selector) = type;
+    TreeProcessed(s.selector) =
+        type != nullptr && processed(s.object) && processed(s.qualifier) && processed(s.member);
+    return type;
+}
+
+// A selector whose member is already resolved to its object. With a reserve word on the member
+// node the object needs nothing more, and only the member's type is taken; without one the
+// object is typed, its class found and the member taken as a known member.
+TypeElem *resolvedSelection(Selection &s, TypeElem *objectType) {
+    if (s.object == nullptr || s.member == nullptr || Type(s.member) != N_DATA_REF) {
+        InternalErrorIn(s.selector, "wrong structure of selector's tree", "ProcessSelector");
+        return nullptr;
+    }
+    auto *m = static_cast<SmallObject *>(Semantic(s.member));
+    if (Reserve(s.member) != nullptr)
+        return finish(s, memberType(s, m));
+    if (!typeObject(s, objectType))
+        return nullptr;
+    s.cls = GetClassFromLeftType(short(s.tag), s.objectType, &s.flags, s.selector);
+    if (s.cls == nullptr || m == nullptr)
+        return finish(s, nullptr);
+    s.qualCls = qualifierClass(s.qualifier);
+    return finish(s, memberStep(s, m));
+}
+
+// The access declaration through which the member found came into the class, or null when the
+// member was found as itself.
+SmallObject *accessDeclarationOf(SmallObject *found) {
+    SmallObject *origin = getOriginAccmod();
+    if (origin == nullptr || getObMode(origin) != ObAcc)
+        return nullptr;
+    return PassAccmods(origin) == PassAccmods(found) ? origin : nullptr;
+}
+
 } // namespace
 
 TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
     Selection s;
     s.selector = selector;
     s.tag = Type(selector);
-    s.object = Operand(selector, 0);
-    const bool twoCells = Right(selector) != nullptr && Right(Right(selector)) != nullptr &&
-                          Right(Right(Right(selector))) == nullptr;
-    s.qualifier = twoCells ? nullptr : Operand(selector, 1);
-    s.member = twoCells ? Operand(selector, 1) : Operand(selector, 2);
+    Node *objectCell = Right(selector);
+    Node *second = objectCell != nullptr ? Right(objectCell) : nullptr;
+    Node *third = second != nullptr ? Right(second) : nullptr;
+    s.object = objectCell != nullptr ? Down(objectCell) : nullptr;
+    // The resolved form: the object and the member only, or the member node itself standing in
+    // the place of the third cell.
+    if (second != nullptr && third == nullptr) {
+        s.member = Down(second);
+        return resolvedSelection(s, objectType);
+    }
+    if (third != nullptr && Type(third) == N_DATA_REF) {
+        s.qualifier = Down(second);
+        s.member = third;
+        return resolvedSelection(s, objectType);
+    }
+    s.qualifier = second != nullptr ? Down(second) : nullptr;
+    s.member = third != nullptr ? Down(third) : nullptr;
     if (s.object == nullptr || s.member == nullptr)
         return nullptr;
-    if (objectType == nullptr)
-        objectType = Tree_Type(s.object, false);
-    if (ValueDependent(s.object))
-        ValueDependent(selector) = true;
-    if (TypeDependent(s.object)) {
-        TypeDependent(selector) = true;
+    if (!typeObject(s, objectType))
         return nullptr;
-    }
-    if (objectType == nullptr)
-        return nullptr;
-    s.objectType = objectType;
-    s.lvalue = L_Value(s.object) || s.tag == N_INDR_PTR;
-    s.xvalue = X_Value(s.object) && s.tag == N_DIR_PTR;
+    objectType = s.objectType;
 
-    if (twoCells && Type(s.member) != N_DATA_REF) {
-        InternalErrorIn(selector, "wrong structure of selector's tree", "ProcessSelector");
-        return nullptr;
-    }
     if (Type(s.member) == N_MEMBER && Semantic(s.member) == getPseudoDtor()) {
         Node *cell = Up(selector);
         Node *parent = cell != nullptr ? Left(cell) : nullptr;
@@ -408,7 +474,7 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
     SmallObject *m = nullptr;
     switch (Type(s.member)) {
     case N_DATA_REF:
-        m = static_cast<SmallObject *>(Semantic(s.member));
+        m = PassAccmods(static_cast<SmallObject *>(Semantic(s.member)));
         if (m != nullptr && getObMode(m) == ObFunMemb && getCtorDtor(m) == 2) {
             // Another class's destructor: only a base's, named through a qualifier.
             SmallObject *owner = getMembOwner(m);
@@ -457,6 +523,9 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
         m = FindMember(lookIn, name, s.member, false, true, SK_ANY);
         if (m == nullptr)
             abandon();
+        // A member brought into the class by an access declaration is checked for access as the
+        // declaration grants it; everything else is done with the member it names.
+        SmallObject *declared = accessDeclarationOf(m);
         m = PassAccmods(m);
         const ObModeE kind = getObMode(m);
         if (kind == ObFunMemb && getFunMembCtorDtor(m) == 1) {
@@ -484,7 +553,7 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
             abandon();
         }
         SmallObject *owner = getMembOwner(m);
-        CheckAccessRights(m, s.member, s.qualCls != nullptr ? s.qualCls : owner, s.cls);
+        CheckAccessRights(declared != nullptr ? declared : m, s.member, s.qualCls, s.cls);
         Type(s.member) = N_DATA_REF;
         Semantic(s.member) = m;
         State(s.member) = NS_PTR_TO_TABLE;
@@ -530,13 +599,7 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
     }
     if (m == nullptr)
         return nullptr;
-    TypeElem *type = memberStep(s, m);
-    if (s.rewritten)
-        return type;
-    NType(selector) = type;
-    TreeProcessed(selector) =
-        type != nullptr && processed(s.object) && processed(s.qualifier) && processed(s.member);
-    return type;
+    return finish(s, memberStep(s, m));
 }
 
 } // namespace QOR::FEC

@@ -95,6 +95,8 @@ KV_STAND_IN bool TemplateStack::ExplInstDeclared() { return false; }
 
 // No dependent qualification is ever pending without the templates.
 KV_STAND_IN bool getIncomplete() { return false; }
+// A dependent name is read only while one is pending.
+KV_STAND_IN bool IncompleteProcessingOn() { return getIncomplete(); }
 KV_STAND_IN Node *CreateStartWord(bool) { notAvailable("the templates"); }
 KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
 

@@ -103,6 +103,10 @@ const Row rows[] = {
     {"t.cpp", "", "int q(int, int = 2); int q(int = 1, int); int g() { return q(); }\n"},
     {"t.cpp", "",
      "int h(int a, int b = 2); int h(int x, int y) { return x + y; } asm(\"nul;\");\n"},
+    // Member selection: qualified and mutable members, enumerators and pseudo-destructor calls.
+    {"t.cpp", "",
+     "typedef int I; struct S { mutable int k; enum { A = 2 } e; int m; };\n"
+     "int f(const S &s, int *p) { p->~I(); s.k = 1; return s.S::m + s.A; }\n"},
 };
 
 // Compiles one row in a child process: its exit code.

@@ -1,7 +1,7 @@
 // A scripted conversion insertion and lvalue-to-rvalue step for the operator tests, in place of
 // the expression typing's: a conversion is recorded and changes the operand's type in place, and
-// the rvalue step drops references and qualifiers. Every member is accessible, and a resolved
-// call keeps its chosen function without further checks.
+// the rvalue step drops references and qualifiers. Every member is accessible (each check asked
+// for is recorded), and a resolved call keeps its chosen function without further checks.
 
 #include "compiler/front/semantics/tests/FakeConversions.h"
 #include "compiler/front/semantics/OperatorServices.h"
@@ -18,7 +18,8 @@ using namespace IRI;
 
 namespace testing {
 std::vector<std::pair<Node *, TypeElem *>> insertedConversions;
-}
+std::vector<AccessCheck> accessChecks;
+} // namespace testing
 
 namespace {
 Node *record(Node *node, TypeElem *type) {
@@ -47,7 +48,10 @@ SmallObject *Bestmatcher::checks() {
 }
 void Bestmatcher::treeTyping() {}
 void setProcForCall(Node *call) { TreeProcessed(call) = true; }
-int CheckAccessRights(SmallObject *, Node *, SmallObject *, SmallObject *) { return 1; }
+int CheckAccessRights(SmallObject *member, Node *, SmallObject *naming, SmallObject *object) {
+    testing::accessChecks.push_back({member, naming, object});
+    return 1;
+}
 TypeElem *PopUpRValue(Node **, TypeElem *t, bool) {
     return t != nullptr ? delQuals(skipRefs(t)) : nullptr;
 }

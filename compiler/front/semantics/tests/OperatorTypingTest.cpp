@@ -804,6 +804,136 @@ TEST_F(MemberSelectionTest, PointersToMemberFunctionsApplied) {
     }
 }
 
+// A member of a base reached through the derived class is checked for access with the object's
+// class as the naming class (or the qualifier's class); one that an access declaration brought in
+// is checked as that declaration, which grants its own access. The selection itself is made with
+// the member the declaration names: the object is converted to the base that holds it.
+TEST_F(MemberSelectionTest, MembersBroughtInByAccessDeclarations) {
+    SmallObject *base = makeClass("B");
+    SmallObject *x = member(base, "x");
+    SmallObject *plain = makeClass("P");
+    addBase(plain, base);
+    SmallObject *declaring = makeClass("D"); // struct D : private B { public: using B::x; };
+    addBase(declaring, base);
+    setClassAccess(GiveObjectByNum(0, getClassLocals(declaring)), AC_PRIVATE);
+    SmallObject *declaration = declare(ObAcc, "x", getClassLocals(declaring));
+    setAccOrigin(declaration, x);
+    setAccOwner(declaration, declaring);
+    setAccAccess(declaration, AC_PUBLIC);
+    struct Case {
+        SmallObject *cls;
+        bool qualified; // object.B::x
+        SmallObject *checked, *naming;
+    } cases[] = {
+        {plain, false, x, nullptr},
+        {declaring, false, declaration, nullptr},
+        {plain, true, x, base},
+        {declaring, true, x, base},
+    };
+    for (const Case &c : cases) {
+        const std::string label = std::string(getObIdent(c.cls)) + (c.qualified ? " B::x" : " x");
+        Node *sel = select(N_DIR_PTR, type(c.cls), true, "x");
+        if (c.qualified) {
+            Node *q = CreateDataRefNode(base);
+            Down(Right(Right(sel))) = q;
+            Up(q) = Right(Right(sel));
+        }
+        insertedConversions.clear();
+        accessChecks.clear();
+        EXPECT_EQ(ProcessSelector(sel, type(c.cls)), t(TP_INT)) << label;
+        ASSERT_EQ(accessChecks.size(), 1u) << label;
+        EXPECT_EQ(accessChecks[0].member, c.checked) << label;
+        EXPECT_EQ(accessChecks[0].naming, c.naming) << label;
+        EXPECT_EQ(accessChecks[0].object, c.cls) << label;
+        Node *named = Operand(sel, 2);
+        EXPECT_EQ(Type(named), N_DATA_REF) << label;
+        EXPECT_EQ(Semantic(named), x) << label << ": the member itself, not its declaration";
+        ASSERT_FALSE(insertedConversions.empty()) << label;
+        EXPECT_EQ(insertedConversions.back().second, addRef(type(base))) << label;
+    }
+    EXPECT_EQ(shown(), "");
+}
+
+// A member of a base that the object's class holds twice is ambiguous (25); named through one of
+// the two paths it is not, and the object is converted along that path.
+TEST_F(MemberSelectionTest, MembersOfABaseReachedTwice) {
+    SmallObject *a = makeClass("A");
+    member(a, "a");
+    SmallObject *left = makeClass("L");
+    addBase(left, a);
+    SmallObject *right = makeClass("R");
+    addBase(right, a);
+    SmallObject *both = makeClass("D");
+    addBase(both, left);
+    addBase(both, right);
+    EXPECT_THROW(ProcessSelector(select(N_DIR_PTR, type(both), true, "a"), type(both)), Btype);
+    std::string out = shown();
+    EXPECT_NE(out.find("error 0025: Ambiguous reference to member 'a'"), std::string::npos) << out;
+    Node *sel = select(N_DIR_PTR, type(both), true, "a");
+    Node *q = CreateDataRefNode(left);
+    Down(Right(Right(sel))) = q;
+    Up(q) = Right(Right(sel));
+    insertedConversions.clear();
+    EXPECT_EQ(ProcessSelector(sel, type(both)), t(TP_INT));
+    EXPECT_EQ(shown(), "");
+    ASSERT_EQ(insertedConversions.size(), 2u);
+    EXPECT_EQ(insertedConversions[0].second, addRef(type(left))) << "first to the path's class";
+    EXPECT_EQ(insertedConversions[1].second, addRef(type(a)));
+}
+
+// A selector already resolved to its member: the object and the member node only, or the member
+// node standing in the third cell's place. Without a reserve word on the member node the object
+// is converted to the member's class and qualifies the member; with one only the member's type is
+// taken.
+TEST_F(MemberSelectionTest, ResolvedSelectors) {
+    SmallObject *base = makeClass("B");
+    SmallObject *b = member(base, "b");
+    SmallObject *derived = makeClass("D");
+    addBase(derived, base);
+    TypeElem *object = addConst(type(derived));
+    struct Case {
+        bool inThirdPlace;
+        bool reserved;
+        TypeElem *result;
+        size_t conversions;
+    } cases[] = {
+        {false, false, addConst(t(TP_INT)), 1},
+        {true, false, addConst(t(TP_INT)), 1},
+        {false, true, t(TP_INT), 0},
+        {true, true, t(TP_INT), 0},
+    };
+    for (const Case &c : cases) {
+        const std::string label = std::string(c.inThirdPlace ? "third place" : "two cells") +
+                                  (c.reserved ? ", reserved" : "");
+        Node *sel = CreateNode(N_DIR_PTR);
+        host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+        Node *ref = CreateDataRefNode(b);
+        host.nodes.insert_or_assign(ref, FTB::SourcePos(-1, 0, 0));
+        if (c.reserved)
+            Reserve(ref) = base;
+        if (c.inThirdPlace) {
+            CreateBinTree(sel, expr(object, true), nullptr);
+            BindNodes(Right(Right(sel)), ref, 1);
+        } else {
+            CreateBinTree(sel, expr(object, true), ref);
+        }
+        insertedConversions.clear();
+        EXPECT_EQ(ProcessSelector(sel, object), c.result) << label;
+        EXPECT_EQ(insertedConversions.size(), c.conversions) << label;
+        EXPECT_EQ(NType(ref), t(TP_INT)) << label;
+    }
+    EXPECT_EQ(shown(), "");
+    // Two cells whose member is not yet resolved are a damaged tree.
+    Node *sel = CreateNode(N_DIR_PTR);
+    host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
+    Node *m = CreateNode(N_MEMBER);
+    Semantic(m) = find_in_hash("b", true);
+    CreateBinTree(sel, expr(object, true), m);
+    EXPECT_EQ(ProcessSelector(sel, object), nullptr);
+    const std::string out = shown();
+    EXPECT_NE(out.find("wrong structure of selector's tree"), std::string::npos) << out;
+}
+
 TEST_F(MemberSelectionTest, AddressOfABitField) {
     SmallObject *cls = makeClass("S");
     SmallObject *bits = declare(ObBitField, "f", getClassLocals(cls));
