@@ -42,6 +42,8 @@ using namespace IRI;
 
 // Member initialisers to store for the class when its brace closes: member name and lexems.
 std::vector<std::pair<std::string, std::vector<Lexem *>>> storedMemInits;
+// The functions of the stored bodies are withdrawn before the replay.
+bool withdrawFunctions = false;
 
 SmallObject *memberNamed(SmallObject *cls, const char *name) {
     BlockTables *block = cls != nullptr ? getClassLocals(cls) : nullptr;
@@ -76,6 +78,11 @@ int harnessAction(int rule, SemanticValue &result, SemanticValue *rhs) {
         if (!list.empty())
             suspended_buffer.meminits.emplace_back(cls, std::move(list));
         storedMemInits.clear();
+        if (withdrawFunctions)
+            for (auto &entry : suspended_buffer.bodies)
+                for (Lexem *lexem : entry.second)
+                    if (lexem->code == TOK_NEXT_SUSP_BODY)
+                        setObMode(static_cast<SmallObject *>(lexem->id), ObNone);
         SwitchSuspended(cls);
     }
     return answer;
@@ -93,6 +100,7 @@ protected:
     }
     void TearDown() override {
         storedMemInits.clear();
+        withdrawFunctions = false;
         suspended_buffer.bodies.clear();
         suspended_buffer.defaults.clear();
         suspended_buffer.meminits.clear();
@@ -243,6 +251,18 @@ TEST_F(SuspendedReplay, TheFinishedBodyGoesThroughThePasses) {
     Node *body = bodyOf(memberNamed(classNamed("S"), "f"));
     ASSERT_NE(body, nullptr);
     EXPECT_NE(Type(Down(body)), N_END_BLOCK);
+    EXPECT_EQ(host.take(), "");
+}
+
+// A body whose function was withdrawn meanwhile opens no scope at its header, and so closes
+// none at its end; it is dropped, and the parse goes on with the scopes as they were.
+TEST_F(SuspendedReplay, ABodyOfAWithdrawnFunctionLeavesTheScopesAlone) {
+    withdrawFunctions = true;
+    ASSERT_EQ(parse("struct S { int m; void f(int a) { m = 1; } };\nint z;"), 0);
+    EXPECT_EQ(CurrentLevel(), 0);
+    SmallObject *z = FindId(find_in_hash("z", false), 0);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(getMembOwner(z), nullptr);
     EXPECT_EQ(host.take(), "");
 }
 
