@@ -62,6 +62,14 @@ IRI::SmallObject *CreateUnknownFunction(IRI::XSYM *name);
 int CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
                                IRI::SmallObject *object);
 
+// Binds each mem-initializer of a constructor to a direct base or data member; with none, every
+// base and member initialised by default. The list.
+IRI::Node *MakeCtorInitList(IRI::Node *initializers);
+// Attaches a parsed member-function body (and constructor initialisers) to the current function:
+// with attach 0 the body (carrying the list), with attach 1 the function's definition, which
+// receives both; null when the function is in a template or has no definition.
+IRI::Node *MakeMemberBody(int attach, IRI::Node *initList, IRI::Node *body);
+
 // Checks a return statement against the function it lies in (no value from a constructor or
 // destructor); the statement.
 IRI::Node *ProcessReturn(IRI::Node *statement);

@@ -45,6 +45,7 @@ KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
+KV_STAND_IN Node *MakeCtorInitList(Node *) { notAvailable("constructor initialiser lists"); }
 // Conversions. No initializer-list constructor is chosen, by the language model of this kit.
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;

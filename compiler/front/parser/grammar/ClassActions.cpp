@@ -380,8 +380,12 @@ int ClassSpecifier_420(SemanticValue &result, SemanticValue *rhs) {
 
 int ClassSpecifier_421(SemanticValue &result, SemanticValue *rhs) {
     SpecifierValue definition = rhs[0].specifier;
-    if (rhs[1].node != nullptr)
-        notAvailable("member-function bodies");
+    // The replayed bodies come first, then the class's own nodes.
+    if (Node *bodies = rhs[1].node) {
+        if (definition.declarations != nullptr)
+            bodies = AddNode(bodies, definition.declarations);
+        definition.declarations = bodies;
+    }
     RemoveScope(false);
     RemoveScopes();
     SetState(4);

@@ -1,0 +1,273 @@
+// The actions of the parts of a class that are parsed after it is complete: the stored
+// member-function bodies, default arguments and member initialisers, each replayed behind a
+// header lexem that names its function, parameter scope or data member.
+//
+// A header opens the scopes the stored text was written in (the owner's classes, outermost
+// first, and the function) and records how many it opened at the innermost level; the end of
+// the part closes them again.
+
+#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/parser/ExtendedLexan.h"
+#include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/SemanticValue.h"
+#include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/AccessRights.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <cstring>
+#include <vector>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+// An object that a header may name and that still carries its attributes.
+bool isReal(const SmallObject *o) {
+    return o != nullptr && o->kind != ObNone && o->kind != ObUndefined;
+}
+
+// The try block of a stored body: its constructor initialisers and its compound statement.
+struct TryHeadView {
+    Node *initializers;
+    Node *body;
+};
+static_assert(sizeof(TryHeadView) <= sizeof(SemanticValue));
+
+// The object the header lexem just read names, and its second word.
+SmallObject *headerObject(void *Lexem::*field) {
+    Lexem *header = lastLexem();
+    return header != nullptr ? static_cast<SmallObject *>(header->*field) : nullptr;
+}
+
+// Rules 458 and 459: the replayed default argument becomes the parameter's.
+void storeDefault(SmallObject *parameter, Node *argument, bool braced) {
+    if (parameter != nullptr) {
+        if (braced && !getFeature(197)) {
+            MakeError(errorAggregateDefault, nullptr);
+        } else if (Node *redirect = getFormParRedirect(parameter)) {
+            AddListNode(redirect, argument, false);
+        } else {
+            setFormParThunk(parameter, argument);
+        }
+        removeSuspendedContext();
+        defaultProcessing = false;
+    }
+    SetState(4);
+    SetExprOnly(0);
+}
+
+} // namespace
+
+int CtorInitializerOpt_356(SemanticValue &result, SemanticValue *) {
+    result = {};
+    SetState(5);
+    return 0;
+}
+
+// ---- Stored bodies ----
+
+int SuspendedBodies_449(SemanticValue &result, SemanticValue *rhs) {
+    Node *body = rhs[0].node;
+    result = {};
+    result.node = AddNode(CreateDeclNode(), body);
+    return 0;
+}
+
+int SuspendedBodies_450(SemanticValue &result, SemanticValue *rhs) {
+    Node *list = rhs[0].node;
+    Node *body = rhs[1].node;
+    result = {};
+    result.node = AddNode(list, body);
+    return 0;
+}
+
+int SuspendedBody_451(SemanticValue &result, SemanticValue *rhs) {
+    Node *definition = rhs[1].node;
+    result = {};
+    result.node = definition;
+    // The header opened nothing for a function that is gone.
+    if (rhs[0].object.object == nullptr)
+        return 0;
+    SmallObject *f = CurrentFunction(false);
+    if (f != nullptr && isTemplate(f))
+        SwitchTemplateParameters(f, 0);
+    const int outer = GiveSDepth() - 1;
+    ClearSDepth();
+    RemoveScope(true);
+    if (getBodyLexemOriginal() == nullptr)
+        for (int i = 0; i < outer; ++i) {
+            SmallObject *owner = DisplayTop();
+            if (owner != nullptr && isTemplate(owner))
+                SwitchTemplateParameters(owner, 0);
+            RemoveScope(false);
+        }
+    // The passes run over the finished body at once, unless an error has been counted or a
+    // template is involved.
+    if (definition != nullptr && f != nullptr && !wereErrors(false) && !IRI::isInTemplate(f) &&
+        CurrentTemplate() == nullptr) {
+        PassNo = 2;
+        for_all_depth = 0;
+        for_all(definition, pass1, false);
+        for_all(definition, pass1a, false);
+        pass2(definition);
+        PassNo = 1;
+    }
+    return 0;
+}
+
+int NextSuspendedBody_452(SemanticValue &result, SemanticValue *) {
+    SmallObject *f = headerObject(&Lexem::id);
+    SmallObject *hint = headerObject(&Lexem::ud);
+    result = {};
+    if (isReal(f)) {
+        if (isTemplate(f))
+            SwitchTemplateParameters(f, 1);
+        if (getBodyLexemOriginal() != nullptr) {
+            AddScope(f);
+        } else {
+            // A function that is no member (a friend defined in its class) reaches its class
+            // through the header's second word.
+            std::vector<SmallObject *> chain{f};
+            for (SmallObject *o = f;;) {
+                SmallObject *next = o->kind == ObFun ? hint : getMembOwner(o);
+                if (next == nullptr || next->kind != ObClass || next == o)
+                    break;
+                chain.push_back(next);
+                o = next;
+            }
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                AddScope(*it);
+                if (isTemplate(*it))
+                    SwitchTemplateParameters(*it, 1);
+            }
+            SetSDepth(static_cast<int>(chain.size()));
+        }
+        createAccessList(f, true);
+        result.object.object = f;
+    }
+    SetTypeSpec(0, false);
+    SetState(5);
+    return 0;
+}
+
+int SuspendedBodyContent_453(SemanticValue &result, SemanticValue *rhs) {
+    Node *definition = MakeMemberBody(1, rhs[0].node, rhs[1].node);
+    if (definition != nullptr)
+        checkConstexpr(definition, true, true);
+    SetTypeSpec(1, false);
+    result = {};
+    result.node = definition;
+    return 0;
+}
+
+int SuspendedBodyContent_454(SemanticValue &result, SemanticValue *rhs) {
+    TryHeadView head;
+    std::memcpy(&head, &rhs[0], sizeof head);
+    Node *handlers = rhs[1].node;
+    // The try statement takes the place of the body inside the definition.
+    Node *definition = EncloseTryBlock(
+        CreateTryBlock(MakeMemberBody(1, head.initializers, head.body), handlers, true));
+    SetTypeSpec(1, false);
+    result = {};
+    result.node = definition;
+    return 0;
+}
+
+int SuspendedTryHead_455(SemanticValue &result, SemanticValue *rhs) {
+    const TryHeadView head{rhs[1].node, rhs[2].node};
+    result = {};
+    std::memcpy(&result, &head, sizeof head);
+    SaveScope();
+    return 0;
+}
+
+// ---- Stored default arguments ----
+
+int SuspendedDefault_458(SemanticValue &result, SemanticValue *rhs) {
+    storeDefault(rhs[0].object.object, rhs[1].node, false);
+    result = {};
+    return 0;
+}
+
+int SuspendedDefault_459(SemanticValue &result, SemanticValue *rhs) {
+    storeDefault(rhs[0].object.object, rhs[1].node, true);
+    result = {};
+    return 0;
+}
+
+int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
+    Lexem *header = lastLexem();
+    auto *scope = header != nullptr ? static_cast<BlockTables *>(header->id) : nullptr;
+    SmallObject *f = scope != nullptr ? GetTrueOwner(scope) : nullptr;
+    result = {};
+    if (isReal(f)) {
+        makeSuspendedContext(f);
+        // The header's length word holds the parameter's index in its scope.
+        SmallObject *parameter = FunctionParam(f, lexemLen(header) + 1);
+        result.object.object = parameter;
+        defaultProcessing = parameter != nullptr;
+    }
+    SetState(5);
+    SetTypeSpec(0, false);
+    return 0;
+}
+
+// ---- Stored member initialisers ----
+
+int SuspendedMemInit_463(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *m = rhs[0].object.object;
+    const InitializerValue init = rhs[1].initializer;
+    if (isReal(m)) {
+        setVarMembInitValue(m, init.node);
+        setVarMembInitMode(m, InitializerTag(init.kind));
+        if (init.node != nullptr) {
+            GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(1);
+            try {
+                Tree_TypeEx(init.node, false);
+            } catch (const Btype &) {
+                // The typing has reported the error.
+            }
+        }
+        removeSuspendedContext();
+    }
+    memInitProcessing = false;
+    defaultProcessing = false;
+    SetState(4);
+    SetExprOnly(0);
+    result = {};
+    return 0;
+}
+
+int NextSuspendedMemInit_464(SemanticValue &result, SemanticValue *) {
+    SmallObject *m = headerObject(&Lexem::id);
+    if (isReal(m))
+        makeSuspendedContext(getMembOwner(m));
+    SetState(5);
+    memInitProcessing = m != nullptr;
+    defaultProcessing = m != nullptr;
+    if (TemplateStack::InTemplate())
+        createAccessList(m, false);
+    result = {};
+    result.object.object = m;
+    return 0;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,77 @@
+// Member-function bodies: a parsed body, with its constructor initialisers, attached to the
+// definition of the function it belongs to.
+//
+// A definition root (FUN-BODY, CTOR or DESTRUCTOR) holds the initialiser list in its first
+// operand cell and the body in its second; a member function whose body was stored while its
+// class was being defined already has that root, made without a body.
+
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/Object.h"
+#include "compiler/tree/ObjectRelations.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+bool isDefinitionRoot(const Node *n) {
+    return n != nullptr && (n->tag == N_FUN_BODY || n->tag == N_CTOR || n->tag == N_DESTRUCTOR);
+}
+
+// Puts value (or nothing) into operand cell index of a definition root.
+void putOperand(Node *root, int index, Node *value) {
+    Node *cell = Right(root);
+    for (int i = 0; i < index && cell != nullptr; ++i)
+        cell = Right(cell);
+    if (cell == nullptr)
+        return;
+    Down(cell) = nullptr;
+    BindNodes(cell, value, 0);
+}
+
+} // namespace
+
+Node *MakeMemberBody(int attach, Node *initList, Node *body) {
+    SmallObject *f = CurrentFunction(false);
+    Node *definition = f != nullptr ? getObBackRef(f) : nullptr;
+    // A member template defined already: only its body slot is filled.
+    if (f != nullptr && isTemplate(f) && isDefinitionRoot(definition) && initList == nullptr) {
+        putOperand(definition, 1, body);
+        return nullptr;
+    }
+    // A constructor without initialisers initialises every base and member by default.
+    if (f != nullptr && initList == nullptr && getObMode(f) == ObFunMemb && ThisIsCtor(f)) {
+        SmallObject *cls = getFunMembOwner(f);
+        if (cls == nullptr || !isInTemplate(cls))
+            initList = MakeCtorInitList(nullptr);
+    }
+    if (attach == 0) {
+        if (initList != nullptr && body != nullptr) {
+            Node *holder = CreateNode(N_EMPTY);
+            BindNodes(holder, initList, 0);
+            BindNodes(holder, body, 1);
+        }
+        return body;
+    }
+    if (f == nullptr || getObXIdent(f) == NameError) {
+        if (body != nullptr)
+            DestroyTree(body, 1);
+        return nullptr;
+    }
+    if (!isDefinitionRoot(definition))
+        return nullptr;
+    putOperand(definition, 1, ProcessExceptions(f, body));
+    if (definition->tag != N_DESTRUCTOR || initList != nullptr)
+        putOperand(definition, 0, initList);
+    return isInTemplate(f) ? nullptr : definition;
+}
+
+} // namespace QOR::FEC
