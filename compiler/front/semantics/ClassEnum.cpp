@@ -225,7 +225,6 @@ SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node 
 
 SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node **definition,
                        SmallObject *scope) {
-    (void)scope;
     const bool decl = declarationEnds();
     const ClassMode mode = modeOf(specs.bits);
     const bool friendDecl = wasFriend() > 0 && decl;
@@ -281,7 +280,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
         return CreateNewClass(specs, ident != nullptr ? ident : getObXIdent(found), nullptr,
                               definition, definition == nullptr);
     }
-    const bool same = belongsToCurrentScope(found) ||
+    // A name qualified by its scope names the class of that scope.
+    const bool same = scope != nullptr || belongsToCurrentScope(found) ||
                       (getFeature(16) && getCScope(found) == getCScope(DisplayTop()) &&
                        (DisplayTop() == nullptr || DisplayTop()->kind == ObClass ||
                         getMembOwner(found) == getCScope(DisplayTop())));

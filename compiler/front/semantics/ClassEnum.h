@@ -90,6 +90,30 @@ void CheckFriendInFull(IRI::XSYM *name);
 IRI::SmallObject *placeIntoFriendBlock(IRI::BlockTables *friendBlock, IRI::SmallObject *function,
                                        IRI::SmallObject *befriending);
 
+// ---- Friend functions and moves between blocks ----
+
+// Records that befriending declared function a friend; with followMoved, a function moved to
+// another block has the record made on the object it moved to.
+void FormFriendEx(IRI::SmallObject *function, IRI::SmallObject *befriending,
+                  IRI::SmallObject *extra, bool followMoved);
+// Copies function into target: its parameter block and the template parameter list it owns now
+// belong to the copy. The copy is not hashed.
+IRI::SmallObject *moveFunctionToBlock(IRI::BlockTables *target, IRI::SmallObject *function);
+// Moves a friend into a class's friend block only: the copy's owner is the owner of home (when
+// given), its back reference the template arguments it was written with, and an unqualified
+// friend's copy is its own origin.
+IRI::SmallObject *placeIntoFriendBlockSpecial(IRI::BlockTables *friendBlock, IRI::BlockTables *home,
+                                              IRI::SmallObject *function,
+                                              IRI::Node *templateArguments,
+                                              IRI::SmallObject *befriending, bool qualified);
+// The first member owner outwards from scope that is not a class; the global scope when none.
+IRI::SmallObject *nearestEnclosingNonclass(IRI::SmallObject *scope);
+// The untyped function that owned a declarator's parameter block, other than keep, becomes a
+// placeholder.
+void KillUnnecessaryFunction(IRI::BlockTables *block, IRI::SmallObject *keep);
+// Gives function the default arguments of from's parameters and from's friend records.
+void adjustBlockByMoved(IRI::SmallObject *function, IRI::SmallObject *from);
+
 // ---- Enumerations ----
 
 IRI::SmallObject *enumDeclaration(uint64_t specs, IRI::XSYM *name, Specs &declSpecs,

@@ -270,9 +270,20 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     }
     // 8. The DSP memory spaces of a multicore program.
     if (multicore()) {
-        if (isClass(cls) && isDsp(cls, false))
-            notAvailable("member functions of DSP classes");
-        checkDsp(type, isDspMode());
+        if (isClass(cls) && isDsp(cls, false)) {
+            // A member of a DSP class works in the DSP space, and belongs to its class's root.
+            type = propagateDsp(type);
+            if (kind == ObFunMemb) {
+                setFunMembType(f, type);
+                if (ctorDtor == 0)
+                    setFunMembDspRoot(f, getClassDspRoot(cls));
+            } else {
+                setFunConvType(f, type);
+                setFunConvDspRoot(f, getClassDspRoot(cls));
+            }
+        } else {
+            checkDsp(type, isDspMode());
+        }
     }
     // 9. Allocation and deallocation functions are static.
     const bool staticOperator = kind == ObFunMemb && implicitlyStatic(name);
@@ -317,8 +328,13 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
         } else if (named != nullptr && getBlock(named) != nullptr) {
             search = getBlock(named);
         }
-        if (befriending != nullptr && IRI::isInTemplate(befriending))
-            notAvailable("friends of class templates");
+        // The friend of a class in a template waits in its friend block for the instance.
+        if (befriending != nullptr && IRI::isInTemplate(befriending)) {
+            placeIntoFriendBlockSpecial(getFriendBlock(befriending), search, f, templateArguments,
+                                        befriending, true);
+            DestroyLastObject(f, CurrentScope());
+            return nullptr;
+        }
     }
     // 17. Constructors return the object's address; only they are named like the class.
     if (isClass(cls) && kind == ObFunMemb) {

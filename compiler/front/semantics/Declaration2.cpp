@@ -211,10 +211,11 @@ void haulUpLastParameter(int position) {
 bool ReserveDefaultParameter() {
     bool reserved = false;
     if (wasStatic() == 0 && wasPtrToMemb() != 0) {
+        // The function a pointer to member points to takes the object parameter too.
         wasPtrToMemb() = 0;
-        notAvailable("pointers to member functions");
-    }
-    if (BlockTables *members = wasStatic() == 0 ? FunctionInClass() : nullptr) {
+        ReserveObject(CurrentScope(), ObFormPar);
+        reserved = true;
+    } else if (BlockTables *members = wasStatic() == 0 ? FunctionInClass() : nullptr) {
         // The member being declared is the last of the class, past the classes at its end.
         SmallObject *last = nullptr;
         for (int i = GiveBlockSize(members) - 1; i >= 0 && last == nullptr; --i)

@@ -11,8 +11,10 @@
 // ellipsis); it matches any later declaration with the same return type, and takes the later
 // one's type and parameters. A function declared implicitly at its call is such a declaration.
 //
-// Members, friends, templates and operator functions belong to the class model and the
-// templates, which are not built; their routes fail as not available.
+// A friend named without qualifier in a class body is declared in the nearest enclosing
+// namespace or function, hidden from ordinary lookup there, and the class records it as its
+// friend. Templates, and friends of class templates, are not built; their routes fail as not
+// available.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -323,7 +325,7 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
             notAvailable("member function templates");
         return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend);
     }
-    if (templateArguments != nullptr || qualifiedFriend || isTemplate(f))
+    if (templateArguments != nullptr || isTemplate(f))
         notAvailable("function templates");
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
@@ -418,6 +420,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         if (match != nullptr && !namespaceWalk)
             break;
     }
+    // A qualified friend that names no function is reported by the friend declaration.
+    if (match == nullptr && qualifiedFriend)
+        return f;
     if (match == nullptr && namespaceWalk) {
         MakeError(errorNotAMember, nullptr, text(f).c_str(), text(qualifier).c_str());
         return reject(f);
@@ -459,11 +464,106 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
 
 // ---- Function declarations ----
 
+namespace {
+
+bool rejectedFunction(SmallObject *f) {
+    const ObModeE kind = getObMode(f);
+    return kind == ObRejectedFun || kind == ObRejectedFunMemb || kind == ObRejectedFunConv;
+}
+
+// Where a friend declared in a class body is searched and declared.
+struct FriendPlace {
+    SmallObject *befriending = nullptr;
+    SmallObject *scope = nullptr; // the enclosing non-class scope of an unqualified friend
+    BlockTables *search = nullptr;
+    bool unqualified = false;
+    bool inTemplate = false; // the befriending class lies in a template
+};
+
+// The friend declaration before its search: its default arguments, how it was named and, for an
+// unqualified friend, its move into the nearest enclosing namespace or function, where ordinary
+// lookup does not see it until that scope declares it. f becomes the moved copy. A friend of a
+// class in a template stays in the class's friend block only, until the class is instantiated.
+FriendPlace placeFriend(SmallObject *&f, bool definition) {
+    FriendPlace place;
+    if (!definition) {
+        const std::vector<SmallObject *> pars = parameters(getBlock(f));
+        if (!pars.empty() && getFormParThunk(pars.back()) != nullptr)
+            MakeError(errorFriendDeclarationDefault, getFormParThunk(pars.back()));
+    }
+    auto *named = reinterpret_cast<SmallObject *>(getObBackRef(f));
+    setObBackRef(f, nullptr);
+    place.unqualified = nameOf(f) != nullptr && named == f;
+    if (definition && !place.unqualified)
+        MakeError(errorQualifiedFriendDefinition, nullptr);
+    place.befriending = CurrentClass();
+    place.inTemplate = place.befriending != nullptr && IRI::isInTemplate(place.befriending);
+    if (!place.unqualified) {
+        if (named != nullptr && named != f && getBlock(named) != nullptr)
+            place.search = getBlock(named);
+    } else {
+        place.scope = nearestEnclosingNonclass(place.befriending);
+        place.search = getBlock(place.scope);
+    }
+    SmallObject *declared = f;
+    if (place.inTemplate) {
+        f = placeIntoFriendBlockSpecial(getFriendBlock(place.befriending), place.search, f, nullptr,
+                                        place.befriending, !place.unqualified);
+        DestroyLastObject(declared, CurrentScope());
+        for (SmallObject *p : parameters(getBlock(f)))
+            setFormParPrototype(p, false);
+        if (definition)
+            setFunInTemplate(f, true);
+        return place;
+    }
+    if (!place.unqualified)
+        return place;
+    SmallObject *copy = moveFunctionToBlock(place.search, f);
+    setFunOwner(copy, place.scope == DisplayScope(0) ? nullptr : place.scope);
+    if (!getFeature(127))
+        setFunFromInner(copy, 1);
+    DestroyLastObject(declared, CurrentScope());
+    f = copy;
+    return place;
+}
+
+// The friend after its search: the class records r as its friend and enters it into its friend
+// block, an unqualified friend as a visible copy moved to r, any other as an access entry.
+void recordFriend(const FriendPlace &place, SmallObject *f, SmallObject *r) {
+    const bool insideFunction =
+        place.unqualified && place.scope != DisplayScope(0) && getObMode(place.scope) != ObNamsp;
+    if (r == nullptr || !rejectedFunction(r))
+        FormFriendEx(r, place.befriending, nullptr, true);
+    if ((!place.unqualified || insideFunction) && (r == nullptr || r == f))
+        MakeError(errorFriendNoMatch, nullptr);
+    if (r == nullptr || rejectedFunction(r) || place.befriending == nullptr)
+        return;
+    BlockTables *friends = getFriendBlock(place.befriending);
+    if (!place.unqualified) {
+        placeIntoFriendBlock(friends, r, place.befriending);
+        return;
+    }
+    SmallObject *visible = DuplicateObjectToBlock(friends, r);
+    if (visible == nullptr)
+        return;
+    if (postponedMode())
+        parserQueries.registerNewSemword(visible, friends);
+    visible->hashChain = nullptr;
+    setFunFromInner(visible, 0);
+    SmallObject *head = nullptr;
+    SkipUselessFunctions(
+        friends, FindInScope(friends, nameOf(r), SK_ORDINARY, false, true, true, false), head);
+    setOverload(visible, head);
+    IncludeInHashChain(friends, visible);
+    setFunMoved(visible, r);
+}
+
+} // namespace
+
 SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
                                  TypeElem *type, BlockTables *params, Node *exceptions,
                                  bool definition, uint64_t, int lexem, SmallObject *qualifier) {
-    if (IsIn(mask, SP_FRIEND))
-        notAvailable("friend functions");
+    const bool isFriend = IsIn(mask, SP_FRIEND);
     if (templateArguments != nullptr || templateStackNotEmpty())
         notAvailable("function templates");
     setObMode(f, ObFun);
@@ -529,13 +629,20 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
     }
     if (lexem == kDeleteLexem)
         setFunDeleted(f, true);
+    FriendPlace place;
+    if (isFriend) {
+        place = placeFriend(f, definition);
+        // A friend of a class in a template is not declared before the class's instance.
+        if (place.inTemplate)
+            return place.unqualified ? f : nullptr;
+    }
     SmallObject *top = DisplayTop();
     const bool atNamespace = CurrentLevel() == 0 || getObMode(top) == ObNamsp;
     if (atNamespace && CurrentLevel() > 0)
         setFunOwner(f, top);
     if (linkage == LK_C)
         setFunModName(f, nullptr);
-    if (!atNamespace && qualifier == nullptr) {
+    if (!atNamespace && qualifier == nullptr && !isFriend) {
         if (getFeature(142) && (definition || IsIn(mask, SP_AUTO))) {
             // A GNU C nested function.
             setFunOwner(f, GetOwner(CurrentScope()));
@@ -564,9 +671,11 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         }
     }
     lookAttributes(getObUsAttr(f), f, 6, false);
-    SmallObject *result =
-        FindSameFunction(ObFun, mask, f, nullptr, nullptr, linkage, false, false, qualifier);
-    if (definition)
+    SmallObject *result = FindSameFunction(ObFun, mask, f, place.search, nullptr, linkage, false,
+                                           isFriend && !place.unqualified, qualifier);
+    if (isFriend)
+        recordFriend(place, f, result);
+    if (definition && result != nullptr)
         for (SmallObject *p : parameters(getBlock(result)))
             setFormParPrototype(p, false);
     return result;

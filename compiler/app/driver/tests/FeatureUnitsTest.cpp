@@ -188,4 +188,46 @@ TEST(FeatureUnits, RegisterDeclarations) {
         check(row);
 }
 
+constexpr int contextualKeywords = 207;
+
+// With the contextual keywords, final and override after a member declarator mark the member;
+// each may be written once, and no other word stands there. They belong to non-static member
+// functions declared in a class body only; a plain declaration has no place for them at all.
+// A class with member functions then waits for the completion of C++ classes. Without the
+// keywords the word is a syntax error, never dropped in silence.
+TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
+    const Row rows[] = {
+        {{contextualKeywords},
+         "t.cpp",
+         "",
+         "struct S { virtual void f() final final; virtual void g() override final override;\n"
+         "  virtual void h() sealed; static void s() final; };\n",
+         1,
+         "$WORK/t.cpp (1, 41): error 0895: virt-specifier 'final' has been already specified\n"
+         "$WORK/t.cpp (1, 83): error 0895: virt-specifier 'override' has been already "
+         "specified\n"
+         "$WORK/t.cpp (2, 27): error 0896: illegal virt-specifier\n"
+         "$WORK/t.cpp (2, 50): error 0898: virt-specifiers may only be specified in a "
+         "declaration of a member function inside class\n"
+         "$WORK/t.cpp (2, 53): fatal 0245: the completion of C++ classes is not available in "
+         "this build\n"},
+        {{contextualKeywords},
+         "t.cpp",
+         "",
+         "void g() override;\nvoid h() final {}\n",
+         1,
+         "$WORK/t.cpp (1, 10): error 0422: Syntax error in declaration before 'override'\n"
+         "$WORK/t.cpp (2, 17): error 0898: virt-specifiers may only be specified in a "
+         "declaration of a member function inside class\n"},
+        {{},
+         "t.cpp",
+         "",
+         "struct S { int x; };\nvoid g() final {}\n",
+         1,
+         "$WORK/t.cpp (2, 10): error 0422: Syntax error in declaration before 'final'\n"},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/SemanticValue.h"
@@ -34,6 +35,7 @@
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace QOR::FEC {
@@ -58,8 +60,17 @@ struct EnumListView {
     SmallObject *enumeration;
     SmallObject *last;
 };
+// A member declarator: its declarator record, and in word 3 the virt-specifier bits written
+// after it.
+struct MemberDeclaratorView {
+    TSP *declarator;
+    uintptr_t reserved[2];
+    uint64_t virtSpecifiers;
+};
 static_assert(sizeof(EnumNameView) <= sizeof(SemanticValue));
 static_assert(sizeof(EnumListView) <= sizeof(SemanticValue));
+static_assert(offsetof(MemberDeclaratorView, virtSpecifiers) == 3 * sizeof(uintptr_t));
+static_assert(sizeof(MemberDeclaratorView) <= sizeof(SemanticValue));
 
 template <typename View> View get(const SemanticValue &v) {
     View view;
@@ -93,6 +104,11 @@ void enumeratorStep(SemanticValue &result, long long *previous, Node *expression
     put(result, list);
 }
 
+// The scope a class name found by lookup was qualified with (null: none).
+SmallObject *explicitScope(const SemanticValue *typeName) {
+    return typeName != nullptr ? typeName->specifier.specs.qualifier : nullptr;
+}
+
 // The class a class head names, with the key record's virt-specifiers and the name's bits.
 SmallObject *headClass(Specs &key, QualIdent *name, SmallObject *found, Node **node) {
     ClassHeadDeclares = yychar == TOK_SEMICOLON;
@@ -113,7 +129,7 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
                              ? static_cast<SmallObject *>(typeName->specifier.specs.typeObject)
                              : nullptr;
     ClassHeadDeclares = false;
-    SmallObject *cls = ClassName(key, name, found, &node, nullptr);
+    SmallObject *cls = ClassName(key, name, found, &node, explicitScope(typeName));
     if (cls != nullptr)
         CreateDebugNode(cls);
     if (cls != nullptr && TemplateStack::InTemplate())
@@ -485,7 +501,7 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
                              ? static_cast<SmallObject *>(typeName->specifier.specs.typeObject)
                              : nullptr;
     ClassHeadDeclares = false;
-    SmallObject *cls = ClassName(key, name, found, &node, nullptr);
+    SmallObject *cls = ClassName(key, name, found, &node, explicitScope(typeName));
     if (cls != nullptr && TemplateStack::InTemplate())
         createAccessList(cls, true);
     result = {};
@@ -777,6 +793,7 @@ namespace {
 int firstMember(SemanticValue &result, SemanticValue *rhs) {
     Specs specs = rhs[0].specifier.specs;
     correctionForAuto(specs, rhs[1].declarator, true);
+    specs.modifiers |= get<MemberDeclaratorView>(rhs[1]).virtSpecifiers;
     SmallObject *m = declareMember(specs, rhs[1].declarator);
     rhs[1].object.object = m;
     result = {};
@@ -828,6 +845,7 @@ int MemberDeclMarkC_497(SemanticValue &result, SemanticValue *rhs) {
     if (declarator != nullptr && declarator->count > 0)
         CheckMemberFunction(declarator->current);
     Specs specs = EmptySpecs();
+    specs.modifiers = get<MemberDeclaratorView>(rhs[0]).virtSpecifiers;
     SmallObject *m = declareMember(specs, declarator);
     rhs[0].object.object = m;
     result = {};
@@ -883,11 +901,7 @@ int MemberDeclaratorList_502(SemanticValue &result, SemanticValue *rhs) {
 
 int MemberDeclarator_504(SemanticValue &result, SemanticValue *rhs) {
     DeclCompleted(1);
-    TSP *declarator = rhs[0].declarator;
-    if (rhs[3].mask.mask != 0)
-        notAvailable("virt-specifiers");
-    result = {};
-    result.declarator = declarator;
+    put(result, MemberDeclaratorView{rhs[0].declarator, {}, rhs[3].mask.mask});
     return 0;
 }
 
@@ -915,6 +929,81 @@ int BitFieldColon_507(SemanticValue &, SemanticValue *) {
     SetState(5);
     SetExprOnly(1);
     return 0;
+}
+
+// ---- Virt-specifiers ----
+
+namespace {
+
+constexpr uint64_t finalBit = 0x40000;
+constexpr uint64_t overrideBit = 0x80000;
+
+// The bit of a virt-specifier named by ident; error 896 for any other word.
+uint64_t virtSpecifierBit(XSYM *ident) {
+    if (ident != nullptr && ident == NameFinal)
+        return finalBit;
+    if (ident != nullptr && ident == NameOverride)
+        return overrideBit;
+    MakeError(errorIllegalVirtSpecifier, nullptr);
+    return 0;
+}
+
+} // namespace
+
+int VirtSpecifierSeqOpt_845(SemanticValue &result, SemanticValue *rhs) {
+    const uint64_t seen = rhs[0].mask.mask;
+    const uint64_t added = rhs[1].mask.mask;
+    if (const uint64_t repeated = seen & added; repeated != 0)
+        MakeError(errorVirtSpecifierRepeated, nullptr,
+                  (repeated & finalBit) != 0 ? "final" : "override");
+    result = {};
+    result.mask.mask = seen | added;
+    return 0;
+}
+
+// A virt-specifier is a word the token layer recognises only with the contextual keywords;
+// without them the word is a syntax error, reported as the parser reports one.
+bool virtSpecifierWords() {
+    if (getFeature(featureContextual))
+        return true;
+    if (!postponedMode())
+        yyerror(2);
+    return false;
+}
+
+int VirtSpecifier_846(SemanticValue &result, SemanticValue *rhs) {
+    QualIdent *name = rhs[0].name.qualified;
+    result = {};
+    if (!virtSpecifierWords())
+        return 1;
+    result.mask.mask = virtSpecifierBit(name != nullptr ? name->specialName : nullptr);
+    return 0;
+}
+
+// The word final or override that is also a type name in scope.
+int VirtSpecifier_847(SemanticValue &result, SemanticValue *rhs) {
+    const Specs specs = rhs[0].specifier.specs;
+    result = {};
+    if (!virtSpecifierWords())
+        return 1;
+    auto *named = static_cast<SmallObject *>(specs.typeObject);
+    const bool instance =
+        named != nullptr && (getObMode(named) == ObTemplInst ||
+                             (getObMode(named) == ObClass && isClassByTemplate(named)));
+    if (specs.qualifier != nullptr || instance || named == nullptr) {
+        MakeError(errorIllegalVirtSpecifier, nullptr);
+        return 0;
+    }
+    result.mask.mask = virtSpecifierBit(getObXIdent(named));
+    return 0;
+}
+
+int VirtSpecifier_848(SemanticValue &result, SemanticValue *rhs) {
+    return VirtSpecifier_847(result, rhs);
+}
+
+int VirtSpecifier_849(SemanticValue &result, SemanticValue *rhs) {
+    return VirtSpecifier_847(result, rhs);
 }
 
 } // namespace QOR::FEC

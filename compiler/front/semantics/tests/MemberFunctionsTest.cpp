@@ -229,5 +229,22 @@ TEST_F(MemberFunctionsTest, AFriendDeclarationNamesTheMemberOfACompleteClass) {
     EXPECT_NE(out.find("error 0710"), std::string::npos) << out;
 }
 
+// In a program for several kernels, a member of a class on the DSP side works in the DSP space:
+// its type is moved there, and it belongs to its class's root; a constructor takes no root.
+TEST_F(MemberFunctionsTest, MembersOfADspClassWorkInTheDspSpace) {
+    tree->setNKernel(2);
+    initMulticore();
+    setClassType(cls, addDsp(getClassType(cls)));
+    setClassDspRoot(cls, true);
+    EXPECT_FALSE(isDsp(getParamType(Btype(funType(TP_VOID, {TP_INT})), 0)));
+    SmallObject *m = declare("m", funType(TP_VOID, {TP_INT}));
+    ASSERT_EQ(getObMode(m), ObFunMemb);
+    EXPECT_TRUE(isDsp(getParamType(Btype(getType(m)), 0)));
+    EXPECT_TRUE(getFunMembDspRoot(m));
+    SmallObject *ctor = declare("S", funType(TP_VOID, {}), SP_CTOR);
+    EXPECT_FALSE(getFunMembDspRoot(ctor));
+    EXPECT_EQ(shown(), "");
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
