@@ -165,7 +165,7 @@ public:
 private:
     IRI::general_type operands(IRI::Node *node, bool asLvalue, IRI::general_type *target);
     IRI::general_type name(IRI::Node *node, bool asLvalue);
-    IRI::general_type conversion(IRI::Node *node);
+    IRI::general_type conversion(IRI::Node *node, IRI::general_type *place);
     IRI::general_type memberSelection(IRI::Node *node, bool asLvalue);
 
 public:
@@ -184,7 +184,35 @@ public:
     // object expression of a member call.
     IRI::general_type callFunction(IRI::Node *call, IRI::SmallObject *function,
                                    IRI::general_type *target, IRI::Node *object = nullptr);
+    // The same binding over the argument expressions given.
+    int setFunctionParameters(IRI::SmallObject *function, const std::vector<IRI::Node *> &arguments,
+                              std::vector<char *> &saved, IRI::general_type *object);
+
+    // A constructor call or the construction a node names (a call, a conversion, a member
+    // initialiser, a return, a declaration, or a constructor definition under examination): the
+    // object's image (kind 8), built at target when given, else in a block of its own. report
+    // asks for error 843 at the first member initialiser that is not constant.
+    IRI::general_type calculateConstr(IRI::Node *node, IRI::general_type *target, bool report,
+                                      bool extraFlag);
+    // calculateConstr where a call of a function that may not be evaluated gives kind 0.
+    IRI::general_type calculateClassInit(IRI::Node *node, IRI::general_type *target, bool report,
+                                         bool extraFlag);
+    // Moves an element address built during aggregate initialisation to element index.
+    void calculateArrayElemRef(IRI::general_type &value, IRI::TypeElem *elementType, int64_t index);
+
+private:
+    IRI::general_type constructMembers(IRI::SmallObject *constructor, IRI::Node *list,
+                                       IRI::general_type &image, IRI::general_type &place,
+                                       bool report);
 };
+
+// A class object built by a constructor call node with a fresh evaluator; kind 0 when it is not
+// constant.
+IRI::general_type iCalculateClassInit(IRI::Node *node, IRI::general_type *target);
+// The default initialisation of a class object by its constructor; target, when given, moves
+// past the object.
+IRI::general_type iCalculateDefaultClassInit(IRI::SmallObject *constructor,
+                                             IRI::general_type *target, IRI::Node *positionNode);
 
 // The word an image of a union holds for its active member: the member's place among the
 // union's data members; -1 for no member of a union.

@@ -10,6 +10,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/numeric/f80.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types2.h"
@@ -230,7 +231,19 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
             throw general_type();
         return callFunction(node, function, target, object);
     }
-    case N_AGGREGATE:
+    case N_AGGREGATE: {
+        // The aggregate is built at the target, or in a block of the evaluator's own.
+        general_type place;
+        if (target != nullptr)
+            place = *target;
+        else
+            place = createTemporaryGT(type, allocTemporary(type, nullptr, nullptr, false));
+        if (calculateAggregate(type, node, &place, this) != CT_OBJECT)
+            return none();
+        if (!asLvalue)
+            dereference(type, place, false, true, true);
+        return place;
+    }
     case N_NEW:
     case N_GLOBAL_NEW:
     case N_NEW_ARRAY:
@@ -268,7 +281,7 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
     if (tag == N_DATA_REF || tag == N_COMP_LITERAL)
         return name(node, asLvalue);
     if (isConversion(tag)) {
-        general_type converted = conversion(node);
+        general_type converted = conversion(node, target);
         if (converted.kind == CT_INTEGER && !indeterminate(converted)) {
             int64_t value = converted._82.value.integer;
             x64cut(&value, node);

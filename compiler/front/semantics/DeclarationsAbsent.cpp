@@ -5,6 +5,7 @@
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -41,6 +42,11 @@ KV_STAND_IN SmallObject *addCapture(SmallObject *, Node *, int, bool, int, int) 
 // place of this one in every program that links it; programs of the lower layers alone have no
 // engine.
 KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
+    notAvailable("the initialiser engine");
+}
+
+// The constant evaluation of aggregates is the initialiser engine's too (Data.cpp).
+KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, CalculateTree *) {
     notAvailable("the initialiser engine");
 }
 
