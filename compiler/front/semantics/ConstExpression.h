@@ -197,6 +197,10 @@ public:
     // calculateConstr where a call of a function that may not be evaluated gives kind 0.
     IRI::general_type calculateClassInit(IRI::Node *node, IRI::general_type *target, bool report,
                                          bool extraFlag);
+    // A braced list built as an object of the type at target, or in a block of the
+    // evaluator's own: the object's image, or its lvalue when asked.
+    IRI::general_type aggregateValue(IRI::TypeElem *type, IRI::Node *list, bool asLvalue,
+                                     IRI::general_type *target);
     // Moves an element address built during aggregate initialisation to element index.
     void calculateArrayElemRef(IRI::general_type &value, IRI::TypeElem *elementType, int64_t index);
 
@@ -264,6 +268,24 @@ int getGTLiteralInt(char *buffer, IRI::general_type &value, IRI::TypeElem *type,
                     bool skipNotIntegral);
 // The indeterminate value of a type.
 IRI::general_type generateDefaultGeneralValue(IRI::TypeElem *type);
+// ---- Paths of addresses ----
+
+// The path walk: the innermost node of a path, and the step that wraps a node (null at the end).
+struct PTRComparison {
+    static IRI::Node *sink(IRI::Node *node);
+    static IRI::Node *prev(IRI::Node *node);
+};
+// Where the dialect orders addresses by their paths: the value's path begins, takes an index
+// step of offset target units, takes a member step, or is dropped.
+void createPath(IRI::general_type &value);
+void addIndexToPath(IRI::general_type &value, int32_t offset);
+void addMemberToPath(IRI::general_type &value, IRI::SmallObject *member);
+void clearPath(IRI::general_type &value);
+// Orders two addresses into one object by their paths for the relational or equality
+// operator; the answer (an integer, or not constant) is written into left.
+void comparePtr(IRI::general_type &left, IRI::general_type &right, IRI::NodeTag op,
+                IRI::TypeElem *leftType, IRI::TypeElem *rightType);
+
 // Type equality up to cv-qualifiers at every level.
 bool EQTypesModCV(IRI::TypeElem *a, IRI::TypeElem *b);
 // The value of a __offsetof call; kind 0 for any other node.

@@ -143,6 +143,8 @@ void CalculateTree::calculateMemberAccess(bool asLvalue, general_type &value, Sm
             uintptr_t(intptr_t(host == -1 || wrongMember ? -1 : host + innerOffset + memberOffset));
         if (grpREFERENCE(memberType) && !noUnionCheck)
             dereference(memberType, value, false, true, false);
+        else
+            addMemberToPath(value, member);
         return;
     }
     if (wrongMember) {

@@ -228,9 +228,11 @@ general_type CalculateTree::conversion(Node *node, general_type *place) {
         return none();
     }
     TypeElem *operandType = NType(operand);
-    // A braced list of the target's own type is the value it builds.
-    if (Type(operand) == N_AGGREGATE && operandType != nullptr && EQTypes(operandType, target))
-        return xCalculateTree(operand, false, place);
+    // A braced list of the target's own type, or one the typing left without a type, is the
+    // object it builds.
+    if (Type(operand) == N_AGGREGATE && (grpCLASS(plain) || grpARRAY(plain)) &&
+        (operandType == nullptr || EQTypes(operandType, target)))
+        return aggregateValue(plain, operand, false, place);
     const bool decay = operandType != nullptr && grpPOINTER(plain) &&
                        (grpARRAY(skipRefs(operandType)) || grpFUNC(skipRefs(operandType)));
     general_type value = xCalculateTree(operand, decay || grpREFERENCE(target), nullptr);

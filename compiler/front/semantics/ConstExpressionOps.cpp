@@ -231,19 +231,8 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
             throw general_type();
         return callFunction(node, function, target, object);
     }
-    case N_AGGREGATE: {
-        // The aggregate is built at the target, or in a block of the evaluator's own.
-        general_type place;
-        if (target != nullptr)
-            place = *target;
-        else
-            place = createTemporaryGT(type, allocTemporary(type, nullptr, nullptr, false));
-        if (calculateAggregate(type, node, &place, this) != CT_OBJECT)
-            return none();
-        if (!asLvalue)
-            dereference(type, place, false, true, true);
-        return place;
-    }
+    case N_AGGREGATE:
+        return aggregateValue(type, node, asLvalue, target);
     case N_NEW:
     case N_GLOBAL_NEW:
     case N_NEW_ARRAY:
@@ -267,6 +256,22 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
     default:
         return operands(node, asLvalue, target);
     }
+}
+
+general_type CalculateTree::aggregateValue(TypeElem *type, Node *list, bool asLvalue,
+                                           general_type *target) {
+    if (type == nullptr || list == nullptr)
+        return none();
+    general_type place;
+    if (target != nullptr)
+        place = *target;
+    else
+        place = createTemporaryGT(type, allocTemporary(type, nullptr, nullptr, false));
+    if (calculateAggregate(type, list, &place, this) != CT_OBJECT)
+        return none();
+    if (!asLvalue)
+        dereference(type, place, false, true, true);
+    return place;
 }
 
 general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *target) {
@@ -552,6 +557,14 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
         result.kind = CT_POINTER;
         if (!moveAddress(result, index._82.value.integer, size, getCValueSize(element)))
             return none();
+        // An index step inside the designated array, one past its end included, joins the path.
+        auto *arrayType = reinterpret_cast<TypeElem *>(result._82.ptr.words[AW_ARRAY_TYPE]);
+        const auto arrayOffset = int32_t(result._82.ptr.words[AW_ARRAY_OFFSET]);
+        if (arrayType != nullptr && arrayOffset >= 0 &&
+            arrayOffset <= SizeOfType(arrayType, nullptr))
+            addIndexToPath(result, int32_t(int64_t(size) * index._82.value.integer));
+        else
+            clearPath(result);
         dereference(type, result, asLvalue, false, true);
         return result;
     }
@@ -760,6 +773,10 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
             return integer(equal == (tag == N_EQ), GS_INTEGRAL);
         }
         if (isAddress(left) || isAddress(right)) {
+            if (getFeature(216)) {
+                comparePtr(left, right, tag, nullptr, nullptr);
+                return left;
+            }
             if ((cexpr_flag & 0x800) == 0)
                 return none();
             int64_t a, b;

@@ -213,7 +213,9 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
         return true;
     Node *value = Down(slot);
     const bool reference = grpREFERENCE(type);
-    general_type constant = iCalculateTree(value, reference, false, nullptr, nullptr, false);
+    general_type constant = evaluator != nullptr
+                                ? rCalculateTree(evaluator, value, reference, nullptr, nullptr)
+                                : iCalculateTree(value, reference, false, nullptr, nullptr, false);
     const bool notConstant = constant.kind == CT_NONE || constant.kind == CT_DEPENDENT ||
                              (constant.kind == CT_REFERENCE && !reference);
     if (notConstant) {
@@ -519,6 +521,7 @@ int calculateAggregate(TypeElem *type, Node *init, general_type *value, Calculat
     engine.braced = true;
     engine.evaluationMode = true;
     engine.mustBeConstant = true;
+    engine.evaluator = evaluator;
     const bool cls = type != nullptr && classCLASS(type);
     if (type == nullptr || (!isArray(type) && !cls))
         return 0;

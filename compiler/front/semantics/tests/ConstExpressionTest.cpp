@@ -612,6 +612,54 @@ TEST_F(ConstexprMemberTest, MemberCallsBindTheObjectsAddressToThis) {
     EXPECT_EQ(cnt, 0);
 }
 
+// Where the dialect orders addresses by their paths: members compare by their order in the
+// class, elements by their index, members of one element by their order; two different
+// objects, or an address compared with an integer, are not constant.
+TEST_F(ConstexprMemberTest, AddressesOfOneObjectAreOrderedByTheirPaths) {
+    feature(216, true);
+    TypeElem *i = t(TP_INT), *pi = addPtr(i);
+    SmallObject *sa = declare(ObVar, "sa");
+    setVarType(sa, addArray(classType, 3));
+    setStorage(sa, ST_STATIC);
+    SmallObject *other = declare(ObVar, "other");
+    setVarType(other, classType);
+    setStorage(other, ST_STATIC);
+    auto member = [&](Node *object, SmallObject *m) {
+        return op(N_UNARY_AND, pi, op(N_DIR_PTR, i, object, nullptr, ref(m, i)));
+    };
+    auto element = [&](int k) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", k);
+        return op(N_INDEX, classType, cast(addPtr(classType), ref(sa, getType(sa))), num(text));
+    };
+    auto compare = [&](NodeTag tag, Node *x, Node *y) { return eval(op(tag, t(TP_BOOL), x, y)); };
+    const struct {
+        const char *what;
+        NodeTag tag;
+        Node *x, *y;
+        int64_t value;
+    } rows[] = {
+        {"&s.a < &s.b", N_LESS_THAN, member(ref(s, classType), a), member(ref(s, classType), b), 1},
+        {"&s.b <= &s.a", N_LESS_EQ, member(ref(s, classType), b), member(ref(s, classType), a), 0},
+        {"&s.a == &s.a", N_EQ, member(ref(s, classType), a), member(ref(s, classType), a), 1},
+        {"&sa[1].a < &sa[2].a", N_LESS_THAN, member(element(1), a), member(element(2), a), 1},
+        {"&sa[1].a < &sa[1].b", N_LESS_THAN, member(element(1), a), member(element(1), b), 1},
+        {"&sa[1].a == &sa[1].b", N_EQ, member(element(1), a), member(element(1), b), 0},
+        {"&sa[2].a > &sa[1].b", N_GR_THAN, member(element(2), a), member(element(1), b), 1},
+    };
+    for (const auto &row : rows) {
+        const general_type g = compare(row.tag, row.x, row.y);
+        ASSERT_EQ(g.kind, CT_INTEGER) << row.what;
+        EXPECT_EQ(g._82.value.integer, row.value) << row.what;
+    }
+    EXPECT_EQ(
+        compare(N_LESS_THAN, member(ref(s, classType), a), member(ref(other, classType), b)).kind,
+        CT_NONE);
+    EXPECT_EQ(compare(N_NOT_EQ, member(ref(s, classType), a), num("0")).kind, CT_NONE);
+    feature(216, false);
+    EXPECT_EQ(compare(N_NOT_EQ, member(ref(s, classType), a), num("0"))._82.value.integer, 1);
+}
+
 // Constexpr constructors of the laid-out S { int a, b; }: each built from its member
 // initialisers, defined by a CTOR node over a list of INIT MEMBER nodes and an empty body.
 class ConstexprCtorTest : public ConstexprMemberTest {
@@ -845,8 +893,7 @@ TEST_F(ConstexprCtorTest, UnionsDelegationDefaultsAndTrivialCopies) {
     defineCtor(seven, {init(a, num("7")), init(b, num("8"))});
     ValueBlock *room = nullptr;
     CalculateTree evaluator(false);
-    room = evaluator.allocTemporary(addArrayPreType(classType, num("2"), nullptr), nullptr, nullptr,
-                                    false);
+    room = evaluator.allocTemporary(addArray(classType, 2), nullptr, nullptr, false);
     general_type target = createTemporaryGT(classType, room);
     const general_type first = iCalculateDefaultClassInit(seven, &target, nullptr);
     ASSERT_EQ(first.kind, CT_OBJECT);
@@ -937,8 +984,7 @@ TEST_F(ConstexprCtorTest, AggregatesAndElementSteps) {
 
     CalculateTree evaluator(false);
     general_type element = createTemporaryGT(
-        classType, evaluator.allocTemporary(addArrayPreType(classType, num("3"), nullptr), nullptr,
-                                            nullptr, false));
+        classType, evaluator.allocTemporary(addArray(classType, 3), nullptr, nullptr, false));
     evaluator.calculateArrayElemRef(element, classType, 2);
     EXPECT_EQ(int32_t(element._82.ptr.words[AW_TARGET_OFFSET]), 2 * SizeOfType(classType, nullptr));
     EXPECT_EQ(SizeOfType(t(TP_INT), nullptr), 1);
