@@ -46,6 +46,8 @@ void fill_base_derived2(IRI::SmallObject *derived);
 void fill_base_derived3(IRI::SmallObject *derived);
 int get_nonvirt_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
 int get_static_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
+// The offset of a base class in a derived class's value image; -1 when there is none.
+int get_inner_offset(IRI::SmallObject *derived, IRI::SmallObject *base);
 IRI::SmallObject *isDirectBase(IRI::SmallObject *base, IRI::SmallObject *derived);
 // An offset rounded up to a multiple of an alignment, and the alignment of a member from the
 // packing value and the member's natural and required alignments.

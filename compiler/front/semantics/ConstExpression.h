@@ -165,7 +165,7 @@ public:
 private:
     IRI::general_type operands(IRI::Node *node, bool asLvalue, IRI::general_type *target);
     IRI::general_type name(IRI::Node *node, bool asLvalue);
-    IRI::general_type conversion(IRI::Node *node);
+    IRI::general_type conversion(IRI::Node *node, IRI::general_type *place);
     IRI::general_type memberSelection(IRI::Node *node, bool asLvalue);
 
 public:
@@ -184,7 +184,39 @@ public:
     // object expression of a member call.
     IRI::general_type callFunction(IRI::Node *call, IRI::SmallObject *function,
                                    IRI::general_type *target, IRI::Node *object = nullptr);
+    // The same binding over the argument expressions given.
+    int setFunctionParameters(IRI::SmallObject *function, const std::vector<IRI::Node *> &arguments,
+                              std::vector<char *> &saved, IRI::general_type *object);
+
+    // A constructor call or the construction a node names (a call, a conversion, a member
+    // initialiser, a return, a declaration, or a constructor definition under examination): the
+    // object's image (kind 8), built at target when given, else in a block of its own. report
+    // asks for error 843 at the first member initialiser that is not constant.
+    IRI::general_type calculateConstr(IRI::Node *node, IRI::general_type *target, bool report,
+                                      bool extraFlag);
+    // calculateConstr where a call of a function that may not be evaluated gives kind 0.
+    IRI::general_type calculateClassInit(IRI::Node *node, IRI::general_type *target, bool report,
+                                         bool extraFlag);
+    // A braced list built as an object of the type at target, or in a block of the
+    // evaluator's own: the object's image, or its lvalue when asked.
+    IRI::general_type aggregateValue(IRI::TypeElem *type, IRI::Node *list, bool asLvalue,
+                                     IRI::general_type *target);
+    // Moves an element address built during aggregate initialisation to element index.
+    void calculateArrayElemRef(IRI::general_type &value, IRI::TypeElem *elementType, int64_t index);
+
+private:
+    IRI::general_type constructMembers(IRI::SmallObject *constructor, IRI::Node *list,
+                                       IRI::general_type &image, IRI::general_type &place,
+                                       bool report);
 };
+
+// A class object built by a constructor call node with a fresh evaluator; kind 0 when it is not
+// constant.
+IRI::general_type iCalculateClassInit(IRI::Node *node, IRI::general_type *target);
+// The default initialisation of a class object by its constructor; target, when given, moves
+// past the object.
+IRI::general_type iCalculateDefaultClassInit(IRI::SmallObject *constructor,
+                                             IRI::general_type *target, IRI::Node *positionNode);
 
 // The word an image of a union holds for its active member: the member's place among the
 // union's data members; -1 for no member of a union.
@@ -236,6 +268,24 @@ int getGTLiteralInt(char *buffer, IRI::general_type &value, IRI::TypeElem *type,
                     bool skipNotIntegral);
 // The indeterminate value of a type.
 IRI::general_type generateDefaultGeneralValue(IRI::TypeElem *type);
+// ---- Paths of addresses ----
+
+// The path walk: the innermost node of a path, and the step that wraps a node (null at the end).
+struct PTRComparison {
+    static IRI::Node *sink(IRI::Node *node);
+    static IRI::Node *prev(IRI::Node *node);
+};
+// Where the dialect orders addresses by their paths: the value's path begins, takes an index
+// step of offset target units, takes a member step, or is dropped.
+void createPath(IRI::general_type &value);
+void addIndexToPath(IRI::general_type &value, int32_t offset);
+void addMemberToPath(IRI::general_type &value, IRI::SmallObject *member);
+void clearPath(IRI::general_type &value);
+// Orders two addresses into one object by their paths for the relational or equality
+// operator; the answer (an integer, or not constant) is written into left.
+void comparePtr(IRI::general_type &left, IRI::general_type &right, IRI::NodeTag op,
+                IRI::TypeElem *leftType, IRI::TypeElem *rightType);
+
 // Type equality up to cv-qualifiers at every level.
 bool EQTypesModCV(IRI::TypeElem *a, IRI::TypeElem *b);
 // The value of a __offsetof call; kind 0 for any other node.

@@ -125,10 +125,28 @@ bool checkConstexprFun(SmallObject *function, bool report) {
     return true;
 }
 
+// Marks a constructor as being examined while its delegation is evaluated, so that a delegation
+// that comes back to it is error 860 instead of a recursion down to the nesting limit.
+class BeingChecked {
+public:
+    explicit BeingChecked(SmallObject *constructor) : constructor_(constructor) {
+        setFunMembConstexprBeingChecked(constructor_, true);
+    }
+    ~BeingChecked() { setFunMembConstexprBeingChecked(constructor_, false); }
+    BeingChecked(const BeingChecked &) = delete;
+    BeingChecked &operator=(const BeingChecked &) = delete;
+
+private:
+    SmallObject *constructor_;
+};
+
 bool checkConstexprCtor(SmallObject *constructor, bool report, bool declarationOnly) {
+    if (getFunMembConstexprChecked(constructor))
+        return true;
     Node *definition = getObBackRef(constructor);
     if (definition == nullptr)
         return true;
+    // A body with statements fails a delegating constructor too.
     Node *first = bodyStart(definition);
     if (first != nullptr && Type(first) != N_END_BLOCK) {
         // Reported whatever report says.
@@ -137,9 +155,20 @@ bool checkConstexprCtor(SmallObject *constructor, bool report, bool declarationO
     }
     if (!parametersLiteral(constructor, definition, report))
         return false;
-    // The member initialisers are evaluated with the constructors of the evaluator.
-    (void)declarationOnly;
-    return true;
+    if (isForwardingCtor(constructor)) {
+        Node *list = Operand(definition, 0);
+        Node *delegation = list != nullptr && Type(list) == N_LIST ? Operand(list, 0) : nullptr;
+        if (delegation == nullptr)
+            return false;
+        BeingChecked examined(constructor);
+        CalculateTree evaluator(true);
+        return evaluator.calculateClassInit(delegation, nullptr, report, false).kind != CT_NONE;
+    }
+    if (declarationOnly)
+        return true;
+    // Every member initialiser is evaluated over indeterminate parameters.
+    CalculateTree evaluator(true);
+    return evaluator.calculateClassInit(definition, nullptr, report, false).kind != CT_NONE;
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The constant evaluator on member selection: `.` and `->` move an address to a data member (for
 // address constants such as &g.b or &a[1].x) or read the member from an object image (for the
-// members of constexpr objects), refusing an inactive union member, a part of an object not yet
-// built and a member reached through a class the evaluator does not lay out; and the word that
-// records a union's active member in an image.
+// members of constexpr objects), a member of a base class at the base's place, refusing an
+// inactive union member and a part of an object not yet built; and the word that records a
+// union's active member in an image.
 
 #include "compiler/front/semantics/ConstExpression.h"
 
 #include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -101,12 +102,18 @@ general_type CalculateTree::memberSelection(Node *node, bool asLvalue) {
         if (value.kind == CT_NONE)
             return value;
     }
-    // A member of a base class would need the offsets of the derived class's layout, which
-    // plain classes do not have.
+    // A member of a base class lies at the base's place in the derived class.
     SmallObject *owner = getMembOwner(member);
-    if (owner != nullptr && !sameClass(owner, cls))
-        return none();
-    calculateMemberAccess(asLvalue && !bitField, value, member, 0, 0, false);
+    int32_t staticOffset = 0, innerOffset = 0;
+    if (owner != nullptr && !sameClass(owner, cls)) {
+        innerOffset = get_inner_offset(cls, owner);
+        const int bits = get_static_offset(cls, owner);
+        const int32_t unit = SZBYTE[typeColumn(classType)];
+        if (innerOffset < 0 || bits < 0 || unit <= 0)
+            return none();
+        staticOffset = bits / unit;
+    }
+    calculateMemberAccess(asLvalue && !bitField, value, member, staticOffset, innerOffset, false);
     return value;
 }
 
@@ -136,6 +143,8 @@ void CalculateTree::calculateMemberAccess(bool asLvalue, general_type &value, Sm
             uintptr_t(intptr_t(host == -1 || wrongMember ? -1 : host + innerOffset + memberOffset));
         if (grpREFERENCE(memberType) && !noUnionCheck)
             dereference(memberType, value, false, true, false);
+        else
+            addMemberToPath(value, member);
         return;
     }
     if (wrongMember) {

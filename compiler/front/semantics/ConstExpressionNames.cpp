@@ -209,7 +209,7 @@ general_type CalculateTree::name(Node *node, bool asLvalue) {
     }
 }
 
-general_type CalculateTree::conversion(Node *node) {
+general_type CalculateTree::conversion(Node *node, general_type *place) {
     TypeElem *target = NType(node);
     Node *operand = Operand(node, 0);
     if (operand == nullptr || target == nullptr)
@@ -220,9 +220,19 @@ general_type CalculateTree::conversion(Node *node) {
     if (!grpLITERAL(plain) && !classVOID(plain))
         return none();
     auto *conv = static_cast<Conv *>(Reserve(node));
-    if (conv != nullptr && conv->function != nullptr)
-        return none(); // conversion functions and converting constructors are not evaluated
+    if (conv != nullptr && conv->function != nullptr) {
+        // A converting constructor builds the object; conversion functions are not evaluated.
+        SmallObject *f = conv->function;
+        if (getObMode(f) == ObFunMemb && getCtorDtor(f) == 1)
+            return calculateConstr(node, place, false, false);
+        return none();
+    }
     TypeElem *operandType = NType(operand);
+    // A braced list of the target's own type, or one the typing left without a type, is the
+    // object it builds.
+    if (Type(operand) == N_AGGREGATE && (grpCLASS(plain) || grpARRAY(plain)) &&
+        (operandType == nullptr || EQTypes(operandType, target)))
+        return aggregateValue(plain, operand, false, place);
     const bool decay = operandType != nullptr && grpPOINTER(plain) &&
                        (grpARRAY(skipRefs(operandType)) || grpFUNC(skipRefs(operandType)));
     general_type value = xCalculateTree(operand, decay || grpREFERENCE(target), nullptr);
@@ -230,8 +240,33 @@ general_type CalculateTree::conversion(Node *node) {
         return value;
     if ((cexpr_flag & 0x1) == 0)
         return none();
-    if (grpREFERENCE(target))
-        return value.kind == CT_REFERENCE ? value : none();
+    if (grpREFERENCE(target)) {
+        if (value.kind == CT_REFERENCE)
+            return value;
+        // A reference bound to a class object's image designates that image; another value
+        // is copied into a block of its own, which lives as long as the current call.
+        if (value.kind == CT_OBJECT) {
+            char *memory = getMemoryStart(value);
+            if (memory == nullptr)
+                return none();
+            const uintptr_t *v = value._82.value.words;
+            general_type g;
+            g.kind = CT_REFERENCE;
+            g.status = value.status == GS_INDETERMINATE ? GS_INDETERMINATE : GS_ADDRESS;
+            uintptr_t *w = g._82.ptr.words;
+            w[AW_BASE] = v[2] != 0 ? GT_BASE_BLOCK : GT_BASE_OBJECT;
+            w[AW_BLOCK] = v[2];
+            w[AW_OBJECT] = v[2] != 0 ? 0 : v[0];
+            w[AW_HOST_OFFSET] = v[1];
+            w[AW_ARRAY_TYPE] = grpARRAY(plain) ? reinterpret_cast<uintptr_t>(plain) : 0;
+            w[AW_OBJECT_TYPE] = reinterpret_cast<uintptr_t>(plain);
+            return g;
+        }
+        if (value.kind != CT_INTEGER && value.kind != CT_REAL && value.kind != CT_COMPLEX &&
+            value.kind != CT_POINTER && value.kind != CT_NULLPTR)
+            return none();
+        return createTemporaryGT(plain, allocTemporary(plain, nullptr, &value, false));
+    }
     if (decay) {
         if (value.kind == CT_REFERENCE)
             value.kind = CT_POINTER;

@@ -10,6 +10,7 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/numeric/f80.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types2.h"
@@ -231,6 +232,7 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
         return callFunction(node, function, target, object);
     }
     case N_AGGREGATE:
+        return aggregateValue(type, node, asLvalue, target);
     case N_NEW:
     case N_GLOBAL_NEW:
     case N_NEW_ARRAY:
@@ -256,6 +258,22 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
     }
 }
 
+general_type CalculateTree::aggregateValue(TypeElem *type, Node *list, bool asLvalue,
+                                           general_type *target) {
+    if (type == nullptr || list == nullptr)
+        return none();
+    general_type place;
+    if (target != nullptr)
+        place = *target;
+    else
+        place = createTemporaryGT(type, allocTemporary(type, nullptr, nullptr, false));
+    if (calculateAggregate(type, list, &place, this) != CT_OBJECT)
+        return none();
+    if (!asLvalue)
+        dereference(type, place, false, true, true);
+    return place;
+}
+
 general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *target) {
     const NodeTag tag = Type(node);
     TypeElem *type = NType(node);
@@ -268,7 +286,7 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
     if (tag == N_DATA_REF || tag == N_COMP_LITERAL)
         return name(node, asLvalue);
     if (isConversion(tag)) {
-        general_type converted = conversion(node);
+        general_type converted = conversion(node, target);
         if (converted.kind == CT_INTEGER && !indeterminate(converted)) {
             int64_t value = converted._82.value.integer;
             x64cut(&value, node);
@@ -539,6 +557,14 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
         result.kind = CT_POINTER;
         if (!moveAddress(result, index._82.value.integer, size, getCValueSize(element)))
             return none();
+        // An index step inside the designated array, one past its end included, joins the path.
+        auto *arrayType = reinterpret_cast<TypeElem *>(result._82.ptr.words[AW_ARRAY_TYPE]);
+        const auto arrayOffset = int32_t(result._82.ptr.words[AW_ARRAY_OFFSET]);
+        if (arrayType != nullptr && arrayOffset >= 0 &&
+            arrayOffset <= SizeOfType(arrayType, nullptr))
+            addIndexToPath(result, int32_t(int64_t(size) * index._82.value.integer));
+        else
+            clearPath(result);
         dereference(type, result, asLvalue, false, true);
         return result;
     }
@@ -747,6 +773,10 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
             return integer(equal == (tag == N_EQ), GS_INTEGRAL);
         }
         if (isAddress(left) || isAddress(right)) {
+            if (getFeature(216)) {
+                comparePtr(left, right, tag, nullptr, nullptr);
+                return left;
+            }
             if ((cexpr_flag & 0x800) == 0)
                 return none();
             int64_t a, b;

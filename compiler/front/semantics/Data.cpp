@@ -225,7 +225,9 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
         return true;
     Node *value = Down(slot);
     const bool reference = grpREFERENCE(type);
-    general_type constant = iCalculateTree(value, reference, false, nullptr, nullptr, false);
+    general_type constant = evaluator != nullptr
+                                ? rCalculateTree(evaluator, value, reference, nullptr, nullptr)
+                                : iCalculateTree(value, reference, false, nullptr, nullptr, false);
     const bool notConstant = constant.kind == CT_NONE || constant.kind == CT_DEPENDENT ||
                              (constant.kind == CT_REFERENCE && !reference);
     if (notConstant) {
@@ -536,7 +538,7 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     return walk != 1;
 }
 
-int calculateAggregate(TypeElem *type, Node *init, general_type *value, CalculateTree *) {
+int calculateAggregate(TypeElem *type, Node *init, general_type *value, CalculateTree *evaluator) {
     DataProcess engine;
     engine.targetType = type;
     engine.initRoot = init;
@@ -545,8 +547,10 @@ int calculateAggregate(TypeElem *type, Node *init, general_type *value, Calculat
     engine.braced = true;
     engine.evaluationMode = true;
     engine.mustBeConstant = true;
-    if (type == nullptr || !isArray(type))
-        notAvailable("the constant evaluation of class aggregates");
+    engine.evaluator = evaluator;
+    const bool cls = type != nullptr && classCLASS(type);
+    if (type == nullptr || (!isArray(type) && !cls))
+        return 0;
     const int size = getCValueSize(type);
     std::vector<char> buffer(size_t(size > 0 ? size : 0));
     engine.image = buffer.empty() ? nullptr : buffer.data();
@@ -554,23 +558,39 @@ int calculateAggregate(TypeElem *type, Node *init, general_type *value, Calculat
     Node *result = nullptr;
     TypeElem *walked = type;
     try {
-        if (engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, 0) != 0)
+        const int walk =
+            cls ? engine.Init_Aggregate_Class(type, result, init, nullptr, nullptr, 0)
+                : engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, 0);
+        if (walk != 0)
             return 0;
     } catch (int kind) {
         return kind;
     } catch (const Btype &) {
         return 0;
     }
-    if (value != nullptr && size > 0) {
-        // The built value lives in tree memory: the image the evaluator reads back.
-        char *memory = static_cast<char *>(Malloc(unsigned(size)));
-        if (memory == nullptr)
-            FatalError(8, "constant values");
-        std::memcpy(memory, buffer.data(), size_t(size));
-        value->kind = CT_OBJECT;
-        value->status = 0;
-        value->_82.ptr.words[7] = reinterpret_cast<uintptr_t>(memory);
+    if (value == nullptr || size <= 0)
+        return CT_OBJECT;
+    // The image is built at the place the value designates, which counts as built then; without
+    // a place, in a block of tree memory of its own.
+    char *place =
+        value->kind == CT_POINTER || value->kind == CT_REFERENCE ? getMemoryStart(*value) : nullptr;
+    if (place != nullptr) {
+        std::memcpy(place, buffer.data(), size_t(size));
+        if (evaluator != nullptr)
+            evaluator->setBuiltLength(*value, size);
+        return CT_OBJECT;
     }
+    auto *block = static_cast<ValueBlock *>(Malloc(unsigned(size + 8)));
+    if (block == nullptr)
+        FatalError(8, "constant values");
+    std::memset(block, 0, 8);
+    block->length = size;
+    std::memcpy(block->image(), buffer.data(), size_t(size));
+    *value = general_type();
+    value->kind = CT_OBJECT;
+    value->status = GS_ADDRESS;
+    value->_82.value.words[0] = reinterpret_cast<uintptr_t>(type);
+    value->_82.value.words[2] = reinterpret_cast<uintptr_t>(block);
     return CT_OBJECT;
 }
 

@@ -62,6 +62,9 @@ public:
     int directInit = 0;
     // The data member whose value is written into the image (it masks a bit-field's value).
     IRI::SmallObject *imageMember = nullptr;
+    // The evaluation a constant aggregate belongs to: its elements read that evaluation's
+    // parameters and follow its check mode. Null: each element is evaluated on its own.
+    CalculateTree *evaluator = nullptr;
 
     // The placement (Data.cpp).
     int dataManufacture(IRI::Node *declNode, IRI::Node *contextNode,

@@ -55,6 +55,11 @@ KV_STAND_IN TypeElem *objectAutoDeduction(SmallObject *, Node *) {
     notAvailable("the deduction of auto types");
 }
 
+// The constant evaluation of aggregates is the initialiser engine's too (Data.cpp).
+KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, CalculateTree *) {
+    notAvailable("the initialiser engine");
+}
+
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
 KV_STAND_IN Node *MakeCtorInitList(Node *) { notAvailable("constructor initialiser lists"); }
 // Conversions. No initializer-list constructor is chosen, by the language model of this kit.

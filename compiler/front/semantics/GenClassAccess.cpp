@@ -189,6 +189,11 @@ int get_static_offset(SmallObject *derived, SmallObject *base) {
     return r != nullptr ? r->staticOffset : -1;
 }
 
+int get_inner_offset(SmallObject *derived, SmallObject *base) {
+    BDHashElem *r = find_base_derived(base, derived);
+    return r != nullptr ? r->valueOffset : -1;
+}
+
 SmallObject *isDirectBase(SmallObject *base, SmallObject *derived) {
     SmallObject *found = nullptr;
     forDirectBases(derived, [&](SmallObject *e) {

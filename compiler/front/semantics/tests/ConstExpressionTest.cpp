@@ -413,6 +413,13 @@ protected:
         Semantic(callee) = f;
         return op(N_FUN_CALL, t(TP_INT), callee, argument);
     }
+    // The first statement of f's body.
+    static Node *firstStatementOf(SmallObject *f) {
+        Node *n = Operand(getObBackRef(f), 1);
+        while (n != nullptr && (Type(n) == N_START_BLCK || Type(n) == N_DECL_BLOCK))
+            n = Down(n);
+        return n;
+    }
     void define(SmallObject *f, Node *returned) {
         Node *block = CreateCmpdNode();
         AddNode(block, op(N_RETURN, t(TP_INT), returned));
@@ -454,6 +461,51 @@ TEST_F(ConstexprCallTest, CallsBindTheirArgumentsAndEvaluateTheReturnedExpressio
     EXPECT_EQ(eval(call(endless, num("0"))).kind, CT_NONE);
     EXPECT_EQ(cnt, 0);
     EXPECT_EQ(getFormParCValue(GiveObjectByNum(0, getBlock(endless))), nullptr);
+}
+
+// The checks of constexpr functions: a body holding a declaration, or a second return, is error
+// 834 at that statement and the function is no longer constexpr, so a call of it is not
+// constant; a return calling a function that is not constexpr is 835; a parameter read in check
+// mode is an indeterminate int, so x + 1 passes.
+TEST_F(ConstexprCallTest, ChecksOfConstexprFunctionBodies) {
+    TypeElem *i = t(TP_INT);
+    auto checked = [&](SmallObject *f) {
+        checkConstexpr(f, true, false);
+        return shown();
+    };
+    SmallObject *inc = function("inc");
+    define(inc, op(N_PLUS, i, parameter(inc), num("1")));
+    setConstexpr(GiveObjectByNum(0, getBlock(inc)), true);
+    EXPECT_EQ(checked(inc), "");
+    EXPECT_TRUE(getFunConstexpr(inc));
+
+    SmallObject *local = function("local");
+    define(local, parameter(local));
+    Node *body = firstStatementOf(local);
+    SmallObject *k = declare(ObVar, "k");
+    Node *datum = typed(CreateNode(N_DATUM), i, 4);
+    Semantic(datum) = k;
+    insert_before(body, datum);
+    EXPECT_NE(checked(local).find("(4, 1): error 0834: the body of constexpr function 'local' is "
+                                  "not a compound statement containing only a 'return' operator"),
+              std::string::npos);
+    EXPECT_FALSE(getFunConstexpr(local));
+    EXPECT_EQ(eval(call(local, num("1"))).kind, CT_NONE);
+
+    SmallObject *twice = function("twice");
+    define(twice, num("1"));
+    insert_after(firstStatementOf(twice), typed(op(N_RETURN, i, num("2")), i, 5));
+    EXPECT_NE(checked(twice).find("(5, 1): error 0834"), std::string::npos);
+
+    SmallObject *plain = declare(ObFun, "plain");
+    Node *callee = typed(CreateNode(N_DATA_REF), i);
+    Semantic(callee) = plain;
+    SmallObject *calls = function("calls");
+    define(calls, op(N_FUN_CALL, i, callee));
+    EXPECT_NE(checked(calls).find("error 0835: a potential constant expression required in a "
+                                  "'return' statement of a 'constexpr' function ('calls')"),
+              std::string::npos);
+    EXPECT_EQ(cnt, 0);
 }
 
 // A plain class S { int a, b; }, laid out, with a constexpr object s = {1, 2} and constexpr
@@ -558,6 +610,385 @@ TEST_F(ConstexprMemberTest, MemberCallsBindTheObjectsAddressToThis) {
     EXPECT_EQ(address._82.ptr.words[AW_OBJECT], reinterpret_cast<uintptr_t>(plain));
     EXPECT_EQ(int32_t(address._82.ptr.words[AW_TARGET_OFFSET]), 1);
     EXPECT_EQ(cnt, 0);
+}
+
+// Where the dialect orders addresses by their paths: members compare by their order in the
+// class, elements by their index, members of one element by their order; two different
+// objects, or an address compared with an integer, are not constant.
+TEST_F(ConstexprMemberTest, AddressesOfOneObjectAreOrderedByTheirPaths) {
+    feature(216, true);
+    TypeElem *i = t(TP_INT), *pi = addPtr(i);
+    SmallObject *sa = declare(ObVar, "sa");
+    setVarType(sa, addArray(classType, 3));
+    setStorage(sa, ST_STATIC);
+    SmallObject *other = declare(ObVar, "other");
+    setVarType(other, classType);
+    setStorage(other, ST_STATIC);
+    auto member = [&](Node *object, SmallObject *m) {
+        return op(N_UNARY_AND, pi, op(N_DIR_PTR, i, object, nullptr, ref(m, i)));
+    };
+    auto element = [&](int k) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", k);
+        return op(N_INDEX, classType, cast(addPtr(classType), ref(sa, getType(sa))), num(text));
+    };
+    auto compare = [&](NodeTag tag, Node *x, Node *y) { return eval(op(tag, t(TP_BOOL), x, y)); };
+    const struct {
+        const char *what;
+        NodeTag tag;
+        Node *x, *y;
+        int64_t value;
+    } rows[] = {
+        {"&s.a < &s.b", N_LESS_THAN, member(ref(s, classType), a), member(ref(s, classType), b), 1},
+        {"&s.b <= &s.a", N_LESS_EQ, member(ref(s, classType), b), member(ref(s, classType), a), 0},
+        {"&s.a == &s.a", N_EQ, member(ref(s, classType), a), member(ref(s, classType), a), 1},
+        {"&sa[1].a < &sa[2].a", N_LESS_THAN, member(element(1), a), member(element(2), a), 1},
+        {"&sa[1].a < &sa[1].b", N_LESS_THAN, member(element(1), a), member(element(1), b), 1},
+        {"&sa[1].a == &sa[1].b", N_EQ, member(element(1), a), member(element(1), b), 0},
+        {"&sa[2].a > &sa[1].b", N_GR_THAN, member(element(2), a), member(element(1), b), 1},
+    };
+    for (const auto &row : rows) {
+        const general_type g = compare(row.tag, row.x, row.y);
+        ASSERT_EQ(g.kind, CT_INTEGER) << row.what;
+        EXPECT_EQ(g._82.value.integer, row.value) << row.what;
+    }
+    EXPECT_EQ(
+        compare(N_LESS_THAN, member(ref(s, classType), a), member(ref(other, classType), b)).kind,
+        CT_NONE);
+    EXPECT_EQ(compare(N_NOT_EQ, member(ref(s, classType), a), num("0")).kind, CT_NONE);
+    feature(216, false);
+    EXPECT_EQ(compare(N_NOT_EQ, member(ref(s, classType), a), num("0"))._82.value.integer, 1);
+}
+
+// Constexpr constructors of the laid-out S { int a, b; }: each built from its member
+// initialisers, defined by a CTOR node over a list of INIT MEMBER nodes and an empty body.
+class ConstexprCtorTest : public ConstexprMemberTest {
+protected:
+    void SetUp() override {
+        ConstexprMemberTest::SetUp();
+        setClassLiteral(cls, true);
+    }
+    // A constexpr constructor of the class with the int parameters given, its object parameter
+    // first; every parameter carries the constexpr mark, as the declaration gives it.
+    SmallObject *ctor(SmallObject *owner, int parameters) {
+        SmallObject *f = declare(ObFunMemb, getObIdent(owner), getClassLocals(owner));
+        setFunMembOwner(f, owner);
+        setFunMembCtorDtor(f, 1);
+        BlockTables *block = InitFunction(f, parameters + 1, nullptr);
+        setFormParType(GiveObjectByNum(0, block), addPtr(getClassType(owner)));
+        std::vector<Btype> pars;
+        for (int k = 1; k <= parameters; ++k) {
+            setFormParType(GiveObjectByNum(k, block), t(TP_INT));
+            pars.push_back(t(TP_INT));
+        }
+        for (int k = 0; k <= parameters; ++k)
+            setConstexpr(GiveObjectByNum(k, block), true);
+        setFunMembType(f, addFunType(parameters, t(TP_VOID), pars.data(), nullptr, false, false,
+                                     false, LK_CPP, 0, RQ_NONE, nullptr));
+        setFunMembConstexpr(f, true);
+        return f;
+    }
+    Node *par(SmallObject *f, int k) { return ref(GiveObjectByNum(k, getBlock(f)), t(TP_INT)); }
+    // member(expression), or a base or delegation with the constructor it calls.
+    Node *init(SmallObject *member, Node *expression, SmallObject *with = nullptr) {
+        Node *n = CreateNode(N_INIT_MEMBER);
+        Semantic(n) = member;
+        Reserve(n) = with;
+        Pos(n) = FTB::SourcePos(file, 2, 1);
+        host.nodes.insert_or_assign(n, Pos(n));
+        return expression != nullptr ? CreateUnTree(n, expression) : n;
+    }
+    // The definition: the list of member initialisers and a body of the statements given.
+    Node *defineCtor(SmallObject *f, std::vector<Node *> inits, Node *statement = nullptr) {
+        Node *list = CreateInitList(N_LIST);
+        for (Node *i : inits)
+            AddListNode(list, i, false);
+        Node *body = CreateCmpdNode();
+        if (statement != nullptr)
+            body = AddNode(body, statement);
+        Node *definition = CreateNode(N_CTOR);
+        SetSem(definition, f, true);
+        Pos(definition) = FTB::SourcePos(file, 1, 1);
+        host.nodes.insert_or_assign(definition, Pos(definition));
+        CreateBinTree(definition, list, body);
+        return definition;
+    }
+    Node *construct(SmallObject *f, Node *x = nullptr, Node *y = nullptr) {
+        Node *callee = ref(f, getType(f));
+        TypeElem *type = getClassType(getMembOwner(f));
+        Node *call = y != nullptr   ? op(N_FUN_CALL, type, callee, x, y)
+                     : x != nullptr ? op(N_FUN_CALL, type, callee, x)
+                                    : op(N_FUN_CALL, type, callee);
+        return call;
+    }
+    Node *dot(Node *object, SmallObject *m) {
+        return op(N_DIR_PTR, t(TP_INT), object, nullptr, ref(m, t(TP_INT)));
+    }
+    // The value of a member of the object an image holds.
+    static int64_t memberOf(general_type image, SmallObject *m) {
+        return readImage(getType(m), getMemoryStart(image), getInnerOffset(m), nullptr, false)
+            ._82.value.integer;
+    }
+    std::string ctorChecked(SmallObject *f) {
+        checkConstexpr(f, true, false);
+        return shown();
+    }
+};
+
+// S(x, y) : a(x), b(y + 1) builds {3, 5} from S(3, 4), and S(3, 4).b reads 5; b(a) reads the
+// value a has just received, while a(b) reads b before it is built; a constructor called in a
+// member initialiser builds its object in place; the image outlives the evaluator.
+TEST_F(ConstexprCtorTest, ConstructorsBuildTheImageFromTheirMemberInitialisers) {
+    TypeElem *i = t(TP_INT);
+    SmallObject *two = ctor(cls, 2);
+    defineCtor(two, {init(a, par(two, 1)), init(b, op(N_PLUS, i, par(two, 2), num("1")))});
+    const general_type built = eval(construct(two, num("3"), num("4")));
+    ASSERT_EQ(built.kind, CT_OBJECT);
+    EXPECT_EQ(memberOf(built, a), 3);
+    EXPECT_EQ(memberOf(built, b), 5);
+    EXPECT_EQ(eval(dot(construct(two, num("3"), num("4")), b))._82.value.integer, 5);
+    EXPECT_EQ(getFormParCValue(GiveObjectByNum(1, getBlock(two))), nullptr);
+
+    SmallObject *copyA = ctor(cls, 1);
+    defineCtor(copyA, {init(a, par(copyA, 1)), init(b, thisMember(copyA, a))});
+    EXPECT_EQ(eval(dot(construct(copyA, num("7")), b))._82.value.integer, 7);
+    SmallObject *early = ctor(cls, 1);
+    defineCtor(early, {init(a, thisMember(early, b)), init(b, par(early, 1))});
+    EXPECT_EQ(eval(construct(early, num("7"))).kind, CT_NONE);
+
+    // A constexpr object built by the initialiser module's entry, in its own image.
+    SmallObject *t2 = declare(ObVar, "t2");
+    setVarType(t2, classType);
+    setVarConstexpr(t2, true);
+    setStorage(t2, ST_STATIC);
+    setVarCValue(t2, static_cast<char *>(place_forever(unsigned(getCValueSize(classType)))));
+    CalculateTree evaluator(false);
+    general_type place = evaluator.setConstructed(t2);
+    ASSERT_EQ(
+        evaluator.calculateClassInit(construct(two, num("10"), num("20")), &place, false, false)
+            .kind,
+        CT_OBJECT);
+    EXPECT_EQ(eval(dot(ref(t2, classType), b))._82.value.integer, 21);
+    EXPECT_EQ(iCalculateClassInit(construct(early, num("1")), nullptr).kind, CT_NONE);
+
+    // constexpr S id(S v) { return v; }: the object passed by value comes back in the result's
+    // own place, readable after the call's blocks have died.
+    SmallObject *id = declare(ObFun, "id");
+    BlockTables *params = InitFunction(id, 1, nullptr);
+    SmallObject *v = GiveObjectByNum(0, params);
+    setFormParType(v, classType);
+    setConstexpr(v, true);
+    Btype pars[] = {classType};
+    setFunType(id, addFunType(1, classType, pars, nullptr, false, false, false, LK_CPP, 0, RQ_NONE,
+                              nullptr));
+    setFunConstexpr(id, true);
+    define(id, ref(v, classType));
+    Node *passed =
+        op(N_FUN_CALL, classType, ref(id, getType(id)), construct(two, num("3"), num("4")));
+    EXPECT_EQ(eval(dot(passed, b))._82.value.integer, 5);
+    EXPECT_EQ(cnt, 0);
+}
+
+// T { S in; int c; } with T(x) : in(x, 2), c(in.b + x), and T(x) : in{x, 3}, c(in.a): a member
+// of class type is built by its constructor, or from its braced list, at its place in T's image,
+// and a later member reads it there. A derived class D : S builds its base S at the base's place.
+TEST_F(ConstexprCtorTest, ClassMembersAndBasesAreBuiltInPlace) {
+    TypeElem *i = t(TP_INT);
+    SmallObject *two = ctor(cls, 2);
+    defineCtor(two, {init(a, par(two, 1)), init(b, par(two, 2))});
+    SmallObject *outer = makeClass("T");
+    setClassAlign(outer, AlStructValue);
+    setClassLiteral(outer, true);
+    SmallObject *in = member(outer, "in"), *c = member(outer, "c");
+    setVarMembType(in, classType);
+    for (SmallObject *m : {in, c}) {
+        setVarMembStorage(m, ST_MEMBER);
+        setVarMembAccess(m, AC_PUBLIC);
+    }
+    ASSERT_GT(do_class_offsets(outer), 0);
+    TypeElem *outerType = getClassType(outer);
+    auto inMember = [&](SmallObject *f, SmallObject *m) {
+        Node *self = ref(GiveObjectByNum(0, getBlock(f)), addPtr(outerType));
+        return dot(op(N_INDR_PTR, classType, self, nullptr, ref(in, classType)), m);
+    };
+    SmallObject *byCtor = ctor(outer, 1);
+    Node *arguments = CreateInitList(N_LIST);
+    AddListNode(arguments, par(byCtor, 1), false);
+    AddListNode(arguments, num("2"), false);
+    defineCtor(byCtor, {init(in, arguments, two),
+                        init(c, op(N_PLUS, i, inMember(byCtor, b), par(byCtor, 1)))});
+    general_type t1 = eval(construct(byCtor, num("10")));
+    ASSERT_EQ(t1.kind, CT_OBJECT);
+    EXPECT_EQ(memberOf(t1, c), 12);
+    EXPECT_EQ(
+        readImage(i, getMemoryStart(t1), getInnerOffset(in) + getInnerOffset(a), nullptr, false)
+            ._82.value.integer,
+        10);
+
+    SmallObject *byList = ctor(outer, 1);
+    Node *list = CreateNode(N_AGGREGATE);
+    CreateBinTree(list, par(byList, 1), num("3"));
+    defineCtor(byList, {init(in, typed(list, classType)), init(c, inMember(byList, a))});
+    EXPECT_EQ(memberOf(eval(construct(byList, num("6"))), c), 6);
+    EXPECT_EQ(ctorChecked(byList), "");
+
+    SmallObject *derived = makeClass("D");
+    setClassAlign(derived, AlStructValue);
+    setClassLiteral(derived, true);
+    addBase(derived, cls);
+    SmallObject *d = member(derived, "d");
+    setVarMembStorage(d, ST_MEMBER);
+    setVarMembAccess(d, AC_PUBLIC);
+    ASSERT_GT(do_class_offsets(derived), 0);
+    SmallObject *dctor = ctor(derived, 1);
+    Node *baseArguments = CreateInitList(N_LIST);
+    AddListNode(baseArguments, num("1"), false);
+    AddListNode(baseArguments, par(dctor, 1), false);
+    defineCtor(dctor, {init(cls, baseArguments, two), init(d, num("9"))});
+    general_type built = eval(construct(dctor, num("4")));
+    ASSERT_EQ(built.kind, CT_OBJECT);
+    const int baseAt = get_inner_offset(derived, cls);
+    ASSERT_GE(baseAt, 0);
+    EXPECT_EQ(readImage(i, getMemoryStart(built), baseAt + getInnerOffset(b), nullptr, false)
+                  ._82.value.integer,
+              4);
+    EXPECT_EQ(memberOf(built, d), 9);
+    // The base's member read through the derived object.
+    EXPECT_EQ(eval(dot(construct(dctor, num("4")), b))._82.value.integer, 4);
+}
+
+// A union built through its second member reads that member and refuses the first; a delegating
+// constructor builds through the one it names; the default initialisation moves the target past
+// the object; a trivial copy copies a constexpr object's image but not an object that is not
+// constexpr.
+TEST_F(ConstexprCtorTest, UnionsDelegationDefaultsAndTrivialCopies) {
+    SmallObject *u = makeClass("U");
+    setClassMode(u, CM_UNION);
+    setClassAlign(u, AlStructValue);
+    SmallObject *ui = member(u, "i"), *uj = member(u, "j");
+    for (SmallObject *m : {ui, uj}) {
+        setVarMembStorage(m, ST_MEMBER);
+        setVarMembAccess(m, AC_PUBLIC);
+    }
+    ASSERT_GT(do_class_offsets(u), 0);
+    SmallObject *byJ = ctor(u, 1);
+    defineCtor(byJ, {init(uj, par(byJ, 1))});
+    EXPECT_EQ(eval(dot(construct(byJ, num("9")), uj))._82.value.integer, 9);
+    EXPECT_EQ(eval(dot(construct(byJ, num("9")), ui)).kind, CT_NONE);
+
+    SmallObject *two = ctor(cls, 2);
+    defineCtor(two, {init(a, par(two, 1)), init(b, par(two, 2))});
+    SmallObject *none = ctor(cls, 0);
+    Node *arguments = CreateInitList(N_LIST);
+    AddListNode(arguments, num("5"), false);
+    AddListNode(arguments, num("6"), false);
+    setFunMembNoCtorInits(none, true);
+    defineCtor(none, {init(cls, arguments, two)});
+    const general_type delegated = eval(construct(none));
+    ASSERT_EQ(delegated.kind, CT_OBJECT);
+    EXPECT_EQ(memberOf(delegated, a), 5);
+    EXPECT_EQ(memberOf(delegated, b), 6);
+
+    SmallObject *seven = ctor(cls, 0);
+    defineCtor(seven, {init(a, num("7")), init(b, num("8"))});
+    ValueBlock *room = nullptr;
+    CalculateTree evaluator(false);
+    room = evaluator.allocTemporary(addArray(classType, 2), nullptr, nullptr, false);
+    general_type target = createTemporaryGT(classType, room);
+    const general_type first = iCalculateDefaultClassInit(seven, &target, nullptr);
+    ASSERT_EQ(first.kind, CT_OBJECT);
+    EXPECT_EQ(int32_t(target._82.ptr.words[AW_HOST_OFFSET]), getCValueSize(classType));
+    EXPECT_EQ(memberOf(first, b), 8);
+
+    // S(const S &), trivial: a copy of the constexpr s, and none of an object that is not one.
+    SmallObject *copy = declare(ObFunMemb, "S", getClassLocals(cls));
+    setFunMembOwner(copy, cls);
+    setFunMembCtorDtor(copy, 1);
+    setFunMembTrivial(copy, true);
+    BlockTables *block = InitFunction(copy, 2, nullptr);
+    TypeElem *source = addRef(addConst(classType));
+    setFormParType(GiveObjectByNum(0, block), addPtr(classType));
+    setFormParType(GiveObjectByNum(1, block), source);
+    Btype pars[] = {source};
+    setFunMembType(copy, addFunType(1, t(TP_VOID), pars, nullptr, false, false, false, LK_CPP, 0,
+                                    RQ_NONE, nullptr));
+    auto copied = [&](SmallObject *from) {
+        Node *node = CreateUnTree(CreateNode(N_EMPTY), ref(from, classType));
+        Reserve(node) = copy;
+        return iCalculateClassInit(node, nullptr);
+    };
+    const general_type image = copied(s);
+    ASSERT_EQ(image.kind, CT_OBJECT);
+    EXPECT_EQ(memberOf(image, b), 2);
+    SmallObject *plain = declare(ObVar, "plain");
+    setVarType(plain, classType);
+    setStorage(plain, ST_STATIC);
+    EXPECT_EQ(copied(plain).kind, CT_NONE);
+}
+
+// The checks of constexpr constructors evaluate their member initialisers over indeterminate
+// parameters: a call of a function that is not constexpr is error 843 naming the member, a body
+// with a statement is 840 whatever report says, and two constructors that delegate to each other
+// are 860.
+TEST_F(ConstexprCtorTest, ChecksEvaluateTheMemberInitialisers) {
+    TypeElem *i = t(TP_INT);
+    SmallObject *fine = ctor(cls, 2);
+    defineCtor(fine, {init(a, par(fine, 1)), init(b, op(N_MULT, i, par(fine, 2), num("2")))});
+    EXPECT_EQ(ctorChecked(fine), "");
+    EXPECT_TRUE(getFunMembConstexpr(fine));
+
+    SmallObject *plain = declare(ObFun, "plain");
+    Node *callee = typed(CreateNode(N_DATA_REF), i);
+    Semantic(callee) = plain;
+    SmallObject *calls = ctor(cls, 1);
+    defineCtor(calls, {init(a, par(calls, 1)), init(b, op(N_FUN_CALL, i, callee))});
+    EXPECT_NE(ctorChecked(calls).find("error 0843: the initializer for 'b' in the initializer "
+                                      "list of constexpr constructor 'S' is not potentially "
+                                      "constant expression"),
+              std::string::npos);
+    EXPECT_FALSE(getFunMembConstexpr(calls));
+
+    SmallObject *body = ctor(cls, 0);
+    defineCtor(body, {init(a, num("1")), init(b, num("2"))},
+               typed(op(N_RETURN, i, num("0")), i, 3));
+    checkConstexpr(body, false, false);
+    EXPECT_NE(shown().find("(3, 1): error 0840"), std::string::npos);
+
+    SmallObject *x = ctor(cls, 0), *y = ctor(cls, 1);
+    setFunMembNoCtorInits(x, true);
+    setFunMembNoCtorInits(y, true);
+    defineCtor(x, {init(cls, num("1"), y)});
+    defineCtor(y, {init(cls, nullptr, x)});
+    EXPECT_NE(ctorChecked(x).find("error 0860: recursive call while processing delegating "
+                                  "constructor 'S'"),
+              std::string::npos);
+    EXPECT_FALSE(getFunMembConstexprBeingChecked(x));
+    EXPECT_EQ(cnt, 0);
+}
+
+// A braced list of S's type is built into a block of the evaluator's own and read as an object;
+// an element moved during aggregate initialisation steps by the element's own size, one unit an
+// int on this chip.
+TEST_F(ConstexprCtorTest, AggregatesAndElementSteps) {
+    auto braced = [&] {
+        Node *list = CreateNode(N_AGGREGATE);
+        CreateBinTree(list, num("4"), num("5"));
+        return typed(list, classType);
+    };
+    const general_type built = eval(braced());
+    ASSERT_EQ(built.kind, CT_OBJECT);
+    EXPECT_EQ(memberOf(built, a), 4);
+    EXPECT_EQ(memberOf(built, b), 5);
+    EXPECT_EQ(eval(cast(classType, braced())).kind, CT_OBJECT);
+    EXPECT_EQ(eval(dot(cast(classType, braced()), b))._82.value.integer, 5);
+
+    CalculateTree evaluator(false);
+    general_type element = createTemporaryGT(
+        classType, evaluator.allocTemporary(addArray(classType, 3), nullptr, nullptr, false));
+    evaluator.calculateArrayElemRef(element, classType, 2);
+    EXPECT_EQ(int32_t(element._82.ptr.words[AW_TARGET_OFFSET]), 2 * SizeOfType(classType, nullptr));
+    EXPECT_EQ(SizeOfType(t(TP_INT), nullptr), 1);
+    EXPECT_EQ(int32_t(element._82.ptr.words[AW_HOST_OFFSET]), 2 * getCValueSize(classType));
 }
 
 // Differential folding: random expressions over int, unsigned and long long, compared with
