@@ -178,6 +178,10 @@ public:
                               std::vector<char *> &saved, IRI::general_type *object = nullptr);
     // Makes the object pointer of a member call from an address or an object image, in place.
     void hoistToThis(IRI::general_type &value, bool isAddress);
+    // Where a call's class result is built: where the caller wants it, or in a block of its own
+    // (own) when the caller gives no place.
+    IRI::general_type *classResultPlace(IRI::TypeElem *result, IRI::general_type *target,
+                                        IRI::general_type &own);
     // Evaluates the single returned expression of a bound constexpr function.
     IRI::general_type calculateFunction(IRI::SmallObject *function, IRI::general_type *target);
     // A call of a constexpr function: its arguments bound, its body evaluated; object is the

@@ -190,7 +190,21 @@ SmallObject *findMou(SmallObject *member, SmallObject *cls) {
                                                                                           : nullptr;
 }
 
+TypeElem *returnTypeOf(SmallObject *function) {
+    TypeElem *type = getType(function);
+    return type != nullptr ? getRetType(Btype(type)) : nullptr;
+}
+
 } // namespace
+
+general_type *CalculateTree::classResultPlace(TypeElem *result, general_type *target,
+                                              general_type &own) {
+    if (result == nullptr || !grpCLASS(result) ||
+        (target != nullptr && getMemoryStart(*target) != nullptr))
+        return target;
+    own = createTemporaryGT(result, allocTemporary(result, nullptr, nullptr, false));
+    return &own;
+}
 
 int CalculateTree::setFunctionParameters(SmallObject *function, Node *call,
                                          std::vector<char *> &saved, general_type *object) {
@@ -265,15 +279,9 @@ general_type CalculateTree::calculateFunction(SmallObject *function, general_typ
         statement != nullptr && Type(statement) == N_RETURN ? Operand(statement, 0) : nullptr;
     if (returned == nullptr || !TreeProcessed(returned))
         return general_type();
-    TypeElem *type = getType(function);
-    TypeElem *result = type != nullptr ? getRetType(Btype(type)) : nullptr;
-    // A class result is built where the caller wants it, or in a block of its own.
+    TypeElem *result = returnTypeOf(function);
     general_type own;
-    if (result != nullptr && grpCLASS(result) &&
-        (target == nullptr || getMemoryStart(*target) == nullptr)) {
-        own = createTemporaryGT(result, allocTemporary(result, nullptr, nullptr, false));
-        target = &own;
-    }
+    target = classResultPlace(result, target, own);
     auto *constructor = static_cast<SmallObject *>(Reserve(statement));
     if (constructor != nullptr && getObMode(constructor) == ObFunMemb && isCtor(constructor))
         return calculateConstr(statement, target, false, false);
@@ -344,14 +352,8 @@ general_type CalculateTree::callFunction(Node *call, SmallObject *function, gene
         hoistToThis(self, self.kind != CT_OBJECT);
     }
     // A class result outlives the call: its block belongs to the caller's context.
-    TypeElem *functionType = getType(function);
-    TypeElem *resultType = functionType != nullptr ? getRetType(Btype(functionType)) : nullptr;
     general_type own;
-    if (resultType != nullptr && grpCLASS(resultType) &&
-        (target == nullptr || getMemoryStart(*target) == nullptr)) {
-        own = createTemporaryGT(resultType, allocTemporary(resultType, nullptr, nullptr, false));
-        target = &own;
-    }
+    target = classResultPlace(returnTypeOf(function), target, own);
     BlockRestore restore(parametersOf(function));
     std::vector<char *> saved;
     // The argument blocks live as long as the call.
@@ -361,8 +363,7 @@ general_type CalculateTree::callFunction(Node *call, SmallObject *function, gene
         return general_type();
     // An indeterminate argument (check mode) gives an indeterminate value of the return type.
     if (bound == 11) {
-        TypeElem *type = getType(function);
-        TypeElem *result = type != nullptr ? getRetType(Btype(type)) : nullptr;
+        TypeElem *result = returnTypeOf(function);
         if (result == nullptr)
             return general_type();
         general_type value = generateDefaultGeneralValue(result);

@@ -69,6 +69,15 @@ int deletedOrDefaulted(Specs specs, TSP *declarator, SemanticValue &code) {
 
 } // namespace
 
+void runPassesOver(Node *definition) {
+    PassNo = 2;
+    for_all_depth = 0;
+    for_all(definition, pass1, false);
+    for_all(definition, pass1a, false);
+    pass2(definition);
+    PassNo = 1;
+}
+
 int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {
     SmallObject *f = rhs[0].object.object;
     if (f != nullptr)
@@ -79,14 +88,8 @@ int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {
     CheckParamTypes(f, rhs[1].node);
     // The passes run over the finished body at once, unless an error has been counted or the
     // function lies in a template.
-    if (f != nullptr && definition != nullptr && !wereErrors(false) && !isInTemplate(f)) {
-        PassNo = 2;
-        for_all_depth = 0;
-        for_all(definition, pass1, false);
-        for_all(definition, pass1a, false);
-        pass2(definition);
-        PassNo = 1;
-    }
+    if (f != nullptr && definition != nullptr && !wereErrors(false) && !isInTemplate(f))
+        runPassesOver(definition);
     checkConstexpr(f, true, false);
     return 0;
 }

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace QOR::IRI {
+struct Node;
+}
+
 namespace QOR::FEC {
 
 struct SemanticValue;
@@ -12,6 +16,10 @@ struct SemanticValue;
 // Runs the action of `rule` on its right-hand values rhs[0] .. rhs[n-1] into `result`. Returns 0,
 // or 1 when the action ends in YYERROR; a rule without an action does nothing and returns 0.
 int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
+
+// Runs the passes over a function definition whose body is finished: at once, as the unit is
+// parsed.
+void runPassesOver(IRI::Node *definition);
 
 // The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.
 int32_t sfrAddress(int64_t value);

@@ -122,14 +122,8 @@ int SuspendedBody_451(SemanticValue &result, SemanticValue *rhs) {
     // The passes run over the finished body at once, unless an error has been counted or a
     // template is involved.
     if (definition != nullptr && f != nullptr && !wereErrors(false) && !IRI::isInTemplate(f) &&
-        CurrentTemplate() == nullptr) {
-        PassNo = 2;
-        for_all_depth = 0;
-        for_all(definition, pass1, false);
-        for_all(definition, pass1a, false);
-        pass2(definition);
-        PassNo = 1;
-    }
+        CurrentTemplate() == nullptr)
+        runPassesOver(definition);
     return 0;
 }
 
