@@ -98,8 +98,12 @@ bool this_is_complex_type(TypeElem *type) {
            (grpFUNC(type) || grpCLASS(type) || isArray(type) || grpPTRMEMB(type));
 }
 
-// The module's one state is the identifier of the function-name variable.
-void InitData() { resetFuncName(); }
+// The module's state: the identifier of the function-name variable and the running number of
+// the temporaries of constexpr references.
+void InitData() {
+    resetFuncName();
+    resetRefTemporaries();
+}
 
 // The parameter of an exception handler: its declaration lies in the handler's head, a few links
 // from the CATCH node.
@@ -201,13 +205,21 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
                       VerbalizeType(source, false, false, false).c_str());
             abortInitialisation();
         }
-    } else if (!trialMode && !(conv.status == CS_IDENTITY && EQTypes(type, source))) {
+    } else if (!trialMode) {
+        // A braced list's elements must not narrow where braced initialisation is C++11's.
+        if (braced && getFeature(feature::bracedInitialisation))
+            checkNarrowing(type, init);
         // Identical types need no conversion node.
-        Node *converted = InsertSoftConversion(init, type, false);
-        if (converted != nullptr && Down(slot) != converted) {
-            Up(converted) = nullptr;
-            BindNodes(slot, converted, 0);
+        if (!(conv.status == CS_IDENTITY && EQTypes(type, source))) {
+            Node *converted = InsertSoftConversion(init, type, false);
+            if (converted != nullptr && Down(slot) != converted) {
+                Up(converted) = nullptr;
+                BindNodes(slot, converted, 0);
+            }
         }
+        // A constexpr reference bound to a value gets the temporary the value lives in.
+        if (isConstexpr && grpREFERENCE(type) && storage != StorageE(11))
+            insertRefTemporary(Down(slot), object, isConstexpr);
     }
     if (trialMode && !evaluationMode)
         return true;
@@ -260,6 +272,17 @@ bool DataProcess::Place_Init_Ordinary() {
         Down(first) = nullptr;
         BindNodes(slot, element, 0);
         initRoot = element;
+    }
+    // With braced initialisation a braced list stands for its one element, or for the zero
+    // value when it is empty; the reduction checks narrowing itself.
+    if (Type(initRoot) == N_AGGREGATE && !grpREFERENCE(targetType)) {
+        Node *reduced = scalarBracedProcessing(targetType, initRoot);
+        if (reduced == nullptr)
+            return false;
+        if (Down(slot) != reduced)
+            placeInCell(slot, reduced);
+        initRoot = reduced;
+        braced = false;
     }
     if (object != nullptr && getObMode(object) == ObVar)
         setVarInitValue(object, initRoot);
@@ -437,7 +460,10 @@ int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *) {
         } else if (initRoot != nullptr) {
             for_all(initRoot, pass2, false);
             initRoot = Down(Right(node));
-            if (!getFeature(feature::bracedInitialisation)) {
+            // Braces around a scalar: only a complex type behind a reference may take a
+            // braced list whole, where braced initialisation is on.
+            if (!getFeature(feature::bracedInitialisation) ||
+                !this_is_complex_type(skipRefs(targetType))) {
                 while (Type(initRoot) == N_AGGREGATE && HowManyInits(initRoot) == 1 &&
                        Right(initRoot) != nullptr && Down(Right(initRoot)) != nullptr &&
                        Type(Down(Right(initRoot))) == N_AGGREGATE) {

@@ -306,8 +306,7 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         return nullptr;
     const ObModeE mode = getObMode(object);
     if (mode >= ObFun && mode <= ObFunConv) {
-        if (init != nullptr)
-            notAvailable("pure specifiers");
+        FunctionInitialization(object, init, specifiers);
         return nullptr;
     }
     if (mode == ObTypedef) {
@@ -363,8 +362,8 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             MakeError(errorBlockRedeclaration, nullptr, getObIdent(object));
             return nullptr;
         }
-        if (getVarAuto(object))
-            notAvailable("the deduction of auto types");
+        if (getVarAuto(object) && objectAutoDeduction(object, init) == nullptr)
+            return nullptr;
         if (blockExtern) {
             MakeError(errorInitializedExtern, nullptr);
             return nullptr;

@@ -1,10 +1,12 @@
-// The declaration actions around initialisers that need conversions and constant values:
-// default arguments (checked for local names and converted to their parameter's type),
-// static_assert declarations and noexcept clauses.
+// The declaration actions around initialisers that need conversions and constant values: the
+// initialisers of members declared in a class body and the pure specifier of member functions,
+// the deduction of auto types, default arguments (checked for local names and converted to their
+// parameter's type), static_assert declarations and noexcept clauses.
 
 #include "compiler/front/semantics/Initialisation.h"
 
 #include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/CallServices.h"
@@ -13,6 +15,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
@@ -33,6 +36,215 @@
 namespace QOR::FEC {
 
 using namespace IRI;
+
+// ---- Members declared in a class body ----
+
+namespace {
+
+// Dialect switch: non-static data members may have initialisers (C++11).
+constexpr int kMemberInitialisers = 193;
+
+// A named constant of the integral value a static member's in-class initialiser received; the
+// member keeps its access, so that a private constant stays private.
+void makeMemberConstant(SmallObject *m, SmallObject *cls, long long value) {
+    TypeElem *type = getVarMembType(m);
+    char buffer[40];
+    getGTLiteral(buffer, value, type);
+    Node *node = CreateIntConstNode(buffer, type, nullptr, false);
+    const bool used = getVarMembUsed(m);
+    const Access access = getVarMembAccess(m);
+    const bool autoType = getVarMembAuto(m);
+    for (auto &word : m->words)
+        word = 0;
+    setObMode(m, ObCnst);
+    setCnstStorage(m, ST_STATIC);
+    setCnstType(m, type);
+    setCnstValue(m, node);
+    setCnstValueInt(m, PlaceForeverX64(&value));
+    setCnstUsed(m, used);
+    setCnstAccess(m, int(access));
+    setCnstOwner(m, cls);
+    setCnstLinkage(m, LK_NONE);
+    setCnstAuto(m, autoType);
+}
+
+// The integral constant the placement left on a DATUM's initialiser, if any.
+bool placedInteger(Node *datum, long long &value) {
+    Node *slot = Right(datum);
+    const auto *text =
+        slot != nullptr ? static_cast<const general_type_str *>(Semantic(slot)) : nullptr;
+    if (text == nullptr || text->words[0] != uintptr_t(CT_INTEGER) || Down(slot) == nullptr)
+        return false;
+    const general_type constant = iCalculateTree(Down(slot), false, false, nullptr, nullptr, false);
+    if (constant.kind != CT_INTEGER)
+        return false;
+    value = constant._82.value.integer;
+    return true;
+}
+
+} // namespace
+
+void MemberInitialization(SmallObject *m, uint64_t specifiers, Node *init, int32_t kind) {
+    if (m == nullptr)
+        return;
+    const ObModeE mode = getObMode(m);
+    if (mode == ObUndefined || mode == ObBitField)
+        return;
+    if (mode == ObFun || mode == ObFunMemb || mode == ObFunConv) {
+        FunctionInitialization(m, init, specifiers);
+        return;
+    }
+    if (mode == ObTypedef) {
+        if (init != nullptr)
+            MakeError(errorInitializerInTypedef, nullptr);
+        return;
+    }
+    if (mode != ObVarMemb)
+        return;
+    const bool isStatic = getVarMembStorage(m) == ST_STATIC;
+    if (IsIn(specifiers, SP_CONSTEXPR) && !isStatic)
+        MakeError(errorConstexprNonStaticMember, nullptr, getObIdent(m));
+    if (getVarMembAuto(m) && init == nullptr) {
+        MakeError(errorAutoNotDeduced, nullptr);
+        setObMode(m, ObUndefined);
+        return;
+    }
+    SmallObject *cls = CurrentClass();
+    if (init == nullptr || cls == nullptr || !getForward(cls))
+        return;
+    const auto drop = [&] {
+        setVarMembInitValue(m, nullptr);
+        DestroyTree(init, 1);
+    };
+    if (!isStatic) {
+        if (!getFeature(kMemberInitialisers)) {
+            MakeError(errorNonStaticMemberInitialized, nullptr);
+            drop();
+            return;
+        }
+        // The initialiser waits for the constructors, which place it for each object.
+        setVarMembInitValue(m, init);
+        setVarMembInitMode(m, InitializerTag(kind));
+        return;
+    }
+    if (getVarMembAuto(m) && objectAutoDeduction(m, init) == nullptr) {
+        setObMode(m, ObUndefined);
+        return;
+    }
+    TypeElem *type = getVarMembType(m);
+    const bool dependent = type == nullptr || CheckObjectTypeForTemplate(type);
+    if (!dependent && !isConstEx(type)) {
+        MakeError(errorMemberInitNotConst, nullptr);
+        drop();
+        return;
+    }
+    if (!dependent && !grpLITERAL(type)) {
+        MakeError(errorStaticMemberInitType, nullptr);
+        drop();
+        return;
+    }
+    setConstexpr(m, true);
+    setVarMembOwner(m, cls);
+    Node *datum = CreateNode(N_DATUM);
+    if (currentDeclCoord.line != 0) {
+        Line(datum) = currentDeclCoord.line;
+        Col(datum) = currentDeclCoord.column;
+    }
+    SetSem(datum, m, false);
+    CreateUnTree(datum, init);
+    setObBackRef(m, nullptr);
+    setVarMembInitValue(m, init);
+    setVarMembInitMode(m, InitializerTag(kind));
+    if (dependent)
+        return;
+    dataManufacture(datum, nullptr, nullptr);
+    if (Right(datum) != nullptr && Down(Right(datum)) != nullptr)
+        setVarMembInitValue(m, Down(Right(datum)));
+    long long value = 0;
+    if (getObMode(m) == ObVarMemb && grpINTEGRAL(type) && placedInteger(datum, value))
+        makeMemberConstant(m, cls, value);
+}
+
+void FunctionInitialization(SmallObject *f, Node *init, uint64_t specifiers) {
+    if (f == nullptr || init == nullptr || !CheckPureSpecifier(init))
+        return;
+    const ObModeE mode = getObMode(f);
+    const bool member = mode == ObFunMemb || mode == ObFunConv;
+    if (!member || IsIn(specifiers, SP_STATIC | SP_FRIEND) ||
+        (mode == ObFunMemb && getFunMembMode(f) == ST_STATIC)) {
+        MakeError(errorPureSpecifierNonMember, nullptr, getObIdent(f));
+        return;
+    }
+    if (mode == ObFunMemb)
+        setFunMembPureVirtual(f, true);
+    else
+        setFunConvPureVirtual(f, true);
+    SmallObject *cls = CurrentClass();
+    if (cls != nullptr && getForward(cls))
+        setClassAbstract(cls, true);
+    TypeElem *type = getType(f);
+    TypeElem *returned = type != nullptr ? getRetType(Btype(type)) : nullptr;
+    if (returned != nullptr && classCLASS(returned) && OBJ(returned) != nullptr &&
+        getClassAbstract(OBJ(returned)))
+        MakeError(errorReturnsAbstractType, nullptr,
+                  VerbalizeType(returned, false, false, false).c_str());
+    // The object parameter comes first.
+    const int parameters = type != nullptr ? getNumPars(Btype(type)) + 1 : 0;
+    for (int i = 1; i <= parameters; ++i)
+        if (SmallObject *p = FunctionParam(f, i))
+            CheckForwardAndAbstract(getFormParType(p), useParameter, nullptr);
+}
+
+FTB::SourcePos *getFunBodyCoordinates(SmallObject *f) {
+    const ObModeE mode = f != nullptr ? getObMode(f) : ObNone;
+    if (mode != ObFun && mode != ObFunMemb && mode != ObFunConv)
+        return nullptr;
+    // A defined function's back reference is its body.
+    if (!getForward(f))
+        if (auto *body = static_cast<Node *>(getObBackRef(f)))
+            return &Pos(body);
+    if (isFunctionByTemplate(f))
+        notAvailable("the bodies of function templates");
+    return nullptr;
+}
+
+// ---- auto ----
+
+TypeElem *objectAutoDeduction(SmallObject *v, Node *init) {
+    if (v == nullptr || init == nullptr)
+        return nullptr;
+    TypeElem *declared = getType(v);
+    setInitProc(v, true);
+    try {
+        GlobVarSentinel<TypeElem *, &FAddrContext> anyFunction(&AnyFType);
+        Tree_Type(init, false);
+    } catch (const Btype &) {
+        // The typing reported its error; a fatal one ends the compilation as it passes.
+        setInitProc(v, false);
+        setObMode(v, ObUndefined);
+        return nullptr;
+    }
+    setInitProc(v, false);
+    if (TypeDependent(init) || (declared != nullptr && CheckObjectTypeForTemplate(declared)))
+        return declared;
+    TypeElem *deduced = nullptr;
+    if (Type(init) == N_AGGREGATE) {
+        deduced = autoInitListDeduction(declared, init);
+    } else if (NType(init) != nullptr || isOverloadedSet(init, nullptr, nullptr) != nullptr) {
+        deduced = autoDeduction(declared, NType(init), init, init);
+    } else {
+        MakeError(errorAutoCannotDeduce, init);
+        return nullptr;
+    }
+    if (deduced == nullptr)
+        return nullptr;
+    setType(v, deduced);
+    TypeElem *previous = getObMode(v) == ObVar ? getVarPrevType(v) : nullptr;
+    if (previous != nullptr && !EQTypes(previous, deduced))
+        MakeErrorBlock(nullptr, getObXIdent(v));
+    setAuto(v, false);
+    return deduced;
+}
 
 // ---- Default arguments ----
 

@@ -5,6 +5,7 @@
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -42,6 +43,16 @@ KV_STAND_IN SmallObject *addCapture(SmallObject *, Node *, int, bool, int, int) 
 // engine.
 KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
     notAvailable("the initialiser engine");
+}
+
+// The pure specifier and the deduction of auto types are in the same library as the engine, and
+// take the place of these in the same way.
+KV_STAND_IN void FunctionInitialization(SmallObject *, Node *init, uint64_t) {
+    if (init != nullptr)
+        notAvailable("pure specifiers");
+}
+KV_STAND_IN TypeElem *objectAutoDeduction(SmallObject *, Node *) {
+    notAvailable("the deduction of auto types");
 }
 
 KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }

@@ -10,9 +10,26 @@
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeForward.h"
 
+#include <cstdint>
+
 namespace QOR::FEC {
 
 class CalculateTree;
+
+// ---- Declared entities ----
+
+// The initialiser of a member declared in a class body (kind as for ObjectInitialization): an
+// in-class initialiser of a static member is placed at once, and an integral constant makes the
+// member a named constant; a function's initialiser is its pure specifier.
+void MemberInitialization(IRI::SmallObject *member, uint64_t specifiers, IRI::Node *init,
+                          int32_t kind);
+// The pure specifier "= 0" of a member function.
+void FunctionInitialization(IRI::SmallObject *function, IRI::Node *init, uint64_t specifiers);
+// Where a function's body is: the position of its body node when it is defined, else null.
+FTB::SourcePos *getFunBodyCoordinates(IRI::SmallObject *function);
+// The type of an auto variable or static member deduced from its initialiser, which it takes;
+// the declared type while that cannot be decided yet; null after an error.
+IRI::TypeElem *objectAutoDeduction(IRI::SmallObject *variable, IRI::Node *init);
 
 // ---- The initialiser engine ----
 
@@ -32,6 +49,15 @@ int calculateAggregate(IRI::TypeElem *type, IRI::Node *init, IRI::general_type *
 bool this_is_complex_type(IRI::TypeElem *type);
 // 1 when nothing is to be reported for an uninitialised constant, else error 78 and 0.
 bool checkConstNotInit(IRI::SmallObject *object, IRI::TypeElem *type, IRI::Node *node);
+
+// ---- Temporaries of constexpr references ----
+
+// Gives a constexpr reference's initialiser (a conversion node) the temporary its value lives in:
+// the bound expression becomes a comma expression that defines the temporary and names it.
+// Answers the initialiser to use.
+IRI::Node *insertRefTemporary(IRI::Node *init, IRI::SmallObject *reference, bool isConstexpr);
+// Starts the running number of the temporaries again (a new compilation).
+void resetRefTemporaries();
 
 // ---- Strings and compound literals ----
 

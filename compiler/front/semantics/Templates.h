@@ -91,6 +91,12 @@ private:
     IRI::SmallObject *tmpl_;
 };
 
+// The declared type of an auto variable with its placeholder deduced from an initialiser
+// expression (declared plays the parameter, initialiser the argument); null after a diagnostic.
+IRI::TypeElem *autoDeduction(IRI::TypeElem *declared, IRI::TypeElem *initialiser, IRI::Node *init,
+                             IRI::Node *where);
+// The same from a braced list.
+IRI::TypeElem *autoInitListDeduction(IRI::TypeElem *declared, IRI::Node *list);
 // A type that contains an auto placeholder: null when it has none, else the type with the
 // placeholder replaced (the type itself when no replacement is given).
 IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement);

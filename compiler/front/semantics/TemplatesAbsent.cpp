@@ -130,6 +130,14 @@ KV_STAND_IN bool isTemplateQual(TypeElem *) { notAvailable("dependent qualified 
 
 KV_STAND_IN bool checkPackExpansion(TypeElem *) { notAvailable("parameter packs"); }
 
+// Deducing auto follows the deduction of template arguments from a call.
+KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
+    notAvailable("the deduction of auto types");
+}
+KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
+    notAvailable("the deduction of auto types");
+}
+
 // A placeholder standing for the whole type is replaced here; one inside a derived type needs the
 // templates' type rebuilding.
 KV_STAND_IN TypeElem *checkAuto(TypeElem *type, TypeElem *replacement) {

@@ -65,6 +65,8 @@ Outcome compileInChild(const kvtest::ScratchDir &dir, const Row &row) {
             QOR::KVCppStarterApp app(&factory);
             if (app.parse(static_cast<int>(argv.size()), argv.data()))
                 code = app.run(&tree);
+            // Both dumps name entities the same way, as the parent's reading of the module does.
+            QOR::IRI::setCPPLikeVerbalization(*row.dialect == 0);
             kvtest::writeBytes(dir / "tree.txt", QOR::IRI::testing::dumpTree(tree));
             QOR::IRI::TTT::set_ttt(nullptr);
         }
@@ -225,6 +227,64 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          "struct S { int x; };\nvoid g() final {}\n",
          1,
          "$WORK/t.cpp (2, 10): error 0422: Syntax error in declaration before 'final'\n"},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
+constexpr int autoTypes = 184, constantCommas = 190, bracedInitialisation = 197;
+
+// Initialisers under later language features. A constexpr reference bound to a value makes a
+// temporary for it, which the comma that defines it lets the evaluator see; an lvalue binds
+// directly. auto needs an initialiser, and one whose typing failed leaves the variable rejected
+// without further reports; deducing the type from a typed initialiser needs the templates'
+// deduction, not built. Braced scalars: an empty list is the zero value, nested braces around
+// one element are peeled, two elements are error 145, and an element may not narrow.
+TEST(FeatureUnits, InitialisersUnderLaterFeatures) {
+    const Row rows[] = {
+        {{constantCommas},
+         "t.cpp",
+         "",
+         "constexpr const int &r = 5, &s = 6;\n"
+         "void f() { static constexpr const int &t = 7; }\n"
+         "struct S { int m; };\nconstexpr S o = {2};\nconstexpr const int &m = o.m;\n",
+         0,
+         ""},
+        {{autoTypes},
+         "t.cpp",
+         "",
+         "auto q;\nauto x = nosuch;\nint y = q + x;\n",
+         1,
+         "$WORK/t.cpp (1, 8): error 0773: 'auto' type cannot be deduced (initializer required)\n"
+         "$WORK/t.cpp (2, 10): error 0019: Identifier 'nosuch' is undefined\n"},
+        {{autoTypes},
+         "t.cpp",
+         "",
+         "auto x = 1;\n",
+         1,
+         "$WORK/t.cpp (1, 12): fatal 0245: the deduction of auto types is not available in this "
+         "build\n"},
+        {{bracedInitialisation},
+         "t.cpp",
+         "",
+         "int x{};\nconst int y{{5}};\nstatic_assert(y == 5, \"\");\nint a[2]{1, 2};\n",
+         0,
+         ""},
+        {{bracedInitialisation},
+         "t.cpp",
+         "",
+         "int x{1, 2};\n",
+         1,
+         "$WORK/t.cpp (1, 1): error 0145: Aggregate initializer for 'x' is not allowed\n"},
+        {{bracedInitialisation},
+         "t.cpp",
+         "",
+         "int x{3.0};\nint a[2] = {1, 2.5};\n",
+         1,
+         "$WORK/t.cpp (1, 7): error 0848: narrowing error\n"
+         "$WORK/t.cpp (2, 16): error 0848: narrowing error\n"
+         "$WORK/t.cpp (2, 16): warning 0237: Possible incorrect rounding floating value "
+         "(2.500000e+00) to integer value\n"},
     };
     for (const Row &row : rows)
         check(row);

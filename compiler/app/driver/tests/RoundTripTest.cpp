@@ -71,8 +71,10 @@ const Row rows[] = {
     // Initialised objects: scalars, brace elision, designators and strings.
     {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},
     {"t.c", "-Tc99", "int b[] = {[9] = 1}; int d[2][3] = {[1][1] = 5, 6, [0] = {1}};\n"},
+    {"t.c", "-Tc99", "struct S { char s[4]; } x = {.s = \"a\\0b\", .s[0] = 120};\n"},
     {"t.c", "-Tc", "void f(void) { int y = 2; int z = y; char t[4] = {\"ab\"}; }\n"},
     {"t.cpp", "", "int x = {}; static_assert(1, \"one\"); char c[3] = \"ab\";\n"},
+    {"t.cpp", "", "int x; constexpr const int &r = x; constexpr const int *p = &x;\n"},
     // decltype specifiers, throw lists and a default argument.
     {"t.cpp", "", "int x; decltype(x) y; decltype((x)) r = x; int f(int a = 1);\n"},
     {"t.cpp", "", "void f() throw(); void g() throw(int, char *); int (*fp)() throw();\n"},
