@@ -57,6 +57,73 @@ SmallObject *declareAlias(XSYM *name, SmallObject *member, SmallObject *hidden,
     return alias;
 }
 
+// Drops the declaration `m` repeated for `kept`: it becomes a placeholder leading to `kept`, and
+// leaves its block when it is the block's last object.
+void dropRepeated(SmallObject *m, SmallObject *kept) {
+    BlockTables *block = CurrentScope();
+    if (block != nullptr && CurrentObjectInBlock(block) == m) {
+        decBlockSize(block);
+        return;
+    }
+    setObMode(m, ObNone);
+    setNoneOrigin(m, kept);
+}
+
+SmallObject *duplicateMember(SmallObject *m, SmallObject *earlier, Node *init) {
+    if (getObMode(m) != ObUndefined)
+        MakeErrorBlock(nullptr, getObXIdent(m));
+    dropRepeated(m, earlier);
+    if (init != nullptr)
+        DestroyTree(init, 1);
+    return nullptr;
+}
+
+// The definition `m` of a member outside its complete class: it merges with the static member
+// `earlier` declared in the class, which then stands for it.
+SmallObject *staticMemberDefinition(SmallObject *m, SmallObject *earlier, SmallObject *cls,
+                                    bool isStatic, TypeElem *type, Node *init) {
+    const ObModeE kind = getObMode(earlier);
+    if (kind == ObCnst) {
+        if (!EQTypes(getCnstType(earlier), type))
+            return duplicateMember(m, earlier, init);
+    } else if (kind == ObVarMemb) {
+        TypeElem *declared = getVarMembType(earlier);
+        if (!EQTypes(declared, type)) {
+            // Only the first bound of an array may be left out in the class and given here.
+            const bool completesBound =
+                declared != nullptr && type != nullptr && isArray(declared) && isArray(type) &&
+                SIZ(declared) == 0 && SIZ(type) != 0 &&
+                EQTypes(NextCode(declared, true, true), NextCode(type, true, true));
+            if (!completesBound)
+                return duplicateMember(m, earlier, init);
+            setVarMembType(earlier, type);
+        }
+    } else {
+        return duplicateMember(m, earlier, init);
+    }
+    const StorageE storage = kind == ObCnst ? getCnstStorage(earlier) : getVarMembStorage(earlier);
+    if (storage != ST_STATIC)
+        return duplicateMember(m, earlier, init);
+    if (getObBackRef(earlier) != nullptr) {
+        MakeError(errorStaticMemberDefinedTwice, nullptr, getObIdent(earlier));
+        setObMode(m, ObUndefined);
+        if (init != nullptr)
+            DestroyTree(init, 1);
+        return nullptr;
+    }
+    // A nested class is defined in its enclosing class's scope once that class is complete.
+    if (CurrentLevel() > 0) {
+        SmallObject *below = DisplayScope(CurrentLevel() - 1);
+        if (below != nullptr && below->kind == ObClass &&
+            (getForward(below) || getMembOwner(cls) != below))
+            return duplicateMember(m, earlier, init);
+    }
+    if (isStatic)
+        MakeError(errorStaticNotAllowedHere, nullptr);
+    dropRepeated(m, earlier);
+    return earlier;
+}
+
 } // namespace
 
 SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, Node *init,
@@ -95,7 +162,7 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
                         : nullptr;
     if (earlier != nullptr && earlier != m) {
         if (!getForward(cls))
-            notAvailable("out-of-class definitions of members");
+            return staticMemberDefinition(m, earlier, cls, isStatic, type, init);
         MakeErrorBlock(nullptr, name);
         setObMode(m, ObUndefined);
         if (init != nullptr)

@@ -360,6 +360,9 @@ bool DataProcess::Place_Complex_Data() {
         return walk != 1;
     }
     if (grpPTRMEMB(targetType)) {
+        // A pointer to member without initialiser is zero as any static object is.
+        if (initRoot == nullptr)
+            return true;
         if (HowManyInits(initRoot) >= 2) {
             MakeError(errorTooManyInitializers, declNode, verbalize().c_str());
             return false;

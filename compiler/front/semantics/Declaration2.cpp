@@ -16,6 +16,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/NameMangling.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -134,8 +135,21 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
             AddNode(list, debug);
         return list;
     }
-    case ObVarMemb:
-        notAvailable("static data members");
+    case ObVarMemb: {
+        // A static data member defined outside its class: its declaration node, made once.
+        if (out != nullptr)
+            return nullptr;
+        if (Node *datum = getObBackRef(object); datum != nullptr)
+            return datum;
+        if (getVarMembStorage(object) == ST_EXTERN) {
+            setObBackRef(object, nullptr);
+            return nullptr;
+        }
+        CreateDistortedMember(getVarMembOwner(object), object);
+        Node *value = init != nullptr ? init : getVarMembInitValue(object);
+        Node *datum = createDataNode(object);
+        return value != nullptr ? CreateUnTree(datum, value) : datum;
+    }
     case ObFunMemb:
         MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
         return nullptr;

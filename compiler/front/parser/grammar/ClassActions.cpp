@@ -20,6 +20,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Names.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -156,9 +157,11 @@ SmallObject *declareMember(Specs &specs, TSP *declarator) {
     return m;
 }
 
-void memberInit(SmallObject *member, const SemanticValue &init) {
-    if (member != nullptr && init.initializer.node != nullptr)
-        notAvailable("member initialisers");
+// The final action of a member declarator with an initialiser: the member declared by the
+// mid-rule action takes it.
+void memberInit(SmallObject *member, uint64_t specifiers, const SemanticValue &init) {
+    if (member != nullptr)
+        MemberInitialization(member, specifiers, init.initializer.node, init.initializer.kind);
 }
 
 } // namespace
@@ -810,7 +813,7 @@ int MemberDeclMarkA_491(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberDeclaratorList_492(SemanticValue &result, SemanticValue *rhs) {
-    memberInit(rhs[2].specifier.object, rhs[3]);
+    memberInit(rhs[2].specifier.object, rhs[0].specifier.specs.bits, rhs[3]);
     result = {};
     result.specifier = rhs[0].specifier;
     return 0;
@@ -855,7 +858,7 @@ int MemberDeclMarkC_497(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberDeclaratorList_498(SemanticValue &result, SemanticValue *rhs) {
-    memberInit(rhs[1].specifier.object, rhs[2]);
+    memberInit(rhs[1].specifier.object, 0, rhs[2]);
     result = {};
     result.specifier.specs = EmptySpecs();
     return 0;
@@ -885,7 +888,7 @@ int MemberDeclMarkD_500(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberDeclaratorList_501(SemanticValue &result, SemanticValue *rhs) {
-    memberInit(rhs[3].specifier.object, rhs[4]);
+    memberInit(rhs[3].specifier.object, rhs[0].specifier.specs.bits, rhs[4]);
     result = {};
     result.specifier = rhs[0].specifier;
     return 0;
