@@ -17,17 +17,11 @@
 namespace QOR::FEC::testing {
 namespace {
 
-class FriendFunctionsTest : public SemanticsTest {
+class FriendFunctionsTest : public ClassBodyTest {
 protected:
-    void SetUp() override {
-        SemanticsTest::SetUp();
-        cls = makeClass("S");
-        setClassForward(cls, 1);
-        AddScope(cls);
-    }
     void TearDown() override {
         leave();
-        SemanticsTest::TearDown();
+        ClassBodyTest::TearDown();
     }
     // Closes every scope above file scope.
     static void leave() {
@@ -40,7 +34,6 @@ protected:
         host.nodes.insert_or_assign(node, FTB::SourcePos{0, 1, 1});
         return node;
     }
-    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
     static TypeElem *funType(std::vector<TPCODE> pars) {
         std::vector<Btype> types;
         for (TPCODE p : pars)
@@ -98,7 +91,6 @@ protected:
         return false;
     }
 
-    SmallObject *cls = nullptr;
     BlockTables *params = nullptr;
 };
 

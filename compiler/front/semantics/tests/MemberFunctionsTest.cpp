@@ -15,19 +15,12 @@
 namespace QOR::FEC::testing {
 namespace {
 
-class MemberFunctionsTest : public SemanticsTest {
+class MemberFunctionsTest : public ClassBodyTest {
 protected:
-    void SetUp() override {
-        SemanticsTest::SetUp();
-        cls = makeClass("S");
-        setClassForward(cls, 1);
-        AddScope(cls);
-    }
     void TearDown() override {
         RemoveScopes();
-        SemanticsTest::TearDown();
+        ClassBodyTest::TearDown();
     }
-    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
     static TypeElem *funType(TPCODE ret, std::vector<TPCODE> pars, bool isConst = false,
                              RefQualE ref = RQ_NONE) {
         std::vector<Btype> types;
@@ -61,8 +54,6 @@ protected:
     SmallObject *found(const char *name) {
         return FindInScope(getClassLocals(cls), id(name), SK_ORDINARY, false, false, false, false);
     }
-
-    SmallObject *cls = nullptr;
 };
 
 // A non-static member gets "this" as its first parameter: a const pointer to the class, const

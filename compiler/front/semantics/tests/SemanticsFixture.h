@@ -68,4 +68,18 @@ protected:
     std::map<int32_t, bool> savedFeatures;
 };
 
+// A class S whose body is being declared: entered as the current scope, not yet complete.
+class ClassBodyTest : public SemanticsTest {
+protected:
+    void SetUp() override {
+        SemanticsTest::SetUp();
+        cls = makeClass("S");
+        setClassForward(cls, 1);
+        AddScope(cls);
+    }
+    static IRI::TypeElem *t(IRI::TPCODE code) { return getFundamentalType(code); }
+
+    IRI::SmallObject *cls = nullptr;
+};
+
 } // namespace QOR::FEC::testing

@@ -15,19 +15,12 @@
 namespace QOR::FEC::testing {
 namespace {
 
-class StaticMembersTest : public SemanticsTest {
+class StaticMembersTest : public ClassBodyTest {
 protected:
-    void SetUp() override {
-        SemanticsTest::SetUp();
-        cls = makeClass("S");
-        setClassForward(cls, 1);
-        AddScope(cls);
-    }
     void TearDown() override {
         RemoveScopes();
-        SemanticsTest::TearDown();
+        ClassBodyTest::TearDown();
     }
-    static TypeElem *t(TPCODE code) { return getFundamentalType(code); }
     // The member the declarator of name reserves in the class, declared as MemberDeclaration
     // does it.
     SmallObject *declareMember(const char *name, TypeElem *type, bool isStatic,
@@ -38,8 +31,6 @@ protected:
     }
     // Closes the class: what follows are definitions outside it.
     void complete() { setClassForward(cls, 0); }
-
-    SmallObject *cls = nullptr;
 };
 
 // The definition stands for the member declared in the class: the declaration gives it back and
