@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -193,6 +194,27 @@ inline Outcome shell(const std::string &command, const RunOptions &options = {})
 // Whether the program is found on PATH.
 inline bool haveProgram(const std::string &name) {
     return shell("command -v '" + name + "' >/dev/null 2>&1").exit == 0;
+}
+
+// Runs `body` in a forked child whose files may not grow past `bytes`, so that a write past the
+// limit fails with EFBIG instead of a signal, and answers the child's exit status: what body
+// returned, 126 when the limit could not be set, -1 when the child did not exit.
+template <class Body> int exitStatusUnderFileSizeLimit(long bytes, Body body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(126);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace kvtest

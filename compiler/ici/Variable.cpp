@@ -176,8 +176,8 @@ void InitList::truncate(std::size_t count) {
 
 Variable::Variable(MMF::Arena &arena, const std::string &name, VariableBind bind, int size,
                    int alignment)
-    : bind_(bind), name_(name), size_(size), alignment_(alignment), init_(arena),
-      definedBlocks_(arena) {}
+    : travelBlocks_(arena), bind_(bind), name_(name), size_(size), alignment_(alignment),
+      init_(arena), definedBlocks_(arena) {}
 
 void Variable::shareDefinedBlocks(const DefinedBlockLog *log) {
     if (log == sharedLog_)

@@ -249,8 +249,8 @@ public:
     std::vector<Expr> getDefinedBlocks() const;
     std::size_t definedBlockCount() const;
     // Where the variable lived in registers, in the order the records were made.
-    std::list<TravelBlock *> &travelList() { return travelBlocks_; }
-    const std::list<TravelBlock *> &travelList() const { return travelBlocks_; }
+    ArenaList<TravelBlock *> &travelList() { return travelBlocks_; }
+    const ArenaList<TravelBlock *> &travelList() const { return travelBlocks_; }
     DebugVariable *getDebugVariable() const { return debugVariable_; }
     void setDebugVariable(DebugVariable *entry) { debugVariable_ = entry; }
 
@@ -260,7 +260,8 @@ public:
 private:
     std::size_t sharedEnd() const { return sharedLog_ != nullptr ? sharedLog_->size() : 0; }
 
-    std::list<TravelBlock *> travelBlocks_;
+    // In the arena, as the variable's other lists are.
+    ArenaList<TravelBlock *> travelBlocks_;
     DebugVariable *debugVariable_ = nullptr;
     VariableBind bind_;
     std::string name_;

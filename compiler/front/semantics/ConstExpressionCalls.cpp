@@ -21,6 +21,7 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include <cstring>
+#include <optional>
 
 namespace QOR::FEC {
 
@@ -578,6 +579,18 @@ general_type CalculateTree::constructMembers(SmallObject *constructor, Node *lis
                       nameOf(constructor).c_str());
         return general_type();
     };
+    // A base or a member of class type is built at its place: the constructor's answer when it
+    // stops there (not constant, or dependent), nothing when it goes on.
+    auto buildClassPart = [&](Node *init, SmallObject *member,
+                              general_type &at) -> std::optional<general_type> {
+        general_type value =
+            guarded([&] { return calculateConstr(init, checkMode ? nullptr : &at, false, false); });
+        if (value.kind == CT_NONE)
+            return notConstant(init, member);
+        if (value.kind == CT_DEPENDENT)
+            return value;
+        return std::nullopt;
+    };
     for (Node *cell = Right(list); cell != nullptr; cell = Right(cell)) {
         Node *init = Down(cell);
         if (init == nullptr || Type(init) != N_INIT_MEMBER)
@@ -604,12 +617,8 @@ general_type CalculateTree::constructMembers(SmallObject *constructor, Node *lis
             if (offset < 0)
                 return general_type();
             general_type at = placeAt(place, offset);
-            general_type value = guarded(
-                [&] { return calculateConstr(init, checkMode ? nullptr : &at, false, false); });
-            if (value.kind == CT_NONE)
-                return notConstant(init, member);
-            if (value.kind == CT_DEPENDENT)
-                return value;
+            if (std::optional<general_type> stop = buildClassPart(init, member, at))
+                return *stop;
             continue;
         }
         // A member of an anonymous union is initialised through its alias in this class.
@@ -662,12 +671,8 @@ general_type CalculateTree::constructMembers(SmallObject *constructor, Node *lis
             continue;
         }
         if (grpCLASS(type)) {
-            general_type value = guarded(
-                [&] { return calculateConstr(init, checkMode ? nullptr : &at, false, false); });
-            if (value.kind == CT_NONE)
-                return notConstant(init, member);
-            if (value.kind == CT_DEPENDENT)
-                return value;
+            if (std::optional<general_type> stop = buildClassPart(init, member, at))
+                return *stop;
             built(offset + size);
             continue;
         }

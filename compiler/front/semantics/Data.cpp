@@ -360,7 +360,7 @@ bool DataProcess::Place_Complex_Data() {
         return walk != 1;
     }
     if (grpPTRMEMB(targetType)) {
-        // A pointer to member without initialiser is zero as any static object is.
+        // A pointer to member without initialiser has nothing to place.
         if (initRoot == nullptr)
             return true;
         if (HowManyInits(initRoot) >= 2) {

@@ -8,15 +8,13 @@
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestLowCode.h"
 #include "compiler/ici/tests/TestProcessor.h"
+#include "testing/Process.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdarg>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -238,23 +236,14 @@ TEST_F(BackendRun, WriterFailureRemovesTheFile) {
 
 TEST_F(BackendRun, OutputCutByTheFileSizeLimitIsRemoved) {
     std::string path = dir_ / "t.asm";
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {100, 100};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(3);
+    const auto generateTooMuch = [&] {
         auto b = backend(path.c_str());
         b->text = std::string(300000, 'x');
         Backend::Options options(0, false);
         bool ok = b->generate(unit_, &options);
-        _exit(ok ? 0 : b->outputFailed() ? 1 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+        return ok ? 0 : b->outputFailed() ? 1 : 2;
+    };
+    EXPECT_EQ(kvtest::exitStatusUnderFileSizeLimit(100, generateTooMuch), 1);
     EXPECT_TRUE(dir_.entries().empty());
 }
 

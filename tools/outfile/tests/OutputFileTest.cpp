@@ -3,18 +3,16 @@
 #include "tools/outfile/OutputFile.h"
 
 #include "testing/PlantedNode.h"
+#include "testing/Process.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -117,27 +115,19 @@ TEST(OutputFile, ADirectoryCannotBeOpened) {
 TEST(OutputFile, AFailedWriteIsReported) {
     kvtest::ScratchDir dir;
     kvtest::writeBytes(dir / "old", "old\n");
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{16, 16};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const auto commitTooMuch = [&] {
         int failures = 0;
         for (const char *name : {"new", "old"}) {
             OutputFile file;
             if (!file.open(dir / name))
-                _exit(10);
+                return 10;
             file.write(std::string(100, 'x'));
             failures += !file.commit() && file.error() == EFBIG;
             file.abandon();
         }
-        _exit(failures == 2 ? 0 : 11);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return failures == 2 ? 0 : 11;
+    };
+    EXPECT_EQ(kvtest::exitStatusUnderFileSizeLimit(16, commitTooMuch), 0);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"old"});
     EXPECT_EQ(kvtest::readBytes(dir / "old"), std::string(16, 'x'));
 }
@@ -163,27 +153,19 @@ TEST(OutputFileBuffer, AStreamWritesThroughInBlocksAndFailsWithTheFile) {
         EXPECT_TRUE(file.commit());
     }
     EXPECT_EQ(kvtest::readBytes(dir / "long"), text);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{16, 16};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const auto writeTooMuch = [&] {
         OutputFile file;
         if (!file.open(dir / "short"))
-            _exit(10);
+            return 10;
         kvfile::OutputFileBuffer buffer(file);
         std::ostream out(&buffer);
         out << text;
         out.flush();
         const bool reported = out.fail() && file.error() == EFBIG;
         file.abandon();
-        _exit(reported ? 0 : 11);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return reported ? 0 : 11;
+    };
+    EXPECT_EQ(kvtest::exitStatusUnderFileSizeLimit(16, writeTooMuch), 0);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"long"});
 }
 

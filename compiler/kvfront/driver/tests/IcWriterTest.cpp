@@ -3,15 +3,13 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "testing/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -206,28 +204,19 @@ TEST(WriterFailure, AFailedWriteIsAnErrorAndTheFileIsRemoved) {
         std::filesystem::temp_directory_path() / ("kvfront_write_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "out.ic").string();
-    std::fflush(stdout);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const auto writeTooMuch = [&] {
         // The child inherits what earlier tests of this process counted.
         const int errorsBefore = ErrorCount;
         if (!OpenOutputFile(path.c_str()))
-            _exit(10);
+            return 10;
         for (int i = 0; i < 20000; ++i)
             PutLabelRecord(i);
         WriteBufferedLines();
         bool closed = CloseOutputFile();
         std::fflush(stdout);
-        _exit(closed ? 11 : ErrorCount == errorsBefore + 1 ? 0 : 12);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return closed ? 11 : ErrorCount == errorsBefore + 1 ? 0 : 12;
+    };
+    EXPECT_EQ(kvtest::exitStatusUnderFileSizeLimit(4096, writeTooMuch), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::filesystem::remove_all(dir);
 }
