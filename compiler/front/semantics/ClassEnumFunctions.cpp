@@ -68,12 +68,6 @@ SmallObject *duplicate(SmallObject *f) {
     return reject(f);
 }
 
-// Allocation and deallocation functions are static members without being declared so.
-bool implicitlyStatic(XSYM *name) {
-    return name != nullptr && (name == NameNew || name == NameDelete || name == NameArrayNew ||
-                               name == NameArrayDelete);
-}
-
 // A free slot for the object parameter: an unnamed parameter without type.
 bool freeSlot(SmallObject *o) {
     return o != nullptr && getObMode(o) == ObFormPar && getObXIdent(o) == nullptr &&
@@ -285,10 +279,10 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
             checkDsp(type, isDspMode());
         }
     }
-    // 9. Allocation and deallocation functions are static.
-    const bool staticOperator = kind == ObFunMemb && implicitlyStatic(name);
-    if (staticOperator && !declaredStatic)
-        setFunMembMode(f, ST_STATIC);
+    // 9. Operator functions are checked; allocation and deallocation functions are static.
+    const bool staticOperator = kind == ObFunMemb && CheckOperatorFunction(f);
+    if (getObMode(f) == ObRejectedFunMemb)
+        return f;
     // 10. The function type's qualifiers go into the mask.
     const bool isConst = type != nullptr && getFunC(type);
     const bool isVolatile = type != nullptr && getFunV(type);

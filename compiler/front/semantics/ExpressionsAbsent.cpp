@@ -1,6 +1,5 @@
-// Stand-ins for the expressions, overloading and constant evaluation still to be built: the
-// operator and literal-operator functions; and, for programs of the lower layers alone, the
-// typing of returns and the constant evaluator.
+// Stand-ins, for programs of the lower layers alone, of the typing of returns and the constant
+// evaluator.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
@@ -43,9 +42,6 @@ KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, N
                                                     bool) {
     notAvailable("copy constructor checks");
 }
-
-KV_STAND_IN int SpecialFunctionId(SmallObject *, bool) { notAvailable("the operator functions"); }
-KV_STAND_IN Node *selectLiteralOperator(Lexem *, Node *) { notAvailable("the literal operators"); }
 
 // Constant evaluation.
 

@@ -627,6 +627,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
                     o != nullptr && getObMode(o) != ObFormPar && getObMode(o) != ObEnumConst)
                     setMembOwner(o, f);
     }
+    CheckOperatorFunction(f);
     if (lexem == kDeleteLexem)
         setFunDeleted(f, true);
     FriendPlace place;

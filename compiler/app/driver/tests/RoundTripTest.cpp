@@ -109,6 +109,14 @@ const Row rows[] = {
     {"t.cpp", "",
      "typedef int I; struct S { mutable int k; enum { A = 2 } e; int m; };\n"
      "int f(const S &s, int *p) { p->~I(); s.k = 1; return s.S::m + s.A; }\n"},
+    // Operator functions over enumerations, used as operators and called by name, and the
+    // placement forms of the allocation functions.
+    {"t.cpp", "",
+     "enum E { a, b }; E operator+(E x, E y) { return E(int(x) + int(y)); }\n"
+     "E &operator++(E &e) { return e; } E operator++(E &e, int) { return e; }\n"
+     "namespace N { enum F { c }; int operator-(F, F); }\n"
+     "int f(E x, N::F y) { x = x + b; ++x; x++; return N::operator-(y, y) + operator+(x, x); }\n"
+     "void *operator new(unsigned, int); void operator delete(void *, int);\n"},
 };
 
 // Compiles one row in a child process: its exit code.

@@ -5,6 +5,7 @@
 // left alone.
 
 #include "compiler/app/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/parser/Ambiguity.h"
@@ -91,10 +92,21 @@ TEST_F(Classifier, ALongLongLiteralKeepsItsUserDefinedSuffix) {
     EXPECT_EQ(IRI::Type(yylval.node), static_cast<IRI::NodeTag>(129));
     EXPECT_EQ(yylex(), TOK_PRIMARYEXPR);
     EXPECT_EQ(IRI::Type(yylval.node), static_cast<IRI::NodeTag>(128));
-    // With a suffix the literal goes to its literal operator, which this build lacks.
-    for (const char *text : {"1ull_x", "2ll_x", "3_x", "4.0_x"}) {
-        source(text);
-        EXPECT_THROW(yylex(), SubsystemUnavailable) << text;
+    // With a suffix the literal goes to its literal operator, whose name keeps the suffix.
+    struct Case {
+        const char *text;
+        int code;
+    } cases[] = {{"1ull_x", LEX_UNSIGNED_LONG_LONG_LITERAL},
+                 {"2ll_x", LEX_LONG_LONG_LITERAL},
+                 {"3_x", LEX_INTEGER_LITERAL},
+                 {"4.0_x", LEX_DOUBLE_FLOAT_LITERAL}};
+    for (const Case &c : cases) {
+        fakeScopes.literals.clear();
+        source(c.text);
+        EXPECT_EQ(yylex(), TOK_PRIMARYEXPR) << c.text;
+        ASSERT_EQ(fakeScopes.literals.size(), 1u) << c.text;
+        EXPECT_EQ(fakeScopes.literals[0].first, c.code) << c.text;
+        EXPECT_EQ(fakeScopes.literals[0].second, makeLiteralOperatorId("_x")) << c.text;
     }
 }
 

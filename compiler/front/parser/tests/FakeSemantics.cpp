@@ -170,4 +170,12 @@ int MemberSelectorNew(bool) { notAvailable("member selection"); }
 void setSelectionLeftOperand(IRI::Node **) {}
 IRI::Node *CreateOpInitList(int32_t tag) { return IRI::CreateInitList(IRI::NodeTag(tag)); }
 
+// A literal with a user-defined suffix is recorded and stands for itself; operator names are
+// not classified here.
+IRI::Node *selectLiteralOperator(Lexem *literal, IRI::Node *cooked) {
+    fakeScopes.literals.emplace_back(literal->code, static_cast<IRI::XSYM *>(literal->ud));
+    return cooked != nullptr ? cooked : IRI::CreateNode(IRI::N_FUN_CALL);
+}
+int SpecialFunctionId(IRI::SmallObject *, bool) { notAvailable("operator functions"); }
+
 } // namespace QOR::FEC

@@ -22,6 +22,8 @@ struct FakeScopes {
     std::vector<std::pair<IRI::TypeElem *, IRI::Node *>> conversions;
     std::vector<IRI::Node *> pragmas;
     std::map<IRI::TypeElem *, int> precision;
+    // The literals handed to their literal operator: lexem code and the operator's name.
+    std::vector<std::pair<int, IRI::XSYM *>> literals;
 };
 
 extern FakeScopes fakeScopes;
