@@ -14,7 +14,6 @@
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
-#include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -347,7 +346,6 @@ int SpecialFunctionId(SmallObject *scope, bool flag) {
             AddQualifiedName(SpecialName);
         else
             UnqualifiedName(SpecialName, false, nullptr, nullptr);
-        r.name = SpecialName;
         const bool templateFollows = Q.step()->code == LEX_LESS;
         if (InUsing())
             return TOK_IDENTIFIER;
@@ -370,7 +368,6 @@ int SpecialFunctionId(SmallObject *scope, bool flag) {
         AddQualifiedName(NameOperator);
     else
         UnqualifiedName(NameOperator, false, nullptr, nullptr);
-    r.name = NameOperator;
     SaveQualification();
     *Q.flags->afterOperator = true;
     const bool afterUsing = *Q.flags->afterUsing;
@@ -503,7 +500,7 @@ bool checkLiteralOperator(SmallObject *f) {
     } else if (n == 2) {
         TypeElem *first = parameterType(f, 0);
         TypeElem *pointee = first != nullptr && grpPOINTER(Btype(first))
-                                ? delQuals(NextCode(Btype(first), false, true))
+                                ? delQuals(NextCode(Btype(first), true, true))
                                 : nullptr;
         const bool character = fundamental(pointee, TP_CHAR) || fundamental(pointee, TP_WCHAR) ||
                                fundamental(pointee, TP_CHAR16) || fundamental(pointee, TP_CHAR32);

@@ -161,6 +161,17 @@ TEST_F(LiteralOperators, RawOperatorsAndMissingOnes) {
     }
 }
 
+// A raw operator and a literal operator template of one suffix leave a number without a choice.
+TEST_F(LiteralOperators, ARawOperatorBesideATemplateIsAmbiguous) {
+    literalOperator("_t", {constCharPtr()});
+    SmallObject *templated = literalOperator("_t", {t(TP_LDOUBLE)});
+    setFunTmplPar(templated, ReserveObject(global(), ObTemplPars));
+    EXPECT_EQ(literal("12_t"), nullptr);
+    EXPECT_NE(shown().find("error 0905: both raw literal operator and template literal operator "
+                           "exist for user-defined suffix 'operator \"\" _t'"),
+              std::string::npos);
+}
+
 // Strings pass themselves and their length as a size_t; characters themselves.
 TEST_F(LiteralOperators, StringsAndCharactersPassThemselves) {
     SmallObject *s = literalOperator("_s", {constCharPtr(), size_t_type});

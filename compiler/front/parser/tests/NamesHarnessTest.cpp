@@ -316,11 +316,13 @@ TEST_F(NamesHarness, ClassBodiesAndMemberInitialisers) {
 }
 
 TEST_F(NamesHarness, DestructorOperatorAndMemberPointerNames) {
-    makeClass("S");
-    source("S::~S() S::~S(void) const S::* S::operator");
+    SmallObject *cls = makeClass("S");
+    declare(ObFunMemb, "operator +", getClassLocals(cls));
+    source("S::~S() S::~S(void) const S::* S::operator+ S::operator int");
     EXPECT_EQ(tokens(2), "Destructor:S::S/0 Destructor:S::S/2000000");
     EXPECT_EQ(tokens(1), "PtrOp:class S");
-    EXPECT_THROW(tokens(1), SubsystemUnavailable);
+    // An operator symbol names an operator function; without one a conversion function follows.
+    EXPECT_EQ(tokens(2), "Identifier:S::operator + ConvFunId");
     // In an expression the destructor's name is a reference to it under its qualifier.
     source("S::~S");
     SetState(stateExpr);

@@ -6,6 +6,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/SemanticsFixture.h"
@@ -130,6 +131,35 @@ TEST_F(OperatorFunctionsTest, AMemberLiteralOperatorIsRefused) {
     EXPECT_EQ(getObMode(f), ObRejectedFunMemb);
     EXPECT_EQ(FindInScope(getClassLocals(cls), name, SK_ORDINARY, false, false, false, false),
               nullptr);
+}
+
+// A function made from a template is checked again for what depends on types: the results of
+// the allocation and deallocation functions and the first parameter of operator delete. Other
+// operators and literal operators are left alone.
+TEST_F(OperatorFunctionsTest, InstancesAreCheckedForTheirTypes) {
+    struct Row {
+        XSYM *name;
+        TypeElem *type;
+        const char *expected;
+    } rows[] = {
+        {NameNew, funType(t(TP_INT), {{t(TP_UINT)}}), "error 0234: 'operator new()' must return"},
+        {NameArrayNew, funType(voidPtr(), {{t(TP_INT)}}), ""},
+        {NameDelete, funType(t(TP_VOID), {{t(TP_INT)}}), "error 0364"},
+        {NameArrayDelete, funType(t(TP_INT), {{voidPtr()}}),
+         "error 0234: 'operator delete []()' must return 'void'"},
+        {NamePlus, funType(t(TP_INT), {{t(TP_INT)}, {t(TP_INT)}, {t(TP_INT)}}), ""},
+        {makeLiteralOperatorId("_x"), funType(t(TP_INT), {{t(TP_INT)}}), ""},
+    };
+    for (const Row &row : rows) {
+        SmallObject *f = ScopeBuilders::declare(ObFun, row.name->text, global());
+        setFunType(f, row.type);
+        CheckOperatorFunctionAfterInstantiation(f);
+        const std::string out = shown();
+        if (*row.expected == '\0')
+            EXPECT_EQ(out, "") << row.name->text;
+        else
+            EXPECT_NE(out.find(row.expected), std::string::npos) << row.name->text << ": " << out;
+    }
 }
 
 } // namespace
