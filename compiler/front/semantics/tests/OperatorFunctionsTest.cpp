@@ -133,6 +133,69 @@ TEST_F(OperatorFunctionsTest, AMemberLiteralOperatorIsRefused) {
               nullptr);
 }
 
+// Every interned operator name has its row, spelled as the name after "operator "; exactly the
+// assignment, subscript, call and member access operators must be members.
+TEST_F(OperatorFunctionsTest, EveryOperatorNameHasItsRow) {
+    const XSYM *names[] = {
+        NameDiv,
+        NameRest,
+        NameLeftShift,
+        NameRighShift,
+        NameLT,
+        NameGT,
+        NameLE,
+        NameGE,
+        NameEQ,
+        NameNEQ,
+        NameLogicalOr,
+        NameLogicalAnd,
+        NameMulAssign,
+        NameDivAssign,
+        NameRemAssign,
+        NamePlusAssign,
+        NameMinusAssign,
+        NameRighShiftAssign,
+        NameLeftShiftAssign,
+        NameAndAssign,
+        NameXorAssign,
+        NameOrAssign,
+        NameOr,
+        NameExclusive,
+        NameIndirectPtrMemb,
+        NameArray,
+        NameNegation,
+        NameComlement,
+        NameIncrement,
+        NameDecrement,
+        NamePlus,
+        NameMinus,
+        NameMult,
+        NameAnd,
+        NameAssign,
+        NameList,
+        NameCall,
+        NameIndirectPtr,
+        NameNew,
+        NameDelete,
+        NameArrayNew,
+        NameArrayDelete,
+    };
+    int members = 0;
+    for (const XSYM *name : names) {
+        ASSERT_EQ(std::string(name->text).rfind("operator ", 0), 0u) << name->text;
+        const OperatorInfo *row = findOperatorInfo(name->text + 9);
+        ASSERT_NE(row, nullptr) << name->text;
+        if (row->placement == 1) {
+            ++members;
+            EXPECT_TRUE(name == NameAssign || name == NameArray || name == NameCall ||
+                        name == NameIndirectPtr)
+                << name->text;
+        }
+    }
+    EXPECT_EQ(members, 4);
+    EXPECT_EQ(findOperatorInfo("<=>"), nullptr);
+}
+
 // A function made from a template is checked again for what depends on types: the results of
 // the allocation and deallocation functions and the first parameter of operator delete. Other
 // operators and literal operators are left alone.
