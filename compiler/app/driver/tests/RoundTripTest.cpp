@@ -109,6 +109,17 @@ const Row rows[] = {
     {"t.cpp", "",
      "typedef int I; struct S { mutable int k; enum { A = 2 } e; int m; };\n"
      "int f(const S &s, int *p) { p->~I(); s.k = 1; return s.S::m + s.A; }\n"},
+    // Using-declarations of namespace members: functions joining the overloads of the scope
+    // they stand in, a namespace gathering two namespaces' functions, and type names.
+    {"t.cpp", "",
+     "namespace N { char (&f(int))[1]; } char (&f(double))[2]; using N::f;\n"
+     "int a[sizeof f(1) == 1 && sizeof f(1.0) == 2 ? 1 : -1];\n"},
+    {"t.cpp", "",
+     "namespace A { int g(int); } namespace B { int g(double); }\n"
+     "namespace C { using A::g; using B::g; } int h() { return C::g(1) + C::g(2.0); }\n"},
+    {"t.cpp", "",
+     "namespace N { int x; struct S { int m; }; enum E { e1 }; typedef long T; }\n"
+     "using N::x; using N::S; using N::E; using N::e1; using N::T; S s; E e = e1; T t = x;\n"},
 };
 
 // Compiles one row in a child process: its exit code.
