@@ -12,6 +12,7 @@
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
 #include "compiler/tree/TreeMemory.h"
 
 namespace QOR::FEC {
@@ -356,6 +357,10 @@ void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
             IRI::Node *thunk = IRI::getFormParThunk(param);
             if (thunk == nullptr)
                 break;
+            // The placeholder of a stored default argument that was refused when replayed
+            // holds nothing to convert.
+            if (IRI::Type(thunk) == IRI::N_SYNC)
+                continue;
             IRI::setFormParThunk(param, feed->processParamThunk(param, thunk));
         }
     }

@@ -284,6 +284,10 @@ Node *ProcessParamThunk(SmallObject *parameter, Node *defaultTree) {
         TypeElem *source = Tree_Type(defaultTree, false);
         if (TypeDependent(defaultTree) || (target != nullptr && CheckObjectTypeForTemplate(target)))
             return defaultTree;
+        // A braced list has no type of its own: it stays as written, its elements typed, and
+        // initialises the parameter at each call as a braced argument does.
+        if (isAggregateNode(defaultTree))
+            return defaultTree;
         if (source == nullptr || target == nullptr)
             return nullptr;
         ErrorCode code{};

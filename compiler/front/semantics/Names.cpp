@@ -477,24 +477,26 @@ int qualifiedObject(Qualified &q, SmallObject *found, XSYM *name,
     const bool namespaceQualifier =
         kindOf(q.qualifier) == IRI::ObNamsp || q.qualifier == DisplayScope(0);
     const bool classQualifier = kindOf(q.qualifier) == IRI::ObClass;
-    switch (kindOf(found)) {
+    // found may be a using-declaration of a function, which the reference keeps.
+    SmallObject *entity = PassAccmods(found);
+    switch (kindOf(entity)) {
     case IRI::ObVar:
     case IRI::ObCnst:
     case IRI::ObFun:
-        if (!namespaceQualifier && kindOf(found) != IRI::ObCnst)
+        if (!namespaceQualifier && kindOf(entity) != IRI::ObCnst)
             return unknownMember(name);
         if (Q.inDecl()) {
             Q.setTypeSpec(0, false);
             recordValue(r);
             return TOK_IDENTIFIER;
         }
-        CheckNestedAccess(found, q.qualifier, nullptr, false);
-        if (kindOf(found) != IRI::ObFun) {
-            IRI::setUsed(found, true);
-            checkDsp(found);
+        CheckNestedAccess(entity, q.qualifier, nullptr, false);
+        if (kindOf(entity) != IRI::ObFun) {
+            IRI::setUsed(entity, true);
+            checkDsp(entity);
         }
         r.node = dataRef(found, set);
-        if (kindOf(found) == IRI::ObFun)
+        if (kindOf(entity) == IRI::ObFun)
             IRI::Reserve(r.node) = q.qualifier;
         recordValue(r);
         return TOK_IDENTIFIER;
@@ -637,7 +639,10 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
             }
             return memberFunction(q, found, name, true, &set);
         }
-        found = object;
+        // A namespace function named through a using-declaration keeps the declaration: its
+        // overload chain holds the other functions of the name there.
+        if (kindOf(found) != IRI::ObAcc || kind != IRI::ObFun)
+            found = object;
     }
     if (q.isMember) {
         IRI::Node *node = nullptr;

@@ -1,7 +1,8 @@
 // Namespace definitions, aliases and using-directives: entering and reopening namespaces,
 // making unnamed and inline namespaces visible through the used-namespace lists of the
 // enclosing blocks, binding aliases and recording using-directives. A qualified namespace name
-// is read through the token layer's answers (parserQueries).
+// is read through the token layer's answers (parserQueries). Also the dummy object that stands
+// for a declaration that came to nothing.
 
 #include "compiler/front/semantics/Namespace.h"
 
@@ -13,11 +14,13 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeElem.h"
 
 namespace QOR::FEC {
 
@@ -174,6 +177,30 @@ void ProcessNamespaceAlias(XSYM *name) {
     parserQueries.waitDel(TOK_SEMICOLON);
     IRI::setNamspLocals(alias, named != nullptr ? IRI::getBlock(named) : nullptr);
     IRI::setNamspOwner(alias, named != nullptr ? IRI::getMembOwner(named) : nullptr);
+}
+
+IRI::TypeElem *globDummy() { return IRI::getFundamentalType(IRI::TP_NONE); }
+
+void nullSemword(SmallObject *object) {
+    for (IRI::AttrWord &word : object->words)
+        word = 0;
+}
+
+void makeDummy(SmallObject *object) {
+    const IRI::ObModeE kind = IRI::getObMode(object);
+    const bool chained = kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv ||
+                         kind == IRI::ObAcc;
+    SmallObject *overload = chained ? IRI::getOverload(object) : nullptr;
+    nullSemword(object);
+    IRI::setObMode(object, IRI::ObFun);
+    IRI::setFunType(object, globDummy());
+    IRI::setFunOverload(object, overload);
+}
+
+SmallObject *getMembOwnerInj(SmallObject *object) {
+    if (IRI::getObMode(object) == IRI::ObClass && IRI::getClassQuasiInjected(object))
+        return object;
+    return IRI::getMembOwner(object);
 }
 
 } // namespace QOR::FEC

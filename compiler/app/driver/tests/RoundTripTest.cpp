@@ -117,6 +117,17 @@ const Row rows[] = {
      "namespace N { enum F { c }; int operator-(F, F); }\n"
      "int f(E x, N::F y) { x = x + b; ++x; x++; return N::operator-(y, y) + operator+(x, x); }\n"
      "void *operator new(unsigned, int); void operator delete(void *, int);\n"},
+    // Using-declarations of namespace members: functions joining the overloads of the scope
+    // they stand in, a namespace gathering two namespaces' functions, and type names.
+    {"t.cpp", "",
+     "namespace N { char (&f(int))[1]; } char (&f(double))[2]; using N::f;\n"
+     "int a[sizeof f(1) == 1 && sizeof f(1.0) == 2 ? 1 : -1];\n"},
+    {"t.cpp", "",
+     "namespace A { int g(int); } namespace B { int g(double); }\n"
+     "namespace C { using A::g; using B::g; } int h() { return C::g(1) + C::g(2.0); }\n"},
+    {"t.cpp", "",
+     "namespace N { int x; struct S { int m; }; enum E { e1 }; typedef long T; }\n"
+     "using N::x; using N::S; using N::E; using N::e1; using N::T; S s; E e = e1; T t = x;\n"},
 };
 
 // Compiles one row in a child process: its exit code.

@@ -9,6 +9,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexer.h"
+#include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
@@ -197,7 +198,10 @@ int EnumTypeSpecifier_401(SemanticValue &result, SemanticValue *rhs) {
     auto *object = static_cast<SmallObject *>(name.specs.typeObject);
     if (IsIn(name.specs.bits, SP_TEMPLATE_INST) || object == nullptr || object->kind == ObEnum)
         return 0;
-    if (SmallObject *e = tryEnumSelfTypedef(object)) {
+    // An enumeration named through a using-declaration.
+    if (SmallObject *e = PassAccmods(object); e->kind == ObEnum) {
+        result.specifier.specs.typeObject = e;
+    } else if (SmallObject *e = tryEnumSelfTypedef(object)) {
         result.specifier.specs.typeObject = e;
         result.specifier.specs.bits |= SP_ENUM;
     } else {
@@ -426,6 +430,9 @@ int ClassDefinition_422(SemanticValue &result, SemanticValue *rhs) {
         free_nested_access_list(cls);
         if (Node *debug = getClassDebugNode(cls))
             block = AddNode(block, debug);
+        // The default arguments replayed after the close are converted to their parameters'
+        // types now that the class is complete.
+        SuspendedDefaultParametersProcessing(cls);
         SetFriends(cls);
     }
     if (head.declarations != nullptr)

@@ -1,12 +1,14 @@
 // The actions of the translation unit and of namespace-scope declarations: the declaration
-// sequence that builds the unit's tree, simple declarations with their init-declarators and
-// the empty attribute and initialiser parts they are read with.
+// sequence that builds the unit's tree, simple declarations with their init-declarators,
+// using-declarations and access declarations, and the empty attribute and initialiser parts
+// they are read with.
 
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -19,6 +21,7 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
@@ -241,6 +244,50 @@ int NamespaceDefinition_34(SemanticValue &result, SemanticValue *rhs) {
 int UsingDirectiveMark_35(SemanticValue &, SemanticValue *rhs) {
     ProcessUsingNamespace(rhs[-2].node);
     return 0;
+}
+
+// ---- Using-declarations and access declarations ----
+
+namespace {
+
+int usingName(const SemanticValue &name, bool isTypename) {
+    if (isTypename)
+        setFromTypename(false);
+    ProcessUsing(name.name.qualified, nullptr, isTypename);
+    return 0;
+}
+
+// A conversion function's name with its target type, read after the saved qualified name.
+int usingConversion(const SemanticValue &name, const SemanticValue &specifiers,
+                    const SemanticValue &declarator) {
+    AfterOperator = false;
+    RestoreQualification();
+    TypeElem *type = MakeTypeId(2, specifiers.specifier.specs, declarator.declarator, true);
+    ProcessUsing(name.name.qualified, type, false);
+    return 0;
+}
+
+} // namespace
+
+int UsingDeclaration_37(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[1], false); }
+int UsingDeclaration_38(SemanticValue &, SemanticValue *rhs) {
+    return usingConversion(rhs[1], rhs[2], rhs[3]);
+}
+int UsingDeclaration_39(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[2], true); }
+int UsingDeclaration_41(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[2], false); }
+int UsingDeclaration_42(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[3], true); }
+int UsingDeclaration_43(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[2], false); }
+int UsingDeclaration_44(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[3], true); }
+int UsingDeclaration_45(SemanticValue &, SemanticValue *rhs) {
+    return usingConversion(rhs[2], rhs[3], rhs[4]);
+}
+int AccessDeclaration_46(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[0], false); }
+int AccessDeclaration_47(SemanticValue &, SemanticValue *rhs) { return usingName(rhs[1], false); }
+int AccessDeclaration_48(SemanticValue &, SemanticValue *rhs) {
+    return usingConversion(rhs[0], rhs[1], rhs[2]);
+}
+int AccessDeclaration_49(SemanticValue &, SemanticValue *rhs) {
+    return usingConversion(rhs[1], rhs[2], rhs[3]);
 }
 
 int SimpleDeclaration_50(SemanticValue &result, SemanticValue *) {

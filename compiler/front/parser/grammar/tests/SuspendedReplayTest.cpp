@@ -185,6 +185,30 @@ TEST_F(SuspendedReplay, StoredDefaultArgumentsBecomeTheParametersDefaults) {
     }
 }
 
+// At the class close the stored default arguments are converted to their parameters' types:
+// an int default of a long parameter gets its conversion, one of an int parameter stays as
+// written, one that cannot be converted is reported and dropped, and a braced one refused
+// without its feature (413) leaves nothing to convert.
+TEST_F(SuspendedReplay, StoredDefaultArgumentsAreConvertedAtTheClassClose) {
+    feature(197, false);
+    ASSERT_EQ(parse("struct P { int q; };\n"
+                    "struct S { int f(long a = 2, int b = 3); int g(int c = (P *)0);\n"
+                    "  int h(int d = {1}); };"),
+              0);
+    SmallObject *cls = classNamed("S");
+    Node *a = getFormParThunk(parameter(memberNamed(cls, "f"), "a"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Type(a), N_TYPE_CONV);
+    Node *b = getFormParThunk(parameter(memberNamed(cls, "f"), "b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Type(b), N_INTEGER);
+    EXPECT_EQ(getFormParThunk(parameter(memberNamed(cls, "g"), "c")), nullptr);
+    const std::string messages = host.take();
+    EXPECT_TRUE(has(messages, "error 0413")) << messages;
+    EXPECT_TRUE(has(messages, "(2, 61): error 0107")) << messages;
+    EXPECT_EQ(CurrentLevel(), 0);
+}
+
 // A stored member initialiser becomes the member's, with its kind, read where the class's
 // members are visible; an initialiser whose typing fails is reported and the replay goes on.
 TEST_F(SuspendedReplay, StoredMemberInitialisersBecomeTheMembers) {
