@@ -82,6 +82,7 @@ SmallObject *duplicateMember(SmallObject *m, SmallObject *earlier, Node *init) {
 // `earlier` declared in the class, which then stands for it.
 SmallObject *staticMemberDefinition(SmallObject *m, SmallObject *earlier, SmallObject *cls,
                                     bool isStatic, TypeElem *type, Node *init) {
+    mergeAlignment(earlier, m);
     const ObModeE kind = getObMode(earlier);
     if (kind == ObCnst) {
         if (!EQTypes(getCnstType(earlier), type))

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace QOR::FEC {
 
@@ -26,6 +27,16 @@ using namespace IRI;
 int32_t cnt = 0;
 int32_t steps = 0;
 int32_t cexpr_flag = 0xEBD;
+
+namespace {
+
+// The addresses kept beside constant images, by the place of their cell.
+std::map<const char *, general_type> &imageAddresses() {
+    static std::map<const char *, general_type> addresses;
+    return addresses;
+}
+
+} // namespace
 
 TypeSizeRow TypeSize[TYPE_SIZE_ROWS] = {
     {TP_WCHAR, 0, false},  {TP_CHAR, 0, false},   {TP_SCHAR, 0, false}, {TP_UCHAR, 0, false},
@@ -48,6 +59,14 @@ void InitConstExpression() {
     fillTagTypeSize();
     cnt = 0;
     steps = 0;
+    imageAddresses().clear();
+}
+
+void keepImageAddress(char *cell, const general_type &address) {
+    general_type &kept = imageAddresses()[cell];
+    kept = address;
+    // The node an address designates (a string literal's copy) lives as long as the image.
+    kept._82.ptr.tree.lock();
 }
 
 // ---- Contexts and blocks ----
@@ -99,6 +118,11 @@ ValueBlock *CalculateTree::allocTemporary(TypeElem *type, CallContext *context, 
 
 general_type readImage(TypeElem *type, char *memory, int offset, SmallObject *object,
                        bool indeterminate) {
+    if (!indeterminate && memory != nullptr && (grpPOINTER(type) || grpREFERENCE(type))) {
+        const auto kept = imageAddresses().find(memory + offset);
+        if (kept != imageAddresses().end())
+            return kept->second;
+    }
     general_type g = CValueToGT(type, memory, offset, object, indeterminate);
     const int size = getCValueSize(type);
     if (g.kind == CT_INTEGER && !indeterminate && size > 0 && size < 8 && grpSIGNED(type)) {

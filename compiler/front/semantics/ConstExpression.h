@@ -226,8 +226,14 @@ IRI::general_type iCalculateDefaultClassInit(IRI::SmallObject *constructor,
 // union's data members; -1 for no member of a union.
 int32_t unionMemberWord(IRI::SmallObject *member);
 
-// The value an image holds for the type (the tree's CValueToGT); an integer of a signed type
-// is read back with its sign.
+// The images of constant objects hold no host words, so the address a cell of pointer or
+// reference type was initialised with is kept beside the image, under the cell's place: the
+// initialiser engine keeps it there, and reading the cell answers it. A new compilation starts
+// with none.
+void keepImageAddress(char *cell, const IRI::general_type &address);
+
+// The value an image holds for the type (the tree's CValueToGT), or the address kept for its
+// cell; an integer of a signed type is read back with its sign.
 IRI::general_type readImage(IRI::TypeElem *type, char *memory, int offset, IRI::SmallObject *object,
                             bool indeterminate);
 

@@ -393,20 +393,21 @@ SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, Ty
         }
     }
     if (IsIn(specs, SP_AUTO_TYPE)) {
-        setVarPrevType(e, earlierType);
+        setPrevType(e, earlierType);
         setType(e, type);
     }
-    if (IsIn(specs, SP_THREAD_LOCAL) && !getVarThread(e))
+    mergeAlignment(e, object);
+    if (IsIn(specs, SP_THREAD_LOCAL) && !getThread(e))
         MakeError(errorDifferentStorageClass, nullptr, getObIdent(e));
     if (throughNamespace || syncPending) {
-        const StorageE es = getVarStorage(e);
+        const StorageE es = getStorage(e);
         return makeVariable(object, specs, type, es == ST_NAMESPACE_DEFINITION ? storage : es,
                             blockExtern);
     }
-    const StorageE es = getVarStorage(e);
+    const StorageE es = getStorage(e);
     if (getFeature(75) && es == ST_EXTERN &&
         (specs & (SP_AUTO | SP_REGISTER | SP_STATIC | SP_EXTERN)) == SP_STATIC) {
-        setVarStorage(e, ST_NAMESPACE_DEFINITION);
+        setStorage(e, ST_NAMESPACE_DEFINITION);
     } else if (!getFeature(75) && IsIn(specs, SP_STATIC) && es != ST_STATIC) {
         MakeError(errorLinkageConflict, nullptr);
         return nullptr;
@@ -417,7 +418,7 @@ SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, Ty
         return nullptr;
     }
     if (es == ST_EXTERN && !IsIn(specs, SP_AUTO | SP_REGISTER | SP_STATIC | SP_EXTERN))
-        setVarStorage(e, ST_NAMESPACE_DEFINITION);
+        setStorage(e, ST_NAMESPACE_DEFINITION);
     if (object != e)
         DestroyLastObject(object, CurrentScope());
     return e;

@@ -9,7 +9,6 @@
 #include "compiler/app/kernel/Diagnostics.h"
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
@@ -31,6 +30,7 @@
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeQueries.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace QOR::FEC {
@@ -53,11 +53,10 @@ Node *createDataNode(SmallObject *object) {
     return datum;
 }
 
-// A variable of const, non-volatile integral type whose placed initialiser is an integer
-// constant becomes a named constant of that value, keeping its storage (an initialised extern is
-// a definition), type, use, offset, owner and linkage.
+// A variable or static data member of const, non-volatile integral type whose placed
+// initialiser is an integer constant becomes a named constant of that value.
 void makeNamedConstant(SmallObject *v, Node *datum) {
-    TypeElem *type = getVarType(v);
+    TypeElem *type = getType(v);
     if (type == nullptr || !isConstEx(type) || isVolatEx(type) || !grpINTEGRAL(type))
         return;
     Node *value = Right(datum) != nullptr ? Down(Right(datum)) : nullptr;
@@ -68,32 +67,56 @@ void makeNamedConstant(SmallObject *v, Node *datum) {
         return;
     char buffer[40];
     getGTLiteral(buffer, constant._82.value.integer, type);
-    StorageE storage = getVarStorage(v);
+    ReconstructVariable(v, buffer);
+}
+
+// The DATUM node that placed the in-class initialiser of a static member, found from the
+// initialiser it holds.
+Node *inClassDatum(SmallObject *member) {
+    Node *init = getVarMembInitValue(member);
+    Node *slot = init != nullptr ? Up(init) : nullptr;
+    Node *datum = slot != nullptr ? Left(slot) : nullptr;
+    return datum != nullptr && Type(datum) == N_DATUM && Semantic(datum) == member ? datum
+                                                                                   : nullptr;
+}
+
+} // namespace
+
+void DelIn(uint64_t &mask, uint64_t bits) { mask &= ~bits; }
+
+void ReconstructVariable(SmallObject *v, const char *text) {
+    const ObModeE kind = getObMode(v);
+    if (kind != ObVar && kind != ObVarMemb)
+        return;
+    const bool member = kind == ObVarMemb;
+    TypeElem *type = getType(v);
+    StorageE storage = getStorage(v);
     if (storage == ST_EXTERN)
         storage = ST_NAMESPACE_DEFINITION;
-    const bool used = getVarUsed(v);
-    const int offset = getVarOffset(v);
-    SmallObject *owner = getVarOwner(v);
-    const Linkage linkage = getVarLinkage(v);
-    Node *node = CreateIntConstNode(buffer, type, nullptr, false);
-    long long integer = constant._82.value.integer;
+    const bool used = getUsed(v);
+    const int offset = getOffset(v);
+    SmallObject *owner = member ? getVarMembOwner(v) : getVarOwner(v);
+    const Linkage linkage = member ? LK_NONE : getVarLinkage(v);
+    // A member keeps its access: a private constant stays private.
+    const int access = member ? int(getVarMembAccess(v)) : 0;
+    const bool autoType = getAuto(v);
+    Node *node = CreateIntConstNode(text, type, nullptr, false);
+    long long value = text[0] == '-' ? std::strtoll(text, nullptr, 10)
+                                     : static_cast<long long>(std::strtoull(text, nullptr, 10));
     for (auto &word : v->words)
         word = 0;
     setObMode(v, ObCnst);
     setCnstStorage(v, storage);
     setCnstType(v, type);
     setCnstValue(v, node);
-    setCnstValueInt(v, PlaceForeverX64(&integer));
+    setCnstValueInt(v, PlaceForeverX64(&value));
     setCnstUsed(v, used);
     setCnstOffset(v, offset);
-    setCnstAccess(v, 0);
+    setCnstAccess(v, access);
     setCnstOwner(v, owner);
     setCnstLinkage(v, linkage);
+    setCnstAuto(v, autoType);
 }
-
-} // namespace
-
-void DelIn(uint64_t &mask, uint64_t bits) { mask &= ~bits; }
 
 Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject **out) {
     if (IsIn(specs.bits, SP_MUTABLE)) {
@@ -328,33 +351,32 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             MakeError(errorInitializerInTypedef, nullptr);
         return nullptr;
     }
-    if (mode >= ObUndefined && mode <= ObRejectedFunConv)
+    // Variables, static data members defined outside their class, and named constants (what a
+    // const variable or static member with a constant value became).
+    if (mode != ObVar && mode != ObVarMemb && mode != ObCnst)
         return nullptr;
-    if (mode == ObCnst && init != nullptr) {
-        MakeError(errorInitializedTwice, nullptr, getObIdent(object));
-        return nullptr;
-    }
-    if (mode != ObVar)
-        notAvailable("the initialisation of members and constants");
     if (!getFeature(featureCLinkageDefault) && ExternSpec() != LK_NONE && !IsExternSpecAggregate())
         specifiers |= SP_EXTERN;
-    if (IsIn(specifiers, SP_CONSTEXPR))
+    if (IsIn(specifiers, SP_CONSTEXPR) && mode != ObCnst)
         setConstexpr(object, true);
     SmallObject *top = DisplayTop();
-    const bool local = CurrentLevel() > 0 && getObMode(top) != ObNamsp;
+    const bool inClass = CurrentLevel() > 0 && getObMode(top) == ObClass;
+    const bool local = CurrentLevel() > 0 && getObMode(top) != ObNamsp && !inClass;
     const bool blockExtern = local && IsIn(specifiers, SP_EXTERN);
     const bool inTemplate = FEC::isInTemplate(top);
-    if (getVarConstexpr(object) && IsIn(specifiers, SP_EXTERN) && init == nullptr)
+    // A named constant counts as constexpr; only the specifier asks it for a definition.
+    const bool isConstexpr = mode == ObCnst ? IsIn(specifiers, SP_CONSTEXPR) : getConstexpr(object);
+    if (isConstexpr && IsIn(specifiers, SP_EXTERN) && init == nullptr)
         MakeError(errorConstexprNotDefinition, nullptr, getObIdent(object));
     // A variably modified type belongs to a block, never to an extern or a static array.
+    TypeElem *type = getType(object);
     Node *dims = nullptr;
-    if (getFeature(147) && getVarType(object) != nullptr &&
-        variablyModifiedType(getVarType(object), false, false, &dims)) {
+    if (getFeature(147) && type != nullptr && variablyModifiedType(type, false, false, &dims)) {
         if (!local)
             MakeError(errorVariablyModifiedScope, nullptr);
         else if (blockExtern)
             MakeError(errorExternVariablyModified, nullptr);
-        else if (isVLA(getVarType(object)) && getVarStorage(object) == ST_STATIC)
+        else if (isVLA(type) && getStorage(object) == ST_STATIC)
             MakeError(errorStaticVariableArray, nullptr);
     }
     // The nodes that compute the variable bounds record the object and come first in the
@@ -368,7 +390,7 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     Node *result = nullptr;
     Node *datum = nullptr;
     if (init != nullptr) {
-        if (getVarInitValue(object) != nullptr) {
+        if (mode == ObCnst || getInit(object) != nullptr) {
             MakeError(errorInitializedTwice, nullptr, getObIdent(object));
             return nullptr;
         }
@@ -376,53 +398,60 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             MakeError(errorBlockRedeclaration, nullptr, getObIdent(object));
             return nullptr;
         }
-        if (getVarAuto(object) && objectAutoDeduction(object, init) == nullptr)
+        if (getAuto(object) && objectAutoDeduction(object, init) == nullptr)
             return nullptr;
         if (blockExtern) {
             MakeError(errorInitializedExtern, nullptr);
             return nullptr;
         }
-        setVarInitValue(object, init);
-        setVarInitMode(object, InitializerTag(kind == 1 ? IT_PARENTHESISED : IT_NONE));
-        if (getVarStorage(object) == ST_EXTERN)
-            setVarStorage(object, ST_NAMESPACE_DEFINITION);
+        setInit(object, init);
+        setInitMode(object, InitializerTag(kind == 1 ? IT_PARENTHESISED : IT_NONE));
+        if (getStorage(object) == ST_EXTERN)
+            setStorage(object, ST_NAMESPACE_DEFINITION);
         if (!objectDefined(object)) {
             datum = CreateUnTree(createDataNode(object), init);
             result = datum;
         }
     } else {
-        TypeElem *type = getVarType(object);
-        if (getVarAuto(object)) {
+        if (getAuto(object)) {
             MakeError(errorAutoNotDeduced, nullptr);
             setObMode(object, ObUndefined);
             return nullptr;
         }
-        if (getVarStorage(object) != ST_EXTERN && !inTemplate && !getFeature(26) &&
+        if (mode == ObVar && getVarStorage(object) != ST_EXTERN && !inTemplate && !getFeature(26) &&
             type != nullptr && isConstEx(type) && !ConstructableType(type) &&
             !getFeature(featureUninitialisedConst)) {
             MakeError(errorConstNotInitialized, nullptr, getObIdent(object));
             setVarStorage(object, ST_NAMESPACE_DEFINITION);
         }
-        if (getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
+        if (mode == ObVar && getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
             setVarStorage(object, ST_EXTERN);
     }
-    if (!objectDefined(object) && getVarStorage(object) != ST_EXTERN && !blockExtern) {
+    if (!objectDefined(object) && getStorage(object) != ST_EXTERN && !blockExtern) {
         if (datum == nullptr) {
-            datum = createDataNode(object);
+            // A constexpr member initialised in its class is defined by that initialiser's
+            // node.
+            Node *placed =
+                mode == ObVarMemb && getConstexpr(object) ? inClassDatum(object) : nullptr;
+            datum = placed != nullptr ? placed : createDataNode(object);
             result = datum;
         }
         setObBackRef(object, datum);
+        if (mode == ObVarMemb)
+            CreateDistortedMember(getVarMembOwner(object), object);
     }
     // The initialiser is typed and placed at once, outside templates and when no error has been
     // counted; the passes over the function body find it done.
     if (init != nullptr && datum != nullptr && !inTemplate) {
         NType(datum) = nullptr;
         pass2(datum);
-        if (getObMode(object) == ObVar && !getVarConstexpr(object))
+        if (getObMode(object) != ObCnst && !getConstexpr(object))
             makeNamedConstant(object, datum);
     }
+    checkAlignas(object);
     checkConstexprSpecifier(object, true, false);
-    checkConstexpr(object, true, false);
+    if (!inClass)
+        checkConstexpr(object, true, false);
     if (bounds != nullptr)
         return result != nullptr ? AddNode(bounds, result) : bounds;
     return result;

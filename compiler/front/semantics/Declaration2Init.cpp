@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -44,30 +45,6 @@ namespace {
 // Dialect switch: non-static data members may have initialisers (C++11).
 constexpr int kMemberInitialisers = 193;
 
-// A named constant of the integral value a static member's in-class initialiser received; the
-// member keeps its access, so that a private constant stays private.
-void makeMemberConstant(SmallObject *m, SmallObject *cls, long long value) {
-    TypeElem *type = getVarMembType(m);
-    char buffer[40];
-    getGTLiteral(buffer, value, type);
-    Node *node = CreateIntConstNode(buffer, type, nullptr, false);
-    const bool used = getVarMembUsed(m);
-    const Access access = getVarMembAccess(m);
-    const bool autoType = getVarMembAuto(m);
-    for (auto &word : m->words)
-        word = 0;
-    setObMode(m, ObCnst);
-    setCnstStorage(m, ST_STATIC);
-    setCnstType(m, type);
-    setCnstValue(m, node);
-    setCnstValueInt(m, PlaceForeverX64(&value));
-    setCnstUsed(m, used);
-    setCnstAccess(m, int(access));
-    setCnstOwner(m, cls);
-    setCnstLinkage(m, LK_NONE);
-    setCnstAuto(m, autoType);
-}
-
 // The integral constant the placement left on a DATUM's initialiser, if any.
 bool placedInteger(Node *datum, long long &value) {
     Node *slot = Right(datum);
@@ -82,25 +59,8 @@ bool placedInteger(Node *datum, long long &value) {
     return true;
 }
 
-} // namespace
-
-void MemberInitialization(SmallObject *m, uint64_t specifiers, Node *init, int32_t kind) {
-    if (m == nullptr)
-        return;
-    const ObModeE mode = getObMode(m);
-    if (mode == ObUndefined || mode == ObBitField)
-        return;
-    if (mode == ObFun || mode == ObFunMemb || mode == ObFunConv) {
-        FunctionInitialization(m, init, specifiers);
-        return;
-    }
-    if (mode == ObTypedef) {
-        if (init != nullptr)
-            MakeError(errorInitializerInTypedef, nullptr);
-        return;
-    }
-    if (mode != ObVarMemb)
-        return;
+// The initialiser of a data member met in its class body.
+void initialiseDataMember(SmallObject *m, uint64_t specifiers, Node *init, int32_t kind) {
     const bool isStatic = getVarMembStorage(m) == ST_STATIC;
     if (IsIn(specifiers, SP_CONSTEXPR) && !isStatic)
         MakeError(errorConstexprNonStaticMember, nullptr, getObIdent(m));
@@ -161,8 +121,35 @@ void MemberInitialization(SmallObject *m, uint64_t specifiers, Node *init, int32
     if (Right(datum) != nullptr && Down(Right(datum)) != nullptr)
         setVarMembInitValue(m, Down(Right(datum)));
     long long value = 0;
-    if (getObMode(m) == ObVarMemb && grpINTEGRAL(type) && placedInteger(datum, value))
-        makeMemberConstant(m, cls, value);
+    if (getObMode(m) == ObVarMemb && grpINTEGRAL(type) && placedInteger(datum, value)) {
+        char buffer[40];
+        getGTLiteral(buffer, value, type);
+        ReconstructVariable(m, buffer);
+    }
+}
+
+} // namespace
+
+void MemberInitialization(SmallObject *m, uint64_t specifiers, Node *init, int32_t kind) {
+    if (m == nullptr)
+        return;
+    const ObModeE mode = getObMode(m);
+    if (mode == ObUndefined || mode == ObBitField)
+        return;
+    if (mode == ObFun || mode == ObFunMemb || mode == ObFunConv) {
+        FunctionInitialization(m, init, specifiers);
+        return;
+    }
+    if (mode == ObTypedef) {
+        if (init != nullptr)
+            MakeError(errorInitializerInTypedef, nullptr);
+        return;
+    }
+    if (mode != ObVarMemb)
+        return;
+    initialiseDataMember(m, specifiers, init, kind);
+    if (getObMode(m) == ObVarMemb || getObMode(m) == ObCnst)
+        checkAlignas(m);
 }
 
 void FunctionInitialization(SmallObject *f, Node *init, uint64_t specifiers) {

@@ -31,6 +31,10 @@ IRI::SmallObject *addCapture(IRI::SmallObject *var, IRI::Node *thisNode, int mod
 // to the declaration, or null.
 IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, IRI::Node *init,
                                 int32_t kind);
+// Makes a variable or data member a named constant of the integral value written as decimal text
+// (signed, or unsigned for unsigned types), keeping its storage (an extern becomes a
+// definition), type, use, offset and owner; a variable keeps its linkage, a member its access.
+void ReconstructVariable(IRI::SmallObject *v, const char *text);
 // The initialiser engine's placement of a declared object's initialisation (its DATUM node),
 // called by the second pass.
 void Data_Manufacture(IRI::Node *datum, IRI::Node *function, IRI::Node *extra);

@@ -154,6 +154,12 @@ bool typeFit(const double *value, TypeElem *fromType, TypeElem *toType);
 bool typeFitIntReal(const int64_t *value, TypeElem *intType, TypeElem *realType);
 int32_t currentByteSize(TypeElem *type);
 int32_t getExplicitAlignmentInBits(SmallObject *object);
+// Error 885 when an object's alignas asks for less than its type needs; the alignas then gives
+// the type's alignment.
+void checkAlignas(SmallObject *object);
+// Error 886 when a redeclaration names another alignment than the earlier declaration of the
+// object; an alignment only the redeclaration names goes to the earlier object.
+void mergeAlignment(SmallObject *earlier, SmallObject *declared);
 int32_t SizeOfClass(SmallObject *cls);
 int32_t CalculateAlignment(int32_t a, int32_t b);
 

@@ -236,10 +236,11 @@ constexpr int autoTypes = 184, constantCommas = 190, bracedInitialisation = 197;
 
 // Initialisers under later language features. A constexpr reference bound to a value makes a
 // temporary for it, which the comma that defines it lets the evaluator see; an lvalue binds
-// directly. auto needs an initialiser, and one whose typing failed leaves the variable rejected
-// without further reports; deducing the type from a typed initialiser needs the templates'
-// deduction, not built. Braced scalars: an empty list is the zero value, nested braces around
-// one element are peeled, two elements are error 145, and an element may not narrow.
+// directly. Such references, and constexpr pointers, read back as the object they designate. auto
+// needs an initialiser, and one whose typing failed leaves the variable rejected without further
+// reports; deducing the type from a typed initialiser needs the templates' deduction, not built.
+// Braced scalars: an empty list is the zero value, nested braces around one element are peeled, two
+// elements are error 145, and an element may not narrow.
 TEST(FeatureUnits, InitialisersUnderLaterFeatures) {
     const Row rows[] = {
         {{constantCommas},
@@ -248,6 +249,13 @@ TEST(FeatureUnits, InitialisersUnderLaterFeatures) {
          "constexpr const int &r = 5, &s = 6;\n"
          "void f() { static constexpr const int &t = 7; }\n"
          "struct S { int m; };\nconstexpr S o = {2};\nconstexpr const int &m = o.m;\n",
+         0,
+         ""},
+        {{constantCommas},
+         "t.cpp",
+         "",
+         "constexpr int x = 7;\nconstexpr const int &r = x, &t = 5;\nconstexpr const int *p = &x;\n"
+         "static_assert(r == 7 && t == 5 && *p == 7 && &r == p, \"\");\n",
          0,
          ""},
         {{autoTypes},

@@ -74,6 +74,9 @@ const Row rows[] = {
     {"t.c", "-Tc99", "struct S { char s[4]; } x = {.s = \"a\\0b\", .s[0] = 120};\n"},
     {"t.c", "-Tc", "void f(void) { int y = 2; int z = y; char t[4] = {\"ab\"}; }\n"},
     {"t.cpp", "", "int x = {}; static_assert(1, \"one\"); char c[3] = \"ab\";\n"},
+    // Named constants declared again.
+    {"t.c", "-Tc", "const int c = 1; extern const int c; int f(void) { return c; }\n"},
+    {"t.cpp", "", "extern const int c; const int c = 4; extern const int c; int a[c];\n"},
     {"t.cpp", "", "int x; constexpr const int &r = x; constexpr const int *p = &x;\n"},
     // decltype specifiers, throw lists and a default argument.
     {"t.cpp", "", "int x; decltype(x) y; decltype((x)) r = x; int f(int a = 1);\n"},

@@ -9,6 +9,7 @@
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DataProcess.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -20,6 +21,8 @@
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,64 @@ TEST_F(MemberInitialisationTest, NonStaticInitialisersWaitForTheConstructors) {
     EXPECT_FALSE(getConstexpr(m));
 }
 
+// Definitions of static members outside their complete class, as the declarator of
+// "int S::n = 3;" hands them over inside the class's scope: the definition gets the member's
+// node, with its initialiser placed; a const integral member with a constant value becomes a
+// named constant that keeps its access; a constexpr member initialised in the class is defined
+// by that initialiser's node, and a named constant without initialiser gets a node of its own.
+// A member or constant that has a value already is error 86.
+TEST_F(MemberInitialisationTest, DefinitionsOutsideTheClass) {
+    SmallObject *n = dataMember("n", t(TP_INT), true);
+    SmallObject *k = dataMember("k", addConst(t(TP_INT)), true, AC_PRIVATE);
+    SmallObject *d = dataMember("d", addConst(t(TP_DOUBLE)), true);
+    MemberInitialization(d, SP_STATIC | SP_CONSTEXPR, integer(1), 0);
+    SmallObject *c = dataMember("c", addConst(t(TP_INT)), true);
+    MemberInitialization(c, SP_STATIC, integer(2), 0);
+    ASSERT_EQ(getObMode(c), ObCnst);
+    setClassForward(cls, 0);
+    expectShown("");
+
+    Node *datum = ObjectInitialization(n, 0, integer(3), 0);
+    expectShown("");
+    ASSERT_NE(datum, nullptr);
+    EXPECT_EQ(Type(datum), N_DATUM);
+    EXPECT_EQ(Semantic(datum), n);
+    EXPECT_EQ(getObBackRef(n), datum);
+    EXPECT_EQ(getObMode(n), ObVarMemb);
+    ASSERT_NE(Right(datum), nullptr);
+    EXPECT_EQ(Type(Down(Right(datum))), N_INTEGER);
+    EXPECT_NE(getVarMembModName(n), nullptr);
+
+    Node *constant = ObjectInitialization(k, 0, integer(4), 0);
+    expectShown("");
+    ASSERT_EQ(getObMode(k), ObCnst);
+    EXPECT_EQ(*getCnstValueInt(k), 4);
+    EXPECT_EQ(getCnstAccess(k), int(AC_PRIVATE));
+    EXPECT_EQ(getCnstOwner(k), cls);
+    EXPECT_EQ(getCnstStorage(k), ST_STATIC);
+    EXPECT_EQ(getObBackRef(k), constant);
+
+    Node *inClass = getVarMembInitValue(d);
+    Node *placed = ObjectInitialization(d, SP_CONSTEXPR, nullptr, 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(Semantic(placed), d);
+    EXPECT_EQ(Down(Right(placed)), inClass);
+    EXPECT_EQ(getObBackRef(d), placed);
+
+    Node *defined = ObjectInitialization(c, 0, nullptr, 0);
+    ASSERT_NE(defined, nullptr);
+    EXPECT_EQ(Right(defined), nullptr);
+    EXPECT_EQ(getObBackRef(c), defined);
+    EXPECT_EQ(getObMode(c), ObCnst);
+    expectShown("");
+
+    for (SmallObject *twice : {c, d}) {
+        SCOPED_TRACE(getObIdent(twice));
+        EXPECT_EQ(ObjectInitialization(twice, 0, integer(5), 0), nullptr);
+        expectShown("error 0086");
+    }
+}
+
 // "= 0" makes a member function pure and its class abstract; afterwards a member returning the
 // class by value is error 342. A static member, a friend and a function at namespace scope are
 // error 585, and anything but a literal 0 is no pure specifier (error 67).
@@ -216,6 +277,96 @@ TEST_F(InitialisationTest, FunctionBodiesAreWhereTheirDefinitionIs) {
     ASSERT_EQ(getFunBodyCoordinates(f), &Pos(body));
     EXPECT_EQ(getFunBodyCoordinates(f)->line, 3);
     EXPECT_EQ(getFunBodyCoordinates(variable("v", global(), ST_STATIC)), nullptr);
+}
+
+// ---- Alignments of declared objects ----
+
+class AlignmentsTest : public MemberInitialisationTest {
+protected:
+    // An attribute list holding one evaluated alignas of the given units.
+    Node *alignas_(int units) {
+        Node *a = positioned(CreateNode(N_ALIGNAS));
+        Reserve(a) = reinterpret_cast<void *>(intptr_t(units));
+        TreeProcessed(a, true);
+        Node *list = CreateInitList(N_LIST);
+        AddListNode(list, a, false);
+        return list;
+    }
+    // The object a declarator of name reserves in the current scope, with its attributes.
+    SmallObject *reserved(const char *name, Node *attributes) {
+        SmallObject *o = ReserveObject(CurrentScope(), ObReserved);
+        setObXIdent(o, id(name));
+        setObUsAttr(o, attributes);
+        return o;
+    }
+};
+
+// A redeclaration naming another alignment than the earlier declaration is error 886; one that
+// only the redeclaration names goes to the earlier object; equal ones say nothing. So for
+// variables redeclared at namespace scope and for static members defined outside their class.
+TEST_F(AlignmentsTest, RedeclarationsCompareTheirAlignments) {
+    struct Row {
+        const char *name;
+        int earlier, later;
+        const char *expected;
+        int after;
+    } rows[] = {
+        {"a", 8, 16, "error 0886: different delarations of 'a' specify different alignments", 8},
+        {"b", 0, 16, "", 16},
+        {"c", 4, 4, "", 4},
+        {"d", 4, 0, "", 4},
+    };
+    std::vector<SmallObject *> members;
+    for (const Row &row : rows)
+        members.push_back(MemberDeclaration(
+            reserved(row.name, row.earlier != 0 ? alignas_(row.earlier) : nullptr), true, t(TP_INT),
+            nullptr, 0, false, false));
+    setClassForward(cls, 0);
+    RemoveScope(false);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(row.name);
+        Node *earlier = row.earlier != 0 ? alignas_(row.earlier) : nullptr;
+        Node *later = row.later != 0 ? alignas_(row.later) : nullptr;
+        SmallObject *v =
+            ObjectDeclaration(reserved(row.name, earlier), SP_EXTERN, 0, t(TP_INT), nullptr);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(ObjectDeclaration(reserved(row.name, later), 0, 0, t(TP_INT), nullptr), v);
+        expectShown(row.expected);
+        EXPECT_EQ(getExplicitAlignment(v, nullptr), row.after);
+
+        AddScope(cls);
+        EXPECT_EQ(
+            MemberDeclaration(reserved(row.name, row.later != 0 ? alignas_(row.later) : nullptr),
+                              false, t(TP_INT), nullptr, 0, false, false),
+            members[i]);
+        RemoveScope(false);
+        expectShown(row.expected);
+        EXPECT_EQ(getExplicitAlignment(members[i], nullptr), row.after);
+    }
+    AddScope(cls);
+}
+
+// An alignas below the alignment the object's type needs is error 885, and the alignas then gives
+// the type's alignment; at or above it nothing is said. The initialisation of objects and of
+// members checks it.
+TEST_F(AlignmentsTest, AnAlignmentBelowTheTypesIsRaised) {
+    SmallObject *m =
+        MemberDeclaration(reserved("m", alignas_(1)), true, t(TP_LONG), nullptr, 0, false, false);
+    MemberInitialization(m, SP_STATIC, nullptr, 0);
+    expectShown("error 0885");
+    EXPECT_EQ(getExplicitAlignment(m, nullptr), alignOfType(t(TP_LONG), nullptr));
+    RemoveScope(false);
+    for (int units : {1, 2, 4}) {
+        SCOPED_TRACE(units);
+        const std::string name = "v" + std::to_string(units);
+        SmallObject *v =
+            ObjectDeclaration(reserved(name.c_str(), alignas_(units)), 0, 0, t(TP_LONG), nullptr);
+        ObjectInitialization(v, 0, nullptr, 0);
+        expectShown(units < 2 ? "error 0885" : "");
+        EXPECT_EQ(getExplicitAlignment(v, nullptr), std::max(units, 2));
+    }
+    AddScope(cls);
 }
 
 // ---- Temporaries of constexpr references ----
@@ -290,6 +441,38 @@ TEST_F(RefTemporariesTest, AValueLivesInAHiddenTemporary) {
     expectShown("");
     EXPECT_EQ(Operand(placed(direct), 0), ref);
     EXPECT_FALSE(getInnerDefs(b));
+}
+
+// A constexpr reference reads back as the object it is bound to, a temporary or a constexpr
+// variable: its image holds no address, which is kept beside it.
+TEST_F(RefTemporariesTest, ReferencesReadBackAsTheirObject) {
+    feature(190, true);
+    SmallObject *x = variable("x", global(), ST_NAMESPACE_DEFINITION);
+    setVarType(x, addConst(t(TP_INT)));
+    setConstexpr(x, true);
+    Node *xDatum = CreateUnTree(CreateNode(N_DATUM), integer(7));
+    SetSem(xDatum, x, false);
+    setObBackRef(x, xDatum);
+    ASSERT_EQ(dataManufacture(xDatum, nullptr, nullptr), 1);
+    struct Row {
+        const char *name;
+        Node *init;
+        long long value;
+    } rows[] = {{"r", integer(5), 5}, {"b", CreateDataRefNode(x), 7}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SmallObject *r = nullptr;
+        Node *datum = reference(row.name, row.init, &r);
+        ASSERT_EQ(dataManufacture(datum, nullptr, nullptr), 1);
+        expectShown("");
+        const general_type value =
+            iCalculateTree(CreateDataRefNode(r), false, false, nullptr, nullptr, false);
+        ASSERT_EQ(value.kind, CT_INTEGER);
+        EXPECT_EQ(value._82.value.integer, row.value);
+        const general_type address =
+            iCalculateTree(CreateDataRefNode(r), true, false, nullptr, nullptr, false);
+        EXPECT_EQ(address.kind, CT_REFERENCE);
+    }
 }
 
 // Without constant commas the temporary is made but its comma is no constant: error 150, and
