@@ -109,6 +109,13 @@ const Row rows[] = {
     {"t.cpp", "",
      "typedef int I; struct S { mutable int k; enum { A = 2 } e; int m; };\n"
      "int f(const S &s, int *p) { p->~I(); s.k = 1; return s.S::m + s.A; }\n"},
+    // New and delete of scalars, arrays and plain structures, with their allocation and
+    // deallocation functions. (The module keeps no mark of an empty pair of parentheses as the
+    // initialiser, so "new int()" is left to the command-line cases.)
+    {"t.cpp", "",
+     "struct P { int x; }; int *f(int n) { int *p = new int(5); P *o = new P; delete o;\n"
+     "  char *s = new char[n]; int (*m)[3] = ::new int[n][3]; delete[] s; ::delete[] m;\n"
+     "  P *a = new P[2]; delete[] a; ::delete p; return ::new int; }\n"},
 };
 
 // Compiles one row in a child process: its exit code.
