@@ -109,11 +109,16 @@ bool multiplyWithin(uint64_t &product, uint64_t factor, uint64_t limit) {
     return true;
 }
 
+// An array of a size known when compiling.
+bool constantSize(TypeElem *type) {
+    return type != nullptr && grpARRAY(Btype(type)) && !isVLA(Btype(type));
+}
+
 // The element count of the constant-size array levels of type (1 for a type that is no such
 // array); false when it passes the limit.
 bool constantCount(TypeElem *type, uint64_t &count, uint64_t limit) {
     count = 1;
-    for (TypeElem *t = type; t != nullptr && grpARRAY(Btype(t)); t = NextCode(Btype(t), true, true))
+    for (TypeElem *t = type; constantSize(t); t = NextCode(Btype(t), true, true))
         if (!multiplyWithin(count, uint64_t(uint32_t(SIZ(Btype(t)))), limit))
             return false;
     return true;
@@ -326,7 +331,7 @@ Node *ArrayNew(Node *node, TypeElem *type) {
     TypeElem *element = ArrayTermType(Btype(type));
     TypeElem *inner = NextCode(Btype(type), true, true);
     Node *count = nullptr;
-    if (grpARRAY(Btype(type))) {
+    if (constantSize(type)) {
         uint64_t total = 0;
         if (!constantCount(type, total, UINT64_MAX) || !countFits(total, element, node))
             typingFailure(TP_NONE);
@@ -354,7 +359,7 @@ Node *ArrayNew(Node *node, TypeElem *type) {
             typingFailure(TP_NONE);
         }
         const bool innerConstant =
-            inner == nullptr || !isArray(Btype(inner)) || grpARRAY(Btype(inner));
+            inner == nullptr || !isArray(Btype(inner)) || constantSize(inner);
         if (!innerConstant)
             MakeError(errorArraySizeNotConstant, dimension);
         uint64_t innerCount = 1;
