@@ -1,7 +1,8 @@
 // The typing of expressions: Tree_Type's entry bookkeeping and its rules for literals, string
 // literals, names of objects, expression lists and comma expressions, parentheses, type-ids and
-// sizeof, and the dispatch of operators (built-in or overloaded), calls, casts, member selection
-// and conditional expressions to their rules. The other forms fail as not available when reached.
+// sizeof, and the dispatch of operators (built-in or overloaded), calls, casts, member selection,
+// new and delete and conditional expressions to their rules. The other forms fail as not available
+// when reached.
 //
 // A typed node keeps its type in NType; Visited makes typing idempotent, and TreeProcessed marks a
 // node whose type is complete.
@@ -19,9 +20,11 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Delete.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/New.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
@@ -604,6 +607,16 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         return processConversion(e);
     case N_FUN_CALL:
         return ResolveCall(e);
+    case N_NEW:
+    case N_GLOBAL_NEW:
+    case N_NEW_ARRAY:
+    case N_GLOBAL_NEW_ARRAY:
+        return ProcessNewExpression(e);
+    case N_DELETE:
+    case N_GLOBAL_DELETE:
+    case N_DELETE_ARRAY:
+    case N_GLOBAL_DELETE_ARRAY:
+        return CommonProcessDelete(e);
     case N_DOT_STAR:
         return resolveDotStar(e);
     case N_DIR_PTR:

@@ -1,8 +1,8 @@
 // The actions of expressions: the operator tokens and their node tags, assignment, conditional,
 // binary, unary and postfix operators, subscripts, member selection, casts (written, functional
 // and keyword), typeid, alignof, names, conversion functions named in expressions, parenthesised
-// expressions, sizeof with its operand forms, and comma-separated expression lists. They build
-// the expression trees only; typing happens when the body is walked.
+// expressions, sizeof with its operand forms, new and delete, and comma-separated expression
+// lists. They build the expression trees only; typing happens when the body is walked.
 //
 // sizeof keeps the unevaluated-context level found at its keyword and restores it once its
 // operand is complete, so nested sizeof operands restore correctly.
@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Names.h"
+#include "compiler/front/semantics/New.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Table.h"
@@ -458,6 +459,135 @@ int OperatorExpr_774(SemanticValue &r, SemanticValue *v) {
     processAlignof(node);
     r = {};
     r.node = node;
+    return 0;
+}
+
+// ---- new and delete ----
+
+int DeleteOp_709(SemanticValue &r, SemanticValue *v) { return operatorToken(r, v); }
+
+int DeleteExpr_797(SemanticValue &r, SemanticValue *v) {
+    r.node = CreateUnTree(v[0].node, v[1].node);
+    return 0;
+}
+
+// "new" or "::new": the node tag of the expression; a type-id is read next.
+int NewKeyword_780(SemanticValue &r, SemanticValue *v) {
+    SetExprOnly(0);
+    SetTypeSpec(0, false);
+    r = {};
+    r.mask.mask = v[0].mask.mask;
+    return 0;
+}
+
+namespace {
+
+NodeTag newTag(const SemanticValue &keyword) { return NodeTag(int32_t(keyword.mask.mask)); }
+
+Node *newExpression(const SemanticValue &keyword, Node *placement, TypeElem *type,
+                    Node *initialiser) {
+    return ProcessNewExpression(newTag(keyword), placement, type, initialiser);
+}
+
+// The end of a new type-id: the expression goes on.
+TypeElem *finishNewTypeId(TypeElem *type) {
+    SwitchNew(0);
+    SetState(5);
+    SetExprOnly(1);
+    return type;
+}
+
+// A type-id of a new expression written without parentheses.
+TypeElem *newTypeId(SemanticValue &specifier, TSP *declarator) {
+    Specs specs = specifier.specifier.specs;
+    correctionForAuto(specs, nullptr, false);
+    TypeElem *type = MakeTypeId(6, specs, declarator, true);
+    finishNewTypeId(type);
+    SetTypeSpec(0, false);
+    return type;
+}
+
+} // namespace
+
+int NewExpr_777(SemanticValue &r, SemanticValue *v) {
+    Node *node = newExpression(v[0], v[1].node, v[2].type, v[3].node);
+    r = {};
+    r.node = node;
+    return 0;
+}
+int NewExpr_778(SemanticValue &r, SemanticValue *v) {
+    Node *node = newExpression(v[0], nullptr, v[1].type, v[2].node);
+    r = {};
+    r.node = node;
+    return 0;
+}
+int NewExpr_779(SemanticValue &r, SemanticValue *v) {
+    SwitchNew(0);
+    Node *node = newExpression(v[0], nullptr, nullptr, v[2].node);
+    r = {};
+    r.node = node;
+    return 0;
+}
+int NewPlacement_781(SemanticValue &r, SemanticValue *v) {
+    SetExprOnly(0);
+    SetState(4);
+    r.node = v[1].node;
+    return 0;
+}
+int NewTypeId_782(SemanticValue &r, SemanticValue *v) {
+    TypeElem *type = v[1].type;
+    checkTemplateUsage(type);
+    r = {};
+    r.type = finishNewTypeId(type);
+    return 0;
+}
+int NewTypeId_783(SemanticValue &r, SemanticValue *v) {
+    TypeElem *type = newTypeId(v[0], EmptyType());
+    r = {};
+    r.type = type;
+    return 0;
+}
+int NewTypeId_784(SemanticValue &r, SemanticValue *v) {
+    TypeElem *type = newTypeId(v[0], v[1].declarator);
+    WasPtrToMemb = 0;
+    r = {};
+    r.type = type;
+    return 0;
+}
+int NewDeclarator_785(SemanticValue &r, SemanticValue *v) {
+    r.declarator = MakePtrRef(v[0].pointerOperator, EmptyType(), 0);
+    return 0;
+}
+int NewDeclarator_786(SemanticValue &r, SemanticValue *v) {
+    r.declarator = MakePtrRef(v[0].pointerOperator, v[1].declarator, 0);
+    return 0;
+}
+int NewDeclarator_787(SemanticValue &r, SemanticValue *v) {
+    r.declarator = MakeArray(1, v[0].declarator, v[1].node, 0, 0);
+    return 0;
+}
+int NewDeclarator_788(SemanticValue &r, SemanticValue *v) {
+    r.declarator = MakeArray(1, EmptyType(), v[0].node, 0, 0);
+    return 0;
+}
+int NewArraySuffix_789(SemanticValue &r, SemanticValue *v) {
+    Node *bound = ConvertListToComma(v[1].node);
+    r = {};
+    r.node = bound;
+    return 0;
+}
+int NewInitializerOpt_793(SemanticValue &r, SemanticValue *) {
+    r = {};
+    r.node = nullptr;
+    return 0;
+}
+int NewInitializerOpt_794(SemanticValue &r, SemanticValue *) {
+    r = {};
+    r.node = CreateInitList(N_LIST);
+    return 0;
+}
+int NewInitializerOpt_795(SemanticValue &r, SemanticValue *v) {
+    r.node = v[1].node;
     return 0;
 }
 

@@ -53,6 +53,7 @@ enum : int {
     VOID = 349,
     SIZEOF = 350,
     RETURN = 354,
+    NEWX = 334,
     DELETEX = 335,
     DEFAULTED = 413,
     GUARDEDTRY = 369
@@ -176,6 +177,8 @@ TEST(GrammarRun, ProgramsAreAccepted) {
         {CLASSSPEC, IDENT,  LBRACE,      MEMBACCESS, THISCLASS, EMPTYPARAMS, SEMI,
          STDTYPE,   IDENT,  EMPTYPARAMS, LBRACE,     SUSPBODY,  RBRACE,      NEXTSUSPBODY,
          LBRACE,    RETURN, IDENT,       SEMI,       RBRACE,    SEMI},
+        // void p() { new int(); }
+        {VOID, IDENT, EMPTYPARAMS, LBRACE, NEWX, STDTYPE, EMPTYPARAMS, SEMI, RBRACE},
     };
     for (size_t i = 0; i < programs.size(); ++i)
         EXPECT_TRUE(TableRun(programs[i]).accepts()) << "program " << i;
