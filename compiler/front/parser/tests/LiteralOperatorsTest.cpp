@@ -14,6 +14,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/tests/NamesFeedFixture.h"
 #include "compiler/front/parser/tests/TokenFeedFixture.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Declarations.h"
@@ -42,27 +43,14 @@ namespace {
 
 using namespace IRI;
 
-class LiteralOperators : public TokenFeedTest, public ScopeBuilders {
+class LiteralOperators : public NamesFeedTest {
 protected:
     void SetUp() override {
-        TokenFeedTest::SetUp();
-        InitTypes();
-        InitNames();
-        InitLookUp();
-        InitRunTime();
-        initMulticore();
-        StartTables();
-        InitContext();
-        InitExtendedLexan();
+        NamesFeedTest::SetUp();
         for (int number : {56, 209, 210, 211})
             feature(number, true);
         if (size_t_type == nullptr)
             size_t_type = getFundamentalType(TP_UINT);
-    }
-    void TearDown() override {
-        InitContext();
-        size_t_type = nullptr;
-        TokenFeedTest::TearDown();
     }
 
     static TypeElem *t(TPCODE code) { return getFundamentalType(code); }

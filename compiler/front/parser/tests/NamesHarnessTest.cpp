@@ -17,6 +17,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
+#include "compiler/front/parser/tests/NamesFeedFixture.h"
 #include "compiler/front/parser/tests/TokenFeedFixture.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
@@ -58,25 +59,8 @@ namespace {
 
 using namespace IRI;
 
-class NamesHarness : public TokenFeedTest, public ScopeBuilders {
+class NamesHarness : public NamesFeedTest {
 protected:
-    void SetUp() override {
-        TokenFeedTest::SetUp();
-        InitTypes();
-        InitNames();
-        InitLookUp();
-        InitRunTime();
-        initMulticore();
-        StartTables();
-        InitContext();
-        InitExtendedLexan();
-    }
-    void TearDown() override {
-        InitContext();
-        size_t_type = nullptr;
-        TokenFeedTest::TearDown();
-    }
-
     // The C dialects: no "::", and C's tag rule.
     void dialectC() {
         feature(19, true);
