@@ -11,6 +11,7 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -459,7 +460,8 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
     if (IsIn(bits, SP_ENUM)) {
         if (!CheckExplicit(bits) || object == nullptr)
             return nullptr;
-        TypeElem *type = getEnumType(object);
+        // An enumeration named through a using-declaration is the one it stands for.
+        TypeElem *type = getEnumType(PassAccmods(object));
         if (args == nullptr)
             return UndefinedValue(type, nullptr);
         return convertArguments(type, args);
