@@ -204,7 +204,7 @@ TTT *Container::createTTT() {
     } catch (const std::runtime_error &error) {
         throw OFILE::OFileErr(error.what());
     }
-    Loader loader(*image_);
+    Loader loader(*image_, compactNew_);
     image_->setLoader(&loader);
     loader.load(tree);
     image_->setLoader(nullptr);

@@ -115,6 +115,16 @@ NodeRef semanticRef(Node *n) {
     return NodeRef::Plain;
 }
 
+bool isNewForm(Node *n) {
+    int t = n->tag;
+    return t == N_NEW || t == N_GLOBAL_NEW || t == N_NEW_ARRAY || t == N_GLOBAL_NEW_ARRAY;
+}
+
+Node *newInitialiserHolder(Node *n) {
+    Node *holder = n->right != nullptr ? n->right->right : nullptr;
+    return holder != nullptr && holder->tag == N_EMPTY ? holder : nullptr;
+}
+
 NodeRef reserveRef(Node *n) {
     switch (int(n->tag)) {
     case N_START_BLCK:

@@ -30,6 +30,12 @@ enum class NodeRef : uint8_t {
 NodeRef semanticRef(Node *n);
 NodeRef reserveRef(Node *n);
 
+// NEW, GLOBAL NEW and their array forms.
+bool isNewForm(Node *n);
+// The EMPTY holder of a new expression's initialiser (null when there is none). Its reserve word
+// is a plain number: 1 marks an empty pair of parentheses as the initialiser.
+Node *newInitialiserHolder(Node *n);
+
 // How an attribute word of an object is written.
 enum class WordKind : uint8_t {
     Plain,    // the low 32 bits; read back sign-extended

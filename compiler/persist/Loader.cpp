@@ -150,12 +150,15 @@ void Loader::readNodeExtras(Node *n, RawNode &raw) {
             n->reserve = conv;
         }
     }
-    bool newForm =
-        (t == N_NEW || t == N_GLOBAL_NEW || t == 119 || t == 120) && n->state != NS_PASS1_DONE;
+    bool newForm = isNewForm(n) && n->state != NS_PASS1_DONE;
     if ((t >= N_DELETE && t <= N_GLOBAL_DELETE_ARRAY) || newForm) {
         raw.hasRightObjects = true;
         raw.rightSemantic = image_.getInt();
         raw.rightReserve = image_.getInt();
+    }
+    if (isNewForm(n) && !compactNew_) {
+        raw.hasInitialiserMark = true;
+        raw.initialiserMark = image_.getInt();
     }
     if (t == N_INDR_PTR) {
         uint32_t count = image_.getCount(4);
@@ -744,6 +747,8 @@ void Loader::resolveNodes() {
             n->right->semantic = getObject(raw.rightSemantic);
             n->right->reserve = getObject(raw.rightReserve);
         }
+        if (Node *holder = newInitialiserHolder(n); holder != nullptr && raw.hasInitialiserMark)
+            holder->reserve = reinterpret_cast<void *>(intptr_t(int32_t(raw.initialiserMark)));
         if (t == N_INDR_PTR) {
             auto **array = static_cast<SmallObject **>(
                 place_forever(unsigned((raw.array.size() + 1) * sizeof(SmallObject *))));

@@ -26,7 +26,8 @@ class FuncType;
 
 class Loader {
 public:
-    explicit Loader(Blob &image) : image_(image) {}
+    // compactNew: the image was written before new expressions kept their initialiser mark.
+    Loader(Blob &image, bool compactNew) : image_(image), compactNew_(compactNew) {}
     Loader(const Loader &) = delete;
     Loader &operator=(const Loader &) = delete;
 
@@ -83,6 +84,8 @@ private:
         uint32_t convFunction = 0, convType = 0;
         uint32_t rightSemantic = 0, rightReserve = 0;
         bool hasRightObjects = false;
+        uint32_t initialiserMark = 0;
+        bool hasInitialiserMark = false;
         std::vector<uint32_t> array, handlers;
         bool hasHandlers = false;
         std::vector<RawElement> elements;
@@ -131,6 +134,7 @@ private:
     void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth);
 
     Blob &image_;
+    bool compactNew_;
     TTT *tree_ = nullptr;
     uint32_t rootNode_ = 0, rootBlock_ = 0;
     std::vector<Node *> nodes_;

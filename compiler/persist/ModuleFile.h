@@ -144,6 +144,10 @@ public:
 class TTTPersist : public OFILE::OPersist {
 public:
     static constexpr int32_t classId = 12;
+    // The module file's user version from which the tree image keeps the mark of a new
+    // expression's initialiser holder. Images of older files are read without it, and converting
+    // such a file rewrites them.
+    static constexpr int32_t newMarkVersion = 2;
 
     // The image of a tree inside the persistent tree's record.
     class Container : public OFILE::OPersist, public IRI::Container {

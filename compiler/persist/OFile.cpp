@@ -13,7 +13,9 @@ namespace OFILE {
 
 OFile *OFile::_fileListHead = nullptr;
 int32_t OFile::_uniqueFileId = 1;
-int32_t OFile::_userSourceVersion = 1;
+// The module file's data version: 2 since the tree image keeps the initialiser mark of new
+// expressions.
+int32_t OFile::_userSourceVersion = 2;
 int32_t OFile::_objectThreshold = 2147483647;
 int32_t OFile::_objectCacheCount = 0;
 OFile::NewHandler OFile::_new_handler = &OFile::new_handler;

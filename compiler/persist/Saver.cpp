@@ -351,12 +351,15 @@ void Saver::writeNodeExtras(Node *n) {
             putInt(addType(conv->type));
         }
     }
-    bool newForm =
-        (t == N_NEW || t == N_GLOBAL_NEW || t == 119 || t == 120) && n->state != NS_PASS1_DONE;
+    bool newForm = isNewForm(n) && n->state != NS_PASS1_DONE;
     if ((t >= N_DELETE && t <= N_GLOBAL_DELETE_ARRAY) || newForm) {
         Node *r = n->right;
         putInt(r != nullptr ? addObject(static_cast<SmallObject *>(r->semantic)) : 0);
         putInt(r != nullptr ? addObject(static_cast<SmallObject *>(r->reserve)) : 0);
+    }
+    if (isNewForm(n)) {
+        Node *holder = newInitialiserHolder(n);
+        putInt(holder != nullptr ? uint32_t(intptr_t(holder->reserve)) : 0);
     }
     if (t == N_INDR_PTR) {
         auto **a = static_cast<SmallObject **>(n->semantic);

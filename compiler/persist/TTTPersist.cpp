@@ -8,6 +8,15 @@
 
 namespace QOR::TUF {
 
+namespace {
+
+// The record was written by a program that left out the initialiser mark of new expressions.
+bool writtenCompact(OFILE::OIStream *stream) {
+    return stream->file()->userVersion() < TTTPersist::newMarkVersion;
+}
+
+} // namespace
+
 const OFILE::OMeta TTTPersist::_metaClass(TTTPersist::classId, TTTPersist::New, 1);
 const OFILE::OMeta TTTPersist::Container::_metaClass(TTTPersist::Container::classId,
                                                      TTTPersist::Container::New, 1);
@@ -15,6 +24,7 @@ const OFILE::OMeta TTTPersist::Container::_metaClass(TTTPersist::Container::clas
 TTTPersist::Container::Container(OFILE::OIStream *stream) : in_(stream) {
     readBlob();
     in_ = nullptr;
+    setCompactNew(writtenCompact(stream));
 }
 
 OFILE::OPersist *TTTPersist::Container::New(OFILE::OIStream *stream) {
@@ -42,6 +52,9 @@ TTTPersist::TTTPersist(OFILE::OIStream *stream) : OPersist(stream) {
     IRI::LockCurrentTTT none(nullptr);
     tree_ = image.createTTT();
     owns_ = true;
+    // Written again in the current form when the file is converted.
+    if (writtenCompact(stream))
+        oSetDirty();
 }
 
 TTTPersist::TTTPersist(const TTTPersist &other) : OPersist(other) {}

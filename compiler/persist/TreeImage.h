@@ -121,6 +121,9 @@ public:
     // the caller then owns.
     TTT *createTTT();
     Blob *image() const { return image_; }
+    // The image to read was written before new expressions kept the mark of their initialiser
+    // holder.
+    void setCompactNew(bool compact) { compactNew_ = compact; }
 
     // Read by the loader: clear every object's module name; add overriders to loaded classes.
     static bool clearModName;
@@ -129,6 +132,7 @@ public:
 private:
     MMF::MemoryPool *pool_;
     Blob *image_ = nullptr;
+    bool compactNew_ = false;
 };
 
 } // namespace QOR::IRI

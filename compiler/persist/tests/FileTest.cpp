@@ -34,7 +34,7 @@ TEST(File, AnEmptyNewFileHasHeaderAndTenByteDirectory) {
     ASSERT_GE(bytes.size(), 115u);
     EXPECT_EQ(le32(bytes, 0), 0x01020408u);
     EXPECT_EQ(le32(bytes, 4), 2u);
-    EXPECT_EQ(le32(bytes, 8), 1u);
+    EXPECT_EQ(le32(bytes, 8), uint32_t(OFile::userSourceVersion()));
     EXPECT_EQ(layoutOf(path).dirOffset, 100u);
     EXPECT_EQ(layoutOf(path).dirLength, 10u);
     EXPECT_EQ(layoutOf(path).length, 110u);

@@ -63,7 +63,7 @@ TEST_F(ModuleTest, StoredModuleReadsBackWithLabelTablesAndTree) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
               (std::vector<uint8_t>{8, 4, 2, 1}));
     EXPECT_EQ(OFILE::test::le32(bytes, 4), 2u);
-    EXPECT_EQ(OFILE::test::le32(bytes, 8), 1u);
+    EXPECT_EQ(OFILE::test::le32(bytes, 8), 2u);
     std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("QOR::IRI::TypesDescriptionImpl v1.1"), std::string::npos);
 
@@ -164,6 +164,48 @@ TEST_F(ModuleTest, LabelNameAndEmptyModuleRecords) {
     EXPECT_STREQ(module->getLastLabel()->getModuleName(), "name");
     EXPECT_EQ(module->getLastLabel()->getToolID(), 7u);
     EXPECT_EQ(IRI::testing::compareTrees(empty, *module->getTTT()), "");
+}
+
+// A module file of user version 1, whose tree image has no initialiser mark after a new
+// expression, reads back unmarked; opening it as a user file rewrites it in the current form.
+TEST(ModuleFile, AFileOfTheEarlierVersionReadsAndIsBroughtUpToDate) {
+    const int32_t mark = 0x4B52414D; // a plain number found nowhere else in the file
+    Scratch scratch;
+    std::string path = scratch.path("old.ir");
+    IRI::TTT tree;
+    IRI::testing::describeTypes(tree);
+    IRI::testing::buildNewExpressions(tree, mark);
+    {
+        Module module(&tree, 0);
+        module.setName("old");
+        store(&module, path);
+    }
+    // The image inside the tree's record: its length, the kernel count, the description's text.
+    std::vector<uint8_t> bytes = readFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    size_t description = text.find("QOR::IRI::TypesDescriptionImpl v1.1");
+    ASSERT_NE(description, std::string::npos);
+    size_t lengthAt = description - 12;
+    uint32_t length = OFILE::test::le32(bytes, lengthAt);
+    size_t end = lengthAt + 4 + length;
+    size_t dropped = IRI::testing::dropWords(bytes, lengthAt + 4, end, uint32_t(mark));
+    ASSERT_EQ(dropped, 8u);
+    // The record keeps its size: the bytes cut from the image are made up after it.
+    bytes.insert(bytes.begin() + long(end - 4 * dropped), 4 * dropped, 0);
+    OFILE::test::putLe32(bytes, lengthAt, uint32_t(length - 4 * dropped));
+    OFILE::test::putLe32(bytes, 8, 1);
+    OFILE::test::writeFile(path, bytes);
+
+    for (void **word : IRI::testing::newInitialiserMarks(tree))
+        *word = nullptr;
+    const std::string expected = "module old\n" + IRI::testing::dumpTree(tree);
+    EXPECT_EQ(testing::dumpModuleFile(path.c_str()), expected);
+    {
+        OFILE::OUFile file(path.c_str(), OFILE::OUFile::openExisting, nullptr, nullptr);
+        file.save(nullptr);
+    }
+    EXPECT_EQ(OFILE::test::le32(readFile(path), 8), 2u);
+    EXPECT_EQ(testing::dumpModuleFile(path.c_str()), expected);
 }
 
 } // namespace

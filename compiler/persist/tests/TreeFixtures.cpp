@@ -420,6 +420,50 @@ void buildLongChain(TTT &tree, int n) {
     BindNodes(tree.getRoot(), block, 0);
 }
 
+void buildNewExpressions(TTT &tree, int32_t mark) {
+    LockCurrentTTT lock(&tree);
+    Node *block = CreateCmpdNode();
+    for (NodeTag tag : {N_NEW, N_GLOBAL_NEW, N_NEW_ARRAY, N_GLOBAL_NEW_ARRAY})
+        for (int32_t state : {NS_PASS3_DONE, NS_PASS1_DONE}) {
+            Node *n = CreateBinTree(CreateNode(tag), nullptr, nullptr);
+            n->state = state;
+            n->right->right->reserve = reinterpret_cast<void *>(intptr_t(mark));
+            AddNode(block, n);
+        }
+    BindNodes(tree.getRoot(), block, 0);
+}
+
+std::vector<void **> newInitialiserMarks(TTT &tree) {
+    std::vector<void **> marks;
+    std::vector<Node *> work = {tree.getRoot()};
+    while (!work.empty()) {
+        Node *n = work.back();
+        work.pop_back();
+        if (isNewForm(n))
+            marks.push_back(&newInitialiserHolder(n)->reserve);
+        for (Node *next : {n->right, n->down})
+            if (next != nullptr)
+                work.push_back(next);
+    }
+    return marks;
+}
+
+size_t dropWords(std::vector<uint8_t> &bytes, size_t from, size_t to, uint32_t value) {
+    uint8_t pattern[4];
+    std::memcpy(pattern, &value, 4);
+    size_t dropped = 0;
+    for (size_t at = from; at + 4 <= to;) {
+        if (std::memcmp(bytes.data() + at, pattern, 4) != 0) {
+            ++at;
+            continue;
+        }
+        bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at) + 4);
+        to -= 4;
+        ++dropped;
+    }
+    return dropped;
+}
+
 namespace {
 
 std::string collected;
@@ -506,7 +550,10 @@ private:
                 same(printGTS(gx), printGTS(gy), at + " element description");
             if (gx != nullptr && gy != nullptr && gx->words[0] == CT_OBJECT)
                 objectElement(gx->words, gy->words, at + " object element");
-            if (x->reserve != nullptr || y->reserve != nullptr)
+            Node *owner = x->left != nullptr ? x->left->left : nullptr;
+            if (owner != nullptr && isNewForm(owner) && newInitialiserHolder(owner) == x)
+                same(x->reserve, y->reserve, at + " initialiser mark");
+            else if (x->reserve != nullptr || y->reserve != nullptr)
                 object(static_cast<SmallObject *>(x->reserve),
                        static_cast<SmallObject *>(y->reserve), at + ".reserve");
             return;

@@ -6,7 +6,10 @@
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TTT.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QOR::IRI::testing {
 
@@ -26,6 +29,17 @@ void buildFixture(TTT &tree);
 
 // A compound statement of n RETURN statements hung below the root node.
 void buildLongChain(TTT &tree, int n);
+
+// A compound statement below the root node of one new expression per tag (NEW, GLOBAL NEW and
+// their array forms) in each of the states typed and left by the first pass. Each hangs over
+// its two EMPTY holders; the initialiser's holder carries mark in its reserve word, as the front
+// end marks an empty pair of parentheses with 1.
+void buildNewExpressions(TTT &tree, int32_t mark);
+// The reserve words of the initialiser holders of the tree's new expressions.
+std::vector<void **> newInitialiserMarks(TTT &tree);
+
+// Removes every occurrence of the 4 bytes of value from bytes[from, to): how many it removed.
+size_t dropWords(std::vector<uint8_t> &bytes, size_t from, size_t to, uint32_t value);
 
 // Empty when the trees match node for node, object for object and type for type; otherwise
 // the path to the first difference.

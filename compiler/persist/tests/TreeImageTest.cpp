@@ -135,9 +135,49 @@ TEST_F(TreeImageTest, LoadedTreeSavesToTheSameImageAgain) {
     EXPECT_EQ(imageOf(*loaded), first);
 }
 
+std::vector<intptr_t> markValues(TTT &tree) {
+    std::vector<intptr_t> values;
+    for (void **mark : newInitialiserMarks(tree))
+        values.push_back(intptr_t(*mark));
+    return values;
+}
+
+TEST(TreeImageNew, NewExpressionsKeepTheMarkOfTheirInitialiser) {
+    for (int32_t mark : {0, 1}) {
+        SCOPED_TRACE(mark);
+        TTT tree;
+        describeTypes(tree);
+        buildNewExpressions(tree, mark);
+        std::unique_ptr<TTT> loaded = load(imageOf(tree));
+        EXPECT_EQ(markValues(*loaded), std::vector<intptr_t>(8, mark));
+        EXPECT_EQ(compareTrees(tree, *loaded), "");
+        EXPECT_EQ(dumpTree(*loaded), dumpTree(tree));
+    }
+}
+
+// An image of the earlier layout has no mark word after a new expression: read as such, every
+// initialiser holder comes back unmarked and nothing after it shifts.
+TEST(TreeImageNew, AnImageWithoutMarksReadsBackUnmarked) {
+    const int32_t mark = 0x4B52414D; // a plain number found nowhere else in the image
+    TTT tree;
+    describeTypes(tree);
+    buildNewExpressions(tree, mark);
+    std::vector<uint8_t> bytes = imageOf(tree);
+    ASSERT_EQ(dropWords(bytes, 4, bytes.size(), uint32_t(mark)), 8u);
+    putWord(bytes, 0, uint32_t(bytes.size() - 4));
+    LockCurrentTTT none(nullptr);
+    MemoryContainer container(bytes);
+    container.setCompactNew(true);
+    std::unique_ptr<TTT> loaded(container.createTTT());
+    EXPECT_EQ(markValues(*loaded), std::vector<intptr_t>(8, 0));
+    for (void **word : newInitialiserMarks(tree))
+        *word = nullptr;
+    EXPECT_EQ(compareTrees(tree, *loaded), "");
+}
+
 TEST_F(TreeImageTest, IndexZeroIsNullAndIndexesAreBounded) {
     MemoryContainer container(imageOf(tree));
-    Loader loader(*container.image());
+    Loader loader(*container.image(), false);
     EXPECT_EQ(loader.getNode(0), nullptr);
     EXPECT_EQ(loader.getObject(0), nullptr);
     EXPECT_EQ(loader.getType(0), nullptr);

@@ -108,7 +108,7 @@ TEST(UserFile, ANewerApplicationVersionIsRefusedByName) {
     std::string path = dir.path("newer.ir");
     makeUserFile(path, "x");
     auto bytes = readFile(path);
-    putLe32(bytes, 8, 2);
+    putLe32(bytes, 8, uint32_t(OFile::userSourceVersion() + 1));
     writeFile(path, bytes);
     try {
         OUFile file(path.c_str(), OUFile::openExisting, nullptr, nullptr);
@@ -167,10 +167,10 @@ TEST(UserFile, AnOlderFileIsBroughtUpToDate) {
     putLe32(bytes, 8, 0);
     writeFile(path, bytes);
     OUFile file(path.c_str(), OUFile::openExisting, nullptr, nullptr);
-    EXPECT_EQ(file.userVersion(), 1);
+    EXPECT_EQ(file.userVersion(), OFile::userSourceVersion());
     EXPECT_TRUE(file.isDirty());
     file.save(nullptr);
-    EXPECT_EQ(le32(readFile(path), 8), 1u);
+    EXPECT_EQ(le32(readFile(path), 8), uint32_t(OFile::userSourceVersion()));
     EXPECT_EQ(nameIn(path), "old");
 }
 

@@ -132,12 +132,14 @@ const Row rows[] = {
      "namespace N { int x; struct S { int m; }; enum E { e1 }; typedef long T; }\n"
      "using N::x; using N::S; using N::E; using N::e1; using N::T; S s; E e = e1; T t = x;\n"},
     // New and delete of scalars, arrays and plain structures, with their allocation and
-    // deallocation functions. (The module keeps no mark of an empty pair of parentheses as the
-    // initialiser, so "new int()" is left to the command-line cases.)
+    // deallocation functions, and an empty pair of parentheses as the initialiser.
     {"t.cpp", "",
      "struct P { int x; }; int *f(int n) { int *p = new int(5); P *o = new P; delete o;\n"
      "  char *s = new char[n]; int (*m)[3] = ::new int[n][3]; delete[] s; ::delete[] m;\n"
      "  P *a = new P[2]; delete[] a; ::delete p; return ::new int; }\n"},
+    {"t.cpp", "",
+     "struct P { int x; }; int *f() { P *z = new P(); delete z; int *q = ::new int();\n"
+     "  return new int(); }\n"},
 };
 
 // Compiles one row in a child process: its exit code.
