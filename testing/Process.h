@@ -48,6 +48,14 @@ struct Outcome {
 
 namespace detail {
 
+// In a forked child: lets no file grow past `bytes`, so that a write past the limit fails with
+// EFBIG instead of a signal; false when the limit cannot be set.
+inline bool limitFileSize(long bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // The caller's environment with `overrides` replacing or adding entries.
 inline std::vector<std::string> environment(const std::vector<std::string> &overrides) {
     std::vector<std::string> result;
@@ -96,12 +104,8 @@ inline Outcome run(std::vector<std::string> argv, const RunOptions &options = {}
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
         std::signal(SIGPIPE, SIG_DFL);
-        if (options.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit = {rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(126);
-        }
+        if (options.fileSizeLimit >= 0 && !detail::limitFileSize(options.fileSizeLimit))
+            _exit(126);
         if (!options.dir.empty() && chdir(options.dir.c_str()) != 0)
             _exit(126);
         dup2(inPipe[0], 0);
@@ -204,13 +208,8 @@ template <class Body> int exitStatusUnderFileSizeLimit(long bytes, Body body) {
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(126);
-        _exit(body());
-    }
+    if (pid == 0)
+        _exit(detail::limitFileSize(bytes) ? body() : 126);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;

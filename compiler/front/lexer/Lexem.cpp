@@ -154,11 +154,6 @@ bool literalDelimiters(int32_t code, const char *&prefix, char &quote) {
     }
 }
 
-bool isStringCode(int32_t code) {
-    return code == LEX_STRING || code == LEX_WIDE_STRING || code == LEX_UTF8_STRING ||
-           code == LEX_UTF16_STRING || code == LEX_UTF32_STRING;
-}
-
 // The units of a converted literal as text: bytes as they are, wider units as UTF-8.
 void appendUnits(std::string &out, const Lexem *lexem) {
     int32_t count = lexem->len;
@@ -195,6 +190,11 @@ const char *textOrEmpty(const Lexem *lexem) {
 }
 
 } // namespace
+
+bool isStringCode(int32_t code) {
+    return code == LEX_STRING || code == LEX_WIDE_STRING || code == LEX_UTF8_STRING ||
+           code == LEX_UTF16_STRING || code == LEX_UTF32_STRING;
+}
 
 const char *lexemName(int code) {
     if (code >= FIRST_TOKEN_CODE && code <= LAST_TOKEN_CODE)

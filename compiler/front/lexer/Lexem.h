@@ -116,6 +116,8 @@ const IRI::XSYM *lexemUdXId(const Lexem *lexem);
 
 // The source spelling of a lexem. The result stays valid until the next call.
 const char *lexemText(const Lexem *lexem);
+// True for the codes of string literals, of every width.
+bool isStringCode(int32_t code);
 // lexemText with the length that the owned text of an identifier or number knows, so that its
 // end is not searched for (such a text holds no zero byte before its end).
 inline std::string_view lexemSpelling(const Lexem *lexem) {

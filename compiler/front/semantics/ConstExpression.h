@@ -125,6 +125,19 @@ private:
     bool saved_;
 };
 
+// Marks a constructor (none when null) as being examined for its lifetime, so that a delegation
+// that comes back to it is found: error 860 instead of a recursion down to the nesting limit.
+class BeingChecked {
+public:
+    explicit BeingChecked(IRI::SmallObject *constructor);
+    ~BeingChecked();
+    BeingChecked(const BeingChecked &) = delete;
+    BeingChecked &operator=(const BeingChecked &) = delete;
+
+private:
+    IRI::SmallObject *constructor_;
+};
+
 class CalculateTree {
 public:
     explicit CalculateTree(bool checkMode);
@@ -171,11 +184,11 @@ private:
 public:
     // Binds each parameter of function to a block holding its argument's value; 0 when an
     // argument is not constant, 6 when one is dependent or there is no function, 10 when bound,
-    // 11 when an argument is indeterminate (nothing bound). saved receives the blocks the
-    // parameters held before.
+    // 11 when an argument is indeterminate (nothing bound). The caller keeps the blocks the
+    // parameters held before (BlockRestore).
     // object, when given, is the address bound to a member function's object parameter.
     int setFunctionParameters(IRI::SmallObject *function, IRI::Node *call,
-                              std::vector<char *> &saved, IRI::general_type *object = nullptr);
+                              IRI::general_type *object = nullptr);
     // Makes the object pointer of a member call from an address or an object image, in place.
     void hoistToThis(IRI::general_type &value, bool isAddress);
     // Where a call's class result is built: where the caller wants it, or in a block of its own
@@ -190,7 +203,7 @@ public:
                                    IRI::general_type *target, IRI::Node *object = nullptr);
     // The same binding over the argument expressions given.
     int setFunctionParameters(IRI::SmallObject *function, const std::vector<IRI::Node *> &arguments,
-                              std::vector<char *> &saved, IRI::general_type *object);
+                              IRI::general_type *object);
 
     // A constructor call or the construction a node names (a call, a conversion, a member
     // initialiser, a return, a declaration, or a constructor definition under examination): the

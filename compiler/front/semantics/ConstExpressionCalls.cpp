@@ -159,25 +159,6 @@ bool copyOrMove(SmallObject *constructor) {
     return true;
 }
 
-// Marks a constructor as being examined for its lifetime, so that a delegation back to it is
-// found.
-class ExaminedSentinel {
-public:
-    explicit ExaminedSentinel(SmallObject *constructor) : constructor_(constructor) {
-        if (constructor_ != nullptr)
-            setFunMembConstexprBeingChecked(constructor_, true);
-    }
-    ~ExaminedSentinel() {
-        if (constructor_ != nullptr)
-            setFunMembConstexprBeingChecked(constructor_, false);
-    }
-    ExaminedSentinel(const ExaminedSentinel &) = delete;
-    ExaminedSentinel &operator=(const ExaminedSentinel &) = delete;
-
-private:
-    SmallObject *constructor_;
-};
-
 std::string nameOf(SmallObject *object) {
     const char *name = object != nullptr ? getObIdent(object) : nullptr;
     return name != nullptr ? name : "";
@@ -207,14 +188,13 @@ general_type *CalculateTree::classResultPlace(TypeElem *result, general_type *ta
     return &own;
 }
 
-int CalculateTree::setFunctionParameters(SmallObject *function, Node *call,
-                                         std::vector<char *> &saved, general_type *object) {
-    return setFunctionParameters(function, argumentsOf(call), saved, object);
+int CalculateTree::setFunctionParameters(SmallObject *function, Node *call, general_type *object) {
+    return setFunctionParameters(function, argumentsOf(call), object);
 }
 
 int CalculateTree::setFunctionParameters(SmallObject *function,
                                          const std::vector<Node *> &arguments,
-                                         std::vector<char *> &saved, general_type *object) {
+                                         general_type *object) {
     if (function == nullptr)
         return 6;
     std::vector<SmallObject *> parameters = parametersOf(function);
@@ -261,11 +241,8 @@ int CalculateTree::setFunctionParameters(SmallObject *function,
     }
     if (indeterminateSeen)
         return 11;
-    saved.clear();
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        saved.push_back(getFormParCValue(parameters[i]));
+    for (size_t i = 0; i < parameters.size(); ++i)
         setFormParCValue(parameters[i], reinterpret_cast<char *>(blocks[i]));
-    }
     return 10;
 }
 
@@ -356,10 +333,9 @@ general_type CalculateTree::callFunction(Node *call, SmallObject *function, gene
     general_type own;
     target = classResultPlace(returnTypeOf(function), target, own);
     BlockRestore restore(parametersOf(function));
-    std::vector<char *> saved;
     // The argument blocks live as long as the call.
     CallContext arguments(this);
-    const int bound = setFunctionParameters(function, call, saved, member ? &self : nullptr);
+    const int bound = setFunctionParameters(function, call, member ? &self : nullptr);
     if (bound == 0)
         return general_type();
     // An indeterminate argument (check mode) gives an indeterminate value of the return type.
@@ -417,7 +393,7 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
         MakeError(errorRecursiveDelegatingCtor, node, nameOf(constructor).c_str());
         return general_type();
     }
-    ExaminedSentinel examined(c.definition ? constructor : nullptr);
+    BeingChecked examined(c.definition ? constructor : nullptr);
 
     SmallObject *cls = getMembOwner(constructor);
     TypeElem *classType = cls != nullptr ? getClassType(cls) : nullptr;
@@ -520,8 +496,7 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
                                                 allocTemporary(type, current, &unknown, false)));
         }
     } else {
-        std::vector<char *> saved;
-        const int bound = setFunctionParameters(constructor, c.arguments, saved, &self);
+        const int bound = setFunctionParameters(constructor, c.arguments, &self);
         if (bound == 0)
             return general_type();
         if (bound == 6)

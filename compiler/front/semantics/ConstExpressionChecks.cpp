@@ -22,6 +22,16 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
+BeingChecked::BeingChecked(SmallObject *constructor) : constructor_(constructor) {
+    if (constructor_ != nullptr)
+        setFunMembConstexprBeingChecked(constructor_, true);
+}
+
+BeingChecked::~BeingChecked() {
+    if (constructor_ != nullptr)
+        setFunMembConstexprBeingChecked(constructor_, false);
+}
+
 namespace {
 
 bool literalType(TypeElem *type) {
@@ -124,21 +134,6 @@ bool checkConstexprFun(SmallObject *function, bool report) {
     }
     return true;
 }
-
-// Marks a constructor as being examined while its delegation is evaluated, so that a delegation
-// that comes back to it is error 860 instead of a recursion down to the nesting limit.
-class BeingChecked {
-public:
-    explicit BeingChecked(SmallObject *constructor) : constructor_(constructor) {
-        setFunMembConstexprBeingChecked(constructor_, true);
-    }
-    ~BeingChecked() { setFunMembConstexprBeingChecked(constructor_, false); }
-    BeingChecked(const BeingChecked &) = delete;
-    BeingChecked &operator=(const BeingChecked &) = delete;
-
-private:
-    SmallObject *constructor_;
-};
 
 bool checkConstexprCtor(SmallObject *constructor, bool report, bool declarationOnly) {
     if (getFunMembConstexprChecked(constructor))

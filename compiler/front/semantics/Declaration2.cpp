@@ -53,8 +53,8 @@ Node *createDataNode(SmallObject *object) {
     return datum;
 }
 
-// A variable or static data member of const, non-volatile integral type whose placed
-// initialiser is an integer constant becomes a named constant of that value.
+} // namespace
+
 void makeNamedConstant(SmallObject *v, Node *datum) {
     TypeElem *type = getType(v);
     if (type == nullptr || !isConstEx(type) || isVolatEx(type) || !grpINTEGRAL(type))
@@ -69,6 +69,8 @@ void makeNamedConstant(SmallObject *v, Node *datum) {
     getGTLiteral(buffer, constant._82.value.integer, type);
     ReconstructVariable(v, buffer);
 }
+
+namespace {
 
 // The DATUM node that placed the in-class initialiser of a static member, found from the
 // initialiser it holds.

@@ -45,20 +45,6 @@ namespace {
 // Dialect switch: non-static data members may have initialisers (C++11).
 constexpr int kMemberInitialisers = 193;
 
-// The integral constant the placement left on a DATUM's initialiser, if any.
-bool placedInteger(Node *datum, long long &value) {
-    Node *slot = Right(datum);
-    const auto *text =
-        slot != nullptr ? static_cast<const general_type_str *>(Semantic(slot)) : nullptr;
-    if (text == nullptr || text->words[0] != uintptr_t(CT_INTEGER) || Down(slot) == nullptr)
-        return false;
-    const general_type constant = iCalculateTree(Down(slot), false, false, nullptr, nullptr, false);
-    if (constant.kind != CT_INTEGER)
-        return false;
-    value = constant._82.value.integer;
-    return true;
-}
-
 // The initialiser of a data member met in its class body.
 void initialiseDataMember(SmallObject *m, uint64_t specifiers, Node *init, int32_t kind) {
     const bool isStatic = getVarMembStorage(m) == ST_STATIC;
@@ -120,12 +106,8 @@ void initialiseDataMember(SmallObject *m, uint64_t specifiers, Node *init, int32
     dataManufacture(datum, nullptr, nullptr);
     if (Right(datum) != nullptr && Down(Right(datum)) != nullptr)
         setVarMembInitValue(m, Down(Right(datum)));
-    long long value = 0;
-    if (getObMode(m) == ObVarMemb && grpINTEGRAL(type) && placedInteger(datum, value)) {
-        char buffer[40];
-        getGTLiteral(buffer, value, type);
-        ReconstructVariable(m, buffer);
-    }
+    if (getObMode(m) == ObVarMemb)
+        makeNamedConstant(m, datum);
 }
 
 } // namespace

@@ -35,6 +35,9 @@ IRI::Node *ObjectInitialization(IRI::SmallObject *object, uint64_t specifiers, I
 // (signed, or unsigned for unsigned types), keeping its storage (an extern becomes a
 // definition), type, use, offset and owner; a variable keeps its linkage, a member its access.
 void ReconstructVariable(IRI::SmallObject *v, const char *text);
+// A variable or static data member of const, non-volatile integral type whose placed
+// initialiser (on its DATUM node) is an integer constant becomes a named constant of that value.
+void makeNamedConstant(IRI::SmallObject *v, IRI::Node *datum);
 // The initialiser engine's placement of a declared object's initialisation (its DATUM node),
 // called by the second pass.
 void Data_Manufacture(IRI::Node *datum, IRI::Node *function, IRI::Node *extra);

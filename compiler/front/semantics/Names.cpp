@@ -1017,7 +1017,7 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
         return own ? TOK_THISCLASSSPEC : TOK_QUALCLASSSPEC;
     }
     if (k == IRI::ObEnum) {
-        typeNameValue(kEnumBit, declared, last, true, owner);
+        typeNameValue(kEnumBit, object, last, true, owner);
         return TOK_QUALENUMSPEC;
     }
     if (IRI::isTemplateParameter(declared)) {

@@ -53,11 +53,6 @@ bool floatingLiteral(int code) {
            code == LEX_LONG_DOUBLE_FLOAT_LITERAL;
 }
 
-bool stringLiteral(int code) {
-    return code == LEX_STRING || code == LEX_WIDE_STRING || code == LEX_UTF8_STRING ||
-           code == LEX_UTF16_STRING || code == LEX_UTF32_STRING;
-}
-
 Node *at(Node *node, Lexem *lexem) {
     Pos(node) = lexem->pos;
     return node;
@@ -154,7 +149,7 @@ Node *selectLiteralOperator(Lexem *lit, Node *value) {
            lit);
     Node *call = at(CreateNode(N_FUN_CALL), lit);
     Node *arguments = nullptr;
-    if (stringLiteral(lit->code)) {
+    if (isStringCode(lit->code)) {
         TypeElem *type = Tree_TypeExEx(value, false);
         const int count =
             type != nullptr && isArray(Btype(type)) ? HowManyElements(Btype(type)) : 1;

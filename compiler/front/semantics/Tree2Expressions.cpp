@@ -11,7 +11,6 @@
 #include "compiler/app/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
-#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -460,8 +459,7 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
     if (IsIn(bits, SP_ENUM)) {
         if (!CheckExplicit(bits) || object == nullptr)
             return nullptr;
-        // An enumeration named through a using-declaration is the one it stands for.
-        TypeElem *type = getEnumType(PassAccmods(object));
+        TypeElem *type = getEnumType(object);
         if (args == nullptr)
             return UndefinedValue(type, nullptr);
         return convertArguments(type, args);

@@ -916,7 +916,7 @@ TypeElem *namedType(Specs &specs) {
     if (IsIn(bits, classKeys))
         return object != nullptr ? getClassBtypeEx(object) : fundamental(TP_INT);
     if (IsIn(bits, SP_ENUM) && object != nullptr)
-        return getEnumType(PassAccmods(object));
+        return getEnumType(object);
     return nullptr;
 }
 

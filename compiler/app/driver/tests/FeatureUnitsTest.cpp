@@ -213,6 +213,16 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          "declaration of a member function inside class\n"
          "$WORK/t.cpp (2, 53): fatal 0245: the completion of C++ classes is not available in "
          "this build\n"},
+        // Each declarator of a list has its own: a later one is checked as the first is.
+        {{contextualKeywords},
+         "t.cpp",
+         "",
+         "struct S { static void s(), t() final; virtual void u() final, v(); };\n",
+         1,
+         "$WORK/t.cpp (1, 39): error 0898: virt-specifiers may only be specified in a "
+         "declaration of a member function inside class\n"
+         "$WORK/t.cpp (1, 71): fatal 0245: the completion of C++ classes is not available in "
+         "this build\n"},
         {{contextualKeywords},
          "t.cpp",
          "",

@@ -72,6 +72,9 @@ struct MemberDeclaratorView {
 static_assert(sizeof(EnumNameView) <= sizeof(SemanticValue));
 static_assert(sizeof(EnumListView) <= sizeof(SemanticValue));
 static_assert(offsetof(MemberDeclaratorView, virtSpecifiers) == 3 * sizeof(uintptr_t));
+// The virt-specifier bits among a declaration's modifiers.
+constexpr uint64_t finalBit = 0x40000;
+constexpr uint64_t overrideBit = 0x80000;
 static_assert(sizeof(MemberDeclaratorView) <= sizeof(SemanticValue));
 
 template <typename View> View get(const SemanticValue &v) {
@@ -885,7 +888,10 @@ int MemberDeclaratorList_499(SemanticValue &result, SemanticValue *rhs) {
 int MemberDeclMarkD_500(SemanticValue &result, SemanticValue *rhs) {
     // The list, the comma and the declarator stand left of this empty rule.
     rhs -= 3;
+    // Each declarator of the list has virt-specifiers of its own.
     Specs specs = rhs[0].specifier.specs;
+    specs.modifiers = (specs.modifiers & ~(finalBit | overrideBit)) |
+                      get<MemberDeclaratorView>(rhs[2]).virtSpecifiers;
     SmallObject *m = declareMember(specs, rhs[2].declarator);
     rhs[2].object.object = m;
     result = {};
@@ -944,9 +950,6 @@ int BitFieldColon_507(SemanticValue &, SemanticValue *) {
 // ---- Virt-specifiers ----
 
 namespace {
-
-constexpr uint64_t finalBit = 0x40000;
-constexpr uint64_t overrideBit = 0x80000;
 
 // The bit of a virt-specifier named by ident; error 896 for any other word.
 uint64_t virtSpecifierBit(XSYM *ident) {

@@ -18,6 +18,7 @@
 #include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/NameMangling.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -70,12 +71,12 @@ int deletedOrDefaulted(Specs specs, TSP *declarator, SemanticValue &code) {
 } // namespace
 
 void runPassesOver(Node *definition) {
-    PassNo = 2;
+    // The pass number comes back also when a typing failure leaves the passes.
+    GlobVarSentinel<int32_t, &PassNo> pass(2);
     for_all_depth = 0;
     for_all(definition, pass1, false);
     for_all(definition, pass1a, false);
     pass2(definition);
-    PassNo = 1;
 }
 
 int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {

@@ -212,13 +212,13 @@ int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
     auto *scope = header != nullptr ? static_cast<BlockTables *>(header->id) : nullptr;
     SmallObject *f = scope != nullptr ? GetTrueOwner(scope) : nullptr;
     result = {};
-    if (isReal(f)) {
+    // The header's length word holds the parameter's index in its scope. The scopes are entered
+    // only for a parameter found, since only then does the argument's end leave them.
+    SmallObject *parameter = isReal(f) ? FunctionParam(f, lexemLen(header) + 1) : nullptr;
+    if (parameter != nullptr)
         makeSuspendedContext(f);
-        // The header's length word holds the parameter's index in its scope.
-        SmallObject *parameter = FunctionParam(f, lexemLen(header) + 1);
-        result.object.object = parameter;
-        defaultProcessing = parameter != nullptr;
-    }
+    result.object.object = parameter;
+    defaultProcessing = parameter != nullptr;
     SetState(5);
     SetTypeSpec(0, false);
     return 0;
