@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/SectionPragmas.h"
 #include "compiler/hcg/HighCodeGenerator.h"

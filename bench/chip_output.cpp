@@ -7,7 +7,7 @@
 // from a vector of names. Each prints a checksum so that the work cannot be optimised away. The
 // references must cost a lookup each, not a search of every global.
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
 #include "compiler/ici/CompilationUnit.h"

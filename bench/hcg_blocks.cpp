@@ -9,7 +9,7 @@
 // shows whether the defined blocks cost N + M or N x M.
 
 #include "bench/HcgSetup.h"
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/hcg/tests/FunctionFixture.h"

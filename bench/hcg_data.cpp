@@ -10,7 +10,7 @@
 // generator's own.
 
 #include "bench/HcgSetup.h"
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ConstValues.h"

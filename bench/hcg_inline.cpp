@@ -10,7 +10,7 @@
 // the expansions (4 times as many): each callee is rated once, not at every call.
 
 #include "bench/HcgSetup.h"
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/BlockTables.h"

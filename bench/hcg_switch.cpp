@@ -8,7 +8,7 @@
 // the larger switch divided by that of the smaller shows how the cost grows with the cases.
 
 #include "bench/HcgSetup.h"
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/BlockTables.h"

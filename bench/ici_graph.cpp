@@ -9,7 +9,7 @@
 // set and write lines of the same length. Each prints a checksum so that the work cannot be
 // optimised away.
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
 

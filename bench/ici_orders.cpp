@@ -7,7 +7,7 @@
 // back edges close loops nested as deeply as the graph allows) and "chain". Each analysis runs
 // three times; the best time counts. Usage: ici_orders (no arguments).
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/DataFlow.h"
 #include "compiler/ici/InstGeneratorHighCode.h"

@@ -6,7 +6,7 @@
 // specs, each twice, as bit-field accesses do. The "-anchor" forms do the same with
 // std::unordered_map. Each prints a checksum so that the work cannot be optimised away.
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/OpType.h"
 

@@ -10,8 +10,8 @@
 // Usage: lcg_colouring block|blocks|anchor-block|anchor-blocks N [LOCALS]
 
 #include "bench/BackendSetup.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"
 #include "compiler/ici/CompilationUnit.h"

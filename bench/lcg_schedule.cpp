@@ -8,7 +8,7 @@
 //
 // Usage: lcg_schedule before|after|anchor one|many OPERATIONS
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipHeuristics.h"
 #include "compiler/ici/CompilationUnit.h"

@@ -7,8 +7,8 @@
 //
 // Usage: lcg_ssa ssa|sccp|dce|anchor BLOCKS OPERATIONS
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGeneratorHighCode.h"

@@ -9,8 +9,8 @@
 // optimised away and the stage can be told from the set-up.
 
 #include "bench/BackendSetup.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"

@@ -6,7 +6,7 @@
 // Word addresses are chip word addresses, counts are in 32-bit words; shared memory is
 // [0x10000000, 0x11000000).
 //
-// The header is C (C99) and C++ alike; the kit installs it as include/PL.h.
+// The header is C (C99) and C++ alike; the kit installs it as host/include/PL.h.
 #ifndef PB8810LOAD_PL_H
 #define PB8810LOAD_PL_H
 

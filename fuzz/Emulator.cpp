@@ -1,7 +1,7 @@
 // Fuzz target: the emulator's program loader over an image from bytes, then at most a bounded
 // number of instructions of the program it loaded, as kvrun starts it.
 
-#include "debugger/kvrun/EmulatorDebug.h"
+#include "emulator/EmulatorDebug.h"
 #include "fuzz/Memory.h"
 #include "tools/objfile/Elf.h"
 

@@ -1,10 +1,10 @@
 // The installed C header of pb8810load: a C program (C99) and the same program as C++, compiled
-// against the kit's include directory only, linked with the kit's libpb8810load.so and run on
-// the simulated board. The kit's include directory comes after the system's (-idirafter), since
-// it also holds the chip's C headers (stdarg.h, stddef.h, ...), which must not stand in for the
-// host's.
+// against the kit's host include directory only, linked with the kit's libpb8810load.so and run
+// on the simulated board. The host include directory comes first (-I): it holds none of the
+// chip's C headers (those live in the kit's include/), so the host's stdio.h and stdint.h are
+// the ones the program gets.
 #include "board/tests/Scratch.h"
-#include "debugger/kvrun/tests/ProgramFile.h"
+#include "emulator/tests/ProgramFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(CHeader, UsableFromCAndCxx) {
     spec.machine = EM_KV_GEN2;
     writeProgram(scratch.path("p.abs"), spec);
     const std::string kit = std::getenv("KORVANE");
-    const std::string link = " -idirafter '" + kit + "/include' '" + KV_PL_PROGRAM + "' -L'" + kit +
+    const std::string link = " -I'" + kit + "/host/include' '" + KV_PL_PROGRAM + "' -L'" + kit +
                              "/lib' -lpb8810load -Wl,-rpath,'" + kit + "/lib' " + KV_PL_LINK_FLAGS;
     struct Language {
         const char *name;

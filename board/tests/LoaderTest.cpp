@@ -3,7 +3,7 @@
 #include "board/BoardDevice.h"
 #include "board/tests/FakeDriver.h"
 #include "board/tests/Scratch.h"
-#include "debugger/kvrun/tests/ProgramFile.h"
+#include "emulator/tests/ProgramFile.h"
 
 #include <gtest/gtest.h>
 

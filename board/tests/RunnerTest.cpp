@@ -1,6 +1,6 @@
 // pb8810run on the simulated board: results and exit codes, messages, dumps and the options.
 #include "board/tests/Scratch.h"
-#include "debugger/kvrun/tests/ProgramFile.h"
+#include "emulator/tests/ProgramFile.h"
 #include "testing/PlantedNode.h"
 #include "testing/Scratch.h"
 

@@ -2,7 +2,7 @@
 
 #include "compiler/chip/AsmSubstitution.h"
 
-#include "compiler/app/shell/StringParser.h"
+#include "compiler/base/shell/StringParser.h"
 #include "compiler/chip/Control.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"

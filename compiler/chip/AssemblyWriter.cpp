@@ -4,8 +4,8 @@
 
 #include "compiler/chip/AssemblyWriter.h"
 
-#include "compiler/app/files/FileTable.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/files/FileTable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/chip/DwarfDirectives.h"
 #include "compiler/chip/FrameRules.h"
 #include "compiler/chip/KV2103Operation.h"

@@ -4,7 +4,7 @@
 
 #include "compiler/chip/DwarfDirectives.h"
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/chip/AssemblyWriter.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/SourceComments.h"

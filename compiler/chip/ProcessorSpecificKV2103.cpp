@@ -25,7 +25,7 @@ constexpr IsaRegister kIsaRegisters[] = {
 #define REGISTER_2103(index, readName, writeName, readCell, writeCell)                             \
     {2103, index, readName, writeName},
 #define REGISTER_2105(index, readName, writeName) {2105, index, readName, writeName},
-#include "debugger/isa/Registers.def"
+#include "isa/Registers.def"
 };
 
 enum Access { Read, Write };

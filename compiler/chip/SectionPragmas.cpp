@@ -2,7 +2,7 @@
 
 #include "compiler/chip/SectionPragmas.h"
 
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/hcg/SectionStamp.h"
 
 #include <cstdarg>

@@ -6,7 +6,7 @@
 // address of a qualified member taken as a pointer to member, and the image a pointer-to-member
 // object is initialised from.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/BlockTables.h"

@@ -1,7 +1,7 @@
 // Calls: the callee and the arguments of a call expression, the call instruction with its
 // argument copies and its result, and the copy of one object into another.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/CompositeAttributes.h"

@@ -4,7 +4,7 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 
 namespace QOR::HCG {
 

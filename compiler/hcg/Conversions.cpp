@@ -5,7 +5,7 @@
 // dynamic_cast through the run-time library, and the user-defined operators called as functions
 // instead of the built-in operator.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 
 #include "compiler/tree/BaseDerived.h"

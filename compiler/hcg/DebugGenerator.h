@@ -4,8 +4,8 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Allocator.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/hcg/TreeAccess.h"
 #include "compiler/ici/DebugInfo.h"
 

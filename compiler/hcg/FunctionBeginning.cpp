@@ -5,7 +5,7 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"

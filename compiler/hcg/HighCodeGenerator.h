@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/hcg/Mangler.h"
 #include "compiler/hcg/RuntimeContract.h"
 #include "compiler/hcg/TreeAccess.h"

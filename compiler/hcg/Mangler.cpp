@@ -2,7 +2,7 @@
 
 #include "compiler/hcg/Mangler.h"
 
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/numeric/f80.h"
 
 #include <cstdio>
 

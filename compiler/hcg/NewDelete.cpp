@@ -4,7 +4,7 @@
 // the first) and the deallocation call, which gets the size of the block when the chosen
 // function takes one.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/hcg/SectionStamp.h"
 #include "compiler/tree/TypeElem.h"

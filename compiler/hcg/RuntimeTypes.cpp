@@ -4,7 +4,7 @@
 // stubs they name) and the constants of pointers to members. Each is a weak global of the unit,
 // made once per type, class or member.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/hcg/SectionStamp.h"
 #include "compiler/hcg/StaticInit.h"

@@ -2,7 +2,7 @@
 
 #include "compiler/hcg/TypeHelper.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/Mangler.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"

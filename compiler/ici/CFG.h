@@ -11,8 +11,8 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Allocator.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/Handles.h"
 #include "compiler/ici/Operation.h"
 

@@ -3,7 +3,7 @@
 
 #include "compiler/ici/CompilationUnit.h"
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/ici/SourceComments.h"
 

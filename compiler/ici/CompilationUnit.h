@@ -9,8 +9,8 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Allocator.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/CFG.h"
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/ici/ExprTab.h"

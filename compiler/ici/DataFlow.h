@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/CFG.h"
 
 #include <ostream>

@@ -8,9 +8,9 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/memory/Allocator.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/CFG.h"
 
 #include <functional>

@@ -13,7 +13,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
+#include "compiler/base/memory/Allocator.h"
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/ici/Operation.h"
 

@@ -10,9 +10,9 @@
 
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/numeric/x64.h"
+#include "compiler/base/memory/Allocator.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/numeric/x64.h"
 #include "compiler/ici/Handles.h"
 
 #include <string>

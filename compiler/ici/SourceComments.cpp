@@ -3,7 +3,7 @@
 
 #include "compiler/ici/SourceComments.h"
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 
 #include <cstdio>
 #include <iomanip>

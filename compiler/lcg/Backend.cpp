@@ -3,8 +3,8 @@
 
 #include "compiler/lcg/Backend.h"
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/lcg/BlockLocalPasses.h"

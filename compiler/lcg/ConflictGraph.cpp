@@ -4,7 +4,7 @@
 
 #include "compiler/lcg/ConflictGraph.h"
 
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/ici/Variable.h"

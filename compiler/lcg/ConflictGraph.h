@@ -7,8 +7,8 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/HashTable.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/HashTable.h"
 #include "compiler/ici/CFG.h"
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/lcg/SSA.h"

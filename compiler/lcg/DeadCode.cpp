@@ -3,7 +3,7 @@
 
 #include "compiler/lcg/DeadCode.h"
 
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/Dominators.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/InstGenerator.h"

@@ -3,7 +3,7 @@
 // generator records which low-code registers each high-code register became; register variables
 // follow that record, and one whose register became two is split into two part variables.
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/HighCode.h"
 #include "compiler/ici/OpType.h"

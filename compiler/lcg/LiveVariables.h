@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/DataFlow.h"
 
 #include <ostream>

@@ -1,7 +1,7 @@
 // Stand-ins for the optimiser and the register allocators until they are built:
 // each pass lets a unit without functions through and fails as not available on a function.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/lcg/BlockLocalPasses.h"
 #include "compiler/lcg/Optimizations.h"
 #include "compiler/lcg/RegisterAllocation.h"

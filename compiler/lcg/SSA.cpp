@@ -4,9 +4,9 @@
 
 #include "compiler/lcg/SSA.h"
 
-#include "compiler/app/files/FileTable.h"
-#include "compiler/app/shell/ReportMessage.h"
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/files/FileTable.h"
+#include "compiler/base/shell/ReportMessage.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/ici/Dominators.h"

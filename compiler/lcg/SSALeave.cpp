@@ -1,7 +1,7 @@
 // Leaving SSA form: names mapped back to registers, or phi nodes realised as copies at the ends
 // of the predecessors with the lost-copy and swap hazards handled.
 
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/Dominators.h"
 #include "compiler/ici/InstGenerator.h"
 #include "compiler/lcg/LiveVariables.h"

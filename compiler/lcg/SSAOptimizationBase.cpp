@@ -3,7 +3,7 @@
 
 #include "compiler/lcg/SSAOptimizationBase.h"
 
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/ici/InstGenerator.h"
 
 #include <iterator>

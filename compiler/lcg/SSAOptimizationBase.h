@@ -7,7 +7,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/CFG.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/lcg/OptimizationBase.h"

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/ici/CompilationUnit.h"
 
 // What the passes are built with.

@@ -25,15 +25,10 @@
 
 namespace QOR::IRI {
 
-template <class T> T *Loader::at(const std::vector<T *> &v, uint32_t i, const char *what) {
-    if (i == 0)
-        return nullptr;
-    if (i > v.size()) {
-        bool vowel = std::string_view("aeiou").find(what[0]) != std::string_view::npos;
-        std::string text = std::string(vowel ? "an " : "a ") + what + " index out of range";
-        Blob::damaged(text.c_str());
-    }
-    return v[i - 1];
+void Loader::outOfRange(const char *what) {
+    bool vowel = std::string_view("aeiou").find(what[0]) != std::string_view::npos;
+    std::string text = std::string(vowel ? "an " : "a ") + what + " index out of range";
+    Blob::damaged(text.c_str());
 }
 
 void Loader::load(TTT *tree) {

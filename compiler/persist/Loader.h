@@ -43,7 +43,16 @@ public:
     char *getTempCValue(uint32_t i) const { return at(temps_, i, "constant value"); }
 
 private:
-    template <class T> static T *at(const std::vector<T *> &v, uint32_t i, const char *what);
+    // Defined here, where every user of the get functions sees it: an optimised build inlines
+    // those users and keeps no out-of-line copy for another file to link.
+    template <class T> static T *at(const std::vector<T *> &v, uint32_t i, const char *what) {
+        if (i == 0)
+            return nullptr;
+        if (i > v.size())
+            outOfRange(what);
+        return v[i - 1];
+    }
+    [[noreturn]] static void outOfRange(const char *what);
 
     struct RawElement {
         struct general_type_str *gts = nullptr;

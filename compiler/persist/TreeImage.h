@@ -6,7 +6,7 @@
 // count, length and index against the image and fails with OFILE::OFileErr on a damaged one.
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/tree/TypesDescription.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "compiler/tree/ConstValues.h"
 
-#include "compiler/app/numeric/x64.h"
+#include "compiler/base/numeric/x64.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TreeText.h"

@@ -2,7 +2,7 @@
 
 #include "compiler/tree/FileNames.h"
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 

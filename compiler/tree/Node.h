@@ -7,7 +7,7 @@
 // when x.right is y, y.left is x; when x.down is y, y.up is x.
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // data members.
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
+#include "compiler/base/memory/Allocator.h"
 #include "compiler/tree/Object.h"
 
 #include <functional>

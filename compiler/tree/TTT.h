@@ -8,7 +8,7 @@
 // which may not be current makes it current for the span of an operation with LockCurrentTTT.
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // Growth leaves the old storage in the tree.
 #pragma once
 
-#include "compiler/app/memory/Allocator.h"
+#include "compiler/base/memory/Allocator.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TreeMemory.h"
 

@@ -3,7 +3,7 @@
 
 #include "compiler/tree/TTTObjects.h"
 
-#include "compiler/app/numeric/x64.h"
+#include "compiler/base/numeric/x64.h"
 #include "compiler/tree/TreeMemory.h"
 
 namespace QOR::IRI {

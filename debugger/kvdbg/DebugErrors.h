@@ -8,7 +8,7 @@
 // the engine keeps the last one as the description of the last stop.
 #pragma once
 
-#include "debugger/kvrun/ChipDebug.h"
+#include "emulator/ChipDebug.h"
 
 #include <cstdint>
 #include <string>

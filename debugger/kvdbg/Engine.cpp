@@ -4,8 +4,8 @@
 
 #include "debugger/kvdbg/TypeTable.h"
 
-#include "debugger/kvrun/ChipDebug.h"
-#include "debugger/kvrun/KorchipErrors.h"
+#include "emulator/ChipDebug.h"
+#include "emulator/KorchipErrors.h"
 #include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 

@@ -3,8 +3,8 @@
 // second-generation programs.
 #pragma once
 
-#include "debugger/kvrun/ChipDebug.h"
 #include "debugger/targets/MonitorLink.h"
+#include "emulator/ChipDebug.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 // the module that holds this code), never from the current directory.
 #pragma once
 
-#include "debugger/kvrun/ChipDebug.h"
 #include "debugger/targets/LibBinding.h"
+#include "emulator/ChipDebug.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 // limits are those of the IEEE format of the description's width, which gcc knows as its own
 // float and double. The headers are read as C and, as kvcpp reads them (with __KV__), as C++.
 
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypesDescription.h"
 #include "testing/Process.h"

@@ -20,7 +20,7 @@
 
 #include "outside/kvasm/Kvasm.h"
 
-#include "debugger/isa/InstructionSet.h"
+#include "isa/InstructionSet.h"
 
 namespace kvasm {
 

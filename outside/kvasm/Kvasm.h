@@ -8,7 +8,7 @@
 // error is reported as "file:line: error: text" and leaves no object.
 #pragma once
 
-#include "debugger/decoder/Encoder.h"
+#include "isa/Encoder.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // The simulated resident monitor: the handshake state machine and the message handlers.
 #include "outside/pb8810_mon/Monitor.h"
 
-#include "debugger/kvrun/Korchip.h"
+#include "emulator/Korchip.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The simulated board's registers, loader commands and program runs.
 #include "outside/pb8810pci/SimBoard.h"
 
-#include "debugger/kvrun/Korchip.h"
+#include "emulator/Korchip.h"
 #include "outside/pb8810_mon/Monitor.h"
 
 #include <algorithm>

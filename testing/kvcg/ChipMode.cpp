@@ -33,8 +33,8 @@
 //
 // An internal error of the generator or an operation it lacks ends the run with exit status 1.
 
-#include "compiler/app/kernel/Unavailable.h"
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/Copies.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"

@@ -67,9 +67,9 @@
 //                                 with these register-use counts in every function; the text
 //                                 takes the place of the unit's dump, and a fresh unit starts
 
-#include "compiler/app/files/FileTable.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/files/FileTable.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"

@@ -2,7 +2,7 @@
 
 #include "tools/dump/MDump.h"
 
-#include "debugger/decoder/Decoder.h"
+#include "isa/Decoder.h"
 #include "tools/dump/MFileList.h"
 #include "tools/dump/MGlobal.h"
 #include "tools/objfile/ElfFile.h"

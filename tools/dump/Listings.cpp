@@ -7,7 +7,7 @@
 
 #include "tools/dump/MDump.h"
 
-#include "debugger/decoder/Decoder.h"
+#include "isa/Decoder.h"
 #include "tools/dump/MGlobal.h"
 #include "tools/dump/SectionData.h"
 

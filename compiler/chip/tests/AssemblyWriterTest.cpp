@@ -2,7 +2,7 @@
 // data sections with every kind of initial value and their runs, section names, the code of a
 // function with its instruction joins, static constructors, and a write that fails.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/chip/tests/WriterFixture.h"
 #include "testing/Scratch.h"
 

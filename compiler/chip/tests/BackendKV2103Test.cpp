@@ -2,8 +2,8 @@
 // back end and options.
 
 #include "compiler/chip/BackendKV2103.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/AsmSubstitution.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipHeuristics.h"

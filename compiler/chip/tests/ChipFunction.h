@@ -4,8 +4,8 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"

@@ -2,8 +2,8 @@
 // pass runs over one block of a small function and the block's operations are compared as text.
 
 #include "compiler/chip/ChipPeepholes.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/AsmSubstitution.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"

@@ -3,7 +3,7 @@
 // plus index, the pseudo-register variables, bit fields, the volatile marks, and the internal
 // errors of accesses without their registers.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/chip/tests/GeneratedCode.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/tree/Fatal.h"

@@ -9,7 +9,7 @@
 #include "compiler/chip/tests/ChipMachine.h"
 #include "compiler/chip/tests/GeneratedCode.h"
 #include "compiler/tree/Fatal.h"
-#include "debugger/kvrun/tests/ChipHarness.h"
+#include "emulator/tests/ChipHarness.h"
 
 #include <gtest/gtest.h>
 

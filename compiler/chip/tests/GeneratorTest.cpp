@@ -7,7 +7,7 @@
 
 #include "compiler/chip/InstGenerator_KV2103.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/chip/Arithmetic.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"

@@ -5,8 +5,8 @@
 // on a colouring that loses a value. Also the allocatable register set of the chip.
 
 #include "compiler/lcg/GlobalAllocation.h"
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Control.h"
 #include "compiler/chip/GenerateTypes.h"

@@ -4,7 +4,7 @@
 // verifier's own answers on allocations that lose values. Also the count of used registers.
 
 #include "compiler/lcg/LocalAllocation.h"
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/Copies.h"
 #include "compiler/chip/LoadStore.h"

@@ -3,7 +3,7 @@
 
 #include "compiler/chip/tests/ChipTest.h"
 
-#include "debugger/isa/InstructionSet.h"
+#include "isa/InstructionSet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // which order. The passes still to be built are replaced here by recorders (their stand-ins are
 // weak), while instruction selection, the built passes and the frame offsets run for real.
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/AsmSubstitution.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipPeepholes.h"

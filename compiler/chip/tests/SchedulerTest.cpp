@@ -4,7 +4,7 @@
 // of a described priority is the choice of asking every candidate. Then the numbers of the
 // generic and the chip's priority terms on small blocks, and the filling of a jump's delay slots.
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/chip/ChipHeuristics.h"
 #include "compiler/chip/KV2103Operation.h"

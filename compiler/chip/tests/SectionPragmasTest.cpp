@@ -4,8 +4,8 @@
 
 #include "compiler/chip/SectionPragmas.h"
 
-#include "compiler/app/memory/Memory.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/hcg/SectionStamp.h"
 #include "compiler/ici/Variable.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/chip/AssemblyWriter.h"
 #include "compiler/chip/Control.h"
 #include "compiler/chip/Copies.h"

@@ -7,10 +7,10 @@
 
 #include "compiler/front/lexer/ScannerState.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <array>

@@ -7,8 +7,8 @@
 
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/files/FileTable.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 
 #include <cstdint>

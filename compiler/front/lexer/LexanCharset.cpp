@@ -7,7 +7,7 @@
 
 #include "compiler/front/lexer/Lexan.h"
 
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Options.h"
 
 #include <array>
 #include <clocale>

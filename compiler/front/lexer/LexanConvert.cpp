@@ -7,9 +7,9 @@
 
 #include "compiler/front/lexer/Lexan.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeElem.h"

@@ -3,9 +3,9 @@
 
 #include "compiler/front/lexer/ScannerState.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 
 #include "compiler/front/lexer/Lexem.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Ident.h"

@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/front/lexer/LexemCodes.h"
 
 #include <cstddef>

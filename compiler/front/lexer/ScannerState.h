@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
-#include "compiler/app/kernel/CurrentFileStack.h"
+#include "compiler/base/files/FileTable.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
 #include "compiler/front/lexer/Lexan.h"
 
 #include <cstdint>

@@ -6,10 +6,10 @@
 
 #include "compiler/front/lexer/ScannerState.h"
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
 

@@ -7,7 +7,7 @@
 
 #include "compiler/front/lexer/Suspended.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/BlockTables.h"

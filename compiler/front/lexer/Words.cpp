@@ -7,9 +7,9 @@
 
 #include "compiler/front/lexer/Words.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TTT.h"

@@ -3,7 +3,7 @@
 
 #include "compiler/front/lexer/Words.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 
 #include <cstring>
 #include <memory>

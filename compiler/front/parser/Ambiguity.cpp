@@ -7,10 +7,10 @@
 // Every lexem the buffer holds is a copy it owns.
 
 #include "compiler/front/parser/Ambiguity.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/parser/ExtendedLexan.h"

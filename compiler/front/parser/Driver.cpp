@@ -8,7 +8,7 @@
 // A trial of kind 2 ends by feeding its pseudo-token; the lookahead it displaces goes onto a
 // push-back stack that is read before the token source.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"

@@ -8,9 +8,9 @@
 // mapLengthTypes fills; everything else is the token layer's settings.
 
 #include "compiler/front/parser/ExtendedLexan.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/lexer/Words.h"

@@ -2,7 +2,7 @@
 // at the start of a compilation, the syntax-error report whose wording follows the parse state,
 // and the conditional suspension of a function body inside a class being defined.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/lexer/Words.h"

@@ -6,8 +6,8 @@
 // ordinal or function string for the dll forms; the variable for the kinds with one), and the
 // reader takes exactly those: a lexem more would be the first token after the pragma.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/lexer/Words.h"

@@ -7,8 +7,8 @@
 // that form. The operand lexems of a syscall pragma are delivered one by one, never joined:
 // the pragma reader takes each string as an operand of its own.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/lexer/TreeString.h"

@@ -9,7 +9,7 @@
 
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/tree/TreeForward.h"

@@ -6,7 +6,7 @@
 // undone trial turns the lexems it inserted into placeholders, so the real lexems stay where
 // they were.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/parser/ExtendedLexan.h"

@@ -7,7 +7,7 @@
 // Postponed mode is on exactly while a trial is open.
 
 #include "compiler/front/parser/TrialParsing.h"
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/Ambiguity.h"
 #include "compiler/front/parser/ExtendedLexan.h"

@@ -8,8 +8,8 @@
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/numeric/x64.h"
+#include "compiler/base/numeric/x64.h"
 
 #include <cstdint>
 

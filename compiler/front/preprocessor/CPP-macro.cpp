@@ -3,9 +3,9 @@
 
 #include "compiler/front/preprocessor/CPP-macro.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Words.h"

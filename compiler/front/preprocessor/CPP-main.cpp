@@ -4,9 +4,9 @@
 // the predefined macros, nested expansion, identifier handling with the in-process set that stops
 // recursive replacement (6.10.3.4), and #define and #undef.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Words.h"

@@ -5,9 +5,9 @@
 // A pragma never stops the compilation: a malformed one is reported and its line skipped. The
 // parsers below throw an int failure code, which doPragmaDirective turns into its report.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/lexer/Words.h"

@@ -1,9 +1,9 @@
 // The preprocessor's connection to the scanner and to the front end's start: the scanner
 // services over the lexer, the opening of sources, and the preprocessed-output set-up.
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/preprocessor/CPP-input.h"

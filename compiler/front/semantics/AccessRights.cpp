@@ -10,8 +10,8 @@
 
 #include "compiler/front/semantics/AccessRights.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"

@@ -11,8 +11,8 @@
 
 #include "compiler/front/semantics/AccessRights.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"

@@ -6,8 +6,8 @@
 
 #include "compiler/front/semantics/Bestmatching.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"

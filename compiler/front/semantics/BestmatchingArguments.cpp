@@ -8,8 +8,8 @@
 
 #include "compiler/front/semantics/Bestmatching.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

@@ -4,8 +4,8 @@
 
 #include "compiler/front/semantics/Bestmatching.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"

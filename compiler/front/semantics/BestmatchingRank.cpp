@@ -3,7 +3,7 @@
 
 #include "compiler/front/semantics/Bestmatching.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Tree2.h"

@@ -9,8 +9,8 @@
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/OperatorServices.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypesImpl.h"
 #include "compiler/front/semantics/ClassConversion.h"
 #include "compiler/front/semantics/Conv.h"

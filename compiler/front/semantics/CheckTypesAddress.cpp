@@ -3,8 +3,8 @@
 //
 // Address-of is never a built-in candidate: in trial mode it answers null at once.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/CheckTypesImpl.h"
 #include "compiler/front/semantics/Conv.h"

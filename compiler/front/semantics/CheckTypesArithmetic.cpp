@@ -3,8 +3,8 @@
 // leave in the operator node's offset the size of the element one step of the pointer moves over
 // (1 for an arithmetic increment), for code generation.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/CheckTypesImpl.h"
 #include "compiler/front/semantics/OperatorServices.h"

@@ -3,9 +3,9 @@
 // computed. An = node whose reserve word holds an object stands for the initialisation of that
 // object and reports initialisation messages.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/CheckTypesImpl.h"
 #include "compiler/front/semantics/CompareTypesConv.h"

@@ -2,8 +2,8 @@
 // operands (shared with pointer difference and the conditional operator) and the common type of
 // two pointers to members. Every comparison yields a bool that is no lvalue.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/CheckTypesImpl.h"
 #include "compiler/front/semantics/CompareTypesConv.h"

@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/base/kernel/ErrorCode.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/tree/Node.h"

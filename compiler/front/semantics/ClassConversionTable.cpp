@@ -8,7 +8,7 @@
 
 #include "compiler/front/semantics/ClassConversion.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/SpecialFuns.h"

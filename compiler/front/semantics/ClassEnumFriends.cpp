@@ -7,7 +7,7 @@
 
 #include "compiler/front/semantics/ClassEnum.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"

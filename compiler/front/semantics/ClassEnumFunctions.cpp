@@ -9,9 +9,9 @@
 
 #include "compiler/front/semantics/ClassEnum.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"

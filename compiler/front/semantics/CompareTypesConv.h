@@ -7,7 +7,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/base/kernel/ErrorCode.h"
 #include "compiler/tree/Object.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"

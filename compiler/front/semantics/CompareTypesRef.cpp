@@ -5,7 +5,7 @@
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"

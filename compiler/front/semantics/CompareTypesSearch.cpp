@@ -10,7 +10,7 @@
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"

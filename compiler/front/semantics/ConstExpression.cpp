@@ -5,9 +5,9 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"

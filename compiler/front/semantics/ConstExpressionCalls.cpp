@@ -8,7 +8,7 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"

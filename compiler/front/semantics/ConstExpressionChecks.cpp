@@ -7,7 +7,7 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"

@@ -6,9 +6,9 @@
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Multicore.h"

@@ -4,8 +4,8 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/TypeQueries.h"

@@ -6,7 +6,7 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"

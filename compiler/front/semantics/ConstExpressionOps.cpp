@@ -7,9 +7,9 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/numeric/f80.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/numeric/f80.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Semantics.h"

@@ -7,7 +7,7 @@
 
 #include "compiler/front/semantics/ConstExpression.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"

@@ -7,8 +7,8 @@
 
 #include "compiler/front/semantics/Context.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/DeclarationServices.h"

@@ -9,8 +9,8 @@
 
 #include "compiler/front/semantics/Conv.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/Casts.h"

@@ -5,10 +5,10 @@
 
 #include "compiler/front/semantics/DataProcess.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/CompareTypes.h"
 #include "compiler/front/semantics/CompareTypesConv.h"

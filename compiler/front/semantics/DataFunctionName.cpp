@@ -5,7 +5,7 @@
 
 #include "compiler/front/semantics/Initialisation.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"

@@ -5,9 +5,9 @@
 
 #include "compiler/front/semantics/DataProcess.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ParserServices.h"

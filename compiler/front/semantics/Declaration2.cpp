@@ -6,9 +6,9 @@
 
 #include "compiler/front/semantics/Declarations.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"

@@ -3,7 +3,7 @@
 // one too. The value of an ALIGNAS node (its reserve word) is the evaluated alignment in the
 // chip's units.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"

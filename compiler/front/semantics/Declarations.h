@@ -3,7 +3,7 @@
 // actions and the declaration of objects without initialiser.
 #pragma once
 
-#include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/base/kernel/ErrorCode.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/tree/Object.h"

@@ -11,8 +11,8 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"

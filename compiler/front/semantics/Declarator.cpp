@@ -2,7 +2,7 @@
 
 #include "compiler/front/semantics/Declarator.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 
 namespace QOR::FEC {
 

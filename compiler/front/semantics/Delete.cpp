@@ -6,7 +6,7 @@
 
 #include "compiler/front/semantics/Delete.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"

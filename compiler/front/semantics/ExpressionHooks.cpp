@@ -5,7 +5,7 @@
 
 #include "compiler/front/semantics/ExpressionTyping.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {

@@ -7,8 +7,8 @@
 // function named bare as an operand of an operator other than a call is taken as its address
 // (error 688 unless the dialect allows the short form).
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"

@@ -8,9 +8,9 @@
 
 #include "compiler/front/semantics/ClassLayout.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Types2.h"

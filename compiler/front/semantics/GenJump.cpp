@@ -8,9 +8,9 @@
 
 #include "compiler/front/semantics/GenBlock.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"

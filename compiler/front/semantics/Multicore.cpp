@@ -3,7 +3,7 @@
 
 #include "compiler/front/semantics/Multicore.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/tree/CompositeAttributes.h"

@@ -5,8 +5,8 @@
 
 #include "compiler/front/semantics/NameMangling.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Table.h"

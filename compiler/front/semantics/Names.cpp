@@ -9,10 +9,10 @@
 
 #include "compiler/front/semantics/Names.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
-#include "compiler/app/shell/StringParser.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/base/shell/StringParser.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/Words.h"

@@ -6,7 +6,7 @@
 
 #include "compiler/front/semantics/Namespace.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/Words.h"

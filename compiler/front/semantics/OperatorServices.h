@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/base/kernel/ErrorCode.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"

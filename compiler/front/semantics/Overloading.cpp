@@ -5,7 +5,7 @@
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/OperatorServices.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"

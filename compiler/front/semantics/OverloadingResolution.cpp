@@ -6,8 +6,8 @@
 #include "compiler/front/semantics/OperatorServices.h"
 #include "compiler/front/semantics/Overloading.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/CheckTypes.h"

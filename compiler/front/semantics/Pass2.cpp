@@ -11,9 +11,9 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Semantics.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"

@@ -2,9 +2,9 @@
 // scope of the left operand's class, the assembly of the selector node, and the class of the
 // left operand of a selector.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Context.h"

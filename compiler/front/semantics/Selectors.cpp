@@ -8,9 +8,9 @@
 // arguments, and instantiating static members of class templates, wait for the templates.
 
 #include "compiler/front/semantics/Selectors.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

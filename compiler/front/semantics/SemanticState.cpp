@@ -6,7 +6,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/ObjectRelations.h"

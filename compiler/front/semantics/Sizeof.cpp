@@ -3,9 +3,9 @@
 // in its reserve word with the type unsigned int. A failure turns the node into the integer
 // literal 0, so that no later pass meets a sizeof without a value.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types2.h"

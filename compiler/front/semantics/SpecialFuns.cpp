@@ -2,7 +2,7 @@
 
 #include "compiler/front/semantics/SpecialFuns.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"

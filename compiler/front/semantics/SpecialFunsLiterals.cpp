@@ -7,8 +7,8 @@
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

@@ -8,9 +8,9 @@
 
 #include "compiler/front/semantics/SpecialFuns.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/FrontendFeatures.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontendFeatures.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"

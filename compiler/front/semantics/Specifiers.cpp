@@ -2,8 +2,8 @@
 
 #include "compiler/front/semantics/Specifiers.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/tree/TTT.h"
 
 namespace QOR::FEC {

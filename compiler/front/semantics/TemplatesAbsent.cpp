@@ -13,7 +13,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"

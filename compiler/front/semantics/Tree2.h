@@ -7,7 +7,7 @@
 // END BLOCK. All state belongs to the one translation unit and is reset by InitTree2.
 #pragma once
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/tree/Node.h"

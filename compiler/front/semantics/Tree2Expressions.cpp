@@ -7,8 +7,8 @@
 
 #include "compiler/front/semantics/Tree2.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/ParserServices.h"

@@ -8,8 +8,8 @@
 
 #include "compiler/front/semantics/Tree2.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"

@@ -6,10 +6,10 @@
 
 #include "compiler/front/semantics/TreeType.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/ErrorCode.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/ErrorCode.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

@@ -8,10 +8,10 @@
 
 #include "compiler/front/semantics/Types.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/ErrorCode.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/ErrorCode.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"

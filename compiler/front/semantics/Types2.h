@@ -8,7 +8,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/ErrorCode.h"
+#include "compiler/base/kernel/ErrorCode.h"
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TypeElem.h"
 

@@ -4,8 +4,8 @@
 // type operations (the results of unary * and &, pointers to a class, the real class of a
 // type).
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ScopeDisplay.h"

@@ -6,7 +6,7 @@
 // compared argument by argument, expressions inside types and function types. Qualifiers and
 // memory spaces are compared at every level of the chain.
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"

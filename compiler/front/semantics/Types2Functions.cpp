@@ -6,7 +6,7 @@
 // Parameters are compared by EQTypes; exception lists and default arguments are never
 // compared.
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"

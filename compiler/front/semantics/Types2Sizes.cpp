@@ -6,10 +6,10 @@
 // in the ordinary column; what reaches the language is divided by the width of the column's
 // addressable unit.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/numeric/x64.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/numeric/x64.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Types2.h"

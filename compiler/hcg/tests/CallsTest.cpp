@@ -3,7 +3,7 @@
 
 #include "compiler/hcg/tests/BodyFixture.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/TreeMemory.h"
 
 namespace QOR::HCG::Testing {

@@ -6,7 +6,7 @@
 #include "compiler/hcg/tests/BodyFixture.h"
 #include "compiler/hcg/tests/FunctionFixture.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"

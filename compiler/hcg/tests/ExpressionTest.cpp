@@ -4,7 +4,7 @@
 #include "compiler/hcg/tests/FunctionFixture.h"
 #include "compiler/hcg/tests/HcgFixture.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"

@@ -2,7 +2,7 @@
 
 #include "compiler/hcg/tests/HcgFixture.h"
 
-#include "compiler/app/driver/FrontEndForFS.h"
+#include "compiler/driver/FrontEndForFS.h"
 
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/hcg/SectionStamp.h"

@@ -6,7 +6,7 @@
 #include "compiler/hcg/tests/FunctionFixture.h"
 #include "compiler/hcg/tests/HcgFixture.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/Ident.h"

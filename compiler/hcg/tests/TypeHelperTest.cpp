@@ -3,7 +3,7 @@
 
 #include "compiler/hcg/tests/HcgFixture.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeQueries.h"
 

@@ -4,7 +4,7 @@
 // by #line, a FIFO, and the over-long and CRLF lines that are cut and stripped.
 
 #include "compiler/ici/SourceComments.h"
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/ici/tests/GraphFixture.h"
 #include "testing/Scratch.h"
 

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "compiler/app/memory/Memory.h"
+#include "compiler/base/memory/Memory.h"
 #include "compiler/ici/ProcessorSpecific.h"
 
 namespace QOR::ICI::Testing {

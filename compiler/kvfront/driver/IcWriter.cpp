@@ -6,7 +6,7 @@
 
 #include "compiler/kvfront/driver/IcWriter.h"
 
-#include "compiler/app/shell/TextFormat.h"
+#include "compiler/base/shell/TextFormat.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "tools/outfile/OutputFile.h"

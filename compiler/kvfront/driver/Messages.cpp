@@ -6,7 +6,7 @@
 
 #include "compiler/kvfront/driver/Messages.h"
 
-#include "compiler/app/shell/TextFormat.h"
+#include "compiler/base/shell/TextFormat.h"
 #include "compiler/kvfront/driver/FileNames.h"
 
 #include <cstdarg>

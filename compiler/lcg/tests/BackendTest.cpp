@@ -3,7 +3,7 @@
 // finished.
 
 #include "compiler/lcg/Backend.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGeneratorHighCode.h"
 #include "compiler/ici/tests/TestLowCode.h"

@@ -3,7 +3,7 @@
 // renumbered densely, a register variable keeps its live range, and loops weigh by depth.
 
 #include "compiler/lcg/Coalescing.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/HighCode.h"
 #include "compiler/ici/Variable.h"
 #include "compiler/lcg/SSAOptimizationBase.h"

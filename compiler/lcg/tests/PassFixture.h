@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/tests/GraphFixture.h"
 
 #include <cstdarg>

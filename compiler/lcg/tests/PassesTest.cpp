@@ -4,7 +4,7 @@
 // every block constant propagation leaves unreachable is dead for opt as well. Without opt the
 // functions still go through both passes, which must keep every function well formed.
 
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"

@@ -3,8 +3,8 @@
 // was and the pass fails, stubs are skipped, the peephole engine sweeps to a fixed point trying
 // rules in order, and the definition worklist hands phi and operation definitions apart.
 
-#include "compiler/app/shell/ReportMessage.h"
-#include "compiler/app/shell/Set.h"
+#include "compiler/base/shell/ReportMessage.h"
+#include "compiler/base/shell/Set.h"
 #include "compiler/lcg/SSAOptimizationBase.h"
 #include "compiler/lcg/tests/PassFixture.h"
 

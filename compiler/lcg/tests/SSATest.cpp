@@ -6,7 +6,7 @@
 // (the swap and the lost copy) and by renumbering.
 
 #include "compiler/lcg/SSA.h"
-#include "compiler/app/shell/ReportMessage.h"
+#include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/Dominators.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/Variable.h"

@@ -4,7 +4,7 @@
 // is sparse; a word never written reads as 0.
 #pragma once
 
-#include "debugger/kvrun/ChipDebug.h"
+#include "emulator/ChipDebug.h"
 
 #include <cstdint>
 #include <fstream>

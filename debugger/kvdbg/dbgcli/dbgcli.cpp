@@ -17,7 +17,7 @@
 #include "debugger/kvdbg/Types.h"
 #include "debugger/kvdbg/Variables.h"
 #include "debugger/kvdbg/dbgcli/ImageChip.h"
-#include "debugger/kvrun/EmulatorDebug.h"
+#include "emulator/EmulatorDebug.h"
 #include "tools/dump/dwarf/Dwarf.h"
 #include "tools/objfile/Elf.h"
 

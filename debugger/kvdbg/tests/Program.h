@@ -10,8 +10,8 @@
 #pragma once
 
 #include "debugger/kvdbg/Engine.h"
-#include "debugger/kvrun/EmulatorDebug.h"
-#include "debugger/kvrun/tests/Encode.h"
+#include "emulator/EmulatorDebug.h"
+#include "emulator/tests/Encode.h"
 #include "testing/Scratch.h"
 #include "testing/dwarf/DwarfBuilder.h"
 #include "tools/dump/dwarf/Dwarf.h"

@@ -3,7 +3,7 @@
 // registers and memory, step over, the call tests, replies that fail their checks, attaching to
 // the running monitor, and the lost state after a stop that is never answered.
 #include "debugger/targets/BoardChip.h"
-#include "debugger/kvrun/tests/ProgramFile.h"
+#include "emulator/tests/ProgramFile.h"
 
 #include <gtest/gtest.h>
 

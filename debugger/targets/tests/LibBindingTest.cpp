@@ -1,8 +1,8 @@
 // The run-time binding of the board library: the interface levels against the kit's library and
 // an older one, and each failing PL_ call turned into its LIB_ERROR, through the kit's library
 // over the scripted driver.
-#include "debugger/kvrun/tests/ProgramFile.h"
 #include "debugger/targets/tests/FakeBoard.h"
+#include "emulator/tests/ProgramFile.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "outside/kvasm/Kvasm.h"
 
-#include "debugger/decoder/Decoder.h"
-#include "debugger/isa/InstructionSet.h"
-#include "debugger/kvrun/Korchip.h"
+#include "emulator/Korchip.h"
+#include "isa/Decoder.h"
+#include "isa/InstructionSet.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 #include "tools/dump/dwarf/Dwarf.h"

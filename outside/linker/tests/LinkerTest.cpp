@@ -8,7 +8,7 @@
 // llvm-dwarfdump.
 
 #include "outside/linker/Linker.h"
-#include "debugger/decoder/Encoder.h"
+#include "isa/Encoder.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 #include "testing/dwarf/DwarfBuilder.h"

@@ -4,7 +4,7 @@
 // checks the stack pointer and every register the helper must keep.
 #pragma once
 
-#include "debugger/kvrun/Korchip.h"
+#include "emulator/Korchip.h"
 #include "outside/kvasm/Kvasm.h"
 #include "testing/Scratch.h"
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/tree/TTT.h"
 
 #include <gtest/gtest.h>

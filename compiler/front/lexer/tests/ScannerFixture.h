@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/ScannerState.h"
 #include "compiler/front/lexer/tests/LexerFixture.h"

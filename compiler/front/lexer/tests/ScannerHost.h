@@ -5,9 +5,9 @@
 
 #pragma once
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/ScannerState.h"
 #include "compiler/tree/TTT.h"

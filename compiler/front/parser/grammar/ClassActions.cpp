@@ -5,9 +5,9 @@
 // the next; a member is declared as soon as its declarator is complete, before its
 // initialiser.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/lexer/Words.h"

@@ -2,8 +2,8 @@
 // type-ids: every declarator is built as a declarator record by the declarator builders, the
 // declared name's scope entered through its context.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"

@@ -7,8 +7,8 @@
 // sizeof keeps the unevaluated-context level found at its keyword and restores it once its
 // operand is complete, so nested sizeof operands restore correctly.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"

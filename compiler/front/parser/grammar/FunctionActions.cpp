@@ -7,9 +7,9 @@
 // (its parameters) is entered again by the head and closed after the body, with the
 // unused-parameter check only after a parsed body.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"

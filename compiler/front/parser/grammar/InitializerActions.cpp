@@ -5,7 +5,7 @@
 // check belongs to the same initialisation services, and the "[" of an array bound, which
 // opens an expression like that of a designator, are here too.
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"

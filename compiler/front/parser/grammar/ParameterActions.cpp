@@ -3,7 +3,7 @@
 // exceptions a function may throw. Their result is the value of the FunctionParams pseudo-token
 // that the declarator rules hand to the declarator builders.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"

@@ -4,7 +4,7 @@
 
 #include "compiler/front/parser/grammar/RuleActions.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 
 #include <string>
 

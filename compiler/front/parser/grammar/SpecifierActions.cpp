@@ -3,7 +3,7 @@
 // each specifier is added, and the type-specifier mode of the token layer follows whether a type
 // has been seen.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"

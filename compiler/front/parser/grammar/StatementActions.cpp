@@ -8,8 +8,8 @@
 // leaves closing it to the controlling statement. The expressions inside come from the
 // expression grammar and are typed later.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/ExtendedLexan.h"

@@ -6,8 +6,8 @@
 // first, and the function) and records how many it opened at the innermost level; the end of
 // the part closes them again.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"

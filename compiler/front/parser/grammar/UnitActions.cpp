@@ -3,7 +3,7 @@
 // using-declarations and access declarations, and the empty attribute and initialiser parts
 // they are read with.
 
-#include "compiler/app/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"

@@ -4,7 +4,7 @@
 // literals of type int, pragmas set aside, and old-style parameter lists rewritten, reported or
 // left alone.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/TreeString.h"

@@ -4,7 +4,7 @@
 
 #include "compiler/front/parser/tests/FakeSemantics.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

@@ -4,9 +4,9 @@
 // suffix and kind choose. Also the checks of a literal operator's declaration and the reading
 // of a literal operator's name after the keyword operator.
 
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/LexemCodes.h"

@@ -4,11 +4,11 @@
 // name services as one table, fatal 332 at each fixed stack's bound, and the names an
 // inline-assembly statement records.
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/LexemCodes.h"

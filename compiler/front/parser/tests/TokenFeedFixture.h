@@ -5,11 +5,11 @@
 
 #pragma once
 
-#include "compiler/app/kernel/CurrentFileStack.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/CurrentFileStack.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/LexanPre.h"
 #include "compiler/front/lexer/Lexer.h"

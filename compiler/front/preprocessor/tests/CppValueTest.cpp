@@ -2,7 +2,7 @@
 
 #include "compiler/front/preprocessor/CPP-expression.h"
 
-#include "compiler/app/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
 
 #include <gtest/gtest.h>

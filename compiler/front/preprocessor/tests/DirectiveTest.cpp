@@ -1,7 +1,7 @@
 // The directive loop: conditional groups, skipping, #include, #line, #error and #warning, the
 // end of files and the pass-through of #pragma.
 
-#include "compiler/app/files/FileTable.h"
+#include "compiler/base/files/FileTable.h"
 #include "compiler/front/preprocessor/tests/PreprocessorFixture.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/TTT.h"

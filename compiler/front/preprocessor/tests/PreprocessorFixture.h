@@ -5,11 +5,11 @@
 
 #pragma once
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/tree/TTT.h"

@@ -3,11 +3,11 @@
 // the accessibility of bases, and checks that wait for a trial or for the end of a declaration.
 
 #include "compiler/front/semantics/AccessRights.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/DeclarationServices.h"

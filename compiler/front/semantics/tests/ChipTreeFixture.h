@@ -4,11 +4,11 @@
 
 #pragma once
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/front/semantics/tests/ChipTypes.h"
 #include "compiler/tree/tests/TreeHarness.h"

@@ -3,11 +3,11 @@
 // mark, on the chip's types (one 32-bit unit per char and int, two per long long).
 
 #include "compiler/front/semantics/ClassLayout.h"
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"

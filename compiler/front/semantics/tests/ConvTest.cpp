@@ -9,7 +9,7 @@
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
 
-#include "compiler/app/kernel/Options.h"
+#include "compiler/base/kernel/Options.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/Verbalize.h"
 

@@ -13,7 +13,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Table.h"
 

@@ -3,7 +3,7 @@
 // their value categories, comma lists, sizeof of a type, and the built-in operator rule.
 
 #include "compiler/front/semantics/ExpressionTyping.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Tree2.h"

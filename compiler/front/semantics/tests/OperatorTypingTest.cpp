@@ -2,8 +2,8 @@
 // table), the diagnostics and tree changes of the real typing, the conditional operator, the
 // operator nodes the parser builds and the resolution of class operands.
 
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Overloading.h"

@@ -2,7 +2,7 @@
 // of overload resolution and the diagnostics they leave, over objects built directly in the
 // tree. The operator typing is the scripted one of FakeOperatorTyping.cpp.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"

@@ -3,7 +3,7 @@
 // arguments, overloaded-set arguments and null pointer constants; and the matching of handlers
 // and throw lists by type.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/ExceptionHandlers.h"
 #include "compiler/front/semantics/Types2.h"

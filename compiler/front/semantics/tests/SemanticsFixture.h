@@ -2,9 +2,9 @@
 // messages, and the builders of the objects the lookup and scope tests declare directly.
 #pragma once
 
-#include "compiler/app/kernel/FrontEndDiags.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/FrontEndDiags.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"

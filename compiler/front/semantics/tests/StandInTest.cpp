@@ -2,7 +2,7 @@
 // evaluator and the class layout are not built: what the tree shows is answered, everything
 // else fails as not available.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/CompareTypes.h"

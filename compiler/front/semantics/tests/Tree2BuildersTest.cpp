@@ -2,7 +2,7 @@
 // range-for begin and end expressions, throw and the exception checks, built by direct calls
 // and compared through the trees' source-text form.
 
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"

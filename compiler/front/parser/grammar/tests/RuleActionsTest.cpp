@@ -4,10 +4,10 @@
 
 #include "compiler/front/parser/grammar/RuleActions.h"
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/Options.h"
-#include "compiler/app/kernel/Unavailable.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Options.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/tests/GrammarTestData.h"

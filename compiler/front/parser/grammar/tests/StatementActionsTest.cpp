@@ -2,9 +2,9 @@
 // (whose condition is an expression), structured exception handling with and without its
 // dialect feature, and nested function definitions with and without theirs.
 
-#include "compiler/app/kernel/Diagnostics.h"
-#include "compiler/app/kernel/FrontEndServices.h"
-#include "compiler/app/kernel/tests/FakeFrontEnd.h"
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/tree/BlockTables.h"

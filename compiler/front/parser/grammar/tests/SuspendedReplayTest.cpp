@@ -5,8 +5,8 @@
 // them), default arguments and bodies back into the input, and the completion that follows does
 // no more than the replay needs.
 
-#include "compiler/app/driver/PassDriver.h"
-#include "compiler/app/kernel/Unavailable.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/driver/PassDriver.h"
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/lexer/Words.h"

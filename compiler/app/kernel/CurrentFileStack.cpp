@@ -1,9 +1,0 @@
-// The include-file stack of the running compilation.
-
-#include "compiler/app/kernel/CurrentFileStack.h"
-
-namespace QOR::FEC {
-
-FrontEndFileStack *fileStack = nullptr;
-
-} // namespace QOR::FEC

@@ -1,0 +1,204 @@
+// Tests of kvcpp's application below the command line: the options object after parsing, the
+// output-file names, the listing, and diagnostics routed through the kernel to the sink.
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/chip/BackendFactory_KV2103.h"
+#include "compiler/driver/FrontEnd.h"
+#include "compiler/driver/KVCppStarterApp.h"
+#include "compiler/tree/Fatal.h"
+#include "compiler/tree/FileNames.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TTT.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QOR::KVCppStarterApp;
+
+struct Parsed {
+    bool ok;
+    std::unique_ptr<KVCppStarterApp> app;
+};
+
+QOR::LCG::KV::BackendFactory_KV2103 factory;
+
+Parsed parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "kvcpp");
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    auto app = std::make_unique<KVCppStarterApp>(&factory);
+    bool ok = app->parse(static_cast<int>(argv.size()), argv.data());
+    return {ok, std::move(app)};
+}
+
+std::string define(const KVCppStarterApp &app, const std::string &name) {
+    auto it = app.frontEndOptions().defines().find(name);
+    return it == app.frontEndOptions().defines().end() ? "<none>" : it->second.first;
+}
+
+TEST(CommandLine, OutputFileNames) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string output;
+    } cases[] = {
+        {{"x.cpp"}, "x.asm"},
+        {{"-P1", "x.cpp"}, "x.hcd"},
+        {{"-P0", "x.cpp"}, "x.ir"},
+        {{"-p", "x.cpp"}, "x.i"},
+        {{"-pl", "x.cpp"}, "x.i"},
+        {{"-Oy.s", "-P1", "x.cpp"}, "y.s"},
+        {{"-O", "-p", "x.cpp"}, "x.i"},
+        {{"-P-1", "x.cpp"}, "x.asm"},
+        {{"dir.v/x"}, "dir.asm"},
+        {{"-P0", "dir/x.y.cpp"}, "dir/x.y.ir"},
+        {{"-O", "x.cpp"}, "x.cpp"},
+        {{"-OPTx.s", "a.cpp"}, "a.asm"},
+        {{"a.cpp", "-Sb.cpp"}, "b.asm"},
+        {{"a.cpp", "b.cpp"}, "a.asm"},
+    };
+    for (const Case &c : cases) {
+        Parsed p = parse(c.words);
+        ASSERT_TRUE(p.ok) << c.words[0];
+        EXPECT_EQ(p.app->frontEndOptions().outputFilename(), c.output) << c.words[0];
+        EXPECT_TRUE(p.app->frontEndOptions().storeOutput());
+    }
+}
+
+TEST(CommandLine, OptionsReachTheOptionsObject) {
+    Parsed p = parse({"-OPT2", "-debug", "-except",  "-rtti", "-inline", "-2104", "-2105", "-E7",
+                      "-W9",   "-w",     "-q",       "-l",    "-Tc",     "-Tp",   "-ti",   "-wd151",
+                      "-Mru",  "-C1251", "-Iafirst", "-Ibb1", "-Ibb2",   "-Iaa2", "-I",    "a",
+                      "-I",    "b",      "-Xo",      "-s",    "-u",      "x.cpp"});
+    ASSERT_TRUE(p.ok);
+    const KVCppStarterApp &app = *p.app;
+    EXPECT_EQ(app.optimizationLevel(), 2);
+    EXPECT_TRUE(app.debug() && app.exceptions() && app.rtti() && app.inlineSubstitution());
+    EXPECT_EQ(app.chipMode(), 3);
+    const auto &o = app.frontEndOptions();
+    EXPECT_EQ(o.maxNumberOfErrors(), 7);
+    EXPECT_EQ(o.maxNumberOfWarnings(), 9);
+    EXPECT_FALSE(o.warnings());
+    EXPECT_TRUE(o.errorLevel() && o.oldStyle() && o.warnOldStatics() && o.undefAll());
+    EXPECT_EQ(o.moduleType(), 1);
+    EXPECT_EQ(o.dialect(), 3);
+    EXPECT_EQ(o.compatLevel(), 2);
+    EXPECT_TRUE(o.getQuiets(151));
+    EXPECT_EQ(o.messagesLanguage(), "ru");
+    EXPECT_EQ(o.sourceLanguage(), "1251");
+    EXPECT_EQ(o.includesAtBegin(), "b1;b2");
+    EXPECT_EQ(o.includesAtEnd(), "first;a2");
+    EXPECT_EQ(o.userPaths(), "b;a");
+}
+
+TEST(CommandLine, Defines) {
+    Parsed p = parse({"-DX", "-DY=1", "-DZ#2", "-DW = 3 ", "-DV#Y=Z", "-D__KV__=0",
+                      "-D__KV2105__=2", "-2105", "-DY=5", "x.cpp"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(define(*p.app, "X"), "");
+    EXPECT_EQ(define(*p.app, "Y"), "1");
+    EXPECT_EQ(define(*p.app, "Z"), "2");
+    EXPECT_EQ(define(*p.app, "W"), "3");
+    EXPECT_EQ(define(*p.app, "V#Y"), "Z");
+    EXPECT_EQ(define(*p.app, "__KV__"), "1");
+    EXPECT_TRUE(p.app->frontEndOptions().defines().at("__KV__").second);
+    EXPECT_EQ(define(*p.app, "__KV2103__"), "1");
+    EXPECT_EQ(define(*p.app, "__KV2105__"), "2");
+    EXPECT_EQ(p.app->chipMode(), 4);
+}
+
+// One application (one front-end kernel) exists at a time.
+TEST(CommandLine, HelpModeAndErrors) {
+    EXPECT_EQ(parse({}).app->mode(), QOR::FeStarterApp::helpMode);
+    EXPECT_EQ(parse({"-?", "x.cpp"}).app->mode(), QOR::FeStarterApp::helpMode);
+    EXPECT_EQ(parse({"x.cpp"}).app->mode(), QOR::FeStarterApp::compileMode);
+    EXPECT_FALSE(parse({"x.cpp", "-E"}).ok);
+    EXPECT_FALSE(parse({"-S", "-P1"}).ok);
+    EXPECT_TRUE(parse({"-zz", "x.cpp"}).ok);
+}
+
+TEST(CommandLine, HelpText) {
+    std::ostringstream text;
+    parse({"-?"}).app->help(text);
+    std::string help = text.str();
+    EXPECT_EQ(help.rfind("C/C++ Compiler, Version 3.1 for Arventa Korvane\nbuilt on ", 0), 0u);
+    EXPECT_NE(help.find("\n-P<phase>    : 0 - FE, 1 - HCG, 2 - LCG\n"), std::string::npos);
+    EXPECT_NE(help.find("-2104        : Generate code for KV2104\n-S<src_file> :"),
+              std::string::npos);
+    std::ostringstream quiet;
+    parse({"-nologo", "-?"}).app->help(quiet);
+    EXPECT_EQ(quiet.str().rfind("-P<phase>", 0), 0u);
+}
+
+// The run's front end with its sink on a string, over a tree with one source file.
+class ThroughTheKernel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.set_ttt();
+        QOR::IRI::addFileName("/src/t.cpp");
+        QOR::FEC::setOptions(&options);
+        QOR::FEC::InitErrors();
+        node = tree.createNode();
+        node->pos = QOR::FTB::SourcePos(0, 12, 5);
+    }
+    void TearDown() override {
+        QOR::IRI::TTT::set_ttt(nullptr);
+        QOR::FEC::Options defaults;
+        QOR::FEC::setOptions(&defaults);
+    }
+
+    QOR::IRI::TTT tree;
+    QOR::FrontEndForFS::Options options;
+    std::ostringstream out;
+    QOR::KVReportMessage sink{out};
+    QOR::FrontEndForFS frontEnd{&sink, &options, nullptr};
+    QOR::IRI::Node *node = nullptr;
+};
+
+TEST_F(ThroughTheKernel, PositionsCountsAndTheWarningLimit) {
+    QOR::FEC::MakeWarning(QOR::FEC::ErrorCode(151), node);
+    QOR::FEC::MakeError(QOR::FEC::ErrorCode(19), nullptr, "x");
+    EXPECT_EQ(out.str(), "/src/t.cpp (12, 5): warning 0151: Possible incorrect assignment\n"
+                         "/src/t.cpp: error 0019: Identifier 'x' is undefined\n");
+    EXPECT_EQ(frontEnd.statistic().warnings, 1);
+    EXPECT_EQ(frontEnd.statistic().errors, 1);
+    EXPECT_EQ(QOR::FEC::makeErrorLevel(), 19 * 256 + 2);
+
+    options.setMaxNumberOfWarnings(2);
+    QOR::FEC::setOptions(&options);
+    out.str("");
+    EXPECT_THROW(QOR::FEC::MakeWarning(QOR::FEC::ErrorCode(151), node), QOR::IRI::Fatal);
+    EXPECT_EQ(out.str(), "/src/t.cpp (12, 5): warning 0151: Possible incorrect assignment\n"
+                         "/src/t.cpp: fatal 0405: Too many errors and/or warnings - compilation "
+                         "abandoned\n");
+    EXPECT_EQ(QOR::FEC::makeErrorLevel(), 405 * 256 + 3);
+    EXPECT_EQ(frontEnd.statistic().fatals, 1);
+}
+
+TEST_F(ThroughTheKernel, ListingLines) {
+    std::ostringstream listing;
+    frontEnd.setListing(&listing);
+    QOR::FEC::FrontEnd::setCurrentLevel(0);
+    QOR::FEC::FrontEnd::setCurrentLine(7, "int a;");
+    QOR::FEC::FrontEnd::setCurrentLevel(2);
+    QOR::FEC::FrontEnd::setCurrentLine(12345, "}");
+    frontEnd.setListing(nullptr);
+    QOR::FEC::FrontEnd::setCurrentLine(8, "lost");
+    EXPECT_EQ(listing.str(), " stmt lvl     source\n\n"
+                             "    7   1     int a;\n"
+                             "12345   3     }\n");
+}
+
+TEST(ModuleName, StripsDirectoriesOfBothKinds) {
+    EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("dir/x.y.cpp"), "x.y");
+    EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("a\\b/c.cpp"), "c");
+    EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("d\\e.c"), "e");
+    EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("plain"), "plain");
+}
+
+} // namespace
