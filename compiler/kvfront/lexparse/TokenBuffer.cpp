@@ -276,9 +276,6 @@ void RecordBody(int kind) {
         }
     }
     SetRecording(0);
-    // A line report scanned after the body belongs to the source, not to the parser.
-    while (CurrentLexToken() == NewLine || CurrentLexToken() == NewFile)
-        SaveLexPosition();
 }
 
 void StartReplay() {
