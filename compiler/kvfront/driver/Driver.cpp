@@ -32,8 +32,6 @@ namespace {
 
 constexpr const char *Options = "VX:ao:pgm";
 
-int cLinkageDepth = 0;
-
 void startRun() {
     ResetMessages();
     ResetXOptions();
@@ -45,7 +43,7 @@ void startRun() {
     CompilerPass = 0;
     OptionG = OptionP = 0;
     InputName = PrimarySourceName = nullptr;
-    cLinkageDepth = 0;
+    ResetCLinkage();
     f80status = 1;
     x64divmode = 1;
     InitPools();
@@ -192,10 +190,6 @@ int run(int argc, char **argv) {
 }
 
 } // namespace
-
-void ChangeCLinkageDepth(int enter) { cLinkageDepth += enter != 0 ? 1 : -1; }
-
-bool InCLinkage() { return cLinkageDepth > 0; }
 
 int RunFrontEnd(int argc, char **argv) {
     startRun();

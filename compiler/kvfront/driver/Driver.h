@@ -7,6 +7,8 @@
 // writes standard output. The status is 1 when an error was reported, else 0.
 #pragma once
 
+#include "compiler/kvfront/driver/Linkage.h"
+
 #include <cstdint>
 
 namespace kvfront {
@@ -22,10 +24,6 @@ extern const char *PrimarySourceName;
 
 // The text -V prints, without a newline.
 extern const char *const Banner;
-
-// Adds 1 to the extern "C" nesting depth when enter is nonzero, else takes 1 away.
-void ChangeCLinkageDepth(int enter);
-bool InCLinkage();
 
 // Runs kvfront over the command line and returns the exit status. Each call starts from the
 // state of a new process.

@@ -16,8 +16,6 @@
 
 namespace kvfront {
 
-void InitTokenState() {}
-
 // The tables' messages name types and objects with the expression layer's texts.
 void InitScopeDisplay() {
     InstallTypeNames();

@@ -553,4 +553,6 @@ const char *TokenSpelling() { return text.c_str(); }
 
 size_t TokenSpellingSize() { return text.size(); }
 
+void SetTokenText(const char *bytes, size_t size) { text.assign(bytes, size); }
+
 } // namespace kvfront

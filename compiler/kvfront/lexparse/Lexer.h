@@ -30,6 +30,8 @@ int32_t ScanToken();
 const char *TokenSpelling();
 // The size of the token text without its final NUL.
 size_t TokenSpellingSize();
+// Puts size bytes back as the token text (the token layer hands buffered tokens back this way).
+void SetTokenText(const char *bytes, size_t size);
 
 // Hashes the spelling into CurrentHash and returns it.
 int32_t HashName(const char *spelling);

@@ -1,0 +1,87 @@
+// A fixture for the tests of the token layer: a source file in a scratch folder opened as the
+// run's input, fresh tables and scope display, the extended lexer started, and a name classifier
+// of the tests' own (a typedef name is a type that the ambiguity buffer may turn into its
+// expression form, any other name is xlxmId with its name record).
+#pragma once
+
+#include "compiler/kvfront/driver/FileNames.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/AmbiguityBuffer.h"
+#include "compiler/kvfront/lexparse/ExtendedLexer.h"
+#include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/Tables.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace kvfront::testing_tokens {
+
+inline int32_t classifyForTests(int, TokenValue *value) {
+    NameRecord *name = CurrentTokenName();
+    int32_t status = 1;
+    Object found = LookupInDisplay(name, 1, &status);
+    SaveLexPosition();
+    value->value = reinterpret_cast<intptr_t>(name);
+    if (found != nullptr && objKind(found) == 11)
+        return ChooseDeclOrExpr(283, 290);
+    return xlxm::Id;
+}
+
+class TokenLayerTest : public ::testing::Test {
+protected:
+    kvtest::ScratchDir dir{"tokens"};
+
+    void SetUp() override {
+        ResetMessages();
+        ResetTables();
+        ResetProgram();
+        InitScopes();
+        InstallTypeNames();
+        XWarn = 1;
+        LexServices = ExtendedLexerServices{};
+        LexServices.classifyName = classifyForTests;
+        ::testing::internal::CaptureStdout();
+    }
+    void TearDown() override {
+        CloseSource();
+        LexStart();
+        std::string rest = ::testing::internal::GetCapturedStdout();
+        if (HasFailure())
+            std::fputs(rest.c_str(), stderr);
+        FreeAllBlocks();
+        FreeFileNames();
+    }
+
+    // Opens the text as the input and starts the extended lexer in that parse context.
+    void open(const std::string &source, int32_t context = DeclarationContext) {
+        std::string path = dir / "in.i";
+        kvtest::writeBytes(path, source);
+        FreeFileNames();
+        OpenSource(path.c_str());
+        LexStart();
+        SetParseContext(context);
+    }
+    std::string printed() {
+        std::string out = ::testing::internal::GetCapturedStdout();
+        ::testing::internal::CaptureStdout();
+        return out;
+    }
+    // The node of the last token's value word, freed; its kind, or -1 for none.
+    static int32_t takeNode() {
+        auto *node = reinterpret_cast<Node *>(yylval.value);
+        if (node == nullptr)
+            return -1;
+        int32_t kind = node->kind;
+        FreeNode(node);
+        yylval.value = 0;
+        return kind;
+    }
+};
+
+} // namespace kvfront::testing_tokens
