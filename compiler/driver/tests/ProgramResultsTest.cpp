@@ -1,7 +1,7 @@
 // Whole C programs through the installed kit: kvcc compiles, assembles and links each, at the
-// default level and at -O1 and -O2, kvrun runs it, and its result is the exit status the host's
-// gcc build of the same source gives (gcc serves only as the oracle; the test is skipped without
-// it).
+// default level and at -O1 and -O2 (programs with old-style definitions through kvcpp -Tc, kvasm
+// and the linker), kvrun runs it, and its result is the exit status the host's gcc build of the
+// same source gives (gcc serves only as the oracle; the test is skipped without it).
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -261,6 +261,72 @@ TEST_P(ProgramResults, KvrunGivesTheResultOfGccsBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResults, ::testing::ValuesIn(programs));
+
+// C programs with old-style definitions, which only the C dialect takes: kvcpp -Tc at each level,
+// kvasm and the linker build each, and kvrun must give the result of gcc's build.
+const Program oldStylePrograms[] = {
+    {"old-style parameter declarations with a storage class or qualifier before a typedef name "
+     "or a tag, and a register variable with a computed initialiser",
+     "typedef double D;\nstruct s { int v; };\n"
+     "int f(x) const D x; { return x * 2 > 4.5; }\n"
+     "int g(p) register struct s *p; { return p->v; }\n"
+     "int h(n) register int n; { register int k = n + 1; return k; }\n"
+     "int main(void) { struct s t; t.v = 5; return f(2.5) + g(&t) * 10 + h(3) * 100 - 400; }\n"},
+    {"an old-style float parameter arrives as a double from an unprototyped call",
+     "float fx();\nint fy();\nint fw();\n"
+     "int main(void) { float fx(); return (int)(fx(1.5f) * 4.0f) + fy(2.5f, 3.0f) + fw(); }\n"
+     "float fx(x) float x; { return x * 3; }\n"
+     "int fy(a, b) register float a; const float b; { return (int)(a * b + 0.5f); }\n"
+     "int fw(void) { float fx(); return (int)fx(2.0f) * 10; }\n"},
+};
+
+class OldStylePrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+
+TEST_P(OldStylePrograms, KvrunGivesTheResultOfGccsBuild) {
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("oldstyle");
+    const std::string source = dir / program.file;
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(kvtest::gccBuild(dir, source, ""), 0);
+    const int expected = kvtest::hostResult(dir);
+    for (const char *level : {"-OPT0", "-OPT1", "-OPT2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcpp") + " -nologo -Tc " + level + " -DKV2103 -I" +
+                                 kvtest::quoted(kit.path + "/include") + " p.c -Op.asm >/dev/null"),
+                  0);
+        ASSERT_EQ(kit.kvasm(dir), 0);
+        ASSERT_EQ(kit.link(dir), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OldStylePrograms, ::testing::ValuesIn(oldStylePrograms));
+
+// A structure named only by a typedef links by that name: one unit declares other unnamed
+// structures before it, the other none, and kvcc's build of the two runs as g++'s does.
+class TypedefNamedStructures : public kvtest::GccAndKit<> {};
+
+TEST_F(TypedefNamedStructures, LinkAcrossUnitsByTheTypedefsName) {
+    kvtest::ScratchDir dir("typedefnamed");
+    const char *header = "typedef struct { int a; } S;\nint get(S *p);\n";
+    kvtest::writeBytes(dir / "main.cpp", std::string("struct { int z; } first;\n"
+                                                     "union { int u; } second;\n") +
+                                             header +
+                                             "int main() { S s; s.a = 5; return get(&s); }\n");
+    kvtest::writeBytes(dir / "get.cpp",
+                       std::string(header) + "int get(S *p) { return p->a + 1; }\n");
+    const std::string sources =
+        kvtest::quoted(dir / "main.cpp") + " " + kvtest::quoted(dir / "get.cpp");
+    ASSERT_EQ(kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + sources), 0);
+    const int expected = kvtest::hostResult(dir);
+    ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                             kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") + " " +
+                             sources + " >/dev/null"),
+              0);
+    EXPECT_EQ(kit.kvrun(dir), expected);
+}
 
 // Debug information through the whole kit: two sources built with -g at every level run as
 // gcc's build does, kvdump prints their debug entries, and the host's llvm-dwarfdump accepts

@@ -37,6 +37,20 @@ bool isOneOf(int code, std::initializer_list<int> codes) {
     return false;
 }
 
+bool isTagKeyword(int code) { return isOneOf(code, {LEX_STRUCT, LEX_UNION, LEX_ENUM}); }
+
+bool isStorageOrQualifier(int code) {
+    return isOneOf(code, {LEX_AUTO, LEX_REGISTER, LEX_STATIC, LEX_CONST, LEX_VOLATILE});
+}
+
+// True for an identifier that ordinary lookup finds as a typedef.
+bool namesTypedef(Lexem *lexem) {
+    if (lexem->code != LEX_IDENTIFIER)
+        return false;
+    IRI::SmallObject *found = FindId(lexemXId(lexem), SK_ORDINARY);
+    return found != nullptr && IRI::getObMode(found) == IRI::ObTypedef;
+}
+
 class AmbiguityBuffer {
 public:
     AmbiguityBuffer() = default;
@@ -93,7 +107,9 @@ private:
         saved.clear();
         return TOK_LPAREN;
     }
-    void rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations);
+    // Rewrites the identifier list into a prototype list; answers the declarations that open
+    // the body (the float parameters converted from the doubles they arrive as).
+    std::vector<Lexem *> rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations);
 
     std::list<Lexem *> saved;
     std::list<Lexem *> outside;
@@ -141,23 +157,67 @@ int AmbiguityBuffer::scan_qualified_name() {
 
 // Puts the declared parameters in place of the names of the identifier list, and int before
 // each name that has no declaration.
-void AmbiguityBuffer::rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations) {
+// A declaration of a plain float parameter: float, storage classes and qualifiers, then the
+// name. An unprototyped call passes such an argument as a double.
+bool promotedFloat(const std::vector<Lexem *> &declaration) {
+    bool isFloat = false;
+    for (size_t i = 0; i + 1 < declaration.size(); ++i) {
+        const int code = declaration[i]->code;
+        if (code == LEX_FLOAT)
+            isFloat = true;
+        else if (!isStorageOrQualifier(code))
+            return false;
+    }
+    return isFloat && !declaration.empty() && declaration.back()->code == LEX_IDENTIFIER;
+}
+
+Lexem *copyAt(int code, const Lexem *at) {
+    return createLexem(code, at->pos.file, at->pos.line, at->pos.col);
+}
+
+std::vector<Lexem *>
+AmbiguityBuffer::rewrite(const std::map<std::string, std::vector<Lexem *>> &declarations) {
+    std::vector<Lexem *> opening;
     for (auto at = saved.begin(); at != saved.end() && (*at)->code != TOK_RPAREN; ++at) {
         Lexem *lexem = *at;
         if (lexem->code != LEX_IDENTIFIER)
             continue;
         auto found = declarations.find(lexemIdent(lexem));
         if (found == declarations.end()) {
-            saved.insert(at,
-                         createLexem(LEX_INT, lexem->pos.file, lexem->pos.line, lexem->pos.col));
+            saved.insert(at, copyAt(LEX_INT, lexem));
             continue;
         }
-        for (Lexem *part : found->second)
-            saved.insert(at, createLexem(part));
+        const std::vector<Lexem *> &declaration = found->second;
+        if (promotedFloat(declaration)) {
+            // The definition receives `double __kr_x` and opens its body with
+            // `float x = __kr_x;`, the parameter's own declaration.
+            const std::string received = std::string("__kr_") + lexemIdent(lexem);
+            for (size_t i = 0; i + 1 < declaration.size(); ++i) {
+                const int code = declaration[i]->code;
+                if (code != LEX_CONST && code != LEX_VOLATILE)
+                    saved.insert(at, copyAt(code == LEX_FLOAT ? LEX_DOUBLE : code, declaration[i]));
+            }
+            Lexem *name = copyAt(LEX_IDENTIFIER, lexem);
+            name->setShared(IRI::find_in_hash(received.c_str(), true));
+            saved.insert(at, name);
+            for (size_t i = 0; i + 1 < declaration.size(); ++i)
+                if (declaration[i]->code != LEX_REGISTER)
+                    opening.push_back(createLexem(declaration[i]));
+            opening.push_back(createLexem(declaration.back()));
+            opening.push_back(copyAt(TOK_ASSIGN, lexem));
+            Lexem *use = copyAt(LEX_IDENTIFIER, lexem);
+            use->setShared(IRI::find_in_hash(received.c_str(), true));
+            opening.push_back(use);
+            opening.push_back(copyAt(TOK_SEMICOLON, lexem));
+        } else {
+            for (Lexem *part : declaration)
+                saved.insert(at, createLexem(part));
+        }
         at = saved.erase(at);
         deleteLexem(lexem);
         --at;
     }
+    return opening;
 }
 
 int AmbiguityBuffer::resolve_function_or_initializer(bool keepCloser) {
@@ -224,16 +284,26 @@ int AmbiguityBuffer::resolve_function_or_initializer(bool keepCloser) {
     std::vector<Lexem *> declarationLexems;
     while (current->code != TOK_LBRACE && current->code != LEX_EOF) {
         declarationLexems.push_back(current);
-        std::vector<Lexem *> specifiers{current};
-        if (isOneOf(current->code, {LEX_STRUCT, LEX_UNION, LEX_ENUM})) {
-            specifiers.push_back(take());
-            declarationLexems.push_back(specifiers.back());
-        } else {
-            while (isStandardTypeKeyword(Step()->code) || Step()->code == LEX_CONST ||
-                   Step()->code == LEX_VOLATILE) {
+        // The specifiers: storage classes, qualifiers and standard types around the first
+        // lexem and at most one tag (its keyword and name) or typedef name, so that
+        // `register struct s *p;` and `const D x;` keep their types.
+        std::vector<Lexem *> specifiers;
+        bool typeNamed = false;
+        for (Lexem *lexem = current;;) {
+            specifiers.push_back(lexem);
+            if (isTagKeyword(lexem->code)) {
                 specifiers.push_back(take());
                 declarationLexems.push_back(specifiers.back());
+                typeNamed = true;
+            } else if (!isStorageOrQualifier(lexem->code)) {
+                typeNamed = true;
             }
+            Lexem *next = Step();
+            if (!isStandardTypeKeyword(next->code) && !isStorageOrQualifier(next->code) &&
+                (typeNamed || (!isTagKeyword(next->code) && !namesTypedef(next))))
+                break;
+            lexem = take();
+            declarationLexems.push_back(lexem);
         }
         for (;;) {
             std::vector<Lexem *> declarator = specifiers;
@@ -273,9 +343,12 @@ int AmbiguityBuffer::resolve_function_or_initializer(bool keepCloser) {
         }
     }
     // Only a "{" makes the list a prototype; the end of input, met after the ")", leaves it.
+    std::vector<Lexem *> opening;
     if (current->code == TOK_LBRACE)
-        rewrite(declarations);
+        opening = rewrite(declarations);
     save_lexem(current);
+    for (Lexem *lexem : opening)
+        save_lexem(lexem);
     for (Lexem *lexem : declarationLexems)
         deleteLexem(lexem);
     switch_ambiguity();

@@ -137,7 +137,8 @@ void InitExtendedLexan() {
                      ClearSDepth,
                      &tokenLayerFlags,
                      postponeAccessCheck,
-                     postponeTemplateCheck};
+                     postponeTemplateCheck,
+                     [] { return yychar; }};
     resetTokenLayerSettings();
     mapLengthTypes();
 }

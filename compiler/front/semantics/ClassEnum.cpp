@@ -280,11 +280,15 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
         return CreateNewClass(specs, ident != nullptr ? ident : getObXIdent(found), nullptr,
                               definition, definition == nullptr);
     }
-    // A name qualified by its scope names the class of that scope.
+    // A name qualified by its scope names the class of that scope. In C the tags of a class
+    // body belong to the scope around it, so only a class top gives way to its non-class owner;
+    // a block's tags stay the block's own.
+    SmallObject *top = DisplayTop();
+    SmallObject *tagScope = top == nullptr         ? Display[0]
+                            : top->kind == ObClass ? getCScope(top)
+                                                   : top;
     const bool same = scope != nullptr || belongsToCurrentScope(found) ||
-                      (getFeature(16) && getCScope(found) == getCScope(DisplayTop()) &&
-                       (DisplayTop() == nullptr || DisplayTop()->kind == ObClass ||
-                        getMembOwner(found) == getCScope(DisplayTop())));
+                      (getFeature(16) && getCScope(found) == tagScope);
     if (definition == nullptr && !decl) {
         // A use such as `struct S *p`.
         CheckClassKeys(specs.bits, mode, found);

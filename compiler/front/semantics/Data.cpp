@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
 #include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/CompareTypes.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/ConstExpression.h"
@@ -250,7 +251,8 @@ void DataProcess::setConstantExpression1() {
     if (getFeature(feature::constantInitialisers) &&
         (storage == ST_STATIC || storage == ST_NAMESPACE_DEFINITION || storage == ST_EXTERN ||
          (object != nullptr && getObMode(object) != ObVarMemb)))
-        mustBeConstant = mustBeConstant || storage != ST_AUTO || object == nullptr;
+        mustBeConstant =
+            mustBeConstant || (storage != ST_AUTO && storage != ST_REGISTER) || object == nullptr;
 }
 
 // Braces around a scalar are peeled; an empty list is the zero value where the dialect lets a
@@ -425,7 +427,7 @@ bool DataProcess::Place_Class_By_Expression() {
     return true;
 }
 
-int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *) {
+int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *contextObject) {
     declNode = node;
     contextNode = context;
     if (Type(node) == N_TEMPORARY_INIT) {
@@ -442,6 +444,12 @@ int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *) {
         targetType = getType(object);
         NType(node) = targetType;
         objectName = getObIdent(object);
+        // The unnamed namespace already gives its objects internal linkage.
+        if (contextObject == nullptr && kind != ObCnst && storage == ST_STATIC) {
+            SmallObject *owner = getMembOwner(object);
+            if (owner != nullptr && getObMode(owner) == ObNamsp && getObXIdent(owner) == NameUnique)
+                MakeWarning(warningStaticInUnnamedNamespace, node, objectName);
+        }
         directInit = kind == ObCnst                         ? 1
                      : (kind == ObVar || kind == ObVarMemb) ? int(getInitMode(object))
                                                             : 0;

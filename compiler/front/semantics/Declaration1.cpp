@@ -80,6 +80,29 @@ SmallObject *makeVariable(SmallObject *object, uint64_t specs, TypeElem *type, S
     return object;
 }
 
+// An unnamed class or enumeration named by a typedef takes the typedef's name, so that
+// messages and external names use it. With the Microsoft C++ tables the class itself stands for
+// the name and the typedef goes (true); otherwise the tag stays hidden behind itself.
+bool nameUnnamedType(SmallObject *t, TypeElem *type, bool noHash) {
+    if (type == nullptr || !(grpCLASS(type) || grpENUM(type)))
+        return false;
+    SmallObject *named = OBJ(type);
+    if (named == nullptr || named->ident != nullptr)
+        return false;
+    setObXIdent(named, nameOf(t));
+    AddHashChain(named);
+    if (getObMode(named) == ObClass)
+        setClassRenamed(named, true);
+    if (getFeature(113)) {
+        if (noHash)
+            DelFromHash(t, CurrentScope());
+        setObMode(t, ObNone);
+        return true;
+    }
+    setObHidden(named, named);
+    return false;
+}
+
 } // namespace
 
 void InitDeclaration1() {
@@ -433,16 +456,28 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
         setObMode(t, ObUndefined);
         reject = true;
     }
+    BlockTables *parameters = nullptr;
     if (!reject && code != nullptr) {
-        // Past the leading pointer and reference codes to a function code's list of the
-        // exceptions it may throw.
+        // Past the leading pointer, pointer-to-member, reference and qualifier codes to a
+        // function code: its cells are the parameter block, the count word and the list of
+        // the exceptions it may throw.
         TCCODE *c = code;
-        while (NUM(*c) == TC_POINTER || NUM(*c) == TC_LREF || NUM(*c) == TC_RREF)
-            c += NUM(*c) == TC_POINTER ? 2 : 1;
-        if (grpFUNCTION(NUM(*c)) && c[2].node != nullptr) {
-            MakeError(errorExceptionSpecInTypedef, c[2].node);
-            DestroyTree(c[2].node, 1);
-            c[2].node = nullptr;
+        for (;;) {
+            const int32_t k = NUM(*c);
+            if (k == TC_PTR_MEMBER)
+                c += 2;
+            else if (k == TC_POINTER || k == TC_LREF || k == TC_RREF || k == TC_CONST ||
+                     k == TC_VOLATILE || k == TC_RESTRICT)
+                c += 1;
+            else
+                break;
+        }
+        if (grpFUNCTION(NUMF(*c)))
+            parameters = BLK(c[1]);
+        if (grpFUNCTION(NUMF(*c)) && NDE(c[3]) != nullptr) {
+            MakeError(errorExceptionSpecInTypedef, NDE(c[3]));
+            DestroyTree(NDE(c[3]), 1);
+            NDE(c[3]) = nullptr;
         }
     }
     if (!reject) {
@@ -450,14 +485,18 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
         setObMode(t, ObTypedef);
         if (code != nullptr)
             LinkTemplateError(t);
-        if (code == nullptr)
-            earlier = earlier;
-        else
+        // A C++ class may not name a member typedef after itself.
+        SmallObject *cls = !getFeature(16) && ClassBody() ? CurrentClass() : nullptr;
+        if (cls != nullptr && nameOf(t) != nullptr &&
+            (getObXIdent(cls) == nameOf(t) || ClassOriginName(cls) == nameOf(t))) {
+            MakeError(errorMemberSameAsClass, nullptr, getObIdent(t));
+            reject = true;
+        } else if (code != nullptr)
             earlier =
                 FindInScope(CurrentScope(), nameOf(t), SK_ORDINARY, false, false, true, false);
         if (earlier == t)
             earlier = nullptr;
-        if (earlier == nullptr) {
+        if (!reject && earlier == nullptr) {
             if (!getFeature(featureCLinkageDefault) && code != nullptr) {
                 SmallObject *tag = FindInScope(CurrentScope(), nameOf(t), SK_CLASS_ONLY, false,
                                                false, true, false);
@@ -465,7 +504,10 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
                     (type == nullptr || !(grpCLASS(type) || grpENUM(type)) || OBJ(type) != tag))
                     reject = true;
             }
+            if (!reject && nameUnnamedType(t, type, noHash))
+                return false;
             if (!reject) {
+                KillUnnecessaryFunction(parameters, nullptr);
                 setTypedefType(t, type);
                 setTypedefDefaultType(t, nullptr);
                 SmallObject *owner = GetTrueOwner(CurrentScope());
@@ -475,7 +517,7 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
                     AddHashChain(t);
                 return true;
             }
-        } else {
+        } else if (!reject) {
             SmallObject *e = getObMode(earlier) == ObAcc ? PassAccmods(earlier) : earlier;
             const ObModeE k = e != nullptr ? getObMode(e) : ObNone;
             const bool cxx = !getFeature(featureCLinkageDefault);

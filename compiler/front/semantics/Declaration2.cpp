@@ -488,15 +488,18 @@ template <class Visit> void forEachDatum(Node *declarations, Visit visit) {
             visit(static_cast<SmallObject *>(Semantic(n)));
 }
 
-// The first statement of a statement's outermost block, or null when it is none.
+// The first statement of a statement's outermost block, or null when it is none. The parser
+// wraps a braced body in the statement's own block: START BLCK, then the COMPOUND of the braces,
+// whose block holds the body.
 Node *firstOfBlock(Node *statement) {
-    if (statement == nullptr)
-        return nullptr;
-    if (Type(statement) == N_START_BLCK)
-        return Down(statement);
-    if (Type(statement) == N_COMPOUND && Right(statement) != nullptr &&
-        Down(Right(statement)) != nullptr)
-        return Down(Down(Right(statement)));
+    Node *n = statement;
+    if (n != nullptr && Type(n) == N_START_BLCK) {
+        n = Down(n);
+        if (n == nullptr || Type(n) != N_COMPOUND)
+            return n;
+    }
+    if (n != nullptr && Type(n) == N_COMPOUND && Right(n) != nullptr && Down(Right(n)) != nullptr)
+        return Down(Down(Right(n)));
     return nullptr;
 }
 

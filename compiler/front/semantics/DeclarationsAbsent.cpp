@@ -81,11 +81,14 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
 }
 // Replaced by the declarations' check of returns. A return without value is right in every
 // function, and so is a value in a function that is no member (only constructors and destructors
-// refuse one); a value in a member function needs the function's kind.
+// refuse one); a value in a member function needs the function's kind. The body of a rejected
+// function is dropped unchecked.
 KV_STAND_IN Node *ProcessReturn(Node *statement) {
     SmallObject *function = CurrentFunction(false);
+    const ObModeE kind = function != nullptr ? getObMode(function) : ObNone;
     if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr &&
-        (function == nullptr || getObMode(function) != ObFun))
+        kind != ObFun && kind != ObRejectedFun && kind != ObRejectedFunMemb &&
+        kind != ObRejectedFunConv)
         notAvailable("the check of returned values");
     return statement;
 }

@@ -725,6 +725,12 @@ SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
     SmallObject *f = intNewObject(specs, tsp, nullptr, 0, nullptr, true, defaultOrDelete);
     if (f == nullptr)
         return nullptr;
+    if (getObMode(f) == ObTypedef) {
+        // The typedef stands; the body is parsed by an unnamed rejected function and dropped.
+        SmallObject *holder = AddIdPrev(nullptr, ObRejectedFun);
+        InitFunction(holder, 0, nullptr);
+        return holder;
+    }
     const ObModeE kind = getObMode(f);
     if (kind == ObRejectedFun || kind == ObRejectedFunMemb) {
         if (getBlock(f) == nullptr)

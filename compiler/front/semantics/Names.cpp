@@ -65,6 +65,13 @@ SemanticValue &value() { return *Q.value; }
 
 Lexem *peek() { return Q.step(); }
 int peekCode() { return Q.step()->code; }
+// True when a call's "(" follows the name just classified: the parser's lookahead when it
+// already read one (where "()" may have become one token), else the next token of the buffer.
+bool callFollows() {
+    const int held = Q.lookahead != nullptr ? Q.lookahead() : -2;
+    const int next = held != -2 ? held : peekCode();
+    return next == TOK_LPAREN || next == TOK_EMPTY_PARAMS;
+}
 void consume() { Q.forget(); }
 void putBack() { Q.recall(); }
 
@@ -560,7 +567,9 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
     IRI::TTTVector<SmallObject *> set;
     SmallObject *found = nullptr;
     bool ctorName = false;
-    if (kindOf(qualifier) == IRI::ObClass &&
+    // After "." or "->" an unqualified name is a member, even one named like its class.
+    const bool memberOnly = q.memberMode && r.count == 0;
+    if (kindOf(qualifier) == IRI::ObClass && !memberOnly &&
         (IRI::getObXIdent(qualifier) == name || ClassOriginName(qualifier) == name)) {
         ctorName = true;
         found = qualifier;
@@ -1217,11 +1226,11 @@ IRI::Node *undefinedName(QualIdent *record) {
     }
     if (record->lookupCode == 1) {
         if (getFeature(featureImplicitFunctions)) {
-            if (peekCode() == TOK_LPAREN) {
+            if (callFollows()) {
                 MakeWarning(warningCallWithoutDeclaration, nullptr, record->name->text);
                 return CreateDataRefNode(CreateUnknownFunction(record->name));
             }
-        } else if (!getFeature(featureNoLateCallLookup) && peekCode() == TOK_LPAREN) {
+        } else if (!getFeature(featureNoLateCallLookup) && callFollows()) {
             IRI::Node *member = IRI::CreateNode(IRI::N_MEMBER);
             SetSem(member, record->name, false);
             return member;

@@ -107,6 +107,9 @@ struct ParserQueries {
     void (*postponeAccessCheck)(NestAccess *access, IRI::Node *node, bool nested, IRI::Node *list);
     // Hands a recorded template access check (node) and its list to the current trial record.
     void (*postponeTemplateCheck)(IRI::Node *node, IRI::Node *list);
+    // The parser's lookahead token, or -2 when it holds none (the next token is then the one
+    // step answers).
+    int (*lookahead)();
 };
 extern ParserQueries parserQueries;
 

@@ -227,7 +227,8 @@ SmallObject *getMouPrevious(SmallObject *alias, bool &isMember) {
         return nullptr;
     SmallObject *target = getMouMember(alias);
     SmallObject *unionObject = getMouObject(alias);
-    TypeElem *unionType = unionObject != nullptr ? getVarMembType(unionObject) : nullptr;
+    // The union's object is a data member, or the hidden variable of a namespace-scope union.
+    TypeElem *unionType = unionObject != nullptr ? getType(unionObject) : nullptr;
     if (unionType == nullptr || !classCLASS(Btype(unionType)))
         return nullptr;
     BlockTables *block = getClassLocals(OBJ(Btype(unionType)));

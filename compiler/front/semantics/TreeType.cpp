@@ -167,7 +167,9 @@ void NewTypeDecl(Specs specs) {
         !IsIn(bits, SP_DEFINES_TYPE) && object != nullptr && getObMode(object) == ObClass &&
         !getClassForward(object))
         MakeWarning(warningSuperfluousForward, nullptr, getObIdentString(object));
-    if (!getFeature(12) && IsIn(bits, SP_STATIC | SP_EXTERN) && IsIn(bits, SP_ENUM | classKeys))
+    // An anonymous union may be static: only enumerations, classes and structures may not.
+    if (!getFeature(12) && IsIn(bits, SP_STATIC | SP_EXTERN) &&
+        IsIn(bits, SP_ENUM | SP_CLASS | SP_STRUCT))
         MakeError(errorStaticExternInTypeDefinition, nullptr);
     bool anonymous =
         unnamedClass && (IsIn(bits, SP_UNION) || (getFeature(58) && IsIn(bits, classKeys)));

@@ -20,6 +20,7 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -500,7 +501,9 @@ TSP *MakeBitField(TSP *tsp, Node *width) {
     if (object != nullptr) {
         setObMode(object, ObBitField);
         setBitFieldExpr(object, expression);
-        setBitFieldSize(object, int(uint32_t(uint64_t(value))));
+        // The stored width has 16 bits: a wider one stays too wide, so that the layout reports
+        // it, instead of wrapping to a small width.
+        setBitFieldSize(object, int(std::min<int64_t>(value, 0xFFFF)));
     }
     return tsp;
 }
@@ -764,9 +767,14 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
             MakeError(errorIncorrectType, nullptr);
             return in;
         }
-        if (code == TC_ARRAY)
+        if (code == TC_ARRAY) {
             result = addArray(in, SIZ(from[1]));
-        else if (code == TC_ARRAY_NEW)
+            // An array whose size in bits a size cannot hold.
+            int32_t ir = 0, bits = 0, alignment = 0;
+            if (SIZ(from[1]) > 0 && get_sizes(in, &ir, &bits, &alignment, nullptr, nullptr) == 1 &&
+                bits > 0 && int64_t(bits) * SIZ(from[1]) > std::numeric_limits<int32_t>::max())
+                MakeError(errorArrayBoundTooBig, nullptr);
+        } else if (code == TC_ARRAY_NEW)
             result = addArrayNewType(in, NDE(from[1]));
         else if (code == TC_ARRAY_DEPENDENT)
             result = addArrayPreType(in, NDE(from[1]), nullptr);

@@ -26,6 +26,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace QOR::FEC {
@@ -165,8 +166,13 @@ int measure(TypeElem *type, int c, Measure &m) {
     }
     case TT_ARRAY: {
         int result = measure(ArrayTermType(b), c, m);
-        if (m.size > 0)
-            m.size *= HowManyElements(b);
+        if (m.size > 0) {
+            // A size past what a bit count holds has no measure (the declaration reports it).
+            const int64_t bits = int64_t(m.size) * HowManyElements(b);
+            if (bits > std::numeric_limits<int32_t>::max())
+                return -1;
+            m.size = int32_t(bits);
+        }
         m.ir = derive(m.ir, 1);
         return result;
     }

@@ -30,7 +30,7 @@ int32_t WeAreInTemplateHeader = 0;
 ParserQueries parserQueries = {
     nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,  &yylval, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }
