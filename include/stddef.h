@@ -13,7 +13,13 @@ typedef int ptrdiff_t;
 typedef int wchar_t; /* the type under wchar_t */
 #endif
 
-/* The member's distance from the start of its structure, in words. */
-#define offsetof(type, member) ((size_t)((char *)&((type *)0)->member - (char *)0))
+/* The member's distance from the start of its structure, in words: the compiler folds the
+ * __offsetof form into a constant, in constant expressions and in code alike. */
+#ifdef __cplusplus
+extern "C" size_t __offsetof(void *);
+#else
+size_t __offsetof(void *);
+#endif
+#define offsetof(type, member) __offsetof((void *)&((type *)0)->member)
 
 #endif

@@ -33,11 +33,17 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
         callCtorDtor(ctor, node, address, init, argumentLimit, noCopy, 1, nullptr);
     } else if (present && generateTryStaticInit(node, init, type, address, false)) {
         // The pattern holds the whole object.
-    } else if (present && init.tag() == IRI::N_AGGREGATE) {
+    } else if (!present) {
+        // A member or element that its aggregate leaves without an initialiser is zero.
+        zeroClassObject(node, type, address);
+    } else if (init.tag() == IRI::N_AGGREGATE) {
         SmallObject *cls = tt().getClassReal(tt().OBJ(type));
         if (cls == nullptr)
             cls = tt().OBJ(type);
         bool isUnion = tt().getClassMode(cls) == IRI::CM_UNION;
+        if (isUnion)
+            // The bytes past the member initialised are zero too.
+            zeroClassObject(node, type, address);
         IRI::BlockTables *members = tt().getClassLocals(cls);
         int count = members != nullptr ? int(tt().giveBlockSize(members)) : 0;
         NodeIterator cell = init;
@@ -97,7 +103,7 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
             if (isUnion)
                 break;
         }
-    } else if (present) {
+    } else {
         Reg source = evaluate(init, edValue).getRegister();
         SmallObject *cls = tt().OBJ(type);
         IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
@@ -111,6 +117,25 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
     }
     if (temporary != nullptr)
         addVariableToDestroy(address, temporary, node);
+}
+
+void FunctionGenerator::zeroClassObject(NodeIterator node, TypeElem *type, Reg address) {
+    if (tt().NUM(type, true) != IRI::TT_CLASS)
+        return;
+    SmallObject *cls = tt().getClassReal(tt().OBJ(type));
+    if (cls == nullptr)
+        cls = tt().OBJ(type);
+    if (cls == nullptr)
+        return;
+    if (tt().getClassHasMemPtr(cls)) {
+        // A null pointer to a data member is not all zero bits: the class's zero pattern.
+        generateValueInitFromPattern(node, cls, address);
+        return;
+    }
+    int size = types().getPlacement(type, types().getMemSpec(type)).size;
+    if (size != 0)
+        dbgInsert(gen().memoryZero(address, createExpr(unsigned(size)), nodePosition(node), 0),
+                  true);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "compiler/hcg/FunctionGenerator.h"
 
 #include "compiler/tree/BaseDerived.h"
+#include "compiler/tree/ObjectRelations.h"
 
 namespace QOR::HCG {
 
@@ -69,9 +70,9 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
     TypeElem *source = operand.type();
     TypeElem *to = tt().skipRefs(target);
     TypeElem *from = tt().skipRefs(source);
-    const auto *record = static_cast<const uintptr_t *>(node.reserve());
-    auto *conversion = record != nullptr ? reinterpret_cast<SmallObject *>(record[2]) : nullptr;
-    auto *constructed = record != nullptr ? reinterpret_cast<TypeElem *>(record[3]) : nullptr;
+    const auto *record = static_cast<const IRI::Conv *>(node.reserve());
+    SmallObject *conversion = record != nullptr ? record->function : nullptr;
+    TypeElem *constructed = record != nullptr ? record->type : nullptr;
     if (conversion != nullptr && tt().getObMode(conversion) == IRI::ObFunMemb &&
         tt().isTrivial(conversion))
         conversion = nullptr;
@@ -92,6 +93,12 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
         Reg value = evaluate(operand, edValue).getRegister();
         Result slot = getTemporaryAddress(temporary);
         TypeHelper::TypeSpec s = types().getRValueTypeSpec(constructed, 0);
+        if (from != nullptr) {
+            // The temporary holds the operand's value converted to its own type.
+            TypeHelper::TypeSpec fs = types().getRValueTypeSpec(from, 0);
+            if (!(fs == s) && isScalarKind(tt(), from) && isScalarKind(tt(), constructed))
+                value = convertValue(value, fs, s, node);
+        }
         gen().storeRegOffset(s.spec, s.type, value, 10, slot.getRegister(), slot.getOffset(),
                              nodePosition(node), false, 0);
         return slot;
@@ -373,8 +380,9 @@ Result FunctionGenerator::evaluateDynamicCast(NodeIterator node) {
     SmallObject *from = classOf(tt(), source);
     if (from != nullptr && !tt().isPolymorphicClass(from))
         from = nullptr;
-    const auto *record = static_cast<const uintptr_t *>(node.reserve());
-    bool userConversion = record != nullptr && (record[2] != 0 || record[3] != 0);
+    const auto *record = static_cast<const IRI::Conv *>(node.reserve());
+    bool userConversion =
+        record != nullptr && (record->function != nullptr || record->type != nullptr);
     bool toVoid = to == nullptr && tt().NUM(target, true) == IRI::TT_POINTER &&
                   tt().classVOID(tt().nextCode(target, true, true));
     if (userConversion || from == nullptr || to == from ||

@@ -272,6 +272,13 @@ public:
                                Reg destination, bool flag);
     void generateValueInitFromPattern(NodeIterator position, IRI::SmallObject *cls,
                                       Reg destination);
+    // Zeroes the class object at the address: its zero pattern when it holds pointers to
+    // members, else its bytes.
+    // An arithmetic type: a fundamental one or an enumeration.
+    bool isArithmetic(IRI::TypeElem *type);
+    // A temporary of this type holds one value: not a class, an array or a member pointer.
+    bool isScalarTemporary(IRI::TypeElem *type);
+    void zeroClassObject(NodeIterator node, IRI::TypeElem *type, Reg address);
     bool generateClassValueInit(NodeIterator position, IRI::SmallObject *constructor,
                                 Reg destination);
     // Records a local constant declared with a known value at the current position.

@@ -649,18 +649,53 @@ void FunctionGenerator::generateInit(NodeIterator node, NodeIterator init, TypeE
     }
     TypeHelper::TypeSpec s = typeSpecOf(type);
     Reg value = 0;
-    if (isNode(init) && (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE)) {
+    if (isNode(init) && (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) &&
+        temporary != nullptr && temporary->variable != nullptr && init.isPrvalue() &&
+        isScalarTemporary(temporary->type)) {
+        // A reference bound to a scalar value: the temporary holds the value converted to its
+        // type, and the reference its address.
+        TypeElem *from = tt().skipRefs(init.type());
+        TypeHelper::TypeSpec fs = types().getRValueTypeSpec(from, types().getMemSpec(from));
+        TypeHelper::TypeSpec ts =
+            types().getRValueTypeSpec(temporary->type, types().getMemSpec(temporary->type));
+        Reg held = evaluate(init, edValue).getRegister();
+        if (!(fs == ts))
+            held = convertValue(held, fs, ts, init);
+        Result slot = getTemporaryAddress(temporary);
+        dbgInsert(storeValue(slot, held, init, false), true);
+        value = convertLValue2Poinetr(slot, init, 0);
+        destination.setTypeSpec(s);
+    } else if (isNode(init) && (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE)) {
         Result location = evaluate(init, EvaluateDirection(edLocation, temporary));
         value = convertLValue2Poinetr(location, init, 0);
         destination.setTypeSpec(s);
     } else if (isNode(init)) {
         value = evaluate(init, edValue).getRegister();
+        // An arithmetic value of another type (the operand of the conversion that made a
+        // reference's temporary) is converted to the type it initialises.
+        TypeElem *from = tt().skipRefs(init.type());
+        if (from != nullptr && isArithmetic(from) && isArithmetic(type) &&
+            !tt().eqTypesTTT(tt().delQuals(from), tt().delQuals(type))) {
+            TypeHelper::TypeSpec fs = types().getRValueTypeSpec(from, types().getMemSpec(from));
+            if (!(fs == s))
+                value = convertValue(value, fs, s, init);
+        }
     } else {
         value = newRegister();
         dbgInsert(gen().loadConst(s.spec, s.type, value, createExpr(0), nodePosition(node), 0),
                   false);
     }
     dbgInsert(storeValue(destination, value, at, false), true);
+}
+
+bool FunctionGenerator::isArithmetic(TypeElem *type) {
+    IRI::TypeTag tag = tt().NUM(type, true);
+    return tag == IRI::TT_ENUM || (tag == IRI::TT_FUND && tt().grpARITHM(type));
+}
+
+bool FunctionGenerator::isScalarTemporary(TypeElem *type) {
+    IRI::TypeTag tag = tt().NUM(type, true);
+    return tag != IRI::TT_CLASS && tag != IRI::TT_ARRAY && tag != IRI::TT_PTRMEMB;
 }
 
 void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, TypeElem *type,
@@ -713,7 +748,9 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
 }
 
 Result FunctionGenerator::evaluateCompoundLiteral(NodeIterator node) {
-    TypeElem *type = node.type();
+    // The front end types a class literal as a reference to its object: the object is sized and
+    // initialised by its own type.
+    TypeElem *type = tt().skipRefs(node.type());
     ICI::Variable *variable = addVariableFunction(type, nullptr, true, ICI::vbNone);
     Result location(Result::RegOffset{}, framePointer, variable->getOffset(),
                     types().getRValueTypeSpec(type, 0));

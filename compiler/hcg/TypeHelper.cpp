@@ -7,6 +7,8 @@
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/TypesDescription.h"
 
 namespace QOR::HCG {
@@ -66,6 +68,9 @@ int TypeHelper::getMemSpec(TypeElem *type) const {
 
 int TypeHelper::fundCode(TypeElem *type) const {
     int code = int(tree_.FND(type));
+    // No operand type holds a complex value: the generator stops at the first one.
+    if (code == IRI::TP_CFLOAT || code == IRI::TP_CDOUBLE || code == IRI::TP_CLDOUBLE)
+        notAvailable("complex arithmetic (_Complex)");
     return code >= 0 && code < kFundamentalCodes ? code : 0;
 }
 
@@ -111,6 +116,10 @@ TypeHelper::Placement TypeHelper::getPlacement(TypeElem *type, int core) const {
     case IRI::TT_RREFERENCE:
         return getPointerPlacement(type, core);
     case IRI::TT_ARRAY: {
+        // A variable length array has no size until run time, which the generator does not
+        // lower: it stops rather than lay out a frame with a wrong size.
+        if (IRI::isVLA(IRI::Btype(type)))
+            notAvailable("variable-length arrays");
         Placement p = getPlacement(tree_.nextCode(type, true, true), core);
         p.size *= tree_.SIZ(type);
         p.bitSize = 0;
@@ -230,10 +239,10 @@ IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
         // A conversion that binds a temporary: its record names the temporary's type.
         if (expression.tag() != IRI::N_TYPE_CONV || expression.reserve() == nullptr)
             return nullptr;
-        auto *record = static_cast<uintptr_t *>(expression.reserve());
-        if (record[0] == 0 || record[1] != 0)
+        const auto *record = static_cast<const IRI::Conv *>(expression.reserve());
+        if (record->function != nullptr)
             return nullptr;
-        auto *temporary = reinterpret_cast<TypeElem *>(record[2]);
+        TypeElem *temporary = record->type;
         expression = expression.first();
         if (temporary != nullptr) {
             TypeElem *element = temporary;
@@ -255,8 +264,8 @@ IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
                 break;
             expression = object.getDown();
         } else if (tag == 62 || tag == 102 || tag == 105) {
-            auto *record = static_cast<uintptr_t *>(expression.reserve());
-            if (record != nullptr && record[3] != 0)
+            const auto *record = static_cast<const IRI::Conv *>(expression.reserve());
+            if (record != nullptr && record->type != nullptr)
                 break;
             NodeIterator operand = expression.first();
             if (static_cast<IRI::Node *>(operand) == nullptr)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace QOR::IRI {
@@ -47,9 +48,16 @@ const char *wordText(uintptr_t word) {
     return word != 0 ? reinterpret_cast<const char *>(word) : "";
 }
 
+// The shortest decimal text of up to 17 digits that reads back to the same double, so that a
+// stored constant keeps every bit of its value (the sign of a zero and denormals included).
 std::string realText(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%g", v);
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        double back = std::strtod(text, nullptr);
+        if (std::memcmp(&back, &v, sizeof v) == 0 || v != v)
+            break;
+    }
     return text;
 }
 

@@ -342,6 +342,16 @@ void CallPostProcessing(Node *call, TypeElem *T, int qualified) {
     }
     if (NType(call) == nullptr)
         NType(call) = T;
+    // A __offsetof call is the member's offset wherever it stands, not only where a constant
+    // is required: no function is called for it.
+    if (!TypeDependent(call) && !ValueDependent(call)) {
+        general_type offset = check_offsetof(call, false);
+        if (offset.kind == CT_INTEGER) {
+            CreateIntConstNode(offset._82.value.integer, T, call, true);
+            L_Value(call) = false;
+            X_Value(call) = false;
+        }
+    }
 }
 
 TypeElem *ResolveFunction(TypeElem *calleeType, Node *call) {

@@ -217,6 +217,13 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
         // Identical types need no conversion node.
         if (!(conv.status == CS_IDENTITY && EQTypes(type, source))) {
             Node *converted = InsertSoftConversion(init, type, false);
+            if (converted != nullptr && grpREFERENCE(type) && Reserve(converted) != nullptr) {
+                // A reference keeps what binding it needs: the temporary's type and the
+                // function that makes the value, so that the value is built and bound.
+                auto *record = static_cast<Conv *>(Reserve(converted));
+                record->function = conv.function;
+                record->type = conv.type;
+            }
             if (converted != nullptr && Down(slot) != converted) {
                 Up(converted) = nullptr;
                 BindNodes(slot, converted, 0);

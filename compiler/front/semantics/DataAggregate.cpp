@@ -192,6 +192,18 @@ int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value
 
     int outcome = 0;
     auto place = [&](size_t m, Node *direct, Node *more) -> int {
+        TypeElem *memberType = getType(members[m]);
+        if (!isUnion && isArray(memberType) && SIZ(memberType) == 0 &&
+            (direct != nullptr || more != nullptr ||
+             (cursor->cell != nullptr && !isDesignation(cellValue(cursor->cell))))) {
+            // A flexible array member has no elements to initialise.
+            Node *at = direct != nullptr ? direct
+                       : more != nullptr ? Down(more)
+                                         : cellValue(cursor->cell);
+            if (!trialMode)
+                MakeError(errorUnsizedArrayInitialization, at != nullptr ? at : declNode);
+            return 1;
+        }
         if (cells.size() < slots)
             cells.resize(slots, nullptr);
         const size_t c = isUnion ? 0 : m;
@@ -330,6 +342,23 @@ int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
 // through the remaining components of a designator (rest: the component cell to apply next).
 int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct,
                                        InitCursor *cursor, Node *rest, int imageOffset) {
+    // A designator's value without braces for an array or class starts brace elision: the
+    // subobject takes the value and then the elements after the designator. The value's cell is
+    // chained to the rest of the list while the subobject takes its elements.
+    Node *directCell = direct != nullptr ? Up(direct) : nullptr;
+    if (rest == nullptr && cursor != nullptr && directCell != nullptr &&
+        Down(directCell) == direct && Right(directCell) == nullptr && Type(direct) != N_AGGREGATE &&
+        ((isArray(type) && !(isAnyStringLiteral(direct) && takesString(type))) ||
+         (classCLASS(type) && !takesWhole(type, direct)))) {
+        InitCursor chained;
+        chained.cell = directCell;
+        Right(directCell) = cursor->cell;
+        const int r = Init_Aggregate_Member(type, cell, nullptr, &chained, nullptr, imageOffset);
+        Right(directCell) = nullptr;
+        if (chained.cell != directCell)
+            cursor->cell = chained.cell;
+        return r;
+    }
     if (isArray(type)) {
         Node *existing = cell != nullptr ? Down(cell) : nullptr;
         Node *value = direct;

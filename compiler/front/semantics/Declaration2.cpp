@@ -413,6 +413,11 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         if (!objectDefined(object)) {
             datum = CreateUnTree(createDataNode(object), init);
             result = datum;
+        } else if (auto *defined = static_cast<Node *>(getObBackRef(object));
+                   defined != nullptr && Type(defined) == N_DATUM && Right(defined) == nullptr) {
+            // A tentative definition met before: its datum takes the initialiser, so that the
+            // one definition holds the value.
+            datum = CreateUnTree(defined, init);
         }
     } else {
         if (getAuto(object)) {

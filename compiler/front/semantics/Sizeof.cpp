@@ -89,6 +89,8 @@ Node *ProcessSizeof(Node *e) {
             MakeError(errorSizeofBitfield, operand);
             return constantZero(e);
         }
+        if (isVLADerived(type))
+            notAvailable("sizeof of variable-length arrays");
         if (grpARRAY(type) && allowed == 0) {
             TypeError(errorSizeofIncomplete, true, operand, type, nullptr);
             return constantZero(e);

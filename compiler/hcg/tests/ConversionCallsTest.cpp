@@ -34,11 +34,8 @@ protected:
     // construct.
     Node *conversion(TypeElem *type, Node *operand, SmallObject *function, TypeElem *constructed) {
         Node *n = op(IRI::N_TYPE_CONV, type, {operand});
-        auto *record = static_cast<uintptr_t *>(IRI::place_forever(4 * sizeof(uintptr_t)));
-        record[0] = record[1] = 0;
-        record[2] = reinterpret_cast<uintptr_t>(function);
-        record[3] = reinterpret_cast<uintptr_t>(constructed);
-        n->reserve = record;
+        n->reserve = new (IRI::place_forever(sizeof(IRI::Conv)))
+            IRI::Conv(IRI::CS_CONVERTIBLE, function, constructed, false);
         return n;
     }
     std::string run(Node *n) {

@@ -8,6 +8,7 @@
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 
 #include <algorithm>
@@ -515,17 +516,16 @@ TEST_F(ExpressionTest, ConversionsOfNullPointersAndIntoTemporaries) {
     Node *null = IRI::CreateNode(IRI::N_NULLPTR);
     null->ntype = fund(IRI::TP_NULLPTR);
     EXPECT_EQ(run(op(IRI::N_TYPE_CONV, ptr(intT()), {null})), "t10 m0 LDI  c2(0) ==>  r2\n");
-    // A conversion the front end marked as building a scalar temporary stores into it and is
-    // the temporary's location.
+    // A conversion the front end marked as building a scalar temporary stores the value,
+    // converted to the temporary's type, into it and is the temporary's location.
     fresh();
     SmallObject *x = local("x", intT());
     Node *conversion = op(IRI::N_TYPE_CONV, longT(), {ref(x)});
-    auto *record = static_cast<uintptr_t *>(IRI::place_forever(4 * sizeof(uintptr_t)));
-    record[0] = record[1] = record[2] = 0;
-    record[3] = reinterpret_cast<uintptr_t>(longT());
-    conversion->reserve = record;
+    conversion->reserve = new (IRI::place_forever(sizeof(IRI::Conv)))
+        IRI::Conv(IRI::CS_CONVERTIBLE, nullptr, longT(), false);
     EXPECT_EQ(run(conversion, kLocation), "t1 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
-                                          "t3 m0 STor  c3(@2) r1 r2 { 10} {}\n");
+                                          "t3 m0 CONV  r2 ==>  r3 { 1 0} {}\n"
+                                          "t3 m0 STor  c3(@2) r1 r3 { 10} {}\n");
     EXPECT_EQ(result_.kind(), Result::kRegOffset);
     EXPECT_EQ(result_.getRegister(), fg_->framePointer);
 }

@@ -9,7 +9,9 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/tests/TreeHarness.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace QOR::IRI {
 namespace {
@@ -158,4 +160,36 @@ TEST_F(ConstValuesTest, TextForms) {
 }
 
 } // namespace
+// A real's stored text reads back to the very same bits, whatever the value; the text stays
+// short where a short one is exact.
+TEST_F(ConstValuesTest, RealTextKeepsEveryBit) {
+    const double edges[] = {0.1,
+                            -0.0,
+                            3.14159265358979,
+                            16777216.0,
+                            16777217.0,
+                            double(3.14159265f),
+                            std::numeric_limits<double>::max(),
+                            double(std::numeric_limits<float>::max()),
+                            std::numeric_limits<double>::denorm_min(),
+                            double(std::numeric_limits<float>::denorm_min()),
+                            std::numeric_limits<double>::min(),
+                            -1e300,
+                            std::numeric_limits<double>::infinity()};
+    for (double v : edges) {
+        general_type g;
+        g.kind = CT_REAL;
+        g._82.value.real = v;
+        general_type_str stored(g);
+        const char *text = reinterpret_cast<const char *>(stored.words[1]);
+        double back = std::strtod(text, nullptr);
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+    }
+    general_type tenth;
+    tenth.kind = CT_REAL;
+    tenth._82.value.real = 0.1;
+    general_type_str shortText(tenth);
+    EXPECT_EQ(printGTS(&shortText), "real 0.1");
+}
+
 } // namespace QOR::IRI
