@@ -45,6 +45,7 @@ void Loader::load(TTT *tree) {
     readTypes();
     readClassRelations();
     readTemps();
+    checkNodeLinks();
     resolveNodes();
     resolveBlocks();
     resolveObjects();
@@ -656,6 +657,51 @@ void Loader::readClassRelations() {
         add_base_derived(e);
         e->valueOffset = valueOffset;
         e->vbPtrOffset = vbPtrOffset;
+    }
+}
+
+// The walks over a tree follow Right and Down away from the root and Up towards it. A damaged
+// image must not give them a circle, nor a node reached twice (a walk's cost would then grow
+// without bound): no node is named by the Right or Down of two nodes, the Right and Down links
+// hold no circle, and no chain of Up links comes back on itself.
+void Loader::checkNodeLinks() const {
+    size_t n = rawNodes_.size();
+    std::vector<uint32_t> parent(n, 0), up(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const RawNode &raw = rawNodes_[i];
+        for (uint32_t link : {raw.right, raw.down}) {
+            if (link == 0)
+                continue;
+            if (link > n)
+                outOfRange("node");
+            if (parent[link - 1] != 0)
+                Blob::damaged("a node hangs below two nodes");
+            parent[link - 1] = uint32_t(i + 1);
+        }
+        if (raw.up > n)
+            outOfRange("node");
+        up[i] = raw.up;
+    }
+    // Each chain is followed until it ends or meets a node already known to end.
+    for (const std::vector<uint32_t> *links : {&parent, &up}) {
+        std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the chain being followed, 2 ends
+        for (size_t i = 0; i < n; ++i) {
+            size_t k = i;
+            while (state[k] == 0) {
+                state[k] = 1;
+                uint32_t next = (*links)[k];
+                if (next == 0)
+                    break;
+                k = next - 1;
+            }
+            if (state[k] == 1 && (*links)[k] != 0)
+                Blob::damaged("the node links run in a circle");
+            for (k = i; state[k] == 1; k = (*links)[k] - 1) {
+                state[k] = 2;
+                if ((*links)[k] == 0)
+                    break;
+            }
+        }
     }
 }
 

@@ -128,6 +128,7 @@ private:
     void readTypes();
     TypeElem *readType();
     void readClassRelations();
+    void checkNodeLinks() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();
