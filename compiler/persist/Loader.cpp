@@ -517,6 +517,14 @@ void Loader::readTypes() {
         types_.push_back(readType());
 }
 
+// A type that a type constructor builds on: it must be there.
+TypeElem *Loader::componentType() const {
+    TypeElem *t = getType(image_.getInt());
+    if (t == nullptr)
+        Blob::damaged("a type is built on no type");
+    return t;
+}
+
 TypeElem *Loader::readType() {
     uint32_t tag = image_.getInt();
     switch (tag) {
@@ -528,22 +536,22 @@ TypeElem *Loader::readType() {
     }
     case TT_MODF: {
         uint32_t quals = image_.getInt();
-        return addQuals(getType(image_.getInt()), quals);
+        return addQuals(componentType(), quals);
     }
     case TT_POINTER:
-        return addPtr(getType(image_.getInt()));
+        return addPtr(componentType());
     case TT_REFERENCE:
-        return addRef(getType(image_.getInt()));
+        return addRef(componentType());
     case TT_RREFERENCE:
-        return addRRef(getType(image_.getInt()));
+        return addRRef(componentType());
     case TT_ENFOLDING:
-        return addPack(getType(image_.getInt()), 0);
+        return addPack(componentType(), 0);
     case TT_CLOSURE:
-        return addClos(getType(image_.getInt()));
+        return addClos(componentType());
     case TT_ARRAY: {
         bool vla = image_.getInt() != 0;
         uint32_t size = image_.getInt();
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         return vla ? addArray(next, getNode(size)) : addArray(next, int(size));
     }
     case TT_ENUM: {
@@ -587,16 +595,16 @@ TypeElem *Loader::readType() {
         return f;
     }
     case TT_PTRMEMB: {
-        TypeElem *cls = getType(image_.getInt());
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *cls = componentType();
+        TypeElem *next = componentType();
         return addPtrMemb(next, cls, nullptr);
     }
     case TT_ARRAY_NEW: {
         Node *dim = getNode(image_.getInt());
-        return addArrayNewType(getType(image_.getInt()), dim);
+        return addArrayNewType(componentType(), dim);
     }
     case TT_ARRAY_PRE: {
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         Node *bound = getNode(image_.getInt());
         return addArrayPreType(next, bound, getType(image_.getInt()));
     }
@@ -624,12 +632,12 @@ TypeElem *Loader::readType() {
         return getDecltypeType(node, getType(image_.getInt()));
     }
     case TT_MEMSPEC: {
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         return getMemSpecType(next, MemSpec(image_.getInt()));
     }
     case TT_ENFOLDING_SHIFT: {
         int shift = image_.getSigned();
-        return addPackShift(getType(image_.getInt()), shift);
+        return addPackShift(componentType(), shift);
     }
     case TT_ENFOLDING_ELEM: {
         int index = image_.getSigned();

@@ -127,6 +127,7 @@ private:
     void readIdents();
     void readTypes();
     TypeElem *readType();
+    TypeElem *componentType() const;
     void readClassRelations();
     void checkNodeLinks() const;
     void resolveNodes();
