@@ -45,6 +45,7 @@ void Loader::load(TTT *tree) {
     readTypes();
     readClassRelations();
     readTemps();
+    checkNodeLinks();
     resolveNodes();
     resolveBlocks();
     resolveObjects();
@@ -516,6 +517,14 @@ void Loader::readTypes() {
         types_.push_back(readType());
 }
 
+// A type that a type constructor builds on: it must be there.
+TypeElem *Loader::componentType() const {
+    TypeElem *t = getType(image_.getInt());
+    if (t == nullptr)
+        Blob::damaged("a type is built on no type");
+    return t;
+}
+
 TypeElem *Loader::readType() {
     uint32_t tag = image_.getInt();
     switch (tag) {
@@ -527,22 +536,22 @@ TypeElem *Loader::readType() {
     }
     case TT_MODF: {
         uint32_t quals = image_.getInt();
-        return addQuals(getType(image_.getInt()), quals);
+        return addQuals(componentType(), quals);
     }
     case TT_POINTER:
-        return addPtr(getType(image_.getInt()));
+        return addPtr(componentType());
     case TT_REFERENCE:
-        return addRef(getType(image_.getInt()));
+        return addRef(componentType());
     case TT_RREFERENCE:
-        return addRRef(getType(image_.getInt()));
+        return addRRef(componentType());
     case TT_ENFOLDING:
-        return addPack(getType(image_.getInt()), 0);
+        return addPack(componentType(), 0);
     case TT_CLOSURE:
-        return addClos(getType(image_.getInt()));
+        return addClos(componentType());
     case TT_ARRAY: {
         bool vla = image_.getInt() != 0;
         uint32_t size = image_.getInt();
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         return vla ? addArray(next, getNode(size)) : addArray(next, int(size));
     }
     case TT_ENUM: {
@@ -586,16 +595,16 @@ TypeElem *Loader::readType() {
         return f;
     }
     case TT_PTRMEMB: {
-        TypeElem *cls = getType(image_.getInt());
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *cls = componentType();
+        TypeElem *next = componentType();
         return addPtrMemb(next, cls, nullptr);
     }
     case TT_ARRAY_NEW: {
         Node *dim = getNode(image_.getInt());
-        return addArrayNewType(getType(image_.getInt()), dim);
+        return addArrayNewType(componentType(), dim);
     }
     case TT_ARRAY_PRE: {
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         Node *bound = getNode(image_.getInt());
         return addArrayPreType(next, bound, getType(image_.getInt()));
     }
@@ -623,12 +632,12 @@ TypeElem *Loader::readType() {
         return getDecltypeType(node, getType(image_.getInt()));
     }
     case TT_MEMSPEC: {
-        TypeElem *next = getType(image_.getInt());
+        TypeElem *next = componentType();
         return getMemSpecType(next, MemSpec(image_.getInt()));
     }
     case TT_ENFOLDING_SHIFT: {
         int shift = image_.getSigned();
-        return addPackShift(getType(image_.getInt()), shift);
+        return addPackShift(componentType(), shift);
     }
     case TT_ENFOLDING_ELEM: {
         int index = image_.getSigned();
@@ -656,6 +665,51 @@ void Loader::readClassRelations() {
         add_base_derived(e);
         e->valueOffset = valueOffset;
         e->vbPtrOffset = vbPtrOffset;
+    }
+}
+
+// The walks over a tree follow Right and Down away from the root and Up towards it. A damaged
+// image must not give them a circle, nor a node reached twice (a walk's cost would then grow
+// without bound): no node is named by the Right or Down of two nodes, the Right and Down links
+// hold no circle, and no chain of Up links comes back on itself.
+void Loader::checkNodeLinks() const {
+    size_t n = rawNodes_.size();
+    std::vector<uint32_t> parent(n, 0), up(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const RawNode &raw = rawNodes_[i];
+        for (uint32_t link : {raw.right, raw.down}) {
+            if (link == 0)
+                continue;
+            if (link > n)
+                outOfRange("node");
+            if (parent[link - 1] != 0)
+                Blob::damaged("a node hangs below two nodes");
+            parent[link - 1] = uint32_t(i + 1);
+        }
+        if (raw.up > n)
+            outOfRange("node");
+        up[i] = raw.up;
+    }
+    // Each chain is followed until it ends or meets a node already known to end.
+    for (const std::vector<uint32_t> *links : {&parent, &up}) {
+        std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the chain being followed, 2 ends
+        for (size_t i = 0; i < n; ++i) {
+            size_t k = i;
+            while (state[k] == 0) {
+                state[k] = 1;
+                uint32_t next = (*links)[k];
+                if (next == 0)
+                    break;
+                k = next - 1;
+            }
+            if (state[k] == 1 && (*links)[k] != 0)
+                Blob::damaged("the node links run in a circle");
+            for (k = i; state[k] == 1; k = (*links)[k] - 1) {
+                state[k] = 2;
+                if ((*links)[k] == 0)
+                    break;
+            }
+        }
     }
 }
 

@@ -127,7 +127,9 @@ private:
     void readIdents();
     void readTypes();
     TypeElem *readType();
+    TypeElem *componentType() const;
     void readClassRelations();
+    void checkNodeLinks() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();

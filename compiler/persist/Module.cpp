@@ -182,12 +182,14 @@ void Module::fillTables() {
     } reset;
     if (tree->getRoot() != nullptr)
         pTN->determineUsed(tree->getRoot());
+    scanned_.clear();
     scanBlock(tree->getRootBlock());
+    scanned_.clear();
 }
 
 void Module::scanBlock(IRI::BlockTables *block) {
     using namespace IRI;
-    if (block == nullptr)
+    if (block == nullptr || !scanned_.insert(block).second)
         return;
     int n = GiveBlockSize(block);
     for (int i = 0; i < n; ++i) {
@@ -227,7 +229,7 @@ void Module::scanBlock(IRI::BlockTables *block) {
 void Module::scanClass(IRI::SmallObject *cls) {
     using namespace IRI;
     BlockTables *block = pTO->getBlock(cls);
-    if (block == nullptr || GetOwner(block) != cls)
+    if (block == nullptr || GetOwner(block) != cls || !scanned_.insert(block).second)
         return;
     int n = GiveBlockSize(block);
     for (int i = 0; i < n; ++i) {

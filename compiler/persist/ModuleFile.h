@@ -242,6 +242,9 @@ private:
 
     std::vector<Name> publics_;
     std::vector<Name> externs_;
+    // The blocks fillTables has scanned: each once, so a damaged tree's blocks that contain
+    // their own owners cannot send the scan round in a circle.
+    std::set<IRI::BlockTables *> scanned_;
     Type type_ = ordinary;
     std::string name_;
     mutable OFILE::OnDemandT<TTTPersist> tree_;

@@ -21,7 +21,10 @@ int32_t OFile::_objectCacheCount = 0;
 OFile::NewHandler OFile::_new_handler = &OFile::new_handler;
 
 OFile::OFile(const char *path, int32_t mode, const char *signature)
-    : path_(path ? path : ""), mode_(mode) {
+    : OFile(path, mode, signature, path ? path : "") {}
+
+OFile::OFile(const char *path, int32_t mode, const char *signature, const std::string &shownName)
+    : path_(path ? path : ""), shownName_(shownName), mode_(mode) {
     stream_ = std::make_unique<OIStreamFile>(this, path_.c_str(), mode);
     init(path_.c_str(), signature);
 }
@@ -102,6 +105,9 @@ void OFile::readHeader(const char *signature, uint32_t physical) {
         badFormat();
     formatVersion_ = header.formatVersion;
     userVersion_ = header.userVersion;
+    // Records of a newer program may have a layout this one does not know.
+    if (userVersion_ > _userSourceVersion)
+        throw OFileIOErr(shownName_, msg::NewerVersion);
     dirOffset_ = static_cast<uint32_t>(header.dirOffset);
     dirLength_ = header.dirLength;
     rootId_ = header.rootId;

@@ -35,7 +35,7 @@ public:
     using NewHandler = void (*)();
 
     // signature: null, or four bytes the file must carry. Throws OFileErr when the file cannot
-    // be opened or is not a valid object file.
+    // be opened, is not a valid object file or comes from a program of a newer user version.
     OFile(const char *path, int32_t mode, const char *signature);
     virtual ~OFile();
     OFile(const OFile &) = delete;
@@ -117,6 +117,11 @@ public:
     static int32_t _objectCacheCount;
     static NewHandler _new_handler;
 
+protected:
+    // shownName: the file that the refusal of a newer version names (a user file opens its work
+    // copy under another name).
+    OFile(const char *path, int32_t mode, const char *signature, const std::string &shownName);
+
 private:
     void init(const char *path, const char *signature);
     void readHeader(const char *signature, uint32_t physical);
@@ -135,6 +140,7 @@ private:
     }
 
     std::string path_;
+    std::string shownName_;
     ClassLists classLists_;
     uint32_t length_ = 0;
     FreeList freeList_{length_};

@@ -62,6 +62,16 @@ void OFile::writeHeader(OOStream *stream) const {
 }
 
 void OFile::commit(bool, bool fill) {
+    // The header will carry the program's version, by which every record is read: each record
+    // of an older program is loaded first, so that its class reads the older layout and marks
+    // itself dirty where the layout changed. A record that fails to load fails the commit before
+    // anything is written; records of classes this program does not know are never read.
+    if (userVersion_ < _userSourceVersion)
+        for (int32_t classId = 1; classId <= ClassLists::count; ++classId)
+            if (ClassList *list = classLists_.get(classId); list && OMeta::meta(classId))
+                for (auto &[id, entry] : *list)
+                    if (!entry.object)
+                        getObject(entry, classId);
     OOStreamFile stream(this);
 
     std::vector<OEnt *> changed;

@@ -128,8 +128,9 @@ OUFile::OUFile(const char *fileName, int32_t mode, const char *workName, const c
     : OUFile(createWorkFile(fileName, mode, workName), mode, signature) {}
 
 OUFile::OUFile(Prepared &&prepared, int32_t mode, const char *signature)
-    : OFile(prepared.openName.c_str(), mode, signature), fileName_(std::move(prepared.userName)),
-      work_(std::move(prepared.work)), modified_(prepared.modified) {
+    : OFile(prepared.openName.c_str(), mode, signature, prepared.userName),
+      fileName_(std::move(prepared.userName)), work_(std::move(prepared.work)),
+      modified_(prepared.modified) {
     // A failure here removes the work file (work_) and closes the object file on the way out.
     convert();
 }

@@ -278,7 +278,11 @@ void Saver::writeNode(Node *n) {
     putInt(uint32_t(n->pos.col));
     putInt(uint32_t(n->number));
     writeNodeWord(n, n->semantic, 0);
-    writeNodeWord(n, n->reserve, 1);
+    // A conversion's reserve holds its conversion record, which follows among the extras: the
+    // word itself would be a host address, so it is written as 0.
+    int t = n->tag;
+    bool conversion = t == N_TYPE_CONV || (t >= 102 && t <= 105);
+    writeNodeWord(n, conversion ? nullptr : n->reserve, 1);
     putInt(addType(n->ntype));
     putInt(uint32_t(n->lValue) + 256 * uint32_t(n->xValue));
     putInt(addNode(n->right));

@@ -4,6 +4,7 @@
 #include "compiler/persist/Factory.h"
 #include "compiler/persist/ModuleFile.h"
 
+#include <algorithm>
 #include <clocale>
 #include <ctime>
 #include <memory>
@@ -31,11 +32,16 @@ ToolLabel::ToolLabel(OFILE::OIStream *stream) : OPersist(stream) {
     int32_t length = stream->readLong();
     if (length < 0)
         throw OFILE::OFileErr("Invalid file data format.");
-    if (length > 0) {
-        std::string bytes(size_t(length), '\0');
-        stream->readBytes(bytes.data(), size_t(length));
-        moduleName_.assign(bytes.c_str());
+    // Read in pieces: a damaged length must fail at the record's end, not allocate first.
+    std::string bytes;
+    for (int32_t done = 0; done < length;) {
+        char piece[4096];
+        int32_t n = std::min<int32_t>(length - done, int32_t(sizeof piece));
+        stream->readBytes(piece, size_t(n));
+        bytes.append(piece, size_t(n));
+        done += n;
     }
+    moduleName_.assign(bytes.c_str());
     stream->readBytes(&returnCode_, 4);
     createTime_ = stream->readLong();
 }

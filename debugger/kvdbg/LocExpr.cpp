@@ -335,7 +335,8 @@ private:
             stack.push(frameBaseOf(context) + op.op1);
             break;
         case 0x92:
-            pushRegisterValue(op.op2, op.op1);
+            // The reader delivers DWARF's order: the register, then the offset.
+            pushRegisterValue(op.op1, op.op2);
             break;
         case 0x93:
             piece(op.op1);

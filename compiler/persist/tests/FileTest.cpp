@@ -320,5 +320,52 @@ TEST(File, ReadOnlyFilesCannotCommit) {
     EXPECT_TRUE(file.isDirty());
 }
 
+// The header's user version says how every record is read: a file of a newer program is
+// refused by name, and a commit of an older file reads each of its records first (so that their
+// classes read the older layout) before the program's version goes into the header.
+TEST(File, UserVersionsOfOtherPrograms) {
+    Scratch dir;
+    std::string path = dir.path("versions.of");
+    {
+        OFile file(path.c_str(), 1, nullptr);
+        file.attach(new Node("a", 1), false);
+        file.attach(new Node("b", 2), false);
+        file.commit(false, false);
+    }
+    std::vector<uint8_t> good = readFile(path);
+    std::vector<uint8_t> bytes = good;
+    putLe32(bytes, 8, uint32_t(OFile::userSourceVersion() + 1));
+    writeFile(path, bytes);
+    try {
+        OFile file(path.c_str(), 4, nullptr);
+        ADD_FAILURE() << "opened a newer file";
+    } catch (const OFileIOErr &error) {
+        EXPECT_EQ(std::string(error.why()),
+                  path + ": The application file has a newer version than thisprogram.");
+    }
+    bytes = good;
+    putLe32(bytes, 8, 1);
+    writeFile(path, bytes);
+    {
+        OFile file(path.c_str(), 2, nullptr);
+        int32_t before = OFile::_objectCacheCount;
+        file.attach(new Node("c", 3), false);
+        file.commit(false, false);
+        EXPECT_EQ(OFile::_objectCacheCount, before + 3); // a, b and the new c
+    }
+    EXPECT_EQ(le32(readFile(path), 8), uint32_t(OFile::userSourceVersion()));
+    // A record that cannot be read fails the commit, which leaves the older file as it was.
+    bytes = good;
+    putLe32(bytes, 8, 1);
+    putLe32(bytes, 100, 0x7FFFFFFF); // the first record's name length
+    writeFile(path, bytes);
+    {
+        OFile file(path.c_str(), 2, nullptr);
+        file.attach(new Node("c", 3), false);
+        EXPECT_THROW(file.commit(false, false), OFileErr);
+    }
+    EXPECT_EQ(readFile(path), bytes);
+}
+
 } // namespace
 } // namespace OFILE::test

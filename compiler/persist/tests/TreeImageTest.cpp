@@ -448,6 +448,59 @@ TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
 
 // A class value whose member is damaged into a member of the class's own type fails cleanly
 // instead of nesting without end.
+// Links that would send a walk over the tree round in a circle, or over one node twice, fail
+// the load: each damage is made in a chain of statements before the image is written (the
+// writer numbers every node once, whatever its links).
+TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
+    using Nodes = std::vector<Node *>;
+    struct Damage {
+        const char *what;
+        void (*apply)(Nodes &n);
+        const char *message;
+    };
+    const Damage damages[] = {
+        {"the last node's Right leads back to the first below the root",
+         [](Nodes &n) {
+             (n[0]->down == n[1] ? n[0]->down : n[0]->right) = nullptr;
+             n[0]->left = n[1]; // still written
+             n.back()->right = n[1];
+         },
+         "circle"},
+        {"a node hangs below two", [](Nodes &n) { n.back()->right = n[2]; }, "two nodes"},
+        {"a node names itself", [](Nodes &n) { n.back()->down = n.back(); }, "two nodes"},
+        {"a chain of Up links comes back",
+         [](Nodes &n) {
+             n[1]->up = n[2];
+             n[2]->up = n[1];
+         },
+         "circle"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 4);
+        Nodes nodes;
+        for (Nodes work = {tree.getRoot()}; !work.empty();) {
+            Node *n = work.back();
+            work.pop_back();
+            nodes.push_back(n);
+            for (Node *next : {n->right, n->down})
+                if (next != nullptr)
+                    work.push_back(next);
+        }
+        ASSERT_GE(nodes.size(), 4u);
+        damage.apply(nodes);
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged links loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
     TTT tree;
     markedTree(tree, 7);

@@ -5,7 +5,9 @@
 //
 // The first form loads the program into the first-generation emulator and starts it stopped at
 // its entry; the second stands a chip at a PC over a memory image (raw little-endian words from
-// address 0) with the registers given, for programs that cannot run. Commands come from the
+// address 0) with the registers given, for programs that cannot run. A loaded program gets the
+// end-of-program breakpoint six words after its entry, as the debugger places it; a run that
+// reaches it prints "program ended" with the result in GR0. Commands come from the
 // standard input, one a line: "break file:line", "run", "locals", "globals", "print <expr>",
 // "set <expr> = <text>" and "where". Each command's output goes to the standard output; a
 // failure prints "error: " and the debugger's text. The exit code is 1 when the program could
@@ -123,6 +125,12 @@ private:
 
     void run() {
         uint32_t pc = engine.run();
+        if (auto *hit = dynamic_cast<DEBUG_PROG_BREAK *>(engine.lastEvent.get());
+            hit && hit->breakpoint && hit->breakpoint->kind == 3) {
+            std::printf("program ended at 0x%x, result %d\n", pc,
+                        static_cast<int32_t>(engine.chip->getRegister(16)));
+            return;
+        }
         std::printf("stopped at 0x%x", pc);
         DBG_LOCATION *at = engine.currentLocation;
         if (at && at->hasLine)
@@ -259,6 +267,8 @@ int main(int argc, char **argv) {
             chip = std::move(emulator);
         }
         engine.attach(chip.get());
+        if (!image)
+            engine.breakpoints.insert(new DBG_BREAKPOINT_FINISH(engine.currentPC() + 6));
     } catch (const DEBUG_EXCEPTION &e) {
         std::printf("error: %s\n", e.what());
         return 1;

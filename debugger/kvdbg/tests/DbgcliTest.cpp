@@ -1,12 +1,14 @@
 // dbgcli over the symbol fixture: a stop in nested calls on the emulator with locals, globals,
-// values, a typed write and the call chain's signatures; and the same program stood at a PC
-// over a memory image through the test chip.
+// values, a typed write and the call chain's signatures; the same program stood at a PC over a
+// memory image through the test chip; and a C program built by the installed kvcc -g (KORVANE
+// names the kit), stopped in a function and run to its end, at -O0 and -O2.
 #include "debugger/kvdbg/tests/RunCli.h"
 #include "debugger/kvdbg/tests/Symbols.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -65,6 +67,72 @@ TEST(Dbgcli, StandsAtAPcOverAnImage) {
          })
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n" << out;
     EXPECT_NE(out.find("gs.mid = 0x000000ab\n> where"), std::string::npos) << out;
+}
+
+// work(5) is called through a pointer, so that -O2 keeps it apart from main; at line 18 every
+// value below is in place. The program's result is 65.
+const char kWork[] = R"(struct P { int x; int y; };
+struct T { int a; struct P u; };
+int g = 7;
+int arr[3] = {10, 20, 30};
+struct T gt = {1, {2, 3}};
+
+int keep(struct T *s, int *v) { return s->u.y + v[1]; }
+
+int work(int n) {
+    int t = n + 1;
+    int v[2];
+    struct T s;
+    v[0] = t;
+    v[1] = t * 2;
+    s.a = n;
+    s.u.x = t;
+    s.u.y = v[1] + 1;
+    g = keep(&s, v) + g;
+    return g + arr[2] + gt.u.y;
+}
+
+int (*volatile call)(int) = work;
+
+int main(void) { return call(5); }
+)";
+
+TEST(Dbgcli, ShowsTheValuesOfAKvccProgram) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    for (const char *level : {"-O0", "-O2"}) {
+        SCOPED_TRACE(level);
+        kvtest::ScratchDir dir("dbgcli-kvcc");
+        kvtest::writeBytes(dir / "w.c", kWork);
+        std::string build = "cd '" + dir.path() + "' && KORVANE='" + kit + "' '" + kit +
+                            "/bin/kvcc' -2103 -g " + level + " -ow.abs w.c >/dev/null 2>&1";
+        ASSERT_EQ(std::system(build.c_str()), 0) << build;
+        std::string out = runCli(dir / "w.abs",
+                                 "break w.c:18\nrun\nwhere\nlocals\nprint s.a\nprint s.u.x\n"
+                                 "print s.u.y\nprint v[0]\nprint v[1]\nprint arr[2]\n"
+                                 "print gt.u.y\nprint g\nrun\n",
+                                 dir);
+        for (const char *expected : {
+                 " line 18\n",
+                 "int work( int n = 0x00000005 ) at w.c:18\n",
+                 "int main(  void ) at w.c:24\n",
+                 "int n = 0x00000005\n",
+                 "int t = 0x00000006\n",
+                 "s.a = 0x00000005\n",
+                 "s.u.x = 0x00000006\n",
+                 "s.u.y = 0x0000000d\n",
+                 "v[0] = 0x00000006\n",
+                 "v[1] = 0x0000000c\n",
+                 "arr[2] = 0x0000001e\n",
+                 "gt.u.y = 0x00000003\n",
+                 "g = 0x00000007\n",
+                 // The end-of-program breakpoint six words after the entry ends the second run.
+                 ", result 65\n",
+             })
+            EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n"
+                                                             << out;
+        EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    }
 }
 
 } // namespace

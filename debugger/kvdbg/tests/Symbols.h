@@ -27,8 +27,8 @@ inline Bytes opFbreg(int32_t o) { return Bytes().u8(0x91).sleb(o); }
 inline Bytes opPlus(uint32_t o) { return Bytes().u8(0x23).uleb(o); }
 inline Bytes opBreg(unsigned r, int32_t o) { return Bytes().u8(0x70 + r).sleb(o); }
 inline Bytes opReg(unsigned r) { return Bytes().u8(0x50 + r); }
-// The kit's DW_OP_bregx: the offset first, then the register.
-inline Bytes opBregx(unsigned r, int32_t o) { return Bytes().u8(0x92).sleb(o).uleb(r); }
+// DW_OP_bregx as DWARF has it and kvasm writes it: the register, then the offset.
+inline Bytes opBregx(unsigned r, int32_t o) { return Bytes().u8(0x92).uleb(r).sleb(o); }
 
 inline Die baseType(int label, const char *n, unsigned encoding, unsigned size) {
     return {dw::TAG_base_type,
