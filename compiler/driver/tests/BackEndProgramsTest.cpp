@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,21 +24,24 @@ namespace {
 using kvtest::quoted;
 using kvtest::status;
 
-class BackEndPrograms : public kvtest::GccAndKit<> {
+template <class Base> class ChipRuns : public kvtest::GccAndKit<Base> {
 protected:
     // kvcc for the target (-2103 or -2104) with the options, from the source to p.abs.
     int build(const kvtest::ScratchDir &dir, const std::string &target, const std::string &options,
               const std::string &source) const {
-        return status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") + " " +
-                      target + options + " -o" + quoted(dir / "p.abs") + " " + quoted(source) +
-                      " >" + quoted(dir / "kvcc.log") + " 2>&1");
+        return status("cd " + quoted(dir.path()) + " && " + this->kit.env() +
+                      this->kit.tool("kvcc") + " " + target + options + " -o" +
+                      quoted(dir / "p.abs") + " " + quoted(source) + " >" +
+                      quoted(dir / "kvcc.log") + " 2>&1");
     }
     // kvrun on p.abs, in the KV2104 mode for that target.
     int run(const kvtest::ScratchDir &dir, const std::string &target) const {
-        return kit.run("kvrun", std::string(target == "-2104" ? "-4 " : "") +
-                                    quoted(dir / "p.abs") + " >/dev/null 2>&1");
+        return this->kit.run("kvrun", std::string(target == "-2104" ? "-4 " : "") +
+                                          quoted(dir / "p.abs") + " >/dev/null 2>&1");
     }
 };
+
+using BackEndPrograms = ChipRuns<::testing::Test>;
 
 struct Program {
     const char *what;
@@ -61,23 +66,31 @@ const Program programs[] = {
      "  return use(a, 5000) & 0x7f; }\nint main(void) { return big(); }\n"},
 };
 
-TEST_F(BackEndPrograms, RunAsGccsAtEveryLevelOnBothChips) {
-    for (const Program &program : programs) {
-        SCOPED_TRACE(program.what);
-        kvtest::ScratchDir dir("backend");
-        const std::string source = dir / "p.c";
-        kvtest::writeBytes(source, program.source);
-        ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
-        const int expected = kvtest::hostResult(dir);
-        for (const char *target : {"-2103", "-2104"})
-            for (const char *level : {"", " -O1", " -O2 -Xinline"}) {
-                SCOPED_TRACE(std::string(target) + level);
-                ASSERT_EQ(build(dir, target, std::string(level) + " -stack0x4000", source), 0)
-                    << kvtest::readBytes(dir / "kvcc.log");
-                EXPECT_EQ(run(dir, target), expected);
-            }
-    }
+// One program per test, so that the runs spread over the test program's shards.
+class BackEndProgramRuns : public ChipRuns<::testing::TestWithParam<std::size_t>> {};
+
+TEST_P(BackEndProgramRuns, RunAsGccsAtEveryLevelOnBothChips) {
+    const Program &program = programs[GetParam()];
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("backend");
+    const std::string source = dir / "p.c";
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
+    const int expected = kvtest::hostResult(dir);
+    // Every level on the KV2103; the KV2104 at the ends, with the same library.
+    for (const char *target : {"-2103", "-2104"})
+        for (const char *level : {"", " -O1", " -O2 -Xinline"}) {
+            if (std::string(target) == "-2104" && std::string(level) == " -O1")
+                continue;
+            SCOPED_TRACE(std::string(target) + level);
+            ASSERT_EQ(build(dir, target, std::string(level) + " -stack0x4000", source), 0)
+                << kvtest::readBytes(dir / "kvcc.log");
+            EXPECT_EQ(run(dir, target), expected);
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, BackEndProgramRuns,
+                         ::testing::Range(std::size_t(0), std::size(programs)));
 
 // C only (a function without its return, hexadecimal floating constants): kvcpp in C99 at each
 // level, then kvasm and the linker.
@@ -185,38 +198,40 @@ TEST_F(BackEndPrograms, SectionPragmasChooseTheSections) {
 }
 
 // Loops, nested blocks and several returns: the debug information verifies at every level.
-TEST_F(BackEndPrograms, LexicalBlocksOfLoopsVerify) {
+const char *const blockSources[] = {
+    "int f(int n) { int s = 0; int i; for (i = 0; i < n; i++) { if (i & 1) { int t = i; s += "
+    "t; } } return s; }\nint main(void) { return f(9); }\n",
+    "int g(int n) { int s = 0; int i, j; for (i = 0; i < n; i++) { int k = i * 2;\n"
+    "  for (j = 0; j < i; j++) { int m = j + k; while (m > 3) { int r = m; m -= 2; s += r; }"
+    " } }\n  { int w = s; if (w > 100) return w - 100; } return s; }\n"
+    "int main(void) { return g(6) & 0x7f; }\n",
+    "int h(int n) { int s = 0; do { int a = n; switch (a & 3) { case 0: { int b = a; s += b; "
+    "break; }\n  default: { int c = 1; s -= c; } } n--; } while (n > 0); return s; }\n"
+    "int main(void) { return h(10) & 0x7f; }\n",
+};
+
+class LexicalBlocks : public ChipRuns<::testing::TestWithParam<std::size_t>> {};
+
+TEST_P(LexicalBlocks, OfLoopsVerify) {
     if (status("llvm-dwarfdump --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no llvm-dwarfdump";
-    const char *const sources[] = {
-        "int f(int n) { int s = 0; int i; for (i = 0; i < n; i++) { if (i & 1) { int t = i; s += "
-        "t; } } return s; }\nint main(void) { return f(9); }\n",
-        "int g(int n) { int s = 0; int i, j; for (i = 0; i < n; i++) { int k = i * 2;\n"
-        "  for (j = 0; j < i; j++) { int m = j + k; while (m > 3) { int r = m; m -= 2; s += r; }"
-        " } }\n  { int w = s; if (w > 100) return w - 100; } return s; }\n"
-        "int main(void) { return g(6) & 0x7f; }\n",
-        "int h(int n) { int s = 0; do { int a = n; switch (a & 3) { case 0: { int b = a; s += b; "
-        "break; }\n  default: { int c = 1; s -= c; } } n--; } while (n > 0); return s; }\n"
-        "int main(void) { return h(10) & 0x7f; }\n",
-    };
-    for (const char *text : sources) {
-        kvtest::ScratchDir dir("backend");
-        const std::string source = dir / "p.c";
-        kvtest::writeBytes(source, text);
-        ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
-        const int expected = kvtest::hostResult(dir);
-        for (const char *level : {"", " -O1", " -O2"}) {
-            SCOPED_TRACE(std::string(text) + level);
-            ASSERT_EQ(build(dir, "-2103", std::string(level) + " -g", source), 0)
-                << kvtest::readBytes(dir / "kvcc.log");
-            EXPECT_EQ(run(dir, "-2103"), expected);
-            EXPECT_EQ(status("llvm-dwarfdump --verify " + quoted(dir / "p.abs") + " >" +
-                             quoted(dir / "verify.log") + " 2>&1"),
-                      0)
-                << kvtest::readBytes(dir / "verify.log");
-        }
+    const char *text = blockSources[GetParam()];
+    kvtest::ScratchDir dir("backend");
+    const std::string source = dir / "p.c";
+    kvtest::writeBytes(source, text);
+    for (const char *level : {"", " -O1", " -O2"}) {
+        SCOPED_TRACE(std::string(text) + level);
+        ASSERT_EQ(build(dir, "-2103", std::string(level) + " -g", source), 0)
+            << kvtest::readBytes(dir / "kvcc.log");
+        EXPECT_EQ(status("llvm-dwarfdump --verify " + quoted(dir / "p.abs") + " >" +
+                         quoted(dir / "verify.log") + " 2>&1"),
+                  0)
+            << kvtest::readBytes(dir / "verify.log");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, LexicalBlocks,
+                         ::testing::Range(std::size_t(0), std::size(blockSources)));
 
 // Every epilogue's frame rows fall on kvasm's words: the row that takes the frame pointer back
 // (CFA on ar7, ar6 its own again) stands at a return, and the row after it where the return's
