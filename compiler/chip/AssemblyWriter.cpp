@@ -8,14 +8,17 @@
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/chip/DwarfDirectives.h"
 #include "compiler/chip/FrameRules.h"
+#include "compiler/chip/InstGenerator_KV2103.h"
 #include "compiler/chip/KV2103Operation.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
 #include "compiler/ici/SourceComments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stack>
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<ICI::CommentsOutputState> comments_;
     std::optional<DwarfWriter> dwarf_;
     std::vector<int> usage_ = std::vector<int>(kRegisterCounts, 0);
+    int epilogues_ = 0; // epilogues written in the current function
 };
 
 void UnitWriter::write() {
@@ -300,7 +304,17 @@ void UnitWriter::externalReferences() {
     std::unordered_set<std::string> globalNames;
     for (int i = 1; i <= globals_.numVariables(); ++i)
         globalNames.insert(globals_.getVariable(i)->getName());
+    // A pseudo-register variable names a chip register: its reads and writes are register
+    // copies, and no object defines it.
+    auto isPseudoRegister = [this](const std::string &name) {
+        auto named = [&name](const ICI::KV::PseudoRegRow &row) { return name == row.label; };
+        return std::any_of(std::begin(ICI::KV::pr), std::end(ICI::KV::pr), named) ||
+               (generatorKind_ == 4 &&
+                std::any_of(std::begin(ICI::KV::pr2105), std::end(ICI::KV::pr2105), named));
+    };
     for (const ICI::ExternalReference &reference : unit_.externalRefs()) {
+        if (!reference.isLabel && isPseudoRegister(reference.name))
+            continue;
         if (reference.isLabel)
             out_ << "extern " << convertIdentifier(reference.name) << " : label;\n";
         else if (globalNames.count(reference.name) == 0)
@@ -400,6 +414,7 @@ void UnitWriter::function(Function &f) {
         out_ << '\n';
     }
     std::fill(usage_.begin(), usage_.end(), 0);
+    epilogues_ = 0;
     if (settings_.usedRegisters) {
         if (!counter_)
             notAvailable("the count of the registers a function uses");
@@ -451,7 +466,11 @@ void UnitWriter::instruction(Function &f, const ICI::Instruction &instruction, F
     if (details.isEntry()) {
         frame.prologue(out_, *first, table, label);
     } else if (details.isReturn()) {
-        frame.epilogue(out_, chipOperation(first), &processor_, table);
+        // With debug information each epilogue starts at a label of its own, from which its
+        // frame rules count the words exactly.
+        const std::string start =
+            dwarf_ ? label + "_debug_epilogue" + std::to_string(++epilogues_) : std::string();
+        frame.epilogue(out_, chipOperation(first), &processor_, table, start);
     } else if (details.isPseudo() && instruction.numOps() == 1) {
         return;
     } else {

@@ -6,6 +6,8 @@
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
 
+#include <cmath>
+
 namespace QOR::ICI::KV {
 
 namespace {
@@ -19,10 +21,14 @@ const OpTypeFloat &floatType(ProcessorSpecific *processor, Type type) {
     return *static_cast<const OpTypeFloat *>(processor->getTypesTable()->getType(type));
 }
 
-// A special float value (an infinity or not-a-number) as its bit pattern in the type; nothing
-// for an ordinary number.
+// A value the assembler cannot read back from its text as its bit pattern in the type: an
+// infinity or not-a-number, a negative zero (the assembler's "-0" is an integer's) and a
+// hexadecimal text; nothing for an ordinary decimal number.
 bool specialPattern(const OpTypeFloat &type, const std::string &text, std::string &pattern) {
-    if (OpTypeFloat::checkSpecFloats(text.c_str()) == 0)
+    const double value = OpTypeFloat::Value(text);
+    const bool hexadecimal = text.find_first_of("xX") != std::string::npos;
+    if (OpTypeFloat::checkSpecFloats(text.c_str()) == 0 && !hexadecimal &&
+        !(value == 0 && std::signbit(value)))
         return false;
     pattern = type.getIntRepresentation(OpTypeFloat::Value(text));
     return true;

@@ -9,6 +9,7 @@
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/SourceComments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ios>
 #include <utility>
@@ -589,48 +590,147 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
     }
 }
 
+namespace {
+
+// The places, in the function's written order, that a lexical block's code spans: its own
+// blocks' and those of the blocks nested in it; first 0 when it has none.
+struct Span {
+    int first = 0, last = 0;
+    bool empty() const { return first == 0 || first > last; }
+};
+
+class BlockSpans {
+public:
+    BlockSpans(const ICI::ExprTab &table, const ICI::CFG &graph, const std::vector<int> &order)
+        : table_(table), graph_(graph), order_(order) {}
+
+    // The span kept for the block: the code's span cut to the enclosing block's, and cut before
+    // a later sibling's start where they share a block (an earlier sibling gives way; of two
+    // that start alike, the later one in the tree is left empty), so that nested ranges lie
+    // inside their parents' and siblings' ranges do not overlap.
+    Span kept(const ICI::DebugEntry &entry) const {
+        Span range = code(entry);
+        Span outer{1, graph_.blocksCount()};
+        const ICI::DebugEntry *parent = entry.parent;
+        if (parent != nullptr && parent->kind == ICI::dkLexicalBlock)
+            outer = kept(*parent);
+        range = cut(range, outer);
+        if (range.empty() || parent == nullptr)
+            return range;
+        bool earlier = true; // the sibling comes before this one in the tree
+        for (const ICI::DebugEntry *s = parent->firstChild; s != nullptr; s = s->nextSibling) {
+            if (s == &entry) {
+                earlier = false;
+                continue;
+            }
+            if (s->kind != ICI::dkLexicalBlock)
+                continue;
+            const Span other = cut(code(*s), outer);
+            if (other.empty() || other.last < range.first || other.first > range.last)
+                continue;
+            if (other.first > range.first)
+                range.last = std::min(range.last, other.first - 1);
+            else if (other.first == range.first && earlier)
+                return Span{range.first, range.first - 1};
+        }
+        return range;
+    }
+
+private:
+    static Span cut(Span span, Span outer) {
+        if (span.first == 0)
+            return span;
+        return Span{std::max(span.first, outer.first), std::min(span.last, outer.last)};
+    }
+
+    Span code(const ICI::DebugEntry &entry) const {
+        Span span;
+        std::vector<const ICI::DebugEntry *> pending{&entry};
+        while (!pending.empty()) {
+            const ICI::DebugEntry *at = pending.back();
+            pending.pop_back();
+            if (at->kind == ICI::dkLexicalBlock)
+                for (ICI::Expr e : static_cast<const ICI::DebugLexicalBlock *>(at)->blocks) {
+                    if (!table_.isBlockLabel(e))
+                        continue;
+                    const ICI::Block *block = table_.getBlockLabel(e);
+                    if (std::size_t(block->index()) >= order_.size() ||
+                        block == graph_.getStartBlock() || block == graph_.getEndBlock())
+                        continue;
+                    const int p = order_[std::size_t(block->index())];
+                    if (p == 0)
+                        continue;
+                    span.first = span.first == 0 ? p : std::min(span.first, p);
+                    span.last = std::max(span.last, p);
+                }
+            for (const ICI::DebugEntry *child = at->firstChild; child != nullptr;
+                 child = child->nextSibling)
+                pending.push_back(child);
+        }
+        return span;
+    }
+
+    const ICI::ExprTab &table_;
+    const ICI::CFG &graph_;
+    const std::vector<int> &order_;
+};
+
+} // namespace
+
 void DwarfWriter::lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &block, int d) {
     Lines lines(out, d + 1);
     lines.line() << "lexical_block_" << block.number << ", DW_TAG_lexical_block,\n";
     ICI::Function *function = findCurrFunc(&block);
     const std::string functionLabel =
         function == nullptr ? std::string() : convertIdentifier(ICI::functionLabelText(*function));
+    // The range is taken from the laid-out code: from the first label of the earliest block
+    // written that holds code of this lexical block (or of one nested in it) to the label of the
+    // block written after the latest one, or the function's end. A block without code of its
+    // own takes the span of the nearest enclosing block that has some, else the function's.
     std::string low, high;
     bool atEnd = true;
-    if (function != nullptr) {
+    const auto orders = function == nullptr ? blockIdxMap().end() : blockIdxMap().find(function);
+    if (orders != blockIdxMap().end()) {
         const ICI::ExprTab &table = *function->exprTable();
-        for (ICI::Expr e : block.blocks)
-            if (table.isBlockLabel(e)) {
-                const ICI::Expr first = table.getBlockLabel(e)->getFirstLabel();
-                if (first != 0)
-                    low = table.getLabel(first);
+        const ICI::CFG &graph = *function->getCFG();
+        const BlockSpans spans(table, graph, orders->second);
+        const ICI::DebugEntry *outer = &block;
+        Span span = spans.kept(block);
+        while (span.first == 0 && outer->parent != nullptr &&
+               outer->parent->kind == ICI::dkLexicalBlock) {
+            outer = outer->parent;
+            span = spans.kept(*outer);
+        }
+        auto labelAt = [&](int p) {
+            const ICI::Block *at = graph.blockSourceOrder(p);
+            if (at == graph.getStartBlock() || at == graph.getEndBlock() ||
+                at->getFirstLabel() == 0)
+                return std::string();
+            return convertIdentifier(table.getLabel(at->getFirstLabel()));
+        };
+        if (span.first != 0) {
+            // An unlabelled block starts at the latest label written before it.
+            for (int p = span.first; p >= 1 && low.empty(); --p)
+                low = labelAt(p);
+            if (span.empty()) {
+                high = low;
+                atEnd = low.empty();
+            }
+            for (int p = span.last + 1; !span.empty() && p <= graph.blocksCount(); ++p) {
+                const ICI::Block *next = graph.blockSourceOrder(p);
+                if (next == graph.getStartBlock() || next == graph.getEndBlock())
+                    continue;
+                high = labelAt(p);
+                atEnd = high.empty();
                 break;
             }
-        for (auto it = block.blocks.rbegin(); it != block.blocks.rend(); ++it) {
-            if (!table.isBlockLabel(*it))
-                continue;
-            const ICI::Block *last = table.getBlockLabel(*it);
-            const auto orders = blockIdxMap().find(function);
-            const ICI::CFG &graph = *function->getCFG();
-            if (orders != blockIdxMap().end() &&
-                std::size_t(last->index()) < orders->second.size()) {
-                const int p = orders->second[std::size_t(last->index())];
-                if (p != graph.blocksCount()) {
-                    const ICI::Block *next = graph.blockSourceOrder(p + 1);
-                    if (!next->isEmpty() && next->getFirstLabel() != 0) {
-                        high = table.getLabel(next->getFirstLabel());
-                        atEnd = false;
-                    }
-                }
-            }
-            break;
         }
     }
-    if (block.lowPC != 0 && !low.empty())
+    if (!low.empty())
         lines.line() << "DW_AT_low_pc, addr, " << low << ",\n";
     else
         lines.line() << "DW_AT_low_pc, addr, " << functionLabel << "_debug_start,\n";
-    if (block.highPC != 0 && !atEnd)
+    if (!atEnd)
         lines.line() << "DW_AT_high_pc, addr, " << high << ";\n";
     else
         lines.line() << "DW_AT_high_pc, addr, " << functionLabel << "_debug_end;\n";

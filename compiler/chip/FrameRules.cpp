@@ -95,7 +95,8 @@ void FrameWriter::prologue(std::ostream &out, const ICI::Operation &entry,
 }
 
 void FrameWriter::epilogue(std::ostream &out, const ICI::AsmOperation &ret,
-                           ICI::ProcessorSpecific *processor, const ICI::ExprTab &table) {
+                           ICI::ProcessorSpecific *processor, const ICI::ExprTab &table,
+                           const std::string &startLabel) {
     // A return of four uses leaves gr6 to the caller.
     const bool onlyAr6 = ret.numUses() == 4;
     const std::string n = std::to_string(frameSize_);
@@ -109,10 +110,25 @@ void FrameWriter::epilogue(std::ostream &out, const ICI::AsmOperation &ret,
         out << ';';
         return;
     }
-    rules_ += "\t{DW_CFA_advance_loc,   ";
+    // With a start label the epilogue begins at an even word (the assembler aligns code labels),
+    // so its words are known here as the assembler lays them out: two-word instructions at even
+    // words, a nul before one that would start odd, and the return running up to its delay
+    // slots' end. Without one its rules count every instruction as one word, the return as four.
+    const bool exact = !startLabel.empty();
+    if (exact)
+        out << '<' << startLabel << ">\n";
+    int at = 0; // the epilogue's words so far
+    auto words = [&](int n) {
+        if (!exact)
+            return n;
+        const int pad = n == 2 ? at % 2 : 0;
+        const int taken = n == 4 ? (at & ~1) + 4 - at : pad + n;
+        at += taken;
+        return taken;
+    };
     std::string e = ", 0},\n";
     if (g5_) {
-        advance(e, loc_, 1);
+        advance(e, loc_, exact ? words(2) : 1);
         out << "\tgr5 = [ar7 -= 2];\n";
         e += "//\tgr5 = [ar7 -= 2];\n\t{DW_CFA_restore,       DW_FRAME_GR5, 0},\n";
     }
@@ -120,7 +136,7 @@ void FrameWriter::epilogue(std::ostream &out, const ICI::AsmOperation &ret,
         if (!pairUsed(i))
             continue;
         const std::string pair = std::to_string(i);
-        advance(e, loc_, 1);
+        advance(e, loc_, words(1));
         out << "\tpop ar" << pair << ",gr" << pair << ";\n";
         e += "//\tpop ar" + pair + ",gr" + pair + ";\n";
         e += "\t{DW_CFA_restore,       DW_FRAME_GR" + pair + ", 0},\n";
@@ -128,15 +144,15 @@ void FrameWriter::epilogue(std::ostream &out, const ICI::AsmOperation &ret,
     }
     if (frameSize_ != 0) {
         if (generatorKind_ == 2) {
-            advance(e, loc_, 1);
+            advance(e, loc_, words(1));
             out << "\tnul;\n";
             e += "//\tnul;\n";
         }
-        advance(e, loc_, 2);
+        advance(e, loc_, words(2));
         out << "\tar7 -= " << n << ";\n";
         e += "//\tar7 -= " + n + ";\n";
     }
-    advance(e, loc_, 1);
+    advance(e, loc_, onlyAr6 && exact ? words(2) : words(1));
     if (onlyAr6) {
         out << "\tar6 = [ar7 -= 2];\n";
         e += "//\tar6 = [ar7 -= 2];\n\t{DW_CFA_def_cfa,       DW_FRAME_SP, 0},\n";
@@ -146,15 +162,35 @@ void FrameWriter::epilogue(std::ostream &out, const ICI::AsmOperation &ret,
              "\t{DW_CFA_restore,       DW_FRAME_GR6,0},\n";
     }
     e += "\t{DW_CFA_restore,       DW_FRAME_FP, 0},\n";
-    advance(e, loc_, 4);
+    advance(e, loc_, words(4));
     ret.outString(out, processor, table);
     e += "//\treturn;\n";
     out << ';';
     e += "\t{DW_CFA_def_cfa,       DW_FRAME_SP, 3},\n";
+    if (exact) {
+        // The rules reach the epilogue's start through its label; what follows the epilogue
+        // starts where it ends.
+        const int covered = loc_ - at;
+        rules_ += "\t{DW_CFA_advance_loc,   " + startLabel + " - " + reference_ + " - " +
+                  std::to_string(covered) + e;
+        reference_ = startLabel;
+        loc_ = at;
+        pending_ = std::string();
+        return;
+    }
+    rules_ += "\t{DW_CFA_advance_loc,   ";
     pending_ = std::move(e);
 }
 
 void FrameWriter::completeAtLabel(const std::string &label) {
+    if (pending_->empty()) {
+        // Placed exactly: the label follows the epilogue's last word.
+        rules_ += "\t{DW_CFA_restore_state, 0, 0},\n\t{DW_CFA_remember_state, 0, 0},\n";
+        pending_.reset();
+        loc_ = 0;
+        reference_ = label;
+        return;
+    }
     rules_ += label + " - " + reference_ + " - " + std::to_string(loc_) + *pending_;
     rules_ += "\t{DW_CFA_restore_state, 0, 0},\n\t{DW_CFA_remember_state, 0, 0},\n";
     pending_.reset();
@@ -163,6 +199,10 @@ void FrameWriter::completeAtLabel(const std::string &label) {
 }
 
 void FrameWriter::completeAtEnd(const std::string &functionLabel) {
+    if (pending_->empty()) {
+        pending_.reset();
+        return;
+    }
     rules_ +=
         functionLabel + "_debug_end - " + reference_ + " - " + std::to_string(loc_) + *pending_;
     pending_.reset();

@@ -2,8 +2,9 @@
 // the register pairs it uses, and in parallel the call-frame rules that describe them: the body
 // of the function's frame description in the debug directives.
 //
-// An epilogue's rules cannot count the words before it, which the assembler lays out; they are
-// kept pending and completed at the next label written, or at the function's end.
+// An epilogue's rules cannot count the words before it, which the assembler lays out: they reach
+// it through a label written at its start, or are kept pending and completed at the next label
+// written, or at the function's end.
 
 #pragma once
 
@@ -31,9 +32,12 @@ public:
     // The frame set-up for the entry operation; functionLabel is the converted label.
     void prologue(std::ostream &out, const ICI::Operation &entry, const ICI::ExprTab &table,
                   const std::string &functionLabel);
-    // The frame release and the return's own text, ending with ";" (no line end).
+    // The frame release and the return's own text, ending with ";" (no line end). A startLabel
+    // is written before the epilogue, which then starts at an even word and has its rules
+    // placed exactly; without one they are completed at the next label.
     void epilogue(std::ostream &out, const ICI::AsmOperation &ret,
-                  ICI::ProcessorSpecific *processor, const ICI::ExprTab &table);
+                  ICI::ProcessorSpecific *processor, const ICI::ExprTab &table,
+                  const std::string &startLabel = std::string());
 
     bool pending() const { return pending_.has_value(); }
     // Completes a pending epilogue's rules at the converted label of the next block.

@@ -125,7 +125,9 @@ InstIterator InstGenerator_KV2103::addImm(Type type, Reg dst, Reg source, Expr i
 
 InstIterator InstGenerator_KV2103::subImm(Type type, Reg dst, Reg source, Expr imm, Expr src,
                                           unsigned comment) const {
-    if (type != tPointer)
+    // The assembler can add a symbol through a relocation but never subtract one: a label or a
+    // sum goes through a register.
+    if (type != tPointer || !exprTab().isNumber(imm))
         return withConstant(&InstGenerator::sub, type, dst, source, imm, false, src, comment);
     const Reg d = mapReg(dst), s = mapReg(source);
     generateInstruction(make<SubConst>(d, s, imm, src, comment));

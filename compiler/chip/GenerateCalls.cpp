@@ -161,7 +161,13 @@ InstIterator InstGenerator_KV2103::makeReturn(Type type, Reg value, Expr src,
     const int size = sizeOf(type);
     if (size == 2) {
         Reg low = 0, high = 0;
-        mapReg2(value, low, high);
+        // A value nothing defines comes as the one-word frame register (SSA form passes it in
+        // place of the undefined one): either word of it serves.
+        Reg single = 0;
+        if (!convertReg2(value, low, high) && convertReg(value, single))
+            low = high = single;
+        else
+            mapReg2(value, low, high);
         generateInstruction(
             make<LeftCopy>(gr6, high, typeUnsignedInt, bankAddressGeneral, src, comment));
         generateInstruction(

@@ -119,7 +119,11 @@ void KVPragmaHandler::handleGlobalPragma(HCG::NodeIterator &pragma) {
     const char *record = static_cast<const char *>(textNode.semantic());
     uint32_t length = 0;
     std::memcpy(&length, record, 4);
-    handleText(std::string(record + 4, length));
+    // The record's length counts the text's terminating zero: the text ends at the first one.
+    std::string text(record + 4, length);
+    if (std::size_t zero = text.find('\0'); zero != std::string::npos)
+        text.resize(zero);
+    handleText(text);
 }
 
 void KVPragmaHandler::handleLocalPragma(HCG::NodeIterator &, ICI::Function *) {}

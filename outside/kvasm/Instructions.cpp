@@ -343,7 +343,14 @@ bool encodeInstruction(const std::vector<SourceToken> &tokens, const mnemonic::E
         scalar = *s;
     }
     out = attempt;
-    const uint32_t word = marker | *first << 16 | scalar;
+    uint32_t word = marker | *first << 16 | scalar;
+    // The KV2103 reads an address-arithmetic target's bit 2 from bit 24 and ignores bit 18,
+    // where the KV2104 reads it: writing it in both makes one object run on either chip.
+    if (encoder.generation() == mnemonic::Generation::KV2103) {
+        const isa::OperandForm form = isa::classify(word).form;
+        if (form == isa::OperandForm::AddressModify || form == isa::OperandForm::AddressModifyLong)
+            word = (word & ~(1u << 18)) | isa::field::modifiedHigh1.of(word) << 18;
+    }
     out.words.push_back(word);
     if (isa::instructionWords(word) == 2)
         out.words.push_back(out.hasConstant ? out.constant.word() : 0);

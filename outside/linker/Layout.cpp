@@ -188,6 +188,11 @@ private:
         end_ = alignUp(next, 2);
     }
 
+    // The stack's words: the command line's, else the memory row's.
+    uint32_t stackWords() const {
+        return link_.options.stackWords != 0 ? link_.options.stackWords : kStackWords;
+    }
+
     std::string tooBig() const {
         uint32_t words = 0;
         for (const auto &out : link_.sections)
@@ -195,13 +200,19 @@ private:
                 words += out->size / 4;
         const MemoryRow &memory = kMemory[0];
         return "the program's " + std::to_string(words) + " words do not fit in the " +
-               std::to_string(memory.end - memory.first - kStackWords) +
-               " words of memory below the stack";
+               std::to_string(stackWords() < memory.end - memory.first
+                                  ? memory.end - memory.first - stackWords()
+                                  : 0) +
+               " words of memory below the " + std::to_string(stackWords()) + "-word stack";
     }
 
     void defineSymbols(Global &init) {
         const MemoryRow &memory = kMemory[0];
-        const uint32_t stack = memory.end - kStackWords;
+        if (stackWords() > memory.end - memory.first)
+            throw LinkError("a stack of " + std::to_string(stackWords()) +
+                            " words does not fit in the " +
+                            std::to_string(memory.end - memory.first) + " words of memory");
+        const uint32_t stack = memory.end - stackWords();
         if (end_ > stack)
             throw LinkError(tooBig());
         uint32_t bssStart = end_, bssEnd = end_;

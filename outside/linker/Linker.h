@@ -30,6 +30,7 @@ struct Options {
     std::vector<std::string> searchDirs; // -l, in command-line order
     std::vector<std::string> inputs;     // objects and libraries, in command-line order
     bool debug = false;                  // -d1: keep the debug sections
+    uint32_t stackWords = 0;             // -stack<words>; 0: the memory row's own size
 };
 
 // Reads the arguments after the program name, @files expanded in place.

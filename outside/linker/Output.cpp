@@ -180,6 +180,11 @@ std::string mapText(const Link &link) {
                     (piece->object ? piece->object->name : "(linker)") + "\n";
         }
     }
+    // The stack grows upwards from __stackStart to __stackEnd.
+    const uint32_t stackStart = link.globals.at("__stackStart").value;
+    const uint32_t stackEnd = link.globals.at("__stackEnd").value;
+    text += "\nStack " + hex8(stackStart) + " " + hex8(stackEnd - stackStart) +
+            " (grows upwards; set its words with -stack<words>)\n";
     text += "\nSymbols\n";
     for (const std::string &name : link.globalOrder) {
         const Global &g = link.globals.at(name);

@@ -378,7 +378,10 @@ TEST_F(DebugFunctionUnit, FunctionDirectives) {
                         "_f_debug_start,\n        {\n//\t Setup frame pointer\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\t{DW_CFA_advance_loc,   _f_debug_end - _f - 14, 0},\n"),
+    // The epilogue starts at its own label: its rules reach it from the function's label past
+    // the prologue's five words.
+    EXPECT_NE(text.find("\n<_f_debug_epilogue1>\n\tpop ar1,gr1;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t{DW_CFA_advance_loc,   _f_debug_epilogue1 - _f - 5, 0},\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("                {DW_CFA_nop,   0, 0}\n        };\n\n"

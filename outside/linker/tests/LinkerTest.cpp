@@ -405,7 +405,11 @@ TEST(LinkerLinks, RefusedOptionsAndInputs) {
     const struct {
         const char *arg, *err;
     } cases[] = {
-        {"-stack100", "option '-stack100' is not provided"},
+        {"-stack", "option '-stack' needs a number of words"},
+        {"-stack0x", "option '-stack0x' needs a number of words"},
+        {"-stack12k", "option '-stack12k' needs a number of words"},
+        {"-stack101", "option '-stack101': the stack's size must be even and not 0"},
+        {"-stack0", "option '-stack0': the stack's size must be even and not 0"},
         {"-heap100", "option '-heap100' is not provided"},
         {"-cconfig.cfg", "option '-cconfig.cfg' is not provided"},
         {"-r", "option '-r' is not provided"},

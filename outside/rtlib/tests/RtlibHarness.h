@@ -109,14 +109,17 @@ inline Image assembleImage(const std::string &text, mnemonic::Generation generat
 }
 
 // A chip with an image loaded. The registers a helper must keep get distinct patterns.
+// kv2104 runs the chip in the KV2104 mode, which reads some register fields elsewhere.
 struct Machine {
-    Korchip chip{64000, Korchip::kInterrupts, {}};
+    Korchip chip;
     Image image;
     static constexpr uint32_t kStack = 0x8000;
 
     explicit Machine(const std::string &text,
-                     mnemonic::Generation generation = mnemonic::Generation::KV2103)
-        : image(assembleImage(text, generation)) {
+                     mnemonic::Generation generation = mnemonic::Generation::KV2103,
+                     bool kv2104 = false)
+        : chip(64000, Korchip::kInterrupts | (kv2104 ? Korchip::kKV2104 : 0u), {}),
+          image(assembleImage(text, generation)) {
         for (const auto &[at, words] : image.blocks)
             for (uint32_t i = 0; i < words.size(); ++i)
                 chip.writeWord(at + i, words[i]);
@@ -157,12 +160,18 @@ inline std::string helperProgram(Form form, const std::string &name, const std::
 }
 
 // Calls one helper with up to four argument words; the result words, with the checks made.
+// The library is assembled once for the first generation and linked for the KV2103 and the
+// KV2104 alike: every call runs in both modes, which must agree.
 struct HelperCall {
     Machine machine;
+    Machine kv2104;
     Form form;
     explicit HelperCall(Form f, const std::string &name, const std::string &sources,
                         mnemonic::Generation generation = mnemonic::Generation::KV2103)
-        : machine(helperProgram(f, name, sources), generation), form(f) {}
+        : machine(helperProgram(f, name, sources), generation),
+          kv2104(helperProgram(f, name, sources), generation,
+                 generation == mnemonic::Generation::KV2103),
+          form(f) {}
 
     bool ok() const { return machine.image.ok; }
     const std::string &errors() const { return machine.image.errors; }
@@ -170,11 +179,17 @@ struct HelperCall {
     // The result words (low first); failures of the stack pointer or a kept register are
     // reported as test failures with `what` attached.
     std::vector<uint32_t> operator()(std::vector<uint32_t> args, const std::string &what) {
+        const std::vector<uint32_t> result = call(machine, args, what);
+        EXPECT_EQ(call(kv2104, args, what + " (KV2104)"), result) << what << ": the KV2104 differs";
+        return result;
+    }
+
+private:
+    std::vector<uint32_t> call(Machine &m, std::vector<uint32_t> args, const std::string &what) {
         // Argument registers a form does not read hold a pattern, so that a helper that reads
         // one by mistake shows.
         for (std::size_t i = args.size(); i < 4; ++i)
             args.push_back(0xa5a5a5a0u + uint32_t(i));
-        Machine &m = machine;
         for (unsigned i = 0; i < 4; ++i)
             m.setGr(i, args[i]);
         const uint32_t patterns[] = {0x4a4a4a4a, 0x5b5b5b5b, 0x6c6c6c6c, 0x7d7d7d7d};
