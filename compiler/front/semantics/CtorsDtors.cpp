@@ -30,8 +30,10 @@ using namespace IRI;
 
 namespace {
 
-// The first non-static data member met by the standard-layout walk.
+// The first non-static data member met by the standard-layout walk, and whether a base with
+// data members has been met.
 SmallObject *firstDataMember = nullptr;
+bool dataBaseSeen = false;
 
 SmallObject *classOfType(TypeElem *type) {
     return type != nullptr && grpCLASS(Btype(type)) ? getClassReal(OBJ(Btype(type))) : nullptr;
@@ -150,9 +152,15 @@ bool isBaseOfPOD(SmallObject *entry) {
     if (entry == nullptr || entry->kind != ObClass)
         return true;
     SmallObject *base = getClassReal(entry);
-    if (base == nullptr || getClassNonEmpty(base) || !getClassStandardLayout(base) ||
-        getClassVirtual(entry))
+    if (base == nullptr || !getClassStandardLayout(base) || getClassVirtual(entry))
         return false;
+    // The data members of a standard-layout class lie in one class of its hierarchy: a base
+    // with data is allowed when the class itself and every other base have none.
+    if (getClassNonEmpty(base)) {
+        if (firstDataMember != nullptr || dataBaseSeen)
+            return false;
+        dataBaseSeen = true;
+    }
     if (firstDataMember != nullptr && getClassType(base) != nullptr &&
         EQTypes(getClassType(base), getType(firstDataMember)))
         return false;
@@ -186,7 +194,10 @@ SmallObject *chooseClassDelete(SmallObject *cls) {
 
 } // namespace
 
-void InitCtorsDtors() { firstDataMember = nullptr; }
+void InitCtorsDtors() {
+    firstDataMember = nullptr;
+    dataBaseSeen = false;
+}
 
 bool isPlainDataClass(SmallObject *cls) {
     return cls != nullptr && !getClassVirtFunc(cls) && allBases(cls, isPlainBase) &&
@@ -199,6 +210,7 @@ void DeterminePOD(SmallObject *cls) {
         return;
     }
     firstDataMember = nullptr;
+    dataBaseSeen = false;
     const bool standard = allMembers(cls, isMemberOfPOD) && allBases(cls, isBaseOfPOD);
     firstDataMember = nullptr;
     setClassStandardLayout(cls, standard);
