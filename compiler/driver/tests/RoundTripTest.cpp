@@ -140,6 +140,11 @@ const Row rows[] = {
     {"t.cpp", "",
      "struct P { int x; }; int *f() { P *z = new P(); delete z; int *q = ::new int();\n"
      "  return new int(); }\n"},
+    // Classes with bases, member types and members under each access.
+    {"t.cpp", "",
+     "struct A { int a; }; struct B : A { typedef int T; enum K { k }; T b; };\n"
+     "class C : public B { int c; public: B arr[2]; }; C c; int f() { return c.arr[1].a + B::k; "
+     "}\n"},
 };
 
 // Compiles one row in a child process: its exit code.

@@ -1,10 +1,8 @@
 // Class heads and class scopes: the class object a class key and name stand for, the scope it
 // is declared in, the scope opened for its body, its base-specifiers and the close of its body.
 //
-// A class is created forward; its body is parsed inside its own scope, and at the closing brace
-// a C structure is complete once laid out. The members and constructors of C++ classes need the
-// class completion, which this build does not have: closing such a class fails as not
-// available.
+// A class is created forward; its body is parsed inside its own scope and completed at its
+// closing brace (CtorsDtors.cpp).
 
 #include "compiler/front/semantics/ClassEnum.h"
 
@@ -413,8 +411,6 @@ void NewAccess(Access access) {
         setClassCurrAccess(cls, access);
 }
 
-void SetAccess(Access access) { NewAccess(access); }
-
 Access accessInForce() { return currentAccess; }
 
 void CheckClassInNew() {
@@ -435,101 +431,6 @@ SmallObject *placeIntoFriendBlock(BlockTables *friendBlock, SmallObject *functio
         IncludeInHashChain(friendBlock, entry);
     return entry;
 }
-
-namespace {
-
-// A data member type that keeps a class plain: scalars, and arrays of scalars or of plain
-// classes.
-bool plainMemberType(TypeElem *type) {
-    if (type == nullptr)
-        return false;
-    if (isArray(type))
-        type = ArrayTermType(type);
-    if (grpCLASS(type)) {
-        SmallObject *member = getClassReal(OBJ(Btype(type)));
-        return member != nullptr && !getClassForward(member) && getClassTrivial(member) &&
-               getClassTriviallyCopyable(member);
-    }
-    return grpSCALAR(type);
-}
-
-} // namespace
-
-bool isPlainDataClass(SmallObject *cls) {
-    if (cls == nullptr || getClassNumBase(cls) != 0 || getClassVirtFunc(cls))
-        return false;
-    BlockTables *block = getClassLocals(cls);
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
-        SmallObject *m = GiveObjectByNum(i, block);
-        if (m == nullptr)
-            continue;
-        switch (getObMode(m)) {
-        case ObVarMemb:
-            if (getVarMembStorage(m) != ST_MEMBER || getVarMembInitValue(m) != nullptr ||
-                !plainMemberType(getVarMembType(m)))
-                return false;
-            break;
-        case ObBitField:
-        case ObNone:
-        case ObCnst:
-        case ObClass:
-        case ObTypedef:
-        case ObEnum:
-        case ObEnumConst:
-        case ObUndefined:
-        case ObMou:
-        case ObStaticAssert:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
-}
-
-// The flags a plain class has: every implicit member is trivial, so it is trivial, trivially
-// copyable and literal; it is standard layout when its data members share one access.
-void setPlainClassFlags(SmallObject *cls) {
-    bool sameAccess = true;
-    bool literal = true;
-    bool seen = false;
-    Access first = AC_NONE;
-    BlockTables *block = getClassLocals(cls);
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
-        SmallObject *m = GiveObjectByNum(i, block);
-        if (m == nullptr || (getObMode(m) != ObVarMemb && getObMode(m) != ObBitField))
-            continue;
-        const Access access = getAccess(m);
-        if (seen && access != first)
-            sameAccess = false;
-        if (!seen)
-            first = access;
-        seen = true;
-        if (getObMode(m) == ObVarMemb && !grpLITERAL(getVarMembType(m)))
-            literal = false;
-    }
-    setClassTrivial(cls, true);
-    setClassTriviallyCopyable(cls, true);
-    setClassStandardLayout(cls, sameAccess);
-    setClassPOD(cls, sameAccess);
-    setClassLiteral(cls, literal);
-}
-
-void ClassPostProcessing(SmallObject *cls, int) {
-    if (cls == nullptr)
-        return;
-    // C structures, and C++ classes with only trivial implicit members, are complete once laid
-    // out; other C++ classes need the class completion of C++.
-    const bool plain = isPlainDataClass(cls);
-    if (!getFeature(39) && !plain)
-        notAvailable("the completion of C++ classes");
-    setClassForward(cls, 0);
-    if (plain)
-        setPlainClassFlags(cls);
-    do_class_offsets(cls);
-}
-
-Node *ClassPostProcessing2(SmallObject *) { return nullptr; }
 
 // ---- Friend classes ----
 

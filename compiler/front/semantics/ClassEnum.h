@@ -39,14 +39,18 @@ void AddClassScope(IRI::SmallObject *cls, IRI::Access access, uint64_t specs,
                    IRI::SmallObject *base, bool packExpansion);
 // After the base clause: enters the base/derived relations and checks repeated bases.
 void CheckInheritance(IRI::SmallObject *cls);
-// At the closing brace of a class body: a C structure is complete after its layout.
-// A class with no bases, no virtual functions, no member functions and only non-static data
-// members of scalar types, arrays and such classes: all its implicit members are trivial.
+// At the closing brace of a class body (CtorsDtors.cpp): the class is laid out and classified.
+// A class with no virtual functions, no member functions, only non-virtual bases of such
+// classes and only non-static data members of scalar types, arrays and such classes: all its
+// implicit members are trivial.
 bool isPlainDataClass(IRI::SmallObject *cls);
 void ClassPostProcessing(IRI::SmallObject *cls, int mode);
 IRI::Node *ClassPostProcessing2(IRI::SmallObject *cls);
-// The access written by an access specifier in a class body, and the one in force again
-// after a member.
+// The standard-layout and POD flags, and the literal flag, of a class being completed.
+void DeterminePOD(IRI::SmallObject *cls);
+void determineLiteral(IRI::SmallObject *cls);
+// The access written by an access specifier in a class body; and, after a member declaration,
+// the access given to the members just declared that carry none yet.
 void NewAccess(IRI::Access access);
 void SetAccess(IRI::Access access);
 IRI::Access accessInForce();

@@ -24,8 +24,6 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN void InitCtorsDtors() {}
-
 // Declarations.
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }

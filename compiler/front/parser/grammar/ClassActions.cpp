@@ -565,6 +565,13 @@ int BaseSpecifierList_432(SemanticValue &result, SemanticValue *rhs) {
     return addBase(result, rhs[0], rhs[2], rhs[3].mask.mask != 0);
 }
 
+// No "..." after a base-specifier or a mem-initializer.
+int PackExpansionOpt_821(SemanticValue &result, SemanticValue *) {
+    result = {};
+    result.mask.mask = 0;
+    return 0;
+}
+
 int BaseColon_433(SemanticValue &, SemanticValue *) {
     if (getFeature(39))
         return yyerror(2), 1;
