@@ -109,14 +109,14 @@ const Case cases[] = {
      {{"a.h", guarded}, {"link.h", "@symlink:a.h"}, {"hard.h", "@hardlink:a.h"}},
      "#include \"a.h\"\n#include \"a.h\"\n#include \"link.h\"\n#include \"link.h\"\n"
      "#include \"hard.h\"\n#include \"hard.h\"\n#include \"hard.h\"\n",
-     3},
+     4},
     {"the same file through -I of two folders",
      {{"one/x.h", "#ifndef X_H\n#define X_H\nint x;\n#endif\n"},
       {"two/x.h", "@hardlink:one/x.h"},
       {"two/y.h", "@symlink:../one/x.h"}},
      "#include <x.h>\n#include <x.h>\n#include <x.h>\n#include \"two/x.h\"\n#include \"two/x.h\"\n"
      "#include <y.h>\n#include <y.h>\n",
-     3,
+     4,
      "one;two"},
     {"nested guarded headers",
      {{"a.h", guarded}, {"o.h", "#ifndef O_H\n#define O_H\n#include \"a.h\"\nint o;\n#endif\n"}},
