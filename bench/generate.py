@@ -109,6 +109,26 @@ def repeated(path, rounds):
         out.write("int main(void) { printf(\"%d\\n\", (int)strlen(\"x\")); return 0; }\n")
 
 
+def guarded(path, rounds):
+    """A file that includes 36 generated headers of 400 lines each, every one behind its include
+    guard, ROUNDS times in a row as quoted includes found through -I"include-guarded", then uses
+    them."""
+    directory = os.path.join(os.path.dirname(path), "include-guarded")
+    os.makedirs(directory, exist_ok=True)
+    for h in range(36):
+        with open(os.path.join(directory, f"g{h}.h"), "w") as out:
+            out.write(f"/* generated header {h} */\n#ifndef G{h}_H\n#define G{h}_H\n")
+            for d in range(198):
+                out.write(f"typedef struct g{h}_s{d} {{ int a; long b[{d + 1}]; }} g{h}_t{d};\n"
+                          f"extern int g{h}_get{d}(g{h}_t{d} *item, int key);\n")
+            out.write("#endif\n")
+    with open(path, "w") as out:
+        for _ in range(rounds):
+            for h in range(36):
+                out.write(f"#include \"g{h}.h\"\n")
+        out.write("int main(void) { return g0_get0(0, 0); }\n")
+
+
 def redefine(path, rounds):
     """ROUNDS rounds of #undef M and #define M(x) with a body of about 200 tokens, M used in
     every hundredth round."""
@@ -199,6 +219,8 @@ def main():
         plain(args[0], int(args[1]))
     elif kind == "headers":
         headers(args[0], int(args[1]))
+    elif kind == "guarded":
+        guarded(args[0], int(args[1]))
     elif kind == "repeated":
         repeated(args[0], int(args[1]))
     elif kind == "redefine":

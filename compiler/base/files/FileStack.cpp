@@ -199,18 +199,52 @@ std::array<const std::string *, 4> FileStackIS::searchOrder(bool user) const {
     return {&includeDirectories_, &mainDirectory_, users, systems};
 }
 
+std::string FileStackIS::searchKey(bool user, const std::string &name) const {
+    std::string key(1, user ? 'u' : 's');
+    key += name;
+    if (user) {
+        key += '\0';
+        key += includeDirectories_;
+    }
+    return key;
+}
+
 bool FileStackIS::includeAlong(bool user, const std::string &name) {
-    for (const std::string *list : searchOrder(user))
-        if (list != nullptr && includeFile(name, *list) == 0)
+    std::string key = searchKey(user, name);
+    if (auto known = found_.find(key); known != found_.end()) {
+        // Copied: pushing runs the hooks, which change the include directories.
+        const Found file = known->second;
+        if (pushIfOpened(file.openPath, file.hookPath))
             return true;
+        found_.erase(known);
+    }
+    Found file;
+    auto push = [this, &file](const std::string &openPath, const std::string &hookPath) {
+        file = Found{openPath, hookPath};
+        return pushIfOpened(openPath, hookPath);
+    };
+    for (const std::string *list : searchOrder(user))
+        if (list != nullptr && searchList(name, *list, push)) {
+            found_.emplace(std::move(key), std::move(file));
+            return true;
+        }
     throw FileNotFoundException(name);
 }
 
 std::string FileStackIS::findAlong(bool user, const std::string &name) const {
+    std::string key = searchKey(user, name);
+    if (auto known = found_.find(key); known != found_.end())
+        return known->second.openPath;
+    Found file;
+    auto readable = [&file](const std::string &openPath, const std::string &hookPath) {
+        if (access(openPath.c_str(), R_OK) != 0)
+            return false;
+        file = Found{openPath, hookPath};
+        return true;
+    };
     for (const std::string *list : searchOrder(user))
-        if (list != nullptr)
-            if (std::string path = findFile(name, *list); !path.empty())
-                return path;
+        if (list != nullptr && searchList(name, *list, readable))
+            return found_.emplace(std::move(key), std::move(file)).first->second.openPath;
     return "";
 }
 
@@ -230,6 +264,7 @@ void FileStackIS::addUserPaths(std::string list) {
     if (!userPaths_.empty())
         userPaths_ += ';';
     userPaths_ += list;
+    found_.clear();
 }
 
 void FileStackIS::handleIncludedFileAfter(const std::string &path) {

@@ -133,12 +133,14 @@ public:
     SourceFile *currentFile() { return files_.empty() ? nullptr : files_.back().get(); }
     FTB::FileTable &fileTable() { return table_; }
 
-private:
+protected:
     bool pushIfOpened(const std::string &openPath, const std::string &hookPath);
     // Offers found(openPath, hookPath) the candidates for name in list, in search order, until
     // it answers true; answers whether one was taken.
     template <class Found>
     bool searchList(const std::string &name, const std::string &list, Found found) const;
+
+private:
     // makeAbsolutePath of a candidate that names a regular file, resolved once per run: a run
     // reads a tree that does not change under it, and a header included again is found again.
     const std::string &resolvedCandidate(const std::string &candidate) const;
@@ -165,16 +167,32 @@ public:
     std::string findUserFile(const std::string &name) const;
     std::string findSystemFile(const std::string &name) const;
 
-    void setSystemPaths(const std::string &list) override { systemPaths_ = list; }
+    // Each setter forgets the files found so far, since the search they came from changed.
+    void setSystemPaths(const std::string &list) override {
+        systemPaths_ = list;
+        found_.clear();
+    }
     std::string getSystemPaths() const override { return systemPaths_; }
-    void setUserPaths(std::string list) override { userPaths_ = std::move(list); }
+    void setUserPaths(std::string list) override {
+        userPaths_ = std::move(list);
+        found_.clear();
+    }
     void addUserPaths(std::string list) override;
     std::string getUserPaths() const override { return userPaths_; }
-    void setProcessSystemPathsFlag(bool skip) override { skipSystem_ = skip; }
+    void setProcessSystemPathsFlag(bool skip) override {
+        skipSystem_ = skip;
+        found_.clear();
+    }
     bool getProcessSystemPathsFlag() const override { return skipSystem_; }
-    void setProcessUserPathsFlag(bool skip) override { skipUser_ = skip; }
+    void setProcessUserPathsFlag(bool skip) override {
+        skipUser_ = skip;
+        found_.clear();
+    }
     bool getProcessUserPathsFlag() const override { return skipUser_; }
-    void setProcessUserPathsFirstFlag(bool first) override { userFirst_ = first; }
+    void setProcessUserPathsFirstFlag(bool first) override {
+        userFirst_ = first;
+        found_.clear();
+    }
     bool getProcessUserPathsFirstFlag() const override { return userFirst_; }
 
     void handleIncludedFileBefore(const std::string &) override {}
@@ -190,6 +208,20 @@ private:
     // it without opening.
     bool includeAlong(bool user, const std::string &name);
     std::string findAlong(bool user, const std::string &name) const;
+
+    // The file a search found: the path it opens under and the path the inclusion hooks see.
+    struct Found {
+        std::string openPath;
+        std::string hookPath;
+    };
+    // The key of a search in found_: its kind and name and, for a quoted include, the
+    // directories of the files being included, which are the only part of the search that
+    // changes while the lists and flags stay.
+    std::string searchKey(bool user, const std::string &name) const;
+    // Every search that found a file, kept for the run: a run reads a tree that does not change
+    // under it, so a header included again from the same place is found again without a look at
+    // the file system. A remembered file that no longer opens is searched for again.
+    mutable std::unordered_map<std::string, Found> found_;
 
     std::string mainDirectory_;
     std::string systemPaths_;

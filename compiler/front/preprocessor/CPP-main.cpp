@@ -598,8 +598,7 @@ void Preprocessor::doIncludeDirective() {
         input.pop_front();
         plain = held->code == LEX_NEW_LINE && input.empty();
     }
-    const std::string spelling = std::to_string(kind) + name;
-    if (plain && skipGuardedInclude(spelling, name.c_str(), kind, held))
+    if (plain && skipGuardedInclude(name.c_str(), kind, held))
         return;
     if (held)
         input.push_front(held);
@@ -607,12 +606,13 @@ void Preprocessor::doIncludeDirective() {
     pushCondition(condNone, line);
     genStartLineDirective();
     if (plain)
-        startWatch(spelling, held != nullptr);
+        startWatch(held != nullptr);
 }
 
-bool Preprocessor::skipGuardedInclude(const std::string &spelling, const char *name, int32_t kind,
-                                      Lexem *held) {
-    if (!guardedSpellings.count(spelling))
+bool Preprocessor::skipGuardedInclude(const char *name, int32_t kind, Lexem *held) {
+    // The include's search is remembered by the file stack once made, so asking where it leads
+    // costs no look at the file system after the first time.
+    if (guardedFiles.empty())
         return false;
     auto found = guardedFiles.find(scannerServices()->includePath(name, kind));
     if (found == guardedFiles.end() || !findMacro(found->second.macro))
@@ -622,26 +622,33 @@ bool Preprocessor::skipGuardedInclude(const std::string &spelling, const char *n
         genLineDirective(spacedLexem(LEX_PP_NUMBER, "1"),
                          spacedLexem(LEX_STRING, guard.lineName.c_str()), false, true);
     LexemList lexems;
-    if (held)
-        lexems.push_back(held);
-    for (const LineEnd &end : guard.lineEnds) {
-        Lexem *lexem = createLexem(LEX_NEW_LINE, end.pos.file, end.pos.line, end.pos.col);
-        lexem->spaces = end.spaces;
-        lexems.push_back(lexem);
+    if (!optCompile() && !fileLineDirectives) {
+        // Preprocessed text without line directives gives no line for the skipped header: the
+        // include line begins a line and its end would only add an empty one, as would the
+        // header's own line ends.
+        if (held)
+            deleteLexem(held);
+    } else {
+        if (held)
+            lexems.push_back(held);
+        for (const LineEnd &end : guard.lineEnds) {
+            Lexem *lexem = createLexem(LEX_NEW_LINE, end.pos.file, end.pos.line, end.pos.col);
+            lexem->spaces = end.spaces;
+            lexems.push_back(lexem);
+        }
     }
     lexems.push_back(createLexem(PP_INCLUDE_SKIPPED));
     input.push_front(lexems);
     return true;
 }
 
-void Preprocessor::startWatch(const std::string &spelling, bool held) {
+void Preprocessor::startWatch(bool held) {
     const auto depth = static_cast<size_t>(scannerServices()->numIncludes());
     if (guardWatches.size() <= depth)
         guardWatches.resize(depth + 1);
     GuardWatch &opened = guardWatches[depth];
     opened = GuardWatch{};
     opened.phase = GuardWatch::before;
-    opened.spelling = spelling;
     opened.lineName = currentFileName();
     opened.held = held;
     opened.diagnostics = routedDiagnostics();
@@ -672,7 +679,6 @@ void Preprocessor::endWatch() {
     if (watch->phase == GuardWatch::after && watch->diagnostics == routedDiagnostics()) {
         guardedFiles[scannerServices()->currentPath()] =
             IncludeGuard{watch->macro, watch->lineName, watch->lineEnds};
-        guardedSpellings.insert(watch->spelling);
     }
     stopWatch();
 }

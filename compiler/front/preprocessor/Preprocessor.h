@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -159,7 +158,8 @@ private:
     // line ends when it is read while NAME is defined. Each reading of an included header is
     // watched for that form; once a reading has skipped the whole group without a diagnostic, a
     // later #include that finds the same path while NAME is defined hands out the same line ends
-    // and the return to the includer without opening the file.
+    // and the return to the includer without opening the file. Preprocessed text without line
+    // directives shows no line for such an include, as it gives nothing but empty lines.
     struct LineEnd {
         FTB::SourcePos pos;
         bool spaces;
@@ -172,7 +172,6 @@ private:
     // The watch over one reading of an included header.
     struct GuardWatch {
         enum Phase { off, before, inside, after } phase = off;
-        std::string spelling; // the include's kind and name
         std::string lineName;
         std::string macro;
         size_t depth = 0;         // the size of condStates while the guard's group is open
@@ -182,9 +181,8 @@ private:
     };
     // Hands out the line ends of the header the include finds when its guard is defined; false
     // when the header must be read. held is the include line's end, still to be handed out.
-    bool skipGuardedInclude(const std::string &spelling, const char *name, int32_t kind,
-                            Lexem *held);
-    void startWatch(const std::string &spelling, bool held);
+    bool skipGuardedInclude(const char *name, int32_t kind, Lexem *held);
+    void startWatch(bool held);
     // A lexem at the top level of the watched header (outside the guard's group).
     void watchLexem(const Lexem *lexem);
     // A directive of the watched header, before it is carried out.
@@ -201,9 +199,8 @@ private:
     // By include depth; the current file's watch while it is not off.
     std::vector<GuardWatch> guardWatches;
     GuardWatch *watch = nullptr;
-    // By path as opened; and the includes (kind and name) that found one of those paths.
+    // By path as opened.
     std::unordered_map<std::string, IncludeGuard> guardedFiles;
-    std::unordered_set<std::string> guardedSpellings;
 };
 
 // The current preprocessor, owned by the pass driver.

@@ -309,6 +309,83 @@ TEST_F(FileStackTest, IncludingFilesDirectoriesComeFirstAndLeaveOnClose) {
     EXPECT_EQ(currentText(*stack), "main");
 }
 
+// A search that found a file is remembered for the run: found again from the same place, it gives
+// the same file without a look at the file system, even where the tree changed since. Only an
+// include of a remembered file that no longer opens searches again.
+TEST_F(FileStackTest, FoundFilesAreRememberedForTheRun) {
+    auto stack = mainStack();
+    EXPECT_EQ(stack->findUserFile("y.h"), path("user/y.h"));
+    stack->includeUserFile("y.h");
+    stack->decludeFile();
+    write("main/y.h", "new"); // a fresh quoted search would find this one first
+    EXPECT_EQ(stack->findUserFile("y.h"), path("user/y.h"));
+    stack->includeUserFile("y.h");
+    EXPECT_EQ(currentText(*stack), "user");
+    stack->decludeFile();
+
+    fs::rename(path("user/y.h"), path("user/y.gone"));
+    EXPECT_EQ(stack->findUserFile("y.h"), path("user/y.h"));
+    // An angled include is another search.
+    EXPECT_EQ(stack->findSystemFile("y.h"), path("sys/y.h"));
+    stack->includeUserFile("y.h");
+    EXPECT_EQ(currentText(*stack), "new");
+    EXPECT_EQ(stack->findUserFile("y.h"), path("main/y.h"));
+    stack->decludeFile();
+
+    // From another including file's directory the same spelling is a search of its own.
+    stack->includeSystemFile("a.h"); // user/a.h
+    EXPECT_EQ(stack->findUserFile("sib.h"), path("user/sib.h"));
+    stack->decludeFile();
+    EXPECT_EQ(stack->findUserFile("sib.h"), path("main/sib.h"));
+}
+
+TEST_F(FileStackTest, ChangedListsAndFlagsForgetTheFilesFound) {
+    struct Case {
+        const char *change;
+        const char *header;
+        bool angled;
+        void (*apply)(FileStackIS &, const std::string &root);
+        const char *before, *after; // "" for not found
+    };
+    const Case cases[] = {
+        {"user paths set", "x.h", true,
+         [](FileStackIS &s, const std::string &root) { s.setUserPaths(root + "/sys"); }, "user",
+         "sys"},
+        {"user paths added", "y.h", true,
+         [](FileStackIS &s, const std::string &root) {
+             s.setUserPaths(root + "/nowhere");
+             EXPECT_EQ(s.findSystemFile("y.h"), root + "/sys/y.h");
+             s.addUserPaths(root + "/user");
+         },
+         "user", "user"},
+        {"system paths set", "z.h", true,
+         [](FileStackIS &s, const std::string &root) { s.setSystemPaths(root + "/nowhere"); },
+         "sys", ""},
+        {"user paths left out", "x.h", true,
+         [](FileStackIS &s, const std::string &) { s.setProcessUserPathsFlag(true); }, "user",
+         "sys"},
+        {"system paths left out", "s.h", false,
+         [](FileStackIS &s, const std::string &) { s.setProcessSystemPathsFlag(true); }, "sys", ""},
+        {"user paths first", "x.h", false,
+         [](FileStackIS &s, const std::string &) { s.setProcessUserPathsFirstFlag(true); }, "main",
+         "user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        auto stack = mainStack();
+        auto find = [&] {
+            const std::string found =
+                c.angled ? stack->findSystemFile(c.header) : stack->findUserFile(c.header);
+            if (found.empty())
+                return std::string();
+            return FileTable::splitPath(found.substr(root_.size() + 1)).first;
+        };
+        EXPECT_EQ(find(), c.before);
+        c.apply(*stack, root_);
+        EXPECT_EQ(find(), c.after);
+    }
+}
+
 TEST_F(FileStackTest, BackslashesReadAsSlashes) {
     auto stack = mainStack();
     std::string userPaths = path("user");

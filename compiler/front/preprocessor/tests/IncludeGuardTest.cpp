@@ -3,6 +3,8 @@
 // include path unknown, so that every header is read each time it is included. Both runs must
 // hand out the same lexems at the same positions, write the same line directives (with -pl) and
 // report the same diagnostics; the first must open exactly the expected number of headers fewer.
+// Preprocessing only without line directives (-p), the first run also leaves out the empty lines
+// of the headers it skips, and only those.
 
 #include "compiler/front/lexer/Lexan.h"
 #include "compiler/front/lexer/tests/ScannerHost.h"
@@ -109,14 +111,14 @@ const Case cases[] = {
      {{"a.h", guarded}, {"link.h", "@symlink:a.h"}, {"hard.h", "@hardlink:a.h"}},
      "#include \"a.h\"\n#include \"a.h\"\n#include \"link.h\"\n#include \"link.h\"\n"
      "#include \"hard.h\"\n#include \"hard.h\"\n#include \"hard.h\"\n",
-     3},
+     4},
     {"the same file through -I of two folders",
      {{"one/x.h", "#ifndef X_H\n#define X_H\nint x;\n#endif\n"},
       {"two/x.h", "@hardlink:one/x.h"},
       {"two/y.h", "@symlink:../one/x.h"}},
      "#include <x.h>\n#include <x.h>\n#include <x.h>\n#include \"two/x.h\"\n#include \"two/x.h\"\n"
      "#include <y.h>\n#include <y.h>\n",
-     3,
+     4,
      "one;two"},
     {"nested guarded headers",
      {{"a.h", guarded}, {"o.h", "#ifndef O_H\n#define O_H\n#include \"a.h\"\nint o;\n#endif\n"}},
@@ -151,23 +153,33 @@ protected:
             modules.userPaths += dir / path + ";";
     }
 
+    enum Mode { compiling, lineDirectives, textOnly };
+
     // Every lexem as "spelling@file:line:col" (a blank before it marked "_"), the line
-    // directives, then the diagnostics.
-    std::string run(bool unknown, bool lineDirectives, int &opened) {
+    // directives, then the diagnostics; with textOnly, the line ends are counted in lineEnds
+    // instead.
+    std::string run(bool unknown, Mode mode, int &opened, int &lineEnds) {
         FEC::testing::ReportingHost host;
         Scanner scanner;
         scanner.unknown = unknown;
         std::string result;
         Directives directives(result);
         const size_t prefix = dir.path().size() + 1;
+        lineEnds = 0;
         auto take = [&](const Lexem *lexem) {
+            if (mode == textOnly && lexem->code == LEX_NEW_LINE) {
+                ++lineEnds;
+                return;
+            }
             const char *file = IRI::getFileName(lexem->pos.file);
             result += std::string(lexem->spaces ? "_" : "") + lexemText(lexem) + "@" +
                       (file ? std::string(file).substr(prefix) : "?") + ":" +
                       std::to_string(lexem->pos.line) + ":" + std::to_string(lexem->pos.col) + " ";
         };
         auto setUp = [&](Preprocessor &preprocessor) {
-            if (lineDirectives) {
+            if (mode == textOnly)
+                options.setDoPreprocess(true).setDoCompile(false);
+            if (mode == lineDirectives) {
                 preprocessor.setOutput(&directives, true, true);
                 preprocessor.genStartLineDirective();
             }
@@ -183,13 +195,17 @@ protected:
 };
 
 TEST_P(IncludeGuards, GiveWhatReadingEveryHeaderGives) {
-    for (bool lineDirectives : {false, true}) {
-        int openedAlways = 0, openedRemembering = 0;
-        const std::string always = run(true, lineDirectives, openedAlways);
-        const std::string remembering = run(false, lineDirectives, openedRemembering);
-        EXPECT_EQ(remembering, always) << "line directives " << lineDirectives;
-        EXPECT_EQ(openedAlways - openedRemembering, GetParam().saved)
-            << "line directives " << lineDirectives;
+    for (Mode mode : {compiling, lineDirectives, textOnly}) {
+        SCOPED_TRACE(mode == compiling ? "compiling" : mode == textOnly ? "-p" : "-pl");
+        int openedAlways = 0, openedRemembering = 0, endsAlways = 0, endsRemembering = 0;
+        const std::string always = run(true, mode, openedAlways, endsAlways);
+        const std::string remembering = run(false, mode, openedRemembering, endsRemembering);
+        EXPECT_EQ(remembering, always);
+        EXPECT_EQ(openedAlways - openedRemembering, GetParam().saved);
+        // Each skipped include gives at least its own line end fewer.
+        if (mode == textOnly) {
+            EXPECT_LE(endsRemembering, endsAlways - GetParam().saved);
+        }
     }
 }
 
