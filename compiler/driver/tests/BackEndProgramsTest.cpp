@@ -48,6 +48,15 @@ struct Program {
     const char *source;
 };
 
+// Writes the program's text to the source and builds it with the host's gcc: expected is the
+// result of that build.
+void hostBuild(const kvtest::ScratchDir &dir, const std::string &source, const char *text,
+               int &expected) {
+    kvtest::writeBytes(source, text);
+    ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
+    expected = kvtest::hostResult(dir);
+}
+
 const Program programs[] = {
     {"a pointer less a global array's address",
      "int a[10];\nint *p = &a[7];\nint main(void) { int *q = p; return (int)(q - a) + (int)(&a[9] "
@@ -74,9 +83,8 @@ TEST_P(BackEndProgramRuns, RunAsGccsAtEveryLevelOnBothChips) {
     SCOPED_TRACE(program.what);
     kvtest::ScratchDir dir("backend");
     const std::string source = dir / "p.c";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
-    const int expected = kvtest::hostResult(dir);
+    int expected = 0;
+    ASSERT_NO_FATAL_FAILURE(hostBuild(dir, source, program.source, expected));
     // Every level on the KV2103; the KV2104 at the ends, with the same library.
     for (const char *target : {"-2103", "-2104"})
         for (const char *level : {"", " -O1", " -O2 -Xinline"}) {
@@ -108,9 +116,8 @@ TEST_F(BackEndPrograms, CProgramsRunAsGccsAtEveryLevel) {
         SCOPED_TRACE(program.what);
         kvtest::ScratchDir dir("backend");
         const std::string source = dir / "p.c";
-        kvtest::writeBytes(source, program.source);
-        ASSERT_EQ(kvtest::gccBuild(dir, source), 0);
-        const int expected = kvtest::hostResult(dir);
+        int expected = 0;
+        ASSERT_NO_FATAL_FAILURE(hostBuild(dir, source, program.source, expected));
         for (const char *level : {"", " -OPT1", " -OPT2 -inline"}) {
             SCOPED_TRACE(level);
             ASSERT_EQ(status(kit.env() + kit.tool("kvcpp") + " -Tc99" + level + " " +

@@ -1,7 +1,7 @@
-// A fixture for the tests of the token layer: a source file in a scratch folder opened as the
-// run's input, fresh tables and scope display, the extended lexer started, and a name classifier
-// of the tests' own (a typedef name is a type that the ambiguity buffer may turn into its
-// expression form, any other name is xlxmId with its name record).
+// A fixture for the tests of the token layer, over the table tests' fixture: a source file in a
+// scratch folder opened as the run's input, fresh tables and scope display, the extended lexer
+// started, and a name classifier of the tests' own (a typedef name is a type that the ambiguity
+// buffer may turn into its expression form, any other name is xlxmId with its name record).
 #pragma once
 
 #include "compiler/kvfront/driver/FileNames.h"
@@ -13,6 +13,7 @@
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
+#include "compiler/kvfront/tables/tests/TablesFixture.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -33,28 +34,19 @@ inline int32_t classifyForTests(int, TokenValue *value) {
     return xlxm::Id;
 }
 
-class TokenLayerTest : public ::testing::Test {
+class TokenLayerTest : public testing_tables::TablesTest {
 protected:
     kvtest::ScratchDir dir{"tokens"};
 
     void SetUp() override {
-        ResetMessages();
-        ResetTables();
-        ResetProgram();
-        InitScopes();
-        InstallTypeNames();
-        XWarn = 1;
+        TablesTest::SetUp();
         LexServices = ExtendedLexerServices{};
         LexServices.classifyName = classifyForTests;
-        ::testing::internal::CaptureStdout();
     }
     void TearDown() override {
         CloseSource();
         LexStart();
-        std::string rest = ::testing::internal::GetCapturedStdout();
-        if (HasFailure())
-            std::fputs(rest.c_str(), stderr);
-        FreeAllBlocks();
+        TablesTest::TearDown();
         FreeFileNames();
     }
 
@@ -66,11 +58,6 @@ protected:
         OpenSource(path.c_str());
         LexStart();
         SetParseContext(context);
-    }
-    std::string printed() {
-        std::string out = ::testing::internal::GetCapturedStdout();
-        ::testing::internal::CaptureStdout();
-        return out;
     }
     // The node of the last token's value word, freed; its kind, or -1 for none.
     static int32_t takeNode() {
