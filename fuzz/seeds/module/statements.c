@@ -5,13 +5,19 @@ int f(int n) {
     int s = 0;
     for (int i = 0; i < n; ++i) {
         switch (i & 3) {
-        case 0: s += h[i & 3]; break;
-        case 1: continue;
-        default: s -= g;
+        case 0:
+            s += h[i & 3];
+            break;
+        case 1:
+            continue;
+        default:
+            s -= g;
         }
-        if (s > 100) goto out;
+        if (s > 100)
+            goto out;
     }
-    while (n-- > 0) s ^= n;
+    while (n-- > 0)
+        s ^= n;
 out:
     return s ? s : g;
 }
