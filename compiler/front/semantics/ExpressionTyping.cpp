@@ -272,7 +272,8 @@ TypeElem *resolveList(Node *e) {
         return nullptr;
     if (last != nullptr) {
         NType(e) = NType(last);
-        L_Value(e) = L_Value(last);
+        // A comma expression of C gives its last operand's value, never an lvalue.
+        L_Value(e) = L_Value(last) && !(Type(e) == N_COMMA && cExpressionRules());
         X_Value(e) = X_Value(last);
     }
     TreeProcessed(e) = processed;
