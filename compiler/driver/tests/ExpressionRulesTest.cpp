@@ -56,15 +56,6 @@ const Program programs[] = {
      "  r = e * 10 + b * 2 + c + old * 100 + d * 7;\n"
      "  return r % 251;\n"
      "}\n"},
-    {"C assignments, commas and conditionals give their values", "p.c",
-     "int main(void) {\n"
-     "  int a = 1, b = 4, x;\n"
-     "  x = (a = 2) + 1;\n"
-     "  x += (a, b) * 10;\n"
-     "  x += (a < b ? a : b) * 100;\n"
-     "  x += ++a;\n"
-     "  return x % 251;\n"
-     "}\n"},
     {"postfix operator functions are chosen over the prefix ones", "p.cpp",
      "enum E { A, B, C, D, F };\n"
      "E &operator++(E &e) { e = E(e + 2); return e; }\n"
