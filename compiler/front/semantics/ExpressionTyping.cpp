@@ -272,8 +272,7 @@ TypeElem *resolveList(Node *e) {
         return nullptr;
     if (last != nullptr) {
         NType(e) = NType(last);
-        // A comma expression of C gives its last operand's value, never an lvalue.
-        L_Value(e) = L_Value(last) && !(Type(e) == N_COMMA && cExpressionRules());
+        L_Value(e) = L_Value(last);
         X_Value(e) = X_Value(last);
     }
     TreeProcessed(e) = processed;
