@@ -300,12 +300,15 @@ namespace {
 
 // The lvalue-to-rvalue step of one operand, with the promotion of a narrow bit-field.
 void operandRvalue(Node *&operand, TypeElem *&t, bool trial) {
+    // The promotion is taken only when it differs from the declared type: otherwise narrow is
+    // that type itself, reference included, and the rvalue found below stands.
     TypeElem *narrow = bitFieldPromotion(operand, t);
+    const bool promoted = narrow != t;
     if (trial || operand == nullptr)
         t = rvalueType(t, operand);
     else
         t = PopUpRValue(&operand, t, false);
-    if (narrow == t || narrow == nullptr || t == nullptr)
+    if (!promoted || narrow == t || narrow == nullptr || t == nullptr)
         return;
     if (!trial && operand != nullptr)
         hookedInsertSoftConversion(operand, narrow, true);
