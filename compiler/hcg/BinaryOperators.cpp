@@ -6,6 +6,8 @@
 
 #include "compiler/tree/BaseDerived.h"
 
+#include <utility>
+
 namespace QOR::HCG {
 
 using IRI::TypeElem;
@@ -154,6 +156,9 @@ Result FunctionGenerator::evaluateSubscript(NodeIterator node) {
 }
 
 Result FunctionGenerator::evaluateAssign(NodeIterator node, EvaluateDirection direction) {
+    NodeIterator left = node.first();
+    if (left.tag() == IRI::N_QUESTION && left.reserve() != nullptr)
+        return assignThroughCondition(node, direction);
     dbgBegVar(dbgResolve(node));
     Result l = evaluate(node.first(), edLocation);
     Result r = evaluate(node.second(), edValue);
@@ -182,6 +187,32 @@ Result FunctionGenerator::evaluateAssign(NodeIterator node, EvaluateDirection di
     default:
         return Result();
     }
+}
+
+// (k ? s.a : s.b) = v between bit-fields: the fields have no common location, so each arm
+// stores the value, computed once, into its own field.
+Result FunctionGenerator::assignThroughCondition(NodeIterator node, EvaluateDirection direction) {
+    NodeIterator condition = node.first();
+    Result r = evaluate(node.second(), edValue);
+    TypeElem *t = tt().skipRefs(node.type());
+    const bool isVolatile = t != nullptr && tt().isVolat(t);
+    ICI::Block *yes = newBlock();
+    ICI::Block *no = newBlock();
+    ICI::Block *join = newBlock();
+    branch(condition.first(), yes, no);
+    const std::pair<NodeIterator, ICI::Block *> arms[] = {{condition.second(), yes},
+                                                          {condition.third(), no}};
+    for (const auto &[arm, block] : arms) {
+        setCurrentBlock(block, NodeIterator(), false, true);
+        ++fullExpression.conditional;
+        Result l = evaluate(arm, edLocation);
+        dbgInsert(storeValue(l, r.getRegister(), node, isVolatile), true);
+        --fullExpression.conditional;
+        if (currentBlock != nullptr)
+            setCurrentBlock(join, node, true, false);
+    }
+    setCurrentBlock(join, NodeIterator(), false, true);
+    return EvaluateDirectionE(direction) == edValue ? r : Result();
 }
 
 } // namespace QOR::HCG

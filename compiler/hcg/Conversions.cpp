@@ -62,6 +62,19 @@ bool isOverloadableTag(int tag) {
            tag == IRI::N_COMMA;
 }
 
+bool isReferenceKind(AllTTT &t, TypeElem *type) {
+    if (type == nullptr)
+        return false;
+    const IRI::TypeTag tag = t.NUM(type, true);
+    return tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE;
+}
+
+// A type whose objects a reference cast can read as another's: arithmetic, enumeration or pointer.
+bool isObjectScalar(AllTTT &t, TypeElem *type) {
+    const IRI::TypeTag tag = t.NUM(type, true);
+    return isScalarKind(t, type) && tag != IRI::TT_FUNC && tag != IRI::TT_ARRAY;
+}
+
 } // namespace
 
 Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection direction) {
@@ -132,6 +145,16 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
     if (tt().NUM(to, true) == IRI::TT_POINTER && sourceNull) {
         evaluate(operand, edNothing);
         return Result(Result::Register{}, loadConstant(st, createExpr(0), node, false), st);
+    }
+    // A cast to a reference that binds no temporary names the operand's own storage, which
+    // the target type reads as it is (reinterpret_cast<int &>(f), (int &)f).
+    if (isReferenceKind(tt(), target) && isObjectScalar(tt(), from) && isObjectScalar(tt(), to)) {
+        Result location = evaluate(operand, edLocation);
+        if (location.isLocation()) {
+            Reg p = convertLValue2Poinetr(location, operand, 0);
+            return convertResult(Result(Result::RegOffset{}, p, 0, st), node, direction);
+        }
+        return location;
     }
     if (reinterpret || (isScalarKind(tt(), from) && isScalarKind(tt(), to))) {
         if (EvaluateDirectionE(direction) == edLocation)

@@ -303,6 +303,7 @@ public:
     Result evaluateAdd(NodeIterator node);
     Result evaluateSub(NodeIterator node);
     Result evaluateAssign(NodeIterator node, EvaluateDirection direction);
+    Result assignThroughCondition(NodeIterator node, EvaluateDirection direction);
 
     // Conversions and overloaded operators.
     Result evaluateTypeConv(NodeIterator node, EvaluateDirection direction);

@@ -30,6 +30,18 @@ Result byDirection(FunctionGenerator::EvaluateDirectionE kind, Result value, Res
     }
 }
 
+// Whether a bit-field of the type reads back with its sign: an enumeration's field does only when
+// one of its enumerators is negative, so that a field wide enough for the values keeps them all.
+bool signedField(AllTTT &t, TypeElem *type, bool placementSigned) {
+    if (!placementSigned || t.NUM(type, true) != IRI::TT_ENUM)
+        return placementSigned;
+    for (SmallObject *c = t.getEnumFirst(t.OBJ(type));
+         c != nullptr && t.getObMode(c) == IRI::ObEnumConst; c = t.getEnumConstNext(c))
+        if (t.getEnumConstValue(c) < 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool FunctionGenerator::savesBits(const Result &location) const {
@@ -115,10 +127,16 @@ Result FunctionGenerator::evaluatePredPostOp(NodeIterator node, EvaluateDirectio
         if (promoted)
             v = convertValue(v, su, s, node);
     } else {
+        // A bool steps to true by an increment; a decrement (C's) flips it, 1 - old.
         bool increment = node.tag() == IRI::N_PRE_INC || node.tag() == IRI::N_POST_INC;
-        if (!prefix && EvaluateDirectionE(direction) == edValue)
+        if (!increment || (!prefix && EvaluateDirectionE(direction) == edValue))
             old = convertResult(l, node, edValue).getRegister();
-        v = loadConstant(s, createExpr(increment ? 1 : 0), node);
+        v = loadConstant(s, createExpr(1), node);
+        if (!increment) {
+            Reg flipped = newRegister();
+            dbgInsert(gen().sub(s.type, flipped, v, old, nodePosition(node), 0), true);
+            v = flipped;
+        }
     }
     storeValue(l, v, node, tt().isVolat(t));
     dbgEndVar();
@@ -223,8 +241,9 @@ Result FunctionGenerator::evaluateSelector(NodeIterator node, TempVariable *temp
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(node.type(), m);
     if (isBitField) {
         TypeHelper::Placement p = types().getPlacement(memberType, m);
-        ICI::MemorySpec spec(p.size, int(tt().getBitFieldSize(member)),
-                             int(tt().getBitFieldOffset(member)) - bits, p.isSigned, true, true, m);
+        ICI::MemorySpec spec(
+            p.size, int(tt().getBitFieldSize(member)), int(tt().getBitFieldOffset(member)) - bits,
+            signedField(tt(), tt().delQuals(memberType), p.isSigned), true, true, m);
         s.spec = highCodeGenerator->processor().getMemorySpecTable()->installSpec(spec);
     }
     Expr at = nodePosition(node);

@@ -66,7 +66,7 @@ const Row rows[] = {
      "  return *q + (c, s.m); }\n"},
     {"t.c", "-Tc",
      "struct S { int x, a[3]; } *q;\n"
-     "int *f(struct S *p, int c) { int (*r)[3] = &p->a; return r ? &(c ? p->x : q->x) : "
+     "int *f(struct S *p, int c) { int (*r)[3] = &p->a; return r ? (c ? &p->x : &q->x) : "
      "&(*p).a[1]; }\n"},
     // Initialised objects: scalars, brace elision, designators and strings.
     {"t.c", "-Tc", "int x = 1; int a[] = {1, 2, 3}; int m[2][2] = {1, 2, 3}; char s[] = \"ab\";\n"},

@@ -61,6 +61,8 @@ public:
     void setImplicitClass(IRI::SmallObject *cls) { implicitClass_ = cls; }
     void setName(IRI::XSYM *name) { name_ = name; }
     void setDropOnNoViable(bool on) { dropOnNoViable_ = on; }
+    // The operand cells of an operator expression, whose types argument-dependent lookup reads.
+    void setLookupArguments(IRI::Node *cells) { lookupArguments_ = cells; }
     void setBli(bool on) { bli_ = on; }
 
     void addFunction(IRI::SmallObject *function, IRI::SmallObject *via) override;
@@ -123,6 +125,7 @@ private:
     IRI::Node *errorNode_ = nullptr;
     IRI::Node *funExpr_ = nullptr;
     IRI::Node *callNode_ = nullptr;
+    IRI::Node *lookupArguments_ = nullptr;
     IRI::Node *setNode_ = nullptr;
     IRI::Node *templateArgs_ = nullptr;
     // The object a qualified callee's qualifier names and the type of the object expression:

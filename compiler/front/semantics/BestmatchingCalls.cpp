@@ -93,7 +93,7 @@ SmallObject *Bestmatcher::ordinaryBestmatching(Node *funExpr, Node *callArgs, Ty
                                               candidates_[0].function->kind == ObFun);
     if (!lookupStopper_ &&
         (kind_ == BM_OPERATOR || (plainFirst && setNode_ != nullptr && !reserved(setNode_))))
-        DoKoenigLookup(callNode_, this, name_,
+        DoKoenigLookup(lookupArguments_ != nullptr ? lookupArguments_ : callNode_, this, name_,
                        setNode_ != nullptr && Type(setNode_) == N_MEMBER && State(setNode_) == 11);
     objType_ = objType;
     if (builtin != nullptr)

@@ -894,21 +894,22 @@ void ProcessReturnNode(Node *ret) {
         Node *inner = E;
         while (inner != nullptr && Type(inner) == N_TYPE_CONV && Right(inner) != nullptr)
             inner = Down(Right(inner));
-        const bool address =
-            inner != nullptr &&
-            (Type(inner) == N_UNARY_AND ||
-             (R != nullptr && grpREFERENCE(Btype(R)) && Type(inner) == N_DATA_REF));
-        if (NType(E) != nullptr && address) {
-            general_type value = iCalculateTree(E, false, false, nullptr, nullptr, true);
-            const bool designates = (value.kind == CT_REFERENCE && grpREFERENCE(Btype(R))) ||
-                                    (value.kind == CT_POINTER && grpPOINTER(Btype(R)));
-            if (designates && value._82.ptr.words[0] == GT_BASE_OBJECT &&
-                value._82.ptr.words[5] != 0) {
-                auto *o = reinterpret_cast<SmallObject *>(value._82.ptr.words[5]);
-                const int storage = getStorage(o);
-                if ((storage == ST_AUTO || storage == ST_REGISTER) && getObXIdent(o) != nullptr)
-                    MakeWarning(warningReturnsLocalAddress, E, getObIdent(o));
-            }
+        // The object named is read from the tree: the constant evaluator gives no value for the
+        // address of an automatic object.
+        Node *named = nullptr;
+        if (inner != nullptr && Type(inner) == N_UNARY_AND && grpPOINTER(Btype(R)))
+            named = Operand(inner, 0);
+        else if (inner != nullptr && R != nullptr && grpREFERENCE(Btype(R)))
+            named = inner;
+        auto *o = named != nullptr && Type(named) == N_DATA_REF
+                      ? static_cast<SmallObject *>(Semantic(named))
+                      : nullptr;
+        if (NType(E) != nullptr && o != nullptr && getObMode(o) == ObVar &&
+            getObXIdent(o) != nullptr && getType(o) != nullptr &&
+            !grpREFERENCE(Btype(getType(o)))) {
+            const int storage = getStorage(o);
+            if (storage == ST_AUTO || storage == ST_REGISTER)
+                MakeWarning(warningReturnsLocalAddress, E, getObIdent(o));
         }
         return;
     }

@@ -53,6 +53,26 @@ TypeElem *plain(TypeElem *t) {
 
 Node *operandAt(Node *node, int index) { return Operand(node, index); }
 
+// The rvalue type of an integral bit-field operand narrower than int is int, whatever type the
+// field was declared with: every value of the field fits (C's and C++'s integral promotions). The
+// answer is t for every other operand, and for a field its declared type already promotes.
+TypeElem *bitFieldPromotion(Node *operand, TypeElem *t) {
+    Node *member = nullptr;
+    if (operand == nullptr || t == nullptr || Type(operand) == N_QUESTION ||
+        !isBitfield(operand, &member) || member == nullptr)
+        return t;
+    TypeElem *declared = delQuals(skipMemSpec(t));
+    if (!grpINTEGRAL(declared) && !grpUNSCOPED_ENUM(declared))
+        return t;
+    TypeElem *promoted = IntegralPromotion(declared, nullptr, true);
+    if (promoted == nullptr || !grpBASIC(promoted) || FND(promoted) == TP_INT)
+        return t;
+    const int32_t width = getBitFieldSize(static_cast<SmallObject *>(Semantic(member)));
+    if (width <= 0 || width >= PRECINT[0])
+        return t;
+    return CreateType(TP_INT);
+}
+
 bool lvalueOperand(TypeElem *t, Node *operand) {
     if (t == nullptr)
         return false;
@@ -229,7 +249,7 @@ void integralPairGroup(OperatorTyping &w, bool shift) {
 
 void commaGroup(OperatorTyping &w) {
     w.Res = w.t2;
-    w.lvalue = w.lv2;
+    w.lvalue = w.lv2 && !cExpressionRules();
 }
 
 void commonEnd(OperatorTyping &w) {
@@ -276,19 +296,30 @@ void OperatorTyping::typesError(Node *at, TypeElem *a, TypeElem *b) const {
         TypeError(errorOperatorOperandTypes, at, op, plain(a), plain(b));
 }
 
-void OperatorTyping::rvalue1() {
-    if (trial || op1 == nullptr)
-        t1 = rvalueType(t1, op1);
+namespace {
+
+// The lvalue-to-rvalue step of one operand, with the promotion of a narrow bit-field.
+void operandRvalue(Node *&operand, TypeElem *&t, bool trial) {
+    // The promotion is taken only when it differs from the declared type: otherwise narrow is
+    // that type itself, reference included, and the rvalue found below stands.
+    TypeElem *narrow = bitFieldPromotion(operand, t);
+    const bool promoted = narrow != t;
+    if (trial || operand == nullptr)
+        t = rvalueType(t, operand);
     else
-        t1 = PopUpRValue(&op1, t1, false);
+        t = PopUpRValue(&operand, t, false);
+    if (!promoted || narrow == t || narrow == nullptr || t == nullptr)
+        return;
+    if (!trial && operand != nullptr)
+        hookedInsertSoftConversion(operand, narrow, true);
+    t = narrow;
 }
 
-void OperatorTyping::rvalue2() {
-    if (trial || op2 == nullptr)
-        t2 = rvalueType(t2, op2);
-    else
-        t2 = PopUpRValue(&op2, t2, false);
-}
+} // namespace
+
+void OperatorTyping::rvalue1() { operandRvalue(op1, t1, trial); }
+
+void OperatorTyping::rvalue2() { operandRvalue(op2, t2, trial); }
 
 void OperatorTyping::voidLeft() const {
     if (t1 != nullptr && classVOID(t1)) {

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -12,6 +13,10 @@ struct Node;
 }
 
 namespace QOR::FEC {
+
+// C's rules in place of C++'s: an assignment, a prefix increment, a comma or a conditional
+// expression gives no lvalue, and enumerations and bool step like the other integers.
+inline bool cExpressionRules() { return getFeature(30); }
 
 // The promoted type of T; unless noInsert, a conversion to it is put on node when it differs.
 IRI::TypeElem *IntegralPromotion(IRI::Btype T, IRI::Node *node, bool noInsert);

@@ -225,7 +225,7 @@ void incDecGroup(OperatorTyping &w) {
     const NodeTag tag = Type(w.node);
     const bool prefix = tag == N_PRE_INC || tag == N_PRE_DEC;
     const bool increment = tag == N_PRE_INC || tag == N_POST_INC;
-    w.lvalue = prefix;
+    w.lvalue = prefix && !cExpressionRules();
     const bool isLvalue = w.op1 != nullptr
                               ? L_Value(w.op1)
                               : w.t1 != nullptr && (grpLREF(w.t1) || classFUNC(skipRefs(w.t1)));
@@ -243,7 +243,7 @@ void incDecGroup(OperatorTyping &w) {
         w.fail();
     }
     w.voidUnary();
-    if (grpENUM(w.t1)) {
+    if (grpENUM(w.t1) && !cExpressionRules()) {
         if (!w.trial)
             MakeError(errorOperatorForType, w.op1, w.op,
                       VerbalizeType(w.t1, false, false, false).c_str());
@@ -253,10 +253,13 @@ void incDecGroup(OperatorTyping &w) {
     TypeElem *b = plain(w.t1);
     if (grpBOOL(b)) {
         if (!increment) {
-            w.error(errorDecrementBool, w.op1);
-            w.fail();
+            if (!cExpressionRules()) {
+                w.error(errorDecrementBool, w.op1);
+                w.fail();
+            }
+        } else {
+            w.warning(warningIncrementBool, w.node);
         }
-        w.warning(warningIncrementBool, w.node);
     }
     if (grpPOINTER(b)) {
         w.storePointeeSize(w.t1, w.node);
@@ -265,7 +268,7 @@ void incDecGroup(OperatorTyping &w) {
             w.L = addRef(charPointer());
         return;
     }
-    if (!grpARITHM(b))
+    if (!grpARITHM(b) && !(grpENUM(b) && cExpressionRules()))
         w.rejectUnary();
     if (!w.trial)
         ReserveOffset(w.node) = 1;

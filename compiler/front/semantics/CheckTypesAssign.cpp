@@ -61,7 +61,7 @@ TypeElem *AddTypeToReserve(Node *node, TypeElem *T1, TypeElem *T2) {
 }
 
 void assignGroup(OperatorTyping &w) {
-    w.lvalue = true;
+    w.lvalue = !cExpressionRules();
     TypeElem *left = noRefs(w.t1);
     if (left != nullptr && isConst(left)) {
         if (!w.trial)
@@ -96,7 +96,9 @@ void assignGroup(OperatorTyping &w) {
                 OverloadedSetError(w.op2, w.t1);
             w.fail();
         }
-        w.Res = w.R = w.t1;
+        // The set converts to the value the left operand holds, not to a reference to it.
+        w.Res = w.t1;
+        w.R = left;
         return;
     }
     if (w.t2 != nullptr && grpCLASS(noRefs(w.t2))) {
@@ -156,7 +158,7 @@ void assignGroup(OperatorTyping &w) {
 
 void compoundAssignGroup(OperatorTyping &w) {
     const NodeTag tag = Type(w.node);
-    w.lvalue = true;
+    w.lvalue = !cExpressionRules();
     if (!w.lv1) {
         w.error(errorAssignNotLvalue, w.op1, w.op);
         w.fail();

@@ -253,6 +253,9 @@ TypeElem *ProcessQuest(Node *node, TypeElem *condType, TypeElem **t1, TypeElem *
     }
     if (result == nullptr)
         return nullptr;
+    // A conditional expression of C is never an lvalue: both operands become its value.
+    if (cExpressionRules())
+        vc = 0;
     result = adjustTypeByVC(result, vc);
     if (sig != nullptr && !throwing) {
         Btype pars[3] = {CreateType(TP_BOOL), a.s, b.s};

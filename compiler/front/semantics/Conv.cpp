@@ -184,9 +184,10 @@ bool convertibleChecks(Node *n, TypeElem *S, TypeElem *T, Conv &c, Node *operand
             check_deprecated_conversion(T, operand);
         source = isClassType(T) || isMemberPointer(T) ? addRef(Btype(T)) : T;
     }
-    // A class without constructors (a C structure) is copied as it is.
-    if (initialise && isClassType(T) && operand != nullptr && !isAggregateNode(operand) &&
-        FindCtorInClass(classOf(T)) != nullptr) {
+    // A class without constructors (a C structure) is copied as it is; a reference to a class
+    // binds without a construction of its own.
+    if (initialise && isClassType(T) && !isReference(T) && operand != nullptr &&
+        !isAggregateNode(operand) && FindCtorInClass(classOf(T)) != nullptr) {
         // The operand's holder is the argument part of the constructor call.
         SmallObject *ctor =
             BestMatching(FindCtorInClass(classOf(T)), Up(operand), addPtr(T), false, false, false);

@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -262,6 +263,22 @@ void DataProcess::setConstantExpression1() {
             mustBeConstant || (storage != ST_AUTO && storage != ST_REGISTER) || object == nullptr;
 }
 
+namespace {
+
+// Whether an object of the type may be initialised by a set of overloaded functions: a pointer
+// or reference to a function, or a pointer to a member function.
+bool functionTarget(TypeElem *T) {
+    TypeElem *t = T != nullptr ? static_cast<TypeElem *>(Btype(skipRefs(T))) : nullptr;
+    if (t != nullptr && grpFUNC(t))
+        return true;
+    if (t == nullptr || !(grpPOINTER(t) || grpPTRMEMB(t)))
+        return false;
+    TypeElem *to = NextCode(t, false, false);
+    return to != nullptr && grpFUNC(Btype(to));
+}
+
+} // namespace
+
 // Braces around a scalar are peeled; an empty list is the zero value where the dialect lets a
 // braced list initialise a scalar (C++), else error 145.
 bool DataProcess::Place_Init_Ordinary() {
@@ -302,8 +319,25 @@ bool DataProcess::Place_Init_Ordinary() {
     if (object != nullptr && getObMode(object) == ObVar)
         setVarInitValue(object, initRoot);
     setConstantExpression1();
-    if (Tree_Type(initRoot, false) == nullptr)
-        return false;
+    {
+        // A set of overloaded functions is resolved against the target's type when converted.
+        GlobVarSentinel<TypeElem *, &FAddrContext> context(
+            functionTarget(targetType) ? &AnyFType : FAddrContext);
+        if (Tree_Type(initRoot, false) == nullptr && !isOverloadedSetReady(initRoot))
+            return false;
+    }
+    if (isOverloadedSetReady(initRoot)) {
+        ErrorCode code{};
+        const Conv choice =
+            CompareTypes(targetType, NType(initRoot), nullptr, initRoot, &code, true, false, false);
+        if (choice.overloadChoice == nullptr) {
+            OverloadedSetError(initRoot, targetType);
+            return false;
+        }
+        ResolveOverloadedSet(
+            initRoot,
+            FuncInfo(choice.overloadChoice, static_cast<SmallObject *>(choice.overloadChoiceInfo)));
+    }
     if (TypeDependent(initRoot) || ValueDependent(initRoot)) {
         TypeDependent(declNode) = true;
         return true;

@@ -178,9 +178,11 @@ SmallObject *OverloadedBinaryOrUnaryOperator(int tag, TypeElem *first, TypeElem 
         count = 1;
     else
         count = second != nullptr ? 2 : 1;
+    // A postfix increment or decrement takes the operator functions with the dummy int
+    // parameter, and only those.
     const int most = (t == N_POST_INC || t == N_POST_DEC) ? 2 : count;
     Bestmatcher bm(BM_OPERATOR, false, false, false);
-    bm.setArgsNumber(most, count);
+    bm.setArgsNumber(most, most);
     for (int i = 0; i < count && i < int(operands.size()); ++i) {
         Node *operand = operands[size_t(i)];
         bm.setArg(i, operand != nullptr ? NType(operand) : nullptr, operand);
@@ -190,6 +192,7 @@ SmallObject *OverloadedBinaryOrUnaryOperator(int tag, TypeElem *first, TypeElem 
     const bool drop = t == N_INDR_PTR || t == N_UNARY_AND || t == N_COMMA;
     bm.setDropOnNoViable(drop);
     bm.setName(OperatorName(tag));
+    bm.setLookupArguments(Right(node));
     if (!drop)
         FindConversionForOper(first, second, node, &bm);
     TypeElem *a = noRefs(first);
@@ -270,7 +273,6 @@ Node *TransformOperatorCall(Node *node, SmallObject *function) {
     std::vector<Node *> cells;
     for (Node *cell = Right(node); cell != nullptr; cell = Right(cell))
         cells.push_back(cell);
-    // The int parameter of a postfix operator has no argument node.
     Node *object = nullptr;
     size_t first = 0;
     if (getObMode(function) == ObFunMemb && !cells.empty()) {
@@ -282,6 +284,16 @@ Node *TransformOperatorCall(Node *node, SmallObject *function) {
     std::vector<Node *> args(cells.begin() + long(first), cells.end());
     for (Node *cell : args)
         Left(cell) = nullptr;
+    // The int parameter of a postfix operator gets 0, so that the call passes every argument.
+    if (tag == N_POST_INC || tag == N_POST_DEC) {
+        Node *zero = CreateIntegerNode(0);
+        NType(zero) = CreateType(TP_INT);
+        TreeProcessed(zero) = true;
+        Pos(zero) = Pos(node);
+        Node *cell = CreateNode(N_EMPTY);
+        BindNodes(cell, zero, 0);
+        args.push_back(cell);
+    }
     Right(node) = nullptr;
     Type(node) = N_FUN_CALL;
     Semantic(node) = object;

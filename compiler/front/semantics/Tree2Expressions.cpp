@@ -593,7 +593,14 @@ Node *isOverloadedSet(Node *node, SmallObject **qualifier, Node **incomplete) {
     return overloadedSet(node, qualifier, incomplete, N_QUAL_NAME, N_QUAL_NAME, 1, 2);
 }
 
+// A closure set is a member selection that names functions: a plain function name is none.
 Node *isClosureSet(Node *node, SmallObject **qualifier, Node **incomplete) {
+    Node *selection = node != nullptr && node->tag == N_UNARY_AND ? operandOf(node, 0) : node;
+    if (selection == nullptr || (selection->tag != N_DIR_PTR && selection->tag != N_INDR_PTR)) {
+        *qualifier = nullptr;
+        *incomplete = nullptr;
+        return nullptr;
+    }
     return overloadedSet(node, qualifier, incomplete, N_DIR_PTR, N_INDR_PTR, 1, 2);
 }
 

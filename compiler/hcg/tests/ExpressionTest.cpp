@@ -387,11 +387,12 @@ TEST_F(ExpressionTest, UnaryOperators) {
          "t2 m0 LDI  c3(1) ==>  r2\n"
          "t2 m0 STor  c2(@1) r1 r2 { 10} {}\n",
          0},
-        {"b-- read for its value",
+        {"b-- read for its value stores 1 - b",
          [&] { return op(IRI::N_POST_DEC, boolT, {ref(local("b", boolT))}); }, kValue,
          "t2 m0 LDor  c2(@1) r1 ==>  r2 { 10} {}\n"
-         "t2 m0 LDI  c3(0) ==>  r3\n"
-         "t2 m0 STor  c2(@1) r1 r3 { 10} {}\n",
+         "t2 m0 LDI  c3(1) ==>  r3\n"
+         "t2 m0 SUB  r3 r2 ==>  r4\n"
+         "t2 m0 STor  c2(@1) r1 r4 { 10} {}\n",
          2},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,138 @@
+// Expressions that follow the rules of C or of C++ where the two differ or where a rule is easy to
+// get wrong: the promotion of narrow bit-fields, enumeration bit-fields, C's increments of
+// enumerations and bool, sets of overloaded functions taken by address,
+// postfix operator functions, operators found by argument-dependent lookup, stores through a
+// conditional between bit-fields and casts to references. Each
+// program runs on kvrun at the default level and at -O2 with the result of the host's build (gcc
+// for C, g++ for C++; the oracle only, the test is skipped without it). A C program that needs
+// C99 is compiled by kvcpp -Tc99, then assembled and linked by the kit.
+
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kvtest::quoted;
+
+struct Program {
+    const char *what;
+    const char *file;
+    const char *source;
+};
+
+const Program programs[] = {
+    {"an unsigned bit-field narrower than int promotes to int", "p.c",
+     "struct { unsigned u : 3; unsigned w : 32; unsigned long l : 5; } s;\n"
+     "int main(void) {\n"
+     "  int r = 0;\n"
+     "  s.u = 1; s.w = 1; s.l = 2;\n"
+     "  if ((s.u - 2) >= 0) r += 1;\n"
+     "  if (s.u - 2 < 0) r += 2;\n"
+     "  if ((s.w - 2) > 0) r += 4;\n"
+     "  if (s.l - 3 < 0) r += 8;\n"
+     "  r += (-s.u > 0) * 16 + (s.u > -1) * 32;\n"
+     "  return r;\n"
+     "}\n"},
+    {"an enumeration bit-field holds its largest enumerator", "p.cpp",
+     "enum E { A, B, C, D };\n"
+     "enum N { M = -2, P = 1 };\n"
+     "struct S { E e : 2; N n : 2; } s;\n"
+     "int main() {\n"
+     "  s.e = D; s.n = M;\n"
+     "  int r = s.e != D;\n"
+     "  r += (s.e == D) * 2 + (s.n == M) * 4;\n"
+     "  return r + s.e * 10 + (s.n < 0) * 100;\n"
+     "}\n"},
+    {"C increments enumerations and decrements bool", "p.c",
+     "enum E { A, B, C, X } e = A;\n"
+     "_Bool b = 0, c = 1, d = 1;\n"
+     "int main(void) {\n"
+     "  int r, old;\n"
+     "  e++; ++e; old = e--; e++;\n"
+     "  b--; c--; old = old * 2 + d--;\n"
+     "  r = e * 10 + b * 2 + c + old * 100 + d * 7;\n"
+     "  return r % 251;\n"
+     "}\n"},
+    {"postfix operator functions are chosen over the prefix ones", "p.cpp",
+     "enum E { A, B, C, D, F };\n"
+     "E &operator++(E &e) { e = E(e + 2); return e; }\n"
+     "E operator++(E &e, int) { E o = e; e = E(e + 1); return o; }\n"
+     "enum G { G0, G1, G2 };\n"
+     "G operator--(G &g, int) { G o = g; g = G(g - 1); return o; }\n"
+     "int main() {\n"
+     "  E e = A; E d = e++; ++e; G g = G2; G h = g--;\n"
+     "  return e * 100 + d * 10 + g * 3 + h;\n"
+     "}\n"},
+    {"an operator function found in its operands' namespace", "p.cpp",
+     "namespace N {\n"
+     "enum X { Five = 5 };\n"
+     "int operator*(X a, X b) { return int(a) * int(b) * 4 - 1; }\n"
+     "}\n"
+     "int main() { N::X x = N::Five; return x * x; }\n"},
+    {"the address of an overloaded function taken for a given type", "p.cpp",
+     "int ov(int x) { return x + 1; }\n"
+     "int ov(double d) { return int(d * 2); }\n"
+     "int callp(int (*p)(double)) { return p(4.0); }\n"
+     "int (*pick())(int) { return &ov; }\n"
+     "int main() {\n"
+     "  int r = callp(&ov) + pick()(10);\n"
+     "  int (*gp)(double) = ov;\n"
+     "  int (*hp)(int) = &ov;\n"
+     "  int (&rr)(double) = ov;\n"
+     "  return r + gp(2.0) * 3 + hp(30) + rr(5.0);\n"
+     "}\n"},
+    {"a store through a conditional between bit-fields", "p.cpp",
+     "struct B { unsigned a : 3, b : 4, c : 5; } s = {1, 2, 3};\n"
+     "int pick(int k) { (k ? s.a : s.b) = 5; return s.a + s.b * 8 + s.c * 128; }\n"
+     "int main() { int r = pick(1); r += pick(0); return r % 251; }\n"},
+    {"casts to references read the storage", "p.cpp",
+     "float f = 1.0f;\n"
+     "int main() {\n"
+     "  int a = reinterpret_cast<int &>(f);\n"
+     "  int b = (int &)f;\n"
+     "  reinterpret_cast<int &>(f) = 0x40000000;\n"
+     "  return (a == 1065353216) + (b == 1065353216) * 2 + (f == 2.0f) * 4;\n"
+     "}\n"},
+};
+
+// Whether the C source needs kvcpp's C99 dialect, which kvcc does not choose for a .c file.
+bool needsC99(const Program &program) {
+    return std::string(program.file) == "p.c" &&
+           std::string(program.source).find("_Bool") != std::string::npos;
+}
+
+class ExpressionRules : public kvtest::GccAndKit<> {
+protected:
+    // kvcpp -Tc99 at the level, then the kit's assembler and linker: the program's result.
+    int runC99(const kvtest::ScratchDir &dir, const std::string &source, const char *level) {
+        const int compiled = kit.run("kvcpp", std::string("-nologo -Tc99 ") + level + " -S" +
+                                                  source + " -O" + quoted(dir / "p.asm"));
+        if (compiled != 0 || kit.kvasm(dir) != 0 || kit.link(dir) != 0)
+            return -1;
+        return kit.kvrun(dir, " >/dev/null 2>&1");
+    }
+};
+
+TEST_F(ExpressionRules, KitBuildsRunAsTheHostsDo) {
+    for (const Program &program : programs) {
+        SCOPED_TRACE(program.what);
+        kvtest::ScratchDir dir("expressions");
+        const std::string source = dir / program.file;
+        kvtest::writeBytes(source, program.source);
+        if (!needsC99(program)) {
+            kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O2"}, "", " >/dev/null 2>&1");
+            continue;
+        }
+        ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c99 "), 0);
+        const int expected = kvtest::hostResult(dir);
+        for (const char *level : {"", "-OPT2"}) {
+            SCOPED_TRACE(level);
+            EXPECT_EQ(runC99(dir, source, level), expected);
+        }
+    }
+}
+
+} // namespace
