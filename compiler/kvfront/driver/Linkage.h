@@ -1,5 +1,5 @@
-// The extern "C" nesting depth of a kvfront run: the extended lexer raises it at a linkage
-// specification, the grammar's actions lower it at its end, and the declarations read it.
+// The extern "C" nesting depth of a kvfront run: the extended lexer raises it at `extern "C"`,
+// the grammar's actions lower it at the block's end, and the declarations read it.
 #pragma once
 
 namespace kvfront {
