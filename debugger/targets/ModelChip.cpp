@@ -127,6 +127,15 @@ constexpr const char *kEmulatorErrorText = "Ошибка эмулятора, ц�
 constexpr const char *kInvalidCodeText = "Попытка выполнить некорректный код, цель невалидна: ";
 constexpr size_t kEventTextLimit = 511;
 
+// A register access of the device; what the device throws becomes the debugger's error.
+template <typename Call> void deviceCall(Call call) {
+    try {
+        call();
+    } catch (...) {
+        throw DEBUG_ERROR();
+    }
+}
+
 } // namespace
 
 DBG_UNI_QMDL::DBG_UNI_QMDL(MODEL_DEVICE *device) : device_(device) {
@@ -268,13 +277,22 @@ void DBG_UNI_QMDL::readDword(uint32_t address, uint32_t &low, uint32_t &high) {
     }
 }
 
+// What the device throws is no exception the host knows; a failed write is the debugger's error.
 void DBG_UNI_QMDL::writeWord(uint32_t address, uint32_t value) {
-    device_->write(&value, 0, address, 4);
+    try {
+        device_->write(&value, 0, address, 4);
+    } catch (...) {
+        throw DEBUG_ERROR();
+    }
 }
 
 void DBG_UNI_QMDL::writeDword(uint32_t address, uint32_t low, uint32_t high) {
     const uint32_t pair[2] = {low, high};
-    device_->write(pair, 0, address, 8);
+    try {
+        device_->write(pair, 0, address, 8);
+    } catch (...) {
+        throw DEBUG_ERROR();
+    }
 }
 
 uint32_t *DBG_UNI_QMDL::readBlock(uint32_t *buffer, uint32_t address, uint32_t count) {
@@ -328,9 +346,9 @@ void DBG_UNI_QMDL::setPC(uint32_t address) {
     pc_ = address;
 }
 
-// A warning record counts as success; the other known kinds and plain texts become the event;
-// a record of an unknown kind passes on. Nothing else the device throws is known to the host,
-// so it is reported as a failed instruction too rather than let out of the library.
+// A warning record counts as success; every other failure becomes the event: the known kinds
+// with their prefix, plain texts and records of other kinds with their own text. Nothing the
+// device throws is known to the host, so none of it leaves the library.
 DEBUG_UNIC_EVENT *DBG_UNI_QMDL::execute(uint32_t at) {
     std::string text;
     try {
@@ -339,9 +357,9 @@ DEBUG_UNIC_EVENT *DBG_UNI_QMDL::execute(uint32_t at) {
     } catch (MODEL_ERROR *record) {
         if (record->kind == MODEL_ERROR::Warning)
             return nullptr;
-        if (record->kind != MODEL_ERROR::Emulator && record->kind != MODEL_ERROR::InvalidCode)
-            throw;
-        text = record->kind == MODEL_ERROR::Emulator ? kEmulatorErrorText : kInvalidCodeText;
+        text = record->kind == MODEL_ERROR::Emulator      ? kEmulatorErrorText
+               : record->kind == MODEL_ERROR::InvalidCode ? kInvalidCodeText
+                                                          : "";
         text += std::string(record->text, strnlen(record->text, sizeof record->text));
         text.resize(std::min(text.size(), kEventTextLimit));
     } catch (const char *thrown) {
@@ -350,6 +368,8 @@ DEBUG_UNIC_EVENT *DBG_UNI_QMDL::execute(uint32_t at) {
         throw;
     } catch (const std::exception &e) {
         text = e.what();
+    } catch (...) {
+        text = "unknown exception in the simulation model";
     }
     eventText_ = std::make_unique<char[]>(text.size() + 1);
     std::memcpy(eventText_.get(), text.c_str(), text.size() + 1);
@@ -438,7 +458,7 @@ uint32_t DBG_UNI_QMDL::getRegister(int id) {
         throw DEBUG_ERROR();
     }
     uint32_t value = 0;
-    device_->getRegister(c.group, c.index, &value);
+    deviceCall([&] { device_->getRegister(c.group, c.index, &value); });
     return value;
 }
 
@@ -450,23 +470,27 @@ void DBG_UNI_QMDL::setRegister(int id, uint32_t value) {
     } catch (const DEBUG_ERROR &) {
         throw DEBUG_ERROR();
     }
-    device_->setRegister(c.group, c.index, &value);
+    deviceCall([&] { device_->setRegister(c.group, c.index, &value); });
 }
 
 void DBG_UNI_QMDL::getRegister64(int id, uint32_t &high, uint32_t &low) {
     checkStopped();
     Cell l, h;
     cell64(unsigned(id) & 0xFF, l, h);
-    device_->getRegister(l.group, l.index, &low);
-    device_->getRegister(h.group, h.index, &high);
+    deviceCall([&] {
+        device_->getRegister(l.group, l.index, &low);
+        device_->getRegister(h.group, h.index, &high);
+    });
 }
 
 void DBG_UNI_QMDL::setRegister64(int id, uint32_t high, uint32_t low) {
     checkStopped();
     Cell l, h;
     cell64(unsigned(id) & 0xFF, l, h);
-    device_->setRegister(l.group, l.index, &low);
-    device_->setRegister(h.group, h.index, &high);
+    deviceCall([&] {
+        device_->setRegister(l.group, l.index, &low);
+        device_->setRegister(h.group, h.index, &high);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

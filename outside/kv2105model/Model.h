@@ -29,7 +29,8 @@ struct MODEL_ERROR {
 class MODEL_DEVICE {
 public:
     virtual ~MODEL_DEVICE() = default;
-    // Memory, by word address with counts in bytes (a multiple of 4); space is 0.
+    // Memory, by word address with counts in bytes (a multiple of 4); space is 0. A range
+    // outside the banks throws a constant text.
     virtual void read(void *buffer, int space, uint32_t address, uint32_t bytes) = 0;
     virtual void write(const void *buffer, int space, uint32_t address, uint32_t bytes) = 0;
     virtual int fits(uint32_t address, uint32_t bytes, int space) = 0;

@@ -162,8 +162,11 @@ void Driver::command(const std::string &text) {
     const std::string verb = text.substr(0, equals);
     const std::string argument = equals == std::string::npos ? "" : text.substr(equals + 1);
     if (verb == "add") {
-        LIB_INFO *library = manager_.addLibrary(argument);
-        std::printf("added %s\n", library->name.c_str());
+        try {
+            std::printf("added %s\n", manager_.addLibrary(argument)->name.c_str());
+        } catch (const DBG_UI_EXCEPTION &e) {
+            throw Failure{argument + ": " + e.what()};
+        }
     } else if (verb == "remove") {
         manager_.removeLibrary(manager_.findLibrary(argument));
         std::printf("removed %s\n", argument.c_str());

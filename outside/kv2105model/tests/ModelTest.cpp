@@ -64,6 +64,8 @@ TEST(Model, TranslationThroughTheText) {
         {" gr1=pc set with  nul ", " gr1=rx set with  nul "},
         {" ar7=00008000 set with  nul ", " ar7=00008000 set with  nul "},
         {" gr1=gr0 set with  nul ", " gr1=gr0 set with  nul "},
+        {" nbl=gr0 set with  nul ", " nb1l=gr0 set with  nul "},
+        {" [ar0]=pc with  nul ", " [ar0]=rx with  nul "},
         {" pr3=gr0 set with  nul ", nullptr},
         {" pcr=gr0 set with  nul ", nullptr},
     };
