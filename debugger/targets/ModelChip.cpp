@@ -14,6 +14,7 @@ struct Cell {
     int group, index;
 };
 
+// An id outside the map is a new DEBUG_ERROR.
 Cell cell32(unsigned id) {
     if (id < 8)
         return {1, int(id)};
@@ -126,6 +127,8 @@ void cell64(unsigned id, Cell &low, Cell &high) {
 constexpr const char *kEmulatorErrorText = "Ошибка эмулятора, цель невалидна: ";
 constexpr const char *kInvalidCodeText = "Попытка выполнить некорректный код, цель невалидна: ";
 constexpr size_t kEventTextLimit = 511;
+// The most words one device call moves: its count is in bytes, 32 bits wide.
+constexpr uint32_t kMostWords = 0x3FFFFFFF;
 
 // A register access of the device; what the device throws becomes the debugger's error.
 template <typename Call> void deviceCall(Call call) {
@@ -299,6 +302,8 @@ uint32_t *DBG_UNI_QMDL::readBlock(uint32_t *buffer, uint32_t address, uint32_t c
     if (!buffer)
         throw DEBUG_ERROR_NULLPARAMETER();
     try {
+        if (count > kMostWords)
+            throw DEBUG_ERROR();
         device_->read(buffer, 0, address, count * 4);
     } catch (...) {
         if (count)
@@ -310,6 +315,8 @@ uint32_t *DBG_UNI_QMDL::readBlock(uint32_t *buffer, uint32_t address, uint32_t c
 void DBG_UNI_QMDL::writeBlock(const uint32_t *buffer, uint32_t address, uint32_t count) {
     if (!buffer && count)
         throw DEBUG_ERROR_NULLPARAMETER();
+    if (count > kMostWords)
+        throw DEBUG_ERROR();
     try {
         device_->write(buffer, 0, address, count * 4);
     } catch (...) {
@@ -318,6 +325,8 @@ void DBG_UNI_QMDL::writeBlock(const uint32_t *buffer, uint32_t address, uint32_t
 }
 
 void DBG_UNI_QMDL::fillBlock(uint32_t address, uint32_t count, uint32_t value) {
+    if (count > kMostWords)
+        throw DEBUG_ERROR();
     try {
         device_->fill(value, 0, address, count * 4);
     } catch (...) {
@@ -451,12 +460,7 @@ int DBG_UNI_QMDL::stop(int) {
 
 uint32_t DBG_UNI_QMDL::getRegister(int id) {
     checkStopped();
-    Cell c;
-    try {
-        c = cell32(unsigned(id) & 0xFF);
-    } catch (const DEBUG_ERROR &) {
-        throw DEBUG_ERROR();
-    }
+    const Cell c = cell32(unsigned(id) & 0xFF);
     uint32_t value = 0;
     deviceCall([&] { device_->getRegister(c.group, c.index, &value); });
     return value;
@@ -464,12 +468,7 @@ uint32_t DBG_UNI_QMDL::getRegister(int id) {
 
 void DBG_UNI_QMDL::setRegister(int id, uint32_t value) {
     checkStopped();
-    Cell c;
-    try {
-        c = cell32(unsigned(id) & 0xFF);
-    } catch (const DEBUG_ERROR &) {
-        throw DEBUG_ERROR();
-    }
+    const Cell c = cell32(unsigned(id) & 0xFF);
     deviceCall([&] { device_->setRegister(c.group, c.index, &value); });
 }
 

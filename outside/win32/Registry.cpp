@@ -317,28 +317,10 @@ std::string RegistryDirectory() {
     return std::string(home && *home ? home : ".") + "/.config/korvane";
 }
 
-LONG RegOpenKey(HKEY parent, const char *path, DWORD access, HKEY *key) {
-    std::lock_guard lock(storeMutex);
-    LONG result;
-    Node *node = enter(parent, 0, result);
-    std::vector<std::string> parts;
-    if (!node)
-        return result;
-    if (!key || !splitPath(path, parts))
-        return ERROR_INVALID_PARAMETER;
-    for (const std::string &part : parts) {
-        auto found = node->keys.find(part);
-        if (found == node->keys.end())
-            return ERROR_FILE_NOT_FOUND;
-        node = found->second.get();
-    }
-    std::vector<std::string> full = parent->path;
-    full.insert(full.end(), parts.begin(), parts.end());
-    *key = new RegKey{parent->hive, std::move(full), access};
-    return ERROR_SUCCESS;
-}
+namespace {
 
-LONG RegCreateKey(HKEY parent, const char *path, DWORD access, HKEY *key, bool *created) {
+// Opens the key at `path` below `parent`; with `create` the missing keys of the path are made.
+LONG openKey(HKEY parent, const char *path, DWORD access, HKEY *key, bool create, bool *created) {
     std::lock_guard lock(storeMutex);
     LONG result;
     Node *node = enter(parent, 0, result);
@@ -349,28 +331,36 @@ LONG RegCreateKey(HKEY parent, const char *path, DWORD access, HKEY *key, bool *
         return ERROR_INVALID_PARAMETER;
     bool made = false;
     for (const std::string &part : parts) {
-        auto &child = node->keys[part];
-        if (!child) {
-            child = std::make_unique<Node>();
+        auto found = node->keys.find(part);
+        if (found == node->keys.end()) {
+            if (!create)
+                return ERROR_FILE_NOT_FOUND;
+            if ((parent->access & KEY_CREATE_SUB_KEY) == 0)
+                return ERROR_ACCESS_DENIED;
+            found = node->keys.emplace(part, std::make_unique<Node>()).first;
             made = true;
         }
-        node = child.get();
+        node = found->second.get();
     }
-    if (made) {
-        if ((parent->access & KEY_CREATE_SUB_KEY) == 0) {
-            parent->hive->loadedPath.clear();
-            current(*parent->hive);
-            return ERROR_ACCESS_DENIED;
-        }
+    if (made)
         if (LONG saved = save(*parent->hive); saved != ERROR_SUCCESS)
             return saved;
-    }
     std::vector<std::string> full = parent->path;
     full.insert(full.end(), parts.begin(), parts.end());
     *key = new RegKey{parent->hive, std::move(full), access};
     if (created)
         *created = made;
     return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegOpenKey(HKEY parent, const char *path, DWORD access, HKEY *key) {
+    return openKey(parent, path, access, key, false, nullptr);
+}
+
+LONG RegCreateKey(HKEY parent, const char *path, DWORD access, HKEY *key, bool *created) {
+    return openKey(parent, path, access, key, true, created);
 }
 
 LONG RegCloseKey(HKEY key) {

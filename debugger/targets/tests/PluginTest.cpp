@@ -8,6 +8,7 @@
 #include "emulator/tests/ProgramFile.h"
 #include "isa/Encoder.h"
 #include "outside/win32/Library.h"
+#include "outside/win32/Sync.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,26 @@ TEST_F(EmulatorTarget, WarningsRunOnAndUnknownCodeStops) {
     EXPECT_EQ(text.rfind("Попытка выполнить некорректный код, цель невалидна: ", 0), 0u) << text;
     EXPECT_NE(text.find("pcr=gr0"), std::string::npos) << text;
     EXPECT_EQ(chip.getPC(), kEntry); // nothing was executed
+}
+
+TEST_F(EmulatorTarget, AStopFromAnotherThreadEndsARunThatNeverStops) {
+    ASSERT_EQ(plugin.target->createInterface(), 1);
+    ProgramSpec loop;
+    loop.machine = EM_KV_GEN2;
+    loop.entry = kEntry;
+    loop.segments = {{kEntry, code({"  goto 00001000 with  nul ", kNul, kNul})}};
+    load(loop);
+    DBG_UNICHIP &chip = plugin.chip();
+    w32::Thread worker([&] { chip.run(); });
+    for (int i = 0; i < 1000 && !chip.isRunning(); ++i)
+        worker.wait(10);
+    EXPECT_EQ(chip.isRunning(), 1);
+    EXPECT_THROW(chip.getPC(), DEBUG_ERROR_RUNNED);
+    EXPECT_EQ(chip.stop(0), 1);
+    while (!worker.wait(10)) // a run that had not begun yet takes the next stop
+        chip.stop(0);
+    EXPECT_EQ(chip.getEvent()->kind, 4);
+    EXPECT_LT(chip.getEvent()->address - kEntry, 4u);
 }
 
 TEST_F(EmulatorTarget, ProgramsTheModelRefuses) {
