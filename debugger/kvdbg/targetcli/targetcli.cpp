@@ -13,7 +13,7 @@
 //   default=N|none  make target N the default target, or none; "default" shows it
 //   load=FILE       load a program into the chip
 //   break=NAME      a breakpoint at a symbol of the loaded program, or at 0xADDRESS
-//   run[=MS]        run until the chip stops; after MS milliseconds (10000) stop it
+//   run[=MS]        run until the chip stops; with MS, stop it after MS milliseconds
 //   step            one instruction
 //   regs            PC, PSW, AR0-AR7, GR0-GR7
 //   mem=ADDRESS:N   N words of memory from ADDRESS
@@ -199,7 +199,7 @@ void Driver::command(const std::string &text) {
         chip().setBreakpoint(address);
         std::printf("breakpoint at %08x\n", address);
     } else if (verb == "run") {
-        run(argument.empty() ? 10000 : int(number(argument)));
+        run(argument.empty() ? w32::kInfinite : int(number(argument)));
     } else if (verb == "step") {
         chip().step();
         printEvent(chip());
