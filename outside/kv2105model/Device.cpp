@@ -1,0 +1,287 @@
+// The model's device: the configured banks over the emulator's four memory areas, register
+// groups onto the emulator's cells, and the step that executes each instruction in its
+// first-generation form.
+#include "outside/kv2105model/Model.h"
+#include "outside/kv2105model/Translate.h"
+
+#include "emulator/Korchip.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef KV_MODEL_PU
+constexpr const char *kName = "kv2105pumodel";
+#else
+constexpr const char *kName = "kv2105model";
+#endif
+
+constexpr uint32_t kBankWords = 0x10000; // what each of the emulator's areas holds
+constexpr uint32_t kGlobalStart = 0x80000000u;
+constexpr const char *kOutsideText = "memory access outside the model's banks";
+constexpr const char *kNoRegisterText = "no such register in the model";
+
+std::string lastError;
+
+struct Bank {
+    uint32_t base;
+    uint64_t words; // what the model holds of it
+};
+
+// The area boundary register value (bits 31-28) that puts an area's start at `start`, counted
+// from `from`; -1 when no value does.
+int boundaryCode(uint64_t start, uint64_t from) {
+    for (int k = 0; k < 16; ++k)
+        if (from + (uint64_t(0x10000) << k) == start)
+            return k;
+    return -1;
+}
+
+class Device final : public MODEL_DEVICE {
+public:
+    Device(const std::vector<Bank> &banks, uint32_t lmicr, uint32_t gmicr)
+        : banks_(banks), lmicr_(lmicr), gmicr_(gmicr),
+          chip_(kBankWords, Korchip::kKV2104 | Korchip::kOddStackCheck,
+                [this](uint32_t, const char *text) { warning_ = text; }) {}
+
+    void read(void *buffer, int, uint32_t address, uint32_t bytes) override {
+        if (!fits(address, bytes, 0))
+            throw kOutsideText;
+        for (uint32_t i = 0; i < bytes / 4; ++i) {
+            const uint32_t word = chip_.readWord(address + i);
+            std::memcpy(static_cast<char *>(buffer) + 4 * i, &word, 4);
+        }
+    }
+    void write(const void *buffer, int, uint32_t address, uint32_t bytes) override {
+        if (!fits(address, bytes, 0))
+            throw kOutsideText;
+        for (uint32_t i = 0; i < bytes / 4; ++i) {
+            uint32_t word;
+            std::memcpy(&word, static_cast<const char *>(buffer) + 4 * i, 4);
+            chip_.writeWord(address + i, word);
+        }
+    }
+    int fits(uint32_t address, uint32_t bytes, int) override {
+        if (bytes % 4)
+            return 0;
+        return std::any_of(banks_.begin(), banks_.end(), [&](const Bank &b) {
+            return address >= b.base && uint64_t(address - b.base) + bytes / 4 <= b.words;
+        });
+    }
+    void fill(uint32_t value, int, uint32_t address, uint32_t bytes) override {
+        if (!fits(address, bytes, 0))
+            throw kOutsideText;
+        for (uint32_t i = 0; i < bytes / 4; ++i)
+            chip_.writeWord(address + i, value);
+    }
+    void setRegister(int group, int index, const uint32_t *value) override {
+        const Reg reg = cell(group, index);
+        if (reg == Reg::PC) {
+            chip_.setPC(*value);
+            return;
+        }
+        chip_.registers().set(reg, *value);
+        if (reg == Reg::LMICR || reg == Reg::GMICR)
+            chip_.setBoundaries(chip_.registers().get(Reg::LMICR),
+                                chip_.registers().get(Reg::GMICR));
+    }
+    void getRegister(int group, int index, uint32_t *value) override {
+        *value = chip_.registers().get(cell(group, index));
+    }
+    void setPC(uint32_t address) override { chip_.setPC(address); }
+    uint32_t getPC(int) override { return chip_.getPC(); }
+    void reset() override {
+        RegisterFile &r = chip_.registers();
+        std::fill(std::begin(r.word), std::end(r.word), 0);
+        r.set(Reg::LMICR, lmicr_);
+        r.set(Reg::GMICR, gmicr_);
+        chip_.setBoundaries(lmicr_, gmicr_);
+        chip_.setPC(0);
+    }
+    void step() override;
+
+private:
+    static Reg cell(int group, int index);
+    [[noreturn]] void fail(MODEL_ERROR::Kind kind, const std::string &text) {
+        std::snprintf(error_.text, sizeof error_.text, "%s", text.c_str());
+        error_.kind = kind;
+        throw &error_;
+    }
+
+    std::vector<Bank> banks_;
+    uint32_t lmicr_, gmicr_;
+    std::string warning_;
+    Korchip chip_;
+    Translator translator_;
+    MODEL_ERROR error_ = {};
+};
+
+Reg Device::cell(int group, int index) {
+    const bool pair = index == 0 || index == 1;
+    const bool only = index == 0;
+    if ((group == 0 || group == 1) && index >= 0 && index < 8)
+        return group == 0 ? grOf(unsigned(index)) : arOf(unsigned(index));
+    switch (group) {
+    case 2:
+        if (only)
+            return Reg::PSW;
+        break;
+    case 3:
+        if (only)
+            return Reg::PC;
+        break;
+    case 4:
+        if (only)
+            return Reg::GMICR;
+        break;
+    case 5:
+        if (pair)
+            return index ? Reg::ICA1 : Reg::ICA0;
+        break;
+    case 6:
+        if (pair)
+            return index ? Reg::ICC1 : Reg::ICC0;
+        break;
+    case 7:
+        if (pair)
+            return index ? Reg::OCA1 : Reg::OCA0;
+        break;
+    case 8:
+        if (pair)
+            return index ? Reg::OCC1 : Reg::OCC0;
+        break;
+    case 24:
+        if (pair)
+            return index ? Reg::T1 : Reg::T0;
+        break;
+    default:
+        if (!only)
+            break;
+        switch (group) {
+        case 11:
+            return Reg::LMICR;
+        case 12:
+            return Reg::INTR;
+        case 13:
+            return Reg::NB1L;
+        case 14:
+            return Reg::NB1H;
+        case 15:
+            return Reg::SB1;
+        case 16:
+            return Reg::SB0;
+        case 17:
+            return Reg::F0CRL;
+        case 18:
+            return Reg::F0CRH;
+        case 19:
+            return Reg::F1CRL;
+        case 20:
+            return Reg::F1CRH;
+        case 22:
+            return Reg::VRL;
+        case 23:
+            return Reg::VRH;
+        default:
+            break;
+        }
+    }
+    throw kNoRegisterText;
+}
+
+// The instruction at PC is put into memory in its first-generation form for the one step and
+// taken out again, so that memory reads keep seeing the program's own words.
+void Device::step() {
+    warning_.clear();
+    const uint32_t pc = chip_.getPC();
+    uint32_t original[2] = {0, 0};
+    bool readable = fits(pc, 4, 0);
+    if (readable) {
+        original[0] = chip_.readWord(pc);
+        if (fits(pc + 1, 4, 0))
+            original[1] = chip_.readWord(pc + 1);
+    }
+    const Translation *t = readable ? &translator_.of(original[0], original[1]) : nullptr;
+    if (t && !t->executable) {
+        char where[16];
+        std::snprintf(where, sizeof where, "%08x", pc);
+        fail(MODEL_ERROR::InvalidCode, std::string("the second-generation instruction at ") +
+                                           where + " has no form the model executes:" + t->text);
+    }
+    const unsigned swapped =
+        t && (t->word[0] != original[0] || (t->words == 2 && t->word[1] != original[1])) ? t->words
+                                                                                         : 0;
+    for (unsigned i = 0; i < swapped; ++i)
+        chip_.writeWord(pc + i, t->word[i]);
+    const auto restore = [&] {
+        for (unsigned i = 0; i < swapped; ++i)
+            if (chip_.readWord(pc + i) == t->word[i])
+                chip_.writeWord(pc + i, original[i]);
+    };
+    try {
+        chip_.stepInstruction();
+    } catch (const XBASE &e) {
+        restore();
+        fail(MODEL_ERROR::Emulator, e.what());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!warning_.empty())
+        fail(MODEL_ERROR::Warning, warning_);
+}
+
+std::unique_ptr<Device> device;
+
+} // namespace
+
+MODEL_DEVICE *CreateDevice(const MODEL_CONFIG *config) {
+    device.reset();
+    lastError.clear();
+    if (const char *failing = std::getenv("KV2105MODEL_FAIL"); failing && *failing == '1') {
+        lastError = std::string(kName) + ": the device cannot be started (KV2105MODEL_FAIL)";
+        return nullptr;
+    }
+    if (!config || config->bankCount != 4 || !config->bankBases || !config->bankSizes) {
+        lastError = std::string(kName) + ": the configuration must name four memory banks";
+        return nullptr;
+    }
+    // The banks in address order must start where the emulator's four areas can: 0, the
+    // local boundary, 0x80000000 and the global boundary.
+    std::vector<Bank> banks;
+    for (uint32_t i = 0; i < 4; ++i)
+        banks.push_back({config->bankBases[i], uint64_t(config->bankSizes[i]) * 2});
+    std::sort(banks.begin(), banks.end(),
+              [](const Bank &a, const Bank &b) { return a.base < b.base; });
+    const int local = boundaryCode(banks[1].base, 0);
+    const int global = boundaryCode(banks[3].base, kGlobalStart);
+    if (banks[0].base != 0 || banks[2].base != kGlobalStart || local < 0 ||
+        banks[1].base >= kGlobalStart || global < 0) {
+        lastError = std::string(kName) +
+                    ": the memory banks do not lie where the model's memory areas begin";
+        return nullptr;
+    }
+    const uint64_t ends[4] = {banks[1].base, kGlobalStart, banks[3].base, uint64_t(1) << 32};
+    for (unsigned i = 0; i < 4; ++i)
+        banks[i].words = std::min({banks[i].words, uint64_t(kBankWords), ends[i] - banks[i].base});
+    try {
+        device = std::make_unique<Device>(banks, uint32_t(local) << 28, uint32_t(global) << 28);
+    } catch (const std::bad_alloc &) {
+        lastError = std::string(kName) + ": not enough memory for the device";
+        return nullptr;
+    }
+    return device.get();
+}
+
+void SysDestroy() { device.reset(); }
+
+const char *ModelLastError() { return lastError.c_str(); }
+
+const char *ModelName() { return kName; }
