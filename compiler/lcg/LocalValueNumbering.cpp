@@ -59,8 +59,8 @@ bool LocalValueNumbering::isExpr(const ICI::Operation *op) {
     if (!op->isHighCode() || op->isVolatile())
         return false;
     unsigned short k = op->getOpcode();
-    return k == opLDI || k == opLDor || k == opLDrr || (k >= opADD && k <= opNOT) ||
-           k == opCOPY || (k >= opANDI && k <= opXORI);
+    return k == opLDI || k == opLDor || k == opLDrr || (k >= opADD && k <= opNOT) || k == opCOPY ||
+           (k >= opANDI && k <= opXORI);
 }
 
 bool LocalValueNumbering::isStore(const ICI::Operation *op) {
@@ -130,8 +130,8 @@ void LocalValueNumbering::doBlock(ICI::Block *block) {
     }
 }
 
-LocalValueNumbering::ExprPool::ExprPool(SSA *ssa, const ICI::TypesTable *types,
-                                        ICI::ExprTab *table, std::vector<ICI::Reg> &values)
+LocalValueNumbering::ExprPool::ExprPool(SSA *ssa, const ICI::TypesTable *types, ICI::ExprTab *table,
+                                        std::vector<ICI::Reg> &values)
     : ssa_(ssa), types_(types), table_(table), values_(values) {}
 
 const ICI::Operation *LocalValueNumbering::ExprPool::definingOperation(ICI::Reg reg) const {
@@ -192,15 +192,13 @@ bool LocalValueNumbering::ExprPool::match(const ICI::Operation *a, const ICI::Op
                operandEqual(a->useReg(0), b->useReg(0));
     if (k == opLDrr)
         return a->getMemSpec() == b->getMemSpec() && a->numUses() >= 2 && b->numUses() >= 2 &&
-               operandEqual(a->useReg(0), b->useReg(0)) &&
-               operandEqual(a->useReg(1), b->useReg(1));
+               operandEqual(a->useReg(0), b->useReg(0)) && operandEqual(a->useReg(1), b->useReg(1));
     if (twoRegisters(k))
         return a->numUses() >= 2 && b->numUses() >= 2 &&
                match_recursive(a->useReg(0), b->useReg(0)) &&
                match_recursive(a->useReg(1), b->useReg(1));
     if (registerAndConstant(k))
-        return sameWidth(a, b) && sameConstant(a, b) &&
-               match_recursive(a->useReg(0), b->useReg(0));
+        return sameWidth(a, b) && sameConstant(a, b) && match_recursive(a->useReg(0), b->useReg(0));
     if (oneRegister(k))
         return match_recursive(a->useReg(0), b->useReg(0));
     if (k == opCONV) {

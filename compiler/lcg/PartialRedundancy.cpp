@@ -258,8 +258,7 @@ bool ExprPool::match(const ICI::Operation *a, const ICI::Operation *b) const {
     if (isImmediate(k))
         return a->constExpr(0) == b->constExpr(0) && match_recursive(a->useReg(0), b->useReg(0));
     if (isUnary(k))
-        return a->numUses() > 0 && b->numUses() > 0 &&
-               match_recursive(a->useReg(0), b->useReg(0));
+        return a->numUses() > 0 && b->numUses() > 0 && match_recursive(a->useReg(0), b->useReg(0));
     return false;
 }
 
@@ -337,27 +336,36 @@ ExprNode *ExprPool::intstall(std::unique_ptr<ExprNode> node) {
 }
 
 bool ExprPool::has_undef_regs(const ExprNode &node) const {
+    if (node.undefined_ >= 0)
+        return node.undefined_ != 0;
     const ICI::Operation *op = node.operation();
     int used = 0;
     for (int i = 0; i < op->numUses(); ++i)
         if (op->useReg(i) > 1)
             ++used;
     int children = (node.first_child() != nullptr) + (node.second_child() != nullptr);
-    if (children < used)
-        return true;
-    return (node.first_child() != nullptr && has_undef_regs(*node.first_child())) ||
-           (node.second_child() != nullptr && has_undef_regs(*node.second_child()));
+    bool undefined = children < used ||
+                     (node.first_child() != nullptr && has_undef_regs(*node.first_child())) ||
+                     (node.second_child() != nullptr && has_undef_regs(*node.second_child()));
+    node.undefined_ = undefined ? 1 : 0;
+    return undefined;
 }
 
 void ExprPool::collect_vars(const ExprNode *node, std::set<ICI::Expr> &into) const {
-    if (node == nullptr)
+    std::set<const ExprNode *> seen;
+    collectVars(node, into, seen);
+}
+
+void ExprPool::collectVars(const ExprNode *node, std::set<ICI::Expr> &into,
+                           std::set<const ExprNode *> &seen) const {
+    if (node == nullptr || !seen.insert(node).second)
         return;
     if (node->operation()->getOpcode() == opLDor) {
         into.insert(node->operation()->constExpr(0));
         return;
     }
-    collect_vars(node->first_child(), into);
-    collect_vars(node->second_child(), into);
+    collectVars(node->first_child(), into, seen);
+    collectVars(node->second_child(), into, seen);
 }
 
 void ExprPool::build_var_pool(VarPool &pool) {
@@ -446,14 +454,16 @@ void ExprPool::build_roots(VarPool &pool) {
     }
 }
 
-uint32_t ExprPool::wich_pred(const ICI::Block *source, const ICI::Block *target) {
+// The first edge from the source whose operand slot is still free: two edges from one block
+// give two operands.
+uint32_t ExprPool::wich_pred(const ICI::Block *source, const ExprOccur &phi) {
     uint32_t place = 0;
-    for (const ICI::Edge *edge : target->predEdges()) {
-        if (edge->source == source)
+    for (const ICI::Edge *edge : phi.position.block()->predEdges()) {
+        if (edge->source == source && phi.operands[place] == 0)
             return place;
         ++place;
     }
-    return 0;
+    return place;
 }
 
 uint32_t ExprPool::add_occurrence(uint32_t root, OccurKind kind, ExprPos position,
@@ -479,7 +489,7 @@ uint32_t ExprPool::add_occurrence(uint32_t root, OccurKind kind, ExprPos positio
     byBlock_[b].push_back(index);
     if (kind == occurPhiOperand) {
         ExprOccur &target = occurs_[phi];
-        uint32_t place = wich_pred(position.block(), target.position.block());
+        uint32_t place = wich_pred(position.block(), target);
         if (place < target.operands.size())
             target.operands[place] = index;
     }

@@ -71,6 +71,10 @@ private:
     std::vector<ExprPos> positions_;
     ExprNode *parent_ = nullptr;
     ExprNode *children_[2] = {nullptr, nullptr};
+
+    friend class ExprPool;
+    // Whether the tree has an undefined register, once known (-1 before).
+    mutable int undefined_ = -1;
 };
 
 enum OccurKind : uint8_t {
@@ -190,8 +194,8 @@ public:
     std::vector<ExprInfo>::iterator rbegin() { return roots_.begin(); }
     std::vector<ExprInfo>::iterator rend() { return roots_.end(); }
     const std::vector<uint32_t> &ofBlock(const ICI::Block *block) const;
-    // The place of the edge from source among target's predecessor edges.
-    static uint32_t wich_pred(const ICI::Block *source, const ICI::Block *target);
+    // The place among the phi block's predecessor edges of the operand from source.
+    static uint32_t wich_pred(const ICI::Block *source, const ExprOccur &phi);
     SSA *getSSA() const { return ssa_; }
 
 private:
@@ -200,6 +204,8 @@ private:
     ExprNode *find(const ICI::Operation *operation);
     uint64_t hashOperation(const ICI::Operation *operation) const;
     uint64_t hashRegister(ICI::Reg reg) const;
+    void collectVars(const ExprNode *node, std::set<ICI::Expr> &into,
+                     std::set<const ExprNode *> &seen) const;
 
     std::vector<std::unique_ptr<ExprNode>> owned_;
     // The classes by kind, in insertion order within a kind.

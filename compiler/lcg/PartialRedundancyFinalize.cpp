@@ -112,8 +112,7 @@ void PartialRedudancyElimination::will_be_avail(uint32_t r) {
             continue;
         bool realUse = false;
         for (uint32_t o : phi.operands)
-            realUse = realUse ||
-                      (exprPool_[o].version != bottomVersion && exprPool_[o].hasRealUse);
+            realUse = realUse || (exprPool_[o].version != bottomVersion && exprPool_[o].hasRealUse);
         if (realUse)
             reset_later(r, f);
     }
@@ -221,9 +220,8 @@ void PartialRedudancyElimination::finalize_1(uint32_t r) {
             if (!insert && found == available.end())
                 insert = true;
             if (insert) {
-                uint32_t made = exprPool_.add_occurrence(r, occurInserted,
-                                                         ExprPos::end(y.position.block()), 0,
-                                                         noIndex);
+                uint32_t made = exprPool_.add_occurrence(
+                    r, occurInserted, ExprPos::end(y.position.block()), 0, noIndex);
                 exprPool_.add_definition(i, made);
             } else {
                 exprPool_.add_definition(i, found->second);

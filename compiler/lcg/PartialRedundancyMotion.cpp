@@ -39,7 +39,7 @@ void PartialRedudancyElimination::code_motion() {
 }
 
 ICI::Reg PartialRedudancyElimination::CodeMotion::copy_node(const ExprNode *node,
-                                                           std::vector<ICI::Instruction *> &list) {
+                                                            std::vector<ICI::Instruction *> &list) {
     ICI::Reg result = next++;
     ICI::Reg first = 0, second = 0;
     if (node->first_child() != nullptr)
@@ -66,7 +66,7 @@ ICI::Operation *PartialRedudancyElimination::CodeMotion::gen_copy(const ExprNode
 }
 
 ICI::InstIterator PartialRedudancyElimination::CodeMotion::backup_cmp(ICI::Block *b,
-                                                                     ICI::InstIterator at) {
+                                                                      ICI::InstIterator at) {
     ICI::InstructionList &list = b->instructionList();
     if (at == list.end() || (*at)->operationList().empty())
         return at;

@@ -48,8 +48,8 @@ void PartialRedudancyElimination::iteratedDomFrontier(const std::vector<ICI::Blo
 void PartialRedudancyElimination::placePhis() {
     // Variable phis, and the blocks of each variable's phis.
     std::map<ICI::Expr, std::vector<ICI::Block *>> phiBlocks;
-    for (ICI::Expr v : std::vector<ICI::Expr>(varPool_.variables().begin(),
-                                              varPool_.variables().end())) {
+    for (ICI::Expr v :
+         std::vector<ICI::Expr>(varPool_.variables().begin(), varPool_.variables().end())) {
         std::vector<ICI::Block *> stored;
         for (uint32_t i : varPool_.ofVariable(v))
             if (varPool_[i].kind == VarInfo::store)
@@ -184,10 +184,9 @@ void PartialRedudancyElimination::varRenameBlock(ICI::Block *b, Renaming &state)
         return item.type == varItem ? varPool_[item.index].position
                                     : exprPool_[item.index].position;
     };
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const RenameItem &a, const RenameItem &b2) {
-                         return positionOf(a) < positionOf(b2);
-                     });
+    std::stable_sort(items.begin(), items.end(), [&](const RenameItem &a, const RenameItem &b2) {
+        return positionOf(a) < positionOf(b2);
+    });
     for (const RenameItem &item : items) {
         if (item.type == varItem) {
             const VarInfo &info = varPool_[item.index];

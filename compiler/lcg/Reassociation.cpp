@@ -18,16 +18,26 @@ namespace {
 
 // The patterns: the left text is matched, the right text built.
 const char *const patts[][2] = {
-    {"+c1c2", "a12"},          {"+t1c1", "+c1t1"},
-    {"*c1c2", "m12"},          {"*t1c1", "*c1t1"},
-    {"-c1c2", "s12"},          {"-t1c1", "+n1t1"},
-    {"+t1+t2t3", "++t1t2t3"},  {"*t1*t2t3", "**t1t2t3"},
-    {"++c1t1c2", "+a12t1"},    {"**c1t1c2", "*m12t1"},
-    {"*+c1t1c2", "+m12*c2t1"}, {"*c1+c2t1", "+m12*c1t1"},
-    {"*+t1t2c1", "+*c1t1*c1t2"}, {"*c1+t1t2", "+*c1t1*c1t2"},
-    {"*-t1t2c1", "-*c1t1*c1t2"}, {"*c1-t1t2", "-*c1t1*c1t2"},
-    {"*+t1t2t3", "+*t1t3*t2t3"}, {"*t1+t2t3", "+*t1t2*t1t3"},
-    {"*-t1t2t3", "-*t1t3*t2t3"}, {"*t1-t2t3", "-*t1t2*t1t3"},
+    {"+c1c2", "a12"},
+    {"+t1c1", "+c1t1"},
+    {"*c1c2", "m12"},
+    {"*t1c1", "*c1t1"},
+    {"-c1c2", "s12"},
+    {"-t1c1", "+n1t1"},
+    {"+t1+t2t3", "++t1t2t3"},
+    {"*t1*t2t3", "**t1t2t3"},
+    {"++c1t1c2", "+a12t1"},
+    {"**c1t1c2", "*m12t1"},
+    {"*+c1t1c2", "+m12*c2t1"},
+    {"*c1+c2t1", "+m12*c1t1"},
+    {"*+t1t2c1", "+*c1t1*c1t2"},
+    {"*c1+t1t2", "+*c1t1*c1t2"},
+    {"*-t1t2c1", "-*c1t1*c1t2"},
+    {"*c1-t1t2", "-*c1t1*c1t2"},
+    {"*+t1t2t3", "+*t1t3*t2t3"},
+    {"*t1+t2t3", "+*t1t2*t1t3"},
+    {"*-t1t2t3", "-*t1t3*t2t3"},
+    {"*t1-t2t3", "-*t1t2*t1t3"},
 };
 constexpr std::size_t npats = sizeof patts / sizeof patts[0];
 
@@ -118,7 +128,8 @@ private:
 
 class PatOpNode : public PatNode {
 public:
-    PatOpNode(unsigned short opcode, std::unique_ptr<PatNode> first, std::unique_ptr<PatNode> second)
+    PatOpNode(unsigned short opcode, std::unique_ptr<PatNode> first,
+              std::unique_ptr<PatNode> second)
         : opcode_(opcode), first_(std::move(first)), second_(std::move(second)) {}
     PatNode *first_child() const override { return first_.get(); }
     PatNode *second_child() const override { return second_.get(); }
@@ -188,9 +199,10 @@ public:
         ICI::Expr y = b->operation->constExpr(0);
         ICI::Expr value = 0;
         if (table.isNumber(x) && table.isNumber(y)) {
-            std::string text = kind_ == add        ? opType->add(table.getString(x), table.getString(y))
-                               : kind_ == subtract ? opType->sub(table.getString(x), table.getString(y))
-                                                   : opType->mul(table.getString(x), table.getString(y));
+            std::string text = kind_ == add ? opType->add(table.getString(x), table.getString(y))
+                               : kind_ == subtract
+                                   ? opType->sub(table.getString(x), table.getString(y))
+                                   : opType->mul(table.getString(x), table.getString(y));
             if (text.empty())
                 return nullptr;
             value = table.installNumber(text.c_str());
@@ -285,8 +297,9 @@ std::unique_ptr<PatNode> Reassociation::Pattern::build_tree(const char *&text, b
     case 'm': {
         int a = digit();
         int b = digit();
-        auto kind = c == 'a' ? PatFoldNode::add : c == 's' ? PatFoldNode::subtract
-                                                            : PatFoldNode::multiply;
+        auto kind = c == 'a'   ? PatFoldNode::add
+                    : c == 's' ? PatFoldNode::subtract
+                               : PatFoldNode::multiply;
         return std::make_unique<PatFoldNode>(kind, const_node(a), const_node(b));
     }
     case 'n':

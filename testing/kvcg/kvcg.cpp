@@ -68,6 +68,7 @@
 //                                 with the options of level 0 and these switches on: redundancy,
 //                                 valueNumbering, reassociate, deadCode, constantProp, coalescing
 //   code                          each function's blocks with their instructions, in block order
+//   nodump                        the unit's dump is left out (the code lines say enough)
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
 //                                 with these register-use counts in every function; the text
@@ -250,11 +251,14 @@ private:
         function_ = nullptr;
         lastVariable_ = nullptr;
         entries_.clear();
+        noDump_ = false;
     }
 
     void dumpUnit() {
         if (!passList_.empty())
             passesCommand(passList_);
+        if (noDump_)
+            return;
         unit_->dumpAll(std::cout);
         std::cout.flush();
     }
@@ -425,6 +429,8 @@ private:
             highCodeCommand(line);
         else if (c == "code")
             codeCommand();
+        else if (c == "nodump")
+            noDump_ = true;
         else if (c == "offsets")
             offsetsCommand();
         else if (c == "assembly")
@@ -883,6 +889,7 @@ private:
     std::unique_ptr<KV::ProcessorSpecificKV2103> chipProcessor_;
     std::unique_ptr<KV::InstGenerator_KV2103> chipLowCode_;
     std::unique_ptr<LCG::Backend> backend_;
+    bool noDump_ = false;
     bool selected_ = false;
     std::string passList_;
     CompilationUnit *unit_ = nullptr;
@@ -1269,10 +1276,10 @@ void Driver::passesCommand(const std::string &list) {
                              .doOptimization()
                       << '\n';
         } else if (pass == "lvn") {
-            std::cout << "localValueNumbering: "
-                      << LCG::LocalValueNumbering(unit_, generator, sink_, processor)
-                             .doOptimization()
-                      << '\n';
+            std::cout
+                << "localValueNumbering: "
+                << LCG::LocalValueNumbering(unit_, generator, sink_, processor).doOptimization()
+                << '\n';
         } else if (pass == "reassoc") {
             std::cout << "reassociation: "
                       << LCG::Reassociation(unit_, generator, sink_, processor).doOptimization()
@@ -1320,8 +1327,8 @@ void Driver::highCodeCommand(Line &line) {
         options.*(found->second) = true;
     }
     backEnd();
-    StageBackend stage(Testing::runChunks(), &processor_, &generator_, chipLowCode_.get(),
-                       nullptr, sink_, nullptr);
+    StageBackend stage(Testing::runChunks(), &processor_, &generator_, chipLowCode_.get(), nullptr,
+                       sink_, nullptr);
     std::cout << "highCodeOptimization: " << stage.highCode(unit_, options) << '\n';
 }
 
