@@ -135,13 +135,7 @@ LocalValueNumbering::ExprPool::ExprPool(SSA *ssa, const ICI::TypesTable *types, 
     : ssa_(ssa), types_(types), table_(table), values_(values) {}
 
 const ICI::Operation *LocalValueNumbering::ExprPool::definingOperation(ICI::Reg reg) const {
-    if (reg == 0 || reg >= ssa_->ssaDefCount())
-        return nullptr;
-    ChainNode *chain = ssa_->useDefChain(reg);
-    if (chain == nullptr || chain->node == nullptr || chain->isPhi)
-        return nullptr;
-    ICI::Instruction *inst = ssa_->getInstByDef(reg);
-    return inst->operationList().empty() ? nullptr : inst->firstOperation();
+    return LCG::definingOperation(*ssa_, reg);
 }
 
 LocalValueNumbering::ExprNode *LocalValueNumbering::ExprPool::lookup(const ExprNode &node) const {

@@ -217,13 +217,7 @@ void ExprPool::ssa(SSA *form, ICI::ExprTab *table) {
 }
 
 const ICI::Operation *ExprPool::definingOperation(ICI::Reg reg) const {
-    if (reg == 0 || ssa_ == nullptr || reg >= ssa_->ssaDefCount() || !ssa_->hasUseDef())
-        return nullptr;
-    ChainNode *chain = ssa_->useDefChain(reg);
-    if (chain == nullptr || chain->node == nullptr || chain->isPhi)
-        return nullptr;
-    ICI::Instruction *inst = ssa_->getInstByDef(reg);
-    return inst->operationList().empty() ? nullptr : inst->firstOperation();
+    return ssa_ != nullptr ? LCG::definingOperation(*ssa_, reg) : nullptr;
 }
 
 bool ExprPool::match_recursive(ICI::Reg a, ICI::Reg b) const {

@@ -409,17 +409,11 @@ void Reassociation::doBlock(ICI::Block *block) {
     // The node of a register's definition in this block, with the definition's own operands
     // when it is an expression; null for what cannot be taken into a tree.
     auto definition = [&](ICI::Reg reg, auto &self) -> std::unique_ptr<ExprNode> {
-        if (reg == 0 || reg >= ssa->ssaDefCount() || ssa->getBlockByDef(reg) != block)
+        ICI::Operation *op = definingOperation(*ssa, reg);
+        if (op == nullptr || ssa->getBlockByDef(reg) != block)
             return nullptr;
-        ChainNode *chain = ssa->useDefChain(reg);
-        if (chain == nullptr || chain->node == nullptr || chain->isPhi)
-            return nullptr;
-        ICI::Instruction *inst = ssa->getInstByDef(reg);
-        auto found = index.find(inst);
-        if (found == index.end() || inst->operationList().empty())
-            return nullptr;
-        ICI::Operation *op = inst->firstOperation();
-        if (!copyable(op) || op->defReg(0) != reg)
+        auto found = index.find(ssa->getInstByDef(reg));
+        if (found == index.end() || !copyable(op) || op->defReg(0) != reg)
             return nullptr;
         auto node = std::make_unique<ExprNode>(op, found->second);
         forest.taken.insert(op);
