@@ -4,27 +4,9 @@
 // error or an unexpected failure.
 
 #include "compiler/chip/BackendFactory_KV2103.h"
-#include "compiler/driver/KVCppStarterApp.h"
-#include "compiler/persist/ModuleFile.h"
-
-#include <exception>
-#include <iostream>
+#include "compiler/driver/KVCppMain.h"
 
 int main(int argc, char **argv) {
-    int exitCode = 3;
     QOR::LCG::KV::BackendFactory_KV2103 factory;
-    try {
-        QOR::KVCppStarterApp app(&factory);
-        app.logo(std::cout);
-        if (app.parse(argc, argv))
-            exitCode = app.run(nullptr);
-    } catch (const OFILE::OFileErr &error) {
-        std::cerr << "fatal error: " << error.why() << std::endl;
-    } catch (const std::exception &error) {
-        std::cout << "std::exception ...:" << error.what() << std::endl;
-    } catch (...) {
-        std::cout << "unknown exception!" << std::endl;
-    }
-    std::cout.flush();
-    return exitCode;
+    return QOR::kvcppMain(factory, argc, argv);
 }

@@ -8,36 +8,7 @@
 #include "compiler/lcg/Coalescing.h"
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
+#include "compiler/lcg/LocalValueNumbering.h"
+#include "compiler/lcg/PartialRedundancy.h"
+#include "compiler/lcg/Reassociation.h"
 #include "compiler/lcg/TailRecursion.h"
-#include "compiler/lcg/UnbuiltPass.h"
-
-namespace QOR::LCG {
-
-// Partial redundancy elimination on SSA form.
-class PartialRedudancyElimination : public UnbuiltPass {
-public:
-    PartialRedudancyElimination(ICI::CompilationUnit *unit, ICI::InstGenerator *,
-                                SHL::ReportMessage &, ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-// Local value numbering inside each block.
-class LocalValueNumbering : public UnbuiltPass {
-public:
-    LocalValueNumbering(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                        ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-// Reassociation of commutative and associative expressions.
-class Reassociation : public UnbuiltPass {
-public:
-    Reassociation(ICI::CompilationUnit *unit, ICI::InstGenerator *, SHL::ReportMessage &,
-                  ICI::ProcessorSpecific *)
-        : UnbuiltPass(unit) {}
-    bool doOptimization();
-};
-
-} // namespace QOR::LCG

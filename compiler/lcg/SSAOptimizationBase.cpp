@@ -188,6 +188,16 @@ SSA *enterSSA(MMF::Arena &arena, ICI::CFG *cfg, ICI::InstGenerator &generator,
     return ssa;
 }
 
+ICI::Operation *definingOperation(const SSA &ssa, unsigned name) {
+    if (name == 0 || name >= ssa.ssaDefCount() || !ssa.hasUseDef())
+        return nullptr;
+    ChainNode *chain = ssa.useDefChain(name);
+    if (chain == nullptr || chain->node == nullptr || chain->isPhi)
+        return nullptr;
+    ICI::Instruction *inst = ssa.getInstByDef(name);
+    return inst->operationList().empty() ? nullptr : inst->firstOperation();
+}
+
 void leaveSSA(SSA *ssa, unsigned flags) {
     if (ssa == nullptr)
         return;

@@ -150,6 +150,10 @@ protected:
 // the graph then unchanged.
 SSA *enterSSA(MMF::Arena &arena, ICI::CFG *cfg, ICI::InstGenerator &generator,
               SHL::ReportMessage *reporter, unsigned flags, SSAAnnotationCreator creator = nullptr);
+// The first operation of the instruction that defines an SSA name of a form with use-def chains;
+// null for a name that a phi node defines, that nothing defines, or that the form does not hold.
+ICI::Operation *definingOperation(const SSA &ssa, unsigned name);
+
 // With copy folding in the flags, the phi nodes become copies first; the SSA object is
 // destroyed (its arena is the caller's).
 void leaveSSA(SSA *ssa, unsigned flags);

@@ -60,8 +60,15 @@
 //                                 the liveness of its SSA names, then leaves the form; "live" the
 //                                 liveness of the registers; "sccp" and "dce" run constant
 //                                 propagation and dead-code elimination; "tailrec" tail-
-//                                 recursion elimination; "coalesce" copy coalescing. "kvcg -passes
-//                                 LIST SCRIPT" runs the list on every unit before its dump.
+//                                 recursion elimination; "coalesce" copy coalescing; "pre" partial
+//                                 redundancy elimination, "lvn" local value numbering and
+//                                 "reassoc" reassociation, each alone. "kvcg -passes LIST SCRIPT"
+//                                 runs the list on every unit before its dump.
+//   highcode SWITCH...            the back end's high-code optimisation stage of the whole unit,
+//                                 with the options of level 0 and these switches on: redundancy,
+//                                 valueNumbering, reassociate, deadCode, constantProp, coalescing
+//   code                          each function's blocks with their instructions, in block order
+//   nodump                        the unit's dump is left out (the code lines say enough)
 //   assembly [debug] [kind=K] [REG=COUNT]...   the unit's assembly text from the chip's writer
 //                                 (after select and offsets), for the chip mode K (2 default) and
 //                                 with these register-use counts in every function; the text
@@ -85,6 +92,9 @@
 #include "compiler/lcg/ConstantPropagation.h"
 #include "compiler/lcg/DeadCode.h"
 #include "compiler/lcg/LiveVariables.h"
+#include "compiler/lcg/LocalValueNumbering.h"
+#include "compiler/lcg/PartialRedundancy.h"
+#include "compiler/lcg/Reassociation.h"
 #include "compiler/lcg/SSA.h"
 #include "compiler/lcg/SSAOptimizationBase.h"
 #include "compiler/lcg/TailRecursion.h"
@@ -241,11 +251,14 @@ private:
         function_ = nullptr;
         lastVariable_ = nullptr;
         entries_.clear();
+        noDump_ = false;
     }
 
     void dumpUnit() {
         if (!passList_.empty())
             passesCommand(passList_);
+        if (noDump_)
+            return;
         unit_->dumpAll(std::cout);
         std::cout.flush();
     }
@@ -412,6 +425,12 @@ private:
             selected_ = true;
         } else if (c == "passes")
             passesCommand(line.word());
+        else if (c == "highcode")
+            highCodeCommand(line);
+        else if (c == "code")
+            codeCommand();
+        else if (c == "nodump")
+            noDump_ = true;
         else if (c == "offsets")
             offsetsCommand();
         else if (c == "assembly")
@@ -561,6 +580,8 @@ private:
     void dfaCommand(Line &line);
     void evalCommand(Line &line, bool fold);
     void passesCommand(const std::string &list);
+    void highCodeCommand(Line &line);
+    void codeCommand();
     void ssaDump(Function *f, bool registersOnly);
 
 public:
@@ -868,6 +889,7 @@ private:
     std::unique_ptr<KV::ProcessorSpecificKV2103> chipProcessor_;
     std::unique_ptr<KV::InstGenerator_KV2103> chipLowCode_;
     std::unique_ptr<LCG::Backend> backend_;
+    bool noDump_ = false;
     bool selected_ = false;
     std::string passList_;
     CompilationUnit *unit_ = nullptr;
@@ -1248,12 +1270,78 @@ void Driver::passesCommand(const std::string &list) {
         } else if (pass == "coalesce") {
             LCG::CoalesceRegisters(unit_, generator, sink_, processor, selected_).doOptimization();
             std::cout << "coalesceRegisters: 1\n";
+        } else if (pass == "pre") {
+            std::cout << "partialRedudancyElimination: "
+                      << LCG::PartialRedudancyElimination(unit_, generator, sink_, processor)
+                             .doOptimization()
+                      << '\n';
+        } else if (pass == "lvn") {
+            std::cout
+                << "localValueNumbering: "
+                << LCG::LocalValueNumbering(unit_, generator, sink_, processor).doOptimization()
+                << '\n';
+        } else if (pass == "reassoc") {
+            std::cout << "reassociation: "
+                      << LCG::Reassociation(unit_, generator, sink_, processor).doOptimization()
+                      << '\n';
         } else if (pass == "tailrec") {
             std::cout << "tailRecursionElimination: "
                       << LCG::TailRecursionElimination(unit_, generator, processor).doOptimization()
                       << '\n';
         } else {
             throw ScriptError("unknown pass " + pass);
+        }
+    }
+}
+
+namespace {
+
+// The generic back end with its high-code stage open to the driver.
+class StageBackend : public LCG::Backend {
+public:
+    using LCG::Backend::Backend;
+    bool highCode(ICI::CompilationUnit *unit, Options &chosen) {
+        options = &chosen;
+        bool result = highCodeOptimization(unit);
+        options = nullptr;
+        return result;
+    }
+};
+
+} // namespace
+
+void Driver::highCodeCommand(Line &line) {
+    LCG::Backend::Options options(0, false);
+    const std::map<std::string, bool LCG::Backend::Options::*> switches = {
+        {"redundancy", &LCG::Backend::Options::redundancy},
+        {"valueNumbering", &LCG::Backend::Options::valueNumbering},
+        {"reassociate", &LCG::Backend::Options::reassociate},
+        {"deadCode", &LCG::Backend::Options::deadCode},
+        {"constantProp", &LCG::Backend::Options::constantProp},
+        {"coalescing", &LCG::Backend::Options::coalescing},
+    };
+    for (const std::string &name : line.rest()) {
+        auto found = switches.find(name);
+        if (found == switches.end())
+            throw ScriptError("unknown switch " + name);
+        options.*(found->second) = true;
+    }
+    backEnd();
+    StageBackend stage(Testing::runChunks(), &processor_, &generator_, chipLowCode_.get(), nullptr,
+                       sink_, nullptr);
+    std::cout << "highCodeOptimization: " << stage.highCode(unit_, options) << '\n';
+}
+
+void Driver::codeCommand() {
+    for (Function *f : unit_->getFunctions()) {
+        CFG *cfg = f->getCFG();
+        cfg->makeOrder();
+        std::cout << "code of " << f->getName() << ":\n";
+        for (int i = 1; i <= cfg->blocksCount(); ++i) {
+            Block *b = cfg->blockOrder(i);
+            b->dumpBlockName(std::cout);
+            std::cout << '\n';
+            b->dumpInstructions(std::cout, nullptr);
         }
     }
 }
