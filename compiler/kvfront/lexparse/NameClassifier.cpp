@@ -719,6 +719,10 @@ int32_t classifyName(int mode, TokenValue *value) {
     if (token == 0 && CurrentLexToken() == Identifier && QualifiedName()->count == 0)
         token = SimpleNameToken(mode, ClassKeyPending());
     out = &yylval;
+    // The declarator's name is kept apart from the names that the look-ahead classifies before
+    // the declarator is reduced, which takes it back.
+    if (token == tokId)
+        SaveQualifiedName();
     if (token == tokIdExpression || token == tokPrimary)
         NoteTokenNode(reinterpret_cast<Node *>(value->value));
     // A name consumed after an error stands for nothing: the next token takes its place.
