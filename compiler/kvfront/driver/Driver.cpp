@@ -131,6 +131,7 @@ int abandonFirstPass(bool passMissing) {
     FreeFileNames();
     FreeScopeBlocks();
     closeAbandoned(passMissing);
+    ReleaseAllBlocks();
     return 1;
 }
 
@@ -140,6 +141,7 @@ int abandonSecondPass(bool passMissing) {
     closeAbandoned(passMissing);
     FreeScopeBlocks();
     FreeBaseClassArray();
+    ReleaseAllBlocks();
     return 1;
 }
 

@@ -1,18 +1,16 @@
 // Stand-ins for kvfront's passes that this build does not contain yet.
 //
 // The scope display is set up and released by the compiler tables; set-up and release of tables
-// that do not exist yet do nothing. The parser accepts an input without any text, which is an
-// empty translation unit; anything else, and every pass that would write records, fails as not
-// available.
+// that do not exist yet do nothing. The grammar's actions reach the declaration, class,
+// expression and template layers through the steps below, each of which fails as not available,
+// so that a unit stops at the first construct that needs one; so does every pass that would
+// write records.
 
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypeNames.h"
-#include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/tables/Tables.h"
-
-#include <cctype>
-#include <cstdio>
 
 namespace kvfront {
 
@@ -26,12 +24,107 @@ void InitPredefinedNames() {}
 
 void InitSupportObjects() {}
 
-void ParseTranslationUnit() {
-    int c;
-    while ((c = std::fgetc(SourceStream())) != EOF)
-        if (!std::isspace(c))
-            Unavailable("the parser");
+namespace {
+
+[[noreturn]] void declaratorTypes() { Unavailable("declarator type building"); }
+[[noreturn]] void declarations() { Unavailable("declaration processing"); }
+[[noreturn]] void functionDefinitions() { Unavailable("function definition processing"); }
+[[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
+[[noreturn]] void classes() { Unavailable("class declaration processing"); }
+[[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
+[[noreturn]] void typing() { Unavailable("expression typing"); }
+[[noreturn]] void exceptions() { Unavailable("exception handling"); }
+[[noreturn]] void namespaces() { Unavailable("namespaces"); }
+[[noreturn]] void templates() { Unavailable("templates"); }
+[[noreturn]] void access() { Unavailable("access control"); }
+
+} // namespace
+
+TypeBuffer *NewTypeBuffer() { declaratorTypes(); }
+void ReleaseTypeBufferHeader(TypeBuffer *) { declaratorTypes(); }
+TypeBuffer *MakePtrRef(Object, int32_t, int32_t, TypeBuffer *) { declaratorTypes(); }
+TypeBuffer *MakeArray(int32_t, TypeBuffer *, Node *) { declaratorTypes(); }
+TypeBuffer *MakeFunction(TypeBuffer *, Block, int32_t, int32_t, Node *) { declaratorTypes(); }
+TypeBuffer *MakeBitField(TypeBuffer *, Node *) { declaratorTypes(); }
+TypeChain TypeOfTypeId(intptr_t, intptr_t, TypeBuffer *) { declaratorTypes(); }
+void CheckEmptyDeclaration(intptr_t, intptr_t) { declaratorTypes(); }
+bool RequireFunctionType(TypeChain) { declaratorTypes(); }
+
+Node *SimpleDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { declarations(); }
+Node *TakeArrayCompletion() { declarations(); }
+void CheckDuplicateDatums(Node *, Node *, const char *) { declarations(); }
+int32_t BeginParameterList() { declarations(); }
+void ParameterDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *) { declarations(); }
+void AdjustParameterTypes(int32_t) { declarations(); }
+Object DeclareUndeclaredName(int, NameRecord *) { declarations(); }
+
+Object FunctionDefinitionHead(intptr_t, intptr_t, TypeBuffer *) { functionDefinitions(); }
+Node *FunctionDefinitionBody(Object, Node *) { functionDefinitions(); }
+Node *MakeMemberBody(int32_t, Node *, Node *, Node *, Node *) { functionDefinitions(); }
+Node *ProcessReturn(Node *) { functionDefinitions(); }
+Object DeclareConstructor(intptr_t, intptr_t, TypeBuffer *) { specialMembers(); }
+Node *SpecialFunction(Object, Node *) { specialMembers(); }
+void CheckMemberOutsideClass(Object) { specialMembers(); }
+Node *MakeCtorInitializers(Node *) { specialMembers(); }
+Object DestructorDeclarator(intptr_t, intptr_t, intptr_t, intptr_t, Node *, Node *, intptr_t) {
+    specialMembers();
 }
+Object ConversionDeclarator(intptr_t, intptr_t, intptr_t, TypeChain, Node *, intptr_t, Node *,
+                            intptr_t) {
+    specialMembers();
+}
+
+Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
+void CheckClassEnd(Object) { classes(); }
+// Without templates no class is a member of a class template.
+bool MemberOfOwnScopeOwner(Object) { return false; }
+Node *MakeImplicitMembers(Object) { specialMembers(); }
+void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
+void CheckBaseAccess(Object) { classes(); }
+void SetAccess(int32_t) { access(); }
+void AccessDeclaration(Object) { access(); }
+void MemberDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { classes(); }
+void EnumUnderlyingType(Object) { enumerations(); }
+intptr_t UnsetEnumValue() { enumerations(); }
+void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }
+intptr_t EnumeratorValueRecord(Object) { enumerations(); }
+Node *EnumeratorValueTree(Object) { enumerations(); }
+void SetEnumeratorValue(Object, Node *) { enumerations(); }
+
+Node *MakeCondition(Node *) { typing(); }
+Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
+Node *MakeCastNode(Node *, TypeChain, Node *) { Unavailable("casts"); }
+Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
+    Unavailable("member selection");
+}
+Node *LinkSelectorLeft(Node *, Node *) { Unavailable("member selection"); }
+void ReportConversionCallWithoutObject(intptr_t, TypeChain) { Unavailable("operator functions"); }
+int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
+
+void DeclareJumpSupport() { exceptions(); }
+Node *DeclareJumpBuffer() { exceptions(); }
+Node *MakeTryStatement(void *, Node *, Node *) { exceptions(); }
+Node *MakeCatchNode(TypeChain, Node *) { exceptions(); }
+void DeclareCatchParameter(Object, Node *) { exceptions(); }
+Node *MakeThrow(Node *) { exceptions(); }
+
+void CloseNamespace() { namespaces(); }
+void UsingDeclaration(intptr_t, intptr_t, intptr_t, TypeChain) { namespaces(); }
+
+void ExplicitSpecialization(Object, intptr_t) { templates(); }
+// Without templates no template parameter list is pending.
+void EndTemplateParams() {}
+void BeginTemplateParams(Object) { templates(); }
+Object TypeParameter(Object, TypeChain) { templates(); }
+void CheckTemplateParameterName(Object, Object) { templates(); }
+void CheckMissingDefault(int32_t, intptr_t, Object, const char *) { templates(); }
+Object DeclareNonTypeParam(intptr_t, intptr_t, TypeBuffer *, Node *) { templates(); }
+Node *EvalNonTypeArg(Node *) { templates(); }
+void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
+int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
+
+void CheckObjectAccess(Object) { access(); }
+void DeferAccessCheck(Object) { access(); }
 
 void PlaceSupportDeclarations() {}
 

@@ -22,18 +22,42 @@ struct FreeBlock {
 // Heads indexed by the rounded size; only the multiples of 4 from 4 to 40 are used.
 FreeBlock *freeLists[PoolMaximum + 1];
 
+// Every block taken from the system sits behind a link of the chain of all blocks, so that an
+// abandoned run can give back what it still held (the parser's stacks among it). The link keeps
+// the block at the system allocator's alignment.
+struct alignas(16) SystemLink {
+    SystemLink *prev, *next;
+};
+SystemLink *systemBlocks = nullptr;
+
+SystemLink *linkOf(void *block) { return static_cast<SystemLink *>(block) - 1; }
+
+void giveBack(void *block) {
+    SystemLink *link = linkOf(block);
+    (link->prev != nullptr ? link->prev->next : systemBlocks) = link->next;
+    if (link->next != nullptr)
+        link->next->prev = link->prev;
+    std::free(link);
+}
+
 size_t roundedSize(size_t size) { return (size + 3) & ~size_t{3}; }
 
 void *systemBlock(size_t size) {
-    size_t bytes = size < sizeof(FreeBlock) ? sizeof(FreeBlock) : size;
-    void *block = std::malloc(bytes);
-    if (block == nullptr) {
+    size_t bytes = sizeof(SystemLink) + (size < sizeof(FreeBlock) ? sizeof(FreeBlock) : size);
+    void *raw = std::malloc(bytes);
+    if (raw == nullptr) {
         ReleasePools();
-        block = std::malloc(bytes);
-        if (block == nullptr)
+        raw = std::malloc(bytes);
+        if (raw == nullptr)
             OutOfMemory();
     }
-    return block;
+    auto *link = static_cast<SystemLink *>(raw);
+    link->prev = nullptr;
+    link->next = systemBlocks;
+    if (systemBlocks != nullptr)
+        systemBlocks->prev = link;
+    systemBlocks = link;
+    return link + 1;
 }
 
 } // namespace
@@ -55,7 +79,7 @@ void MemFree(void *block, size_t size) {
     if (block == nullptr)
         return;
     if (size > PoolMaximum) {
-        std::free(block);
+        giveBack(block);
         return;
     }
     size = roundedSize(size);
@@ -85,8 +109,17 @@ void ReleasePools() {
     for (FreeBlock *&head : freeLists)
         while (FreeBlock *block = head) {
             head = block->next;
-            std::free(block);
+            giveBack(block);
         }
+}
+
+void ReleaseAllBlocks() {
+    for (FreeBlock *&head : freeLists)
+        head = nullptr;
+    while (SystemLink *link = systemBlocks) {
+        systemBlocks = link->next;
+        std::free(link);
+    }
 }
 
 void OutOfMemory() { Fatal(8, "malloc()"); }

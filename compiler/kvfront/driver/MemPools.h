@@ -29,6 +29,9 @@ char *PoolString(const char *text);
 void InitPools();
 // Gives every block on every free list back to the system and empties the lists.
 void ReleasePools();
+// Gives every block ever taken from the system back, in use or not, and empties the lists: the
+// end of an abandoned run, whose trees and parser stacks nobody reads again.
+void ReleaseAllBlocks();
 // Fatal error 8 "not enough memory for malloc()"; does not return.
 [[noreturn]] void OutOfMemory();
 

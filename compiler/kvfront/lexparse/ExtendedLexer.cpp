@@ -108,9 +108,14 @@ int32_t readCV() {
     }
 }
 
+// The node that the token answered last carries as its value, freed if the parser drops the
+// token.
+Node *tokenNode = nullptr;
+
 Node *newValueNode(int32_t kind) {
     Node *node = NewNode(kind);
     yylval.value = reinterpret_cast<intptr_t>(node);
+    tokenNode = node;
     return node;
 }
 
@@ -795,6 +800,11 @@ void SetBitFieldName(int flag) { state.bitField = flag; }
 void SetCtorInitPermission(int flag) { state.ctorPermission = flag; }
 int ClassKeyPending() { return state.classKeyPending; }
 int32_t FriendCount() { return state.friendCount; }
+void DropFriendCount() {
+    if (state.friendCount > 0)
+        --state.friendCount;
+}
+void ClearClassHead() { state.classHead = 0; }
 int32_t StaticCount() { return state.staticCount; }
 int32_t CaseCount() { return state.caseCount; }
 void ResetSpecifierCounts() { state.friendCount = state.staticCount = 0; }
@@ -830,6 +840,7 @@ int32_t ExtendedLex() {
 }
 
 int32_t yylex() {
+    tokenNode = nullptr;
     int32_t code = ExtendedLex();
     return code == EndOfInput ? -1 : code;
 }
@@ -924,6 +935,14 @@ void LexStart() {
 
 void InitTokenState() { LexStart(); }
 
-TokenSource ExtendedLexerSource() { return TokenSource{yylex, yyerror, &yylval}; }
+void NoteTokenNode(Node *node) { tokenNode = node; }
+
+void DiscardToken() {
+    if (tokenNode != nullptr && yylval.value == reinterpret_cast<intptr_t>(tokenNode))
+        FreeTree(tokenNode, true);
+    tokenNode = nullptr;
+}
+
+TokenSource ExtendedLexerSource() { return TokenSource{yylex, yyerror, &yylval, DiscardToken}; }
 
 } // namespace kvfront

@@ -134,6 +134,10 @@ void SetBitFieldName(int flag);
 void SetCtorInitPermission(int flag);
 int ClassKeyPending();
 int32_t FriendCount();
+// Lowers the count of friend specifiers not yet declared by one.
+void DropFriendCount();
+// Ends the class head: a following "{" is no class body's.
+void ClearClassHead();
 int32_t StaticCount();
 int32_t CaseCount();
 void ResetSpecifierCounts();
@@ -151,6 +155,11 @@ void RestoreLinePosition();
 
 // Called by the driver before parsing.
 void LexStart();
+
+// The tree that the token answered last carries as its value (a classifier's node), and the
+// release of that tree when the parser drops the token after a syntax error.
+void NoteTokenNode(Node *node);
+void DiscardToken();
 
 // The token source of the parser engine over yylex and yyerror.
 TokenSource ExtendedLexerSource();

@@ -158,6 +158,8 @@ int RunParser(const ParserTables &t, const TokenSource &source) {
         if (recovery == 3) {
             if (lookahead == 0)
                 return 1;
+            if (source.discard != nullptr)
+                source.discard();
             lookahead = noToken;
         }
         recovery = 3;

@@ -52,6 +52,8 @@ struct TokenSource {
     int32_t (*lex)();
     void (*error)(const char *message, const char *extra);
     TokenValue *value;
+    // Releases what the look-ahead token carries when recovery drops it (none: nothing to do).
+    void (*discard)();
 };
 
 constexpr int32_t ParserInitialDepth = 200;

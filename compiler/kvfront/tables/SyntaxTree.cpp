@@ -748,6 +748,8 @@ void AppendGlobalStatement(Node *statement) {
 }
 
 Node *GlobalStatements() { return globalStatements; }
+Node *TakeGlobalStatements() { return std::exchange(globalStatements, nullptr); }
+void SetGlobalStatements(Node *list) { globalStatements = list; }
 
 void ResetProgram() {
     programHead = Node{};

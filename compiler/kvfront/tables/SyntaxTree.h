@@ -86,6 +86,10 @@ void AppendToProgram(Node *statement);
 void SetProgram(Node *list);
 void AppendGlobalStatement(Node *statement);
 Node *GlobalStatements();
+// The global statement list, emptied (a body keeps the statements made before it apart), and
+// its restoration at the body's end.
+Node *TakeGlobalStatements();
+void SetGlobalStatements(Node *list);
 Node *TakeTypedefDebugList();
 // While set, AppendToProgram puts statements into the list that the program chain begins with.
 extern int32_t AppendIntoFirstList;

@@ -65,6 +65,18 @@ TEST_F(Pools, ReleaseEmptiesEveryList) {
         EXPECT_EQ(PooledBlocks(size), 0u);
 }
 
+// The leak check of the sanitizer build sees whether the blocks still in use are given back.
+TEST_F(Pools, AnAbandonedRunGivesBackTheBlocksStillInUse) {
+    void *small = MemAlloc(12), *large = MemAlloc(100);
+    std::memset(small, 1, 12);
+    std::memset(large, 2, 100);
+    MemFree(MemAlloc(8), 8);
+    MemFree(MemAlloc(200), 200);
+    ReleaseAllBlocks();
+    EXPECT_EQ(PooledBlocks(8), 0u);
+    EXPECT_EQ(PooledBlocks(12), 0u);
+}
+
 TEST_F(Pools, StringsGoBackWithTheirLength) {
     char *s = PoolString("abcdefghijk");
     EXPECT_STREQ(s, "abcdefghijk");
