@@ -73,12 +73,10 @@ Result FunctionGenerator::evaluateCharConstant(NodeIterator node) {
             value = static_cast<signed char>(r.units[0]);
             break;
         default: {
-            // The wide forms hold the character's code in their units (bytes for wchar_t, one
-            // 16- or 32-bit unit for char16_t and char32_t); the value is that code in the
+            // The wide forms hold the character's code in their units (one 32-bit unit for
+            // wchar_t and char32_t, one 16-bit unit for char16_t); the value is that code in the
             // literal's own type, as the front end computes it for a case label.
-            std::size_t width = node.tag() == IRI::N_CHAR16   ? 2
-                                : node.tag() == IRI::N_CHAR32 ? 4
-                                                              : std::min<std::size_t>(r.length, 4);
+            std::size_t width = node.tag() == IRI::N_CHAR16 ? 2 : 4;
             unsigned long long code = 0;
             for (std::size_t i = 0; i < width && i < r.length; ++i)
                 code |= static_cast<unsigned long long>(r.units[i]) << (8 * i);
@@ -98,9 +96,7 @@ Result FunctionGenerator::evaluateSizeof(NodeIterator node) {
 
 Result FunctionGenerator::evaluateStringConstant(NodeIterator node) {
     int space = functionSpace();
-    ICI::Variable *variable = node.tag() == IRI::N_STRING16 || node.tag() == IRI::N_STRING32
-                                  ? highCodeGenerator->createUnitStringVariable(node, space)
-                                  : highCodeGenerator->createStringVariable(node, space);
+    ICI::Variable *variable = highCodeGenerator->createStringVariable(node, space);
     TypeElem *element = tt().nextCode(tt().skipRefs(node.type()), true, true);
     TypeHelper::TypeSpec ts = types().getTypeSpec(tt().addPtr(element), 0);
     return Result(Result::RegOffset{}, 0,

@@ -308,8 +308,15 @@ Result FunctionGenerator::temporaryConversion(NodeIterator node, EvaluateDirecti
         temporary = &own;
     }
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
+    // The temporary's address is the value of a class operand; where its location is asked for
+    // (a reference bound to it) the temporary itself is the answer.
+    const bool location = EvaluateDirectionE(direction) == edLocation;
+    auto answer = [&](Reg address) {
+        return location ? Result(Result::RegOffset{}, address, 0, s)
+                        : Result(Result::Register{}, address, s);
+    };
     if (operand.tag() == IRI::N_AGGREGATE)
-        return Result(Result::Register{}, initTemporaryAggregate(operand, temporary), s);
+        return answer(initTemporaryAggregate(operand, temporary));
     // A copy of the operand's value: by the class's copy constructor, or a plain copy of a
     // pointer-to-member record.
     Reg value = evaluate(operand, edValue).getRegister();
@@ -318,7 +325,7 @@ Result FunctionGenerator::temporaryConversion(NodeIterator node, EvaluateDirecti
     if (isClass(tt(), type))
         copy = IRI::getPrvalueCopyCtor(tt().getClassReal(tt().OBJ(type)));
     callCopyCtor(type, copy, node, address, value, temporary);
-    return Result(Result::Register{}, address, s);
+    return answer(address);
 }
 
 Result FunctionGenerator::memberPointerConversion(NodeIterator node, EvaluateDirection direction) {

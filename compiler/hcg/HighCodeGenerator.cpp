@@ -336,23 +336,30 @@ ICI::Variable *HighCodeGenerator::createStringVariable(const std::string &conten
 }
 
 ICI::Variable *HighCodeGenerator::createStringVariable(NodeIterator node, int space) {
-    std::string contents = literalBytes(node);
-    return createStringVariable(contents, space, node.tag() == IRI::N_STRING);
+    if (node.tag() != IRI::N_STRING)
+        return createUnitStringVariable(node, space);
+    return createStringVariable(literalBytes(node), space, true);
 }
 
 ICI::Variable *HighCodeGenerator::createUnitStringVariable(NodeIterator node, int space) {
     std::string contents = literalBytes(node);
+    // A wide literal's units are 32-bit words, as wchar_t is; its strings are kept apart from the
+    // char32_t ones, whose element type differs.
+    const bool wide = node.tag() == IRI::N_WSTRING;
     int width = node.tag() == IRI::N_STRING16 ? 2 : 4;
-    auto key = std::make_pair(contents, width);
+    auto key = std::make_pair(contents, wide ? -width : width);
     auto found = unitStrings_.find(key);
     if (found != unitStrings_.end())
         return found->second;
     int units = int(contents.size()) / width;
-    TypeElem *element = typeHelper_->fundamental(width == 2 ? IRI::TP_CHAR16 : IRI::TP_CHAR32);
+    TypeElem *element = typeHelper_->fundamental(wide         ? IRI::TP_WCHAR
+                                                 : width == 2 ? IRI::TP_CHAR16
+                                                              : IRI::TP_CHAR32);
     TypeHelper::Placement p = typeHelper_->getPlacement(tree_.addArray(element, units), space);
-    ICI::Variable *variable =
-        newGlobal(unit_->createNewLabel() + (width == 2 ? "__str16" : "__str32"), ICI::vbStatic,
-                  p.size, p.alignment, space, true);
+    ICI::Variable *variable = newGlobal(unit_->createNewLabel() + (wide         ? "__wstr"
+                                                                   : width == 2 ? "__str16"
+                                                                                : "__str32"),
+                                        ICI::vbStatic, p.size, p.alignment, space, true);
     variable->setRegister(false);
     unit_->globalVarTable()->newVariable(variable);
     TypeHelper::TypeSpec s = typeHelper_->getTypeSpec(element, space);

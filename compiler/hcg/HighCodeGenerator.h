@@ -157,7 +157,7 @@ public:
     ICI::VariableBind determineVarBinding(IRI::SmallObject *object) const;
     ICI::Variable *createStringVariable(const std::string &contents, int space, bool narrow);
     ICI::Variable *createStringVariable(NodeIterator node, int space);
-    // A 16- or 32-bit string literal: one element per unit of the literal's width.
+    // A wide, 16- or 32-bit string literal: one element per unit of the literal's width.
     ICI::Variable *createUnitStringVariable(NodeIterator node, int space);
     ICI::Variable *createCompoundLiteral(NodeIterator node);
     ICI::Variable *addTemporaryVariable(IRI::TypeElem *type);

@@ -29,13 +29,15 @@ bool takesSize(AllTTT &t, TypeElem *functionType) {
 }
 
 // The number of characters of a string literal initialiser: its length word counts bytes, and a
-// unit of a 16- or 32-bit literal takes two or four of them.
+// unit of a 16-bit literal takes two of them, of a wide or 32-bit literal four.
 int literalUnits(NodeIterator literal) {
     const char *record = static_cast<const char *>(literal.semantic());
     uint32_t length = 0;
     if (record != nullptr)
         std::memcpy(&length, record, 4);
-    int width = literal.tag() == IRI::N_STRING16 ? 2 : literal.tag() == IRI::N_STRING32 ? 4 : 1;
+    int width = literal.tag() == IRI::N_STRING16                                      ? 2
+                : literal.tag() == IRI::N_STRING32 || literal.tag() == IRI::N_WSTRING ? 4
+                                                                                      : 1;
     return int(length) / width;
 }
 

@@ -335,8 +335,8 @@ void StaticInit::initArray(NodeIterator node, TypeElem *arrayType, char *image) 
     TypeElem *e = tree_.nextCode(arrayType, true, true);
     int n = tree_.SIZ(arrayType);
     if (!isNull(node) && isStringTag(node.tag())) {
-        // 16- and 32-bit literals hold units, not bytes: one element per unit.
-        if (node.tag() == IRI::N_STRING16 || node.tag() == IRI::N_STRING32) {
+        // Wide, 16- and 32-bit literals hold units, not bytes: one element per unit.
+        if (node.tag() != IRI::N_STRING) {
             unitString(node, e, n);
             return;
         }

@@ -123,7 +123,7 @@ std::string literalCharacters(Node *n) {
         std::memcpy(wide.data(), units, std::size_t(bytes) / 2 * 2);
         return convertWideCharToChar(wide.data(), bytes / 2);
     }
-    if (n->tag == N_CHAR32 || n->tag == N_STRING32) {
+    if (n->tag == N_CHAR32 || n->tag == N_STRING32 || n->tag == N_WCHAR || n->tag == N_WSTRING) {
         std::vector<unsigned int> wide(std::size_t(bytes) / 4 + 1);
         std::memcpy(wide.data(), units, std::size_t(bytes) / 4 * 4);
         return convertWideCharToChar(wide.data(), bytes / 4);

@@ -1,11 +1,12 @@
 // Expressions that follow the rules of C or of C++ where the two differ or where a rule is easy to
 // get wrong: the promotion of narrow bit-fields, enumeration bit-fields, C's increments of
-// enumerations and bool, sets of overloaded functions taken by address,
-// postfix operator functions, operators found by argument-dependent lookup, stores through a
-// conditional between bit-fields and casts to references. Each
-// program runs on kvrun at the default level and at -O2 with the result of the host's build (gcc
-// for C, g++ for C++; the oracle only, the test is skipped without it). A C program that needs
-// C99 is compiled by kvcpp -Tc99, then assembled and linked by the kit.
+// enumerations and bool, sets of overloaded functions taken by address, postfix operator
+// functions, operators found by argument-dependent lookup, stores through a conditional between
+// bit-fields, class rvalues bound to references, friend functions defined in their class, wide
+// characters, C's comma expressions and casts to references. Each program runs on kvrun at the
+// default level and at -O2 with the result of the host's build (gcc for C, g++ for C++; the
+// oracle only, the test is skipped without it). A C program that needs C99 is compiled by kvcpp
+// -Tc99, then assembled and linked by the kit.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -84,10 +85,62 @@ const Program programs[] = {
      "  int (&rr)(double) = ov;\n"
      "  return r + gp(2.0) * 3 + hp(30) + rr(5.0);\n"
      "}\n"},
+    {"an overloaded function's address assigned and called through a cast", "p.cpp",
+     "int ov(int x) { return x + 1; }\n"
+     "int ov(double d) { return int(d * 2); }\n"
+     "int (*gfp)(double);\n"
+     "int (*hfp)(int);\n"
+     "void set() { gfp = &ov; hfp = &ov; }\n"
+     "int calc(int a) { return a + static_cast<int (*)(int)>(&ov)(3); }\n"
+     "int main() {\n"
+     "  set();\n"
+     "  int a = 5;\n"
+     "  int (*fp)(double);\n"
+     "  fp = &ov;\n"
+     "  int r = gfp(4.0) * 10 + hfp(1) + calc(a) * 3 + fp(1.5);\n"
+     "  return r + (a + static_cast<int (*)(int)>(&ov)(20));\n"
+     "}\n"},
+    {"a class rvalue bound to a const reference parameter", "p.cpp",
+     "struct S { int v; };\n"
+     "S make(int v) { S s; s.v = v; return s; }\n"
+     "int get(const S &s) { return s.v; }\n"
+     "int main() { S a = make(3); return get(make(7)) * 10 + get(a); }\n"},
+    {"friend functions defined in their class", "p.cpp",
+     "struct S {\n"
+     "  int v;\n"
+     "  friend int twice(S s) { return s.v * 2; }\n"
+     "  friend int add(const S &a, int b) { return a.v + b; }\n"
+     "};\n"
+     "int main() { S s = {21}; return twice(s) + add(s, 3); }\n"},
     {"a store through a conditional between bit-fields", "p.cpp",
      "struct B { unsigned a : 3, b : 4, c : 5; } s = {1, 2, 3};\n"
      "int pick(int k) { (k ? s.a : s.b) = 5; return s.a + s.b * 8 + s.c * 128; }\n"
      "int main() { int r = pick(1); r += pick(0); return r % 251; }\n"},
+    {"wide characters and strings hold 32-bit units", "p.cpp",
+     "wchar_t c = L'\\x1234';\n"
+     "const wchar_t *s = L\"\\x1234\" L\"ab\";\n"
+     "wchar_t a[] = L\"\\x12345678z\";\n"
+     "int main() {\n"
+     "  wchar_t l[] = L\"x\\x4321\";\n"
+     "  const wchar_t *p = L\"\\x5678q\";\n"
+     "  int r = (c == 0x1234) + (s[0] == 0x1234) * 2 + (s[2] == 'b') * 4;\n"
+     "  r += (a[0] == 0x12345678) * 8 + (l[1] == 0x4321) * 16 + (p[0] == 0x5678) * 32;\n"
+     "  r += (sizeof(a) / sizeof(a[0]) == 3) * 64;\n"
+     "  switch (p[1]) { case L'q': r += 128; }\n"
+     "  return r;\n"
+     "}\n"},
+    {"a comma expression of C gives its last operand's value", "p.c",
+     "struct P { int x, y; } s = {3, 4}, t;\n"
+     "int arr[3] = {5, 6, 7};\n"
+     "struct B { unsigned f : 3; } bf = {5};\n"
+     "int main(void) {\n"
+     "  int a = 1, b = 2, r;\n"
+     "  int *p = (a, arr);\n"
+     "  r = (a, b) + 10 * (a++, b);\n"
+     "  t = (a, s);\n"
+     "  r += (0, s).y * 100 + p[2] * 1000 + t.x * 7 + (a, bf.f) * 3;\n"
+     "  return r % 251;\n"
+     "}\n"},
     {"casts to references read the storage", "p.cpp",
      "float f = 1.0f;\n"
      "int main() {\n"
@@ -104,7 +157,8 @@ bool needsC99(const Program &program) {
            std::string(program.source).find("_Bool") != std::string::npos;
 }
 
-class ExpressionRules : public kvtest::GccAndKit<> {
+// One test per program, so that the driver test's shards spread them.
+class ExpressionRules : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {
 protected:
     // kvcpp -Tc99 at the level, then the kit's assembler and linker: the program's result.
     int runC99(const kvtest::ScratchDir &dir, const std::string &source, const char *level) {
@@ -116,23 +170,24 @@ protected:
     }
 };
 
-TEST_F(ExpressionRules, KitBuildsRunAsTheHostsDo) {
-    for (const Program &program : programs) {
-        SCOPED_TRACE(program.what);
-        kvtest::ScratchDir dir("expressions");
-        const std::string source = dir / program.file;
-        kvtest::writeBytes(source, program.source);
-        if (!needsC99(program)) {
-            kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O2"}, "", " >/dev/null 2>&1");
-            continue;
-        }
-        ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c99 "), 0);
-        const int expected = kvtest::hostResult(dir);
-        for (const char *level : {"", "-OPT2"}) {
-            SCOPED_TRACE(level);
-            EXPECT_EQ(runC99(dir, source, level), expected);
-        }
+TEST_P(ExpressionRules, KitBuildsRunAsTheHostsDo) {
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("expressions");
+    const std::string source = dir / program.file;
+    kvtest::writeBytes(source, program.source);
+    if (!needsC99(program)) {
+        kvtest::expectKvccRunsAsGccs(kit, dir, source, {"", " -O2"}, "", " >/dev/null 2>&1");
+        return;
+    }
+    ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c99 "), 0);
+    const int expected = kvtest::hostResult(dir);
+    for (const char *level : {"", "-OPT2"}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(runC99(dir, source, level), expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExpressionRules, ::testing::ValuesIn(programs));
 
 } // namespace

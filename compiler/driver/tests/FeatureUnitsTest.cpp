@@ -308,4 +308,33 @@ TEST(FeatureUnits, InitialisersUnderLaterFeatures) {
         check(row);
 }
 
+constexpr int emptyArrays = 59;
+
+// Where arrays without elements are accepted, a C++ class may end in one: a member after it gives
+// 680, and a base class that ends in one 682. Without the feature the member is refused (554).
+TEST(FeatureUnits, ClassesEndingInArraysWithoutElements) {
+    const Row rows[] = {
+        {{emptyArrays},
+         "t.cpp",
+         "",
+         "struct U { int n; int u[]; };\nint first(U *p) { return p->u[0]; }\n",
+         0,
+         ""},
+        {{emptyArrays},
+         "t.cpp",
+         "",
+         "struct S { int n; int a[]; int b; };\n",
+         1,
+         "$WORK/t.cpp (1, 34): error 0680: 'S' has an illegal zero-sized array\n"},
+        {{emptyArrays},
+         "t.cpp",
+         "",
+         "struct A { int n; int a[]; };\nstruct B : A { int m; };\n",
+         1,
+         "$WORK/t.cpp (2, 25): error 0682: Base classes cannot contain zero-sized arrays\n"},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 } // namespace

@@ -37,8 +37,8 @@ struct Units {
     Lexem *lexem; // where errors are reported
     std::vector<uint32_t> values;
 
-    // A source character: bytes as they are for narrow and wide literals, else its code point in
-    // the kind's encoding.
+    // A source character: bytes as they are for narrow and wide literals (a wide unit holds the
+    // byte's value), else its code point in the kind's encoding.
     void plain(unsigned char byte) {
         if (kind == narrowKind || kind == wideKind) {
             values.push_back(byte);
@@ -66,6 +66,8 @@ struct Units {
     }
     // One unit of an escape: a byte for the byte kinds, else the byte zero-extended.
     void escapeByte(uint32_t value) { values.push_back(value & 0xFF); }
+    // Whether a unit is a 32-bit word: a wide unit is one wchar_t.
+    bool wordUnits() const { return kind == wideKind || kind == utf32Kind; }
 };
 
 // A universal character name of digits hexadecimal digits at p; answers the characters read.
@@ -81,11 +83,16 @@ const char *universalName(const char *p, const char *end, int digits, Units &uni
         MakeErrorLexem(errorBadUcn, units.lexem);
         return p;
     }
+    // A wide unit holds the character's code point itself.
+    if (units.kind == wideKind) {
+        units.values.push_back(value);
+        return p;
+    }
     char bytes[4];
     if (int n = cnvToChar(value, bytes)) {
         for (int i = 0; i < n; ++i)
             units.plain(static_cast<unsigned char>(bytes[i]));
-    } else if (units.kind == narrowKind || units.kind == wideKind) {
+    } else if (units.kind == narrowKind) {
         units.values.push_back('?'); // the code page has no such character
     } else {
         units.codePoint(value);
@@ -132,13 +139,18 @@ const char *escape(const char *p, const char *end, Units &units) {
         break;
     case 'x': {
         uint32_t value = 0;
-        while (p < end && IRI::xdigval(*p) >= 0)
+        bool lost = false;
+        while (p < end && IRI::xdigval(*p) >= 0) {
+            lost = lost || (value >> 28) != 0;
             value = value << 4 | static_cast<uint32_t>(IRI::xdigval(*p++));
+        }
         if (units.kind == utf16Kind) {
-            if (value > 0xFFFF)
+            if (value > 0xFFFF || lost)
                 MakeWarning(warningOverflow, nullptr);
             units.values.push_back(value & 0xFFFF);
-        } else if (units.kind == utf32Kind) {
+        } else if (units.wordUnits()) {
+            if (lost)
+                MakeWarning(warningOverflow, nullptr);
             units.values.push_back(value);
         } else {
             if (value > 0xFF)
@@ -156,6 +168,10 @@ const char *escape(const char *p, const char *end, Units &units) {
             uint32_t value = static_cast<uint32_t>(c - '0');
             for (int i = 1; i < 3 && p < end && isOctal(*p); ++i)
                 value = value * 8 + static_cast<uint32_t>(*p++ - '0');
+            if (units.kind == wideKind) {
+                units.values.push_back(value);
+                return p;
+            }
             if (value > 255)
                 MakeWarning(warningOverflow, nullptr);
             units.escapeByte(value);
@@ -188,7 +204,7 @@ void storeUnits(Lexem *lexem, const Units &units, bool string) {
         for (size_t i = 0; i < count; ++i)
             out[i] = static_cast<char16_t>(units.values[i]);
         lexem->setOwned(out.c_str(), static_cast<int32_t>((count + 1) * sizeof(char16_t)));
-    } else if (units.kind == utf32Kind) {
+    } else if (units.wordUnits()) {
         std::u32string out(count, U'\0');
         for (size_t i = 0; i < count; ++i)
             out[i] = static_cast<char32_t>(units.values[i]);

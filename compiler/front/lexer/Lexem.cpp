@@ -166,7 +166,14 @@ void appendUnits(std::string &out, const Lexem *lexem) {
             unit = lexemId16(lexem)[i];
         else if (lexem->code == LEX_CHAR32_CHARACTER || lexem->code == LEX_UTF32_STRING)
             unit = lexemId32(lexem)[i];
-        else {
+        else if (lexem->code == LEX_WIDE_CHARACTER || lexem->code == LEX_WIDE_STRING) {
+            // A wide unit below 256 is a byte of the source.
+            unit = lexemId32(lexem)[i];
+            if (unit < 0x100) {
+                out += static_cast<char>(unit);
+                continue;
+            }
+        } else {
             out += lexemId(lexem)[i];
             continue;
         }

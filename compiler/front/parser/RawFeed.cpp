@@ -54,6 +54,8 @@ int32_t unitSize(int32_t code) {
         return 2;
     case LEX_CHAR32_CHARACTER:
     case LEX_UTF32_STRING:
+    case LEX_WIDE_CHARACTER:
+    case LEX_WIDE_STRING:
         return 4;
     default:
         return 1;
@@ -61,7 +63,7 @@ int32_t unitSize(int32_t code) {
 }
 
 int32_t unitSizeOfKind(LiteralKind kind) {
-    return kind == utf16Kind ? 2 : kind == utf32Kind ? 4 : 1;
+    return kind == utf16Kind ? 2 : kind == utf32Kind || kind == wideKind ? 4 : 1;
 }
 
 int32_t stringCode(LiteralKind kind) {
@@ -133,8 +135,9 @@ Lexem *NonSpaceLexem() {
 void recodeLexem(Lexem *lexem, LiteralKind kind) {
     const int32_t from = lexem->code;
     const int32_t count = lexem->len > 0 ? lexem->len - 1 : 0;
+    const bool wordUnits = from == LEX_UTF32_STRING || from == LEX_WIDE_STRING;
     const std::string narrow(lexemId(lexem) != nullptr ? lexemId(lexem) : "",
-                             from == LEX_UTF16_STRING || from == LEX_UTF32_STRING ? 0 : count);
+                             from == LEX_UTF16_STRING || wordUnits ? 0 : count);
     switch (kind) {
     case utf8Kind:
         if (from == LEX_STRING) {
@@ -143,7 +146,11 @@ void recodeLexem(Lexem *lexem, LiteralKind kind) {
         }
         break;
     case utf16Kind:
-        if (from != LEX_UTF16_STRING) {
+        if (from == LEX_WIDE_STRING) {
+            std::u32string wide(lexemId32(lexem), static_cast<size_t>(count));
+            std::u16string units = cnvStringUTF32ToUTF16(wide.c_str());
+            storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 2);
+        } else if (from != LEX_UTF16_STRING) {
             std::u16string units = from == LEX_UTF8_STRING ? cnvStringUTF8ToUTF16(narrow.c_str())
                                                            : cnvStringToUTF16(narrow.c_str());
             storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 2);
@@ -154,14 +161,25 @@ void recodeLexem(Lexem *lexem, LiteralKind kind) {
             std::u16string wide(lexemId16(lexem), static_cast<size_t>(count));
             std::u32string units = cnvStringUTF16ToUTF32(wide.c_str());
             storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 4);
-        } else if (from != LEX_UTF32_STRING) {
+        } else if (!wordUnits) {
             std::u32string units = from == LEX_UTF8_STRING ? cnvStringUTF8ToUTF32(narrow.c_str())
                                                            : cnvStringToUTF32(narrow.c_str());
             storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 4);
         }
         break;
+    case wideKind:
+        // A narrow piece's bytes become wide units of the same values, as in a wide literal.
+        if (from == LEX_UTF8_STRING) {
+            std::u32string units = cnvStringUTF8ToUTF32(narrow.c_str());
+            storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 4);
+        } else if (!wordUnits && from != LEX_UTF16_STRING) {
+            std::u32string units;
+            for (char c : narrow)
+                units.push_back(static_cast<unsigned char>(c));
+            storeUnits(lexem, units.data(), static_cast<int32_t>(units.size()), 4);
+        }
+        break;
     default:
-        // A wide result has no conversion: the pieces keep their bytes.
         return;
     }
     lexem->code = stringCode(kind);
@@ -265,6 +283,8 @@ Lexem *Lexan() {
             deleteLexem(lexem);
             if (next->code == LEX_PP_STRING)
                 ProcessLiteral(next, true, noLiteral);
+            else if (next->len != -1)
+                recodeLexem(next, wideKind);
             next->code = LEX_WIDE_STRING;
             lexem = next;
         } else {

@@ -249,8 +249,8 @@ int32_t acceptAny(Input *in, std::initializer_list<int32_t> codes) {
     return 0;
 }
 
-// The value of a processed UTF-16 or UTF-32 character literal: its first unit, signed (the
-// byte accumulator of narrow literals would stop at a unit's zero byte).
+// The value of a processed wide, UTF-16 or UTF-32 character literal: its first unit, signed
+// (the byte accumulator of narrow literals would stop at a unit's zero byte).
 CppValue wideUnitValue(const Lexem *lexem) {
     if (lexem->len <= 0)
         return CppValue();
@@ -310,9 +310,9 @@ CppValue primary_expression(Input *in) {
         value = floatLiteralValue(text.c_str());
         break;
     case LEX_CHARACTER:
-    case LEX_WIDE_CHARACTER:
         value = characterValue(text.c_str());
         break;
+    case LEX_WIDE_CHARACTER:
     case LEX_CHAR16_CHARACTER:
     case LEX_CHAR32_CHARACTER:
         value = wideUnitValue(f);

@@ -100,14 +100,14 @@ const unsigned char *recordBytes(Node *node) {
 
 // A character literal of one or more characters, assembled in 64 bits; the cut to the
 // literal's type (step 9 of the evaluation) reports a value that does not fit.
-int64_t characterValue(Node *node, bool wide) {
+int64_t characterValue(Node *node) {
     const int32_t length = recordLength(node);
     const int width = SZCHAR[isDspMode() ? 1 : 0];
     const unsigned char *bytes = recordBytes(node);
     uint64_t value = 0;
     for (int32_t i = 0; i < length; ++i) {
         const int64_t c =
-            wide || width <= 8 ? int64_t(static_cast<signed char>(bytes[i])) : int64_t(bytes[i]);
+            width <= 8 ? int64_t(static_cast<signed char>(bytes[i])) : int64_t(bytes[i]);
         value = (width >= 64 ? 0 : value << width) + uint64_t(c);
     }
     return int64_t(value);
@@ -409,10 +409,10 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
         result = integer(literalInteger(node), GS_INTEGRAL);
         break;
     case N_CHARACTER:
-        result = integer(characterValue(node, false), GS_INTEGRAL);
+        result = integer(characterValue(node), GS_INTEGRAL);
         break;
     case N_WCHAR:
-        result = integer(characterValue(node, true), GS_INTEGRAL);
+        result = integer(unitValue(node, 4), GS_INTEGRAL);
         break;
     case N_CHAR16:
         result = integer(unitValue(node, 2), GS_INTEGRAL);

@@ -226,11 +226,16 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
     }
     R.kind = kindParam;
     if (R.status == CS_NONE) {
-        if (S != nullptr)
+        if (S != nullptr) {
             TypeError(errorCannotConvert, true, node, S, T);
-        else
+        } else if (operand != nullptr && isOverloadedSetReady(operand)) {
+            // Only a pointer to a function or member chooses from a set of overloaded functions.
+            Btype target(skipRefs(T));
+            OverloadedSetError(operand, grpPOINTER(target) || grpPTRMEMB(target) ? T : nullptr);
+        } else {
             MakeError(errorCannotConvertArgument, node,
                       VerbalizeType(T, false, false, false).c_str());
+        }
         abandon();
     }
     operand = operandOf(node);

@@ -34,6 +34,7 @@ int unitSize(Node *string) {
     case N_STRING16:
         return 2;
     case N_STRING32:
+    case N_WSTRING:
         return 4;
     default:
         return 1;

@@ -189,6 +189,63 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
     }
 }
 
+namespace {
+
+bool withoutElements(TypeElem *type) { return type != nullptr && isArray(type) && SIZ(type) == 0; }
+
+// Whether the type is a class marked as ending in an array without elements.
+bool unsizedClass(TypeElem *type) {
+    if (type == nullptr || !classCLASS(type))
+        return false;
+    SmallObject *cls = OBJ(Btype(type));
+    return cls != nullptr && getObMode(cls) == ObClass && getClassUnsized(cls);
+}
+
+} // namespace
+
+SmallObject *yNewObject(Specs specs, TSP *tsp) {
+    SmallObject *cls = CurrentClass();
+    const uint64_t bits = specs.bits;
+    SmallObject *m = intNewObject(specs, tsp, nullptr, 0, nullptr, false, kNoLexem);
+    const ObModeE kind = m != nullptr ? getObMode(m) : ObNone;
+    const bool dataMember = kind == ObVarMemb && getVarMembStorage(m) != ST_STATIC;
+    TypeElem *type = dataMember ? getVarMembType(m) : nullptr;
+    if (dataMember && !getFeature(featureEmptyArrays) && withoutElements(type))
+        TypeError(errorDeclareIncomplete, true, nullptr, type, nullptr);
+    if (getFeature(39)) {
+        if (IsIn(bits, SP_AUTO | SP_REGISTER | SP_STATIC))
+            MakeError(errorStructMemberStorage, nullptr);
+    } else if (IsIn(bits, SP_AUTO | SP_REGISTER)) {
+        MakeError(errorMemberAutoRegister, nullptr);
+    }
+    free_nested_access_list(m);
+    if (m == nullptr)
+        return nullptr;
+    if (kind == ObVarMemb && IsIn(bits, SP_MUTABLE)) {
+        if (!dataMember) {
+            MakeError(errorMutableStatic, nullptr, getObIdent(m));
+            CreateDistortedMember(getVarMembOwner(m), m);
+        } else if (type != nullptr && isConstEx(type)) {
+            MakeError(errorMutableConst, nullptr, getObIdent(m));
+        }
+    }
+    // Only the last data member of a structure may be an array without elements, or a structure
+    // that ends in one.
+    if (getFeature(featureEmptyArrays) && cls != nullptr && (dataMember || kind == ObBitField)) {
+        if (getClassUnsized(cls) && getClassMode(cls) != CM_UNION) {
+            MakeError(errorZeroSizedArrayClass, nullptr, getObIdent(cls));
+            setClassUnsized(cls, false);
+        }
+        if (withoutElements(type) || (!getFeature(159) && unsizedClass(type)))
+            setClassUnsized(cls, true);
+    }
+    if (IsIn(bits, SP_FRIEND))
+        wasFriend() = 1;
+    if (IsIn(bits, SP_STATIC))
+        wasStatic() = 1;
+    return m;
+}
+
 void argDeclarator(SmallObject *parameter) {
     setObMode(parameter, ObFormPar);
     setInFormPar(true);

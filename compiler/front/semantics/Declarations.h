@@ -50,6 +50,9 @@ void InitDeclaration1();
 
 IRI::Node *NewObject(Specs specs, TSP *tsp, IRI::Node *init, int32_t initKind,
                      IRI::SmallObject **out);
+// A member declarator of a class body: the member declared (null when rejected), after the
+// checks that only a member declaration makes.
+IRI::SmallObject *yNewObject(Specs specs, TSP *tsp);
 void xNewObject(Specs specs, TSP *tsp, IRI::Node *defaultArgument);
 void argDeclarator(IRI::SmallObject *parameter);
 void haulUpLastParameter(int position);

@@ -127,8 +127,9 @@ TypeElem *literalRule(Node *e) {
             code = TP_INT;
         break;
     case N_WCHAR:
+        // One 32-bit unit per character.
         code = wideCharCode();
-        if (Semantic(e) != nullptr && lengthWord(e) != 1)
+        if (Semantic(e) != nullptr && lengthWord(e) != 4)
             code = TP_INT;
         break;
     default:
@@ -155,6 +156,7 @@ TypeElem *stringRule(Node *e) {
         break;
     case N_WSTRING:
         element = getFundamentalType(getFeature(9) ? wideUnderCode() : TP_WCHAR);
+        count = length / 4;
         break;
     case N_STRING16:
         element = getFundamentalType(TP_CHAR16);
@@ -239,6 +241,7 @@ TypeElem *resolveList(Node *e) {
     bool dependent = false;
     bool first = true;
     Node *last = nullptr;
+    Node *lastCell = nullptr;
     for (Node *cell = Right(e); cell != nullptr; cell = Right(cell)) {
         Node *element = Down(cell);
         if (element == nullptr)
@@ -246,6 +249,7 @@ TypeElem *resolveList(Node *e) {
         type = Tree_Type(element, false);
         processed = processed && TreeProcessed(element);
         last = element;
+        lastCell = cell;
         if (TypeDependent(element))
             TypeDependent(e) = true;
         if (ValueDependent(element))
@@ -270,7 +274,13 @@ TypeElem *resolveList(Node *e) {
     }
     if (dependent)
         return nullptr;
-    if (last != nullptr) {
+    if (comma && cExpressionRules() && last != nullptr && type != nullptr) {
+        // A comma expression of C gives its last operand's value, never an lvalue.
+        type = PopUpRValue(&Down(lastCell), type, false);
+        NType(e) = type;
+        L_Value(e) = false;
+        X_Value(e) = false;
+    } else if (last != nullptr) {
         NType(e) = NType(last);
         L_Value(e) = L_Value(last);
         X_Value(e) = X_Value(last);

@@ -732,9 +732,14 @@ TEST_F(ExpressionTest, WideLiteralsKeepTheirUnits) {
 // A wide character is the character's code in the literal's type, not its first byte as a
 // signed number; and a literal without text is 0.
 TEST_F(ExpressionTest, CharacterValues) {
-    Node *e9 = literal(IRI::N_WCHAR, "\xE9");
+    // A wide character's record holds one 32-bit unit.
+    Node *e9 = literal(IRI::N_WCHAR, std::string("\xE9\0\0\0", 4));
     e9->ntype = fund(IRI::TP_WCHAR);
     EXPECT_EQ(run(e9), "t1 m0 LDI  c2(233) ==>  r2\n");
+    fresh();
+    Node *big = literal(IRI::N_WCHAR, std::string("\x34\x12\0\0", 4));
+    big->ntype = fund(IRI::TP_WCHAR);
+    EXPECT_EQ(run(big), "t1 m0 LDI  c2(4660) ==>  r2\n");
     fresh();
     Node *u = literal(IRI::N_CHAR16, std::string("\x34\x12", 2));
     u->ntype = fund(IRI::TP_CHAR16);

@@ -138,10 +138,12 @@ TEST_F(LexemTextTest, NumberSuffixesFollowFeatures) {
 }
 
 TEST_F(LexemTextTest, ConvertedLiteralsWithPrefixAndLongText) {
+    // A wide literal holds one 32-bit unit per character; a unit below 256 is a source byte.
+    const char32_t wideUnits[] = {U'a', 0xE9, 0x430, 0};
     Lexem wide(LEX_WIDE_STRING);
-    wide.setOwned("ab", 3);
-    wide.len = 3;
-    EXPECT_STREQ(lexemText(&wide), "L\"ab\"");
+    wide.setOwned(wideUnits, sizeof wideUnits);
+    wide.len = 4;
+    EXPECT_STREQ(lexemText(&wide), "L\"a\xE9\xD0\xB0\"");
     const char32_t units[] = {U'x', 0x430, 0};
     Lexem u32(LEX_UTF32_STRING);
     u32.setOwned(units, sizeof units);

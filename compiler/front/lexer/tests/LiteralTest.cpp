@@ -2,8 +2,8 @@
 
 #include "compiler/front/lexer/tests/ScannerFixture.h"
 
-#include "compiler/tree/Ident.h"
 #include "compiler/front/lexer/tests/TypeWidths.h"
+#include "compiler/tree/Ident.h"
 
 #include <clocale>
 #include <string>
@@ -39,7 +39,8 @@ protected:
         for (size_t i = 0; i < n; ++i) {
             if (l->code == LEX_UTF16_STRING || l->code == LEX_CHAR16_CHARACTER)
                 out += lexemId16(l)[i];
-            else if (l->code == LEX_UTF32_STRING || l->code == LEX_CHAR32_CHARACTER)
+            else if (l->code == LEX_UTF32_STRING || l->code == LEX_CHAR32_CHARACTER ||
+                     l->code == LEX_WIDE_STRING || l->code == LEX_WIDE_CHARACTER)
                 out += lexemId32(l)[i];
             else
                 out += static_cast<unsigned char>(lexemId(l)[i]);
@@ -68,7 +69,6 @@ protected:
         }
     }
 };
-
 
 TEST_F(Literals, NarrowEscapes) {
     const std::pair<const char *, std::string> cases[] = {
@@ -356,7 +356,10 @@ TEST_F(Literals, EscapesOfEveryKind) {
         {R"("\n\t\v\b\r\f\a\\\?\'\"")", U"\n\t\v\b\r\f\a\\?'\"", ""},
         {R"("\777")", U"\xFF", "warning 0261"},
         {R"("\8")", U"8", "warning 0436"},
-        {R"(L"\x141")", U"\x41", "warning 0261"},
+        {R"(L"\x141")", U"\x141", ""},
+        {R"(L'\x12345678')", U"\x12345678", ""},
+        {R"(L"\x123456789")", U"\x23456789", "warning 0261"},
+        {R"(L"\777\u0430\xE9")", U"\777\u0430\xE9", ""},
         {R"(u"\x10000")", std::u32string(1, U'\0'), "warning 0261"},
         {R"(U"\x10FFFF")", U"\U0010FFFF", ""},
         {R"(u"\101\xE")", U"A\xE", ""},

@@ -31,6 +31,7 @@
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/NodeOps.h"
@@ -155,7 +156,7 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
 
 // A member declarator: the member declared from the record and the declarator.
 SmallObject *declareMember(Specs &specs, TSP *declarator) {
-    SmallObject *m = intNewObject(specs, declarator, nullptr, 0, nullptr, false, 0);
+    SmallObject *m = yNewObject(specs, declarator);
     wasPtrToMemb() = 0;
     RemoveScopes();
     return m;
@@ -631,8 +632,16 @@ int ClassClose_445(SemanticValue &, SemanticValue *) {
 
 int ClassCloseBrace_446(SemanticValue &result, SemanticValue *rhs) {
     Lexem *lexem = rhs[0].lexem;
-    if (SmallObject *cls = CurrentClass())
+    if (SmallObject *cls = CurrentClass()) {
+        // The bodies stored while the class was defined (a friend defined in it) are read now;
+        // those of a class nested in one still being defined wait for that class.
+        SmallObject *owner = getMembOwner(cls);
+        SmallObject *real =
+            owner != nullptr && getObMode(owner) == ObClass ? getClassReal(owner) : nullptr;
+        if (real == nullptr || !getForward(real))
+            SwitchSuspended(cls);
         setClassForward(cls, 0);
+    }
     SetState(4);
     SetTypeSpec(1, false);
     result = {};

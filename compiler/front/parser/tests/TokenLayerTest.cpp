@@ -27,7 +27,8 @@ class TokenLayer : public QOR::FEC::testing::TokenLayerTest {};
 TEST_F(TokenLayer, AJoinedStringStandsAtItsLastPieceWithTheLastSuffix) {
     source("\"a\"\n\"b\" L\"c\" x");
     Lexem *joined = Lexan();
-    EXPECT_EQ(render(joined), "10401:abc\\0");
+    // A wide string holds 32-bit units.
+    EXPECT_EQ(render(joined), "10401:a\\0\\0\\0b\\0\\0\\0c\\0\\0\\0\\0\\0\\0\\0");
     EXPECT_EQ(joined->pos.line, 2);
     EXPECT_EQ(joined->pos.col, 5);
     EXPECT_EQ(render(Lexan()), "x");

@@ -84,11 +84,12 @@ TEST_F(ExpressionTypingTest, LiteralsHaveTheTypesOfTheirForms) {
 TEST_F(ExpressionTypingTest, WideCharactersByDialect) {
     const auto savedType = WCHAR_TYPE[0];
     WCHAR_TYPE[0] = TP_WCHAR;
-    Node *cpp = literal(N_WCHAR, "a", 1);
+    // A wide character's record holds one 32-bit unit.
+    Node *cpp = literal(N_WCHAR, std::string("a\0\0\0", 4).c_str(), 4);
     EXPECT_EQ(Tree_Type(cpp, false), t(TP_WCHAR));
     EXPECT_EQ(Type(cpp), N_WCHAR);
     WCHAR_TYPE[0] = TP_INT;
-    Node *c = literal(N_WCHAR, "a", 1);
+    Node *c = literal(N_WCHAR, std::string("a\0\0\0", 4).c_str(), 4);
     constantValues[c] = 97;
     EXPECT_EQ(Tree_Type(c, false), t(TP_INT));
     EXPECT_EQ(Type(c), N_INTEGER);

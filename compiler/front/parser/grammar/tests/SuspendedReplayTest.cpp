@@ -55,15 +55,15 @@ SmallObject *memberNamed(SmallObject *cls, const char *name) {
     return nullptr;
 }
 
-// The class close: the brace starts the replay, and the completion only returns to the
-// declaration state.
+// The class close: the brace starts the replay of what the class stored, with the member
+// initialisers of the test stored and the functions withdrawn first; the completion only
+// returns to the declaration state.
 int harnessAction(int rule, SemanticValue &result, SemanticValue *rhs) {
     if (rule == 445) {
         SetState(4);
         SetTypeSpec(1, false);
         return 0;
     }
-    const int answer = grammarAction(rule, result, rhs);
     if (rule == 446) {
         SmallObject *cls = CurrentClass();
         LexemList list;
@@ -83,9 +83,8 @@ int harnessAction(int rule, SemanticValue &result, SemanticValue *rhs) {
                 for (Lexem *lexem : entry.second)
                     if (lexem->code == TOK_NEXT_SUSP_BODY)
                         setObMode(static_cast<SmallObject *>(lexem->id), ObNone);
-        SwitchSuspended(cls);
     }
-    return answer;
+    return grammarAction(rule, result, rhs);
 }
 
 class SuspendedReplay : public TokenFeedTest {
