@@ -30,6 +30,11 @@ const Row rows[] = {
     {"t.cpp", "", "namespace N { extern int x; } int N::x; using namespace N; int y;\n"},
     {"t.cpp", "", "namespace A { namespace B { int b; } } namespace A { int a; }\n"},
     {"t.cpp", "", "using T = int; using T = int; T x; typedef T U; U u;\n"},
+    // Class templates with their parameter lists, defaults and a redeclaration merged into the
+    // first declaration.
+    {"t.cpp", "",
+     "template<class T, int N = 4, class... Ts> struct A { T a[N]; };\n"
+     "template<class T, class U = int> struct D; template<class X, class Y> struct D { X x; };\n"},
     // Function bodies of declarations, blocks, labels, jumps and loops.
     {"t.c", "-Tc",
      "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"

@@ -826,7 +826,8 @@ int ExtendedLexan() {
                 incTemplateDepth();
                 TemplateBalance = 0;
                 SetState(stateTempl);
-                yylval.node = CreateStartWord(exported);
+                yylval = {};
+                yylval.object.object = CreateStartWord(exported);
                 return TOK_TEMPLATE_LESS;
             }
             if (exported)

@@ -174,6 +174,8 @@ enum ParseStateCode : uint64_t {
 #define TOKEN_LAYER_SETTING(type, name, initial) extern type name;
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
+// The depth of template declarations, which the templates keep and a trial saves.
+extern int32_t WeAreInTemplateDeclaration;
 
 // Settings that a trial parse does not save.
 extern bool keepTypeSpec;

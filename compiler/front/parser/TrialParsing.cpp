@@ -23,6 +23,7 @@ void ParserState::update() {
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
     weAreInTemplateHeader = WeAreInTemplateHeader;
+    weAreInTemplateDeclaration = WeAreInTemplateDeclaration;
     formalParameter = inFormPar();
     context = saveContextState();
 }
@@ -32,6 +33,7 @@ void ParserState::restore() const {
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
     WeAreInTemplateHeader = weAreInTemplateHeader;
+    WeAreInTemplateDeclaration = weAreInTemplateDeclaration;
     setInFormPar(formalParameter);
     restoreContextState(context);
 }

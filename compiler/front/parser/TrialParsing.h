@@ -59,6 +59,7 @@ struct ParserState {
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
     int32_t weAreInTemplateHeader;
+    int32_t weAreInTemplateDeclaration;
     bool formalParameter;
     ContextState *context;
 

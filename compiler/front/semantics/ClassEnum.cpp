@@ -174,6 +174,20 @@ uint64_t classSpecifiers(SmallObject *cls) {
     }
 }
 
+namespace {
+
+// A class template declared again under a header of its own: the header merges into the first
+// declaration's parameter list.
+void associateRedeclaredTemplate(SmallObject *cls) {
+    if (!Templates.NonAssoc())
+        return;
+    TemplKind kind = tkNone;
+    if (isTemplate(cls))
+        Templates.AssociateClassTemplate(cls, tlmResolve, &kind, false);
+}
+
+} // namespace
+
 SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node **definition,
                             bool elaboratedOnly) {
     // In C a structure declared inside another one belongs to the enclosing non-class scope.
@@ -192,6 +206,7 @@ SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node 
     if (cls == nullptr)
         return nullptr;
     setClassOwner(cls, owner);
+    Templates.LinkTemplate(cls, nullptr, -1, nullptr, false);
     if (prior != nullptr && definition != nullptr) {
         // The definition of a class declared before: the new object takes the earlier type.
         setClassType(cls, getClassType(prior));
@@ -298,6 +313,7 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             CheckClassKeys(specs.bits, mode, found);
             if (friendDecl)
                 return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
+            associateRedeclaredTemplate(found);
             setClassFromInner(found, false);
             return found;
         }
@@ -311,6 +327,7 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
         (getClassLocals(found) == nullptr || getFeature(16) || getClassLocals(found) != nullptr)) {
         if (same) {
             CheckClassKeys(specs.bits, mode, found);
+            associateRedeclaredTemplate(found);
             if (getClassLocals(found) == nullptr) {
                 // The forward class itself becomes the defined one.
                 InitClass(found);

@@ -175,7 +175,7 @@ void FormThis(SmallObject *f, bool isConst, bool isVolatile) {
 SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
                                        TCCODE *code, TypeElem *type, BlockTables *parameters,
                                        Node *exceptions, uint64_t modifiers, int lexem) {
-    if (templateArguments != nullptr || templateStackNotEmpty())
+    if (templateArguments != nullptr || Templates.NonAssoc())
         notAvailable("member function templates");
     // 1. C++ linkage; a pack expansion is no type of a member.
     if (type != nullptr && getFunLink(type) == LK_NONE)

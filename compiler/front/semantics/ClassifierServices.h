@@ -51,7 +51,8 @@ void IncTemplateHeaderLevel();
 int MemberSelectorNew(bool arrow);
 void CurrentObject1(IRI::SmallObject *object);
 IRI::SmallObject *Enumerator(IRI::XSYM *name);
-IRI::Node *CreateStartWord(bool exported);
+// The parameter-list object of a template header, made at its `template <`.
+IRI::SmallObject *CreateStartWord(int exportFlag);
 bool getIncomplete();
 // True while a dependent name is being read.
 bool IncompleteProcessingOn();

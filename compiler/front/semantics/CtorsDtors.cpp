@@ -18,10 +18,12 @@
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -226,9 +228,15 @@ void determineLiteral(SmallObject *cls) {
     setClassLiteral(cls, literal);
 }
 
-void ClassPostProcessing(SmallObject *cls, int) {
+void ClassPostProcessing(SmallObject *cls, int instance) {
     if (cls == nullptr)
         return;
+    // A class that lies in a template, or is defined while one is, is completed in its
+    // instances only.
+    if (instance == 0 && (IRI::isInTemplate(cls) || TemplateStack::InTemplate())) {
+        setClassForward(cls, 0);
+        return;
+    }
     const bool plain = isPlainDataClass(cls);
     if (!getFeature(39) && !plain)
         notAvailable("the completion of C++ classes");

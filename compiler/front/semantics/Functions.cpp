@@ -564,7 +564,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
                                  TypeElem *type, BlockTables *params, Node *exceptions,
                                  bool definition, uint64_t, int lexem, SmallObject *qualifier) {
     const bool isFriend = IsIn(mask, SP_FRIEND);
-    if (templateArguments != nullptr || templateStackNotEmpty())
+    if (templateArguments != nullptr || Templates.NonAssoc())
         notAvailable("function templates");
     setObMode(f, ObFun);
     setFunMode(f, IsIn(mask, SP_STATIC) ? ST_STATIC : ST_EXTERN);

@@ -8,6 +8,8 @@
 // step not available in this build.
 #pragma once
 
+#include "compiler/front/semantics/TemplateStack.h"
+
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TypeElem.h"
@@ -30,12 +32,7 @@ struct NestAccess;
 
 // The template a class was made from (the origin of its template-instance record), or null.
 IRI::SmallObject *templateOfClass(IRI::SmallObject *cls);
-// Hides (on 0) or shows the template parameters of a class; nothing to do for a class without.
-void SwitchTemplateParameters(IRI::SmallObject *cls, int on);
-void CheckParameterRedeclaration(IRI::SmallObject *tmpl, IRI::XSYM *name, bool flag);
-bool CompareTemplates(IRI::SmallObject *a, IRI::SmallObject *b, bool flag1, bool flag2);
-void SetTemplateParametersForTemplate(IRI::SmallObject *a, IRI::SmallObject *b);
-void NullTemplateParameters(IRI::SmallObject *tmpl, bool flag);
+// The parameters of templates, their visibility and bindings: TemplateStack.h.
 
 // Declarations and classes.
 void setAccessListByLevel();

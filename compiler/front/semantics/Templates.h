@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TypeElem.h"
 
@@ -12,17 +13,26 @@
 
 namespace QOR::IRI {
 struct Node;
-}
+struct PackBody;
+struct XSYM;
+} // namespace QOR::IRI
 
 namespace QOR::FEC {
 
 struct EQTypesContext;
 struct ParamInfo;
 
-// How InstantiateType substitutes: the mode code and two switches.
+// How far a substitution goes: every parameter bound (instFull), what is bound (instPartial),
+// no class instantiated (instSimplify), auto placeholders replaced (instAuto); subst expands an
+// alias template named with dependent arguments all the same.
+enum InstTypeModeE : int32_t { instFull = 0, instPartial = 1, instSimplify = 2, instAuto = 3 };
+
 struct InstTypeMode {
     InstTypeMode(int32_t mode, bool first, bool second)
         : mode(mode), first(first), second(second) {}
+
+    operator InstTypeModeE() const { return static_cast<InstTypeModeE>(mode); }
+    bool subst() const { return first; }
 
     int32_t mode;
     bool first;
@@ -67,19 +77,35 @@ IRI::SmallObject *GenerateFunctionInstance(IRI::SmallObject *tmpl, IRI::Node *no
 IRI::SmallObject *PartialOrdering(std::set<IRI::SmallObject *> *set, IRI::Node *templateArgs,
                                   int argCount, bool flag);
 
-// Keeps a template's parameter bindings for a scope and restores them at its end.
+// Keeps the parameter bindings of up to 16 templates for a scope and restores them, newest
+// first, when it ends (also when an exception passes). A 17th template is not saved.
 class TemplateSentinel {
 public:
-    TemplateSentinel(IRI::SmallObject *tmpl, bool flag1, bool flag2);
+    static constexpr int kRoom = 16;
+
+    TemplateSentinel(IRI::SmallObject *tmpl, bool nullOnRestore, bool unused);
+    explicit TemplateSentinel(bool nullOnRestore);
     ~TemplateSentinel();
     TemplateSentinel(const TemplateSentinel &) = delete;
     TemplateSentinel &operator=(const TemplateSentinel &) = delete;
 
+    bool SaveInst(IRI::SmallObject *tmpl);
+    void restoreInst();
+    int saved() const { return count_; }
+
+    static void init() { count = 0; }
+    // The number of live sentinels.
+    static int count;
+
 private:
-    IRI::SmallObject *tmpl_;
+    IRI::SmallObject *templates_[kRoom] = {};
+    IRI::SmallObject *instances_[kRoom] = {};
+    IRI::Node *actuals_[kRoom] = {};
+    int count_ = 0;
+    bool nullOnRestore_;
 };
 
-// Marks a template as in deduction for a scope.
+// Marks a template's parameter list as in deduction for a scope.
 class DeductionSentinel {
 public:
     explicit DeductionSentinel(IRI::SmallObject *tmpl);
@@ -88,8 +114,68 @@ public:
     DeductionSentinel &operator=(const DeductionSentinel &) = delete;
 
 private:
-    IRI::SmallObject *tmpl_;
+    IRI::SmallObject *list_;
+    int saved_;
 };
+
+// Walks the actual arguments of a template-id and steps into the element vectors of packs:
+// each actual is a kind (2 a type, 3 an expression node; inside a pack the pack's element kind)
+// and its value.
+class ActualsIterator {
+public:
+    struct Actual {
+        int kind = 0;
+        void *value = nullptr;
+    };
+
+    explicit ActualsIterator(IRI::Node *actuals);
+    ActualsIterator &operator++();
+    const Actual *operator->() const { return &actual_; }
+    bool end() const { return entry_ == nullptr; }
+
+private:
+    // Takes the operand of the current entry, entering a non-empty pack and skipping empty ones.
+    void settle();
+
+    IRI::Node *entry_ = nullptr;
+    IRI::Node *operand_ = nullptr;
+    IRI::PackBody *body_ = nullptr;
+    unsigned position_ = 0;
+    Actual actual_;
+};
+
+// A qualified name that has been started and not finished: its state code, last name and
+// specifier set.
+struct QualUnfinished {
+    uint64_t On(int state, IRI::XSYM *name, uint64_t specs) {
+        on = true;
+        this->state = state;
+        this->name = name;
+        this->specs = specs;
+        return specs;
+    }
+    void Off() { *this = QualUnfinished(); }
+
+    bool on = false;
+    int state = 0;
+    IRI::XSYM *name = nullptr;
+    uint64_t specs = 0;
+};
+extern QualUnfinished globQualUnfinished;
+extern bool globQualIsName;
+
+// The postponed mode of the trial parse, set for a scope.
+class PostponedModeSentinel {
+public:
+    explicit PostponedModeSentinel(bool on);
+    ~PostponedModeSentinel();
+    PostponedModeSentinel(const PostponedModeSentinel &) = delete;
+    PostponedModeSentinel &operator=(const PostponedModeSentinel &) = delete;
+
+private:
+    bool saved_;
+};
+void setPostponedMode(bool on);
 
 // The declared type of an auto variable with its placeholder deduced from an initialiser
 // expression (declared plays the parameter, initialiser the argument); null after a diagnostic.
@@ -110,14 +196,6 @@ bool checkPackExpansion(IRI::TypeElem *type);
 void CheckTemplateHeader(IRI::SmallObject *cls, int level, bool *isSpecialization);
 // Whether a qualified type names a template through its qualification.
 bool isTemplateQual(IRI::TypeElem *type);
-// The templates being defined.
-struct TemplateStack {
-    static bool InTemplate();
-    static bool IsCurrent(IRI::SmallObject *object);
-    // Whether an explicit instantiation is being declared.
-    static bool ExplInstDeclared();
-};
-
 // The template whose body is being replayed, or null; whether a template header is open.
 IRI::SmallObject *getBodyLexemOriginal();
 bool templateStackNotEmpty();

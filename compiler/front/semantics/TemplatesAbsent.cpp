@@ -23,16 +23,12 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN bool templateErrorChecking = true;
-
-KV_STAND_IN void InitTemplates() {}
 KV_STAND_IN void InitDeducing() {}
 
 // No template body can be requested in this build, so the queue of instantiations is always
 // empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
-KV_STAND_IN void processRightAngle() { notAvailable("template argument lists"); }
 
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
 // A function that no template made, in a class that no template made, needs no instantiation.
@@ -46,12 +42,6 @@ KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool
     notAvailable("template instantiation");
 }
 
-// A declaration under a template header is the templates' business; without a header there is
-// nothing to report or link.
-KV_STAND_IN void LinkTemplateError(SmallObject *) {
-    if (templateStackNotEmpty())
-        notAvailable("template declarations");
-}
 // No type can name a template that still waits for its instantiation.
 KV_STAND_IN bool CheckObjectTypeForTemplate(TypeElem *) { return false; }
 KV_STAND_IN bool checkTreeForExceptionsThrown(Node *) {
@@ -61,43 +51,15 @@ KV_STAND_IN bool checkTreeForExceptionsThrown(Node *) {
 // Template declarations and headers.
 
 KV_STAND_IN SmallObject *getBodyLexemOriginal() { return nullptr; }
-KV_STAND_IN bool templateStackNotEmpty() { return false; }
 KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     SmallObject *info = cls != nullptr && cls->kind == ObClass ? getClassTmplInfo(cls) : nullptr;
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-KV_STAND_IN void SwitchTemplateParameters(SmallObject *cls, int) {
-    if (cls != nullptr && getTmplPar(cls) != nullptr)
-        notAvailable("the template analysis");
-}
-KV_STAND_IN void CheckParameterRedeclaration(SmallObject *, XSYM *, bool) {
-    notAvailable("the template analysis");
-}
-KV_STAND_IN bool CompareTemplates(SmallObject *, SmallObject *, bool, bool) {
-    notAvailable("the template analysis");
-}
-KV_STAND_IN void SetTemplateParametersForTemplate(SmallObject *, SmallObject *) {
-    notAvailable("the template analysis");
-}
-KV_STAND_IN void NullTemplateParameters(SmallObject *, bool) {
-    notAvailable("the template analysis");
-}
-
-KV_STAND_IN void CheckTemplateHeader(SmallObject *, int, bool *) {
-    notAvailable("template headers");
-}
-
-KV_STAND_IN bool TemplateStack::InTemplate() { return false; }
-
-KV_STAND_IN bool TemplateStack::IsCurrent(SmallObject *) { return false; }
-KV_STAND_IN bool TemplateStack::ExplInstDeclared() { return false; }
-
 // No dependent qualification is ever pending without the templates.
 KV_STAND_IN bool getIncomplete() { return false; }
 // A dependent name is read only while one is pending.
 KV_STAND_IN bool IncompleteProcessingOn() { return getIncomplete(); }
-KV_STAND_IN Node *CreateStartWord(bool) { notAvailable("the templates"); }
 KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
 
 // Dependent types and qualified names.
@@ -197,14 +159,55 @@ KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int,
     notAvailable("function template deduction");
 }
 
-KV_STAND_IN TemplateSentinel::TemplateSentinel(SmallObject *tmpl, bool, bool) : tmpl_(tmpl) {
-    notAvailable("function template deduction");
-}
-KV_STAND_IN TemplateSentinel::~TemplateSentinel() = default;
+// What the header association and the parameter comparison need of the dependent names, the
+// instance table, the checks of specialisations and the instantiators.
 
-KV_STAND_IN DeductionSentinel::DeductionSentinel(SmallObject *tmpl) : tmpl_(tmpl) {
-    notAvailable("function template deduction");
+// The self type of a class template serves only to recognise its injected name later on.
+KV_STAND_IN TypeElem *CreateIncompleteTypeWithFormals(SmallObject *, SmallObject *) {
+    return nullptr;
 }
-KV_STAND_IN DeductionSentinel::~DeductionSentinel() = default;
+KV_STAND_IN TypeElem *CreateIncompleteType(SmallObject *, Node *) {
+    notAvailable("dependent template-ids");
+}
+KV_STAND_IN bool CompareTypeWithTemplate(TypeElem *, SmallObject *) {
+    notAvailable("dependent template-ids");
+}
+// No partial specialisation can be declared yet, so none has an origin or a primary template.
+KV_STAND_IN SmallObject *FindTmplOrigin(SmallObject *) { return nullptr; }
+KV_STAND_IN SmallObject *GetPrimaryTemplate(SmallObject *) { return nullptr; }
+// The parameter list's types are rebuilt with the current bindings by the type instantiation;
+// a list of a template being declared holds no binding to rebuild with.
+KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
+KV_STAND_IN void CheckFullSpecScope(SmallObject *, bool) {
+    notAvailable("explicit specialisations");
+}
+KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
+    notAvailable("explicit instantiation");
+}
+// Only instantiation generates explicit specialisations.
+KV_STAND_IN bool isGeneratedSpec(SmallObject *) { return false; }
+KV_STAND_IN SmallObject *getTemplateOrigin(SmallObject *, bool, bool) {
+    notAvailable("the template instance table");
+}
+KV_STAND_IN SmallObject *FindMatchAll(SmallObject *, SmallObject *, bool, bool) {
+    notAvailable("class template instantiation");
+}
+KV_STAND_IN void ProcessTemplateInstance(int, SmallObject *, Node *, uint64_t, Node *,
+                                         InstTypeMode) {
+    notAvailable("template-ids");
+}
+KV_STAND_IN TypeElem *ProcessTemplateInstanceId(int, XSYM *, Node *, Node *, uint64_t) {
+    notAvailable("template-ids");
+}
+KV_STAND_IN bool checkPackExpansion(Node *) { notAvailable("parameter packs"); }
+KV_STAND_IN TypeElem *InstantiateFunctionType(TypeElem *, SmallObject *, InstTypeMode, bool) {
+    notAvailable("template instantiation");
+}
+KV_STAND_IN Node *InstantiateTree(Node *, SmallObject *, InstTypeMode) {
+    notAvailable("template instantiation");
+}
+KV_STAND_IN Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
+    notAvailable("template instantiation");
+}
 
 } // namespace QOR::FEC

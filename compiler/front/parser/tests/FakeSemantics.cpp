@@ -26,6 +26,7 @@ FakeScopes fakeScopes;
 using testing::fakeScopes;
 
 int32_t WeAreInTemplateHeader = 0;
+int32_t WeAreInTemplateDeclaration = 0;
 // The classification stand-ins read the lexems through the token layer under test.
 ParserQueries parserQueries = {
     nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,  &yylval, nullptr, nullptr,
@@ -132,6 +133,7 @@ void incQualParsingLevel() {}
 void BeginExternSpec(int) {}
 IRI::SmallObject *GetContext() { return nullptr; }
 void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
+IRI::SmallObject *CreateStartWord(int) { throw SubsystemUnavailable("the fake templates"); }
 void setQualMemberNode(QualIdent *, IRI::Node *) {}
 
 // What the classifier asks of declarations, statements and types.

@@ -1,0 +1,26 @@
+// The templates as the tests of the type foundations see them, which link no templates: no unit
+// of these tests declares a template, so the stack stays empty, there is never a parameter to
+// hide or to find redeclared, and no header waits for a class.
+
+#include "compiler/front/semantics/TemplateStack.h"
+
+namespace QOR::FEC {
+
+TemplateStack Templates;
+
+void SwitchTemplateParameters(IRI::SmallObject *, int) {}
+void CheckParameterRedeclaration(IRI::SmallObject *, IRI::XSYM *, bool) {}
+void CheckTemplateHeader(IRI::SmallObject *, int, bool *) {}
+bool TemplateStack::InTemplate() { return false; }
+bool TemplateStack::IsCurrent(IRI::SmallObject *) { return false; }
+STemplateHeader *TemplateStack::LinkTemplate(IRI::SmallObject *, IRI::TypeElem *, int, bool *,
+                                             bool) {
+    return nullptr;
+}
+IRI::SmallObject *TemplateStack::AssociateClassTemplate(IRI::SmallObject *, TemplLookupMode,
+                                                        TemplKind *kind, bool) {
+    *kind = tkNone;
+    return nullptr;
+}
+
+} // namespace QOR::FEC
