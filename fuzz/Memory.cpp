@@ -1,8 +1,10 @@
-// The memory file behind the inputs of the targets that read files by name.
+// The memory file and the scratch directory behind the inputs of the targets that read files by
+// name.
 
 #include "fuzz/Memory.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +22,23 @@ const char *MemoryFile::hold(const uint8_t *data, size_t size) {
     if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, data, size, 0) != ssize_t(size))
         std::abort();
     return name_.c_str();
+}
+
+const std::string &scratchDirectory(const char *prefix) {
+    static const std::string dir = [prefix] {
+        std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+        if (!mkdtemp(name.data()))
+            std::abort();
+        return name;
+    }();
+    return dir;
+}
+
+void writeFile(const std::string &path, const uint8_t *data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
+    if (!out)
+        std::abort();
 }
 
 } // namespace kvfuzz

@@ -1,5 +1,6 @@
 // Inputs of the fuzz targets as the readers take them: a stream over the bytes, or a file name
-// for the readers that open files themselves (a memory file, so nothing touches the disk).
+// for the readers that open files themselves (a memory file, so nothing touches the disk), or a
+// file in a private scratch directory for the tools that also read or write files beside it.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +31,11 @@ private:
     int fd_;
     std::string name_;
 };
+
+// A private directory made once per process under /tmp, named by the prefix; answers its path.
+const std::string &scratchDirectory(const char *prefix);
+
+// Writes the bytes to the file (made or emptied first).
+void writeFile(const std::string &path, const uint8_t *data, size_t size);
 
 } // namespace kvfuzz

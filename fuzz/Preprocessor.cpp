@@ -8,12 +8,11 @@
 
 #include "compiler/front/lexer/tests/ScannerHost.h"
 #include "compiler/front/preprocessor/tests/PreprocessRun.h"
+#include "fuzz/Memory.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 using namespace QOR;
 using namespace QOR::FEC;
@@ -32,14 +31,13 @@ const std::map<std::string, std::string> &headers() {
 
 // The scratch directory with the headers and the main source.
 const std::string &directory() {
-    static const std::string dir = [] {
-        char name[] = "/tmp/kvfuzzcppXXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
+    static const std::string &dir = kvfuzz::scratchDirectory("kvfuzzcpp");
+    static const bool written = [] {
         for (const auto &[file, text] : headers())
-            std::ofstream(std::string(name) + "/" + file, std::ios::binary) << text;
-        return std::string(name);
+            std::ofstream(dir + "/" + file, std::ios::binary) << text;
+        return true;
     }();
+    (void)written;
     return dir;
 }
 

@@ -355,8 +355,8 @@ int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFil
             initPreprocessModules();
         else
             InitModules();
-        if (FrontEnd::getFeature(featureCVerbalization))
-            IRI::setCPPLikeVerbalization(false);
+        // Set for every unit: a C unit compiled earlier in the same process leaves it off.
+        IRI::setCPPLikeVerbalization(!FrontEnd::getFeature(featureCVerbalization));
         IRI::getCurrentClass = CurrentClass;
         IRI::f80_control = 1;
         x64_control = 1;

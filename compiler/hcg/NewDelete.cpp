@@ -63,6 +63,9 @@ void FunctionGenerator::appendDeallocationSize(SmallObject *function, CallArgume
 Result FunctionGenerator::evaluateDelete(NodeIterator node) {
     bool array = node.tag() == IRI::N_DELETE_ARRAY || node.tag() == IRI::N_GLOBAL_DELETE_ARRAY;
     SmallObject *deallocation = node.reserveObject();
+    // `delete 0` (warned as always 0) has no deallocation function: it frees nothing.
+    if (deallocation == nullptr)
+        return Result();
     TypeElem *functionType = tt().getType(deallocation);
     Expr at = nodePosition(node);
     MMF::Arena scratch(highCodeGenerator->chunkPool());

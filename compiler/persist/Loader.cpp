@@ -541,9 +541,15 @@ TypeElem *Loader::readType() {
     case TT_POINTER:
         return addPtr(componentType());
     case TT_REFERENCE:
-        return addRef(componentType());
-    case TT_RREFERENCE:
-        return addRRef(componentType());
+    case TT_RREFERENCE: {
+        // A reference to a reference stands as it was written (the front end gives a non-static
+        // data member one reference layer more), where addRef and addRRef would fold it.
+        TypeElem *base = componentType();
+        int hash = int(getHash(base));
+        if (grpREFERENCE(base))
+            return tag == TT_REFERENCE ? put_ref_type(base, hash) : put_rref_type(base, hash);
+        return tag == TT_REFERENCE ? addRef(base) : addRRef(base);
+    }
     case TT_ENFOLDING:
         return addPack(componentType(), 0);
     case TT_CLOSURE:

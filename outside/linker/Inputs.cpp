@@ -82,7 +82,8 @@ std::unique_ptr<Object> readObject(ELF &elf, const std::string &name) {
             haveSymbols = true;
             const size_t n = bytes.size() / sizeof(Elf32_Sym);
             object->symbols.resize(n);
-            std::memcpy(object->symbols.data(), bytes.data(), n * sizeof(Elf32_Sym));
+            if (n != 0) // an empty table has no bytes to copy from
+                std::memcpy(object->symbols.data(), bytes.data(), n * sizeof(Elf32_Sym));
             for (const Elf32_Sym &sym : object->symbols)
                 object->symbolNames.emplace_back(sym.st_name ? elf.StrPtr(shdr.sh_link, sym.st_name)
                                                              : "");
@@ -92,7 +93,9 @@ std::unique_ptr<Object> readObject(ELF &elf, const std::string &name) {
             Relocations rel;
             rel.section = shdr.sh_info;
             rel.records.resize(bytes.size() / sizeof(Elf32_Rel));
-            std::memcpy(rel.records.data(), bytes.data(), rel.records.size() * sizeof(Elf32_Rel));
+            if (!rel.records.empty())
+                std::memcpy(rel.records.data(), bytes.data(),
+                            rel.records.size() * sizeof(Elf32_Rel));
             object->relocations.push_back(std::move(rel));
         } else if (shdr.sh_type == SHT_RELA) {
             throw LinkError(name + ": relocations with addends are not provided");

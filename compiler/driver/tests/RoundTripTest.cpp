@@ -150,6 +150,19 @@ const Row rows[] = {
      "struct A { int a; }; struct B : A { typedef int T; enum K { k }; T b; };\n"
      "class C : public B { int c; public: B arr[2]; }; C c; int f() { return c.arr[1].a + B::k; "
      "}\n"},
+    // Members of class type, read through members of members.
+    {"t.c", "-Tc",
+     "struct U { int x; }; struct T { struct U u; int y; } t, *p;\n"
+     "int f(void) { return t.u.x + p->u.x + t.y; }\n"},
+    {"t.cpp", "",
+     "struct U { int x; }; struct T { U u; } t; int f(T *p) { t.u.x = 1; return t.u.x + p->u.x; "
+     "}\n"},
+    // C linkage of function types: declarations, typedefs and pointers inside and outside
+    // linkage blocks.
+    {"t.cpp", "",
+     "extern \"C\" { typedef int F(int); F h; void (*fp)(int); int (*g(void))(int); }\n"
+     "extern \"C\" void k(void (*)(int)); extern \"C\" typedef void CB(void); CB *cb;\n"
+     "int use() { k(fp); return h(1) + g()(2); }\n"},
 };
 
 // Compiles one row in a child process: its exit code.

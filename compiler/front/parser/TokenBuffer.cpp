@@ -15,6 +15,8 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/TreeMemory.h"
 
+#include <memory>
+
 namespace QOR::FEC {
 
 SuperLexan *su = nullptr;
@@ -168,7 +170,11 @@ bool SuperLexan::pendingErrors() const {
 
 SuperLexan *StartExtLexan() {
     SetState(stateDecl);
-    su = new (IRI::AllocTTT) SuperLexan();
+    // Owned here rather than by the tree, whose memory is released without running destructors:
+    // the buffer of the unit before is freed once a new unit starts.
+    static std::unique_ptr<SuperLexan> owned;
+    owned = std::make_unique<SuperLexan>();
+    su = owned.get();
     setSuspendedFeed(&tokenLayerFeed);
     return su;
 }

@@ -51,6 +51,7 @@ Node *globList;
 void InitTree2() {
     last_node = nullptr;
     GlobalDebugNode = nullptr;
+    GlobalPragmaNode = nullptr;
     TemporaryVariables = nullptr;
     temporaryIndex = 0;
     qInstantiatedClasses = 0;

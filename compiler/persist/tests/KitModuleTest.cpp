@@ -1,17 +1,22 @@
 // Module files the installed kvcpp writes at phase 0 (KORVANE names the kit): each tree, loaded
-// back, builds the very image the compiler stored; two runs on one source write the same
-// bytes; and damaged copies of them load or fail with the library's error, nothing else.
+// back, builds the very image the compiler stored and keeps the class keys of its classes; two
+// runs on one source write the same bytes; and damaged copies of them load or fail with the
+// library's error, nothing else.
 
 #include "compiler/persist/ModuleFile.h"
 #include "compiler/persist/tests/MemoryContainer.h"
 #include "compiler/persist/tests/Scratch.h"
 #include "compiler/persist/tests/TreeFixtures.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TTT.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,12 @@ const Source kSources[] = {
      "S sv; K kv; V vv;\n"},
     {"conversions", "e.cpp",
      "double d = 3;\nint f(long x) { return (int)d + static_cast<int>(x) + (short)x; }\n"},
+    {"members of class type", "f.cpp",
+     "struct U { int x; };\nstruct T { U u; } t;\nint f(T *p) { t.u.x = 1; return t.u.x + "
+     "p->u.x; }\n"},
+    {"C linkage of functions and function pointers", "g.cpp",
+     "extern \"C\" { typedef int F(int); F h; void (*fp)(int); int (*g(void))(int); }\n"
+     "extern \"C\" void k(void (*)(int));\nint use() { k(fp); return h(1) + g()(2); }\n"},
 };
 
 TEST(KitModule, EachTreeBuildsTheStoredImageAgain) {
@@ -84,6 +95,30 @@ TEST(KitModule, EachTreeBuildsTheStoredImageAgain) {
         EXPECT_EQ(stored, again.end())
             << "the images differ at byte " << (stored - again.begin()) << " of " << again.size();
     }
+}
+
+// A C++ structure, class and union keep their keys through the module file (the texts of C++
+// name all of them "class", so a dump of the tree does not show it).
+TEST(KitModule, ClassesKeepTheirKeys) {
+    Scratch dir;
+    std::string path = compile(dir, kSources[2].name, kSources[2].text);
+    OFILE::OFile in(path.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+    OFILE::OIterator it(&in, Module::classId, false);
+    auto *module = dynamic_cast<Module *>(*it);
+    ASSERT_NE(module, nullptr);
+    IRI::TTT *tree = module->getTTT();
+    ASSERT_NE(tree, nullptr);
+    IRI::LockCurrentTTT lock(tree);
+    std::map<std::string, IRI::ClassMode> modes;
+    IRI::BlockTables *root = tree->getRootBlock();
+    for (int i = 0; i < IRI::GiveBlockSize(root); ++i) {
+        IRI::SmallObject *o = IRI::GiveObjectByNum(i, root);
+        if (o != nullptr && o->kind == IRI::ObClass && o->ident != nullptr)
+            modes[o->ident->text] = IRI::getClassMode(o);
+    }
+    EXPECT_EQ(modes["S"], IRI::CM_STRUCT);
+    EXPECT_EQ(modes["K"], IRI::CM_CLASS);
+    EXPECT_EQ(modes["V"], IRI::CM_UNION);
 }
 
 // The creation time in the file's tool label.

@@ -9,6 +9,7 @@
 
 #include "outside/linker/Linker.h"
 #include "isa/Encoder.h"
+#include "testing/ElfImage.h"
 #include "testing/Process.h"
 #include "testing/Scratch.h"
 #include "testing/dwarf/DwarfBuilder.h"
@@ -433,6 +434,16 @@ TEST(LinkerLinks, RefusedOptionsAndInputs) {
     EXPECT_EQ(link.err.rfind("linker: error: text.elf: ", 0), 0u) << link.err;
     ASSERT_TRUE(assemble(dir, "main", function("_main", 1)));
     ASSERT_EQ(tool("linker", {"-oprog.abs", "start.elf", "main.elf"}, dir).exit, 0);
+    // An object whose symbol table and relocation section are empty (found by the fuzz target:
+    // the empty tables were copied from no bytes).
+    kvtest::Image bare;
+    bare.sections = {{".text", SHT_PROGBITS, std::string(8, '\0'), ELF_T_WORD},
+                     {".symtab", SHT_SYMTAB, "", ELF_T_SYM, 0, 3},
+                     {".strtab", SHT_STRTAB, std::string(1, '\0')},
+                     {".rel.text", SHT_REL, "", ELF_T_REL, 0, 2, 1}};
+    kvtest::writeImage(dir / "bare.elf", bare);
+    link = tool("linker", {"-obare.abs", "start.elf", "main.elf", "bare.elf"}, dir);
+    EXPECT_EQ(link.exit, 0) << link.err;
     link = tool("linker", {"-oagain.abs", "prog.abs"}, dir);
     EXPECT_EQ(link.err, "linker: error: prog.abs: not a relocatable object\n");
     EXPECT_FALSE(exists(dir, "again.abs"));
