@@ -3,10 +3,12 @@
 
 #pragma once
 
+#include "compiler/ici/CFG.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/ExprTab.h"
 #include "compiler/ici/Variable.h"
 
+#include <cstdio>
 #include <string>
 
 namespace QOR::Bench {
@@ -33,6 +35,22 @@ inline ICI::Block *labelledBlock(ICI::Function &f, ICI::InstGenerator &generator
     ICI::Block *b = f.getCFG()->createEmptyBlock(generator);
     b->addBlockLabel(f.exprTable()->installLabel(name.c_str(), b));
     return b;
+}
+
+// The anchor of the pass benchmarks: ordering the function's blocks and copying its graph, the
+// walk every pass makes at the least.
+inline void copyGraph(ICI::CompilationUnit &unit, MMF::ChunkPool &chunks) {
+    ICI::Function *f = unit.getFunctions().front();
+    f->getCFG()->makeOrder();
+    ICI::CFG::discard(f->replaceCFG(ICI::CFG::CopyCFG(chunks, *f->getCFG())));
+}
+
+// Prints what a pass left of the unit's function and gives the benchmark's exit status.
+inline int reportGraph(const std::string &mode, bool ok, ICI::CompilationUnit &unit) {
+    ICI::CFG *graph = unit.getFunctions().front()->getCFG();
+    std::printf("%s: %d, %d blocks, registers below %d\n", mode.c_str(), ok ? 1 : 0,
+                graph->blocksCount(), graph->getMaxRegister());
+    return ok ? 0 : 1;
 }
 
 } // namespace QOR::Bench

@@ -8,6 +8,7 @@
 //
 // Usage: lcg_late pre|lvn|reassoc|anchor SEGMENTS
 
+#include "bench/BackendSetup.h"
 #include "compiler/base/memory/Memory.h"
 #include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
@@ -122,15 +123,10 @@ int main(int argc, char **argv) {
     } else if (mode == "reassoc") {
         ok = LCG::Reassociation(&unit, &generator, sink, &processor).doOptimization();
     } else if (mode == "anchor") {
-        ICI::Function *f = unit.getFunctions().front();
-        f->getCFG()->makeOrder();
-        ICI::CFG::discard(f->replaceCFG(ICI::CFG::CopyCFG(chunks, *f->getCFG())));
+        Bench::copyGraph(unit, chunks);
     } else {
         std::cerr << "lcg_late: unknown mode " << mode << '\n';
         return 2;
     }
-    ICI::CFG *graph = unit.getFunctions().front()->getCFG();
-    std::printf("%s: %d, %d blocks, registers below %d\n", mode.c_str(), ok ? 1 : 0,
-                graph->blocksCount(), graph->getMaxRegister());
-    return ok ? 0 : 1;
+    return Bench::reportGraph(mode, ok, unit);
 }

@@ -7,6 +7,7 @@
 //
 // Usage: lcg_ssa ssa|sccp|dce|anchor BLOCKS OPERATIONS
 
+#include "bench/BackendSetup.h"
 #include "compiler/base/memory/Memory.h"
 #include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/ProcessorSpecificKV2103.h"
@@ -118,15 +119,10 @@ int main(int argc, char **argv) {
     } else if (mode == "dce") {
         ok = LCG::DeadCodeElimination(&unit, &generator, sink, &processor, false).doOptimization();
     } else if (mode == "anchor") {
-        ICI::Function *f = unit.getFunctions().front();
-        f->getCFG()->makeOrder();
-        ICI::CFG::discard(f->replaceCFG(ICI::CFG::CopyCFG(chunks, *f->getCFG())));
+        Bench::copyGraph(unit, chunks);
     } else {
         std::cerr << "lcg_ssa: unknown mode " << mode << '\n';
         return 2;
     }
-    ICI::CFG *graph = unit.getFunctions().front()->getCFG();
-    std::printf("%s: %d, %d blocks, registers below %d\n", mode.c_str(), ok ? 1 : 0,
-                graph->blocksCount(), graph->getMaxRegister());
-    return ok ? 0 : 1;
+    return Bench::reportGraph(mode, ok, unit);
 }

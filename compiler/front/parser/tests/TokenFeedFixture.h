@@ -81,9 +81,7 @@ protected:
         setPreprocessorFeed(nullptr);
         prepro = nullptr;
         pp.reset();
-        // The buffer lives in tree memory, which does not run destructors.
-        if (su != nullptr)
-            std::destroy_at(su);
+        // The token layer owns its buffer and frees it when the next unit starts.
         su = nullptr;
         postpone = false;
         UnlexanedLexem = nullptr;
@@ -110,8 +108,6 @@ protected:
         setPreprocessorFeed(nullptr);
         prepro = nullptr;
         pp.reset();
-        if (su != nullptr)
-            std::destroy_at(su);
         UnlexanedLexem = nullptr;
         TurnedBackLexem = nullptr;
         InitWords();
