@@ -569,7 +569,8 @@ TypeElem *Loader::readType() {
         return createClassType(getObject(image_.getInt()), int(hash));
     }
     case TT_FUNC: {
-        TypeElem *ret = getType(image_.getInt());
+        // The return and parameter types are hashed into the function type: none may be missing.
+        TypeElem *ret = componentType();
         uint32_t v[7];
         for (uint32_t &x : v)
             x = image_.getInt();
@@ -580,7 +581,7 @@ TypeElem *Loader::readType() {
             count != 0 ? static_cast<Btype *>(place_forever(count * sizeof(Btype))) : nullptr;
         Node **defaults = nullptr;
         for (uint32_t i = 0; i < count; ++i) {
-            pars[i] = Btype(getType(image_.getInt()));
+            pars[i] = Btype(componentType());
             if (Node *d = getNode(image_.getInt())) {
                 if (defaults == nullptr)
                     defaults = static_cast<Node **>(place_forever(count * sizeof(Node *)));

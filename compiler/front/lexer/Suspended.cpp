@@ -395,6 +395,14 @@ LexemList *getBodyLexem(IRI::SmallObject *fn) {
     }
 }
 
-void InitSuspended() {}
+// A unit that stopped inside a class leaves its stored lexems behind; they point into that
+// unit's tree, so the next unit starts with empty buffers.
+void InitSuspended() {
+    suspended_buffer.bodies.clear();
+    suspended_buffer.defaults.clear();
+    suspended_buffer.meminits.clear();
+    suspended_buffer.list.clear();
+    bSuspend = false;
+}
 
 } // namespace QOR::FEC
