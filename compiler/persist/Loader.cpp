@@ -22,6 +22,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 
 namespace QOR::IRI {
 
@@ -51,6 +52,7 @@ void Loader::load(TTT *tree) {
     resolveObjects();
     resolvePacks();
     resolveCValues();
+    checkArraySizes();
     tree->setRootBlock(getBlock(rootBlock_));
     tree->setRoot(getNode(rootNode_));
     // Nodes made from now on are numbered after every node of the image.
@@ -715,6 +717,106 @@ void Loader::checkNodeLinks() const {
                 state[k] = 2;
                 if ((*links)[k] == 0)
                     break;
+            }
+        }
+    }
+}
+
+// The size of a variable-length array is an expression whose names and nodes have types of their
+// own. Types are read inner part first, so only those sizes can lead from a type back to itself;
+// a damaged image must not let them, or spelling the type would go round without end.
+void Loader::checkArraySizes() const {
+    // The types a node and the nodes below it name.
+    auto named = [](Node *top, std::vector<TypeElem *> &out) {
+        std::vector<Node *> work = {top};
+        while (!work.empty()) {
+            Node *n = work.back();
+            work.pop_back();
+            out.push_back(n->ntype);
+            for (int which : {0, 1}) {
+                void *word = which == 0 ? n->semantic : n->reserve;
+                bool conversion = n->tag == N_TYPE_CONV || (n->tag >= 102 && n->tag <= 105);
+                if (word == nullptr || (which == 1 && conversion))
+                    continue;
+                NodeRef ref = which == 0 ? semanticRef(n) : reserveRef(n);
+                auto *object = static_cast<SmallObject *>(word);
+                // An access declaration is followed by its own walk, not here.
+                if (ref == NodeRef::Object && object->kind != ObAcc)
+                    out.push_back(IRI::getType(object));
+                else if (ref == NodeRef::Type)
+                    out.push_back(static_cast<TypeElem *>(word));
+            }
+            if (n->down != nullptr)
+                work.push_back(n->down);
+            if (n != top && n->right != nullptr)
+                work.push_back(n->right);
+        }
+    };
+    // The parts of a type, the types its size expressions name among them.
+    auto parts = [&named](TypeElem *t) {
+        std::vector<TypeElem *> out;
+        switch (t->tag) {
+        case TT_MODF:
+            out.push_back(static_cast<ModfType *>(t)->base);
+            break;
+        case TT_POINTER:
+        case TT_REFERENCE:
+        case TT_RREFERENCE:
+        case TT_CLOSURE:
+        case TT_ENFOLDING:
+            out.push_back(static_cast<TypeWithBase *>(t)->base);
+            break;
+        case TT_ARRAY: {
+            auto *a = static_cast<ArrayType *>(t);
+            out.push_back(a->base);
+            if ((a->flags & 1) != 0 && a->dim != nullptr)
+                named(a->dim, out);
+            break;
+        }
+        case TT_FUNC: {
+            auto *f = static_cast<FuncType *>(t);
+            out.push_back(f->ret);
+            for (int32_t i = 0; i < f->numPars; ++i)
+                out.push_back(f->pars[i]);
+            break;
+        }
+        case TT_PTRMEMB:
+            out.push_back(static_cast<PtrMembType *>(t)->base);
+            out.push_back(static_cast<PtrMembType *>(t)->cls);
+            break;
+        default:
+            break;
+        }
+        return out;
+    };
+    std::unordered_map<TypeElem *, uint8_t> state; // 1 being walked, 2 done
+    struct Step {
+        TypeElem *type;
+        std::vector<TypeElem *> parts;
+        size_t next = 0;
+    };
+    for (TypeElem *start : types_) {
+        if (start == nullptr || state[typeElement(start)] != 0)
+            continue;
+        std::vector<Step> path;
+        path.push_back({typeElement(start), parts(typeElement(start))});
+        state[typeElement(start)] = 1;
+        while (!path.empty()) {
+            Step &step = path.back();
+            if (step.next == step.parts.size()) {
+                state[step.type] = 2;
+                path.pop_back();
+                continue;
+            }
+            TypeElem *part = typeElement(step.parts[step.next++]);
+            if (part == nullptr)
+                continue;
+            uint8_t &seen = state[part];
+            if (seen == 1)
+                Blob::damaged("the size of an array names the array's own type");
+            if (seen == 0) {
+                seen = 1;
+                path.push_back({part, parts(part)});
             }
         }
     }

@@ -142,6 +142,7 @@ private:
     void resolveLambda(Node *n, const RawLambda &raw);
     void resolvePacks();
     void resolveCValues();
+    void checkArraySizes() const;
     void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth);
 
     Blob &image_;

@@ -4,6 +4,7 @@
 // library's error, nothing else.
 
 #include "compiler/persist/ModuleFile.h"
+#include "compiler/persist/OFileErr.h"
 #include "compiler/persist/tests/MemoryContainer.h"
 #include "compiler/persist/tests/Scratch.h"
 #include "compiler/persist/tests/TreeFixtures.h"
@@ -11,6 +12,7 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeElem.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,111 @@ TEST(KitModule, TwoRunsWriteTheSameBytes) {
             break;
         }
     }
+}
+
+// Where the function-type records of PARAMETERS parameters without defaults lie in a module
+// file: a record is its kind, the return type, seven words (three flags, linkage, modifiers,
+// reference qualifier, parameter count), a type and a default node for each parameter, and the
+// exception list.
+std::vector<size_t> functionTypes(const std::vector<uint8_t> &file, uint32_t parameters) {
+    using OFILE::test::le32;
+    std::vector<size_t> found;
+    size_t size = 4 * (10 + 2 * size_t(parameters));
+    for (size_t at = 0; at + size <= file.size(); ++at) {
+        bool fits = le32(file, at) == IRI::TT_FUNC && le32(file, at + 4) != 0 &&
+                    le32(file, at + 8) <= 1 && le32(file, at + 12) <= 1 &&
+                    le32(file, at + 16) <= 1 && le32(file, at + 20) < 16 &&
+                    le32(file, at + 28) < 4 && le32(file, at + 32) == parameters;
+        for (uint32_t i = 0; fits && i < parameters; ++i)
+            fits = le32(file, at + 36 + 8 * i) != 0 && le32(file, at + 40 + 8 * i) == 0;
+        if (fits)
+            found.push_back(at);
+    }
+    return found;
+}
+
+// A function type whose return or parameter type index the damage makes 0 (no type) fails the
+// load with the reader's message instead of being hashed with a type that is not there.
+TEST(TreeImageDamage, AFunctionTypeOnNoTypeFails) {
+    Scratch dir;
+    std::string path = compile(dir, "five.cpp",
+                               "int five(char a, short b, int c, long d, double e) {\n"
+                               "    return a + b + c + int(d) + int(e);\n}\n");
+    std::vector<uint8_t> file = readFile(path);
+    std::vector<size_t> records = functionTypes(file, 5);
+    ASSERT_EQ(records.size(), 1u);
+    const struct {
+        const char *what;
+        size_t distance; // from the record's kind
+    } cases[] = {{"the return type", 4},
+                 {"the first parameter", 36},
+                 {"the third parameter", 52},
+                 {"the last parameter", 68}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = file;
+        OFILE::test::putLe32(damaged, records[0] + c.distance, 0);
+        std::string copy = dir.path("damaged.ir");
+        OFILE::test::writeFile(copy, damaged);
+        try {
+            OFILE::OFile in(copy.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+            OFILE::OIterator it(&in, Module::classId, false);
+            auto *module = dynamic_cast<Module *>(*it);
+            ASSERT_NE(module, nullptr);
+            module->getTTT();
+            ADD_FAILURE() << "a function type on no type was accepted";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_STREQ(error.why(), "Invalid tree image: a type is built on no type.");
+        }
+    }
+}
+
+// An array type damaged into a variable-length one takes its length word for the node of its
+// size: with each node of the image in turn the load succeeds or fails with the library's error,
+// and a size that names the array itself (h[i & 3]) fails with the reader's message.
+TEST(TreeImageDamage, AnArraySizedByItselfFails) {
+    using OFILE::test::le32;
+    Scratch dir;
+    std::string path =
+        compile(dir, "h.c", "static int h[4];\nint f(int i) { return h[i & 3] + h[0]; }\n");
+    std::vector<uint8_t> file = readFile(path);
+    // The record of int[4] (its kind, the variable-length flag, the length, the element type)
+    // among words that look like it.
+    std::vector<size_t> records;
+    for (size_t at = 0; at + 16 <= file.size(); ++at)
+        if (le32(file, at) == IRI::TT_ARRAY && le32(file, at + 4) == 0 && le32(file, at + 8) == 4 &&
+            le32(file, at + 12) != 0 && le32(file, at + 12) < 64)
+            records.push_back(at);
+    ASSERT_FALSE(records.empty());
+    std::string copy = dir.path("damaged.ir");
+    int named = 0, loads = 0;
+    bool pastTheNodes = false;
+    for (size_t record : records) {
+        pastTheNodes = false;
+        for (uint32_t node = 1; node < 100000 && !pastTheNodes; ++node) {
+            std::vector<uint8_t> damaged = file;
+            OFILE::test::putLe32(damaged, record + 4, 1);
+            OFILE::test::putLe32(damaged, record + 8, node);
+            OFILE::test::writeFile(copy, damaged);
+            ++loads;
+            try {
+                OFILE::OFile in(copy.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+                OFILE::OIterator it(&in, Module::classId, false);
+                auto *module = dynamic_cast<Module *>(*it);
+                ASSERT_NE(module, nullptr);
+                module->getTTT();
+            } catch (const OFILE::OFileErr &error) {
+                std::string why = error.why();
+                if (why.find("node index out of range") != std::string::npos)
+                    pastTheNodes = true;
+                else if (why.find("the size of an array names the array's own type") !=
+                         std::string::npos)
+                    ++named;
+            }
+        }
+    }
+    EXPECT_TRUE(pastTheNodes);
+    EXPECT_GE(named, 2) << "the two uses of h, of " << loads << " loads";
 }
 
 } // namespace
