@@ -89,6 +89,27 @@ void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
     SetProgram(N(result.value));
 }
 
+void AbandonDeclaration(TokenValue &result) {
+    SetTypeSpecSeen(0);
+    SetExprExpected(0);
+    BracketDepth = 0;
+    bool dropped = false;
+    for (;;) {
+        int32_t kind = AtOuterLevel() ? 0 : objKind(CurrentScope());
+        bool opened =
+            kind == 6 || kind == 7 || kind == 8 || kind == 10 || (kind >= 19 && kind <= 21);
+        if (!opened)
+            break;
+        LevelDown();
+        dropped = true;
+    }
+    // Scopes that the dropped ones left pending are gone with them.
+    if (dropped)
+        CurrentBlock()[2] = 0;
+    SetEmpty(result);
+    result.object = 0;
+}
+
 void DeclarationSeqFirst(TokenValue &result, const TokenValue &declaration) {
     if (AtOuterLevel())
         SetParseContext(DeclarationContext);
