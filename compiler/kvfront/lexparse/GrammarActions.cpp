@@ -10,7 +10,6 @@
 namespace kvfront {
 
 int32_t BracketDepth = 0;
-bool PtrToMemberLast = false;
 
 int ParseUnit() {
     BracketDepth = 0;

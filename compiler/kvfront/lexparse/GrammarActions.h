@@ -23,8 +23,6 @@ extern const ParserTables kvfrontTables;
 // The "[" whose "]" has not been reduced yet; names refer to the object under declaration only
 // while it is 0.
 extern int32_t BracketDepth;
-// Set when the declarator operator appended last was a pointer to member.
-extern bool PtrToMemberLast;
 
 // Parses the whole translation unit into the program's list.
 int ParseUnit();
