@@ -10,6 +10,8 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Tables.h"
 
 namespace kvfront {
@@ -26,7 +28,6 @@ void InitSupportObjects() {}
 
 namespace {
 
-[[noreturn]] void declaratorTypes() { Unavailable("declarator type building"); }
 [[noreturn]] void declarations() { Unavailable("declaration processing"); }
 [[noreturn]] void functionDefinitions() { Unavailable("function definition processing"); }
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
@@ -40,15 +41,10 @@ namespace {
 
 } // namespace
 
-TypeBuffer *NewTypeBuffer() { declaratorTypes(); }
-void ReleaseTypeBufferHeader(TypeBuffer *) { declaratorTypes(); }
-TypeBuffer *MakePtrRef(Object, int32_t, int32_t, TypeBuffer *) { declaratorTypes(); }
-TypeBuffer *MakeArray(int32_t, TypeBuffer *, Node *) { declaratorTypes(); }
-TypeBuffer *MakeFunction(TypeBuffer *, Block, int32_t, int32_t, Node *) { declaratorTypes(); }
-TypeBuffer *MakeBitField(TypeBuffer *, Node *) { declaratorTypes(); }
-TypeChain TypeOfTypeId(intptr_t, intptr_t, TypeBuffer *) { declaratorTypes(); }
-void CheckEmptyDeclaration(intptr_t, intptr_t) { declaratorTypes(); }
-bool RequireFunctionType(TypeChain) { declaratorTypes(); }
+Node *DeclareAnonymousUnion(Object) { declarations(); }
+
+// Constant folding comes with the expression layers.
+void FoldExpression(ConstValue *, Node *) { Unavailable("constant folding"); }
 
 Node *SimpleDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { declarations(); }
 Node *TakeArrayCompletion() { declarations(); }

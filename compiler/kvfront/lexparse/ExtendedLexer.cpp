@@ -72,6 +72,11 @@ struct LexState {
     int32_t condDepth = 0;
     uint32_t savedLine = 0;
     int32_t savedFile = 0;
+    // The raw token that the parser's latest token began with, and where it stood: a syntax
+    // error names it, even when the parser token was decided by reading past it.
+    TokenSlot met;
+    uint32_t metLine = 0;
+    int32_t metFile = 0;
 };
 LexState state;
 
@@ -841,6 +846,10 @@ int32_t ExtendedLex() {
 
 int32_t yylex() {
     tokenNode = nullptr;
+    CurrentLexToken();
+    state.met = state.current;
+    state.metLine = CurrentLine();
+    state.metFile = CurrentFile();
     int32_t code = ExtendedLex();
     return code == EndOfInput ? -1 : code;
 }
@@ -854,7 +863,9 @@ void yyerror(const char *message, const char *extra) {
         text += phrases[state.context];
     else if (extra != nullptr)
         text += extra;
-    const TokenSlot *token = state.current.code != NoLexem    ? &state.current
+    // The token the parser met; before the first token, the one the lexer holds.
+    const TokenSlot *token = state.met.code != NoLexem        ? &state.met
+                             : state.current.code != NoLexem  ? &state.current
                              : state.previous.code != NoLexem ? &state.previous
                                                               : nullptr;
     if (token != nullptr) {
@@ -862,7 +873,17 @@ void yyerror(const char *message, const char *extra) {
         text += token->code == Identifier ? token->text.c_str() : TokenText(token->code);
         text += '\'';
     }
+    if (token != &state.met) {
+        Error(0, nullptr, text.c_str());
+        return;
+    }
+    uint32_t line = CurrentLine();
+    int32_t file = CurrentFile();
+    SetCurrentLine(state.metLine);
+    SetCurrentFile(state.metFile);
     Error(0, nullptr, text.c_str());
+    SetCurrentLine(line);
+    SetCurrentFile(file);
 }
 
 namespace {

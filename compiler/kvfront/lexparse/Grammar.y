@@ -97,7 +97,7 @@ usingDeclaration: xlxmUsinNamespace ";"
 simpleDeclaration: ";" { SetEmpty($$); $$.object = 0; }
     | declSpecifierSeq ";" { SetTypeSpecSeen(0); CheckEmptyDeclaration($1.value, $1.extra); }
     | initDeclaratorList ";" { SetTypeSpecSeen(0); }
-    | error ";" { SetTypeSpecSeen(0); SetEmpty($$); $$.object = 0; }
+    | error ";" { AbandonDeclaration($$); }
     ;
 initDeclaratorList: declSpecifierSeq declarator initializerOpt { FirstInitDeclarator($$, $1, $2, $3); }
     | declarator initializerOpt { InitDeclaratorWithoutSpecifiers($$, $1, $2); }
@@ -429,7 +429,7 @@ memberFunction: functionDefinition memberFunctionMark semicolonOpt
 memberSimpleDeclaration: ";" { $$.value = 0; $$.extra = 0; }
     | declSpecifierSeq ";" { SetTypeSpecSeen(0); CheckEmptyDeclaration($1.value, $1.extra); $$.value = $1.object; $$.extra = 1; }
     | memberDeclaratorList ";" { SetTypeSpecSeen(0); $$.value = $1.object; $$.extra = $1.spare; }
-    | error ";" { SetTypeSpecSeen(0); $$.value = 0; $$.extra = 0; }
+    | error ";" { SetTypeSpecSeen(0); SetExprExpected(0); $$.value = 0; $$.extra = 0; }
     ;
 memberDeclaratorList: declSpecifierSeq memberDeclarator
       { MemberDeclared($1.value, $1.extra, $2); $$.spare = ($1.value & (1 << 27)) == 0 ? 1 : 0; }

@@ -10,7 +10,6 @@
 namespace kvfront {
 
 int32_t BracketDepth = 0;
-bool PtrToMemberLast = false;
 
 int ParseUnit() {
     BracketDepth = 0;
@@ -87,6 +86,27 @@ void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
     if (GlobalStatements() != nullptr)
         result.value = W(AppendStatement(GlobalStatements(), N(declarations.value)));
     SetProgram(N(result.value));
+}
+
+void AbandonDeclaration(TokenValue &result) {
+    SetTypeSpecSeen(0);
+    SetExprExpected(0);
+    BracketDepth = 0;
+    bool dropped = false;
+    for (;;) {
+        int32_t kind = AtOuterLevel() ? 0 : objKind(CurrentScope());
+        bool opened =
+            kind == 6 || kind == 7 || kind == 8 || kind == 10 || (kind >= 19 && kind <= 21);
+        if (!opened)
+            break;
+        LevelDown();
+        dropped = true;
+    }
+    // Scopes that the dropped ones left pending are gone with them.
+    if (dropped)
+        CurrentBlock()[2] = 0;
+    SetEmpty(result);
+    result.object = 0;
 }
 
 void DeclarationSeqFirst(TokenValue &result, const TokenValue &declaration) {

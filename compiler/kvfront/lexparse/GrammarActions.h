@@ -23,8 +23,6 @@ extern const ParserTables kvfrontTables;
 // The "[" whose "]" has not been reduced yet; names refer to the object under declaration only
 // while it is 0.
 extern int32_t BracketDepth;
-// Set when the declarator operator appended last was a pointer to member.
-extern bool PtrToMemberLast;
 
 // Parses the whole translation unit into the program's list.
 int ParseUnit();
@@ -57,6 +55,10 @@ void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
             const TokenValue &right);
 
 void TranslationUnit(TokenValue &result, const TokenValue &declarations);
+// A declaration given up after a syntax error: the lexer's flags, the bracket depth and the
+// function, parameter and block scopes that the declaration had opened are set back, so that
+// the next declaration is read at the level where this one began.
+void AbandonDeclaration(TokenValue &result);
 void DeclarationSeqFirst(TokenValue &result, const TokenValue &declaration);
 void DeclarationSeqNext(TokenValue &result, const TokenValue &sequence,
                         const TokenValue &declaration);

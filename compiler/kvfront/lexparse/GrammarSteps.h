@@ -22,7 +22,9 @@ struct TypeBuffer {
     int32_t lastElement;
 };
 
-// Declarator types.
+// Declarator types. The element flag is set when the declarator operator appended last was a
+// pointer to member; the actions that end a declarator clear it.
+extern bool PtrToMemberLast;
 TypeBuffer *NewTypeBuffer();
 void ReleaseTypeBufferHeader(TypeBuffer *buffer);
 TypeBuffer *MakePtrRef(Object memberClass, int32_t code, int32_t cv, TypeBuffer *buffer);

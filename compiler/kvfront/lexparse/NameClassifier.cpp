@@ -619,17 +619,14 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
         } else if (!InCondExpr()) {
             out->value = ref(DeclareLabel(name, NewNode(39)));
             return tokLabel;
-        } else {
-            Object o = LookupInDisplay(name, 1, &status);
-            if (o == nullptr) {
-                out->value = 0;
-                return tokIdExpression;
-            }
+        } else if (Object o = LookupInDisplay(name, 1, &status)) {
             out->value = ref(dataReference(o));
             SetReferenced(o, 1);
             CheckUseAccess(o, 1);
             return tokIdExpression;
         }
+        // An unknown name before the ":" of a ?: is classified below like any other, so that it
+        // is reported and stands for a placeholder instead of leaving the operand empty.
     }
     if (InCtorInitializer() && !InBaseList())
         return ctorInitializerName(name);

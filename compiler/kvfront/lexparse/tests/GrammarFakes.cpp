@@ -74,6 +74,8 @@ std::string hex(intptr_t word) {
 
 } // namespace
 
+bool PtrToMemberLast = false;
+
 TypeBuffer *NewTypeBuffer() {
     Buffers.push_back(std::make_unique<TypeBuffer>());
     return Buffers.back().get();

@@ -44,6 +44,10 @@ TEST_F(Grammar, ExpressionsFollowTheirPrecedence) {
         {"int a, b, c; int x = a = b = c;", "declare x 0x400 44(57:a 44(57:b 57:c))"},
         {"int a, b; int x = a++ + ++b;", "declare x 0x400 9(78(57:a) 76(57:b))"},
         {"int a, b; int x = a[b];", "declare x 0x400 82(57:a 58(57:b))"},
+        {"int a, b, c; int x = a ? b : c;", "declare x 0x400 92(57:a 58(57:b) 57:c)"},
+        {"int a, b, c; int x = a ? b : c ? a : b;",
+         "declare x 0x400 92(57:a 58(57:b) 92(57:c 58(57:a) 57:b))"},
+        {"int a, b, c; int f() { return a ? b : c; }", "body {32(58(92(57:a 58(57:b) 57:c)))}"},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.source);
@@ -90,6 +94,37 @@ TEST_F(Grammar, ASyntaxErrorInAnInitialiserNamesTheExpressionContext) {
     EXPECT_NE(out.find("line 2 error: syntax error in expression before `;'\n"), std::string::npos)
         << out;
     EXPECT_EQ(ErrorCount, 1);
+}
+
+TEST_F(Grammar, AnUnknownNameBeforeTheColonOfAConditionalIsReported) {
+    std::string out = parse("int a, c; int x = a ? b : c;");
+    EXPECT_NE(out.find("declare x 0x400 92(57:a 58(57:b) 57:c)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: unknown identifier `b'"), std::string::npos) << out;
+    EXPECT_EQ(ErrorCount, 1) << out;
+}
+
+TEST_F(Grammar, TheDeclarationAfterASyntaxErrorIsDeclaredWhereTheFailedOneBegan) {
+    struct {
+        const char *source, *log;
+    } cases[] = {
+        {"int a;\nint x = a + ;\nint y;\n", "declare y 0x400 -\n"},
+        {"int a;\nint x[a + ];\nint y = y;\n", "declare y 0x400 57:y\n"},
+        // The stray "}" costs the tokens up to the next ";".
+        {"int a; int f() { a = ; }\n; int y; int z = y;",
+         "declare y 0x400 -\ndeclare z 0x400 57:y\n"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string out = parse(c.source);
+        EXPECT_NE(out.find(c.log), std::string::npos) << out;
+        EXPECT_EQ(ErrorCount, 1) << out;
+        EXPECT_EQ(ScopeLevel(), 0);
+        ResetMessages();
+        ResetTables();
+        ResetProgram();
+        FreeAllBlocks();
+        InitScopes();
+    }
 }
 
 TEST_F(Grammar, AClassStopsAtTheClassLayer) {
