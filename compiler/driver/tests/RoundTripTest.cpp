@@ -35,6 +35,11 @@ const Row rows[] = {
     {"t.cpp", "",
      "template<class T, int N = 4, class... Ts> struct A { T a[N]; };\n"
      "template<class T, class U = int> struct D; template<class X, class Y> struct D { X x; };\n"},
+    // Function templates redeclared, defined and overloaded with a plain function.
+    {"t.cpp", "",
+     "template<class T> T f(T); template<class U> U f(U x) { return x; }\n"
+     "template<class T, class U = int> int f(T, U); int f(int); namespace N { template<class T> "
+     "void n(T); }\n"},
     // Function bodies of declarations, blocks, labels, jumps and loops.
     {"t.c", "-Tc",
      "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"

@@ -99,6 +99,39 @@ TEST(Templates, HeadersGiveTheirParametersToTheTemplates) {
     }
 }
 
+// A function template's redeclaration merges into the first declaration, which takes the new
+// parameter names (of the header and of the function), while templates that differ in return
+// type and plain functions of the same name stay overloads of their own.
+TEST(Templates, FunctionTemplateRedeclarationsMergeAndOverloadsStayApart) {
+    const char *source = "template<class T> T f(T); template<class U> U f(U x); int f(int);\n"
+                         "template<class T> int f(T, int); template<class T> T g(T);\n"
+                         "template<class T> int g(T);";
+    EXPECT_EQ(inChild(source,
+                      [](TTT &tree) {
+                          std::string text;
+                          BlockTables *block = tree.getRootBlock();
+                          for (int i = 0; i < GiveBlockSize(block); ++i) {
+                              SmallObject *o = GiveObjectByNum(i, block);
+                              // The unit's own f and g, not the implicit declarations.
+                              if (o == nullptr || o->kind != ObFun || getObIdent(o) == nullptr ||
+                                  std::strlen(getObIdent(o)) != 1)
+                                  continue;
+                              text += text.empty() ? "" : ", ";
+                              text += getObIdent(o);
+                              if (isTemplate(o))
+                                  text += "<" + describe(o) + ">";
+                              BlockTables *params = getBlock(o);
+                              for (int k = 0; params != nullptr && k < GiveBlockSize(params); ++k)
+                                  if (SmallObject *p = GiveObjectByNum(k, params);
+                                      p != nullptr && p->kind == ObFormPar)
+                                      text += std::string(" ") +
+                                              (getObIdent(p) != nullptr ? getObIdent(p) : "?");
+                          }
+                          return text;
+                      }),
+              "f<U:T> x, f ?, f<T:T> ? ?, g<T:T> ?, g<T:T> ?");
+}
+
 // The lists are compared with the first one's parameters bound to the second's as the walk
 // goes, so a later parameter's dependent type compares in terms of the second list.
 TEST(Templates, ParameterListsCompareByKindAndType) {

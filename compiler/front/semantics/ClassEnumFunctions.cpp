@@ -175,8 +175,9 @@ void FormThis(SmallObject *f, bool isConst, bool isVolatile) {
 SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
                                        TCCODE *code, TypeElem *type, BlockTables *parameters,
                                        Node *exceptions, uint64_t modifiers, int lexem) {
-    if (templateArguments != nullptr || Templates.NonAssoc())
-        notAvailable("member function templates");
+    const bool underHeader = Templates.NonAssoc();
+    if (underHeader && IsIn(mask, SP_FRIEND))
+        notAvailable("friend function templates");
     // 1. C++ linkage; a pack expansion is no type of a member.
     if (type != nullptr && getFunLink(type) == LK_NONE)
         type = setFunLink(type, LK_CPP, false, 0);
@@ -212,9 +213,7 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     }
     // 3. Mode and the member's words.
     const bool declaredStatic = IsIn(mask, SP_STATIC);
-    const StorageE mode = declaredStatic           ? ST_STATIC
-                          : IsIn(mask, SP_VIRTUAL) ? ST_VIRTUAL
-                                                   : ST_MEMBER;
+    StorageE mode = declaredStatic ? ST_STATIC : IsIn(mask, SP_VIRTUAL) ? ST_VIRTUAL : ST_MEMBER;
     int ctorDtor = IsIn(mask, SP_CTOR) ? 1 : IsIn(mask, SP_DTOR) ? 2 : 0;
     setObMode(f, kind);
     if (kind == ObFunMemb) {
@@ -242,6 +241,26 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
         setFunConvAccessLocals(f, 0);
         setFunConvType(f, type);
         setFunConvGenerated(f, false);
+    }
+    // 5. The header in front of the member makes it a member template, or (`template<>`) an
+    // explicit specialisation.
+    bool specialisation = false;
+    if (underHeader) {
+        Templates.LinkTemplate(f, nullptr, CurrentLevel(), &specialisation, false);
+        if (isTemplate(f) && templateArguments != nullptr) {
+            MakeError(errorTemplateIdNotSpecialization, nullptr);
+            templateArguments = nullptr;
+        }
+        if (specialisation && templateArguments == nullptr)
+            templateArguments = CreateNode(N_LIST);
+        if (isTemplate(f) && mode == ST_VIRTUAL) {
+            MakeError(errorVirtualMemberTemplate, nullptr, text(f).c_str());
+            mode = ST_MEMBER;
+            if (kind == ObFunMemb)
+                setFunMembMode(f, mode);
+            else
+                setFunConvMode(f, mode);
+        }
     }
     // 4. Attributes from the modifier word.
     setFunctionAttributes(f, modifiers);
@@ -366,6 +385,8 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
             placeIntoFriendBlock(getFriendBlock(befriending), r, befriending);
         }
     }
+    if (underHeader)
+        Templates.PostProcessing(r, isFriend);
     // 21. The prototype marks.
     if (r != nullptr && !rejected(r))
         clearPrototypes(r);
@@ -376,8 +397,10 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
 
 SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
                             Linkage linkage, bool qualifiedFriend) {
-    if (isTemplate(f))
-        notAvailable("member function templates");
+    // A member template is compared with the member templates of its name only, its
+    // parameters matched by position with the candidate's.
+    const bool fTemplate = isTemplate(f);
+    SmallObject *fList = fTemplate ? getTmplPar(f) : nullptr;
     SmallObject *cls = getMembOwner(f);
     if (!isClass(cls))
         cls = CurrentClass();
@@ -415,18 +438,27 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
             match = c;
             break;
         }
-        if (isTemplate(c))
+        if (isTemplate(c) != fTemplate)
             continue;
+        if (fTemplate && !CompareTemplates(fList, getTmplPar(c), false, false))
+            continue;
+        EQTypesContext context;
+        context.first = fList;
+        context.second = fTemplate ? getTmplPar(c) : nullptr;
+        EQTypesContext *in = fTemplate ? &context : nullptr;
         TypeElem *ft = getType(f);
         TypeElem *ct = getType(c);
-        const FunDiff diff = kind == ObFunConv ? CompareConversionParameterTypes(ft, ct)
-                                               : CompareParameterTypes(ft, ct);
+        const FunDiff diff = kind == ObFunConv ? CompareConversionParameterTypes(ft, ct, in)
+                                               : CompareParameterTypes(ft, ct, in);
         if (diff.all()) {
             match = c;
             break;
         }
         if (diff.parsqual()) {
-            if (!diff.ret() || !EQTypes(getRetType(Btype(ft)), getRetType(Btype(ct)))) {
+            if (!diff.ret() || !EQTypes(getRetType(Btype(ft)), getRetType(Btype(ct)), in)) {
+                // Member templates that differ in their return types are overloads.
+                if (fTemplate)
+                    continue;
                 MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
                 return reject(f);
             }
@@ -445,13 +477,18 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
         }
     }
     if (match != nullptr) {
-        if (ProcessSameFunction(f, match, kind, mask, linkage, search, false, false) == 1)
+        SmallObject *matchList = fTemplate ? getTmplPar(match) : nullptr;
+        const bool rewrite = fTemplate && Templates.needSuppress(matchList);
+        if (ProcessSameFunction(f, match, kind, mask, linkage, search, false, rewrite) == 1)
             return duplicate(f);
-        // The earlier member now stands for both; f leaves the block it was declared in.
+        // The earlier member now stands for both; f leaves the block it was declared in, and
+        // the parameters of its header become forwards of the earlier ones.
         BlockTables *fb = getBlock(f);
         if (fb != nullptr && fb == getBlock(match))
             StoreOwner(fb, match);
         DestroyLastObject(f, CurrentScope());
+        if (fTemplate)
+            Templates.SuppressTemplateParameters(matchList, f);
         return match;
     }
     if (complete) {

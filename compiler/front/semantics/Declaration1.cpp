@@ -225,7 +225,7 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         return nullptr;
     if (SmallObject *t =
             FindInScope(CurrentScope(), nameOf(result), SK_ANY, false, false, true, false);
-        t != nullptr && isTemplate(t))
+        t != nullptr && isTemplate(t) && !isFunction(t))
         MakeError(errorTemplateNameInFunction, nullptr, getObIdent(result));
     if (IsIn(mask, SP_CONSTEXPR)) {
         const ObModeE kind = getObMode(result);

@@ -27,6 +27,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeQueries.h"
 
@@ -176,7 +177,10 @@ Node *NewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, SmallObject
         return value != nullptr ? CreateUnTree(datum, value) : datum;
     }
     case ObFunMemb:
-        MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
+        // A member template, or a member of a class template, is declared by a template
+        // declaration, inside its class or out of it.
+        if (!IRI::isInTemplate(object) && !isFunctionByTemplate(object))
+            MakeError(errorMemberOutsideClass, nullptr, getObIdent(object));
         return nullptr;
     case ObFun:
         if (getModName(object) == nullptr)

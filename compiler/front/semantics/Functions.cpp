@@ -13,7 +13,8 @@
 //
 // A friend named without qualifier in a class body is declared in the nearest enclosing
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
-// friend. Templates, and friends of class templates, are not built; their routes fail as not
+// friend. A function template is compared with the templates of its name only; explicit
+// specialisations and instantiations of function templates, and friend templates, fail as not
 // available.
 
 #include "compiler/front/semantics/Declarations.h"
@@ -263,6 +264,14 @@ void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
 } // namespace
 
 void SetParameterNames(SmallObject *f, SmallObject *e, bool isFriend, bool) {
+    // Default template arguments belong to a friend template only where it is defined, and
+    // only to its one declaration.
+    if (isTemplate(f) && getBlock(e) != nullptr) {
+        if (isFriend)
+            checkFunctionTemplateForDefaults(getTmplPar(f), errorFriendFunctionTemplateDefaults);
+        else if (getFromInner(e))
+            checkFunctionTemplateForDefaults(getTmplPar(e), errorFriendFunctionTemplateDefaults);
+    }
     TypeElem *earlierType = getType(e);
     // An unprototyped C declaration has no parameters to merge; one made at a call has no block
     // at all and takes the later declaration's.
@@ -312,6 +321,8 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
             MislinkageError(nullptr, text(e).c_str());
         setType(f, setFunLink(getType(f), getFunLink(et), false, 0));
     }
+    // A redeclared template's type needs no rewriting in the earlier parameters: once merged,
+    // its own parameters forward to them.
     if (!inner)
         SetParameterNames(f, e, IsIn(mask, SP_FRIEND), rewrite);
     return 0;
@@ -322,11 +333,20 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                               bool qualifiedFriend, SmallObject *qualifier) {
     if (kind != ObFun) {
         if (templateArguments != nullptr)
-            notAvailable("member function templates");
+            notAvailable("explicit specialisations of member templates");
         return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend);
     }
-    if (templateArguments != nullptr || isTemplate(f))
-        notAvailable("function templates");
+    // A template is compared with templates only, its parameters matched by position with the
+    // candidate's. Template arguments, an explicit instantiation or a qualified friend name an
+    // instance of a template, which deduction would find among the template candidates.
+    const bool fTemplate = isTemplate(f);
+    SmallObject *fList = fTemplate ? getTmplPar(f) : nullptr;
+    const bool explicitInstantiation = TemplateStack::ExplInstDeclared();
+    const bool specialisationSearch = templateArguments != nullptr || explicitInstantiation ||
+                                      (qualifiedFriend && !TemplateStack::InTemplate());
+    const bool nonTemplatesOnly =
+        !explicitInstantiation && !fTemplate && templateArguments == nullptr;
+    bool templateCandidate = false;
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
     if (namespaceWalk && getBlock(qualifier) != nullptr)
@@ -377,11 +397,22 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                 // A function of another kind under the same name.
                 return duplicate(f);
             }
-            if (isTemplate(c))
+            const bool cTemplate = isTemplate(c);
+            if ((!nonTemplatesOnly && !cTemplate) ||
+                (!fTemplate && !specialisationSearch && cTemplate))
                 continue;
+            if (fTemplate && !CompareTemplates(fList, getTmplPar(c), false, false))
+                continue;
+            if (specialisationSearch && cTemplate) {
+                templateCandidate = true;
+                continue;
+            }
+            EQTypesContext context;
+            context.first = fList;
+            context.second = fTemplate ? getTmplPar(c) : nullptr;
             TypeElem *ft = getType(f);
             TypeElem *ct = getType(c);
-            const FunDiff diff = CompareParameterTypes(ft, ct);
+            const FunDiff diff = CompareParameterTypes(ft, ct, fTemplate ? &context : nullptr);
             bool matched = diff.all();
             if (!matched) {
                 bool sameParameters = diff.parsqual();
@@ -399,14 +430,19 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                 if (sameParameters || (getFeature(23) && eitherUnprototyped)) {
                     // The comparison stops at differing parameters: the return types are
                     // compared here.
-                    if (!diff.ret() || !EQTypes(getRetType(ft), getRetType(ct))) {
+                    if (!diff.ret() ||
+                        !EQTypes(getRetType(ft), getRetType(ct), fTemplate ? &context : nullptr)) {
+                        // Templates that differ in their return types are overloads.
+                        if (fTemplate)
+                            continue;
                         MakeError(errorRedeclarationMismatch, nullptr, text(c).c_str());
                         return reject(f);
                     }
                     matched = true;
                 }
             }
-            if (!matched)
+            // Template arguments name a specialisation, never a redeclaration.
+            if (!matched || templateArguments != nullptr)
                 continue;
             if (namespaceWalk && match != nullptr) {
                 MakeError(errorAmbiguity, nullptr, text(match).c_str(), text(c).c_str());
@@ -420,6 +456,15 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         if (match != nullptr && !namespaceWalk)
             break;
     }
+    if (specialisationSearch &&
+        (templateArguments != nullptr || explicitInstantiation || match == nullptr)) {
+        if (templateCandidate)
+            notAvailable("explicit specialisations and instantiations of function templates");
+        if (templateArguments != nullptr || explicitInstantiation) {
+            MakeError(errorSpecializationMatchesNoTemplate, nullptr, text(f).c_str());
+            return f;
+        }
+    }
     // A qualified friend that names no function is reported by the friend declaration.
     if (match == nullptr && qualifiedFriend)
         return f;
@@ -428,7 +473,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         return reject(f);
     }
     if (match != nullptr) {
-        if (ProcessSameFunction(f, match, kind, mask, linkage, search, inner, false) == 1)
+        SmallObject *matchList = fTemplate ? getTmplPar(match) : nullptr;
+        const bool rewrite = fTemplate && Templates.needSuppress(matchList);
+        if (ProcessSameFunction(f, match, kind, mask, linkage, search, inner, rewrite) == 1)
             return duplicate(f);
         // The earlier declaration now stands for both.
         if (getFromInner(match) && !getFromInner(f)) {
@@ -443,6 +490,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         if (fb != nullptr && fb == getBlock(match))
             StoreOwner(fb, match);
         DestroyLastObject(f, search);
+        // The new header's parameters become forwards of the earlier ones.
+        if (fTemplate)
+            Templates.SuppressTemplateParameters(matchList, f);
         return match;
     }
     // A new function. Once a parameter has a default argument, every later one has one.
@@ -564,8 +614,6 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
                                  TypeElem *type, BlockTables *params, Node *exceptions,
                                  bool definition, uint64_t, int lexem, SmallObject *qualifier) {
     const bool isFriend = IsIn(mask, SP_FRIEND);
-    if (templateArguments != nullptr || Templates.NonAssoc())
-        notAvailable("function templates");
     setObMode(f, ObFun);
     setFunMode(f, IsIn(mask, SP_STATIC) ? ST_STATIC : ST_EXTERN);
     setFunExceptions(f, exceptions);
@@ -592,6 +640,21 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
     setFunAccess(f, Access(0));
     setFunPred(f, 0);
     setFunInline(f, IsIn(mask, SP_INLINE) ? 1 : 0);
+    // The header in front of the declaration makes it a template, or (`template<>`) an explicit
+    // specialisation.
+    bool specialisation = false;
+    const bool underHeader = Templates.NonAssoc();
+    if (underHeader) {
+        if (isFriend)
+            notAvailable("friend function templates");
+        Templates.LinkTemplate(f, nullptr, CurrentLevel(), &specialisation, false);
+        if (isTemplate(f) && templateArguments != nullptr) {
+            MakeError(errorTemplateIdNotSpecialization, nullptr);
+            templateArguments = nullptr;
+        }
+        if (specialisation && templateArguments == nullptr)
+            templateArguments = CreateNode(N_LIST);
+    }
     if (multicore()) {
         bool root = false;
         if (declaredAsDsp(getObMode(DisplayTop()) == ObNamsp ? DisplayTop() : nullptr,
@@ -610,6 +673,8 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
     }
     if (typeLinkage == LK_NONE && linkage != LK_NONE)
         typeLinkage = linkage;
+    if (typeLinkage == LK_NONE && (isTemplate(f) || specialisation))
+        typeLinkage = Linkage(getDefaultLinkage());
     type = addFunType(n, ret, pars.data(), getAllDefs(type), ellipsis, false, false, typeLinkage,
                       getFunModf(type), RQ_NONE, getFunExceptions(type));
     setFunType(f, type);
@@ -672,10 +737,12 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         }
     }
     lookAttributes(getObUsAttr(f), f, 6, false);
-    SmallObject *result = FindSameFunction(ObFun, mask, f, place.search, nullptr, linkage, false,
-                                           isFriend && !place.unqualified, qualifier);
+    SmallObject *result = FindSameFunction(ObFun, mask, f, place.search, templateArguments, linkage,
+                                           false, isFriend && !place.unqualified, qualifier);
     if (isFriend)
         recordFriend(place, f, result);
+    if (underHeader)
+        Templates.PostProcessing(result, isFriend);
     if (definition && result != nullptr)
         for (SmallObject *p : parameters(getBlock(result)))
             setFormParPrototype(p, false);

@@ -372,6 +372,9 @@ bool LegalTemplatePosition() {
         return true;
     int depth = 0;
     for (SmallObject *o = DisplayTop(); o != nullptr && depth < 1024; ++depth) {
+        // The file scope is a compound block of its own, and a namespace scope all the same.
+        if (o == Display[0])
+            return true;
         if (o->kind == ObClass) {
             o = getMembOwner(o);
             continue;

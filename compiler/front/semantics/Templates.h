@@ -186,6 +186,9 @@ IRI::TypeElem *autoInitListDeduction(IRI::TypeElem *declared, IRI::Node *list);
 // A type that contains an auto placeholder: null when it has none, else the type with the
 // placeholder replaced (the type itself when no replacement is given).
 IRI::TypeElem *checkAuto(IRI::TypeElem *type, IRI::TypeElem *replacement);
+// The auto placeholder on a type's declarator path (through pointers, references, arrays,
+// pointers to members and function return types), or null.
+IRI::TypeElem *checkAuto0(IRI::TypeElem *type);
 // Makes qual the pending dependent qualification (null: none is pending).
 void setIncomplete(IRI::Node *qual);
 // Appends a type to a dependent qualification tree (a new one when qual is null).

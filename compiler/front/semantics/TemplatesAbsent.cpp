@@ -102,20 +102,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
     notAvailable("the deduction of auto types");
 }
 
-// A placeholder standing for the whole type is replaced here; one inside a derived type needs the
-// templates' type rebuilding.
-KV_STAND_IN TypeElem *checkAuto(TypeElem *type, TypeElem *replacement) {
-    bool top = true;
-    for (TypeElem *t = type; t != nullptr; t = NextCode(t, true, true), top = false) {
-        if (NUM(t, true) != TT_AUTO)
-            continue;
-        if (top || replacement == nullptr)
-            return replacement != nullptr ? replacement : type;
-        notAvailable("auto deduction inside a derived type");
-    }
-    return nullptr;
-}
-
 // Through pointers, references and arrays: the kinds that stand for a type still to be known are
 // the ones the typing of decltype, alignof and functional casts treats as dependent.
 KV_STAND_IN int CheckTypeForTemplate(TypeElem *type, bool) {

@@ -5,6 +5,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
@@ -278,6 +279,22 @@ TEST_F(DeclaratorTypesTest, DecltypeAndAuto) {
     EXPECT_EQ(checkNoAuto(automatic, nullptr), t(TP_INT));
     EXPECT_NE(messages().find("'auto' type cannot be deduced"), std::string::npos);
     EXPECT_EQ(checkNoAuto(t(TP_CHAR), nullptr), t(TP_CHAR));
+
+    // A placeholder under pointers, references, arrays and a return type is replaced there,
+    // with the qualifiers it carried; a type without one answers null.
+    TypeElem *constRef = addRef(addConst(automatic));
+    EXPECT_EQ(checkAuto(constRef, t(TP_CHAR)), addRef(addConst(t(TP_CHAR))));
+    EXPECT_EQ(checkAuto(constRef, nullptr), constRef);
+    EXPECT_EQ(checkAuto(addPtr(addArray(automatic, 3)), t(TP_LONG)),
+              static_cast<TypeElem *>(addPtr(addArray(t(TP_LONG), 3))));
+    Btype pars[1] = {t(TP_INT)};
+    TypeElem *function = addFunType(1, addPtr(automatic), pars, nullptr, false, false, false,
+                                    LK_CPP, 0, RQ_NONE, nullptr);
+    EXPECT_EQ(checkAuto(function, t(TP_CHAR)),
+              static_cast<TypeElem *>(addFunType(1, addPtr(t(TP_CHAR)), pars, nullptr, false, false,
+                                                 false, LK_CPP, 0, RQ_NONE, nullptr)));
+    EXPECT_EQ(checkAuto(addPtr(t(TP_CHAR)), t(TP_INT)), nullptr);
+    EXPECT_EQ(checkNoAuto(addPtr(automatic), nullptr), static_cast<TypeElem *>(addPtr(t(TP_INT))));
 
     Specs s = specs(SP_AUTO_TYPE);
     TSP *tsp = EmptyType();
