@@ -228,8 +228,6 @@ void AppSession::runPendingAction() {
     const int anomaly = session_.state.stopAnomaly;
     const int type = pendingType_;
     pendingType_ = kPendingNone;
-    if (type == kPendingNone)
-        return;
     if (anomaly == 1 && type != kPendingExit)
         host_.showMessage(LoadString(61284));
     if (anomaly == 1 || anomaly == 2)

@@ -7,6 +7,9 @@
 #include "debugger/kvdbg/ui/Strings.h"
 #include "debugger/targets/TargetInterface.h"
 
+#include <chrono>
+#include <thread>
+
 namespace kvdbg {
 
 DebugSession::DebugSession(DBG_ENGINE &engine, DebuggerHost &host)
@@ -23,7 +26,15 @@ int DebugSession::startDebugAction(int action, uintptr_t data, uint32_t line) {
         if (engine.state != 2)
             return 0;
         worker_->stopRequested = 1;
-        return engine.stop(int(data));
+        // A chip that has not started to execute yet refuses the stop and would then run on:
+        // ask again until it takes the request or the action has ended.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int result = engine.stop(int(data));
+        while (!result && engine.state == 2 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = engine.stop(int(data));
+        }
+        return result;
     }
     if (!state.idle && action != kActionRunAndDetach)
         return 0;

@@ -60,7 +60,9 @@ TEST(Frame, PostedMessagesArriveOnTheFramesThreadInOrder) {
             frame.post(1025 + i % 2, uintptr_t(i), i % 2 ? text("failed") : nullptr);
     });
     sender.join();
-    QTRY_COMPARE_WITH_TIMEOUT(frame.messages.size(), size_t(50), 5000);
+    for (int waited = 0; frame.messages.size() < 50 && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_EQ(frame.messages.size(), 50u);
     EXPECT_TRUE(frame.onUiThread);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(frame.params[size_t(i)], uintptr_t(i));

@@ -13,6 +13,7 @@
 #include "testing/Scratch.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -93,9 +94,20 @@ protected:
         writeValue(1, "protocolFile", log.c_str(), w32::DWORD(log.size() + 1), w32::REG_SZ);
     }
 
-    static bool waitIdle(CKvDbgApp &app, int milliseconds = 60000) {
-        QTRY_VERIFY_WITH_TIMEOUT(app.session.state.idle && app.engine.state != 2, milliseconds);
+    // Lets the event loop run until the condition holds; false when the time ran out.
+    template <class Condition> static bool waitFor(Condition condition, int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > milliseconds)
+                return false;
+            QTest::qWait(10);
+        }
         return true;
+    }
+    static bool waitIdle(CKvDbgApp &app, int milliseconds = 60000) {
+        return waitFor([&] { return app.session.state.idle && app.engine.state != 2; },
+                       milliseconds);
     }
     static std::string protocolText(CKvDbgApp &app) {
         std::string all;
@@ -121,13 +133,13 @@ protected:
 TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     Answers answers;
     {
-        Settings() = kvdbg::DebuggerSettings();
+        kvdbg::Settings() = kvdbg::DebuggerSettings();
         CKvDbgApp app;
         SetApp(&app);
         ASSERT_TRUE(app.InitInstance({program}));
         CMainFrame *frame = app.frame();
         ASSERT_NE(frame, nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         ASSERT_NE(app.session.state.currentTarget, nullptr);
         EXPECT_EQ(app.session.state.currentTarget->name, "Instruction level KV2105 emulator");
         ASSERT_TRUE(app.engine.hasProcess());
@@ -142,6 +154,7 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
         // F11 steps into an instruction, F10 over the next.
         app.session.state.stepMode = 1;
         frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, Qt::Key_F11);
         ASSERT_TRUE(waitIdle(app));
         EXPECT_NE(app.engine.currentPC(), atMain);
@@ -152,7 +165,7 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
 
         // F5 runs the long count; Ctrl+Break stops it.
         QTest::keyClick(frame, Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(app.engine.state == 2, 10000);
+        ASSERT_TRUE(waitFor([&] { return app.engine.state == 2; }, 10000));
         QTest::qWait(300);
         EXPECT_FALSE(frame->action(32782)->isEnabled()); // Run while running
         EXPECT_TRUE(frame->action(32789)->isEnabled());  // Stop
@@ -166,7 +179,7 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
         // A new build of the program is noticed.
         QTest::qWait(50);
         kvtest::writeBytes(program, kvtest::readBytes(KV_SPIN_PROGRAM));
-        QTRY_VERIFY_WITH_TIMEOUT(answers.told(program), 10000);
+        EXPECT_TRUE(waitFor([&] { return answers.told(program); }, 10000));
 
         // The protocol window opened with the first line and shows what the target printed.
         ASSERT_NE(app.protocolDocument(), nullptr);
@@ -193,7 +206,7 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     EXPECT_NE(log.find("Zolvar завершил работу."), std::string::npos);
 
     // The next start takes the frame's placement and opens without a program.
-    Settings() = kvdbg::DebuggerSettings();
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
     CKvDbgApp again;
     SetApp(&again);
     ASSERT_TRUE(again.InitInstance({}));
