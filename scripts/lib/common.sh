@@ -18,12 +18,14 @@ need_packages() {
 }
 
 # What building the kit needs (bison computes the parser's automaton at build time; ccache keeps
-# compiled objects between builds and between clones, see the root CMakeLists.txt).
-build_packages=(cmake ninja-build g++ make bison ccache)
+# compiled objects between builds and between clones, see the root CMakeLists.txt; kvdbg's
+# windows are built on Qt 6 Widgets).
+build_packages=(cmake ninja-build g++ make bison ccache qt6-base-dev)
 # What the tests need beyond that.
 # gcc, binutils, clang and llvm: the object-file and DWARF tests compare with what gcc -m32 and
 # clang make and what readelf and llvm-dwarfdump read.
-test_packages=(libgtest-dev locales gcc binutils clang llvm)
+# xvfb and xauth: kvdbg's window test and the demo's screenshot run it on a virtual X display.
+test_packages=(libgtest-dev locales gcc binutils clang llvm xvfb xauth)
 
 # need_locales NAME...: generates the locales (as de_DE.UTF-8) that are missing; the tests check
 # that the kit's number conversions ignore a locale with a comma as decimal point.

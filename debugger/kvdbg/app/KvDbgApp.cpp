@@ -1,0 +1,308 @@
+// kvdbg's start-up and exit, and the application's answers to the session logic.
+#include "debugger/kvdbg/app/KvDbgApp.h"
+
+#include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/ui/DebuggerSettings.h"
+#include "debugger/kvdbg/ui/Strings.h"
+#include "outside/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <cstdio>
+
+using namespace kvdbg;
+
+namespace {
+
+constexpr const char *kProductName = "Zolvar";
+constexpr const char *kProductVersion = "1.2";
+
+CKvDbgApp *gApp = nullptr;
+
+void outputService(int kind, const char *text) { ProtocolPrint(kind, text, true); }
+int helpService(int, int, const char *) { return 0; }
+
+} // namespace
+
+CKvDbgApp &App() { return *gApp; }
+void SetApp(CKvDbgApp *app) { gApp = app; }
+
+CKvDbgApp::CKvDbgApp() { services_ = DBG_UI_ARCHDATA{outputService, helpService}; }
+
+CKvDbgApp::~CKvDbgApp() {
+    SetProtocolStore(nullptr, nullptr);
+    session.shutdownWorker();
+    delete frame_;
+}
+
+bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
+    productLine_ = std::string(kProductName) + " " + kProductVersion + ".";
+    const std::string userKey = LoadString(61274);
+    SetSettingsKeys(userKey, userKey + "\\" + kProductVersion);
+    LoadSettings(Settings());
+    protocolStore = std::make_unique<CLineArray>(
+        Settings().protocolSizeLimit, Settings().protocolFile, Settings().protocolCCFile != 0);
+    SetProtocolUiThread();
+    SetProtocolStore(protocolStore.get(), this);
+    ProtocolPrint(0, productLine_.c_str(), true);
+    layout = std::make_unique<WorkspaceLayout>();
+    frame_ = new CMainFrame(*this);
+    std::string file;
+    for (const std::string &arg : args)
+        if (!arg.empty() && arg[0] != '-' && file.empty())
+            file = arg;
+    const LayoutEntry &entry = layout->entry(kKindMainFrame);
+    if (entry.valid && entry.state == 3)
+        frame_->showMaximized();
+    else if (entry.valid && entry.state == 2)
+        frame_->showMinimized();
+    else
+        frame_->show();
+    if (!keyExists(2, MachineSettingsKey().c_str()))
+        offerEarlierSettings();
+    frame_->ShowStatus(61298);
+    try {
+        manager = std::make_unique<DBG_TARGET_MANAGER>(services_, *this);
+    } catch (const DBG_UI_EXCEPTION &error) {
+        protocol(error.what());
+        delete frame_;
+        frame_ = nullptr;
+        return false;
+    }
+    appSession.manager = manager.get();
+    if (manager->libraries().empty()) {
+        if (ask(LoadString(61266), kButtonsYesNo) == kAnswerYes)
+            addLibraries();
+        if (manager->libraries().empty())
+            return true;
+    }
+    int result = 0;
+    try {
+        result = appSession.connectListedTarget(manager->getDefaultTarget());
+    } catch (const DBG_UI_NO_ENTRY &) {
+        frame_->UpdateFrameChrome(0);
+    }
+    if (!file.empty())
+        result = OpenDocumentFile(file);
+    if (!result && Settings().connectDlgOnStartup)
+        appSession.chooseAndConnectTarget();
+    return true;
+}
+
+// The preferences sheet's page of target libraries is not part of this build: the libraries
+// are chosen with the file dialog, one at a time, until Cancel.
+void CKvDbgApp::addLibraries() {
+    for (;;) {
+        const std::string path = ui::OpenFileDialog(frame_, "Библиотеки целей (*.so)|*.so||");
+        if (path.empty())
+            return;
+        try {
+            manager->addLibrary(path);
+        } catch (const DBG_UI_EXCEPTION &error) {
+            showMessage(path + ": " + error.what());
+        }
+    }
+}
+
+// A version "a.b.c.d" as one number: each further position is worth 10000 of the one after.
+static uint64_t versionValue(const std::string &name) {
+    unsigned parts[4] = {0, 0, 0, 0};
+    const int count =
+        std::sscanf(name.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+    if (count < 1)
+        return 0;
+    uint64_t value = parts[0];
+    for (int i = 1; i < 4; ++i)
+        value = value * 10000 + (i < count ? parts[i] : 0);
+    return value;
+}
+
+// The first start of this version: offer the machine-wide settings of the newest earlier
+// version of at least 1.2.
+void CKvDbgApp::offerEarlierSettings() {
+    const std::string &machine = MachineSettingsKey();
+    const std::string base = machine.substr(0, machine.rfind('\\'));
+    w32::HKEY key = nullptr;
+    if (w32::RegOpenKey(w32::HKEY_LOCAL_MACHINE, base.c_str(), w32::KEY_ALL_ACCESS, &key) !=
+        w32::ERROR_SUCCESS)
+        return;
+    std::string best;
+    uint64_t bestValue = 0;
+    for (w32::DWORD i = 0;; ++i) {
+        char name[51];
+        w32::DWORD size = sizeof name;
+        if (w32::RegEnumKey(key, i, name, &size) != w32::ERROR_SUCCESS)
+            break;
+        const uint64_t value = versionValue(name);
+        if (value > bestValue) {
+            bestValue = value;
+            best = name;
+        }
+    }
+    if (!bestValue || bestValue < versionValue("1.2") ||
+        ask(FormatString(61278, kProductVersion, best.c_str()), kButtonsYesNo) != kAnswerYes) {
+        w32::RegCloseKey(key);
+        return;
+    }
+    w32::HKEY source = nullptr;
+    const bool opened =
+        w32::RegOpenKey(key, best.c_str(), w32::KEY_READ, &source) == w32::ERROR_SUCCESS;
+    w32::RegCloseKey(key);
+    if (!opened)
+        return;
+    const w32::LONG error = copyKeyTree(source, w32::HKEY_LOCAL_MACHINE, machine.c_str());
+    if (error)
+        showMessage(w32::FormatMessage(error));
+    w32::RegCloseKey(source);
+}
+
+void CKvDbgApp::ExitInstance() {
+    session.shutdownWorker();
+    ProtocolPrint(0, (title_ + " завершил работу.").c_str(), true);
+    SaveSettingsAtExit(Settings());
+    SetProtocolStore(nullptr, nullptr);
+    layout.reset();
+    manager.reset();
+    appSession.manager = nullptr;
+    protocolStore.reset();
+}
+
+void CKvDbgApp::OpenWindow(int kind) {
+    if (!frame_)
+        return;
+    if (kind != kKindProtocol)
+        return; // the other windows are not part of this build
+    if (protocolDoc_) {
+        for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
+            if (static_cast<ui::ChildFrame *>(sub)->kind() == kind) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                frame_->mdiArea()->setActiveSubWindow(sub);
+            }
+        return;
+    }
+    auto *document = new CProtocolDoc(*protocolStore);
+    auto *view = new CProtocolView(document);
+    protocolDoc_ = document;
+    layout->entry(kind).openView = view;
+    auto *child = new ui::ChildFrame(
+        frame_->mdiArea(), view, kind, LoadString(61279),
+        [this](const ui::Placement &p, int closedKind) {
+            layout->StorePlacement(WindowPlacement{p.left, p.top, p.right, p.bottom, p.showCommand},
+                                   closedKind);
+            layout->entry(closedKind).openView = nullptr;
+            protocolDoc_ = nullptr;
+        });
+    const LayoutEntry &entry = layout->entry(kind);
+    if (entry.valid)
+        child->place(
+            {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height, entry.state});
+    else
+        child->resize(640, 300);
+    child->show();
+}
+
+bool CKvDbgApp::isOpen(int kind) { return layout && layout->entry(kind).openView != nullptr; }
+
+void CKvDbgApp::closeAll(int kind) {
+    if (!frame_)
+        return;
+    for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
+        if (static_cast<ui::ChildFrame *>(sub)->kind() == kind)
+            sub->close();
+}
+
+void CKvDbgApp::refreshProtocol() {
+    if (protocolDoc_)
+        protocolDoc_->Refresh();
+}
+
+void CKvDbgApp::autoHideProtocol(uint32_t milliseconds) {
+    if (!protocolDoc_ || protocolDoc_->views().empty())
+        return;
+    static_cast<CProtocolView *>(protocolDoc_->views().front())->autoHide(int(milliseconds));
+}
+
+void CKvDbgApp::postProtocolRefresh() {
+    if (!frame_)
+        return;
+    QPointer<CMainFrame> frame(frame_);
+    QMetaObject::invokeMethod(
+        frame_,
+        [this, frame] {
+            if (frame && protocolDoc_)
+                protocolDoc_->Refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void CKvDbgApp::protocol(const std::string &text) { ProtocolPrint(0, text.c_str(), true); }
+
+void CKvDbgApp::post(int message, uintptr_t wParam, std::unique_ptr<char[]> text) {
+    if (frame_)
+        frame_->post(message, wParam, std::move(text));
+}
+
+void CKvDbgApp::showMessage(const std::string &text) {
+    ui::MessageBox(frame_, title_, text, ui::kOk);
+}
+
+int CKvDbgApp::ask(const std::string &text, int buttons) {
+    return ui::MessageBox(frame_, title_, text, buttons);
+}
+
+void CKvDbgApp::status(int stringId) {
+    if (frame_)
+        frame_->ShowStatus(stringId);
+}
+
+void CKvDbgApp::setWindowSetState(int oldState, int newState, bool refresh) {
+    if (frame_)
+        frame_->SetWindowSetState(oldState, newState, refresh);
+}
+
+void CKvDbgApp::updateFrameChrome(int state) {
+    if (frame_)
+        frame_->UpdateFrameChrome(state);
+}
+
+void CKvDbgApp::requestStop(bool waitOnTarget) {
+    if (frame_)
+        frame_->RequestStop(waitOnTarget);
+}
+
+std::string CKvDbgApp::chooseProgramFile(const std::string &filter) {
+    return ui::OpenFileDialog(frame_, filter);
+}
+
+TARGET_INFO *CKvDbgApp::chooseTarget() {
+    if (!manager || manager->targets().empty())
+        return nullptr;
+    std::vector<std::string> names;
+    for (const auto &record : manager->targets())
+        names.push_back(record->name + " (" + record->library->name + ")");
+    const int chosen = ui::ChooseItem(frame_, title_, "Отладочная цель:", names);
+    return chosen >= 0 && size_t(chosen) < names.size() ? manager->targets()[size_t(chosen)].get()
+                                                        : nullptr;
+}
+
+bool CKvDbgApp::watchFile(const std::string &path) {
+    return frame_ && frame_->watcher() && frame_->watcher()->WatchFile(path);
+}
+
+bool CKvDbgApp::stopWatchingAll() {
+    return !frame_ || !frame_->watcher() || frame_->watcher()->StopWatchingAll();
+}
+
+bool CKvDbgApp::startAnimationTimer() { return frame_ && frame_->setTimer(1, 100); }
+
+void CKvDbgApp::killAnimationTimer() {
+    if (frame_)
+        frame_->killTimer(1);
+}

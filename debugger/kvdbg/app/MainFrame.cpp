@@ -1,0 +1,401 @@
+// The main frame's commands, messages, timers and window-set state.
+#include "debugger/kvdbg/app/MainFrame.h"
+
+#include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/ui/DebugDocs.h"
+#include "debugger/kvdbg/ui/DebuggerSettings.h"
+#include "debugger/kvdbg/ui/Strings.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include <cstdio>
+
+using namespace kvdbg;
+
+namespace {
+
+enum Command : int {
+    kLoad = 32790,
+    kUnload = 32791,
+    kConnect = 32814,
+    kReset = 32836,
+    kRunAndDetach = 32783,
+    kExit = 57665,
+    kProtocol = 32835,
+    kRun = 32782,
+    kAnimate = 32784,
+    kStop = 32789,
+    kRestart = 32780,
+    kStepInto = 32781,
+    kStepOver = 32786,
+    kStepOut = 32788,
+    kCascade = 57649,
+    kTile = 57650,
+    kAbout = 57664,
+};
+
+constexpr int kAnimationTimer = 1;
+constexpr int kStopTimer = 2;
+constexpr int kStepModePane = 61277;
+
+const char *commandText(int id) {
+    switch (id) {
+#define KV_COMMAND(number, text)                                                                   \
+    case number:                                                                                   \
+        return text;
+#include "debugger/kvdbg/app/Commands.def"
+#undef KV_COMMAND
+    }
+    return "";
+}
+
+ui::MenuItem item(int id) { return ui::MenuItem{id, commandText(id)}; }
+const ui::MenuItem kSeparator{0, nullptr};
+
+} // namespace
+
+CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
+    addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect), item(kReset),
+                      item(kRunAndDetach), kSeparator, item(kExit)});
+    addMenu("&Вид", {item(kProtocol)});
+    addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart), kSeparator,
+                         item(kStepInto), item(kStepOver), item(kStepOut)});
+    addMenu("&Окна", {item(kCascade), item(kTile)});
+    addMenu("&Справка", {item(kAbout)});
+    setToolbar({kLoad, kUnload, 0, kStepInto, kStepOver, kStepOut, 0, kRun, kStop, 0, kAnimate,
+                kRestart, 0, kAbout});
+    addPane(kStepModePane, LoadString(61277));
+    const LayoutEntry &entry = app.layout->entry(kKindMainFrame);
+    if (entry.valid)
+        setGeometry(entry.x, entry.y, entry.width, entry.height);
+    else
+        resize(900, 640);
+    if (Settings().alertAboutProgramFilesChange)
+        watcher_ = std::make_unique<FileChangeDetector>(app, kMsgFileChanged);
+    UpdateTitle();
+    ShowStatus(57345);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::idle() const { return app_.session.state.idle && !app_.session.state.animating; }
+
+bool CMainFrame::commandEnabled(int id) {
+    const DebugSessionState &s = app_.session.state;
+    const bool target = s.currentTarget != nullptr;
+    const bool process = app_.engine.hasProcess();
+    switch (id) {
+    case kLoad:
+    case kReset:
+        return target && !waitingForStop_;
+    case kUnload:
+        return process && !waitingForStop_;
+    case kConnect:
+        return !waitingForStop_;
+    case kStepInto:
+    case kStepOver:
+    case kAnimate:
+    case kRun:
+    case kRunAndDetach:
+        return process && idle();
+    case kStepOut:
+        return process && idle() && app_.engine.canStepOut();
+    case kStop:
+        return process && (!s.idle || s.animating);
+    case kRestart:
+        return process && idle() && app_.session.targetExecutableName();
+    default:
+        return true;
+    }
+}
+
+void CMainFrame::debugAction(int action) {
+    app_.session.startDebugAction(action, 0, 0);
+    ShowStatus(57345);
+}
+
+void CMainFrame::onCommand(int id) {
+    switch (id) {
+    case kLoad:
+        app_.appSession.loadCommand(ui::OpenFileDialog(this, LoadString(61275)));
+        break;
+    case kUnload:
+        app_.appSession.unloadCommand();
+        break;
+    case kConnect:
+        app_.appSession.connectCommand();
+        break;
+    case kReset:
+        app_.appSession.resetCommand();
+        break;
+    case kRunAndDetach:
+        app_.appSession.runAndDetachCommand();
+        break;
+    case kExit:
+        close();
+        break;
+    case kProtocol:
+        app_.OpenWindow(kKindProtocol);
+        break;
+    case kRun:
+        broadcastRefresh(kHintRunning);
+        debugAction(kActionRun);
+        break;
+    case kStepInto:
+        debugAction(kActionStepInto);
+        break;
+    case kStepOver:
+        debugAction(kActionStepOver);
+        break;
+    case kStepOut:
+        debugAction(kActionStepOut);
+        break;
+    case kAnimate:
+        app_.session.startAnimation();
+        ShowStatus(57345);
+        break;
+    case kStop:
+        RequestStop(false);
+        break;
+    case kRestart:
+        app_.appSession.restartCommand();
+        break;
+    case kCascade:
+        mdiArea()->cascadeSubWindows();
+        break;
+    case kTile:
+        mdiArea()->tileSubWindows();
+        break;
+    case kAbout:
+        ui::MessageBox(this, app_.title(), app_.productLine(), ui::kOk);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::endAnimation() {
+    if (killTimer(kAnimationTimer) || app_.session.state.animating) {
+        app_.session.state.animating = 0;
+        ShowStatus(57345);
+    }
+}
+
+void CMainFrame::RequestStop(bool waitOnTarget) {
+    endAnimation();
+    if (!app_.engine.hasProcess() || app_.engine.state != 2)
+        return;
+    waitingForStop_ = true;
+    ShowStatus(57345);
+    const int timeout = int(Settings().stopTimeout);
+    if (closing_) {
+        remainingWait_ = timeout;
+        ui::TextDialog dialog(this, "Ожидание останова",
+                              "Отлаживаемая программа работает; отладчик ждёт её останова.");
+        char text[16];
+        std::snprintf(text, sizeof text, "%2d:%02d", remainingWait_ / 60000,
+                      (remainingWait_ / 1000) % 60);
+        dialog.setText(text);
+        waitDialog_ = &dialog;
+        setTimer(kStopTimer, 1000);
+        app_.session.startDebugAction(kActionStop, uintptr_t(waitOnTarget ? timeout : 0), 0);
+        if (waitingForStop_)
+            dialog.runModal();
+        waitDialog_ = nullptr;
+        return;
+    }
+    if (waitOnTarget) {
+        app_.session.startDebugAction(kActionStop, uintptr_t(timeout), 0);
+    } else {
+        setTimer(kStopTimer, timeout, true);
+        app_.session.startDebugAction(kActionStop, 0, 0);
+    }
+}
+
+void CMainFrame::onTimer(int id) {
+    if (id == kAnimationTimer)
+        app_.session.animationTick();
+    else if (id == kStopTimer)
+        onStopWaitTimer();
+}
+
+void CMainFrame::onStopWaitTimer() {
+    if (closing_ && waitDialog_) {
+        remainingWait_ -= 1000;
+        if (remainingWait_ > 0) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%2d:%02d", remainingWait_ / 60000,
+                          (remainingWait_ / 1000) % 60);
+            waitDialog_->setText(text);
+            return;
+        }
+    }
+    killTimer(kStopTimer);
+    waitingForStop_ = false;
+    ShowStatus(57345);
+    if (closing_ && waitDialog_)
+        waitDialog_->hide();
+    app_.appSession.onStopWaitTimeout();
+    if (closing_ && waitDialog_)
+        waitDialog_->end();
+}
+
+void CMainFrame::onMessage(int message, uintptr_t wParam, std::unique_ptr<char[]> text) {
+    switch (message) {
+    case kMsgActionDone:
+        onActionDone(wParam);
+        break;
+    case kMsgActionFailed:
+        onActionFailed(text ? text.get() : "");
+        break;
+    case kMsgFileChanged:
+        if (Settings().alertAboutProgramFilesChange && text)
+            app_.showMessage(FormatString(61307, text.get()));
+        break;
+    case kMsgProgramLoaded:
+        if (Settings().onloadStepToSource && app_.engine.hasDebugInfo) {
+            app_.session.state.stepMode = 0;
+            app_.session.startDebugAction(kActionStepInto, 0, 0);
+            ShowStatus(57345);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::onActionDone(uintptr_t stopRequested) {
+    if (stopRequested == 1)
+        killTimer(kStopTimer);
+    if (waitingForStop_) {
+        waitingForStop_ = false;
+        ShowStatus(57345);
+    }
+    app_.session.processActionResult();
+    if (closing_ && stopRequested == 1 && waitDialog_)
+        waitDialog_->hide();
+    app_.appSession.runPendingAction();
+    if (closing_ && stopRequested == 1 && waitDialog_)
+        waitDialog_->end();
+    if (app_.engine.hasProcess()) {
+        RefreshWithHint(kHintAll);
+        if (app_.session.state.finished) {
+            endAnimation();
+            ShowStatus(61220);
+        }
+    }
+    app_.session.state.idle = 1;
+    ShowStatus(57345);
+    UpdateTitle();
+}
+
+void CMainFrame::onActionFailed(const char *text) {
+    waitingForStop_ = false;
+    app_.session.state.idle = 1;
+    ShowStatus(57345);
+    ProtocolPrint(0, text, true);
+    app_.showMessage(LoadString(61292));
+    DBG_UI_TARGET *target = app_.session.state.currentTarget;
+    bool process = false;
+    try {
+        process = target && target->chip && target->chip->hasProcess();
+    } catch (const DEBUG_EXCEPTION &) {
+    }
+    if (!process) {
+        SetWindowSetState(-1, 1, true);
+    }
+}
+
+void CMainFrame::RefreshWithHint(int hint) {
+    ui::WaitCursor wait;
+    broadcastRefresh(hint);
+    if (hint == kHintAll || hint == kHintFrame)
+        ShowCurrentLocation(hint == kHintFrame);
+}
+
+// The source and instruction windows that show the stop are not part of this build; the stop
+// shows in the status line's step-mode pane and the title.
+void CMainFrame::ShowCurrentLocation(bool) { ShowStatus(57345); }
+
+void CMainFrame::SetWindowSetState(int oldState, int newState, bool refresh) {
+    if (oldState < 0)
+        oldState = windowSetState_;
+    windowSetState_ = newState;
+    if (newState < 2) {
+        if (oldState == 2) {
+            app_.layout->RememberOpenWindows(app_);
+            app_.layout->CloseDebugWindows(app_);
+        }
+    } else {
+        app_.layout->ReopenWindows(app_);
+        RefreshWithHint(kHintAll);
+        const char *name = app_.session.targetExecutableName();
+        programNamed_ = name != nullptr;
+    }
+    if (refresh)
+        UpdateFrameChrome(newState);
+}
+
+void CMainFrame::UpdateFrameChrome(int) {
+    UpdateTitle();
+    updateCommands();
+    ShowStatus(57345);
+}
+
+void CMainFrame::UpdateTitle() {
+    std::string title = app_.title() + " - ";
+    DBG_UI_TARGET *target = app_.session.state.currentTarget;
+    if (!target) {
+        title += LoadString(61280);
+    } else if (!app_.engine.hasProcess()) {
+        title += target->name + " : " + LoadString(61261);
+    } else if (app_.engine.state == 2) {
+        return;
+    } else {
+        const char *name = app_.session.targetExecutableName();
+        std::string shown = name ? name : LoadString(61291);
+        const size_t cut = shown.find_last_of("\\/");
+        if (name && cut != std::string::npos)
+            shown.erase(0, cut + 1);
+        title += target->name + " : " + shown;
+    }
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void CMainFrame::ShowStatus(int id) {
+    const DebugSessionState &s = app_.session.state;
+    const bool process = app_.engine.hasProcess();
+    if (id == 57345) {
+        if (!s.currentTarget) {
+            setMessageText(LoadString(61280));
+        } else if (!process) {
+            setMessageText(LoadString(61261));
+        } else if ((!s.idle || s.animating) && !s.finished) {
+            setMessageText(waitingForStop_ ? FormatString(61297, int(Settings().stopTimeout / 1000))
+                                           : std::string(LoadString(57346)));
+        } else {
+            setMessageText(LoadString(57345));
+        }
+    } else {
+        setMessageText(LoadString(id));
+    }
+    setPaneText(kStepModePane, process ? LoadString(s.stepMode ? 61277 : 61276) : "");
+}
+
+bool CMainFrame::onClose() {
+    if (closed_)
+        return true;
+    const QRect r = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+    const int show = isMinimized() ? 2 : isMaximized() ? 3 : 1;
+    app_.layout->StorePlacement(
+        WindowPlacement{r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), show},
+        kKindMainFrame);
+    closing_ = true;
+    if (!app_.appSession.closeSession()) {
+        closing_ = false;
+        return false;
+    }
+    closed_ = true;
+    return true;
+}

@@ -1,0 +1,221 @@
+// kvdbg on a real display: start-up with a program connects the default target (the emulator
+// plug-in), loads the program and steps to its first source line; the keys step, run and stop
+// it through the worker; the protocol window shows what happened; a rewritten program file is
+// noticed; a screenshot of the main window is not blank; and the main frame's placement and the
+// settings come back at the next start.
+#include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/ui/DebuggerSettings.h"
+#include "debugger/kvdbg/ui/Strings.h"
+#include "outside/ui/Dialogs.h"
+#include "testing/Scratch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace {
+
+QApplication &application() {
+    static int argc = 1;
+    static char name[] = "kvdbg";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Answers the boxes: every question No (so that the program is taken off the target at exit),
+// every message recorded.
+struct Answers {
+    Answers() {
+        responses.box = [this](const std::string &text, int buttons) {
+            (buttons == ui::kOk ? messages : questions).push_back(text);
+            return buttons == ui::kOk ? int(ui::kYes) : int(ui::kNo);
+        };
+        responses.file = [](const std::string &) { return std::string(); };
+        responses.item = [](const std::vector<std::string> &) { return -1; };
+        ui::SetTestResponses(&responses);
+    }
+    ~Answers() { ui::SetTestResponses(nullptr); }
+    bool told(const std::string &text) const {
+        for (const std::string &m : messages)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    ui::TestResponses responses;
+    std::vector<std::string> messages, questions;
+};
+
+struct QuietHost : TargetManagerHost {
+    void inform(const std::string &) override {}
+    bool ask(const std::string &) override { return true; }
+    void protocol(const std::string &) override {}
+};
+
+void output(int, const char *) {}
+int help(int, int, const char *) { return 0; }
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        program = dir / "spin.abs";
+        std::filesystem::copy_file(KV_SPIN_PROGRAM, program);
+        // What the preferences sheet would have stored: the emulator library as the default
+        // target, and the layout kept between runs.
+        SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
+        DBG_UI_ARCHDATA services{output, help};
+        QuietHost host;
+        DBG_TARGET_MANAGER manager(services, host);
+        const char *kit = std::getenv("KORVANE");
+        ASSERT_NE(kit, nullptr);
+        manager.addLibrary(std::string(kit) + "/lib/libkv2105sim.so");
+        manager.setDefaultTarget(manager.targets().at(0).get());
+        const uint32_t one = 1;
+        writeValue(1, "layout\\preservePlacement", &one, 4, w32::REG_DWORD);
+        writeValue(1, "protocolCCFile", &one, 4, w32::REG_DWORD);
+        const std::string log = dir / "kvdbg.log";
+        writeValue(1, "protocolFile", log.c_str(), w32::DWORD(log.size() + 1), w32::REG_SZ);
+    }
+
+    // Lets the event loop run until the condition holds; false when the time ran out.
+    template <class Condition> static bool waitFor(Condition condition, int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > milliseconds)
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+    static bool waitIdle(CKvDbgApp &app, int milliseconds = 60000) {
+        return waitFor([&] { return app.session.state.idle && app.engine.state != 2; },
+                       milliseconds);
+    }
+    static std::string protocolText(CKvDbgApp &app) {
+        std::string all;
+        for (size_t i = 0; i < app.protocolStore->size(); ++i)
+            all += app.protocolStore->line(i) + "\n";
+        return all;
+    }
+    // Saves the frame's picture and counts its colours.
+    static size_t colours(QWidget *widget, const std::string &path) {
+        const QImage image = widget->grab().toImage();
+        image.save(QString::fromStdString(path));
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    }
+
+    kvtest::ScratchDir dir{"kvdbg-window"};
+    std::string program;
+};
+
+TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
+    Answers answers;
+    {
+        kvdbg::Settings() = kvdbg::DebuggerSettings();
+        CKvDbgApp app;
+        SetApp(&app);
+        ASSERT_TRUE(app.InitInstance({program}));
+        CMainFrame *frame = app.frame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_NE(app.session.state.currentTarget, nullptr);
+        EXPECT_EQ(app.session.state.currentTarget->name, "Instruction level KV2105 emulator");
+        ASSERT_TRUE(app.engine.hasProcess());
+        EXPECT_EQ(frame->windowSetState(), 2);
+
+        // The load steps to the first source line through the worker.
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_EQ(app.session.state.stepMode, 0);
+        EXPECT_NE(app.engine.currentLine(), 0u);
+        const uint32_t atMain = app.engine.currentPC();
+
+        // F11 steps into an instruction, F10 over the next.
+        app.session.state.stepMode = 1;
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_F11);
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_NE(app.engine.currentPC(), atMain);
+        const uint32_t stepped = app.engine.currentPC();
+        QTest::keyClick(frame, Qt::Key_F10);
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_NE(app.engine.currentPC(), stepped);
+
+        // F5 runs the long count; Ctrl+Break stops it.
+        QTest::keyClick(frame, Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] { return app.engine.state == 2; }, 10000));
+        QTest::qWait(300);
+        EXPECT_FALSE(frame->action(32782)->isEnabled()); // Run while running
+        EXPECT_TRUE(frame->action(32789)->isEnabled());  // Stop
+        QTest::keyClick(frame, Qt::Key_Pause, Qt::ControlModifier);
+        ASSERT_TRUE(waitIdle(app));
+        ASSERT_TRUE(app.engine.lastEvent);
+        EXPECT_EQ(app.engine.lastEvent->kind, 4); // a user break
+        EXPECT_EQ(app.session.state.runnable, 1);
+        EXPECT_TRUE(frame->action(32782)->isEnabled());
+
+        // A new build of the program is noticed.
+        QTest::qWait(50);
+        kvtest::writeBytes(program, kvtest::readBytes(KV_SPIN_PROGRAM));
+        EXPECT_TRUE(waitFor([&] { return answers.told(program); }, 10000));
+
+        // The protocol window opened with the first line and shows what the target printed.
+        ASSERT_NE(app.protocolDocument(), nullptr);
+        const std::string text = protocolText(app);
+        EXPECT_EQ(app.protocolStore->line(0), "Zolvar 1.2.");
+        EXPECT_NE(text.find("Instruction level KV2105 emulator"), std::string::npos) << text;
+        auto *view = static_cast<CProtocolView *>(app.protocolDocument()->views().front());
+        EXPECT_NE(view->text()->toPlainText().toStdString().find("Zolvar 1.2."), std::string::npos);
+
+        frame->setGeometry(40, 50, 1000, 700);
+        QTest::qWait(100);
+        const char *shot = std::getenv("KVDBG_SCREENSHOT");
+        EXPECT_GT(colours(frame, shot ? shot : dir / "kvdbg.png"), 1u);
+
+        frame->close();
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_EQ(app.session.state.currentTarget, nullptr);
+        app.ExitInstance();
+        SetApp(nullptr);
+    }
+    // The protocol went to its file as well.
+    const std::string log = kvtest::readBytes(dir / "kvdbg.log");
+    EXPECT_EQ(log.rfind("Zolvar 1.2.\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Zolvar завершил работу."), std::string::npos);
+
+    // The next start takes the frame's placement and opens without a program.
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    CKvDbgApp again;
+    SetApp(&again);
+    ASSERT_TRUE(again.InitInstance({}));
+    EXPECT_EQ(again.frame()->geometry(), QRect(40, 50, 1000, 700));
+    EXPECT_NE(again.session.state.currentTarget, nullptr);
+    EXPECT_FALSE(again.engine.hasProcess());
+    again.frame()->close();
+    again.ExitInstance();
+    SetApp(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// Message boxes, the open-file dialog, a choice from a list, the wait cursor and a modal text
+// dialog. A program under test may install answers instead of dialogs (`SetTestResponses`):
+// then no dialog is shown, and each request is answered by the installed function.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QDialog;
+class QLabel;
+
+namespace ui {
+
+enum Answer : int { kYes = 1, kNo = 2, kCancel = 3 };
+enum Buttons : int { kOk = 0, kYesNo = 1, kYesNoCancel = 2 };
+
+// A box with the text; the answer (kYes for OK).
+int MessageBox(QWidget *parent, const std::string &title, const std::string &text, int buttons);
+// An existing file; the filter is pairs of a name and a pattern list, each followed by '|'
+// ("Programs (*.abs)|*.abs|All (*.*)|*.*||"). Empty on Cancel.
+std::string OpenFileDialog(QWidget *parent, const std::string &filter);
+// The index of the chosen item, -1 on Cancel.
+int ChooseItem(QWidget *parent, const std::string &title, const std::string &label,
+               const std::vector<std::string> &items);
+
+struct TestResponses {
+    std::function<int(const std::string &text, int buttons)> box;
+    std::function<std::string(const std::string &filter)> file;
+    std::function<int(const std::vector<std::string> &items)> item;
+};
+void SetTestResponses(const TestResponses *responses);
+
+// The wait cursor while the object lives.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// A modal dialog with an explanation and one centred line of text that its owner changes.
+class TextDialog {
+public:
+    TextDialog(QWidget *parent, const std::string &title, const std::string &explanation);
+    ~TextDialog();
+    TextDialog(const TextDialog &) = delete;
+    TextDialog &operator=(const TextDialog &) = delete;
+
+    void setText(const std::string &text);
+    // Runs the dialog until `end`.
+    void runModal();
+    void hide();
+    void end();
+    bool running() const { return running_; }
+
+private:
+    QDialog *dialog_;
+    QLabel *text_;
+    bool running_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,134 @@
+// The windowing layer without a display (offscreen): messages posted from another thread reach
+// the frame's thread in order with their texts, timers fire and stop, commands run only while
+// enabled, and a child frame reports its placement when it closes.
+#include "outside/ui/Frame.h"
+#include "outside/ui/Document.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QApplication &app() {
+    static int argc = 1;
+    static char name[] = "kv_ui_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    return application;
+}
+
+struct TestFrame : ui::Frame {
+    void onCommand(int id) override { commands.push_back(id); }
+    bool commandEnabled(int id) override { return id != 2; }
+    void onMessage(int message, uintptr_t wParam, std::unique_ptr<char[]> text) override {
+        messages.push_back(message);
+        params.push_back(wParam);
+        texts.push_back(text ? text.get() : "");
+        onUiThread = onUiThread && std::this_thread::get_id() == uiThread;
+    }
+    void onTimer(int id) override {
+        ++ticks[id];
+        if (id == 7)
+            killTimer(7);
+    }
+    std::vector<int> commands, messages;
+    std::vector<uintptr_t> params;
+    std::vector<std::string> texts;
+    std::map<int, int> ticks;
+    std::thread::id uiThread = std::this_thread::get_id();
+    bool onUiThread = true;
+};
+
+std::unique_ptr<char[]> text(const char *s) {
+    auto copy = std::make_unique<char[]>(std::strlen(s) + 1);
+    std::strcpy(copy.get(), s);
+    return copy;
+}
+
+TEST(Frame, PostedMessagesArriveOnTheFramesThreadInOrder) {
+    app();
+    TestFrame frame;
+    std::thread sender([&] {
+        for (int i = 0; i < 50; ++i)
+            frame.post(1025 + i % 2, uintptr_t(i), i % 2 ? text("failed") : nullptr);
+    });
+    sender.join();
+    for (int waited = 0; frame.messages.size() < 50 && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_EQ(frame.messages.size(), 50u);
+    EXPECT_TRUE(frame.onUiThread);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(frame.params[size_t(i)], uintptr_t(i));
+        EXPECT_EQ(frame.texts[size_t(i)], i % 2 ? "failed" : "");
+    }
+}
+
+TEST(Frame, TimersFireUntilKilled) {
+    app();
+    TestFrame frame;
+    frame.setTimer(7, 10);
+    frame.setTimer(8, 10, true);
+    QTest::qWait(150);
+    EXPECT_EQ(frame.ticks[7], 1);
+    EXPECT_EQ(frame.ticks[8], 1);
+    EXPECT_FALSE(frame.timerRunning(7));
+    EXPECT_FALSE(frame.killTimer(7));
+    frame.setTimer(9, 10);
+    EXPECT_TRUE(frame.killTimer(9));
+}
+
+TEST(Frame, CommandsRunOnlyWhileEnabled) {
+    app();
+    TestFrame frame;
+    frame.addMenu("&Debug", {{1, "&Run\tF5"}, {0, nullptr}, {2, "&Stop\tCtrl+Break"}});
+    ASSERT_NE(frame.action(1), nullptr);
+    EXPECT_EQ(frame.action(1)->text().toStdString(), "&Run");
+    EXPECT_EQ(frame.action(1)->shortcut(), QKeySequence("F5"));
+    EXPECT_EQ(frame.action(2)->shortcut(), QKeySequence("Ctrl+Pause"));
+    frame.updateCommands();
+    EXPECT_FALSE(frame.action(2)->isEnabled());
+    frame.action(1)->trigger();
+    frame.runCommand(2);
+    EXPECT_EQ(frame.commands, std::vector<int>{1});
+}
+
+TEST(Frame, AChildFrameReportsItsPlacementWhenItCloses) {
+    app();
+    TestFrame frame;
+    frame.resize(800, 600);
+    struct Doc : ui::Document {};
+    struct TextView : ui::View {
+        using ui::View::View;
+        void OnUpdate(int hint) override { hints.push_back(hint); }
+        std::vector<int> hints;
+    };
+    auto *doc = new Doc;
+    auto *view = new TextView(doc);
+    std::vector<int> closedKinds;
+    ui::Placement closedAt{};
+    auto *child = new ui::ChildFrame(frame.mdiArea(), view, 8, "protocol",
+                                     [&](const ui::Placement &p, int kind) {
+                                         closedAt = p;
+                                         closedKinds.push_back(kind);
+                                     });
+    child->place({10, 20, 310, 220, 1});
+    child->show();
+    doc->UpdateAllViews(0x10000);
+    EXPECT_EQ(view->hints, std::vector<int>{0x10000});
+    child->close();
+    QTest::qWait(10);
+    EXPECT_EQ(closedKinds, std::vector<int>{8});
+    EXPECT_EQ(closedAt.left, 10);
+    EXPECT_EQ(closedAt.right - closedAt.left, 300);
+    EXPECT_EQ(closedAt.showCommand, 1);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+}
+
+} // namespace
