@@ -1,15 +1,18 @@
-// The flags that class completion gives each class against the host g++'s type traits for the
-// same source: the unit goes through the whole front end in a child process, which reads the
-// flags from the tree it built, and g++ builds a program that prints its traits of the same
-// classes (the test is skipped without g++). Trivial, trivially copyable, standard layout and POD
-// follow g++; a literal class here is one with literal members and bases that is an aggregate or
-// has a constexpr constructor, where g++ also counts a trivial default constructor, so the
-// literal flags are the rows' own.
+// The flags that class completion gives each class, and the states of its special members,
+// against the host g++'s type traits for the same source: the unit goes through the whole front
+// end in a child process, which reads the flags and members from the tree it built, and g++
+// builds a program that prints its traits of the same classes (the test is skipped without g++).
+// Trivial, trivially copyable, standard layout and POD follow g++; a literal class here is one with
+// literal members and bases that is an aggregate or has a constexpr constructor, where g++ also
+// counts a trivial default constructor, so the literal flags are the rows' own.
 
 #include "compiler/driver/tests/FrontEndChild.h"
 #include "compiler/driver/tests/KitRuns.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,16 @@ const Row rows[] = {
      "struct S { static int s; typedef int T; enum K { k }; T t; };",
      {"S"},
      "1"},
+    {"user-provided constructors, destructors and copies, and members and bases of such classes",
+     "struct C { C(); int a; }; struct D { ~D(); int a; }; struct K { K(const K &); int a; };\n"
+     "struct M { C c; }; struct N : D { }; struct O { K k; };",
+     {"C", "D", "K", "M", "N", "O"},
+     "000000"},
+    {"defaulted members stay trivial, a constexpr constructor makes a literal class",
+     "struct A { A() = default; A(const A &) = default; int a; };\n"
+     "struct L { constexpr L(int v) : a(v) {} int a; }; struct Q { A a; L l; };",
+     {"A", "L", "Q"},
+     "010"},
 };
 
 // "name trivial copyable standard pod", one line per class, from kvcpp's tree; literal receives
@@ -104,6 +117,165 @@ TEST(ClassFlags, CompletedClassesAreClassifiedAsGxxClassifiesThem) {
         std::string literal;
         EXPECT_EQ(kvcppFlags(dir, row, literal), gxxFlags(dir, row));
         EXPECT_EQ(literal, row.literal);
+    }
+}
+
+// The special members each class gets, checked through the traits g++ gives the same class: for
+// the default constructor, the copy constructor, the copy assignment and the destructor whether
+// it can be used (declared and not deleted), whether it is trivial and, but for the destructor,
+// whether it throws nothing.
+struct MemberRow {
+    const char *what;
+    const char *source;
+    std::vector<const char *> classes;
+};
+
+const MemberRow memberRows[] = {
+    {"plain classes, a const member, a reference member and a class without default constructor",
+     "struct P { int a; }; struct K { const int c; }; struct R { int &r; };\n"
+     "struct N { N(int); }; struct H { N n; };",
+     {"P", "K", "R", "N", "H"}},
+    {"user-provided members make the implicit ones of members and bases non-trivial",
+     "struct C { C(); C(const C &); C &operator=(const C &); ~C(); int a; };\n"
+     "struct M { C c; int b; }; struct B : C { int d; }; struct A { C c[2]; };",
+     {"C", "M", "B", "A"}},
+    {"a copy constructor taking a non-const reference, and deleted members",
+     "struct T { T(); T(T &); }; struct U { T t; };\n"
+     "struct E { E() = delete; E(const E &) = delete; }; struct F { E e; };",
+     {"T", "U", "E", "F"}},
+    {"members that may throw",
+     "struct Z { Z() throw(int); }; struct Y { Z z; }; struct X { X(const X &); X(); };\n"
+     "struct V { X x; };",
+     {"Z", "Y", "X", "V"}},
+};
+
+// The member of cls a predicate picks, or null.
+template <typename F> SmallObject *member(SmallObject *cls, F pick) {
+    BlockTables *block = getClassLocals(cls);
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+        if (SmallObject *m = GiveObjectByNum(i, block);
+            m != nullptr && m->kind == ObFunMemb && pick(m))
+            return m;
+    return nullptr;
+}
+
+TypeElem *firstParameter(SmallObject *f) {
+    TypeElem *type = getType(f);
+    return type != nullptr && getNumPars(Btype(type)) > 0
+               ? static_cast<TypeElem *>(getParamType(Btype(type), 0))
+               : nullptr;
+}
+
+bool refersTo(TypeElem *p, SmallObject *cls) {
+    if (p == nullptr || !grpLREF(Btype(p)))
+        return false;
+    TypeElem *referee = skipRefs(p);
+    return referee != nullptr && grpCLASS(Btype(referee)) && OBJ(Btype(referee)) == cls;
+}
+
+// "usable trivial nothrow" of one member: a missing member is not usable.
+std::string states(SmallObject *f) {
+    if (f == nullptr)
+        return " 0 0 0";
+    Node *spec = getFunMembExceptions(f);
+    const bool nothrow = spec != nullptr && (Type(spec) == N_NOEXCEPT2 ? ReserveOffset(spec) != 0
+                                                                       : Right(spec) == nullptr);
+    return std::string(" ") + (getDeleted(f) ? "0" : "1") + " " +
+           (getFunMembTrivial(f) && !getDeleted(f) ? "1" : "0") + " " +
+           (nothrow && !getDeleted(f) ? "1" : "0");
+}
+
+std::string kvcppMembers(const kvtest::ScratchDir &dir, const MemberRow &row) {
+    kvtest::writeBytes(dir / "t.cpp", std::string(row.source) + "\n");
+    const int code = kvtest::compileTreeInChild({"-P0", dir / "t.cpp"}, [&](TTT &tree) {
+        std::string text;
+        LockCurrentTTT lock(&tree);
+        BlockTables *block = tree.getRootBlock();
+        for (const char *name : row.classes)
+            for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+                SmallObject *c = GiveObjectByNum(i, block);
+                if (c == nullptr || c->kind != ObClass || getObIdent(c) == nullptr ||
+                    std::string(getObIdent(c)) != name)
+                    continue;
+                auto ctor = [](SmallObject *m) { return getFunMembCtorDtor(m) == 1; };
+                SmallObject *def = member(c, [&](SmallObject *m) {
+                    return ctor(m) && getNumPars(Btype(getType(m))) == 0;
+                });
+                SmallObject *copy = member(c, [&](SmallObject *m) {
+                    return ctor(m) && getNumPars(Btype(getType(m))) == 1 &&
+                           refersTo(firstParameter(m), c);
+                });
+                SmallObject *assign = member(c, [&](SmallObject *m) {
+                    return getObIdent(m) != nullptr && std::string(getObIdent(m)) == "operator =" &&
+                           refersTo(firstParameter(m), c);
+                });
+                SmallObject *dtor =
+                    member(c, [](SmallObject *m) { return getFunMembCtorDtor(m) == 2; });
+                // Whether a destructor throws is left out: g++ makes every destructor noexcept.
+                text += std::string(name) + states(def) + states(copy) + states(assign) +
+                        states(dtor).substr(0, 4) + "\n";
+            }
+        kvtest::writeBytes(dir / "members.txt", text);
+    });
+    return code == 0 ? kvtest::readBytes(dir / "members.txt") : "compilation failed";
+}
+
+std::string gxxMembers(const kvtest::ScratchDir &dir, const MemberRow &row) {
+    std::string program = "#include <cstdio>\n#include <type_traits>\n" + std::string(row.source) +
+                          "\nint main() {\n";
+    for (const char *name : row.classes) {
+        const std::string c = name;
+        program += "  std::printf(\"" + c +
+                   " %d %d %d %d %d %d %d %d %d %d %d\\n\", "
+                   "std::is_default_constructible<" +
+                   c +
+                   ">::value, "
+                   "std::is_trivially_default_constructible<" +
+                   c +
+                   ">::value, "
+                   "std::is_nothrow_default_constructible<" +
+                   c +
+                   ">::value, "
+                   "std::is_constructible<" +
+                   c + ", " + c +
+                   " &>::value, "
+                   "std::is_trivially_constructible<" +
+                   c + ", " + c +
+                   " &>::value, "
+                   "std::is_nothrow_constructible<" +
+                   c + ", " + c +
+                   " &>::value, "
+                   "std::is_assignable<" +
+                   c + " &, " + c +
+                   " &>::value, "
+                   "std::is_trivially_assignable<" +
+                   c + " &, " + c +
+                   " &>::value, "
+                   "std::is_nothrow_assignable<" +
+                   c + " &, " + c +
+                   " &>::value, "
+                   "std::is_destructible<" +
+                   c +
+                   ">::value, "
+                   "std::is_trivially_destructible<" +
+                   c + ">::value);\n";
+    }
+    program += "}\n";
+    kvtest::writeBytes(dir / "host.cpp", program);
+    if (kvtest::status("g++ -w -std=c++14 -o " + kvtest::quoted(dir / "host") + " " +
+                       kvtest::quoted(dir / "host.cpp")) != 0)
+        return "host build failed";
+    kvtest::status(kvtest::quoted(dir / "host") + " > " + kvtest::quoted(dir / "host.txt"));
+    return kvtest::readBytes(dir / "host.txt");
+}
+
+TEST(ClassFlags, ImplicitMembersHaveTheStatesGxxGivesThem) {
+    if (kvtest::status("g++ --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "g++ is not installed";
+    for (const MemberRow &row : memberRows) {
+        SCOPED_TRACE(row.what);
+        kvtest::ScratchDir dir("classmembers");
+        EXPECT_EQ(kvcppMembers(dir, row), gxxMembers(dir, row));
     }
 }
 

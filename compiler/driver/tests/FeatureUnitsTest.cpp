@@ -195,7 +195,7 @@ constexpr int contextualKeywords = 207;
 // With the contextual keywords, final and override after a member declarator mark the member;
 // each may be written once, and no other word stands there. They belong to non-static member
 // functions declared in a class body only; a plain declaration has no place for them at all.
-// A class with member functions then waits for the completion of C++ classes. Without the
+// A class with virtual functions then waits for its virtual-function table. Without the
 // keywords the word is a syntax error, never dropped in silence.
 TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
     const Row rows[] = {
@@ -211,8 +211,7 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          "$WORK/t.cpp (2, 27): error 0896: illegal virt-specifier\n"
          "$WORK/t.cpp (2, 50): error 0898: virt-specifiers may only be specified in a "
          "declaration of a member function inside class\n"
-         "$WORK/t.cpp (2, 53): fatal 0245: the completion of C++ classes is not available in "
-         "this build\n"},
+         "$WORK/t.cpp (2, 53): fatal 0245: virtual functions is not available in this build\n"},
         // Each declarator of a list has its own: a later one is checked as the first is.
         {{contextualKeywords},
          "t.cpp",
@@ -221,8 +220,7 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          1,
          "$WORK/t.cpp (1, 39): error 0898: virt-specifiers may only be specified in a "
          "declaration of a member function inside class\n"
-         "$WORK/t.cpp (1, 71): fatal 0245: the completion of C++ classes is not available in "
-         "this build\n"},
+         "$WORK/t.cpp (1, 71): fatal 0245: virtual functions is not available in this build\n"},
         {{contextualKeywords},
          "t.cpp",
          "",

@@ -155,6 +155,12 @@ const Row rows[] = {
      "struct A { int a; }; struct B : A { typedef int T; enum K { k }; T b; };\n"
      "class C : public B { int c; public: B arr[2]; }; C c; int f() { return c.arr[1].a + B::k; "
      "}\n"},
+    // Classes with constructors, destructors, conversion functions and the implicit members
+    // their completion declares, over bases and members of such classes.
+    {"t.cpp", "",
+     "struct A { A(); explicit A(int v); ~A(); operator int() const; int v; };\n"
+     "struct B : A { B(const B &o); B &operator=(const B &); int w; };\n"
+     "struct C { A a; B b[2]; ~C(); }; struct D : C { char d; };\n"},
     // Members of class type, read through members of members.
     {"t.c", "-Tc",
      "struct U { int x; }; struct T { struct U u; int y; } t, *p;\n"

@@ -39,13 +39,12 @@ void AddClassScope(IRI::SmallObject *cls, IRI::Access access, uint64_t specs,
                    IRI::SmallObject *base, bool packExpansion);
 // After the base clause: enters the base/derived relations and checks repeated bases.
 void CheckInheritance(IRI::SmallObject *cls);
-// At the closing brace of a class body (CtorsDtors.cpp): the class is laid out and classified.
-// A class with no virtual functions, no member functions, only non-virtual bases of such
-// classes and only non-static data members of scalar types, arrays and such classes: all its
-// implicit members are trivial.
-bool isPlainDataClass(IRI::SmallObject *cls);
+// At the closing brace of a class body (CtorsDtors.cpp): the class is laid out, gets its
+// implicit special members and is classified.
 void ClassPostProcessing(IRI::SmallObject *cls, int mode);
+// Once the outermost enclosing class is complete: its nested classes, then its literal flag.
 IRI::Node *ClassPostProcessing2(IRI::SmallObject *cls);
+void ClassPostProcessing3(IRI::SmallObject *cls);
 // The standard-layout and POD flags, and the literal flag, of a class being completed.
 void DeterminePOD(IRI::SmallObject *cls);
 void determineLiteral(IRI::SmallObject *cls);

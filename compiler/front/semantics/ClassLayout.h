@@ -21,15 +21,23 @@ struct LayoutRecord : IRI::ClassRepresentation {
     int32_t nvPackedAlign = 1;
     int32_t vptrOffset = 0;
     IRI::SmallObject *primaryBaseEntry = nullptr;
+    // The special members that represent the class, set at its completion: destructor,
+    // default constructor, copy and move constructors, copy and move assignments; and whether
+    // more than one constructor can be called without arguments.
     IRI::SmallObject *destructor = nullptr;
     IRI::SmallObject *defaultConstructor = nullptr;
+    IRI::SmallObject *copyCtor = nullptr;
+    IRI::SmallObject *moveCtor = nullptr;
+    IRI::SmallObject *copyAssign = nullptr;
+    IRI::SmallObject *moveAssign = nullptr;
+    bool manyDefaultCtors = false;
 };
 
 // Lays the class out now and answers its size in bits; -1 when it cannot be laid out.
 int32_t do_class_offsets(IRI::SmallObject *cls);
 // The class's layout record, laid out on first use; null when the class has none.
 IRI::ClassRepresentation *GiveRepr(IRI::SmallObject *cls);
-// The words of a layout record: the destructor (null when trivial or none), and the alignment
+// The words of a layout record: the destructor (null when none), and the alignment
 // and packed alignment in bits.
 IRI::SmallObject *getReprDestructor(IRI::ClassRepresentation *repr);
 // The default constructor the layout record names; null when the class has none.

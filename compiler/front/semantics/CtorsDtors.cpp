@@ -1,14 +1,18 @@
 // Class completion: what happens at the closing brace of a class. The class is laid out, its
-// triviality, standard-layout, POD and literal flags are computed and its deallocation function
-// is chosen; and after each member declaration the access in force is given to the members just
-// declared that do not carry one yet.
-//
-// The implicit special members are not declared by this build: a class is completed here only
-// when every implicit member it would get is trivial (no user-declared constructor, destructor or
-// assignment, no virtual function, no virtual base, and members and bases of such classes).
-// Any other C++ class still fails at its brace as not available.
+// implicit special members are declared (CtorsDtorsImplicit.cpp), its triviality,
+// standard-layout, POD and literal flags are computed and its deallocation function and the
+// constructor that copies a prvalue are chosen; and after each member declaration the access in
+// force is given to the members just declared that do not carry one yet. A C structure gets no
+// implicit members: all of them would be trivial.
 
 #include "compiler/front/semantics/ClassEnum.h"
+
+#include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/CtorsDtorsState.h"
+#include "compiler/front/semantics/SpecialFuns.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Unavailable.h"
@@ -36,65 +40,6 @@ namespace {
 // data members has been met.
 SmallObject *firstDataMember = nullptr;
 bool dataBaseSeen = false;
-
-SmallObject *classOfType(TypeElem *type) {
-    return type != nullptr && grpCLASS(Btype(type)) ? getClassReal(OBJ(Btype(type))) : nullptr;
-}
-
-TypeElem *elementType(TypeElem *type) {
-    return type != nullptr && isArray(Btype(type)) ? ArrayTermType(Btype(type)) : type;
-}
-
-bool isDataMember(SmallObject *m) {
-    return (m->kind == ObVarMemb && getVarMembStorage(m) != ST_STATIC) || m->kind == ObBitField;
-}
-
-// A data member type whose implicit members are all trivial: scalars, and arrays of scalars or
-// of classes completed with trivial implicit members only.
-bool plainMemberType(TypeElem *type) {
-    type = elementType(type);
-    if (type == nullptr)
-        return false;
-    if (grpCLASS(Btype(type))) {
-        SmallObject *member = classOfType(type);
-        return member != nullptr && !getClassForward(member) && getClassTrivial(member) &&
-               getClassTriviallyCopyable(member);
-    }
-    return grpSCALAR(Btype(type));
-}
-
-// The members of a class with trivial implicit members only pass.
-bool isPlainMember(SmallObject *m) {
-    switch (getObMode(m)) {
-    case ObVarMemb:
-        if (getVarMembStorage(m) == ST_STATIC)
-            return true;
-        return getVarMembInitValue(m) == nullptr && plainMemberType(getVarMembType(m));
-    case ObBitField:
-    case ObNone:
-    case ObCnst:
-    case ObClass:
-    case ObTypedef:
-    case ObEnum:
-    case ObEnumConst:
-    case ObUndefined:
-    case ObMou:
-    case ObStaticAssert:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A base entry of a class with trivial implicit members only: a non-virtual base that is such
-// a class itself.
-bool isPlainBase(SmallObject *entry) {
-    if (entry == nullptr || entry->kind != ObClass || getClassVirtual(entry))
-        return false;
-    SmallObject *base = getClassReal(entry);
-    return base != nullptr && !getClassForward(base) && getClassTrivial(base) &&
-           getClassTriviallyCopyable(base) && !getClassVirtFunc(base);
-}
 
 template <typename F> bool allMembers(SmallObject *cls, F f) {
     BlockTables *block = getClassLocals(cls);
@@ -194,16 +139,26 @@ SmallObject *chooseClassDelete(SmallObject *cls) {
     return chain != nullptr ? PassAccmods(chain) : nullptr;
 }
 
+// The first constexpr constructor that is neither a copy nor a move constructor.
+SmallObject *findConstexprCtor(SmallObject *cls) {
+    for (SmallObject *e = FindCtorInClass(cls); e != nullptr; e = getOverload(e)) {
+        SmallObject *c = PassAccmods(e);
+        if (c == nullptr || getObMode(c) != ObFunMemb)
+            break;
+        if (getCtorDtor(c) == 1 && getFunMembConstexpr(c) && !isCopyConstructor(c, cls) &&
+            !isMoveConstructor(c, cls))
+            return c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void InitCtorsDtors() {
     firstDataMember = nullptr;
     dataBaseSeen = false;
-}
-
-bool isPlainDataClass(SmallObject *cls) {
-    return cls != nullptr && !getClassVirtFunc(cls) && allBases(cls, isPlainBase) &&
-           allMembers(cls, isPlainMember);
+    glob = SpecialState{};
+    DtorReturnType = nullptr;
 }
 
 void DeterminePOD(SmallObject *cls) {
@@ -219,33 +174,45 @@ void DeterminePOD(SmallObject *cls) {
     setClassPOD(cls, standard && getClassTrivial(cls));
 }
 
-// A class of literal type: literal non-static data members, an aggregate (no constructor is
-// declared by this build, so no constexpr one either), a trivial destructor and literal bases.
+// A class of literal type: literal non-static data members, an aggregate or a constexpr
+// constructor that is no copy or move constructor, a trivial destructor, and literal bases.
 void determineLiteral(SmallObject *cls) {
     bool literal = allMembers(cls, memberLiteral);
-    literal = literal && IsAggregateClass(cls);
+    literal = literal && (IsAggregateClass(cls) || findConstexprCtor(cls) != nullptr);
+    literal = literal && isTrivial(specialSlot(cls, kindDtor));
     literal = literal && allBases(cls, baseLiteral);
     setClassLiteral(cls, literal);
 }
 
-void ClassPostProcessing(SmallObject *cls, int instance) {
-    if (cls == nullptr)
+namespace {
+
+// The constructor that initialises an object from a prvalue of the class: a copy or move
+// constructor chosen for an argument of the class type, or none.
+void determinePrvalueCopyCtor(SmallObject *cls) {
+    ClassRepresentation *repr = GiveRepr(cls);
+    if (repr == nullptr)
         return;
-    // A class that lies in a template, or is defined while one is, is completed in its
-    // instances only.
-    if (instance == 0 && (IRI::isInTemplate(cls) || TemplateStack::InTemplate())) {
-        setClassForward(cls, 0);
+    repr->prvalueCopyCtor = nullptr;
+    if (FindCtorInClass(cls) == nullptr)
         return;
+    TypeElem *type = getClassType(cls);
+    SmallObject *chosen = nullptr;
+    {
+        GlobSaver saver;
+        BestMatchCodes code = BM_FOUND;
+        Node *argument = CreateTypeIdNode(type, false);
+        NType(argument) = type;
+        TreeProcessed(argument) = true;
+        chosen = ConstrBestmatching(type, type, argument, false, true, &code, nullptr);
     }
-    const bool plain = isPlainDataClass(cls);
-    if (!getFeature(39) && !plain)
-        notAvailable("the completion of C++ classes");
-    setClassForward(cls, 0);
-    if (!plain) {
-        do_class_offsets(cls);
-        return;
-    }
-    // Every implicit member of such a class is trivial.
+    if (chosen != nullptr)
+        chosen = PassAccmods(chosen);
+    if (chosen != nullptr && (isCopyConstructor(chosen, cls) || isMoveConstructor(chosen, cls)))
+        repr->prvalueCopyCtor = chosen;
+}
+
+// A C structure: every implicit member would be trivial, and none is declared.
+void completeCStructure(SmallObject *cls) {
     setClassTriviallyCopyable(cls, true);
     setClassTrivial(cls, true);
     do_class_offsets(cls);
@@ -255,7 +222,68 @@ void ClassPostProcessing(SmallObject *cls, int instance) {
     determineLiteral(cls);
 }
 
-Node *ClassPostProcessing2(SmallObject *) { return nullptr; }
+} // namespace
+
+void ClassPostProcessing(SmallObject *cls, int instance) {
+    if (cls == nullptr)
+        return;
+    SmallObject *outer = glob.cls;
+    glob.cls = cls;
+    // A class that lies in a template, or is defined while one is, is completed in its
+    // instances only.
+    if (instance == 0 && (IRI::isInTemplate(cls) || TemplateStack::InTemplate())) {
+        setClassForward(cls, 0);
+        glob.cls = outer;
+        return;
+    }
+    setClassForward(cls, 0);
+    if (getFeature(39)) {
+        completeCStructure(cls);
+        glob.cls = outer;
+        return;
+    }
+    do_class_offsets(cls);
+    glob.literal = true;
+    setClassTriviallyCopyable(cls, true);
+    AddDestructor(cls);
+    AddDefaultConstructor(cls);
+    AddCopyConstructor(cls);
+    AddAssignmentOperator(cls);
+    if (getFeature(212)) {
+        AddMoveConstructor(cls);
+        AddMoveAssignmentOperator(cls);
+    }
+    SmallObject *defaultCtor = specialSlot(cls, kindDefaultCtor);
+    setClassTrivial(cls, defaultCtor != nullptr && getFunMembTrivial(defaultCtor) &&
+                             getClassTriviallyCopyable(cls));
+    DeterminePOD(cls);
+    if (ClassRepresentation *repr = GiveRepr(cls))
+        repr->classDelete = chooseClassDelete(cls);
+    determinePrvalueCopyCtor(cls);
+    if (instance != 0)
+        ClassPostProcessing3(cls);
+    glob.cls = outer;
+}
+
+void ClassPostProcessing3(SmallObject *cls) { determineLiteral(cls); }
+
+// The bodies the second step makes are those of forwarding constructors, which this build does
+// not make; the answer is null when there is nothing to add after the class.
+Node *ClassPostProcessing2(SmallObject *cls) {
+    Node *result = nullptr;
+    if (cls == nullptr)
+        return result;
+    forMembers(cls, [&](SmallObject *m) {
+        if (m != cls && m->kind == ObClass && getClassReal(m) == m && !getClassLambda(m) &&
+            getClassLocals(m) != nullptr && !getForward(m))
+            if (Node *nested = ClassPostProcessing2(m))
+                result = AddNode(result != nullptr ? result : CreateCmpdNode(), nested);
+        return true;
+    });
+    if (!IRI::isInTemplate(cls))
+        ClassPostProcessing3(cls);
+    return result;
+}
 
 // Walks the members of the class scope from the newest one back and gives them access, up to
 // the first member that already carries one.

@@ -5,6 +5,7 @@
 // operand cell and the body in its second; a member function whose body was stored while its
 // class was being defined already has that root, made without a body.
 
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -72,6 +73,29 @@ Node *MakeMemberBody(int attach, Node *initList, Node *body) {
     if (definition->tag != N_DESTRUCTOR || initList != nullptr)
         putOperand(definition, 0, initList);
     return isInTemplate(f) ? nullptr : definition;
+}
+
+// The constructor's initialiser list as the user wrote it: the entries are bound to their bases
+// and members, and typed, when the constructor is completed.
+Node *MakeCtorInitList(Node *initializers) { return initializers; }
+
+Node *ProcessReturn(Node *statement) {
+    SmallObject *function = CurrentFunction(false);
+    if (function == nullptr)
+        return statement;
+    const bool withValue =
+        statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr;
+    if (getObMode(function) == ObFunMemb && withValue) {
+        if (getCtorDtor(function) == 1) {
+            MakeError(errorCtorReturnsValue, statement);
+            return statement;
+        }
+        if (getCtorDtor(function) == 2) {
+            MakeError(errorDtorReturnsValue, statement);
+            return statement;
+        }
+    }
+    return statement;
 }
 
 } // namespace QOR::FEC

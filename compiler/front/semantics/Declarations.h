@@ -95,6 +95,33 @@ void MislinkageError(IRI::Node *where, const char *name);
 IRI::SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete);
 // The function-body node of a definition, or null.
 IRI::Node *OrdinaryFunction(IRI::SmallObject *function, IRI::Node *body);
+// The declarators of constructors, destructors and conversion functions: the function
+// declared, its block entered; a failed one stays as a rejected member whose body is dropped.
+IRI::SmallObject *NewConstructor(Specs specs, TSP *tsp, int defaultOrDelete);
+IRI::SmallObject *NewDestructor(Specs specs, TSP *tsp, int defaultOrDelete);
+// The destructor of `context` (the object its name made) with no parameters; a nonzero tag
+// says the pure-or-initialiser node is an initialiser.
+IRI::SmallObject *CreateDestructor(IRI::SmallObject *context, Specs specs, uint64_t modifiers,
+                                   IRI::Node *exceptionSpec, IRI::Node *pureOrInit, int tag,
+                                   int defaultOrDelete);
+IRI::SmallObject *NewConversion(Specs specs, TSP *tsp, IRI::TypeElem *target, uint64_t modifiers,
+                                IRI::RefQualE refQual, int defaultOrDelete);
+struct QualIdent;
+IRI::SmallObject *CreateConversion(QualIdent *name, Specs specs, IRI::TypeElem *target,
+                                   IRI::Node *exceptionSpec, uint64_t modifiers,
+                                   IRI::Node *pureOrInit, int tag, IRI::RefQualE refQual,
+                                   int defaultOrDelete);
+// The definition tree of a constructor, destructor or conversion function defined in its class
+// (CTOR, DESTRUCTOR or FUN-BODY), or null.
+IRI::Node *SpecialFunction(IRI::SmallObject *f, IRI::Node *body);
+// Whether f may be "= default"; error 870 when not.
+bool checkDefaultCorrect1(IRI::SmallObject *f, bool forceAssignment);
+// The return type given to destructors: pointer to function taking void* and returning void.
+IRI::TypeElem *CreateDtorReturn();
+// The destructor-call list a user-written destructor gets, or null when every call is trivial.
+IRI::Node *ExtendExistingDtor(IRI::SmallObject *dtor, IRI::Node *body);
+// The destructor-call list of a class, reported at use.
+IRI::Node *AddDestructorCalls(IRI::SmallObject *cls, IRI::Node *use);
 // Completes a function definition in pass 2: types and checks its body. Always 1.
 int Function_Manufacture(IRI::Node *definition);
 bool add_check_member(IRI::SmallObject *member);

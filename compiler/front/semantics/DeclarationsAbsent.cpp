@@ -58,17 +58,9 @@ KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, Calculate
     notAvailable("the initialiser engine");
 }
 
-KV_STAND_IN void checkDtor(SmallObject *, Node *) { notAvailable("destructor checks"); }
-KV_STAND_IN Node *MakeCtorInitList(Node *) { notAvailable("constructor initialiser lists"); }
 // Conversions. No initializer-list constructor is chosen, by the language model of this kit.
 KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
     return nullptr;
-}
-KV_STAND_IN void CheckDefaultCtor(SmallObject *, Node *, int, bool, SmallObject *) {
-    notAvailable("the semantic analysis");
-}
-KV_STAND_IN void CheckDefaultCtor(Node *, SmallObject *, bool) {
-    notAvailable("the semantic analysis");
 }
 
 // Declarations the classification of names asks for. An empty attribute list has nothing to
@@ -77,18 +69,4 @@ KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool)
     if (attributes != nullptr)
         notAvailable("attributes");
 }
-// Replaced by the declarations' check of returns. A return without value is right in every
-// function, and so is a value in a function that is no member (only constructors and destructors
-// refuse one); a value in a member function needs the function's kind. The body of a rejected
-// function is dropped unchecked.
-KV_STAND_IN Node *ProcessReturn(Node *statement) {
-    SmallObject *function = CurrentFunction(false);
-    const ObModeE kind = function != nullptr ? getObMode(function) : ObNone;
-    if (statement != nullptr && Right(statement) != nullptr && Down(Right(statement)) != nullptr &&
-        kind != ObFun && kind != ObRejectedFun && kind != ObRejectedFunMemb &&
-        kind != ObRejectedFunConv)
-        notAvailable("the check of returned values");
-    return statement;
-}
-
 } // namespace QOR::FEC

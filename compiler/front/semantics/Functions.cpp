@@ -817,9 +817,14 @@ SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
         setForward(f, false);
         Node *node = CreateNode(N_FUN_BODY);
         SetSem(node, f, true);
-    } else if (defaultOrDelete == kDefaultLexem) {
-        // Only special members of classes may be defaulted.
-        MakeError(errorCannotBeDefaulted, nullptr, VerbalizeObject(f, false, false, false));
+    } else if (defaultOrDelete == kDefaultLexem && checkDefaultCorrect1(f, false)) {
+        // A defaulted member is defined when it is first used, or at once outside its class.
+        setFunMembDefaulted(f, true);
+        SmallObject *owner = getMembOwner(f);
+        if (owner != nullptr && getObMode(owner) == ObClass && getForward(owner))
+            setFunMembInline(f, 1);
+        else
+            CheckDefaultCtor(nullptr, f, true);
     }
     if (getModName(f) == nullptr)
         CreateDistortedName(f);
@@ -889,9 +894,9 @@ int Function_Manufacture(Node *definition) {
     auto *f = static_cast<SmallObject *>(Semantic(definition));
     if (f == nullptr)
         return 1;
-    const NodeTag tag = Type(definition);
-    if (tag == N_CTOR || tag == N_DESTRUCTOR || getObMode(f) != ObFun)
-        notAvailable("the definitions of member functions");
+    const ObModeE kind = getObMode(f);
+    if (kind != ObFun && kind != ObFunMemb && kind != ObFunConv)
+        return 1;
     TypeElem *ret = getType(f) != nullptr ? getRetType(getType(f)) : nullptr;
     if (ret == nullptr) {
         UnExpectedType(definition, const_cast<char *>("function without return type"));
@@ -935,7 +940,7 @@ int Function_Manufacture(Node *definition) {
     }
     // Like the objects of the unnamed namespace, only functions declared static there are
     // reported: the message names the static specifier.
-    if (getInline(f) == 0 && getFunMode(f) == ST_STATIC) {
+    if (kind == ObFun && getInline(f) == 0 && getFunMode(f) == ST_STATIC) {
         SmallObject *owner = getFunOwner(f);
         if (owner != nullptr && getObMode(owner) == ObNamsp && nameOf(owner) == NameUnique)
             MakeWarning(warningStaticInUnnamedNamespace, nullptr, text(f).c_str());

@@ -2,6 +2,8 @@
 
 #include "compiler/front/semantics/LookUp.h"
 
+#include "compiler/front/lexer/Words.h"
+
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Neighbours.h"
@@ -35,7 +37,11 @@ bool bTemplParsVisible = false;
 // Bases deeper than this are a damaged class graph, not a program.
 constexpr int MAX_BASE_DEPTH = 256;
 
-bool isAssignName(XSYM *name) { return name != nullptr && std::strcmp(name->text, "=") == 0; }
+// The assignment operator's name, "operator =" as the operator tables intern it.
+bool isAssignName(XSYM *name) {
+    return name != nullptr &&
+           (name == NameAssign || (name->text != nullptr && std::strcmp(name->text, "=") == 0));
+}
 
 bool isClassOrEnum(SmallObject *o) { return o->kind == ObClass || o->kind == ObEnum; }
 

@@ -439,10 +439,22 @@ int ClassDefinition_422(SemanticValue &result, SemanticValue *rhs) {
         SuspendedDefaultParametersProcessing(cls);
         SetFriends(cls);
     }
+    // The second step of the completion runs once the outermost class being defined is
+    // complete; a class nested in one still being defined waits for it.
+    Node *completion = nullptr;
+    if (cls != nullptr) {
+        SmallObject *owner = getMembOwner(cls);
+        SmallObject *real =
+            owner != nullptr && getObMode(owner) == ObClass ? getClassReal(owner) : nullptr;
+        if (real == nullptr || !getForward(real))
+            completion = ClassPostProcessing2(cls);
+    }
     if (head.declarations != nullptr)
         block = AddNode(block, head.declarations);
     if (rhs[1].node != nullptr)
         block = AddNode(block, rhs[1].node);
+    if (completion != nullptr)
+        block = AddNode(block, completion);
     result = {};
     result.specifier.specs = head.specs;
     result.specifier.declarations = block;

@@ -1,0 +1,138 @@
+// The state the special-member machinery shares while it declares and defines the implicit
+// members of a class (CtorsDtors*.cpp), and the object that saves and restores all of it
+// around a nested generation, so that defining one member inside another leaves the outer one's
+// state intact, also when an exception leaves the inner one.
+#pragma once
+
+#include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Object.h"
+#include "compiler/tree/TreeForward.h"
+
+#include <vector>
+
+namespace QOR::IRI {
+class TypeElem;
+}
+
+namespace QOR::FEC {
+
+// Special-member kinds.
+enum SpecialKind : int {
+    kindNone = 0,
+    kindDefaultCtor = 1,
+    kindCopyCtor = 2,
+    kindDtor = 3,
+    kindCopyAssign = 4,
+    kindMoveCtor = 5,
+    kindMoveAssign = 6,
+    kindInheriting = 7,
+};
+
+struct SpecialState {
+    IRI::Node *ctorInitList = nullptr; // the user's mem-initializer list
+    IRI::Node *result = nullptr;       // the initialisation entries being built
+    IRI::SmallObject *cls = nullptr;   // the class being completed; access is checked from it
+    bool trivial = false;              // the member being defined is trivial: checks only
+    IRI::Node *dataNode = nullptr;     // the use that asked for the definition
+    int noVirtualBases = 0;            // 0 every base, 1 no virtual bases, 2 only virtual ones
+    int kind = kindNone;
+    IRI::Node *body = nullptr;        // the base and member entries of a generated body
+    IRI::SmallObject *ctor = nullptr; // the member being declared or defined
+    bool sign = false;                // something makes the member non-trivial
+    bool literal = false;
+    bool constParam = false; // the copy operation can take a reference to const
+    bool virtualDtor = false;
+    int memInits = 0;      // members with a default member initialiser
+    int allConst = 0;      // union: 255 none seen, 1 all const, 0 some not const
+    bool eSpecAny = false; // a called function may throw anything
+    std::vector<IRI::TypeElem *> eSet;
+};
+
+extern SpecialState glob;
+// The return type of destructors, made once per unit.
+extern IRI::TypeElem *DtorReturnType;
+
+class GlobSaver {
+public:
+    GlobSaver() : saved_(glob) {}
+    ~GlobSaver() { glob = saved_; }
+    GlobSaver(const GlobSaver &) = delete;
+    GlobSaver &operator=(const GlobSaver &) = delete;
+
+private:
+    SpecialState saved_;
+};
+
+// ---- Class walks ----
+
+// Whether a member is a non-static data member or a bit-field.
+bool isDataMember(IRI::SmallObject *m);
+// The element type of an array type, else the type itself.
+IRI::TypeElem *elementType(IRI::TypeElem *type);
+// The complete class a type names, or null.
+IRI::SmallObject *classOfType(IRI::TypeElem *type);
+// The class a base entry names, or null.
+IRI::SmallObject *baseClassOf(IRI::SmallObject *entry);
+// The members of a class in declaration order, and its base entries; each walk stops at the
+// first false answer.
+template <typename F> bool forMembers(IRI::SmallObject *cls, F f) {
+    IRI::BlockTables *block = IRI::getClassLocals(cls);
+    for (int i = IRI::getClassNumBase(cls); block != nullptr && i < IRI::GiveBlockSize(block); ++i)
+        if (IRI::SmallObject *m = IRI::GiveObjectByNum(i, block); m != nullptr && !f(m))
+            return false;
+    return true;
+}
+template <typename F> bool forBases(IRI::SmallObject *cls, F f) {
+    IRI::BlockTables *block = IRI::getClassLocals(cls);
+    const int n = IRI::getClassNumBase(cls);
+    for (int i = 0; block != nullptr && i < n && i < IRI::GiveBlockSize(block); ++i)
+        if (IRI::SmallObject *b = IRI::GiveObjectByNum(i, block); b != nullptr && !f(b))
+            return false;
+    return true;
+}
+
+// ---- Layout-record slots ----
+
+IRI::SmallObject *specialSlot(IRI::SmallObject *cls, int kind);
+void setSpecialSlot(IRI::SmallObject *cls, int kind, IRI::SmallObject *f);
+bool manyDefaultCtors(IRI::SmallObject *cls);
+
+// ---- Entries of generated bodies ----
+
+// An INIT MEMBER entry for a base or member, calling `calls`, with its argument.
+IRI::Node *specialEntry(IRI::SmallObject *target, IRI::SmallObject *calls, IRI::Node *argument);
+// Appends an entry to the list being built, and wraps the virtual bases' entries gathered so far
+// into the first element of a new list.
+void appendEntry(IRI::Node *n);
+void wrapVirtualBases();
+// The destructor-call list of a class in construction order.
+IRI::Node *AddDestructorCalls0(IRI::SmallObject *cls);
+// The virtual bases of a class, from its layout record.
+template <typename F> void forVirtualBases(IRI::SmallObject *cls, F f) {
+    IRI::ClassRepresentation *repr = GiveRepr(cls);
+    for (IRI::BaseClassEntry *e = repr != nullptr ? repr->virtualBases : nullptr; e != nullptr;
+         e = e->next)
+        f(e->base);
+}
+
+// ---- The implicit members ----
+
+void AddDestructor(IRI::SmallObject *cls);
+void AddDefaultConstructor(IRI::SmallObject *cls);
+void AddCopyConstructor(IRI::SmallObject *cls);
+void AddAssignmentOperator(IRI::SmallObject *cls);
+void AddMoveConstructor(IRI::SmallObject *cls);
+void AddMoveAssignmentOperator(IRI::SmallObject *cls);
+// The implicit and explicitly defaulted members: the compiler's, or defaulted by the user.
+bool user_declared(IRI::SmallObject *f);
+bool isCopyConstructor(IRI::SmallObject *f, IRI::SmallObject *cls);
+bool isMoveConstructor(IRI::SmallObject *f, IRI::SmallObject *cls);
+bool isAssignOperator(IRI::SmallObject *f, IRI::SmallObject *cls);
+bool isMoveAssignOperator(IRI::SmallObject *f, IRI::SmallObject *cls);
+IRI::SmallObject *FindCopyConstructor(IRI::SmallObject *cls);
+IRI::SmallObject *FindMoveConstructor(IRI::SmallObject *cls);
+IRI::SmallObject *FindAssignOperator(IRI::SmallObject *cls);
+
+} // namespace QOR::FEC
