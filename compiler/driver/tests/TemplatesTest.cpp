@@ -5,7 +5,9 @@
 
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -36,6 +38,26 @@ SmallObject *find(TTT &tree, const char *name) {
             return o;
     }
     return nullptr;
+}
+
+// The function of that name in the unit's global block.
+SmallObject *findFunction(TTT &tree, const char *name) {
+    BlockTables *block = tree.getRootBlock();
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        if (o != nullptr && o->kind == ObFun && getObIdent(o) != nullptr &&
+            std::strcmp(getObIdent(o), name) == 0)
+            return o;
+    }
+    return nullptr;
+}
+
+// The names of a scan's set in the order the scan met them, after its answer.
+std::string names(bool answer, const TTTSmallSet<SmallObject *> &set) {
+    std::string text = answer ? "yes" : "no";
+    for (SmallObject *o : set)
+        text += std::string(" ") + (getObIdent(o) != nullptr ? getObIdent(o) : "?");
+    return text;
 }
 
 // "name:kind" per parameter, kind T (type), C (constant), V (object), with "=" when it has a
@@ -130,6 +152,40 @@ TEST(Templates, FunctionTemplateRedeclarationsMergeAndOverloadsStayApart) {
                           return text;
                       }),
               "f<U:T> x, f ?, f<T:T> ? ?, g<T:T> ?, g<T:T> ?");
+}
+
+// The scans over the types of function templates: the parameters a type mentions, in the order
+// met (return type first), through pointers and array bounds; a pack counts only outside an
+// expansion; a type depends on a template through a parameter or, when asked, a placeholder.
+TEST(Templates, ScansFindParametersPacksAndDependence) {
+    const char *source =
+        "template<class T, class U, class V> T f(U, V *);\n"
+        "template<int N> void r(int (&)[N]); template<class... Ts> void g(Ts...);\n"
+        "int h(int *);";
+    EXPECT_EQ(
+        inChild(source,
+                [](TTT &tree) {
+                    TypeElem *f = getType(findFunction(tree, "f"));
+                    TypeElem *r = getType(findFunction(tree, "r"));
+                    SmallObject *g = findFunction(tree, "g");
+                    TypeElem *h = getType(findFunction(tree, "h"));
+                    std::string text;
+                    TTTSmallSet<SmallObject *> fs, rs, gs, ps, hs;
+                    text += "f: " + names(checkTypeForTemplPars(f, &fs), fs);
+                    text += "; r: " + names(checkTypeForTemplPars(r, &rs), rs);
+                    text += "; g packs: " + names(checkTypeForPacks(getType(g), &gs), gs);
+                    // The pack named outside an expansion, as a pointer to it.
+                    SmallObject *ts = GetTemplateParameter(getTmplPar(g), 1);
+                    text += "; Ts*: " + names(checkTypeForPacks(addPtr(getTypeType(ts)), &ps), ps);
+                    text += "; h: " + names(checkTypeForTemplPars(h, &hs), hs);
+                    TypeElem *placeholder = addPtr(createAutoType(false));
+                    text += "; dependent:";
+                    for (TypeElem *t : {f, r, h, placeholder})
+                        text += " " + std::to_string(CheckTypeForTemplate(t, false));
+                    text += " auto " + std::to_string(CheckTypeForTemplate(placeholder, true));
+                    return text;
+                }),
+        "f: yes T U V; r: yes N; g packs: no; Ts*: yes Ts; h: no; dependent: 1 1 0 0 auto 1");
 }
 
 // The lists are compared with the first one's parameters bound to the second's as the walk

@@ -208,8 +208,8 @@ void LinkTemplateError(IRI::SmallObject *object);
 void checkNoPackExpansion(IRI::Node *statement);
 // Closes a template argument list at its ">": the header level and the parser state.
 void processRightAngle();
-// Whether a type names a class template that has not been instantiated.
-bool CheckObjectTypeForTemplate(IRI::TypeElem *type);
+// The class template that a type names through its declarators, or null.
+IRI::SmallObject *CheckObjectTypeForTemplate(IRI::TypeElem *type);
 // Whether the expression holds a construct that may throw.
 bool checkTreeForExceptionsThrown(IRI::Node *node);
 

@@ -2,8 +2,7 @@
 // qualified names, parameter packs, deduction, partial ordering and instantiation.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
-// template, whether a type depends on template parameters, whether a placeholder stands for a
-// whole type, and that a dependent tree or qualification is the same as itself. No class can be
+// template, and that a dependent tree or qualification is the same as itself. No class can be
 // instantiated. Everything that needs the templates themselves fails as not available.
 
 #include "compiler/front/semantics/CallServices.h"
@@ -40,12 +39,6 @@ KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
 }
 KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("template instantiation");
-}
-
-// No type can name a template that still waits for its instantiation.
-KV_STAND_IN bool CheckObjectTypeForTemplate(TypeElem *) { return false; }
-KV_STAND_IN bool checkTreeForExceptionsThrown(Node *) {
-    notAvailable("the search for throwing constructs");
 }
 
 // Template declarations and headers.
@@ -100,20 +93,6 @@ KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
 }
 KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
     notAvailable("the deduction of auto types");
-}
-
-// Through pointers, references and arrays: the kinds that stand for a type still to be known are
-// the ones the typing of decltype, alignof and functional casts treats as dependent.
-KV_STAND_IN int CheckTypeForTemplate(TypeElem *type, bool) {
-    for (int depth = 0; type != nullptr && depth < 256; ++depth) {
-        Btype b(type);
-        if (isDependentTypeTag(NUM(b, true)))
-            return 1;
-        if (!grpPOINTER(b) && !grpREFERENCE(b) && !grpARRAY(b))
-            return 0;
-        type = NextCode(b, true, true);
-    }
-    return 0;
 }
 
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload

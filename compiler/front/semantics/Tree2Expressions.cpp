@@ -11,6 +11,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -469,6 +470,10 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         if (isTemplateParameter(object))
             return CreateTypeConversion(getTypeType(object), args, false, false);
         TypeElem *type = nullptr;
+        // A type named through a using-declaration is the type it names.
+        if (getObMode(object) == ObAcc && getAccType(object) == nullptr)
+            if (SmallObject *named = PassAccmods(object); named != nullptr && named != object)
+                object = named;
         switch (getObMode(object)) {
         case ObTypedef:
             type = getTypedefType(object);

@@ -284,7 +284,9 @@ TEST_F(OverloadingCallsTest, CallsWithDependentArgumentsChooseNothingAndSayNothi
 // An argument given by its type alone is dependent when the type, or what it points or refers
 // to, is known only from template arguments.
 TEST_F(OverloadingCallsTest, ArgumentTypesThatDependOnTemplateParameters) {
+    // A type parameter belongs to its template's parameter list.
     SmallObject *par = named(ObTypedef, "T");
+    setMembOwner(par, named(ObTemplPars, ""));
     SmallObject *tmpl = named(ObClass, "A");
     TypeElem *param = getTypeType(par);
     TypeElem *qualified = getQualType(expr(nullptr, false));
