@@ -45,6 +45,7 @@ bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     productLine_ = std::string(kProductName) + " " + kProductVersion + ".";
     const std::string userKey = LoadString(61274);
     SetSettingsKeys(userKey, userKey + "\\" + kProductVersion);
+    recent.Load();
     LoadSettings(Settings());
     protocolStore = std::make_unique<CLineArray>(
         Settings().protocolSizeLimit, Settings().protocolFile, Settings().protocolCCFile != 0);
@@ -166,6 +167,7 @@ void CKvDbgApp::ExitInstance() {
     session.shutdownWorker();
     ProtocolPrint(0, (title_ + " завершил работу.").c_str(), true);
     SaveSettingsAtExit(Settings());
+    recent.Save();
     SetProtocolStore(nullptr, nullptr);
     layout.reset();
     manager.reset();

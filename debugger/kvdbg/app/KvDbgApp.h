@@ -9,6 +9,7 @@
 #include "debugger/kvdbg/ui/DebugSession.h"
 #include "debugger/kvdbg/ui/DebuggerHost.h"
 #include "debugger/kvdbg/ui/Protocol.h"
+#include "debugger/kvdbg/ui/RecentPrograms.h"
 #include "debugger/kvdbg/ui/WorkspaceLayout.h"
 
 #include <memory>
@@ -48,6 +49,7 @@ public:
     std::unique_ptr<DBG_TARGET_MANAGER> manager;
     std::unique_ptr<kvdbg::CLineArray> protocolStore;
     std::unique_ptr<kvdbg::WorkspaceLayout> layout;
+    kvdbg::RecentPrograms recent;
 
     // DebuggerHost.
     void post(int message, uintptr_t wParam, std::unique_ptr<char[]> text) override;

@@ -6,8 +6,10 @@
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMenu>
 
 #include <cstdio>
 
@@ -56,8 +58,8 @@ const ui::MenuItem kSeparator{0, nullptr};
 } // namespace
 
 CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
-    addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect), item(kReset),
-                      item(kRunAndDetach), kSeparator, item(kExit)});
+    addRecentMenu(addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect),
+                                    item(kReset), item(kRunAndDetach), kSeparator, item(kExit)}));
     addMenu("&Вид", {item(kProtocol)});
     addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart), kSeparator,
                          item(kStepInto), item(kStepOver), item(kStepOut)});
@@ -78,6 +80,30 @@ CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
 }
 
 CMainFrame::~CMainFrame() = default;
+
+// "Прошлые сессии", before the exit item: the recent programs, enabled while a target is
+// connected and no stop is awaited.
+void CMainFrame::addRecentMenu(QMenu *target) {
+    QMenu *recent = new QMenu("Прошлые сессии", target);
+    target->insertMenu(action(kExit), recent);
+    target->insertSeparator(action(kExit));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const bool enabled = app_.session.state.currentTarget && !waitingForStop_;
+        const auto &paths = app_.recent.paths();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            QAction *entry = recent->addAction(QString::fromStdString(app_.recent.menuText(i)));
+            entry->setEnabled(enabled);
+            const std::string path = paths[i];
+            connect(entry, &QAction::triggered, this, [this, path] {
+                if (app_.session.state.currentTarget && !waitingForStop_)
+                    app_.OpenDocumentFile(path);
+            });
+        }
+        if (paths.empty())
+            recent->addAction("(пусто)")->setEnabled(false);
+    });
+}
 
 bool CMainFrame::idle() const { return app_.session.state.idle && !app_.session.state.animating; }
 
@@ -332,6 +358,8 @@ void CMainFrame::SetWindowSetState(int oldState, int newState, bool refresh) {
         RefreshWithHint(kHintAll);
         const char *name = app_.session.targetExecutableName();
         programNamed_ = name != nullptr;
+        if (name)
+            app_.recent.Add(name);
     }
     if (refresh)
         UpdateFrameChrome(newState);

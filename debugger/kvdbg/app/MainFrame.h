@@ -11,6 +11,7 @@
 #include <memory>
 
 class CKvDbgApp;
+class QMenu;
 
 class CMainFrame : public ui::Frame {
 public:
@@ -40,6 +41,7 @@ protected:
     bool onClose() override;
 
 private:
+    void addRecentMenu(QMenu *target);
     void debugAction(int action);
     void onActionDone(uintptr_t stopRequested);
     void onActionFailed(const char *text);

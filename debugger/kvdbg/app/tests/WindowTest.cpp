@@ -213,6 +213,8 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     EXPECT_EQ(again.frame()->geometry(), QRect(40, 50, 1000, 700));
     EXPECT_NE(again.session.state.currentTarget, nullptr);
     EXPECT_FALSE(again.engine.hasProcess());
+    ASSERT_FALSE(again.recent.paths().empty());
+    EXPECT_EQ(again.recent.paths().front(), program);
     again.frame()->close();
     again.ExitInstance();
     SetApp(nullptr);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ public:
     void status(int id) override { statuses.push_back(id); }
     void setWindowSetState(int, int newState, bool) override { windowSet = newState; }
     void updateFrameChrome(int) override {}
-    void requestStop(bool wait) override { stops.push_back(wait); }
+    void requestStop(bool wait) override {
+        stops.push_back(wait);
+        if (onRequestStop)
+            onRequestStop(wait);
+    }
     std::string chooseProgramFile(const std::string &filter) override {
         filters.push_back(filter);
         return chosenFile;
@@ -63,8 +68,8 @@ public:
         watched.clear();
         return true;
     }
-    bool startAnimationTimer() override { return timerFree; }
-    void killAnimationTimer() override {}
+    bool startAnimationTimer() override { return timerRunning = timerFree; }
+    void killAnimationTimer() override { timerRunning = false; }
 
     std::mutex mutex;
     std::condition_variable arrived;
@@ -77,6 +82,9 @@ public:
     std::string chosenFile;
     TARGET_INFO *chosenTarget = nullptr;
     bool timerFree = true;
+    bool timerRunning = false;
+    // What the frame's stop sequence does, when the test wants it done.
+    std::function<void(bool)> onRequestStop;
 };
 
 } // namespace kvdbgtest

@@ -273,6 +273,57 @@ TEST_F(Session, EndingTheSessionWhileTheProgramRuns) {
     EXPECT_FALSE(session.worker().busy());
 }
 
+TEST_F(Session, ExitWhileTheProgramRunsAsksWhetherToLeaveItRunning) {
+    ASSERT_EQ(session.loadDebuggedProgram(looping), 1);
+    session.startDebugAction(kActionRun, 0, 0);
+    waitRunning();
+    // The frame's stop sequence while closing: the stop, then the completion message.
+    host.onRequestStop = [&](bool) {
+        session.startDebugAction(kActionStop, 0, 0);
+        EXPECT_EQ(complete().message, kMsgActionDone);
+    };
+    host.answers = {kAnswerYes};
+    EXPECT_EQ(app.closeSession(), 1);
+    EXPECT_EQ(host.questions, std::vector<std::string>{LoadString(61250)});
+    EXPECT_EQ(session.state.currentTarget, nullptr); // run on and detached
+    EXPECT_EQ(target.chip, nullptr);
+    EXPECT_FALSE(engine.hasProcess());
+}
+
+TEST_F(Session, AnAnimationStepsUntilABreakpoint) {
+    ASSERT_EQ(session.loadDebuggedProgram(program), 1);
+    engine.breakpoints.insert(new DBG_BREAKPOINT_UNCONDITIONAL(0x200, 6));
+    session.startAnimation();
+    EXPECT_EQ(session.state.animating, 1);
+    session.animationTick();
+    session.animationTick(); // the step is still with the worker: nothing more
+    EXPECT_EQ(complete().message, kMsgActionDone);
+    EXPECT_EQ(host.next(200).message, 0);
+    EXPECT_EQ(engine.currentPC(), 0x102u);
+    EXPECT_EQ(session.state.animating, 1);
+    // A stop at a breakpoint ends the animation; the next tick only kills the timer.
+    session.startDebugAction(kActionRun, 0, 0);
+    EXPECT_EQ(complete().message, kMsgActionDone);
+    EXPECT_EQ(engine.currentPC(), 0x200u);
+    EXPECT_EQ(session.state.animating, 0);
+    session.animationTick();
+    EXPECT_FALSE(host.timerRunning);
+    EXPECT_EQ(host.next(200).message, 0);
+    host.timerFree = false;
+    session.startAnimation();
+    EXPECT_EQ(host.messages.back(), LoadString(61244));
+}
+
+TEST_F(Session, AStopAtABreakpointTheTableDoesNotKnow) {
+    ASSERT_EQ(session.loadDebuggedProgram(program), 1);
+    target.chip->setBreakpoint(0x200);
+    session.startDebugAction(kActionRun, 0, 0);
+    EXPECT_EQ(complete().message, kMsgActionDone);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), FormatString(61223, 0x200u));
+    EXPECT_TRUE(protocolHas("Неизвестная точка останова по  адресу \"0x00000200\""));
+}
+
 TEST(SessionWorker, ShutdownWhileAnActionRuns) {
     // Destroying the session while the program runs stops and joins the worker first.
     kvtest::ScratchDir dir{"kvdbg-session"};
