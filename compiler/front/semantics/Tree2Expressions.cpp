@@ -11,6 +11,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Specifiers.h"
@@ -466,6 +467,9 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         return convertArguments(type, args);
     }
     if (IsIn(bits, SP_USER_TYPE) && object != nullptr) {
+        // A name brought in by a using-declaration stands for the typedef, class or enumeration
+        // it names.
+        object = PassAccmods(object);
         if (isTemplateParameter(object))
             return CreateTypeConversion(getTypeType(object), args, false, false);
         TypeElem *type = nullptr;
