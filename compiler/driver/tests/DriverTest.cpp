@@ -1,5 +1,6 @@
 // Tests of kvcpp's application below the command line: the options object after parsing, the
-// output-file names, the listing, and diagnostics routed through the kernel to the sink.
+// output-file names, the listing, diagnostics routed through the kernel to the sink, and units
+// compiled one after another in one process.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
@@ -9,8 +10,11 @@
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TTT.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <sstream>
 #include <string>
@@ -199,6 +203,45 @@ TEST(ModuleName, StripsDirectoriesOfBothKinds) {
     EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("a\\b/c.cpp"), "c");
     EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("d\\e.c"), "e");
     EXPECT_EQ(QOR::FrontEndWithTTT::moduleName("plain"), "plain");
+}
+
+// One unit compiled to assembly by its own tree and application, as kvcpp does in a process of
+// its own: the exit code, the messages on standard output.
+std::pair<int, std::string> compileUnit(const kvtest::ScratchDir &dir, const std::string &source,
+                                        const char *level) {
+    std::vector<std::string> words = {"kvcpp", "-nologo", level, "-O" + (dir / "out.asm"), source};
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    std::ostringstream messages;
+    std::streambuf *out = std::cout.rdbuf(messages.rdbuf());
+    int code = -1;
+    {
+        QOR::IRI::TTT tree;
+        KVCppStarterApp app(&factory);
+        if (app.parse(static_cast<int>(argv.size()), argv.data()))
+            code = app.run(&tree);
+        QOR::IRI::TTT::set_ttt(nullptr);
+    }
+    std::cout.rdbuf(out);
+    return {code, messages.str()};
+}
+
+// A unit that stops with a lexem read ahead of a string literal leaves nothing in the raw feed
+// for the units after it, whose lexems it would otherwise read from its own freed tree.
+TEST(Units, AnEarlierUnitLeavesNothingInTheRawFeed) {
+    kvtest::ScratchDir dir("units");
+    kvtest::writeBytes(dir / "a.cpp", "enum E { a };\nE operator\"s\"~(E, E);\n"
+                                      "E operator+(E, E, E);\nE operator==(E);\n");
+    kvtest::writeBytes(dir / "b.cpp", "int f(int x) { return x + 1; }\n");
+    for (const char *level : {"-OPT0", "-OPT2"}) {
+        auto [code, messages] = compileUnit(dir, dir / "a.cpp", level);
+        EXPECT_NE(code, 0) << messages;
+        EXPECT_EQ(messages.find("error 0252"), std::string::npos) << messages;
+    }
+    auto [code, messages] = compileUnit(dir, dir / "b.cpp", "-OPT2");
+    EXPECT_EQ(code, 0) << messages;
+    EXPECT_EQ(messages, "");
 }
 
 } // namespace

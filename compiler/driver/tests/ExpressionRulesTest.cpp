@@ -1,12 +1,12 @@
 // Expressions that follow the rules of C or of C++ where the two differ or where a rule is easy to
 // get wrong: the promotion of narrow bit-fields, enumeration bit-fields, C's increments of
-// enumerations and bool, sets of overloaded functions taken by address, postfix operator
-// functions, operators found by argument-dependent lookup, stores through a conditional between
-// bit-fields, class rvalues bound to references, friend functions defined in their class, wide
-// characters, C's comma expressions and casts to references. Each program runs on kvrun at the
-// default level and at -O2 with the result of the host's build (gcc for C, g++ for C++; the
-// oracle only, the test is skipped without it). A C program that needs C99 is compiled by kvcpp
-// -Tc99, then assembled and linked by the kit.
+// enumerations and bool, sets of overloaded functions taken by address, postfix operator functions,
+// operators found by argument-dependent lookup, stores through a conditional between bit-fields,
+// class rvalues bound to references, friend functions defined in their class, wide characters, C's
+// comma expressions, casts to references and functional casts to names brought in by
+// using-declarations. Each program runs on kvrun at the default level and at -O2 with the result of
+// the host's build (gcc for C, g++ for C++; the oracle only, the test is skipped without it). A C
+// program that needs C99 is compiled by kvcpp -Tc99, then assembled and linked by the kit.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -149,6 +149,13 @@ const Program programs[] = {
      "  reinterpret_cast<int &>(f) = 0x40000000;\n"
      "  return (a == 1065353216) + (b == 1065353216) * 2 + (f == 2.0f) * 4;\n"
      "}\n"},
+    {"functional casts to a typedef and an enumeration brought in by using-declarations", "p.cpp",
+     "namespace N { enum E { a, b }; typedef int T; }\n"
+     "using N::E;\n"
+     "using N::T;\n"
+     "E operator+(E x, E y) { return E(int(x) + int(y)); }\n"
+     "int g(int x) { return E(x) + T(x) + (N::a + N::b); }\n"
+     "int main() { return g(5) + T(E(2)) * 20; }\n"},
 };
 
 // Whether the C source needs kvcpp's C99 dialect, which kvcc does not choose for a .c file.

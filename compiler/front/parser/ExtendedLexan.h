@@ -52,6 +52,9 @@ void Find(int code);
 extern Lexem *UnlexanedLexem;
 // The brace level the raw feed has counted.
 int32_t rawBraceLevel();
+// Forgets what an earlier unit left in the raw feed: the lexems it read too far or turned back
+// (they lie in that unit's tree), its brace level and the pragma operands it still awaited.
+void resetRawFeed();
 
 // ---- The token buffer ----
 

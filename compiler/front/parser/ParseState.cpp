@@ -141,6 +141,7 @@ void InitExtendedLexan() {
                      [] { return yychar; }};
     resetTokenLayerSettings();
     mapLengthTypes();
+    resetRawFeed();
 }
 
 void AbandonTrials() {

@@ -234,6 +234,13 @@ TreeString *MakeString(Lexem *lexem) {
     return MakeString(static_cast<const char *>(lexem->id), bytes);
 }
 
+void resetRawFeed() {
+    UnlexanedLexem = nullptr;
+    TurnedBackLexem = nullptr;
+    braceLevel = 0;
+    pragmaOperandsOwed = 0;
+}
+
 Lexem *Lexan() {
     PostponementOff off;
     if (IsAmbiguityMode())

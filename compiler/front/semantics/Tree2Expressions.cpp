@@ -467,6 +467,9 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         return convertArguments(type, args);
     }
     if (IsIn(bits, SP_USER_TYPE) && object != nullptr) {
+        // A name brought in by a using-declaration stands for the typedef, class or enumeration
+        // it names.
+        object = PassAccmods(object);
         if (isTemplateParameter(object))
             return CreateTypeConversion(getTypeType(object), args, false, false);
         TypeElem *type = nullptr;
