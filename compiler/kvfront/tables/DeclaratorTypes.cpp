@@ -198,7 +198,7 @@ TypeBuffer *MakePtrRef(Object memberClass, int32_t code, int32_t cv, TypeBuffer 
                 Error(56, nullptr);
                 return buffer;
             }
-            if (outer == 3) {
+            if (last == tpArray || last == tpArrayNew || last == tpArrayTmpl) {
                 Error(54, nullptr, "references");
                 return buffer;
             }
