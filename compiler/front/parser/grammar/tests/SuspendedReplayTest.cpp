@@ -261,16 +261,10 @@ TEST_F(SuspendedReplay, StoredBodiesBecomeTheMembersBodies) {
     EXPECT_EQ(CurrentLevel(), 0);
 }
 
-// Without an earlier error the passes run over the finished body, which reach the completion of
-// member-function definitions; that fails as not available in this build, after the body is
-// attached.
+// Without an earlier error the passes run over the finished body, which completes the member
+// function's definition: its statements are typed.
 TEST_F(SuspendedReplay, TheFinishedBodyGoesThroughThePasses) {
-    try {
-        parse("struct S { int m; void f(int a) { m = a + 1; } };");
-        ADD_FAILURE() << "the passes did not run";
-    } catch (const SubsystemUnavailable &e) {
-        EXPECT_EQ(e.subsystem(), "the definitions of member functions");
-    }
+    ASSERT_EQ(parse("struct S { int m; void f(int a) { m = a + 1; } };"), 0);
     Node *body = bodyOf(memberNamed(classNamed("S"), "f"));
     ASSERT_NE(body, nullptr);
     EXPECT_NE(Type(Down(body)), N_END_BLOCK);
