@@ -473,10 +473,6 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         if (isTemplateParameter(object))
             return CreateTypeConversion(getTypeType(object), args, false, false);
         TypeElem *type = nullptr;
-        // A type named through a using-declaration is the type it names.
-        if (getObMode(object) == ObAcc && getAccType(object) == nullptr)
-            if (SmallObject *named = PassAccmods(object); named != nullptr && named != object)
-                object = named;
         switch (getObMode(object)) {
         case ObTypedef:
             type = getTypedefType(object);
