@@ -420,9 +420,8 @@ TEST_F(Tree2BuildersTest, ThrowOperands) {
     Node *operand = CreateDataRefNode(e);
     operand->ntype = getClassType(cls);
     operand->lValue = true;
-    // The implicit definition of the chosen constructor is not available in this build.
-    EXPECT_THROW(ProcessThrowPass2(CreateUnTree(CreateNode(N_THROW), operand)),
-                 SubsystemUnavailable);
+    // The class's implicit destructor passes its checks, so the throw is typed as void.
+    EXPECT_EQ(ProcessThrowPass2(CreateUnTree(CreateNode(N_THROW), operand)), t(TP_VOID));
     EXPECT_EQ(copyCheck.calls, 1);
     EXPECT_EQ(copyCheck.cls, cls);
     EXPECT_TRUE(copyCheck.movable);
