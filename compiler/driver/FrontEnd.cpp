@@ -30,6 +30,10 @@ FrontEnd::FrontEnd() {
     if (compiler != nullptr)
         throw 1;
     compiler = this;
+    // The dialect and level are found anew for each unit: a unit compiled earlier in the same
+    // process must not decide them.
+    dial = 0;
+    compat = 0;
     setDiagnosticsHost(&kernelHost);
 }
 

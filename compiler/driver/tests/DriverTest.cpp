@@ -244,4 +244,28 @@ TEST(Units, AnEarlierUnitLeavesNothingInTheRawFeed) {
     EXPECT_EQ(messages, "");
 }
 
+// A unit's dialect and switches are its own: a C unit compiled after a C++ one is C, and leaves
+// no switch of C's on for the C++ unit after it, whose class is completed as a C++ class, not
+// laid out as a C structure.
+TEST(Units, AnEarlierCUnitLeavesCsRulesOff) {
+    kvtest::ScratchDir dir("dialects");
+    kvtest::writeBytes(dir / "a.c", "int x;\nstatic int s;\n");
+    kvtest::writeBytes(dir / "b.cpp",
+                       "struct Q { Q(); Q(const Q &); Q &operator=(const Q &); ~Q();\n"
+                       "    operator char *(); char *p; };\n"
+                       "Q::Q() : p(0) {}\nQ::Q(const Q &o) : p(o.p) {}\n"
+                       "Q &Q::operator=(const Q &o) { p = o.p; return *this; }\nQ::~Q() {}\n"
+                       "Q::operator char *() { return p; }\n");
+    kvtest::writeBytes(dir / "first.cpp", "int f();\n");
+    auto [firstCode, firstMessages] = compileUnit(dir, dir / "first.cpp", "-OPT0");
+    EXPECT_EQ(firstCode, 0) << firstMessages;
+    kvtest::writeBytes(dir / "new.c", "int new = 1;\n");
+    auto [cCode, cMessages] = compileUnit(dir, dir / "new.c", "-Tc");
+    EXPECT_EQ(cCode, 0) << cMessages;
+    EXPECT_EQ(cMessages, "");
+    auto [code, messages] = compileUnit(dir, dir / "b.cpp", "-OPT0");
+    EXPECT_EQ(code, 0) << messages;
+    EXPECT_EQ(messages, "");
+}
+
 } // namespace
