@@ -2,7 +2,6 @@
 
 #include "compiler/driver/FrontEnd.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace QOR::FEC {
@@ -61,9 +60,6 @@ void FrontEnd::setFeatures(const Options *options) {
          {&ANSI_CPP_Features, &PN_CPP_Features, nullptr},
          {&ANSI_CPP_Features, &MS_CPP_Features, nullptr}},
     };
-    // The switches are the process's: a unit starts from none, so that a C unit compiled
-    // earlier in the same process does not leave C's rules on for a C++ unit.
-    std::fill_n(features, featureCount, false);
     if (dial >= 1 && dial <= 3 && compat >= 1 && compat <= 3) {
         for (const FeatureList *features : table[dial - 1][compat - 1])
             if (features != nullptr)

@@ -11,6 +11,7 @@
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TTT.h"
 
+#include <algorithm>
 #include <string>
 
 namespace QOR::FEC {
@@ -41,6 +42,9 @@ FrontEnd::~FrontEnd() {
     if (compiler == this) {
         compiler = nullptr;
         setDiagnosticsHost(nullptr);
+        // The language switches are the process's: the unit's go with it, so that a C unit
+        // leaves none of C's rules on for a C++ unit compiled after it in the same process.
+        std::fill_n(features, featureCount, false);
     }
 }
 
