@@ -246,6 +246,14 @@ SmallObject *getOverload(SmallObject *o) { return acceptedOrRow<ByKind::Overload
 
 BlockTables *getBlock(SmallObject *o) { return acceptedOrRow<ByKind::Block>(o, getBlock); }
 
+// A rejected function keeps the block its body is read in, as its accepted kind would.
+void setBlock(SmallObject *o, BlockTables *value) {
+    if (isRejected(o))
+        asAccepted(o, setBlock, value);
+    else
+        rowSet<ByKind::Block>(o, value);
+}
+
 namespace {
 
 SmallObject *ownerOf(BlockTables *block) { return block != nullptr ? GetOwner(block) : nullptr; }

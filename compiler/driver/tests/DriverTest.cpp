@@ -18,6 +18,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -249,7 +250,6 @@ TEST(Units, AnEarlierUnitLeavesNothingInTheRawFeed) {
 // laid out as a C structure.
 TEST(Units, AnEarlierCUnitLeavesCsRulesOff) {
     kvtest::ScratchDir dir("dialects");
-    kvtest::writeBytes(dir / "a.c", "int x;\nstatic int s;\n");
     kvtest::writeBytes(dir / "b.cpp",
                        "struct Q { Q(); Q(const Q &); Q &operator=(const Q &); ~Q();\n"
                        "    operator char *(); char *p; };\n"
@@ -266,6 +266,25 @@ TEST(Units, AnEarlierCUnitLeavesCsRulesOff) {
     auto [code, messages] = compileUnit(dir, dir / "b.cpp", "-OPT0");
     EXPECT_EQ(code, 0) << messages;
     EXPECT_EQ(messages, "");
+}
+
+// A unit that stops on a syntax error inside a template header leaves no template-header nesting
+// behind, with which the next unit would read the parameters of a member of a class template
+// without the slot for its object parameter in front.
+TEST(Units, AnEarlierUnitStoppedInATemplateHeaderLeavesMembersTheirObjectParameter) {
+    kvtest::ScratchDir dir("units");
+    kvtest::writeBytes(dir / "a.cpp", "template<clas\nvoid f(void) { void g(void) { } }\n");
+    kvtest::writeBytes(dir / "b.cpp", "template<class T, class T> struct A;\n"
+                                      "template<class T> struct B { void f(int T); };\n");
+    for (const char *level : {"-OPT0", "-OPT2"}) {
+        auto [code, messages] = compileUnit(dir, dir / "a.cpp", level);
+        EXPECT_NE(code, 0) << messages;
+        EXPECT_NE(messages.find("error 0426"), std::string::npos) << messages;
+        std::tie(code, messages) = compileUnit(dir, dir / "b.cpp", level);
+        EXPECT_NE(code, 0) << messages;
+        EXPECT_NE(messages.find("error 0653"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("error 0252"), std::string::npos) << messages;
+    }
 }
 
 } // namespace

@@ -609,6 +609,7 @@ void InitContext() {
     AfterOperator2 = 0;
     recordWaste = nullptr;
     qualTop = 0;
+    WeAreInTemplateHeader = 0;
     TBTop = 0;
     gStateTop = 0;
     ldTop = 0;

@@ -5,6 +5,7 @@
 
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/ObjectLayout.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeElem.h"
@@ -461,6 +462,17 @@ TEST_F(CompositeAttributesTest, RejectedFunctionsReadAsTheirAcceptedKind) {
     setModName(fn, changed);
     EXPECT_STREQ(getModName(fn), "f_ext");
     EXPECT_EQ(fn->kind, ObRejectedFun);
+}
+
+// A definition rejected as a redeclaration still has its body read: the block made for it stays.
+TEST_F(CompositeAttributesTest, ARejectedFunctionKeepsTheBlockMadeForIt) {
+    SmallObject *fn = makeObject(ObFun);
+    setObMode(fn, ObRejectedFun);
+    BlockTables *block = InitFunction(fn, 0, nullptr);
+    EXPECT_EQ(getBlock(fn), block);
+    EXPECT_EQ(fn->kind, ObRejectedFun);
+    setObMode(fn, ObFun);
+    EXPECT_EQ(getFunLocals(fn), block);
 }
 
 TEST_F(CompositeAttributesTest, UsedOwnersAndAlignment) {
