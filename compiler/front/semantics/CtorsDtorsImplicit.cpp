@@ -66,27 +66,6 @@ bool constOrValue(TypeElem *p) {
     return p != nullptr && (!grpREFERENCE(Btype(p)) || isConst(skipRefs(p)));
 }
 
-// The constructors of a class that are no templates, in chain order.
-template <typename F> void forConstructors(SmallObject *cls, F f) {
-    for (SmallObject *e = FindCtorInClass(cls); e != nullptr; e = getOverload(e)) {
-        SmallObject *c = PassAccmods(e);
-        if (c == nullptr || getObMode(c) != ObFunMemb)
-            break;
-        if (getCtorDtor(c) == 1 && !isTemplate(c))
-            f(c);
-    }
-}
-
-template <typename F> void forAssignments(SmallObject *cls, F f) {
-    for (SmallObject *e = FindAssOp(cls); e != nullptr; e = getOverload(e)) {
-        SmallObject *c = PassAccmods(e);
-        if (c == nullptr || getObMode(c) != ObFunMemb)
-            break;
-        if (!isTemplate(c))
-            f(c);
-    }
-}
-
 } // namespace
 
 namespace {

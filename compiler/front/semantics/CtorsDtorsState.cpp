@@ -200,31 +200,6 @@ bool isMoveAssignOperator(SmallObject *f, SmallObject *cls) {
     return p != nullptr && grpRREF(Btype(p)) && sameClass(referredClass(p), cls);
 }
 
-namespace {
-
-// The constructors of a class that are no templates, in chain order.
-template <typename F> void forConstructors(SmallObject *cls, F f) {
-    for (SmallObject *e = FindCtorInClass(cls); e != nullptr; e = getOverload(e)) {
-        SmallObject *c = PassAccmods(e);
-        if (c == nullptr || getObMode(c) != ObFunMemb)
-            break;
-        if (getCtorDtor(c) == 1 && !isTemplate(c))
-            f(c);
-    }
-}
-
-template <typename F> void forAssignments(SmallObject *cls, F f) {
-    for (SmallObject *e = FindAssOp(cls); e != nullptr; e = getOverload(e)) {
-        SmallObject *c = PassAccmods(e);
-        if (c == nullptr || getObMode(c) != ObFunMemb)
-            break;
-        if (!isTemplate(c))
-            f(c);
-    }
-}
-
-} // namespace
-
 SmallObject *FindCopyConstructor(SmallObject *cls) {
     SmallObject *found = nullptr;
     forConstructors(cls, [&](SmallObject *c) {

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Object.h"
+#include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeForward.h"
 
 #include <vector>
@@ -115,6 +119,27 @@ template <typename F> void forVirtualBases(IRI::SmallObject *cls, F f) {
     for (IRI::BaseClassEntry *e = repr != nullptr ? repr->virtualBases : nullptr; e != nullptr;
          e = e->next)
         f(e->base);
+}
+
+// The constructors of a class that are no templates, in chain order.
+template <typename F> void forConstructors(IRI::SmallObject *cls, F f) {
+    for (IRI::SmallObject *e = FindCtorInClass(cls); e != nullptr; e = IRI::getOverload(e)) {
+        IRI::SmallObject *c = PassAccmods(e);
+        if (c == nullptr || IRI::getObMode(c) != IRI::ObFunMemb)
+            break;
+        if (IRI::getCtorDtor(c) == 1 && !IRI::isTemplate(c))
+            f(c);
+    }
+}
+// The assignment operators of a class that are no templates, in chain order.
+template <typename F> void forAssignments(IRI::SmallObject *cls, F f) {
+    for (IRI::SmallObject *e = FindAssOp(cls); e != nullptr; e = IRI::getOverload(e)) {
+        IRI::SmallObject *c = PassAccmods(e);
+        if (c == nullptr || IRI::getObMode(c) != IRI::ObFunMemb)
+            break;
+        if (!IRI::isTemplate(c))
+            f(c);
+    }
 }
 
 // ---- The implicit members ----
