@@ -6,6 +6,8 @@
 // so that a unit stops at the first construct that needs one; so does every pass that would
 // write records.
 
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -28,7 +30,6 @@ void InitSupportObjects() {}
 
 namespace {
 
-[[noreturn]] void declarations() { Unavailable("declaration processing"); }
 [[noreturn]] void functionDefinitions() { Unavailable("function definition processing"); }
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
 [[noreturn]] void classes() { Unavailable("class declaration processing"); }
@@ -41,26 +42,29 @@ namespace {
 
 } // namespace
 
-Node *DeclareAnonymousUnion(Object) { declarations(); }
+// An anonymous union's members come from the class layer's union body.
+Node *DeclareAnonymousUnion(Object) { classes(); }
+
+// The steps of later layers that the declarations call.
+void MangleObject(Object) { Unavailable("name encoding"); }
+Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
+int CheckOperatorFunction(Object) { Unavailable("operator functions"); }
+// Without -g a function needs no debug entry.
+void MakeFunctionDebugEntry(Object) {
+    if (OptionG != 0)
+        Unavailable("the stabs writer");
+}
+void *ConstantValueRecord(const ConstValue &, TypeChain) { Unavailable("constant folding"); }
+Object DeclareMemberFunction(uint32_t, TypeChain, Object, Object) { classes(); }
+Object DeclareDataMember(Node *, bool, TypeChain, intptr_t, Object) { classes(); }
 
 // Constant folding comes with the expression layers.
 void FoldExpression(ConstValue *, Node *) { Unavailable("constant folding"); }
 
-Node *SimpleDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { declarations(); }
-Node *TakeArrayCompletion() { declarations(); }
-void CheckDuplicateDatums(Node *, Node *, const char *) { declarations(); }
-int32_t BeginParameterList() { declarations(); }
-void ParameterDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *) { declarations(); }
-void AdjustParameterTypes(int32_t) { declarations(); }
-Object DeclareUndeclaredName(int, NameRecord *) { declarations(); }
-
-Object FunctionDefinitionHead(intptr_t, intptr_t, TypeBuffer *) { functionDefinitions(); }
-Node *FunctionDefinitionBody(Object, Node *) { functionDefinitions(); }
 Node *MakeMemberBody(int32_t, Node *, Node *, Node *, Node *) { functionDefinitions(); }
 Node *ProcessReturn(Node *) { functionDefinitions(); }
 Object DeclareConstructor(intptr_t, intptr_t, TypeBuffer *) { specialMembers(); }
 Node *SpecialFunction(Object, Node *) { specialMembers(); }
-void CheckMemberOutsideClass(Object) { specialMembers(); }
 Node *MakeCtorInitializers(Node *) { specialMembers(); }
 Object DestructorDeclarator(intptr_t, intptr_t, intptr_t, intptr_t, Node *, Node *, intptr_t) {
     specialMembers();
@@ -113,7 +117,6 @@ void EndTemplateParams() {}
 void BeginTemplateParams(Object) { templates(); }
 Object TypeParameter(Object, TypeChain) { templates(); }
 void CheckTemplateParameterName(Object, Object) { templates(); }
-void CheckMissingDefault(int32_t, intptr_t, Object, const char *) { templates(); }
 Object DeclareNonTypeParam(intptr_t, intptr_t, TypeBuffer *, Node *) { templates(); }
 Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }

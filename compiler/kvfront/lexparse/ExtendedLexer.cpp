@@ -812,6 +812,8 @@ void DropFriendCount() {
 void ClearClassHead() { state.classHead = 0; }
 int32_t StaticCount() { return state.staticCount; }
 int32_t CaseCount() { return state.caseCount; }
+void ClearStaticCount() { state.staticCount = 0; }
+
 void ResetSpecifierCounts() { state.friendCount = state.staticCount = 0; }
 
 int32_t ExtendedLex() {

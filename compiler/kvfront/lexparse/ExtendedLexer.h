@@ -139,6 +139,8 @@ void DropFriendCount();
 // Ends the class head: a following "{" is no class body's.
 void ClearClassHead();
 int32_t StaticCount();
+// Forgets a pending static specifier (the declaration that it belonged to is made).
+void ClearStaticCount();
 int32_t CaseCount();
 void ResetSpecifierCounts();
 

@@ -1,0 +1,515 @@
+// Function declarations: non-member functions with their FICT companions, their matching against
+// earlier declarations of the name (a new overload, a redeclaration whose default arguments and
+// attributes go to the earlier one, or an error), parameters with their default arguments, and
+// the opening and closing of function definitions.
+//
+// A rejected function keeps parsing as an erroneous function (kind 19) that is not entered under
+// its name, so its body is still read in a scope of its own.
+
+#include "compiler/kvfront/decl/Declarations.h"
+
+#include "compiler/kvfront/driver/Linkage.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/ExtendedLexer.h"
+#include "compiler/kvfront/tables/DeclaratorTypes.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <cstring>
+
+namespace kvfront {
+
+namespace {
+
+constexpr int exceptionsCell6 = 15;
+constexpr int defaultArgumentCell = 7;
+
+Object O(TpWord word) { return reinterpret_cast<Object>(word); }
+
+const char *nameText(Object o) {
+    NameRecord *name = o != nullptr ? getObjName(o) : nullptr;
+    return name != nullptr ? name->text : "";
+}
+
+bool inNamespace() { return objKind(CurrentScope()) == 17; }
+
+bool isOperatorNewOrDelete(NameRecord *name) {
+    if (name == nullptr)
+        return false;
+    const char *text = name->text;
+    return std::strlen(text) >= 10 && std::strncmp(text, "operator ", 9) == 0 &&
+           (text[9] == 'n' || text[9] == 'd');
+}
+
+Node *defaultOf(Object parameter) { return cellPtr<Node>(parameter, defaultArgumentCell); }
+
+// The parameters of a new declaration without a matching earlier one: a parameter without a
+// default after one with a default.
+void checkDefaults(Object function) {
+    Block block = getBlock(function);
+    int32_t count = getNumPars(function);
+    bool seen = false;
+    for (int32_t i = 0; block != nullptr && i < count; ++i) {
+        Object p = GiveObject(i, block);
+        if (p == nullptr || objKind(p) != 5 || cellInt(p, ParameterImplicitCell) != 0)
+            continue;
+        if (defaultOf(p) != nullptr) {
+            seen = true;
+        } else if (seen) {
+            if (getObjName(p) != nullptr)
+                Error(323, nullptr, "", nameText(p));
+            else
+                Error(324, nullptr, "");
+        }
+    }
+}
+
+// Carries the new declaration's parameter names and default arguments into the earlier one.
+void mergeDefaultArgs(Object added, Object earlier) {
+    Block earlierBlock = getBlock(earlier);
+    Block addedBlock = getBlock(added);
+    int32_t count = getNumPars(earlier);
+    int32_t shift = 0;
+    if (objKind(earlier) == 7 && getStorage(earlier) == 3 &&
+        !isOperatorNewOrDelete(getObjName(earlier)))
+        shift = 1;
+    bool addedDefault = false;
+    for (int32_t i = 0; i < count; ++i) {
+        Object pe = GiveObject(i, earlierBlock);
+        Object pn = addedBlock != nullptr ? GiveObject(i + shift, addedBlock) : nullptr;
+        if (pe == nullptr || pn == nullptr)
+            break;
+        if (getObjName(pe) != getObjName(pn)) {
+            if (getObjName(pe) != nullptr)
+                RemoveNameFromBlock(pe, earlierBlock);
+            setCellPtr(pe, 1, getObjName(pn));
+            if (getObjName(pe) != nullptr)
+                InsertName(earlierBlock, pe);
+        }
+        Node *de = defaultOf(pe), *dn = defaultOf(pn);
+        if (de != nullptr && dn != nullptr) {
+            Error(365, nullptr, i + 1);
+        } else if (dn != nullptr) {
+            setCellPtr(pe, defaultArgumentCell, dn);
+            setCellPtr<Node>(pn, defaultArgumentCell, nullptr);
+            addedDefault = true;
+        } else if (de == nullptr && addedDefault) {
+            if (getObjName(pe) != nullptr)
+                Error(323, nullptr, "", nameText(pe));
+            else
+                Error(324, nullptr, "");
+        }
+    }
+}
+
+// 1 when the redeclaration is a duplicate; otherwise its attributes go to the earlier one.
+int mergeFunctionRedecl(int32_t kind, uint32_t flags, Object earlier, Object added) {
+    if (kind == 7) {
+        Object cls = blockOwner(getBlock(earlier));
+        if (cls != nullptr && getForward(cls) != 0)
+            return 1;
+    }
+    if ((flags & FfInline) != 0 && getInline(earlier) == 0) {
+        if (kind == 6 && getObjByte(earlier, FunctionUsedByte) != 0)
+            Error(113, nullptr, ObjectNameText(earlier));
+        else
+            setInline(earlier, 1);
+    }
+    if (kind == 6 && getStorage(added) == 3 && getStorage(earlier) != 3) {
+        if ((flags & FfInline) == 0 && getInline(earlier) == 0) {
+            Error(199, nullptr, ObjectNameText(earlier));
+        } else {
+            setStorage(earlier, 3);
+            setInline(earlier, 1);
+        }
+    }
+    mergeDefaultArgs(added, earlier);
+    return 0;
+}
+
+bool isRealFunction(Object o) {
+    int32_t kind = objKind(o);
+    return (kind == 6 || kind == 7) && getType(o) != nullptr;
+}
+
+Object firstRealFunction(Object o) {
+    while (o != nullptr && !isRealFunction(o)) {
+        int32_t kind = objKind(o);
+        o = kind == 6 || kind == 7 || kind == 24 ? getOverload(o) : nullptr;
+    }
+    return o;
+}
+
+Object nextRealFunction(Object o) { return firstRealFunction(getOverload(o)); }
+
+// Enters a new overload of the name (or its first declaration).
+Object enterNew(Object function, Object earlier) {
+    checkDefaults(function);
+    Object link = nullptr;
+    if (earlier != nullptr) {
+        int32_t kind = objKind(earlier);
+        if (kind == 6 || kind == 7 || kind == 8 || kind == 24 || kind == 19 || kind == 20)
+            link = earlier;
+    }
+    setOverload(function, link);
+    DeclareHere(function);
+    return function;
+}
+
+void reject(Object function, int32_t kind) { setObjKind(function, kind == 7 ? 20 : 19); }
+
+// Whether an object in this block already owns the name as something that no function may
+// share it with (a variable, constant, typedef, enumerator or parameter).
+bool clashesWithFunction(Object earlier) {
+    switch (objKind(earlier)) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 11:
+    case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object companion) {
+    NameRecord *name = getObjName(function);
+    if (name == nullptr || name == ConversionName())
+        return function;
+    SetUsingFlag(1);
+    Object earlier = LookupWithUsing(CurrentBlock(), name, 1);
+    SetUsingFlag(0);
+    Object candidate = firstRealFunction(earlier);
+    if (candidate == nullptr) {
+        if (earlier != nullptr && objKind(earlier) != 18 && clashesWithFunction(earlier)) {
+            Error(20, nullptr, name->text, CurrentScopeText());
+            reject(function, kind);
+            return function;
+        }
+        return enterNew(function, earlier);
+    }
+    if (objKind(candidate) != kind) {
+        Error(20, nullptr, name->text, CurrentScopeText());
+        reject(function, kind);
+        return function;
+    }
+    Object matched = nullptr;
+    for (Object c = candidate; c != nullptr; c = nextRealFunction(c)) {
+        if (objKind(c) != kind)
+            continue;
+        bool skipThis = kind == 7 && (getStorage(c) == 3) != (getStorage(function) == 3);
+        bool sameParameters = (skipThis ? SameParametersSkipThis(c, function)
+                                        : SameParameterTypes(c, function)) == 1 &&
+                              getEllipsis(c) == getEllipsis(function);
+        if (SameType(getType(c), getType(function)) == 0) {
+            if (sameParameters) {
+                Error(200, nullptr, ObjectNameText(c));
+                reject(function, kind);
+                return function;
+            }
+            continue;
+        }
+        if (!sameParameters)
+            continue;
+        if (mergeFunctionRedecl(kind, flags, c, function) != 0) {
+            Error(20, nullptr, name->text, CurrentScopeText());
+            reject(function, kind);
+            return function;
+        }
+        matched = c;
+        break;
+    }
+    if (matched == nullptr)
+        return enterNew(function, earlier);
+    if (Block block = getBlock(function); block != nullptr && block != getBlock(matched))
+        DeleteBlock(block);
+    setBlock(function, nullptr);
+    DropObjectsTo(companion);
+    DropObjectsTo(function);
+    return matched;
+}
+
+Object DeclareFunction(Object function, Object companion, uint32_t flags, TypeChain chain) {
+    setObjKind(function, 6);
+    setStorage(function, (flags & FfExternal) != 0 && (flags & FfInline) == 0 ? 4 : 3);
+    TypeChain result;
+    Block block;
+    int32_t count;
+    Node *exceptions;
+    if (chain[0] == tpFunction) {
+        Object model = O(chain[1]);
+        result = getType(model);
+        block = NewParamBlock(function, getBlock(model));
+        count = getNumPars(model);
+        exceptions = getExceptions(model);
+    } else {
+        block = reinterpret_cast<Block>(chain[1]);
+        count = DropVoidParam(static_cast<int32_t>(chain[2]), block);
+        exceptions = reinterpret_cast<Node *>(chain[3]);
+        result = chain + 4;
+    }
+    if (result != nullptr && IsCVCode(result[0])) {
+        Warning(347, nullptr);
+        SkipCV(&result);
+    }
+    if (result != nullptr && result[0] == tpFunction) {
+        Error(60, nullptr, "function");
+        result = PrefixType(tpPointer, result);
+    } else if (result != nullptr && result[0] == tpArray) {
+        Error(60, nullptr, "array");
+        result = PrefixType(tpPointer, result + 2);
+    }
+    setType(function, CopyType(result));
+    setBlock(function, block);
+    setNumPars(function, count);
+    setCellPtr(function, exceptionsCell6, exceptions);
+    setForward(function, 1);
+    setInline(function, (flags & FfInline) != 0 ? 1 : 0);
+    AttachTemplateParList(function);
+    setEllipsis(function, (flags & FfEllipsis) != 0 ? 1 : 0);
+    if (block != nullptr)
+        setCellPtr(block, 3, function);
+    setAfter(function, companion);
+    if (std::strncmp(nameText(function), "operator ", 9) == 0)
+        CheckOperatorFunction(function);
+    if (inNamespace())
+        setMembOwner(function, CurrentScope());
+    setCellPtr(companion, 1, FictName());
+    setStorage(companion, 1);
+    setType(companion, CopyType(PointerToFunctionType(function)));
+    if (inNamespace())
+        setMembOwner(companion, CurrentScope());
+    bool cLinkage = InCLinkage();
+    if (cLinkage)
+        setObjByte(function, FunctionCLinkageByte, 1);
+    Object declared = ResolveFunctionDecl(6, flags, function, companion);
+    if (cLinkage && declared == function)
+        setModName(declared, nullptr);
+    return declared;
+}
+
+int32_t BeginParameterList() {
+    int32_t first = 0;
+    int32_t level = ScopeLevel();
+    if (StaticCount() == 0 && level >= 1 && objKind(DisplayScope(level - 1)) == 9) {
+        // A member function's list: slot 1 is kept for __this, except for operator new and
+        // operator delete, which are static.
+        Block outer = getBlock(DisplayScope(level - 1));
+        Object declared = LastObject(outer);
+        if (declared == nullptr || !isOperatorNewOrDelete(getObjName(declared))) {
+            Object slot = NewObject(CurrentBlock(), 5);
+            setStorage(slot, 1);
+            first = 1;
+        }
+    }
+    ClearStaticCount();
+    DropFriendCount();
+    return first;
+}
+
+void ParameterDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator,
+                          Node *defaultArgument) {
+    if ((specifiers & SpDefines) != 0)
+        Error(116, nullptr, "in parameter declaration");
+    if ((specifiers & (SpStatic | SpExtern)) != 0) {
+        Error(68, nullptr, "");
+        if ((specifiers & SpStatic) != 0)
+            ClearStaticCount();
+    }
+    if ((specifiers & SpTypedef) != 0)
+        Error(69, nullptr);
+    if ((specifiers & (SpInline | SpVirtual | SpFriend)) != 0) {
+        Error(70, nullptr, "in parameter declaration");
+        if ((specifiers & SpFriend) != 0)
+            DropFriendCount();
+    }
+    if ((specifiers & SpMutable) != 0)
+        Error(71, nullptr, "mutable");
+    // The buffer is left as it came: a catch parameter's type-id is built from it again.
+    int32_t count = declarator->count;
+    AddBaseType(specifiers, extra, declarator);
+    TypeChain type = CopyType(declarator->words);
+    declarator->count = count;
+    MaterialiseFunctionTypes(type);
+    if (declarator->object != nullptr)
+        DeclareParameter(declarator->object, (specifiers & SpRegister) != 0, type, defaultArgument);
+}
+
+namespace {
+
+Node *checkDefaultArgNode(Node *node) {
+    if (node->kind == 57 && node->object != nullptr) {
+        Object o = static_cast<Object>(node->object);
+        bool local = objKind(o) == 5 || (objKind(o) == 1 && getObjName(o) != FictName() &&
+                                         (getStorage(o) == 1 || getStorage(o) == 2));
+        if (local)
+            Error(371, nullptr, nameText(o));
+    }
+    return node;
+}
+
+} // namespace
+
+bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *defaultArgument) {
+    NameRecord *name = getObjName(parameter);
+    bool entered = true;
+    if (name != nullptr && LookupInBlock(CurrentBlock(), nullptr, name, 0) != nullptr) {
+        Error(20, nullptr, name->text, "parameter scope");
+        setCellPtr<NameRecord>(parameter, 1, nullptr);
+        entered = false;
+    }
+    if (Object cls = ClassOfType(type); cls != nullptr && getObjByte(cls, 21) != 0)
+        Error(280, nullptr, "define", "abstract", TypeNameText(type));
+    setObjKind(parameter, 5);
+    setStorage(parameter, isRegister ? 2 : 1);
+    if (defaultArgument != nullptr)
+        WalkTree(defaultArgument, checkDefaultArgNode);
+    setCellPtr(parameter, defaultArgumentCell, defaultArgument);
+    if (type != nullptr && type[0] == tpVoid) {
+        // The unnamed first parameter of (void) stays without a type: the placeholder of an
+        // empty list.
+        bool placeholder = getObjName(parameter) == nullptr && entered &&
+                           defaultArgument == nullptr && GiveObject(0, CurrentBlock()) == parameter;
+        if (placeholder)
+            return entered;
+        Error(79, nullptr);
+        type = SimpleType(tpInt);
+    }
+    setType(parameter, type);
+    if (entered && name != nullptr)
+        DeclareHere(parameter);
+    return entered;
+}
+
+void CheckMissingDefault(int32_t count, intptr_t hasDefault, Object parameter,
+                         const char *context) {
+    if (count < 1000 || hasDefault != 0)
+        return;
+    Object p = parameter != nullptr ? parameter : LastObjectOfBlock();
+    if (p != nullptr && getObjName(p) != nullptr)
+        Error(323, nullptr, context, nameText(p));
+    else
+        Error(324, nullptr, context);
+}
+
+void AdjustParameterTypes(int32_t count) {
+    Block block = CurrentBlock();
+    int32_t objects = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = 0; i < count && i < objects; ++i) {
+        Object p = GiveObject(i, block);
+        if (p == nullptr || objKind(p) != 5)
+            continue;
+        TypeChain type = getType(p);
+        if (type == nullptr) {
+            // (void) stands alone: a placeholder followed by more parameters is a void one.
+            if (i == 0 && count > 1 && getObjName(p) == nullptr) {
+                Error(79, nullptr);
+                setType(p, SimpleType(tpInt));
+            }
+            continue;
+        }
+        if (type[0] == tpFunction)
+            setType(p, CopyType(PrefixType(tpPointer, type)));
+        else if (type[0] == tpArray)
+            setType(p, CopyType(PrefixType(tpPointer, type + 2)));
+        TypeChain t = getType(p);
+        while (t[0] == tpPointer || t[0] == tpReference || IsCVCode(t[0]))
+            ++t;
+        if (t != getType(p) && t[0] == tpArray && t[1] == 0)
+            Error(370, nullptr);
+    }
+}
+
+Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator) {
+    TpWord head = declarator->count > 0 ? declarator->words[0] : TpWord{tpNone};
+    if (!(head >= 44 && head <= 55)) {
+        Object o = declarator->object;
+        if (specifiers == 0 && extra == 0)
+            Error(49, nullptr, nameText(o));
+        else
+            Error(88, nullptr, nameText(o));
+        ReleaseTypeArray(declarator->words);
+        declarator->words = nullptr;
+        ReleaseTypeBufferHeader(declarator);
+        return nullptr;
+    }
+    if (!AtOuterLevel() && !InClassScope() && (specifiers & SpFriend) == 0 && !inNamespace()) {
+        Error(53, nullptr);
+        DeleteBlock(reinterpret_cast<Block>(declarator->words[1]));
+        ReleaseTypeArray(declarator->words);
+        declarator->words = nullptr;
+        ReleaseTypeBufferHeader(declarator);
+        return nullptr;
+    }
+    if (InClassScope() && getForward(CurrentScope()) != 0)
+        specifiers |= SpInline;
+    else if ((specifiers & SpInline) != 0 && FindFunctionScope() != nullptr)
+        Error(346, nullptr);
+    if ((specifiers & SpStatic) != 0 && inNamespace()) {
+        if (XDepr != 0)
+            Warning(360, nullptr);
+        specifiers &= ~SpStatic;
+    }
+    Object function = Declare(specifiers, extra, declarator, nullptr, 0);
+    if (function == nullptr)
+        return nullptr;
+    if (getForward(function) != 0) {
+        if (getModName(function) == nullptr)
+            MangleObject(function);
+        if (getBlock(function) == nullptr)
+            setBlock(function, NewBlock(function, true));
+        CheckMain(function);
+    } else {
+        Error(87, nullptr, ObjectNameText(function));
+    }
+    int32_t kind = objKind(function);
+    if (kind == 19 || kind == 20)
+        setObjKind(function, kind - 13);
+    if (objKind(function) == 6) {
+        setObjByte(function, 32, 0);
+        setObjByte(function, 33, 1);
+        function[11] = 0;
+    }
+    PushScope(function);
+    setObjKind(function, kind);
+    MakeFunctionDebugEntry(function);
+    return function;
+}
+
+Node *FunctionDefinitionBody(Object function, Node *body) {
+    if (function == nullptr) {
+        FreeTree(body, true);
+        return nullptr;
+    }
+    if (objKind(function) == 19) {
+        setObjKind(function, 6);
+        DeleteBlock(getBlock(function));
+        setBlock(function, nullptr);
+        if (Object companion = getAfter(function))
+            DropObjectsTo(companion);
+        DropObjectsTo(function);
+        FreeTree(body, true);
+        return nullptr;
+    }
+    Node *node = NewNode(4);
+    SetNodeObject(node, function, true);
+    MakeBinaryNode(node, nullptr, body);
+    setForward(function, 0);
+    return node;
+}
+
+void CheckMemberOutsideClass(Object function) {
+    if (function != nullptr && AtOuterLevel())
+        Error(77, nullptr, ObjectNameText(function));
+}
+
+} // namespace kvfront
