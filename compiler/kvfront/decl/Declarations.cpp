@@ -98,6 +98,16 @@ bool sameOrCompletedArray(TypeChain a, TypeChain b) {
     return SameType(x + 2, y + 2) != 0;
 }
 
+// Two array types whose innermost elements are the same.
+bool bothArraysOfOneElement(TypeChain a, TypeChain b) {
+    TypeChain x = a, y = b;
+    SkipCV(&x);
+    SkipCV(&y);
+    if (x == nullptr || y == nullptr || x[0] != tpArray || y[0] != tpArray)
+        return false;
+    return SameType(tpArrayBase(x), tpArrayBase(y)) != 0;
+}
+
 // An extern array completed by a later declaration: 1 when a completion node was queued.
 int completeExternArray(TypeChain newType, Object newObject, Object earlier) {
     TypeChain x = newType, y = getType(earlier);
@@ -141,7 +151,10 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
     if (earlier != nullptr && objKind(earlier) != 18) {
         int32_t kind = objKind(earlier);
         bool refused = kind != 1 && kind != 2;
-        if (!refused && !sameOrCompletedArray(type, getType(earlier)))
+        // A definition of an extern array compares its bounds itself (error 200).
+        bool completes = (storageBits & SpExtern) == 0 && kind == 1 && getStorage(earlier) == 4 &&
+                         bothArraysOfOneElement(type, getType(earlier));
+        if (!refused && !completes && !sameOrCompletedArray(type, getType(earlier)))
             refused = true;
         if (!refused && isConstType(type)) {
             refused = !isConstType(getType(earlier)) || IsStaticOrLocal(earlier);
@@ -309,8 +322,13 @@ Object declareFunctionDeclarator(intptr_t specifiers, intptr_t extra, TypeChain 
                                  Node *initializer, Object o) {
     Object companion = NewNamedObject(nullptr, 1);
     bool pure = false;
-    if (initializer != nullptr)
+    if (initializer != nullptr && !InClassScope()) {
+        // Only a member function can be pure.
+        Error(67, nullptr, "function declaration");
+        FreeTree(initializer, true);
+    } else if (initializer != nullptr) {
         pure = IsPureSpecifier(initializer);
+    }
     (void)extra;
     if ((specifiers & (SpAuto | SpRegister)) != 0)
         Error(64, nullptr, "in function declaration");

@@ -230,8 +230,7 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
     }
     if (matched == nullptr)
         return enterNew(function, earlier);
-    if (Block block = getBlock(function); block != nullptr && block != getBlock(matched))
-        DeleteBlock(block);
+    // The new declaration's parameter block goes with its parameter scope.
     setBlock(function, nullptr);
     DropObjectsTo(companion);
     DropObjectsTo(function);
@@ -492,7 +491,6 @@ Node *FunctionDefinitionBody(Object function, Node *body) {
     }
     if (objKind(function) == 19) {
         setObjKind(function, 6);
-        DeleteBlock(getBlock(function));
         setBlock(function, nullptr);
         if (Object companion = getAfter(function))
             DropObjectsTo(companion);

@@ -27,8 +27,11 @@ namespace {
 
 Node *endOf(Node *list) { return list != nullptr ? static_cast<Node *>(list->object) : nullptr; }
 
+// The declaration's node goes into the declaration's list, followed by the completion of an
+// extern array that it defined.
 void declared(TokenValue &result, intptr_t list, Node *declaration) {
-    result.object = W(AppendStatement(list != 0 ? N(list) : NewDeclBlock(), declaration));
+    Node *statements = AppendStatement(list != 0 ? N(list) : NewDeclBlock(), declaration);
+    result.object = W(AppendStatement(statements, TakeArrayCompletion()));
     PtrToMemberLast = false;
 }
 
@@ -143,11 +146,8 @@ void FirstInitDeclarator(TokenValue &result, const TokenValue &specifiers,
                          const TokenValue &declarator, const TokenValue &initializer) {
     Node *declaration = SimpleDeclaration(specifiers.value, specifiers.extra, B(declarator.value),
                                           N(initializer.extra), initializer.value);
-    Node *completion = TakeArrayCompletion();
     SetParamListDone(1);
     declared(result, specifiers.object, declaration);
-    if (completion != nullptr)
-        AppendStatement(declaration, completion);
     ClosePendingScopes();
 }
 

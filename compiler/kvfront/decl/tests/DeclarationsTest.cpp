@@ -1,0 +1,282 @@
+// Tests of declarations and function declarations: small units are parsed through the grammar
+// into the declaration layer, with the tests' own folder and names (DeclarationFakes.cpp), and
+// the messages and the objects made are checked. Each verdict row is also given to g++
+// -fsyntax-only -std=c++98 on the host: a row is an error for us exactly when g++ rejects it,
+// except the rows marked as this compiler's own rules, where g++ accepts what we refuse or
+// refuses what we accept.
+
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/lexparse/GrammarActions.h"
+#include "compiler/kvfront/lexparse/tests/TokenLayerFixture.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace kvfront;
+
+// Whether g++ rejects the unit; -1 when g++ cannot be run here.
+int gxxRejects(const std::string &source) {
+    static const bool present = std::system("command -v g++ >/dev/null 2>&1") == 0;
+    if (!present)
+        return -1;
+    kvtest::ScratchDir dir{"declarations"};
+    std::string path = dir / "unit.cc";
+    kvtest::writeBytes(path, source + "\n");
+    std::string command = "g++ -fsyntax-only -std=c++98 -w " + path + " >/dev/null 2>&1";
+    return std::system(command.c_str()) != 0 ? 1 : 0;
+}
+
+struct Row {
+    const char *source;
+    const char *message; // nullptr: no error
+    bool ownRule = false;
+};
+
+class Declarations : public testing_tokens::TokenLayerTest {
+protected:
+    void TearDown() override {
+        TokenLayerTest::TearDown();
+        ResetProgram();
+        ReleaseAllBlocks();
+    }
+    // Parses the unit; what was printed.
+    std::string parse(const std::string &source) {
+        open(source);
+        try {
+            ParseUnit();
+        } catch (const RunAbandoned &) {
+        }
+        return printed();
+    }
+    void fresh() {
+        ResetMessages();
+        ResetTables();
+        ResetProgram();
+        FreeAllBlocks();
+        InitScopes();
+    }
+    // Each row parsed alone: its message, and g++'s verdict on it.
+    void check(const std::vector<Row> &rows) {
+        std::string wrong;
+        for (const Row &row : rows) {
+            std::string out = parse(row.source);
+            bool fatal = out.find("fatal:") != std::string::npos;
+            bool reported = row.message != nullptr ? out.find(row.message) != std::string::npos
+                                                   : out.find("error:") == std::string::npos;
+            if (fatal || !reported)
+                wrong += std::string(row.source) + "\n" + out + "\n";
+            int rejects = gxxRejects(row.source);
+            bool refused =
+                row.message != nullptr && std::string(row.message).rfind("error", 0) == 0;
+            if (rejects >= 0 && (rejects == 1) != (refused != row.ownRule))
+                wrong += std::string(row.source) + ": g++ and kvfront disagree\n";
+            fresh();
+        }
+        // What the rows printed is captured: the mismatches go to the test's own output.
+        if (!wrong.empty())
+            std::fputs(wrong.c_str(), stderr);
+        EXPECT_TRUE(wrong.empty());
+    }
+    static Object global(const char *name) {
+        return LookupInBlock(getBlock(DisplayScope(0)), nullptr, FindOrAddName(name), 0);
+    }
+    static std::vector<TpWord> words(TypeChain chain, size_t n) {
+        return chain != nullptr ? std::vector<TpWord>(chain, chain + n) : std::vector<TpWord>{};
+    }
+};
+
+TEST_F(Declarations, VariablesAndTypedefsFollowTheRedeclarationRules) {
+    check({
+        {"typedef int T; typedef int T;", nullptr},
+        {"typedef int T; typedef long T;", "error: multiple declaration of `T' in"},
+        {"typedef int T; int T;", "error: multiple declaration of `T' in"},
+        {"typedef int T = 1;", "error: cannot specify initializer in typedef declaration"},
+        {"extern int x; int x;", nullptr},
+        {"extern int x; int x = 1;", nullptr},
+        {"int x; extern int x;", nullptr},
+        {"int x; int x;", "error: multiple declaration of `x' in"},
+        {"int x = 1; int x = 2;", "error: multiple declaration of `x' in"},
+        {"extern int x; static int x;", "error: multiple declaration of `x' in"},
+        {"static int x; int x;", "error: multiple declaration of `x' in"},
+        {"int x; long x;", "error: multiple declaration of `x' in"},
+        {"extern int x = 1; extern int x = 2;", "error: variable `x' is initialized twice"},
+        {"extern int a[]; int a[10];", nullptr},
+        {"extern int a[2][3]; int a[2][4];",
+         "error: type mismatch in redeclaration of `int a[2][3]'"},
+        {"extern int a[2]; extern int a[3];", "error: multiple declaration of `a' in"},
+        {"const int n = 5;", nullptr},
+        {"const int n;", "error: constant variable `n' must be initialized"},
+        {"const int c = 1; const int c = 2;", "error: multiple declaration of `c' in"},
+        {"extern const int c; const int c = 1;", nullptr},
+        {"void v;", "error: cannot declare object of type `void'"},
+        {"register int r;", "error: auto or register cannot be used", true},
+        {"inline int i;", "error: cannot use friend, inline, or virtual in non-function", true},
+        {"friend int f();", "error: cannot specify `friend' outside class body"},
+        {"mutable int m;", "error: cannot specify `mutable' outside class body"},
+        {"int f() { int x; int x; return x; }", "error: multiple declaration of `x' in"},
+        {"int f() { extern int x; extern int x; return x; }", nullptr},
+        {"int f() { int x = 1; { int x = 2; return x; } }", nullptr},
+    });
+}
+
+TEST_F(Declarations, AConstantFoldsAndAnUninitialisedConstBecomesExtern) {
+    parse("const int n = 5; const int m;");
+    Object n = global("n");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(objKind(n), 2);
+    EXPECT_EQ(getStorage(n), 3);
+    EXPECT_EQ(words(getType(n), 1), std::vector<TpWord>{tpInt});
+    EXPECT_NE(cellPtr<void>(n, ConstantValueCell), nullptr);
+    Object m = global("m");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(objKind(m), 1);
+    EXPECT_EQ(getStorage(m), 4);
+    EXPECT_EQ(words(getType(m), 1), std::vector<TpWord>{tpInt});
+}
+
+TEST_F(Declarations, StorageClassesGiveTheStorageCodes) {
+    parse("int a; static int b; extern int c; const int d = 1; const volatile int e = 2;"
+          "extern \"C\" int g;");
+    EXPECT_EQ(getStorage(global("a")), 9);
+    EXPECT_EQ(getStorage(global("b")), 3);
+    EXPECT_EQ(getStorage(global("c")), 4);
+    EXPECT_EQ(getStorage(global("g")), 4);
+    EXPECT_EQ(ErrorCount, 0);
+}
+
+TEST_F(Declarations, ADefinitionOfAnExternArrayQueuesItsCompletion) {
+    std::string out = parse("extern int a[]; int a[10];");
+    EXPECT_EQ(ErrorCount, 0) << out;
+    // The completion node follows the definition's own node in the program.
+    bool found = false;
+    std::function<void(Node *)> walk = [&](Node *n) {
+        for (; n != nullptr; n = n->next) {
+            if (n->kind == 99) {
+                found = true;
+                EXPECT_EQ(getType(static_cast<Object>(n->object))[1], 10);
+                EXPECT_EQ(getStorage(reinterpret_cast<Object>(n->scale)), 4);
+            }
+            if (n->kind == 5 || n->kind == 88)
+                continue;
+            for (Node *c = n->firstChild; c != nullptr; c = c->firstChild)
+                walk(c->next);
+        }
+    };
+    walk(ProgramHead());
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Declarations, ATypedefOfAFunctionTypeDeclaresFunctions) {
+    std::string out = parse("typedef int F(int); F g; int g(int a);");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object g = global("g");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(objKind(g), 6);
+    EXPECT_EQ(getNumPars(g), 1);
+    EXPECT_EQ(words(getType(g), 1), std::vector<TpWord>{tpInt});
+    // The redeclaration named the parameter of the earlier one.
+    EXPECT_EQ(getObjName(GiveObject(0, getBlock(g))), FindOrAddName("a"));
+}
+
+TEST_F(Declarations, FunctionsMatchTheirEarlierDeclarations) {
+    check({
+        {"int f(int a = 1); int f(int a = 2);",
+         "error: duplicated default parameter definition for parameter 1"},
+        {"int g(int a, int b = 1); int g(int a = 0, int b);", nullptr},
+        {"int f(int a = 1, int b);", "error: missing default value for parameter `b'"},
+        {"int f(int = 1, int);", "error: missing default value for unnamed parameter"},
+        {"static void h(); void h();", nullptr},
+        {"void k(); static void k();", "error: cannot redeclare function `void k()' as static"},
+        {"inline void k(); static void k();", nullptr, true},
+        {"int f(); long f();", "error: type mismatch in redeclaration of `int f()'"},
+        {"int f(int); int f(long); int f(char *);", nullptr},
+        {"int f(int a, int a);", "error: multiple declaration of `a' in parameter scope"},
+        {"int x; int x();", "error: multiple declaration of `x' in"},
+        {"int x(); int x;", "error: multiple declaration of `x' in"},
+        {"void f(void v);", "error: cannot declare object of type `void'"},
+        {"void f(int, void);", "error: cannot declare object of type `void'"},
+        {"void f(void, int);", "error: cannot declare object of type `void'"},
+        {"int f(void); int f() { return 0; }", nullptr},
+        {"int f() { return 0; } int f() { return 1; }",
+         "error: function `int f()' is defined twice"},
+        {"int f(int a, int b = a);",
+         "error: local variable `a' cannot be used in a default parameter"},
+        {"int f(int (&a)[]);", "error: reference to a zero-sized array is illegal", true},
+        {"int f(int (*a)[]);", "error: function cannot have parameter of type pointer", true},
+        {"int f(int a[], int b[3]); int f(int *a, int *b);", nullptr},
+        {"int f(int g(int)); int f(int (*g)(int));", nullptr},
+        {"int f(static int a);", "error: cannot specify static/extern for parameters"},
+        {"int f(extern int a);", "error: cannot specify static/extern for parameters"},
+        {"int f(typedef int a);", "error: cannot declare typedef as a function parameter"},
+        {"void f() { static void g(); }",
+         "error: cannot specify static for local function declaration"},
+        {"void f() { inline void g(); }",
+         "error: inline specifier shall not be used in local function declaration", true},
+        {"auto int f();", "error: auto or register cannot be used"},
+        {"virtual void f();", "error: cannot specify `virtual' outside class body"},
+        {"int f() = 0;", "error: cannot specify initializer in function declaration"},
+        {"int f() = 1;", "error: cannot specify initializer in function declaration"},
+        {"int f(); inline int f() { return 0; }", nullptr},
+        {"extern \"C\" int f(int); int f(int a) { return a; }", nullptr},
+        {"const int f();", "warning: top-level cv-qualifiers are ignored for function return",
+         false},
+        {"int main() { return 0; }", nullptr},
+        {"int main(int argc, char *argv[]) { return argc; }", nullptr},
+        {"static int main() { return 0; }", "error: `main' cannot be static or inline"},
+        {"void main() {}", "warning: return type for `main' changed to integer type", true},
+    });
+}
+
+TEST_F(Declarations, AFunctionHasItsCompanionAndItsParameters) {
+    std::string out = parse("static int f(int a, char *b);");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object f = global("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(objKind(f), 6);
+    EXPECT_EQ(getStorage(f), 3);
+    EXPECT_EQ(getNumPars(f), 2);
+    EXPECT_EQ(getForward(f), 1);
+    Object companion = getAfter(f);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(objKind(companion), 1);
+    EXPECT_EQ(getObjName(companion), FictName());
+    EXPECT_EQ(getStorage(companion), 1);
+    EXPECT_EQ(words(getType(companion), 3),
+              (std::vector<TpWord>{tpPointer, tpFunction, reinterpret_cast<TpWord>(f)}));
+    Object b = FunctionParam(f, 2);
+    EXPECT_EQ(objKind(b), 5);
+    EXPECT_EQ(words(getType(b), 2), (std::vector<TpWord>{tpPointer, tpChar}));
+    EXPECT_EQ(blockOwner(getBlock(f)), f);
+    fresh();
+
+    // An extern function; a definition clears the forward flag and stands in the tree.
+    out = parse("int g(int); int g(int n) { return n; }");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object g = global("g");
+    EXPECT_EQ(getStorage(g), 4);
+    EXPECT_EQ(getForward(g), 0);
+    EXPECT_EQ(getObjName(FunctionParam(g, 1)), FindOrAddName("n"));
+}
+
+TEST_F(Declarations, ParameterArraysAndFunctionsBecomePointers) {
+    std::string out = parse("int f(int a[3], int g(int));");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object f = global("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(words(getType(FunctionParam(f, 1)), 2), (std::vector<TpWord>{tpPointer, tpInt}));
+    TypeChain g = getType(FunctionParam(f, 2));
+    EXPECT_EQ(g[0], tpPointer);
+    EXPECT_EQ(g[1], tpFunction);
+}
+
+} // namespace
