@@ -8,6 +8,7 @@
 
 #include "compiler/kvfront/decl/Declarations.h"
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Linkage.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -379,7 +380,165 @@ Object declareObject(intptr_t specifiers, TypeChain type, Node *initializer, int
     return DeclareDataMember(initializer, (specifiers & SpStatic) != 0, type, form, o);
 }
 
+// The class of the innermost class scope.
+Object classScope() { return FindClassScope(); }
+
+// Why a union cannot hold a member of the class type: the first special member with a body.
+const char *unionRefusal(TypeChain type) {
+    Object cls = ClassOfType(type);
+    auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
+    if (layout == nullptr)
+        return nullptr;
+    if (!HasNoBody(layout->defaultConstructor))
+        return "default constructor";
+    if (!HasNoBody(layout->copyConstructor))
+        return "copy constructor";
+    if (!HasNoBody(layout->assignment))
+        return "default assignment operator";
+    if (!HasNoBody(layout->destructor))
+        return "destructor";
+    return nullptr;
+}
+
 } // namespace
+
+Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intptr_t form,
+                         Object o) {
+    Object cls = classScope();
+    NameRecord *name = getObjName(o);
+    if (isStatic && name != nullptr && name == getObjName(cls)) {
+        Error(267, nullptr, name->text);
+        FreeTree(initializer, true);
+        discard(o);
+        return nullptr;
+    }
+    if (getStorage(cls) == tpUnion) {
+        if (isStatic)
+            Error(356, nullptr);
+        if (type[0] == tpReference)
+            Error(357, nullptr, TypeNameText(type), "reference type");
+        else if (const char *why = unionRefusal(type))
+            Error(357, nullptr, TypeNameText(type), why);
+    }
+    Block block = getBlock(cls);
+    if (Object earlier = name != nullptr ? LookupInBlock(block, nullptr, name, 0) : nullptr) {
+        // The definition of a static member outside its class body.
+        Object outer = ScopeLevel() >= 1 ? DisplayScope(ScopeLevel() - 1) : nullptr;
+        bool nested = outer != nullptr && objKind(outer) == 9 &&
+                      (getForward(outer) != 0 || getOwner(cls) != outer);
+        if (getForward(cls) == 0 && objKind(earlier) == 3 && getStorage(earlier) == 3 &&
+            SameType(getType(earlier), type) != 0 && !nested) {
+            if (initializer != nullptr) {
+                if (cellPtr<Node>(earlier, MemberInitializerCell) != nullptr) {
+                    Error(111, nullptr, name->text);
+                    FreeTree(initializer, true);
+                } else {
+                    setCellPtr(earlier, MemberInitializerCell, initializer);
+                }
+            }
+            setCellInt(earlier, 8, static_cast<int32_t>(form));
+            discard(o);
+            return earlier;
+        }
+        if (objKind(o) != 18)
+            multipleDeclaration(o);
+        FreeTree(initializer, true);
+        discard(o);
+        return nullptr;
+    }
+    if (initializer != nullptr) {
+        if (getForward(cls) == 0) {
+            FreeTree(initializer, true);
+            initializer = nullptr;
+        } else if (!isStatic) {
+            Error(224, nullptr);
+            FreeTree(initializer, true);
+            initializer = nullptr;
+        } else if (!TypeGroup(3, type) && !TypeGroup(15, type)) {
+            Error(294, nullptr);
+            FreeTree(initializer, true);
+            initializer = nullptr;
+        } else {
+            ConstValue value{};
+            FoldExpression(&value, initializer);
+            if (value.kind == NotConstant) {
+                Error(150, nullptr, "in static member initializer");
+                FreeTree(initializer, true);
+                initializer = nullptr;
+            } else {
+                void *record = nullptr;
+                if (value.kind == DependentConstant) {
+                    record = initializer;
+                } else {
+                    record = ConstantValueRecord(value, type);
+                    FreeTree(initializer, true);
+                }
+                setObjKind(o, 2);
+                setStorage(o, 3);
+                setType(o, withoutLeadingConst(type));
+                setCellPtr(o, ConstantValueCell, record);
+                setMembOwner(o, cls);
+                DeclareHere(o);
+                return o;
+            }
+        }
+    }
+    if (objKind(o) == 4) {
+        if (isStatic)
+            Error(220, nullptr);
+        TypeChain t = type;
+        SkipCV(&t);
+        if (!IsIntegralOrEnumCode(t[0]))
+            Error(221, nullptr);
+        TpWord code = t[0] == tpEnum ? static_cast<TpWord>(cellInt(O(t[1]), 11)) : t[0];
+        if (code == tpLong || code == tpULong)
+            Error(386, nullptr, TypeNameText(type));
+        setType(o, type);
+        setMembOwner(o, cls);
+        DeclareHere(o);
+        return o;
+    }
+    if (isStatic && FindFunctionScope() != nullptr)
+        Error(372, nullptr, nameText(o));
+    setObjKind(o, 3);
+    setStorage(o, isStatic ? 3 : 6);
+    setCellInt(o, 8, static_cast<int32_t>(form));
+    setType(o, type);
+    setAccess(o, 0);
+    setMembOwner(o, cls);
+    DeclareHere(o);
+    return o;
+}
+
+void MemberDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator,
+                       Node *initializer, intptr_t initializerForm) {
+    Object o = Declare(specifiers, extra, declarator, initializer, initializerForm);
+    if (o == nullptr)
+        return;
+    Object cls = classScope();
+    int32_t kind = objKind(o);
+    TypeChain type = kind == 1 || kind == 2 || kind == 3 || kind == 4 ? getType(o) : nullptr;
+    if (type != nullptr && type[0] == tpArray && type[1] == 0)
+        Error(280, nullptr, "declare", "incomplete", TypeNameText(type));
+    if ((specifiers & (SpAuto | SpRegister)) != 0)
+        Error(368, nullptr);
+    if (kind == 3) {
+        if ((specifiers & SpMutable) != 0 && getStorage(o) == 3)
+            Error(352, nullptr, nameText(o));
+        if (getStorage(o) == 3)
+            NameWithClass(cls, o);
+        if ((specifiers & SpMutable) != 0 && getStorage(o) != 3) {
+            if (TypeGroup(4, type))
+                Error(353, nullptr, nameText(o));
+            setCellInt(o, MemberMutableCell, 1);
+        }
+    }
+    if (cls != nullptr && getObjName(o) == getObjName(cls) &&
+        ((kind == 3 && getStorage(o) == 3) || kind == 14))
+        Error(48, nullptr);
+    if (kind == 7)
+        MangleObject(o);
+}
 
 Object Declare(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator, Node *initializer,
                intptr_t initializerForm) {

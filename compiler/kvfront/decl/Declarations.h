@@ -37,8 +37,11 @@ constexpr int ParameterImplicitCell = 9;
 constexpr int VariableInitializerCell = 7;
 // A named constant (kind 2): its value record.
 constexpr int ConstantValueCell = 7;
-// A class (kind 9) that a typedef named: typedef struct { ... } S;
-constexpr int ClassNamedByTypedefByte = 23;
+// A class (kind 9) that has virtual functions, and one that a typedef named (typedef struct
+// { ... } S;).
+constexpr int ClassVirtualByte = 22, ClassNamedByTypedefByte = 23;
+// A data member (kind 3): its initializer tree (a static member's) and its mutable mark.
+constexpr int MemberInitializerCell = 7, MemberMutableCell = 9;
 
 // The common path of every declarator: the base type of the specifiers is appended, and the
 // declarator's object becomes what the declaration says. The object declared (the earlier one
@@ -57,8 +60,9 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
 bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *defaultArgument);
 
 // The steps of later layers that declarations call.
-// The external name of a variable or function.
+// The external name of a variable or function, and that of a static data member of cls.
 void MangleObject(Object object);
+void NameWithClass(Object cls, Object object);
 // The destructor-chain registration of a block-scope object of a class type whose destructor
 // has a body.
 Node *RegisterLocalObject(Object object, TypeChain type, int flag);
@@ -68,9 +72,11 @@ int CheckOperatorFunction(Object function);
 void MakeFunctionDebugEntry(Object function);
 // The value record of a named constant, from its folded value and its type.
 void *ConstantValueRecord(const ConstValue &value, TypeChain type);
-// The member declarations of an open class body (the class layer).
+// Members of the innermost class scope.
 Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion);
 Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intptr_t form,
                          Object member);
+// Slot 1 of a member function's block becomes its __this, of type const pointer to the class.
+void MakeThisParameter(Object function, bool isConst, bool isVolatile);
 
 } // namespace kvfront

@@ -21,12 +21,13 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <cstring>
+#include <vector>
 
 namespace kvfront {
 
 namespace {
 
-constexpr int exceptionsCell6 = 15;
+constexpr int exceptionsCell6 = 15, exceptionsCell7 = 16;
 constexpr int defaultArgumentCell = 7;
 
 Object O(TpWord word) { return reinterpret_cast<Object>(word); }
@@ -79,6 +80,10 @@ void mergeDefaultArgs(Object added, Object earlier) {
         !isOperatorNewOrDelete(getObjName(earlier)))
         shift = 1;
     bool addedDefault = false;
+    Object first = GiveObject(0, earlierBlock);
+    int32_t implicitSlots =
+        first != nullptr && objKind(first) == 5 && cellInt(first, ParameterImplicitCell) != 0 ? 1
+                                                                                              : 0;
     for (int32_t i = 0; i < count; ++i) {
         Object pe = GiveObject(i, earlierBlock);
         Object pn = addedBlock != nullptr ? GiveObject(i + shift, addedBlock) : nullptr;
@@ -93,7 +98,8 @@ void mergeDefaultArgs(Object added, Object earlier) {
         }
         Node *de = defaultOf(pe), *dn = defaultOf(pn);
         if (de != nullptr && dn != nullptr) {
-            Error(365, nullptr, i + 1);
+            // Counted as written: the slot of __this is no parameter of the user's.
+            Error(365, nullptr, i + 1 - implicitSlots);
         } else if (dn != nullptr) {
             setCellPtr(pe, defaultArgumentCell, dn);
             setCellPtr<Node>(pn, defaultArgumentCell, nullptr);
@@ -185,13 +191,29 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
     NameRecord *name = getObjName(function);
     if (name == nullptr || name == ConversionName())
         return function;
-    SetUsingFlag(1);
-    Object earlier = LookupWithUsing(CurrentBlock(), name, 1);
-    SetUsingFlag(0);
+    Object earlier = nullptr;
+    Object cls = kind == 7 ? blockOwner(getBlock(function)) : nullptr;
+    if (kind == 7) {
+        // Only the class's own members and its using-declarations: an inherited member is
+        // hidden, not redeclared.
+        if (cls == nullptr || objKind(cls) != 9)
+            cls = FindClassScope();
+        Block block = cls != nullptr ? getBlock(cls) : nullptr;
+        earlier = block != nullptr ? LookupInBlock(block, nullptr, name, 0) : nullptr;
+    } else {
+        SetUsingFlag(1);
+        earlier = LookupWithUsing(CurrentBlock(), name, 1);
+        SetUsingFlag(0);
+    }
     Object candidate = firstRealFunction(earlier);
     if (candidate == nullptr) {
         if (earlier != nullptr && objKind(earlier) != 18 && clashesWithFunction(earlier)) {
             Error(20, nullptr, name->text, CurrentScopeText());
+            reject(function, kind);
+            return function;
+        }
+        if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
+            Error(197, nullptr, name->text, ObjectNameText(cls));
             reject(function, kind);
             return function;
         }
@@ -228,8 +250,15 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
         matched = c;
         break;
     }
-    if (matched == nullptr)
+    if (matched == nullptr) {
+        if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
+            // An out-of-class definition of a member that the class never declared.
+            Error(197, nullptr, name->text, ObjectNameText(cls));
+            reject(function, kind);
+            return function;
+        }
         return enterNew(function, earlier);
+    }
     // The new declaration's parameter block goes with its parameter scope.
     setBlock(function, nullptr);
     DropObjectsTo(companion);
@@ -296,6 +325,131 @@ Object DeclareFunction(Object function, Object companion, uint32_t flags, TypeCh
     return declared;
 }
 
+void MakeThisParameter(Object function, bool isConst, bool isVolatile) {
+    Block block = getBlock(function);
+    Object cls = block != nullptr ? blockOwner(block) : nullptr;
+    if (cls == nullptr || objKind(cls) != 9)
+        cls = FindClassScope();
+    if (block == nullptr) {
+        block = NewBlock(cls, true);
+        setBlock(function, block);
+        NewObject(block, 5);
+        setNumPars(function, 1);
+    }
+    Object self = GiveObject(0, block);
+    if (self == nullptr || cls == nullptr)
+        return;
+    setObjKind(self, 5);
+    setCellPtr(self, 1, FindOrAddName("__this"));
+    setStorage(self, 1);
+    setCellInt(self, ParameterImplicitCell, 1);
+    SetReferenced(self, 1);
+    TpWord key = getStorage(cls);
+    if (key < tpClass || key > tpUnion)
+        key = tpClass;
+    std::vector<TpWord> words{tpConst, tpPointer};
+    if (isConst)
+        words.push_back(tpConst);
+    if (isVolatile)
+        words.push_back(tpVolatile);
+    words.push_back(key);
+    words.push_back(reinterpret_cast<TpWord>(cls));
+    setType(self, CopyType(words.data()));
+    InsertName(block, self);
+}
+
+Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion) {
+    Object cls = FindClassScope();
+    NameRecord *name = getObjName(member);
+    if (getForward(cls) != 0 && name != nullptr) {
+        Object earlier = LookupInBlock(getBlock(cls), nullptr, name, 0);
+        int32_t kind = earlier != nullptr ? objKind(earlier) : 0;
+        if (earlier != nullptr && kind != 7 && kind != 8 && kind != 20 && kind != 21 &&
+            objKind(member) != 18) {
+            Error(20, nullptr, name->text, CurrentScopeText());
+            DropObjectsTo(companion);
+            DropObjectsTo(member);
+            return nullptr;
+        }
+    }
+    setObjKind(member, 7);
+    bool isStatic = (flags & FfStaticMember) != 0;
+    setStorage(member, isStatic ? 3 : (flags & FfVirtual) != 0 ? 7 : 6);
+    TypeChain result;
+    Block block;
+    int32_t count;
+    Node *exceptions;
+    if (chain[0] == tpFunction) {
+        // Declared through a typedef of function type: its parameters after a slot for __this.
+        Object model = O(chain[1]);
+        result = getType(model);
+        block = NewBlock(member, true);
+        NewObject(block, 5);
+        for (int32_t i = 0; i < getNumPars(model); ++i) {
+            Object copy = CopyObject(block, GiveObject(i, getBlock(model)));
+            if (getObjName(copy) != nullptr)
+                InsertName(block, copy);
+        }
+        count = getNumPars(model) + 1;
+        exceptions = getExceptions(model);
+    } else {
+        block = reinterpret_cast<Block>(chain[1]);
+        count = static_cast<int32_t>(chain[2]);
+        exceptions = reinterpret_cast<Node *>(chain[3]);
+        result = chain + 4;
+        // The placeholder of (void) after the slot kept for __this.
+        Object placeholder = count == 2 ? GiveObject(1, block) : nullptr;
+        if (placeholder != nullptr && getObjName(placeholder) == nullptr &&
+            getType(placeholder) == nullptr && GiveObject(0, block) != nullptr &&
+            cellInt(GiveObject(0, block), ParameterImplicitCell) != 0) {
+            setObjKind(placeholder, 0);
+            count = 1;
+        }
+    }
+    if (result != nullptr && IsCVCode(result[0]))
+        Warning(347, nullptr);
+    setType(member, CopyType(result));
+    setBlock(member, block);
+    setNumPars(member, count);
+    setForward(member, 1);
+    setAccess(member, 0);
+    setInline(member, (flags & FfInline) != 0 ? 1 : 0);
+    setEllipsis(member, (flags & FfEllipsis) != 0 ? 1 : 0);
+    setObjByte(member, 22, 0);
+    setCellPtr(member, exceptionsCell7, exceptions);
+    AttachTemplateParList(member);
+    if (block != nullptr)
+        setCellPtr(block, 3, cls);
+    if ((flags & FfVirtual) != 0)
+        setObjByte(cls, ClassVirtualByte, 1);
+    setAfter(member, companion);
+    int allocation = 0;
+    if (std::strncmp(nameText(member), "operator ", 9) == 0)
+        allocation = CheckOperatorFunction(member);
+    bool implicitlyStatic = allocation != 0 || isOperatorNewOrDelete(name);
+    if (!isStatic && !implicitlyStatic) {
+        MakeThisParameter(member, (flags & FfConst) != 0, (flags & FfVolatile) != 0);
+    } else if (isStatic) {
+        if ((flags & (FfConst | FfVolatile)) != 0)
+            Error(361, nullptr);
+        if (getNumPars(member) == 0 && getBlock(member) == nullptr)
+            setBlock(member, NewBlock(cls, true));
+    }
+    if ((flags & FfFriend) != 0) {
+        if ((flags & FfDestructor) != 0)
+            setObjByte(member, 22, 2);
+        if (AddFunctionFriend != nullptr)
+            AddFunctionFriend(member, cls);
+    }
+    setObjKind(companion, 3);
+    setCellPtr(companion, 1, FictName());
+    setStorage(companion, 6);
+    setOffset(companion, 0);
+    setType(companion, CopyType(PointerToFunctionType(member)));
+    setMembOwner(companion, cls);
+    return ResolveFunctionDecl(7, flags, member, companion);
+}
+
 int32_t BeginParameterList() {
     int32_t first = 0;
     int32_t level = ScopeLevel();
@@ -307,6 +461,7 @@ int32_t BeginParameterList() {
         if (declared == nullptr || !isOperatorNewOrDelete(getObjName(declared))) {
             Object slot = NewObject(CurrentBlock(), 5);
             setStorage(slot, 1);
+            setCellInt(slot, ParameterImplicitCell, 1);
             first = 1;
         }
     }
@@ -345,6 +500,14 @@ void ParameterDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
 
 namespace {
 
+// The first parameter of the block that is not the slot kept for __this.
+Object firstDeclared(Block block) {
+    Object first = GiveObject(0, block);
+    if (first != nullptr && objKind(first) == 5 && cellInt(first, ParameterImplicitCell) != 0)
+        first = GiveObject(1, block);
+    return first;
+}
+
 Node *checkDefaultArgNode(Node *node) {
     if (node->kind == 57 && node->object != nullptr) {
         Object o = static_cast<Object>(node->object);
@@ -377,7 +540,7 @@ bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *d
         // The unnamed first parameter of (void) stays without a type: the placeholder of an
         // empty list.
         bool placeholder = getObjName(parameter) == nullptr && entered &&
-                           defaultArgument == nullptr && GiveObject(0, CurrentBlock()) == parameter;
+                           defaultArgument == nullptr && firstDeclared(CurrentBlock()) == parameter;
         if (placeholder)
             return entered;
         Error(79, nullptr);
@@ -410,7 +573,9 @@ void AdjustParameterTypes(int32_t count) {
         TypeChain type = getType(p);
         if (type == nullptr) {
             // (void) stands alone: a placeholder followed by more parameters is a void one.
-            if (i == 0 && count > 1 && getObjName(p) == nullptr) {
+            bool reserved = cellInt(p, ParameterImplicitCell) != 0;
+            if (!reserved && p == firstDeclared(block) && p != LastObject(block) &&
+                getObjName(p) == nullptr) {
                 Error(79, nullptr);
                 setType(p, SimpleType(tpInt));
             }

@@ -47,6 +47,7 @@ Node *DeclareAnonymousUnion(Object) { classes(); }
 
 // The steps of later layers that the declarations call.
 void MangleObject(Object) { Unavailable("name encoding"); }
+void NameWithClass(Object, Object) { Unavailable("name encoding"); }
 Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
 int CheckOperatorFunction(Object) { Unavailable("operator functions"); }
 // Without -g a function needs no debug entry.
@@ -55,8 +56,6 @@ void MakeFunctionDebugEntry(Object) {
         Unavailable("the stabs writer");
 }
 void *ConstantValueRecord(const ConstValue &, TypeChain) { Unavailable("constant folding"); }
-Object DeclareMemberFunction(uint32_t, TypeChain, Object, Object) { classes(); }
-Object DeclareDataMember(Node *, bool, TypeChain, intptr_t, Object) { classes(); }
 
 // Constant folding comes with the expression layers.
 void FoldExpression(ConstValue *, Node *) { Unavailable("constant folding"); }
@@ -83,7 +82,6 @@ void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
 void CheckBaseAccess(Object) { classes(); }
 void SetAccess(int32_t) { access(); }
 void AccessDeclaration(Object) { access(); }
-void MemberDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { classes(); }
 void EnumUnderlyingType(Object) { enumerations(); }
 intptr_t UnsetEnumValue() { enumerations(); }
 void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }

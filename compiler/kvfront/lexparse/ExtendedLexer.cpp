@@ -140,9 +140,18 @@ std::string stringBytes(const std::string &text) {
     return text.size() > sizeof(int32_t) ? std::string(text.c_str() + sizeof(int32_t)) : "";
 }
 
+// Inside the body of a class still being defined: the class's own scope, or the parameter scope
+// of a member function declared in it, which is still open when the "{" after the parameter
+// list is read ahead.
 bool inOpenClassBody() {
-    if (!InClassScope())
-        return false;
+    int32_t level = ScopeLevel();
+    Object scope = CurrentScope();
+    if (!InClassScope()) {
+        bool parameters = objKind(scope) == 6 && getObjName(scope) == nullptr && level >= 1 &&
+                          objKind(DisplayScope(level - 1)) == 9;
+        if (!parameters)
+            return false;
+    }
     Object cls = FindClassScope();
     return cls != nullptr && getForward(cls) != 0;
 }

@@ -6,10 +6,14 @@
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/lexparse/QualifiedNames.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace kvfront {
 
@@ -32,6 +36,11 @@ void *ConstantValueRecord(const ConstValue &value, TypeChain) {
     return record;
 }
 
+void NameWithClass(Object, Object object) {
+    NameRecord *name = getObjName(object);
+    setModName(object, name != nullptr ? name->text : "");
+}
+
 void MangleObject(Object object) {
     NameRecord *name = getObjName(object);
     setModName(object, name != nullptr ? name->text : "");
@@ -40,11 +49,82 @@ Node *RegisterLocalObject(Object, TypeChain, int) { return nullptr; }
 int CheckOperatorFunction(Object) { return 0; }
 void MakeFunctionDebugEntry(Object) {}
 
-Node *MakeMemberBody(int32_t, Node *, Node *, Node *body, Node *) { return body; }
 Node *ProcessReturn(Node *statement) { return statement; }
 Node *MakeCondition(Node *condition) { return condition; }
 void CheckObjectAccess(Object) {}
 void DeferAccessCheck(Object) {}
+
+std::vector<std::string> MemberBodies;
+
+namespace {
+
+const char *nameOf(const void *o) {
+    NameRecord *name = o != nullptr ? getObjName(static_cast<const Cell *>(o)) : nullptr;
+    return name != nullptr ? name->text : "?";
+}
+
+} // namespace
+
+// A tree as text: a node's kind, ":name" for a data reference, ":text" for a constant, its
+// operands in parentheses; a statement list in braces.
+std::string DumpTree(const Node *node) {
+    if (node == nullptr)
+        return "-";
+    if (node->kind == 5 || node->kind == 88) {
+        std::string text = "{";
+        for (const Node *s = node->next; s != nullptr && s->kind != 6; s = s->next)
+            text += (text.size() > 1 ? " " : "") + DumpTree(s);
+        return text + "}";
+    }
+    std::string text = std::to_string(node->kind);
+    if (node->kind == 57)
+        text += ":" + std::string(nameOf(node->object));
+    else if (node->kind == 40 && node->object != nullptr)
+        text += ":" + std::string(static_cast<const char *>(node->object));
+    if (node->firstChild == nullptr)
+        return text;
+    text += "(";
+    bool first = true;
+    for (const Node *cell = node->firstChild; cell != nullptr; cell = cell->firstChild) {
+        text += (first ? "" : " ") + DumpTree(cell->next);
+        first = false;
+    }
+    return text + ")";
+}
+
+// A member body as the class layer gets it: the replayed ones (complete) are logged with their
+// trees.
+Node *MakeMemberBody(int32_t complete, Node *, Node *, Node *body, Node *) {
+    if (complete != 0)
+        MemberBodies.push_back(DumpTree(body));
+    return body;
+}
+
+// Classes as far as member declarations need them: the class is made, opened as the current
+// scope and complete once its body closes; a class without a name stays unnamed.
+Object ClassSpecifier(intptr_t key, QualifiedNameRecord *name, Object cls, intptr_t *tree) {
+    if (tree != nullptr)
+        *tree = 0;
+    if (cls == nullptr) {
+        cls = NewObject(CurrentBlock(), 9);
+        if (name != nullptr && name->name != nullptr) {
+            setCellPtr(cls, 1, name->name);
+            InsertName(CurrentBlock(), cls);
+        }
+        NewTableBlock(cls);
+        setForward(cls, 1);
+        int32_t code = (key & (1 << 21)) != 0   ? tpUnion
+                       : (key & (1 << 20)) != 0 ? tpStruct
+                                                : tpClass;
+        setStorage(cls, code);
+    }
+    if (tree != nullptr)
+        PushScope(cls);
+    return cls;
+}
+void CheckClassEnd(Object) {}
+Node *MakeImplicitMembers(Object) { return nullptr; }
+void SetAccess(int32_t) {}
 
 namespace {
 
@@ -52,8 +132,6 @@ namespace {
 
 } // namespace
 
-Object DeclareMemberFunction(uint32_t, TypeChain, Object, Object) { absent("classes"); }
-Object DeclareDataMember(Node *, bool, TypeChain, intptr_t, Object) { absent("classes"); }
 Node *DeclareAnonymousUnion(Object) { absent("classes"); }
 
 Object DeclareConstructor(intptr_t, intptr_t, TypeBuffer *) { absent("specialMembers"); }
@@ -67,15 +145,10 @@ Object ConversionDeclarator(intptr_t, intptr_t, intptr_t, TypeChain, Node *, int
     absent("specialMembers");
 }
 
-Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { absent("classes"); }
-void CheckClassEnd(Object) { absent("classes"); }
 bool MemberOfOwnScopeOwner(Object) { return false; }
-Node *MakeImplicitMembers(Object) { absent("specialMembers"); }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { absent("classes"); }
 void CheckBaseAccess(Object) { absent("classes"); }
-void SetAccess(int32_t) { absent("access"); }
 void AccessDeclaration(Object) { absent("access"); }
-void MemberDeclaration(intptr_t, intptr_t, TypeBuffer *, Node *, intptr_t) { absent("classes"); }
 void EnumUnderlyingType(Object) { absent("enumerations"); }
 intptr_t UnsetEnumValue() { absent("enumerations"); }
 void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { absent("enumerations"); }

@@ -280,3 +280,99 @@ TEST_F(Declarations, ParameterArraysAndFunctionsBecomePointers) {
 }
 
 } // namespace
+
+namespace kvfront {
+extern std::vector<std::string> MemberBodies;
+} // namespace kvfront
+
+namespace {
+
+TEST_F(Declarations, MembersFollowTheirClassRules) {
+    check({
+        {"struct S { int x; int f() { return x; } };", nullptr},
+        {"struct S { int f(); int f(); };", "error: multiple declaration of `f' in"},
+        {"struct S { int x; int x; };", "error: multiple declaration of `x' in"},
+        {"struct S { int x; int x(); };", "error: multiple declaration of `x' in"},
+        {"struct S { int x = 1; };",
+         "error: cannot initialize non-static class members (use ctor-inits)", true},
+        {"struct S { static const int s = 1; };", nullptr},
+        {"struct S { static int s = 1; };", nullptr, true},
+        {"struct S { static double d = 1.0; };",
+         "error: initialized static member must have integral or enumeration type"},
+        {"struct S { int b : 3; };", nullptr},
+        {"struct S { double b : 3; };", "error: bit-field must be of an integral type"},
+        {"struct S { long b : 3; };",
+         "error: bit-fields of type `long' are allowed, but not supported in this implementation",
+         true},
+        {"union U { static int s; };", "error: union cannot have static data member"},
+        {"int i; union U { int &r; };",
+         "error: union cannot have member of type `int&' because of reference type"},
+        {"struct S { static int g() const; };",
+         "error: static member function cannot have `const' or `volatile' modifiers"},
+        {"struct S { auto int x; };", "error: class member cannot be declared auto or register"},
+        {"struct S { mutable const int m; };",
+         "error: mutable class member `m' cannot have top-level const type modifier"},
+        {"struct S { static int S; };", "error: member `S' has the same name as its class"},
+        {"struct S { typedef int S; };", "error: member `S' has the same name as its class"},
+        {"struct S { int f(); }; int S::f() { return 1; }", nullptr},
+        {"struct S { int f(); }; int S::g() { return 1; }", "error: `g' is not a member of `S'"},
+        {"struct S { int f(int a = 1); }; int S::f(int a = 2) { return a; }",
+         "error: duplicated default parameter definition for parameter 1"},
+        {"struct S { int f(int a, int b = 1); }; int S::f(int a = 0, int b) { return a + b; }",
+         nullptr},
+        {"struct S { static int s; }; int S::s = 1;", nullptr},
+        {"struct S { static int s; }; long S::s;", "error: multiple declaration of `s' in"},
+        {"struct S { void f(); }; void S::f();",
+         "error: class member `void S::f()' declared outside its class body"},
+        {"struct S { virtual void f(); };", nullptr},
+        {"struct S { int f(int a, int a); };",
+         "error: multiple declaration of `a' in parameter scope"},
+    });
+}
+
+TEST_F(Declarations, AMemberBodyIsReplayedAfterItsClassWithTheClassComplete) {
+    MemberBodies.clear();
+    // y is declared after the bodies that use it: they are read once the class is complete.
+    std::string out =
+        parse("struct S { int f() { return y; } int g(int n) { return n; } int y; };");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    ASSERT_EQ(MemberBodies.size(), 2u);
+    // y is the member of the object that __this points to; n is g's parameter.
+    EXPECT_EQ(MemberBodies[0], "{32(58(87(57:__this 57:y)))}");
+    EXPECT_EQ(MemberBodies[1], "{32(58(57:n))}");
+    Object s = global("S");
+    ASSERT_NE(s, nullptr);
+    Object f = LookupInBlock(getBlock(s), nullptr, FindOrAddName("f"), 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(objKind(f), 7);
+    EXPECT_EQ(getInline(f), 1) << "defined in its class";
+    Object self = GiveObject(0, getBlock(f));
+    EXPECT_EQ(getObjName(self), FindOrAddName("__this"));
+    EXPECT_EQ(words(getType(self), 4),
+              (std::vector<TpWord>{tpConst, tpPointer, tpStruct, reinterpret_cast<TpWord>(s)}));
+    Object companion = getAfter(f);
+    EXPECT_EQ(objKind(companion), 3);
+    EXPECT_EQ(getObjName(companion), FictName());
+    fresh();
+
+    // Without the class complete the same use would be an unknown name.
+    out = parse("int f() { return y; } int y;");
+    EXPECT_NE(out.find("unknown identifier `y'"), std::string::npos) << out;
+}
+
+TEST_F(Declarations, AConstMemberFunctionHasAConstThis) {
+    std::string out = parse("struct S { int f() const; static int g(); };");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object s = global("S");
+    Object f = LookupInBlock(getBlock(s), nullptr, FindOrAddName("f"), 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(
+        words(getType(GiveObject(0, getBlock(f))), 5),
+        (std::vector<TpWord>{tpConst, tpPointer, tpConst, tpStruct, reinterpret_cast<TpWord>(s)}));
+    Object g = LookupInBlock(getBlock(s), nullptr, FindOrAddName("g"), 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(getStorage(g), 3);
+    EXPECT_EQ(getNumPars(g), 0);
+}
+
+} // namespace
