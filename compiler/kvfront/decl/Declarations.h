@@ -40,6 +40,10 @@ constexpr int ConstantValueCell = 7;
 // A class (kind 9) that has virtual functions, and one that a typedef named (typedef struct
 // { ... } S;).
 constexpr int ClassVirtualByte = 22, ClassNamedByTypedefByte = 23;
+// A class with a constructor or a destructor that the user declared.
+constexpr int ClassUserConstructorByte = 25, ClassUserDestructorByte = 26;
+// A member function (kind 7) that is an explicit constructor.
+constexpr int ConstructorExplicitByte = 23;
 // A data member (kind 3): its initializer tree (a static member's) and its mutable mark.
 constexpr int MemberInitializerCell = 7, MemberMutableCell = 9;
 

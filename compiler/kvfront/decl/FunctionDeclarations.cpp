@@ -13,6 +13,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
+#include "compiler/kvfront/lexparse/QualifiedNames.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -228,6 +229,32 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
     for (Object c = candidate; c != nullptr; c = nextRealFunction(c)) {
         if (objKind(c) != kind)
             continue;
+        if ((flags & (FfConstructor | FfDestructor)) != 0) {
+            int32_t special = getKind7Byte22(c);
+            bool destructor = (flags & FfDestructor) != 0;
+            if ((destructor && special == 1) || (!destructor && special == 2))
+                continue;
+            if (destructor && special == 2) {
+                if (cls != nullptr && getForward(cls) != 0) {
+                    Error(20, nullptr, name->text, CurrentScopeText());
+                    reject(function, kind);
+                    return function;
+                }
+                matched = c;
+                break;
+            }
+            // The return types are made after the resolution: only the parameters count.
+            if (SameParameterTypes(c, function) == 1 && getEllipsis(c) == getEllipsis(function)) {
+                if (mergeFunctionRedecl(kind, flags, c, function) != 0) {
+                    Error(20, nullptr, name->text, CurrentScopeText());
+                    reject(function, kind);
+                    return function;
+                }
+                matched = c;
+                break;
+            }
+            continue;
+        }
         bool skipThis = kind == 7 && (getStorage(c) == 3) != (getStorage(function) == 3);
         bool sameParameters = (skipThis ? SameParametersSkipThis(c, function)
                                         : SameParameterTypes(c, function)) == 1 &&
@@ -668,6 +695,240 @@ Node *FunctionDefinitionBody(Object function, Node *body) {
     MakeBinaryNode(node, nullptr, body);
     setForward(function, 0);
     return node;
+}
+
+namespace {
+
+// Opens the scope of a special member (an erroneous one under its regular kind).
+void openSpecialScope(Object function) {
+    int32_t kind = objKind(function);
+    if (kind >= 19 && kind <= 21)
+        setObjKind(function, static_cast<Cell>(kind - 13));
+    PushScope(function);
+    setObjKind(function, static_cast<Cell>(kind));
+}
+
+// The class part of __this: whether it is const or volatile.
+bool qualifiedThis(Object function) {
+    Block block = getBlock(function);
+    Object self = block != nullptr ? GiveObject(0, block) : nullptr;
+    TypeChain type = self != nullptr ? getType(self) : nullptr;
+    if (type == nullptr || type[0] != tpConst || type[1] != tpPointer)
+        return false;
+    return IsCVCode(type[2]);
+}
+
+void addHiddenDtorParam(Object destructor) {
+    if (getNumPars(destructor) == 2)
+        return;
+    Object hidden = NewObject(getBlock(destructor), 5);
+    setCellPtr(hidden, 1, FindOrAddName("__hidden"));
+    setStorage(hidden, 1);
+    setType(hidden, SimpleType(tpInt));
+    setCellInt(hidden, ParameterImplicitCell, 1);
+    SetReferenced(hidden, 1);
+    InsertName(getBlock(destructor), hidden);
+    setNumPars(destructor, 2);
+}
+
+// A type buffer named by the qualified-name record, for the declarators the lexer read whole.
+TypeBuffer *namedBuffer(intptr_t qualifiedName) {
+    TypeBuffer *buffer = NewTypeBuffer();
+    buffer->object = DeclareQualified(reinterpret_cast<QualifiedNameRecord *>(qualifiedName));
+    return buffer;
+}
+
+// The initializer of a special member: the pure form only; a pure specifier goes to Declare.
+Node *pureOnly(Node *initializer, intptr_t parenthesised, const char *context) {
+    if (initializer != nullptr && parenthesised != 0) {
+        Error(67, nullptr, context);
+        FreeTree(initializer, true);
+        return nullptr;
+    }
+    return initializer;
+}
+
+} // namespace
+
+Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator) {
+    specifiers |= static_cast<intptr_t>(FfConstructor);
+    if ((specifiers & SpVirtual) != 0)
+        Error(312, nullptr);
+    if ((specifiers & SpStatic) != 0) {
+        Error(396, nullptr, "static");
+        specifiers &= ~SpStatic;
+    }
+    if ((specifiers & (SpBool | SpMutable)) != 0) {
+        Error(396, nullptr, "const or virtual");
+        specifiers &= ~(SpBool | SpMutable);
+    }
+    if (extra != 0 || (specifiers & SpBasic) != 0) {
+        Error(184, nullptr, "constructor");
+        specifiers &= ~SpBasic;
+        extra = 0;
+    }
+    Object named = declarator->object;
+    bool explicitConstructor =
+        named != nullptr && getObjWord4(named) == reinterpret_cast<Cell>(named);
+    Object ctor = Declare(specifiers, extra, declarator, nullptr, 0);
+    if (ctor == nullptr)
+        return nullptr;
+    if (objKind(ctor) != 20) {
+        setObjKind(ctor, 7);
+        setStorage(ctor, 6);
+        setObjByte(ctor, 22, 1);
+        if (explicitConstructor)
+            setObjByte(ctor, ConstructorExplicitByte, 1);
+        Object self = GiveObject(0, getBlock(ctor));
+        if (self != nullptr && getType(self) != nullptr)
+            setType(ctor, CopyType(getType(self) + 1));
+        if (qualifiedThis(ctor))
+            Error(396, nullptr, "const or virtual");
+        Object cls = blockOwner(getBlock(ctor));
+        if (cls != nullptr && objKind(cls) == 9)
+            setObjByte(cls, ClassUserConstructorByte, 1);
+        int32_t count = getNumPars(ctor);
+        Object first = count >= 2 ? GiveObject(1, getBlock(ctor)) : nullptr;
+        TypeChain t = first != nullptr ? getType(first) : nullptr;
+        bool ownClass = t != nullptr && IsClassCode(t[0]) && cls != nullptr &&
+                        getBlock(O(t[1])) == getBlock(cls);
+        if (ownClass && (count == 2 || defaultOf(first) != nullptr))
+            Error(355, nullptr, ObjectNameText(cls));
+        MangleObject(ctor);
+        MakeFunctionDebugEntry(ctor);
+    }
+    openSpecialScope(ctor);
+    return ctor;
+}
+
+Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, intptr_t cv,
+                            Node *exceptions, Node *initializer, intptr_t parenthesised) {
+    TypeBuffer *declarator =
+        MakeFunction(namedBuffer(name), nullptr, static_cast<int32_t>(cv), 0, exceptions);
+    initializer = pureOnly(initializer, parenthesised, "destructor declaration");
+    specifiers |= static_cast<intptr_t>(FfDestructor);
+    if ((specifiers & SpStatic) != 0) {
+        Error(400, nullptr, "static");
+        specifiers &= ~SpStatic;
+    }
+    if ((specifiers & (SpBool | SpMutable)) != 0) {
+        Error(400, nullptr, "constant or volatile");
+        specifiers &= ~(SpBool | SpMutable);
+    }
+    if (extra != 0 || (specifiers & SpBasic) != 0) {
+        Error(184, nullptr, "destructor");
+        specifiers &= ~SpBasic;
+        extra = 0;
+    }
+    if ((specifiers & SpFriend) != 0) {
+        // A friend destructor names the destructor of another, complete class; that needs the
+        // class layer's friend records.
+        Error(28, nullptr);
+        specifiers &= ~SpFriend;
+    }
+    Object dtor = Declare(specifiers, extra, declarator, initializer, 0);
+    if (dtor == nullptr)
+        return nullptr;
+    if (objKind(dtor) != 20) {
+        setObjByte(dtor, 22, 2);
+        if (qualifiedThis(dtor))
+            Error(400, nullptr, "const or virtual");
+        setType(dtor, SimpleType(tpVoid));
+        Object cls = blockOwner(getBlock(dtor));
+        if (cls != nullptr && objKind(cls) == 9)
+            setObjByte(cls, ClassUserDestructorByte, 1);
+        addHiddenDtorParam(dtor);
+        MangleObject(dtor);
+        MakeFunctionDebugEntry(dtor);
+    }
+    openSpecialScope(dtor);
+    return dtor;
+}
+
+Object ConversionDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, TypeChain type,
+                            Node *exceptions, intptr_t parameters, Node *initializer,
+                            intptr_t parenthesised) {
+    uint32_t qualifiers = static_cast<uint32_t>(parameters);
+    if ((qualifiers & FfEllipsis) != 0)
+        Error(354, nullptr);
+    TypeBuffer *declarator = MakeFunction(namedBuffer(name), nullptr,
+                                          static_cast<int32_t>(qualifiers & ~FfEllipsis) &
+                                              static_cast<int32_t>(FfConst | FfVolatile),
+                                          0, exceptions);
+    initializer = pureOnly(initializer, parenthesised, "function declaration");
+    if ((specifiers & SpStatic) != 0) {
+        Error(213, nullptr);
+        specifiers &= ~SpStatic;
+    }
+    Object conversion =
+        Declare(specifiers | static_cast<intptr_t>(3u << 30), extra, declarator, initializer, 0);
+    if (conversion == nullptr)
+        return nullptr;
+    bool erroneous = objKind(conversion) == 20;
+    // The member function made for the declarator becomes a conversion function: its fields
+    // move to the places of that kind.
+    Block block = getBlock(conversion);
+    int32_t inlineFlag = getInline(conversion);
+    const char *modName = getModName(conversion);
+    Node *conversionExceptions = cellPtr<Node>(conversion, 16);
+    Object companion = getAfter(conversion);
+    for (int i = 5; i < 21; ++i)
+        conversion[i] = 0;
+    setObjKind(conversion, 8);
+    setStorage(conversion, 6);
+    setForward(conversion, 1);
+    setBlock(conversion, block);
+    setInline(conversion, inlineFlag);
+    setModName(conversion, modName);
+    setCellPtr(conversion, 13, conversionExceptions);
+    setAfter(conversion, companion);
+    TypeChain target = type != nullptr ? type : SimpleType(tpInt);
+    SkipCV(&target);
+    setType(conversion, CopyType(target));
+    Object cls = FindClassScope();
+    if (!InClassScope() || cls == nullptr) {
+        Error(204, nullptr, TypeNameText(target), block != nullptr ? "defined" : "declared");
+        setObjKind(conversion, 21);
+        openSpecialScope(conversion);
+        return conversion;
+    }
+    if (erroneous) {
+        setObjKind(conversion, 21);
+        openSpecialScope(conversion);
+        return conversion;
+    }
+    MangleObject(conversion);
+    Object earlier = nullptr;
+    bool wantConst = (qualifiers & FfConst) != 0, wantVolatile = (qualifiers & FfVolatile) != 0;
+    for (Object f = FindConversionFunction(getBlock(cls), target, nullptr); f != nullptr;
+         f = FindConversionFunction(getBlock(cls), target, f)) {
+        Object self = getBlock(f) != nullptr ? GiveObject(0, getBlock(f)) : nullptr;
+        TypeChain t = self != nullptr ? getType(self) : nullptr;
+        bool isConst = t != nullptr && TypeGroup(4, t + 2);
+        bool isVolatile = t != nullptr && TypeGroup(16, t + 2);
+        if (f != conversion && isConst == wantConst && isVolatile == wantVolatile) {
+            earlier = f;
+            break;
+        }
+    }
+    if (earlier != nullptr && getForward(cls) == 0) {
+        DropObjectsTo(companion);
+        DropObjectsTo(conversion);
+        openSpecialScope(earlier);
+        return earlier;
+    }
+    if (earlier != nullptr) {
+        Error(20, nullptr, "operator", CurrentScopeText());
+        setObjKind(conversion, 21);
+    } else if (getForward(cls) != 0) {
+        DeclareHere(conversion);
+        MakeFunctionDebugEntry(conversion);
+    } else {
+        Error(197, nullptr, "operator", ObjectNameText(cls));
+        setObjKind(conversion, 21);
+    }
+    openSpecialScope(conversion);
+    return conversion;
 }
 
 void CheckMemberOutsideClass(Object function) {

@@ -62,16 +62,8 @@ void FoldExpression(ConstValue *, Node *) { Unavailable("constant folding"); }
 
 Node *MakeMemberBody(int32_t, Node *, Node *, Node *, Node *) { functionDefinitions(); }
 Node *ProcessReturn(Node *) { functionDefinitions(); }
-Object DeclareConstructor(intptr_t, intptr_t, TypeBuffer *) { specialMembers(); }
 Node *SpecialFunction(Object, Node *) { specialMembers(); }
 Node *MakeCtorInitializers(Node *) { specialMembers(); }
-Object DestructorDeclarator(intptr_t, intptr_t, intptr_t, intptr_t, Node *, Node *, intptr_t) {
-    specialMembers();
-}
-Object ConversionDeclarator(intptr_t, intptr_t, intptr_t, TypeChain, Node *, intptr_t, Node *,
-                            intptr_t) {
-    specialMembers();
-}
 
 Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
 void CheckClassEnd(Object) { classes(); }

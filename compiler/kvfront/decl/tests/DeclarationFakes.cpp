@@ -123,6 +123,9 @@ Object ClassSpecifier(intptr_t key, QualifiedNameRecord *name, Object cls, intpt
     return cls;
 }
 void CheckClassEnd(Object) {}
+// A special member's definition as the constructor layer gets it: the body itself.
+Node *SpecialFunction(Object, Node *body) { return body != nullptr ? body : NewNode(4); }
+Node *MakeCtorInitializers(Node *list) { return list; }
 Node *MakeImplicitMembers(Object) { return nullptr; }
 void SetAccess(int32_t) {}
 
@@ -133,17 +136,6 @@ namespace {
 } // namespace
 
 Node *DeclareAnonymousUnion(Object) { absent("classes"); }
-
-Object DeclareConstructor(intptr_t, intptr_t, TypeBuffer *) { absent("specialMembers"); }
-Node *SpecialFunction(Object, Node *) { absent("specialMembers"); }
-Node *MakeCtorInitializers(Node *) { absent("specialMembers"); }
-Object DestructorDeclarator(intptr_t, intptr_t, intptr_t, intptr_t, Node *, Node *, intptr_t) {
-    absent("specialMembers");
-}
-Object ConversionDeclarator(intptr_t, intptr_t, intptr_t, TypeChain, Node *, intptr_t, Node *,
-                            intptr_t) {
-    absent("specialMembers");
-}
 
 bool MemberOfOwnScopeOwner(Object) { return false; }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { absent("classes"); }

@@ -9,6 +9,7 @@
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarActions.h"
+#include "compiler/kvfront/lexparse/QualifiedNames.h"
 #include "compiler/kvfront/lexparse/tests/TokenLayerFixture.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -373,6 +374,87 @@ TEST_F(Declarations, AConstMemberFunctionHasAConstThis) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(getStorage(g), 3);
     EXPECT_EQ(getNumPars(g), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Declarations, ConstructorsDestructorsAndConversionsHaveTheirOwnRules) {
+    check({
+        {"struct S { S(); S(int); };", nullptr},
+        {"struct S { S(); S(); };", "error: multiple declaration of `S' in"},
+        {"struct S { S(S); };",
+         "error: constructor of `struct S' cannot have parameter of the same type"},
+        {"struct S { S(S s, int i = 0); };", nullptr, true},
+        {"struct S { virtual S(); };", "error: constructor cannot be virtual"},
+        {"struct S { static S(); };", "error: constructor cannot be static"},
+        {"struct S { int S(); };", "error: constructor cannot return a value"},
+        {"struct S { ~S(); };", nullptr},
+        {"struct S { ~S(); ~S(); };", "error: multiple declaration of `S' in"},
+        {"struct S { static ~S(); };", "error: destructor cannot be static"},
+        {"struct S { int ~S(); };", "error: destructor cannot return a value"},
+        {"struct S { S(); ~S(); }; S::S() {} S::~S() {}", nullptr},
+        {"struct S { S() {} ~S() {} int f() { return 1; } };", nullptr},
+    });
+}
+
+// Conversion function names come from the operator-name layer; the declarator is given here as
+// the grammar gives it: the name operator, the target type, the cv words.
+TEST_F(Declarations, AConversionFunctionIsFoundAgainByItsTargetAndItsThis) {
+    parse("struct S;");
+    fresh();
+    Object cls = DeclareObject(FindOrAddName("S"), 9);
+    setStorage(cls, tpStruct);
+    NewTableBlock(cls);
+    setForward(cls, 1);
+    PushScope(cls);
+    auto declare = [](int32_t cv) {
+        static QualifiedNameRecord record;
+        record = QualifiedNameRecord{};
+        record.name = ConversionName();
+        Object f = ConversionDeclarator(reinterpret_cast<intptr_t>(&record), 0, 0,
+                                        SimpleType(tpInt), nullptr, cv, nullptr, 0);
+        CloseFunctionScope(0);
+        return f;
+    };
+    Object first = declare(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(objKind(first), 8);
+    EXPECT_EQ(words(getType(first), 1), std::vector<TpWord>{tpInt});
+    Object constant = declare(static_cast<int32_t>(FfConst));
+    EXPECT_EQ(objKind(constant), 8) << "a const this makes another conversion";
+    EXPECT_EQ(printed(), "");
+    Object again = declare(0);
+    EXPECT_EQ(objKind(again), 21);
+    EXPECT_NE(printed().find("error: multiple declaration of `operator'"), std::string::npos);
+    setForward(cls, 0);
+    EXPECT_EQ(declare(0), first) << "the definition outside the complete class";
+    PopScope();
+}
+
+TEST_F(Declarations, ADestructorHasTwoParameters) {
+    std::string out = parse("struct S { S(int n); ~S(); };");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object s = global("S");
+    Block block = getBlock(s);
+    Object ctor = nullptr, dtor = nullptr;
+    for (int32_t i = 0; i < static_cast<int32_t>(getObjWord110(block)); ++i) {
+        Object o = GiveObject(i, block);
+        if (objKind(o) == 7 && getKind7Byte22(o) == 1)
+            ctor = o;
+        if (objKind(o) == 7 && getKind7Byte22(o) == 2)
+            dtor = o;
+    }
+    ASSERT_NE(ctor, nullptr);
+    ASSERT_NE(dtor, nullptr);
+    EXPECT_EQ(getNumPars(ctor), 2);
+    EXPECT_EQ(words(getType(ctor), 3),
+              (std::vector<TpWord>{tpPointer, tpStruct, reinterpret_cast<TpWord>(s)}));
+    EXPECT_EQ(getNumPars(dtor), 2);
+    EXPECT_EQ(getObjName(GiveObject(0, getBlock(dtor))), FindOrAddName("__this"));
+    EXPECT_EQ(getObjName(GiveObject(1, getBlock(dtor))), FindOrAddName("__hidden"));
+    EXPECT_EQ(words(getType(dtor), 1), std::vector<TpWord>{tpVoid});
 }
 
 } // namespace
