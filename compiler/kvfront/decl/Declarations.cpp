@@ -9,6 +9,7 @@
 #include "compiler/kvfront/decl/Declarations.h"
 
 #include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/Linkage.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -631,6 +632,59 @@ Node *SimpleDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declara
     default:
         return nullptr;
     }
+}
+
+Node *DeclareAnonymousUnion(Object unionClass) {
+    auto *type = static_cast<TypeChain>(TableAlloc(2 * sizeof(TpWord)));
+    type[0] = tpUnion;
+    type[1] = reinterpret_cast<TpWord>(unionClass);
+    Object cls = InClassScope() ? CurrentScope() : nullptr;
+    Node *result = nullptr;
+    Object hidden;
+    if (cls != nullptr) {
+        hidden = DeclareObject(FindOrAddName("__hidden"), 3);
+        setStorage(hidden, 6);
+        setMembOwner(hidden, cls);
+        setType(hidden, type);
+    } else {
+        hidden = DeclareObject(FindOrAddName("__hidden"), 1);
+        SetReferenced(hidden, 1);
+        setType(hidden, type);
+        if (outerOrNamespace()) {
+            setStorage(hidden, 3);
+            setModName(hidden, NewLabelName());
+        } else {
+            setStorage(hidden, 1);
+            setModName(hidden, "__hidden");
+        }
+        result = NewNode(56);
+        SetNodeObject(result, hidden, true);
+    }
+    Block block = getBlock(unionClass);
+    int32_t count = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = 0; i < count; ++i) {
+        Object member = GiveObject(i, block);
+        NameRecord *name = getObjName(member);
+        if (name == nullptr)
+            continue;
+        int32_t kind = objKind(member);
+        if (cls != nullptr && name == getObjName(cls))
+            Error(267, nullptr, name->text);
+        if (kind == 3 && name != FictName()) {
+            if (LookupWithUsing(CurrentBlock(), name, 1) != nullptr) {
+                Error(26, nullptr, name->text);
+            } else {
+                Object alias = DeclareObject(name, 28);
+                setCellPtr(alias, 5, member);
+                setCellPtr(alias, 6, hidden);
+            }
+            if (getAccess(member) >= 2)
+                Error(367, nullptr, name->text);
+        } else if (kind != 3 && !(kind == 7 && getForward(member) != 0)) {
+            Error(366, nullptr, ObjectNameText(member));
+        }
+    }
+    return result;
 }
 
 Node *TakeArrayCompletion() {

@@ -60,6 +60,11 @@ bool CheckCompleteType(TypeChain type, int purpose, Node *node);
 // Non-member functions and their redeclarations.
 Object DeclareFunction(Object function, Object companion, uint32_t flags, TypeChain chain);
 Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object companion);
+// Puts a copy of the friend object into the function's block, after its parameters, and counts
+// it among the function's friends.
+void AddFriendToFunction(Object function, Object afriend);
+// The object becomes the implicit parameter __this of the block, with a copy of the type.
+void MakeThisParamIn(Object object, Block block, TypeChain type);
 // A parameter of the parameter scope being read.
 bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *defaultArgument);
 

@@ -136,6 +136,8 @@ int mergeFunctionRedecl(int32_t kind, uint32_t flags, Object earlier, Object add
         }
     }
     mergeDefaultArgs(added, earlier);
+    if (getFriends(added) > 0)
+        AddFriendToFunction(earlier, getFriend(added, 1));
     return 0;
 }
 
@@ -293,7 +295,27 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
     return matched;
 }
 
+void AddFriendToFunction(Object function, Object afriend) {
+    Block block = getBlock(function);
+    if (block == nullptr) {
+        block = NewBlock(function, true);
+        setBlock(function, block);
+    }
+    CopyObject(block, afriend);
+    setFriends(function);
+}
+
+namespace {
+
+// The friend copies that a function's block holds come from the declarations here.
+const bool friendsInstalled = (AddFunctionFriend = AddFriendToFunction, true);
+
+} // namespace
+
 Object DeclareFunction(Object function, Object companion, uint32_t flags, TypeChain chain) {
+    // The class whose friend the declarator names, noted by the declarator's placeholder.
+    Object friendOf = (flags & FfFriend) != 0 ? cellPtr<Cell>(function, 3) : nullptr;
+    setCellPtr<Cell>(function, 3, nullptr);
     setObjKind(function, 6);
     setStorage(function, (flags & FfExternal) != 0 && (flags & FfInline) == 0 ? 4 : 3);
     TypeChain result;
@@ -336,6 +358,8 @@ Object DeclareFunction(Object function, Object companion, uint32_t flags, TypeCh
     setAfter(function, companion);
     if (std::strncmp(nameText(function), "operator ", 9) == 0)
         CheckOperatorFunction(function);
+    if (friendOf != nullptr && objKind(friendOf) == 9)
+        AddFriendToFunction(function, friendOf);
     if (inNamespace())
         setMembOwner(function, CurrentScope());
     setCellPtr(companion, 1, FictName());
@@ -383,6 +407,16 @@ void MakeThisParameter(Object function, bool isConst, bool isVolatile) {
     words.push_back(reinterpret_cast<TpWord>(cls));
     setType(self, CopyType(words.data()));
     InsertName(block, self);
+}
+
+void MakeThisParamIn(Object object, Block block, TypeChain type) {
+    setObjKind(object, 5);
+    setCellPtr(object, 1, FindOrAddName("__this"));
+    setStorage(object, 1);
+    setType(object, CopyType(type));
+    setCellInt(object, ParameterImplicitCell, 1);
+    SetReferenced(object, 1);
+    InsertName(block, object);
 }
 
 Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion) {
@@ -465,8 +499,7 @@ Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Obj
     if ((flags & FfFriend) != 0) {
         if ((flags & FfDestructor) != 0)
             setObjByte(member, 22, 2);
-        if (AddFunctionFriend != nullptr)
-            AddFunctionFriend(member, cls);
+        AddFriendToFunction(member, cls);
     }
     setObjKind(companion, 3);
     setCellPtr(companion, 1, FictName());

@@ -42,9 +42,6 @@ namespace {
 
 } // namespace
 
-// An anonymous union's members come from the class layer's union body.
-Node *DeclareAnonymousUnion(Object) { classes(); }
-
 // The steps of later layers that the declarations call.
 void MangleObject(Object) { Unavailable("name encoding"); }
 void NameWithClass(Object, Object) { Unavailable("name encoding"); }

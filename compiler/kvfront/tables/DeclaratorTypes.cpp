@@ -630,15 +630,22 @@ void CheckEmptyDeclaration(intptr_t specifiers, intptr_t object) {
         else if ((specifiers & (bit27 | definesBit)) == 0 && getForward(cls) == 0)
             Warning(255, nullptr, getObjName(cls)->text);
     }
+    // An anonymous union declares an object, so it may be static (and must be, at file scope).
+    bool anonymousUnion =
+        (specifiers & unionBit) != 0 && cls != nullptr && getObjName(cls) == nullptr;
     if ((specifiers & (staticBit | externBit)) != 0 &&
-        (specifiers & (classBit | structBit | unionBit)) != 0)
+        (specifiers & (classBit | structBit | unionBit)) != 0 && !anonymousUnion)
         Error(61, nullptr);
     if ((specifiers & unionBit) != 0 && cls != nullptr && getObjName(cls) == nullptr) {
         if (AtOuterLevel() && (specifiers & staticBit) == 0)
             Error(63, nullptr);
+        // The hidden variable follows the union's debug node; a union without one (its layer
+        // made none) has the variable among the statements of the scope instead.
         Node *variable = DeclareAnonymousUnion(cls);
-        if (variable != nullptr)
+        if (variable != nullptr && getDebugNode(cls) != nullptr)
             InsertAfter(getDebugNode(cls), variable);
+        else if (variable != nullptr)
+            AppendGlobalStatement(variable);
     }
 }
 

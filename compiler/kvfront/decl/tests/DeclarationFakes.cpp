@@ -135,7 +135,11 @@ namespace {
 
 } // namespace
 
-Node *DeclareAnonymousUnion(Object) { absent("classes"); }
+// The labels of the intermediate-code writer.
+char *NewLabelName() {
+    static char label[] = "L1";
+    return label;
+}
 
 bool MemberOfOwnScopeOwner(Object) { return false; }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { absent("classes"); }

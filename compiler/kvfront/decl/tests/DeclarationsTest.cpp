@@ -433,6 +433,48 @@ TEST_F(Declarations, AConversionFunctionIsFoundAgainByItsTargetAndItsThis) {
     PopScope();
 }
 
+TEST_F(Declarations, AFriendFunctionKeepsItsClassAmongItsFriends) {
+    std::string out = parse("struct S { friend int g(int); }; int g(int n) { return n; }");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object g = global("g");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(objKind(g), 6);
+    ASSERT_EQ(getFriends(g), 1);
+    Object entry = getFriend(g, 1);
+    EXPECT_EQ(objKind(entry), 9);
+    EXPECT_EQ(getObjName(entry), FindOrAddName("S"));
+}
+
+TEST_F(Declarations, ANameDeclaredInAConditionIsNotDeclaredAgainInItsBody) {
+    check({
+        {"int f() { if (int x = 1) { int x = 2; return x; } return 0; }",
+         "error: multiple declaration of `x' in if statement"},
+        {"int f() { for (int i = 0; i;) { int i; } return 0; }",
+         "error: multiple declaration of `i' in for statement"},
+        {"int f() { while (int w = 1) { int w = 0; return w; } return 0; }",
+         "error: multiple declaration of `w' in while statement"},
+        {"int f() { if (int x = 1) { int y = x; return y; } return 0; }", nullptr},
+    });
+}
+
+TEST_F(Declarations, AnAnonymousUnionLendsItsMembersToTheScope) {
+    check({
+        {"static union { int a; long b; }; int f() { return a; }", nullptr},
+        {"union { int a; };", "error: global anonymous union must be static"},
+        {"int a; static union { int a; };", "error: duplicate declaration of `a'"},
+        {"int f() { union { int x; long y; }; return x; }", nullptr},
+        {"struct S { union { int p; }; int q() { return p; } };", nullptr},
+    });
+    parse("static union { int a; };");
+    Object a = global("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(objKind(a), 28);
+    Object hidden = cellPtr<Cell>(a, 6);
+    EXPECT_EQ(getObjName(hidden), FindOrAddName("__hidden"));
+    EXPECT_EQ(getStorage(hidden), 3);
+    EXPECT_EQ(getType(hidden)[0], tpUnion);
+}
+
 TEST_F(Declarations, ADestructorHasTwoParameters) {
     std::string out = parse("struct S { S(int n); ~S(); };");
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;

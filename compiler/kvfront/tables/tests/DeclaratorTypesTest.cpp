@@ -375,6 +375,7 @@ TEST_F(DeclaratorTypes, ADeclarationWithoutDeclaratorsMustDeclareSomething) {
         {"struct D {}; struct D;", Struct, defined, "warning: superfluous forward declaration `D'",
          false},
         {"union { int a; };", Union, u, "error: global anonymous union must be static", true},
+        {"static union { int a; };", Static | Union, u, nullptr, false},
     };
     for (auto row : rows) {
         SCOPED_TRACE(row.source);
@@ -391,7 +392,7 @@ TEST_F(DeclaratorTypes, ADeclarationWithoutDeclaratorsMustDeclareSomething) {
         }
         ResetMessages();
     }
-    EXPECT_EQ(AnonymousUnions, 1);
+    EXPECT_EQ(AnonymousUnions, 2);
 }
 
 TEST_F(DeclaratorTypes, MainHasItsOwnRules) {
