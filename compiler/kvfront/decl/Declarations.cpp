@@ -615,6 +615,15 @@ Node *SimpleDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declara
         SetNodeObject(node, o, true);
         return node;
     }
+    case 3: {
+        // The definition of a static data member outside its class.
+        NameWithClass(getOwner(o), o);
+        Node *node = NewNode(56);
+        SetNodeObject(node, o, true);
+        if (Node *init = cellPtr<Node>(o, MemberInitializerCell))
+            MakeUnaryNode(node, init);
+        return node;
+    }
     case 6:
         if (getModName(o) == nullptr)
             MangleObject(o);

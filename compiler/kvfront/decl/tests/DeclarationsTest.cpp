@@ -284,6 +284,7 @@ TEST_F(Declarations, ParameterArraysAndFunctionsBecomePointers) {
 
 namespace kvfront {
 extern std::vector<std::string> MemberBodies;
+std::string DumpTree(const Node *node);
 } // namespace kvfront
 
 namespace {
@@ -359,6 +360,19 @@ TEST_F(Declarations, AMemberBodyIsReplayedAfterItsClassWithTheClassComplete) {
     // Without the class complete the same use would be an unknown name.
     out = parse("int f() { return y; } int y;");
     EXPECT_NE(out.find("unknown identifier `y'"), std::string::npos) << out;
+}
+
+TEST_F(Declarations, AStaticMemberDefinedOutsideItsClassStandsInTheTree) {
+    std::string out = parse("struct S { static int s; }; int S::s = 7;");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    Object s = LookupInBlock(getBlock(global("S")), nullptr, FindOrAddName("s"), 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(objKind(s), 3);
+    EXPECT_EQ(getStorage(s), 3);
+    auto *node = reinterpret_cast<Node *>(getObjNode(s));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->kind, 56);
+    EXPECT_EQ(DumpTree(Operand(node, 1)), "40:7");
 }
 
 TEST_F(Declarations, AConstMemberFunctionHasAConstThis) {
