@@ -216,6 +216,8 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
             return function;
         }
         if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
+            if ((flags & (FfConstructor | FfDestructor)) != 0)
+                setObjByte(function, 22, (flags & FfConstructor) != 0 ? 1 : 2);
             Error(197, nullptr, name->text, ObjectNameText(cls));
             reject(function, kind);
             return function;
@@ -282,6 +284,8 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
     if (matched == nullptr) {
         if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
             // An out-of-class definition of a member that the class never declared.
+            if ((flags & (FfConstructor | FfDestructor)) != 0)
+                setObjByte(function, 22, (flags & FfConstructor) != 0 ? 1 : 2);
             Error(197, nullptr, name->text, ObjectNameText(cls));
             reject(function, kind);
             return function;

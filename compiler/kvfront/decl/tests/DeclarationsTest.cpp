@@ -327,6 +327,10 @@ TEST_F(Declarations, MembersFollowTheirClassRules) {
         {"struct S { void f(); }; void S::f();",
          "error: class member `void S::f()' declared outside its class body"},
         {"struct S { virtual void f(); };", nullptr},
+        {"struct S; S s;", "error: cannot define object of incomplete type `struct S'"},
+        {"struct S; extern S s;", nullptr},
+        {"struct S; int f(S s);", nullptr},
+        {"struct S { S(); }; S::S(int) {}", "error: `S' is not a member of `struct S'"},
         {"struct S { int f(int a, int a); };",
          "error: multiple declaration of `a' in parameter scope"},
     });
