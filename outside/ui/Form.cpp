@@ -268,8 +268,10 @@ bool Timer::running() const { return timer_->isActive(); }
 int ChooseItemWithAction(QWidget *parent, const std::string &title, const std::string &label,
                          const std::vector<std::string> &items, const std::string &actionText,
                          const std::function<void(int index)> &action) {
-    if (InstalledTestResponses() || !haveWindows())
+    if (InstalledTestResponses())
         return ChooseItem(parent, title, label, items);
+    if (!haveWindows())
+        return -1;
     QDialog dialog(parent);
     dialog.setWindowTitle(qs(title));
     auto *layout = new QVBoxLayout(&dialog);

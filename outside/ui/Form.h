@@ -118,8 +118,9 @@ private:
 };
 
 // A choice from a list, as ChooseItem asks it, with one more button that runs `action` on the
-// selected item while the list stays open. With test answers installed (SetTestResponses) the
-// choice is answered as ChooseItem's.
+// selected item while the list stays open (a double click on an item runs it too). With test
+// answers installed (SetTestResponses) the choice is answered as ChooseItem's; without a window
+// system it is -1, as Cancel.
 int ChooseItemWithAction(QWidget *parent, const std::string &title, const std::string &label,
                          const std::vector<std::string> &items, const std::string &actionText,
                          const std::function<void(int index)> &action);
