@@ -24,7 +24,9 @@ function(kv_add_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(kind STREQUAL "SHARED")
-    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${KV_KIT_DIR}/lib")
+    # An installed library finds the kit's other shared libraries beside it.
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${KV_KIT_DIR}/lib"
+      INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${name} LIBRARY DESTINATION lib)
   else()
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -37,7 +39,9 @@ function(kv_add_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KV_KIT_DIR}/bin")
+  # An installed program finds the kit's shared libraries in its lib directory.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KV_KIT_DIR}/bin"
+    INSTALL_RPATH "$ORIGIN/../lib")
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 

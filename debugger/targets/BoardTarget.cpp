@@ -6,9 +6,9 @@
 // cleared, so that the host's `destroyInterface` after a failed reset finds nothing to free a
 // second time, and nothing of the board access library's own exception family leaves the
 // library: the host catches only the debugger's exceptions.
-#include "debugger/targets/BoardTarget.h"
 #include "debugger/targets/BoardChip.h"
 #include "debugger/targets/LibBinding.h"
+#include "debugger/targets/TargetDialogs.h"
 
 #include <cstdio>
 #include <exception>
@@ -68,8 +68,15 @@ public:
         writeDwordSetting(key, "detectMonitor", detectMonitor);
         return 1;
     }
-    // The settings dialog belongs to the windowed host; without it nothing changes.
-    int changeSettings() override { return 0; }
+    // Dialog 101; the values are taken only when the user sets them.
+    int changeSettings() override {
+        CTPB8810SettingsDialog dialog(boardNumber, detectMonitor);
+        if (!dialog.DoModal(nullptr))
+            return 0;
+        boardNumber = dialog.boardNumber();
+        detectMonitor = dialog.detectMonitor();
+        return 1;
+    }
     void createSpecPages(CTargetSpecPage **&pages, unsigned &count) override {
         pages = new CTargetSpecPage *[1] { new CTPB8810SpecStatistics(connection) };
         count = 1;
@@ -221,22 +228,6 @@ DBG_UI_TARGET *DBG_UI_TARGET_LIBRARY_KV2106_PB8810::getTarget(unsigned index) {
 }
 
 } // namespace
-
-void CTPB8810SpecStatistics::refresh(int) {
-    const uint32_t counters[6] = {connection_ ? connection_->userSent : 0,
-                                  connection_ ? connection_->userReceived : 0,
-                                  connection_ ? connection_->protocolSent : 0,
-                                  connection_ ? connection_->protocolReceived : 0,
-                                  connection_ ? connection_->linkWrites : 0,
-                                  connection_ ? connection_->linkReads : 0};
-    for (unsigned i = 0; i < 6; ++i) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d", int(counters[i]));
-        const std::string &format = i % 2 ? receivedFormat_ : sentFormat_;
-        texts_[i] = format;
-        texts_[i].replace(format.find("%d"), 2, text);
-    }
-}
 
 extern "C" DBG_UI_TARGET_LIBRARY *DllGetTargetLibrary(DBG_UI_ARCHDATA *services) {
     library.services = services ? *services : DBG_UI_ARCHDATA{nullptr, nullptr};

@@ -1,7 +1,9 @@
 // kv2105sim (and kv2105pusim): the target library of the second-generation chip on the
 // simulation model. Its one target makes the model's device from a fixed bank configuration,
-// wraps it in the model's chip object and keeps one setting, "memoryBanksSize".
+// wraps it in the model's chip object and keeps one setting, "memoryBanksSize", which its
+// dialog edits.
 #include "debugger/targets/ModelChip.h"
+#include "debugger/targets/TargetDialogs.h"
 #include "debugger/targets/TargetInterface.h"
 #include "outside/kv2105model/Model.h"
 
@@ -22,6 +24,7 @@ namespace {
 constexpr const char *kTitle = KV_CHIP " Korvane® Software Emulators  v1.00 (%s)"; // string 1
 constexpr const char *kTargetName = "Instruction level " KV_CHIP " emulator";      // string 3
 constexpr int32_t kDefaultBanksSize = 0x80000;
+constexpr const char *kHelpFile = "kv2105sim"; // the PU build shares it
 
 const uint32_t kBankBases[4] = {0, 0x80000000u, 0x10000000u, 0xA0000000u};
 const uint32_t kBankSizes[4] = {0x8000, 0x8000, 0x1000000, 0x1000000};
@@ -53,8 +56,17 @@ public:
     int writeSettings(w32::HKEY key) override {
         return writeDwordSetting(key, "memoryBanksSize", memoryBanksSize) ? 1 : 0;
     }
-    // The settings dialog belongs to the windowed host; without it nothing changes.
-    int changeSettings() override { return 0; }
+    // Dialog 150; its help is topic 0 of the library's help file.
+    int changeSettings() override {
+        CTEmuSettingsDialog dialog(memoryBanksSize, [this] {
+            if (archData->help)
+                archData->help(0, 1, kHelpFile);
+        });
+        if (!dialog.DoModal(nullptr))
+            return 0;
+        memoryBanksSize = dialog.memoryBanksSize();
+        return 1;
+    }
     // The emulator's specifics pages come with the windowed host.
     void createSpecPages(CTargetSpecPage **&pages, unsigned &count) override {
         pages = new CTargetSpecPage *[1] { nullptr };

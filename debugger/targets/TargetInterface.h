@@ -45,11 +45,18 @@ struct DBG_UI_MACHINE_SPECIFICS {
 extern const DBG_UI_MACHINE_SPECIFICS kMachineSpecifics;
 
 class DBG_UI_TARGET;
+class QWidget;
 
-// A page of the host's target-specifics window.
+// A page of the host's target-specifics window. Its window lives in the host's windowing layer
+// (outside/ui, shared with the target libraries).
 class CTargetSpecPage {
 public:
     virtual ~CTargetSpecPage() = default;
+    // The page's window, made on the first call as a child of `parent`, which owns it; null for
+    // a page that has none.
+    virtual QWidget *createWindow(QWidget *) { return nullptr; }
+    // The page's tab text.
+    virtual const char *caption() const { return ""; }
     // Moves the page's data to what it shows.
     virtual void refresh(int hint) = 0;
 };

@@ -34,6 +34,7 @@ QString qtFilter(const std::string &filter) {
 } // namespace
 
 void SetTestResponses(const TestResponses *responses) { gResponses = responses; }
+const TestResponses *InstalledTestResponses() { return gResponses; }
 
 int MessageBox(QWidget *parent, const std::string &title, const std::string &message, int buttons) {
     if (gResponses && gResponses->box)

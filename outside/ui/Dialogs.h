@@ -31,6 +31,7 @@ struct TestResponses {
     std::function<int(const std::vector<std::string> &items)> item;
 };
 void SetTestResponses(const TestResponses *responses);
+const TestResponses *InstalledTestResponses();
 
 // The wait cursor while the object lives.
 class WaitCursor {

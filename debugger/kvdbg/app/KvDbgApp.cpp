@@ -7,6 +7,7 @@
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
+#include "outside/ui/Form.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -289,7 +290,22 @@ TARGET_INFO *CKvDbgApp::chooseTarget() {
     std::vector<std::string> names;
     for (const auto &record : manager->targets())
         names.push_back(record->name + " (" + record->library->name + ")");
-    const int chosen = ui::ChooseItem(frame_, title_, "Отладочная цель:", names);
+    // "Parameters..." shows the selected target's settings dialog; a target object made only
+    // for it goes when the choice closes.
+    std::vector<DBG_UI_TARGET *> madeForSettings;
+    const int chosen = ui::ChooseItemWithAction(
+        frame_, title_, "Отладочная цель:", names, "П&араметры...", [&](int index) {
+            TARGET_INFO *record = manager->targets()[size_t(index)].get();
+            try {
+                if (!record->target)
+                    madeForSettings.push_back(manager->createTarget(record));
+                manager->changeTargetSettings(record);
+            } catch (const DBG_UI_EXCEPTION &e) {
+                showMessage(e.what());
+            }
+        });
+    for (DBG_UI_TARGET *target : madeForSettings)
+        manager->destroyTarget(target);
     return chosen >= 0 && size_t(chosen) < names.size() ? manager->targets()[size_t(chosen)].get()
                                                         : nullptr;
 }

@@ -19,6 +19,8 @@
 //   mem=ADDRESS:N   N words of memory from ADDRESS
 //   reset           the target's reset
 //   disconnect      destroy the chip object and the target
+//   env=NAME=VALUE  set an environment variable for the commands after it (a kit directory
+//                   without the monitor, say)
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/TargetManager.h"
 #include "outside/win32/Sync.h"
@@ -230,6 +232,11 @@ void Driver::command(const std::string &text) {
             throw Failure{"the target cannot be reset"};
     } else if (verb == "disconnect") {
         disconnect(true);
+    } else if (verb == "env") {
+        const size_t cut = argument.find('=');
+        if (cut == std::string::npos || cut == 0)
+            throw Failure{"env needs NAME=VALUE"};
+        setenv(argument.substr(0, cut).c_str(), argument.substr(cut + 1).c_str(), 1);
     } else {
         throw Failure{"unknown command " + text};
     }
