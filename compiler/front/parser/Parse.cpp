@@ -6,6 +6,7 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/semantics/Neighbours.h"
 
 namespace QOR::FEC {
 
@@ -16,6 +17,9 @@ int yyparse() {
                                                        lookahead);
                                    },
                                    [](int why) { return yyerror(why); }};
+    // The replay of a stored template body runs its nested parse through the token layer's
+    // answers; only a program that parses with the tables can replay.
+    parserQueries.parse = yyparse;
     return yyparseWith(grammarTables(), hooks);
 }
 

@@ -138,7 +138,8 @@ void InitExtendedLexan() {
                      &tokenLayerFlags,
                      postponeAccessCheck,
                      postponeTemplateCheck,
-                     [] { return yychar; }};
+                     [] { return yychar; },
+                     nullptr};
     resetTokenLayerSettings();
     mapLengthTypes();
     resetRawFeed();

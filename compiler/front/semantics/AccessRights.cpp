@@ -136,6 +136,14 @@ template <typename F> bool anyFunctionBefriender(SmallObject *function, F f) {
     return false;
 }
 
+// The template a class or function instance was made from, whose friends are the instance's
+// too; null for anything else.
+SmallObject *friendsOrigin(SmallObject *o) {
+    const bool instance = o != nullptr && (o->kind == ObClass ? isTrueClassByTemplate(o)
+                                                              : isTrueFunctionByTemplate(o));
+    return instance ? getTemplateOrigin(o, false, true) : nullptr;
+}
+
 bool accessible_member00(SmallObject *function, SmallObject *cls, SmallObject *member,
                          SmallObject *c, SmallObject *object) {
     const int b = CheckInClass(c, member);
@@ -164,10 +172,15 @@ bool accessible_member00(SmallObject *function, SmallObject *cls, SmallObject *m
             return true;
         if (anyClassBefriender(cls, [&](SmallObject *f) { return grants(f, false); }))
             return true;
+        if (anyClassBefriender(friendsOrigin(cls), [&](SmallObject *f) { return grants(f, true); }))
+            return true;
     }
-    if (function != nullptr && function->kind != ObVarMemb &&
-        anyFunctionBefriender(function, [&](SmallObject *f) { return grants(f, true); }))
-        return true;
+    if (function != nullptr && function->kind != ObVarMemb) {
+        auto viaFunction = [&](SmallObject *f) { return grants(f, true); };
+        if (anyFunctionBefriender(function, viaFunction) ||
+            anyFunctionBefriender(friendsOrigin(function), viaFunction))
+            return true;
+    }
     return false;
 }
 
@@ -414,10 +427,11 @@ int int_check_class_accessible0(SmallObject *derived, SmallObject *base, SmallOb
     if (isClass(cls)) {
         if (sameClass(cls, derived))
             return 1;
-        if (anyClassBefriender(cls, grants))
+        if (anyClassBefriender(cls, grants) || anyClassBefriender(friendsOrigin(cls), grants))
             return 1;
     }
-    if (function != nullptr && anyFunctionBefriender(function, grants))
+    if (function != nullptr && (anyFunctionBefriender(function, grants) ||
+                                anyFunctionBefriender(friendsOrigin(function), grants)))
         return 1;
     return 0;
 }

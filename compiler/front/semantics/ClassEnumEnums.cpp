@@ -137,7 +137,8 @@ SmallObject *enumDeclaration(uint64_t specs, XSYM *name, Specs &declSpecs, TypeE
         MakeError(errorForwardEnumeration, nullptr);
     else if (opaque && getFeature(196) && !getFeature(84) && !scoped && underlying == nullptr)
         MakeError(errorForwardEnumNoBase, nullptr);
-    if (underlying != nullptr && !grpINTEGRAL(underlying) && !classENUM(underlying)) {
+    if (underlying != nullptr && !grpINTEGRAL(underlying) && !classENUM(underlying) &&
+        CheckTypeForTemplate(underlying, false) == 0) {
         std::string text = MakeType(std::string(), underlying);
         MakeError(errorEnumBaseNotIntegral, nullptr, text.c_str());
         underlying = fundamental(TP_INT);

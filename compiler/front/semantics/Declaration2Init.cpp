@@ -21,6 +21,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
@@ -172,9 +173,12 @@ FTB::SourcePos *getFunBodyCoordinates(SmallObject *f) {
     if (!getForward(f))
         if (auto *body = static_cast<Node *>(getObBackRef(f)))
             return &Pos(body);
-    if (isFunctionByTemplate(f))
-        notAvailable("the bodies of function templates");
-    return nullptr;
+    // An instance's body is its template function's, found through the instance table.
+    SmallObject *record = isFunctionByTemplate(f) ? getTmplInfo(f) : nullptr;
+    if (record == nullptr || getTemplInstMatches(record) == nullptr)
+        return nullptr;
+    SmallObject *origin = FindMatchReverse(record, f);
+    return origin != nullptr && origin != f ? getFunBodyCoordinates(origin) : nullptr;
 }
 
 // ---- auto ----

@@ -107,6 +107,8 @@ struct ParserQueries {
     // The parser's lookahead token, or -2 when it holds none (the next token is then the one
     // step answers).
     int (*lookahead)();
+    // Runs a nested parse over the input as it stands (a replayed template body).
+    int (*parse)();
 };
 extern ParserQueries parserQueries;
 

@@ -9,6 +9,7 @@
 // its own headers.
 
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesBodies.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -45,6 +46,10 @@ void InitTemplates() {
     WeAreInTemplateDeclaration = 0;
     Templates.Init();
     TemplateSentinel::init();
+    // A unit that stopped inside a replay or with instantiations queued leaves pointers into its
+    // own tree, which the next unit of the process must not follow.
+    BodyLexemSentinel::DelayedInstantiation.clear();
+    BodyLexemSentinel::Original = nullptr;
 }
 
 void TemplateStack::Init() {

@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
 
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -43,7 +44,6 @@ KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool
 
 // Template declarations and headers.
 
-KV_STAND_IN SmallObject *getBodyLexemOriginal() { return nullptr; }
 KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     SmallObject *info = cls != nullptr && cls->kind == ObClass ? getClassTmplInfo(cls) : nullptr;
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
@@ -137,22 +137,17 @@ KV_STAND_IN TypeElem *CreateIncompleteType(SmallObject *, Node *) {
 KV_STAND_IN bool CompareTypeWithTemplate(TypeElem *, SmallObject *) {
     notAvailable("dependent template-ids");
 }
-// No partial specialisation can be declared yet, so none has an origin or a primary template.
-KV_STAND_IN SmallObject *FindTmplOrigin(SmallObject *) { return nullptr; }
-KV_STAND_IN SmallObject *GetPrimaryTemplate(SmallObject *) { return nullptr; }
 // The parameter list's types are rebuilt with the current bindings by the type instantiation;
 // a list of a template being declared holds no binding to rebuild with.
 KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
-KV_STAND_IN void CheckFullSpecScope(SmallObject *, bool) {
-    notAvailable("explicit specialisations");
-}
 KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
     notAvailable("explicit instantiation");
 }
-// Only instantiation generates explicit specialisations.
-KV_STAND_IN bool isGeneratedSpec(SmallObject *) { return false; }
-KV_STAND_IN SmallObject *getTemplateOrigin(SmallObject *, bool, bool) {
-    notAvailable("the template instance table");
+KV_STAND_IN SmallObject *getCurrentFunctionParValue(SmallObject *) {
+    notAvailable("parameter packs");
+}
+KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
+    notAvailable("partial specialisations");
 }
 KV_STAND_IN SmallObject *FindMatchAll(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("class template instantiation");

@@ -1,8 +1,9 @@
 // The templates as the tests of the type foundations see them, which link no templates: no unit
 // of these tests declares a template, so the stack stays empty, there is never a parameter to
-// hide or to find redeclared, and no header waits for a class.
+// hide or to find redeclared, no header waits for a class, no template body is replayed and
+// nothing was made from a template.
 
-#include "compiler/front/semantics/TemplateStack.h"
+#include "compiler/front/semantics/Templates.h"
 
 namespace QOR::FEC {
 
@@ -17,6 +18,8 @@ STemplateHeader *TemplateStack::LinkTemplate(IRI::SmallObject *, IRI::TypeElem *
                                              bool) {
     return nullptr;
 }
+IRI::SmallObject *getBodyLexemOriginal() { return nullptr; }
+IRI::SmallObject *getTemplateOrigin(IRI::SmallObject *, bool, bool) { return nullptr; }
 IRI::SmallObject *TemplateStack::AssociateClassTemplate(IRI::SmallObject *, TemplLookupMode,
                                                         TemplKind *kind, bool) {
     *kind = tkNone;

@@ -1,0 +1,447 @@
+// The instance records of templates, the names of instances, the replay of stored template
+// bodies and the checks of template arguments and declarations, over the trees that real
+// declarations build: each unit goes through the
+// front end in a child process, which then works on what the unit declared and reports what it
+// sees as text that the parent compares.
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesBodies.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Fatal.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace QOR::IRI;
+using namespace QOR::FEC;
+
+// The object of that name and kind in a block (the unit's global block when none is given).
+SmallObject *find(TTT &tree, const char *name, ObModeE kind, BlockTables *block = nullptr) {
+    if (block == nullptr)
+        block = tree.getRootBlock();
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        if (o != nullptr && o->kind == kind && getObIdent(o) != nullptr &&
+            std::strcmp(getObIdent(o), name) == 0)
+            return o;
+    }
+    return nullptr;
+}
+
+// Runs the unit (under the GNU extensions when asked, which keep the bodies of class templates'
+// members on the functions) and then work() on its tree in the child; answers what work()
+// wrote, or the compilation's exit code and messages when it failed.
+std::string inChild(const std::string &source, const std::function<std::string(TTT &)> &work,
+                    bool gnu = false) {
+    kvtest::ScratchDir dir("template-instances");
+    kvtest::writeBytes(dir / "t.cpp", source + "\n");
+    const int code = kvtest::compileTreeInChild(
+        {"-P0", dir / "t.cpp"},
+        [&](TTT &tree) {
+            LockCurrentTTT lock(&tree);
+            std::string out;
+            try {
+                out = work(tree);
+            } catch (const Fatal &fatal) {
+                out = "fatal " + std::to_string(fatal.GetCode()) + " " +
+                      (fatal.GetText() != nullptr ? fatal.GetText() : "");
+            } catch (const Btype &) {
+                out = "typing abandoned";
+            } catch (const std::exception &e) {
+                out = std::string("exception ") + e.what();
+            }
+            kvtest::writeBytes(dir / "out.txt", out);
+        },
+        dir / "messages.txt",
+        [gnu](QOR::KVCppStarterApp &app) { app.frontEndOptions().setGNUExtensions(gnu); });
+    if (code != 0)
+        return "exit " + std::to_string(code) + ": " + kvtest::readBytes(dir / "messages.txt");
+    return kvtest::readBytes(dir / "out.txt");
+}
+
+Node *typeList(std::initializer_list<TPCODE> codes) {
+    Node *list = CreateInitList(N_LIST);
+    for (TPCODE code : codes)
+        AddListNode(list, CreateTypeIdNode(getFundamentalType(code), false), false);
+    return list;
+}
+
+// A class instance is made once per name, with its record, the record's table and the pair of
+// the template; asked again by the same name it is the same object.
+TEST(TemplateInstances, ClassInstancesAreMadeOncePerName) {
+    EXPECT_EQ(inChild("template<class T> struct A { T t; };",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A", ObClass);
+                          XSYM *name = find_in_hash("A<int>", true);
+                          const int before = GiveBlockSize(tree.getRootBlock());
+                          SmallObject *cls = GenerateClassInstance(a, name, typeList({TP_INT}));
+                          const int made = GiveBlockSize(tree.getRootBlock()) - before;
+                          SmallObject *again = GenerateClassInstance(a, name, typeList({TP_INT}));
+                          SmallObject *record = getClassTmplInfo(cls);
+                          std::string text = "made " + std::to_string(made);
+                          text += again == cls ? " same" : " other";
+                          text += getForward(cls) ? " forward" : " defined";
+                          text += getTemplInstOrigin(record) == a ? " origin" : " no-origin";
+                          text += getTemplInstItself(record) == cls ? " itself" : "";
+                          text += " pars " + std::to_string(getTemplInstNumPar(record));
+                          text += FindMatch(record, a) == cls ? " matched" : " unmatched";
+                          text += FindTmplOrigin(cls) == a ? " from-A" : " from-?";
+                          text += getTemplateOrigin(cls, true, false) == a ? " primary-A" : "";
+                          text += isGeneratedSpec(cls) ? " generated" : "";
+                          setExplSpec(cls, true);
+                          text += isExplicitSpec(cls) && !isGeneratedSpec(cls) ? " explicit" : "";
+                          text += OutermostTemplate(a) == a ? " outermost-A" : "";
+                          text += OutermostTemplate(cls) == nullptr ? " cls-in-none" : "";
+                          return text;
+                      }),
+              "made 2 same forward origin itself pars 1 matched from-A primary-A generated "
+              "explicit outermost-A cls-in-none");
+}
+
+// The 513th pair doubles the table to 1024 and keeps the first 512 in order; the first pair of
+// an object wins, the reverse search finds the template side, re-targeting changes every pair.
+TEST(TemplateInstances, MatchesTablesGrowPastTheirFirstBlock) {
+    EXPECT_EQ(inChild("template<class T> struct A { T t; }; int v[700];",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A", ObClass);
+                          SmallObject *cls = GenerateClassInstance(a, find_in_hash("A<char>", true),
+                                                                   typeList({TP_CHAR}));
+                          SmallObject *record = getClassTmplInfo(cls);
+                          // Distinct objects to pair: the unit's own variable and fresh ones.
+                          BlockTables *scratch = tree.getRootBlock();
+                          std::vector<SmallObject *> from, to;
+                          for (int i = 0; i < 600; ++i) {
+                              from.push_back(ReserveObject(scratch, ObVar));
+                              to.push_back(ReserveObject(scratch, ObVar));
+                          }
+                          for (int i = 0; i < 600; ++i)
+                              AddMatch(record, from[i], to[i]);
+                          AddMatch(record, from[3], to[0]);
+                          auto *table = static_cast<MatchesTable *>(getTemplInstMatches(record));
+                          std::string text = "count " + std::to_string(table->count) + " room " +
+                                             std::to_string(table->capacity);
+                          bool inOrder = table->pairs()[0] == a && table->pairs()[1] == cls;
+                          for (int i = 0; i < 600; ++i)
+                              inOrder = inOrder && table->pairs()[2 * (i + 1)] == from[i] &&
+                                        table->pairs()[2 * (i + 1) + 1] == to[i];
+                          text += inOrder ? " in-order" : " out-of-order";
+                          text +=
+                              FindMatch(record, from[3]) == to[3] ? " first-wins" : " last-wins";
+                          text += FindMatch(record, from[599]) == to[599] ? " found-last" : "";
+                          text += FindMatchReverse(record, to[511]) == from[511] ? " reverse" : "";
+                          text += FindMatch(record, to[5]) == nullptr ? " miss" : "";
+                          changeMatch(record, from[3], to[7]);
+                          text += FindMatch(record, from[3]) == to[7] ? " changed" : "";
+                          DeleteMatches(record);
+                          text += getTemplInstMatches(record) == nullptr ? " deleted" : "";
+                          return text;
+                      }),
+              "count 602 room 1024 in-order first-wins found-last reverse miss changed deleted");
+}
+
+// A lookup in a record without table is an internal error and finds nothing; so is an addition.
+TEST(TemplateInstances, ARecordWithoutTableIsAnInternalError) {
+    const std::string out = inChild("template<class T> struct A { T t; };", [](TTT &tree) {
+        SmallObject *a = find(tree, "A", ObClass);
+        SmallObject *cls =
+            GenerateClassInstance(a, find_in_hash("A<long>", true), typeList({TP_LONG}));
+        SmallObject *record = getClassTmplInfo(cls);
+        DeleteMatches(record);
+        std::string text = wereErrors(false) ? "errors" : "clean";
+        AddMatch(record, a, cls);
+        text += wereErrors(false) ? " reported" : " silent";
+        text += FindMatch(record, a) == nullptr ? " none" : " found";
+        return text;
+    });
+    EXPECT_EQ(out, "clean reported none");
+}
+
+// Instance names: a class template's is its specialisation's text, any other template's its
+// name, "__T$" and each argument: a type as "t", its text's length and the text, a missing
+// value as "X", a literal as written.
+TEST(TemplateInstances, InstanceNamesSpellTheirArguments) {
+    EXPECT_EQ(inChild("template<class T, int N> void f(T); template<class T, class U> void g(T);"
+                      "template<class T> struct A { T t; };",
+                      [](TTT &tree) {
+                          SmallObject *f = find(tree, "f", ObFun);
+                          SmallObject *g = find(tree, "g", ObFun);
+                          SmallObject *a = find(tree, "A", ObClass);
+                          Node *fArgs = typeList({TP_INT});
+                          AddListNode(fArgs, CreateIntegerNode(3), false);
+                          Node *gArgs = typeList({TP_CHAR});
+                          AddListNode(gArgs, nullptr, true);
+                          std::string text = MakeTemplateSignature(f, fArgs)->text;
+                          text += " " + std::string(MakeTemplateSignature(g, gArgs)->text);
+                          text +=
+                              " " + std::string(MakeTemplateSignature(a, typeList({TP_INT}))->text);
+                          // Equal arguments name the same instance.
+                          text += MakeTemplateSignature(f, fArgs) == MakeTemplateSignature(f, fArgs)
+                                      ? " interned"
+                                      : " twice";
+                          return text;
+                      }),
+              "f__T$t3int3 g__T$t4charX A<int> interned");
+}
+
+// An address argument adds the object's name and, for a non-zero offset, "_" and the offset.
+TEST(TemplateInstances, AddressArgumentsNameTheirObjects) {
+    EXPECT_EQ(inChild("template<int *P> void h(); int x; int arr[4];"
+                      "int *const p = &x; int *const q = &arr[2];",
+                      [](TTT &tree) {
+                          SmallObject *h = find(tree, "h", ObFun);
+                          std::string text;
+                          for (const char *name : {"p", "q"}) {
+                              SmallObject *v = find(tree, name, ObVar);
+                              Node *value = v != nullptr ? getVarInitValue(v) : nullptr;
+                              Node *list = CreateInitList(N_LIST);
+                              AddListNode(list, value, false);
+                              text += text.empty() ? "" : " ";
+                              text += MakeTemplateSignature(h, list)->text;
+                          }
+                          return text;
+                      }),
+              "h__T$::x h__T$::arr_2");
+}
+
+// While the unit is parsed, an instance whose body is stored waits on the queue; after the parse
+// it is made at once.
+TEST(TemplateInstances, StoredBodiesWaitWhileTheUnitIsParsed) {
+    EXPECT_EQ(inChild(
+                  "template<class T> struct A { int f(int x) { return x + 1; } };",
+                  [](TTT &tree) {
+                      SmallObject *a = find(tree, "A", ObClass);
+                      SmallObject *f = find(tree, "f", ObFunMemb, getClassLocals(a));
+                      std::string text = getBodyLexem(f) != nullptr ? "stored" : "not stored";
+                      const int32_t pass = PassNo1;
+                      PassNo1 = 1;
+                      {
+                          BodyLexemSentinel during(f, f);
+                          text += during.Skip() ? " queued" : " made";
+                      }
+                      PassNo1 = 2;
+                      {
+                          BodyLexemSentinel after(f, f);
+                          text += after.Skip() ? " queued" : " made";
+                      }
+                      BodyLexemSentinel::DelayInstantiation(f, f);
+                      text += " queue " +
+                              std::to_string(BodyLexemSentinel::DelayedInstantiation.size());
+                      PassNo1 = pass;
+                      return text;
+                  },
+                  true),
+              "stored queued made queue 1");
+}
+
+// The stored body of a class template's member is replayed for another member: the scopes
+// of the template are opened around it and closed after, the function's parameter takes the
+// template's parameter name, the body becomes the function's, and the pass numbers, the
+// template depth and the bindings are as before. (Names in the body are typed as names in a
+// template, which comes with the instantiation of trees.)
+TEST(TemplateInstances, StoredBodiesAreReplayedForAnInstance) {
+    EXPECT_EQ(inChild(
+                  "template<class T> struct A { int f(int x) { int y; return 1; } };\n"
+                  "struct B { int g(int other); };",
+                  [](TTT &tree) {
+                      SmallObject *a = find(tree, "A", ObClass);
+                      SmallObject *f = find(tree, "f", ObFunMemb, getClassLocals(a));
+                      SmallObject *g =
+                          find(tree, "g", ObFunMemb, getClassLocals(find(tree, "B", ObClass)));
+                      SmallObject *t = GetTemplateParameter(getTmplPar(a), 1);
+                      const int level = CurrentLevel();
+                      const int32_t pass = PassNo, pass1 = PassNo1;
+                      const int32_t depth = WeAreInTemplateDeclaration;
+                      {
+                          BodyLexemSentinel replay(nullptr, g);
+                          BodyLexemSentinel::Original = f;
+                          // The instance's arguments are bound while its body is made.
+                          Node *args = typeList({TP_INT});
+                          SetTemplateParameters(a, args, false, false);
+                          replay.Parse();
+                          NullTemplateParameters(a, false);
+                      }
+                      std::string text = getObBackRef(g) != nullptr ? "defined" : "undefined";
+                      // Parameter 1 is the object parameter.
+                      SmallObject *x = FunctionParam(g, 2);
+                      text += std::string(" param ") +
+                              (x != nullptr && getObIdent(x) != nullptr ? getObIdent(x) : "?");
+                      text += CurrentLevel() == level ? " scopes-closed" : " scopes-open";
+                      text += PassNo == pass && PassNo1 == pass1 ? " passes" : " passes-changed";
+                      text += WeAreInTemplateDeclaration == depth ? " depth" : " depth-changed";
+                      text += getBodyLexemOriginal() == nullptr ? " done" : " replaying";
+                      text += getObHidden(t) == t ? " hidden" : " shown";
+                      text += getBodyLexem(f) != nullptr && getBodyLexem(g) == getBodyLexem(f)
+                                  ? " shared"
+                                  : " own";
+                      return text;
+                  },
+                  true),
+              "defined param x scopes-closed passes depth done hidden shared");
+}
+
+// The code of the last error a check reported, 0 when it reported none; the count starts
+// afresh for each check.
+template <typename Check> std::string lastError(Check check) {
+    InitErrors();
+    const auto answer = check();
+    const int code = wereErrors(false) ? int(makeErrorLevel() >> 8) : 0;
+    return std::string(answer ? "yes" : "no") + (code != 0 ? " " + std::to_string(code) : "");
+}
+
+// Objects for non-type parameters: external linkage when strict (548 with an index, 547 with
+// a template, else 635), static members; anything else is an illegal value (447, 448).
+TEST(TemplateChecks, NontypeArgumentsNeedExternalObjects) {
+    EXPECT_EQ(inChild("template<class T> struct A { T t; }; int ext; static int internal;"
+                      "struct S { static int sm; int m; };",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A", ObClass);
+                          SmallObject *ext = find(tree, "ext", ObVar);
+                          SmallObject *internal = find(tree, "internal", ObVar);
+                          BlockTables *s = getClassLocals(find(tree, "S", ObClass));
+                          SmallObject *sm = find(tree, "sm", ObVarMemb, s);
+                          SmallObject *m = find(tree, "m", ObVarMemb, s);
+                          auto check = [&](SmallObject *o, int index, SmallObject *tmpl,
+                                           bool strict) {
+                              return lastError([&] {
+                                  return CheckNontypeObject(o, index, tmpl, nullptr, nullptr,
+                                                            nullptr, strict);
+                              });
+                          };
+                          return check(internal, 2, a, true) + ", " + check(internal, 0, a, true) +
+                                 ", " + check(internal, 0, nullptr, true) + ", " +
+                                 check(internal, 1, a, false) + ", " + check(ext, 1, a, true) +
+                                 ", " + check(sm, 1, a, true) + ", " + check(m, 1, a, true) + ", " +
+                                 check(m, 0, a, true) + ", " + check(m, 1, a, false);
+                      }),
+              "no 548, no 547, no 635, yes, yes, yes, no 447, no 448, no");
+}
+
+// A class named as a type argument must have a name (664 through a pointer, 665 as it is); the
+// count covers every argument, and the answer stays true.
+TEST(TemplateChecks, TypeArgumentsMayNotBeUnnamedClasses) {
+    EXPECT_EQ(inChild("struct { int x; } u;",
+                      [](TTT &tree) {
+                          TypeElem *unnamed = getType(find(tree, "u", ObVar));
+                          auto checkList = [&](std::initializer_list<TypeElem *> types,
+                                               bool report) {
+                              Node *list = CreateInitList(N_LIST);
+                              for (TypeElem *t : types)
+                                  AddListNode(list, CreateTypeIdNode(t, false), false);
+                              int count = -1;
+                              std::string text = lastError([&] {
+                                  return CheckTemplateArgumentsThemselves(list, count, report);
+                              });
+                              return text + " count " + std::to_string(count);
+                          };
+                          TypeElem *integer = getFundamentalType(TP_INT);
+                          return checkList({integer, addPtr(unnamed), integer}, true) + ", " +
+                                 checkList({unnamed}, true) + ", " + checkList({unnamed}, false) +
+                                 ", " + checkList({}, true);
+                      }),
+              "yes 664 count 3, yes 665 count 1, yes count 1, yes count 0");
+}
+
+// Objects beside a templated class declaration: 668 in an explicit specialisation, 669 in an
+// explicit instantiation, 670 in a template; nothing for what is no class.
+TEST(TemplateChecks, TemplatedDeclarationsDeclareNoObjects) {
+    EXPECT_EQ(inChild("template<class T> struct A { T t; }; void f();",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A", ObClass);
+                          SmallObject *cls = GenerateClassInstance(a, find_in_hash("A<int>", true),
+                                                                   typeList({TP_INT}));
+                          SmallObject *list = getTmplPar(a);
+                          auto check = [&](SmallObject *params, SmallObject *o) {
+                              return lastError([&] {
+                                  CheckDeclaration(params, o, nullptr);
+                                  return true;
+                              });
+                          };
+                          return check(list, cls) + ", " + check(nullptr, cls) + ", " +
+                                 check(nullptr, a) + ", " + check(list, find(tree, "f", ObFun));
+                      }),
+              "yes 668, yes 669, yes 670, yes");
+}
+
+// An explicit specialisation belongs to the global scope or a namespace around its entity (676
+// inside a class or another namespace); an instantiated variable of function type is 738.
+TEST(TemplateChecks, SpecialisationScopesAndFunctionTypedVariables) {
+    EXPECT_EQ(inChild("namespace N { void h(); } void f(); struct S { int m; }; int v;",
+                      [](TTT &tree) {
+                          SmallObject *n = find(tree, "N", ObNamsp);
+                          SmallObject *h = find(tree, "h", ObFun, getNamspLocals(n));
+                          SmallObject *f = find(tree, "f", ObFun);
+                          SmallObject *s = find(tree, "S", ObClass);
+                          auto inScope = [&](SmallObject *scope, SmallObject *o) {
+                              AddScope(scope);
+                              std::string text = lastError([&] {
+                                  CheckFullSpecScope(o, false);
+                                  return true;
+                              });
+                              RemoveScope(false);
+                              return text;
+                          };
+                          std::string text = lastError([&] {
+                              CheckFullSpecScope(f, false);
+                              return true;
+                          });
+                          text +=
+                              ", " + inScope(n, h) + ", " + inScope(n, f) + ", " + inScope(s, f);
+                          SmallObject *variable = ReserveObject(tree.getRootBlock(), ObVar);
+                          setType(variable, getType(f));
+                          text +=
+                              ", " + lastError([&] { return checkFunctionVar(variable, nullptr); });
+                          text += ", " + lastError([&] {
+                                      return checkFunctionVar(find(tree, "v", ObVar), nullptr);
+                                  });
+                          return text;
+                      }),
+              "yes, yes, yes 676, yes 676, no 738, yes");
+}
+
+// Access checks met in a template: none while template checks are off; with no checking mode
+// the mode is the answer.
+TEST(TemplateChecks, AccessChecksFollowTheirMode) {
+    EXPECT_EQ(
+        inChild("struct S { int m; };",
+                [](TTT &tree) {
+                    SmallObject *m =
+                        find(tree, "m", ObVarMemb, getClassLocals(find(tree, "S", ObClass)));
+                    std::string text;
+                    const bool saved = templateErrorChecking;
+                    templateErrorChecking = false;
+                    templateAccessChecking = 3;
+                    text +=
+                        templateCheckAccessRights(m, nullptr, nullptr, nullptr) ? "checked" : "off";
+                    templateErrorChecking = saved;
+                    text += templateCheckAccessRights(m, nullptr, nullptr, nullptr) ? " 3" : " 3?";
+                    templateAccessChecking = 0;
+                    text += templateCheckAccessRights(m, nullptr, nullptr, nullptr) ? " 0?" : " 0";
+                    // A non-static data member needs no check of its own.
+                    text += templateCheckAccessRightsForObject(m, nullptr, nullptr, nullptr)
+                                ? " member"
+                                : " member?";
+                    return text;
+                }),
+        "off 3 0 member");
+}
+
+} // namespace
