@@ -138,7 +138,8 @@ void InitExtendedLexan() {
                      &tokenLayerFlags,
                      postponeAccessCheck,
                      postponeTemplateCheck,
-                     [] { return yychar; }};
+                     [] { return yychar; },
+                     postponeDefaultCtorCheck};
     resetTokenLayerSettings();
     mapLengthTypes();
     resetRawFeed();

@@ -107,6 +107,10 @@ struct ParserQueries {
     // The parser's lookahead token, or -2 when it holds none (the next token is then the one
     // step answers).
     int (*lookahead)();
+    // Hands the definition of a special member that a use asks for to the current trial record:
+    // the class, the use and the member's kind, or (member given) the member to define.
+    void (*postponeDefaultCtorCheck)(IRI::SmallObject *cls, IRI::Node *use, int kind,
+                                     IRI::SmallObject *member);
 };
 extern ParserQueries parserQueries;
 
