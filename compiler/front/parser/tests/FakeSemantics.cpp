@@ -28,10 +28,11 @@ using testing::fakeScopes;
 int32_t WeAreInTemplateHeader = 0;
 int32_t WeAreInTemplateDeclaration = 0;
 // The classification stand-ins read the lexems through the token layer under test.
-ParserQueries parserQueries = {
-    nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,  &yylval, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step,    Forget,  Recall,  lastId,
+                               &yylval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }
