@@ -8,6 +8,9 @@
 
 #include "compiler/driver/tests/FrontEndChild.h"
 #include "compiler/driver/tests/KitRuns.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
@@ -277,6 +280,55 @@ TEST(ClassFlags, ImplicitMembersHaveTheStatesGxxGivesThem) {
         kvtest::ScratchDir dir("classmembers");
         EXPECT_EQ(kvcppMembers(dir, row), gxxMembers(dir, row));
     }
+}
+
+// What a use asked to be defined while a trial parse was open.
+struct HeldDefinition {
+    SmallObject *cls = nullptr;
+    int kind = 0;
+    int count = 0;
+};
+HeldDefinition held;
+
+// A use of an implicit member during a trial parse, which may still be undone, leaves the member
+// declared and hands it to the trial; the trial's commit, which asks again, defines it.
+TEST(ClassFlags, AUseDuringATrialParseDefinesTheMemberOnlyWhenTheTrialCommits) {
+    kvtest::ScratchDir dir("classmembers");
+    kvtest::writeBytes(dir / "t.cpp", "struct M { M(); M(const M &); }; struct C { M m; };\n");
+    const int code = kvtest::compileTreeInChild({"-P0", dir / "t.cpp"}, [&](TTT &tree) {
+        LockCurrentTTT lock(&tree);
+        SmallObject *c = nullptr;
+        BlockTables *block = tree.getRootBlock();
+        for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+            if (SmallObject *o = GiveObjectByNum(i, block); o != nullptr && o->kind == ObClass &&
+                                                            getObIdent(o) != nullptr &&
+                                                            std::string(getObIdent(o)) == "C")
+                c = o;
+        SmallObject *copy = c != nullptr ? member(c,
+                                                  [&](SmallObject *m) {
+                                                      return getFunMembCtorDtor(m) == 1 &&
+                                                             getNumPars(Btype(getType(m))) == 1;
+                                                  })
+                                         : nullptr;
+        std::string text = copy != nullptr && getForward(copy) ? "declared" : "not declared";
+        QOR::FEC::parserQueries.postponeDefaultCtorCheck = [](SmallObject *cls, Node *, int kind,
+                                                              SmallObject *) {
+            held.cls = cls;
+            held.kind = kind;
+            ++held.count;
+        };
+        QOR::FEC::setPostponedMode(true);
+        QOR::FEC::CheckDefaultCtor(nullptr, copy, false);
+        QOR::FEC::setPostponedMode(false);
+        text += std::string(" ") + (getForward(copy) ? "waits" : "defined") + " " +
+                std::to_string(held.count) + " " + std::to_string(held.kind) +
+                (held.cls == c ? " C" : " ?");
+        QOR::FEC::CheckDefaultCtor(held.cls, nullptr, held.kind, false, nullptr);
+        text += std::string(" ") + (getForward(copy) ? "waits" : "defined");
+        kvtest::writeBytes(dir / "held.txt", text);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(kvtest::readBytes(dir / "held.txt"), "declared waits 1 2 C defined");
 }
 
 } // namespace

@@ -139,7 +139,8 @@ void InitExtendedLexan() {
                      postponeAccessCheck,
                      postponeTemplateCheck,
                      [] { return yychar; },
-                     nullptr};
+                     nullptr,
+                     postponeDefaultCtorCheck};
     resetTokenLayerSettings();
     mapLengthTypes();
     resetRawFeed();

@@ -96,6 +96,24 @@ BlockTables *createParameters(SmallObject *f, SmallObject *cls, bool withThis) {
     return block;
 }
 
+// Takes the object parameter out of f's block: a static member defined out of its class was
+// read with room for one, which it has not, so that its parameters line up with the
+// declaration's.
+void dropObjectParameter(SmallObject *f) {
+    BlockTables *block = getBlock(f);
+    SmallObject *self =
+        block != nullptr && GiveBlockSize(block) > 0 ? GiveObjectByNum(0, block) : nullptr;
+    if (self == nullptr || getObMode(self) != ObFormPar || getObXIdent(self) != NameThis)
+        return;
+    DelFromHash(self, block);
+    const int n = GiveBlockSize(block);
+    for (int i = 0; i + 1 < n; ++i)
+        *GiveObjectPointerByNum(i, block) = GiveObjectByNum(i + 1, block);
+    decBlockSize(block);
+    if (getObMode(f) == ObFunMemb)
+        setFunMembMode(f, ST_STATIC);
+}
+
 } // namespace
 
 void setFunctionAttributes(SmallObject *f, uint64_t modifiers) {
@@ -479,6 +497,8 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
     if (match != nullptr) {
         SmallObject *matchList = fTemplate ? getTmplPar(match) : nullptr;
         const bool rewrite = fTemplate && Templates.needSuppress(matchList);
+        if (getStorage(match) == ST_STATIC && getStorage(f) != ST_STATIC)
+            dropObjectParameter(f);
         if (ProcessSameFunction(f, match, kind, mask, linkage, search, false, rewrite) == 1)
             return duplicate(f);
         // The earlier member now stands for both; f leaves the block it was declared in, and

@@ -75,10 +75,6 @@ Node *MakeMemberBody(int attach, Node *initList, Node *body) {
     return isInTemplate(f) ? nullptr : definition;
 }
 
-// The constructor's initialiser list as the user wrote it: the entries are bound to their bases
-// and members, and typed, when the constructor is completed.
-Node *MakeCtorInitList(Node *initializers) { return initializers; }
-
 Node *ProcessReturn(Node *statement) {
     SmallObject *function = CurrentFunction(false);
     if (function == nullptr)
@@ -95,7 +91,8 @@ Node *ProcessReturn(Node *statement) {
             return statement;
         }
     }
-    return statement;
+    // Every other return stands in a compound of its own.
+    return statement != nullptr ? AddNode(CreateCmpdNode(), statement) : statement;
 }
 
 } // namespace QOR::FEC

@@ -15,6 +15,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -132,9 +133,8 @@ bool AddAssOpForClassMember(SmallObject *m) {
     if (!namedDataMember(m))
         return true;
     TypeElem *type = getType(m);
-    if (type != nullptr &&
-        (grpREFERENCE(Btype(type)) ||
-         (isConst(elementType(type)) && classOfType(elementType(type)) == nullptr)))
+    ErrorCode code{};
+    if (DetermineConstOrRef(m, &code))
         MakeError(errorCopyAssignConstMember, glob.dataNode, getObIdent(m));
     SmallObject *T = classOfType(elementType(type));
     if (T != nullptr && type != nullptr && !grpREFERENCE(Btype(type)))
@@ -144,6 +144,15 @@ bool AddAssOpForClassMember(SmallObject *m) {
                                  sourceMember(m, isMove())));
     return true;
 }
+
+// The scope of a class entered for the guard's lifetime.
+class ClassScope {
+public:
+    explicit ClassScope(SmallObject *cls) { AddScope(cls); }
+    ClassScope(const ClassScope &) = delete;
+    ClassScope &operator=(const ClassScope &) = delete;
+    ~ClassScope() { RemoveScope(false); }
+};
 
 Node *returnThis(SmallObject *f) {
     SmallObject *self = FunctionParam(f, 1);
@@ -201,6 +210,17 @@ void CheckDefaultCtor(SmallObject *cls, Node *use, int kind, bool force, SmallOb
     if (getObMode(f) != ObFunMemb || getDeleted(f))
         return;
     const bool pending = generatedOrDefaulted(f) && getForward(f);
+    // A trial parse may still be undone: the member is defined when the trial commits.
+    if (pending && postponedMode()) {
+        if (parserQueries.postponeDefaultCtorCheck != nullptr)
+            parserQueries.postponeDefaultCtorCheck(cls, use, kind,
+                                                   f == specialSlot(cls, kind) ? nullptr : f);
+        return;
+    }
+    if (getForward(f) && isFunctionByTemplate(f)) {
+        GlobSaver saver;
+        makeFunMembInstantiationCtx(f, false);
+    }
     if (!force && !pending)
         return;
     if (!getForward(f))
@@ -229,10 +249,15 @@ void CheckDefaultCtor(SmallObject *cls, Node *use, int kind, bool force, SmallOb
     }
     Node *list = nullptr;
     switch (kind) {
-    case kindDefaultCtor:
-        if (!glob.trivial)
-            list = MakeCtorInitList(nullptr);
+    case kindDefaultCtor: {
+        // The list is built in the class's scope; a trivial constructor only defines the default
+        // constructors of its bases and members on the way.
+        ClassScope scope(cls);
+        list = MakeCtorInitList(nullptr);
+        if (glob.trivial)
+            list = nullptr;
         break;
+    }
     case kindCopyCtor:
     case kindMoveCtor: {
         if (kind == kindCopyCtor && force && !getClassConstCC(cls)) {

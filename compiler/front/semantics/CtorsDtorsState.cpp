@@ -227,6 +227,30 @@ SmallObject *FindAssignOperator(SmallObject *cls) {
     return found;
 }
 
+bool DetermineConstOrRef(SmallObject *m, ErrorCode *code) {
+    const ObModeE kind = getObMode(m);
+    if (kind != ObVarMemb && kind != ObCnst && kind != ObBitField)
+        return false;
+    if ((kind == ObVarMemb || kind == ObCnst) && getStorage(m) == ST_STATIC)
+        return false;
+    TypeElem *type = getType(m);
+    if (type == nullptr)
+        return false;
+    if (grpREFERENCE(Btype(type))) {
+        *code = errorReferenceMemberNoCtor;
+        return true;
+    }
+    TypeElem *element = elementType(type);
+    if (element == nullptr || !isConst(element))
+        return false;
+    SmallObject *cls = classOfType(element);
+    if (cls == nullptr || getClassPOD(cls)) {
+        *code = errorConstMemberNoCtor;
+        return true;
+    }
+    return false;
+}
+
 // ---- Entries of generated bodies ----
 
 Node *specialEntry(SmallObject *target, SmallObject *calls, Node *argument) {
@@ -253,8 +277,6 @@ void wrapVirtualBases() {
 }
 
 namespace {
-
-std::string text(SmallObject *o) { return VerbalizeObject(o, false, false, false); }
 
 SmallObject *ownerClass(SmallObject *f) {
     SmallObject *owner = f != nullptr ? getMembOwner(f) : nullptr;
@@ -343,14 +365,17 @@ Node *ExtendExistingDtor(SmallObject *dtor, Node *body) {
     return AddDestructorCalls(cls, body);
 }
 
-void checkDtor(SmallObject *cls, Node *use) {
+SmallObject *checkDtor(SmallObject *cls, Node *use) {
     SmallObject *dtor = cls != nullptr ? specialSlot(cls, kindDtor) : nullptr;
     if (dtor == nullptr)
-        return;
+        return nullptr;
+    if (unevaluatedContext == 0 && getForward(dtor))
+        makeFunMembInstantiationCtx(dtor, false);
     CheckDefaultCtor(use, dtor, false);
-    if (getDeleted(dtor))
-        MakeError(errorDeletedFunctionUse, use, text(dtor).c_str());
+    checkDeleted(dtor, use);
+    CheckAccessRights(dtor, use, cls, nullptr);
     setFunMembUsed(dtor, true);
+    return dtor;
 }
 
 } // namespace QOR::FEC

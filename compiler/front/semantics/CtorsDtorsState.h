@@ -4,6 +4,7 @@
 // state intact, also when an exception leaves the inner one.
 #pragma once
 
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -159,5 +160,9 @@ bool isMoveAssignOperator(IRI::SmallObject *f, IRI::SmallObject *cls);
 IRI::SmallObject *FindCopyConstructor(IRI::SmallObject *cls);
 IRI::SmallObject *FindMoveConstructor(IRI::SmallObject *cls);
 IRI::SmallObject *FindAssignOperator(IRI::SmallObject *cls);
+// Whether a non-static data member, constant or bit-field is of reference type (code 308) or of a
+// const type that is no class or a POD class (code 305): such a member needs an initialiser and
+// cannot be assigned by the implicit copy assignment.
+bool DetermineConstOrRef(IRI::SmallObject *m, ErrorCode *code);
 
 } // namespace QOR::FEC

@@ -45,8 +45,9 @@ void Data_Manufacture(IRI::Node *datum, IRI::Node *function, IRI::Node *extra);
 IRI::SmallObject *MemberDeclaration(IRI::SmallObject *object, bool isStatic, IRI::TypeElem *type,
                                     IRI::Node *init, int32_t initKind, bool autoType,
                                     bool property);
-// Checks and marks used the destructor that will be called for a class.
-void checkDtor(IRI::SmallObject *cls, IRI::Node *at);
+// Checks (defined if implicit, not deleted, accessible) and marks used the destructor that will be
+// called for a class; the destructor, or null when the class has none.
+IRI::SmallObject *checkDtor(IRI::SmallObject *cls, IRI::Node *at);
 
 // Braced lists: an AGGREGATE node whose right chain holds one cell per element, the element
 // below the cell.
@@ -69,16 +70,21 @@ IRI::SmallObject *CreateUnknownFunction(IRI::XSYM *name);
 int CheckAccessRightsForObject(IRI::SmallObject *member, IRI::Node *at, IRI::SmallObject *naming,
                                IRI::SmallObject *object);
 
-// Binds each mem-initializer of a constructor to a direct base or data member; with none, every
-// base and member initialised by default. The list.
+// The complete initialisation list of the constructor being defined, in construction order: the
+// user's mem-initializers matched to the virtual bases, direct bases and data members they name,
+// every other one initialised by default; a delegating constructor's one entry.
 IRI::Node *MakeCtorInitList(IRI::Node *initializers);
+// Types the entries of the list attached to the definition of f (a constructor, a destructor or
+// an assignment operator): chooses the constructors and assignments the entries call and converts
+// the initialisers of scalar members.
+void ProcessCtorInitializers(IRI::Node *list, IRI::SmallObject *f);
 // Attaches a parsed member-function body (and constructor initialisers) to the current function:
 // with attach 0 the body (carrying the list), with attach 1 the function's definition, which
 // receives both; null when the function is in a template or has no definition.
 IRI::Node *MakeMemberBody(int attach, IRI::Node *initList, IRI::Node *body);
 
 // Checks a return statement against the function it lies in (no value from a constructor or
-// destructor); the statement.
+// destructor); the node that stands for it.
 IRI::Node *ProcessReturn(IRI::Node *statement);
 // The missing-return check of the current function at the end of its body check: noWarning when
 // its last statement path ends in a return, relaxed when it holds a return at all.

@@ -53,6 +53,18 @@ KV_STAND_IN TypeElem *objectAutoDeduction(SmallObject *, Node *) {
     notAvailable("the deduction of auto types");
 }
 
+// The constructor initialiser lists are the overloading library's too (CtorsDtorsInitLists.cpp):
+// programs of the lower layers alone build no list and have none to type.
+KV_STAND_IN Node *MakeCtorInitList(Node *initializers) {
+    if (initializers != nullptr)
+        notAvailable("constructor initialiser lists");
+    return nullptr;
+}
+KV_STAND_IN void ProcessCtorInitializers(Node *list, SmallObject *) {
+    if (list != nullptr)
+        notAvailable("constructor initialiser lists");
+}
+
 // The constant evaluation of aggregates is the initialiser engine's too (Data.cpp).
 KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, CalculateTree *) {
     notAvailable("the initialiser engine");

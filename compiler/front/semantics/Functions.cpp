@@ -26,6 +26,7 @@
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/CtorsDtorsState.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/GenBlock.h"
 #include "compiler/front/semantics/LookUp.h"
@@ -918,6 +919,27 @@ int Function_Manufacture(Node *definition) {
         return 1;
     }
     Node *initializers = Right(definition);
+    SmallObject *cls = kind == ObFunMemb ? getMembOwner(f) : nullptr;
+    if (cls != nullptr && getObMode(cls) != ObClass)
+        cls = nullptr;
+    // An implicit constructor other than the copy constructor reads its members' storage.
+    if (Type(definition) == N_CTOR && cls != nullptr && getFunMembGenerated(f) &&
+        !getFunMembTrivial(f) && f != specialSlot(cls, kindCopyCtor))
+        ProcessClass(cls, 1, add_check_member);
+    // A destructor made from a template gets the calls of its members' and bases' destructors.
+    if (Type(definition) == N_DESTRUCTOR && cls != nullptr && isFunctionByTemplate(f) &&
+        initializers != nullptr && Down(initializers) == nullptr)
+        if (Node *calls = AddDestructorCalls(cls, definition))
+            BindNodes(initializers, calls, 0);
+    if (initializers != nullptr && Down(initializers) != nullptr) {
+        try {
+            ProcessCtorInitializers(Down(initializers), f);
+        } catch (const Btype &) {
+            // The typing layer's abort after a reported error.
+            if (kind == ObFunMemb)
+                setFunMembConstexpr(f, false);
+        }
+    }
     Node *bodyCell = initializers != nullptr ? Right(initializers) : nullptr;
     Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;
     if (body != nullptr) {

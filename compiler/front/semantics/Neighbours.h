@@ -109,6 +109,10 @@ struct ParserQueries {
     int (*lookahead)();
     // Runs a nested parse over the input as it stands (a replayed template body).
     int (*parse)();
+    // Hands the definition of a special member that a use asks for to the current trial record:
+    // the class, the use and the member's kind, or (member given) the member to define.
+    void (*postponeDefaultCtorCheck)(IRI::SmallObject *cls, IRI::Node *use, int kind,
+                                     IRI::SmallObject *member);
 };
 extern ParserQueries parserQueries;
 

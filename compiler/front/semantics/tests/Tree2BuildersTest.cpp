@@ -40,7 +40,7 @@ Node *ObjectInitialization(SmallObject *object, uint64_t, Node *init, int32_t) {
     initialisers[object] = init;
     return CreateBinTree(CreateNode(N_ASSIGN), CreateDataRefNode(object), init);
 }
-void checkDtor(SmallObject *, Node *) {}
+SmallObject *checkDtor(SmallObject *, Node *) { return nullptr; }
 SmallObject *check_copy_ctor_invocation(SmallObject *cls, TypeElem *, Node *, Node *,
                                         bool movable) {
     copyCheck.cls = cls;
