@@ -6,6 +6,7 @@
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMdiArea>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -159,6 +162,8 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
         ASSERT_TRUE(waitIdle(app));
         EXPECT_NE(app.engine.currentPC(), atMain);
         const uint32_t stepped = app.engine.currentPC();
+        // The source window that shows the stop steps by lines while it is active.
+        app.session.state.stepMode = 1;
         QTest::keyClick(frame, Qt::Key_F10);
         ASSERT_TRUE(waitIdle(app));
         EXPECT_NE(app.engine.currentPC(), stepped);
@@ -217,6 +222,81 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     EXPECT_EQ(again.recent.paths().front(), program);
     again.frame()->close();
     again.ExitInstance();
+    SetApp(nullptr);
+}
+
+// The program windows of a session stopped at a breakpoint: the source window marks the stop
+// and the breakpoint set with F9, the disassembly window the instruction, the call stack lists
+// the frames with their signatures; the debugger's menu is shown while they are active.
+TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
+    Answers answers;
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    CKvDbgApp app;
+    SetApp(&app);
+    ASSERT_TRUE(app.InitInstance({program}));
+    CMainFrame *frame = app.frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(waitIdle(app));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The first source line opened the source window of spin.c.
+    const std::string source = app.engine.currentSourceFile()->path.get();
+    EXPECT_EQ(source.substr(source.size() - 6), "spin.c");
+    CSourceDocument *doc = app.sourceDocument(source);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->views().empty());
+    auto *view = static_cast<CCommandView *>(doc->views().front());
+    EXPECT_TRUE(frame->debugMenuShown());
+    const uint32_t loop = 7; // "counted = counted + 1;"
+    EXPECT_NE(std::string(doc->GetLine(loop).text).find("counted + 1"), std::string::npos);
+    frame->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(view->parentWidget()));
+    view->setCaret(loop, 0);
+    QTest::keyClick(frame, Qt::Key_F9);
+    EXPECT_EQ(doc->GetLine(loop).flags & kvdbg::kMarkBreakpoint, uint32_t(kvdbg::kMarkBreakpoint));
+
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    ASSERT_TRUE(app.engine.lastEvent);
+    EXPECT_EQ(app.engine.currentLine(), loop + 1);
+    EXPECT_EQ(doc->GetLine(loop).flags, uint32_t(kvdbg::kMarkBreakpoint | kvdbg::kMarkCurrent));
+    EXPECT_EQ(view->caretLine(), loop);
+
+    frame->runCommand(32771);
+    frame->runCommand(32775);
+    auto *instrFrame = app.frameOfKind(kvdbg::kKindDisassembler);
+    auto *stackFrame = app.frameOfKind(kvdbg::kKindCallStack);
+    ASSERT_NE(instrFrame, nullptr);
+    ASSERT_NE(stackFrame, nullptr);
+    auto *instr =
+        dynamic_cast<CInstrDocument *>(static_cast<ui::View *>(instrFrame->widget())->document());
+    auto *stack = dynamic_cast<CCallStackDocument *>(
+        static_cast<ui::View *>(stackFrame->widget())->document());
+    ASSERT_NE(instr, nullptr);
+    ASSERT_NE(stack, nullptr);
+    const kvdbg::LINEINFO &pcLine = instr->GetLine(instr->currentPCLine);
+    EXPECT_EQ(pcLine.extra, app.engine.currentPC());
+    EXPECT_EQ(pcLine.flags, uint32_t(kvdbg::kMarkBreakpoint | kvdbg::kMarkCurrent));
+    ASSERT_GE(stack->ring.size(), 2u);
+    EXPECT_NE(std::string(stack->GetLine(0).text).find("count("), std::string::npos)
+        << stack->GetLine(0).text;
+    EXPECT_NE(std::string(stack->GetLine(1).text).find("main("), std::string::npos)
+        << stack->GetLine(1).text;
+    EXPECT_EQ(stack->GetLine(0).flags & kvdbg::kMarkCurrent, uint32_t(kvdbg::kMarkCurrent));
+
+    // Choosing main's frame moves the source window's line to show to main's call.
+    ASSERT_TRUE(stack->chooseFrame(1));
+    frame->RefreshWithHint(kvdbg::kHintFrame);
+    EXPECT_EQ(doc->lineToShow, app.engine.currentLocation->line - 1);
+
+    frame->mdiArea()->tileSubWindows();
+    frame->setGeometry(40, 50, 1000, 700);
+    QTest::qWait(100);
+    EXPECT_GT(colours(frame, dir / "windows.png"), 1u);
+    EXPECT_GT(colours(view, dir / "source.png"), 1u);
+
+    frame->close();
+    app.ExitInstance();
     SetApp(nullptr);
 }
 

@@ -1,0 +1,117 @@
+// Opening the program windows: the source window of a file, the disassembly window and the
+// call stack, each in a child frame placed by the workspace layout.
+#include "debugger/kvdbg/app/ProgramWindows.h"
+
+#include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/ui/Strings.h"
+
+#include <QMdiArea>
+
+using namespace kvdbg;
+
+ui::ChildFrame *CKvDbgApp::showChild(ui::View *view, int kind, const std::string &title) {
+    layout->entry(kind).openView = view;
+    auto *child = new ui::ChildFrame(
+        frame_->mdiArea(), view, kind, title, [this, view](const ui::Placement &p, int closed) {
+            layout->StorePlacement(WindowPlacement{p.left, p.top, p.right, p.bottom, p.showCommand},
+                                   closed);
+            if (layout->entry(closed).openView == view)
+                layout->entry(closed).openView = nullptr;
+            if (closed == kKindProtocol)
+                protocolDoc_ = nullptr;
+        });
+    const LayoutEntry &entry = layout->entry(kind);
+    if (entry.valid)
+        child->place(
+            {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height, entry.state});
+    else
+        child->resize(kind == kKindProtocol ? 640 : 560, kind == kKindProtocol ? 300 : 380);
+    child->show();
+    return child;
+}
+
+ui::ChildFrame *CKvDbgApp::frameOfKind(int kind) {
+    if (!frame_)
+        return nullptr;
+    for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
+        if (static_cast<ui::ChildFrame *>(sub)->kind() == kind)
+            return static_cast<ui::ChildFrame *>(sub);
+    return nullptr;
+}
+
+void CKvDbgApp::bringForward(ui::ChildFrame *child) {
+    if (child->isMinimized())
+        child->showNormal();
+    frame_->mdiArea()->setActiveSubWindow(child);
+}
+
+CSourceDocument *CKvDbgApp::sourceDocument(const std::string &path) {
+    if (!frame_)
+        return nullptr;
+    for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
+        if (static_cast<ui::ChildFrame *>(sub)->kind() == kKindSources)
+            if (auto *view = dynamic_cast<ui::View *>(sub->widget()))
+                if (auto *doc = dynamic_cast<CSourceDocument *>(view->document()))
+                    if (doc->path == path)
+                        return doc;
+    return nullptr;
+}
+
+CSourceDocument *CKvDbgApp::OpenSourceWindow(const std::string &path, bool activate) {
+    if (!frame_ || !engine.hasProcess())
+        return nullptr;
+    if (CSourceDocument *doc = sourceDocument(path)) {
+        if (activate && !doc->views().empty())
+            bringForward(static_cast<ui::ChildFrame *>(doc->views().front()->parentWidget()));
+        return doc;
+    }
+    auto doc = std::make_unique<CSourceDocument>(session, path);
+    if (!doc->open())
+        return nullptr;
+    CSourceDocument *document = doc.release();
+    auto *view = new CCommandView(document, *document);
+    view->activated = [this] { session.state.stepMode = 0; };
+    view->toggleBreakpoint = [document, view] { document->ToggleBreakpoint(view->caretLine()); };
+    view->canStepToCaret = [this, document, view] {
+        return session.state.idle && !session.state.animating &&
+               document->lineHasCode(view->caretLine());
+    };
+    view->stepToCaret = [this, document, view] {
+        frame_->StepTo(document->path, view->caretLine() + 1);
+    };
+    showChild(view, kKindSources, path);
+    view->OnUpdate(0);
+    return document;
+}
+
+void CKvDbgApp::openProgramWindow(int kind) {
+    if (!engine.hasProcess())
+        return;
+    if (kind == kKindDisassembler) {
+        auto *doc = new CInstrDocument(session);
+        auto *view = new CCommandView(doc, *doc);
+        view->activated = [this] { session.state.stepMode = 1; };
+        view->toggleBreakpoint = [doc, view] { doc->ToggleBreakpoint(view->caretLine()); };
+        view->canStepToCaret = [this] { return session.state.idle && !session.state.animating; };
+        view->stepToCaret = [this, doc, view] {
+            frame_->StepTo(doc->GetLine(view->caretLine()).extra);
+        };
+        showChild(view, kind, LoadString(61221));
+        view->OnUpdate(0);
+    } else if (kind == kKindCallStack) {
+        auto *doc = new CCallStackDocument(session);
+        doc->update(kHintFirstFill);
+        auto *view = new CProgramView(doc, *doc);
+        view->lineDoubleClicked = [this, doc](uint32_t line) {
+            try {
+                if (doc->chooseFrame(line))
+                    frame_->RefreshWithHint(kHintFrame);
+            } catch (const DEBUG_EXCEPTION &error) {
+                showMessage(error.what());
+            }
+        };
+        showChild(view, kind, LoadString(61231));
+        view->OnUpdate(0);
+    }
+}
