@@ -41,6 +41,8 @@ enum Command : int {
     kStepToCursor = 32787,
     kInstructions = 32771,
     kCallStack = 32775,
+    kLocals = 32827,
+    kGlobals = 32828,
     kSourceFirst = 60020,
 };
 
@@ -155,6 +157,8 @@ bool CMainFrame::commandEnabled(int id) {
     case kInstructions:
         return process && idle();
     case kCallStack:
+    case kLocals:
+    case kGlobals:
         return process && idle() && app_.engine.hasDebugInfo;
     default:
         if (id >= kSourceFirst && id < kSourceFirst + 1000) {
@@ -258,6 +262,12 @@ void CMainFrame::onCommand(int id) {
         break;
     case kCallStack:
         app_.OpenWindow(kKindCallStack);
+        break;
+    case kLocals:
+        app_.OpenWindow(kKindLocals);
+        break;
+    case kGlobals:
+        app_.OpenWindow(kKindGlobals);
         break;
     case kToggleBreakpoint:
         if (CCommandView *view = activeCommandView(); view && view->toggleBreakpoint)

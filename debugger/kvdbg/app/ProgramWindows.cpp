@@ -4,6 +4,7 @@
 
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/ui/Strings.h"
 
 #include <QMdiArea>
@@ -99,6 +100,11 @@ void CKvDbgApp::openProgramWindow(int kind) {
         };
         showChild(view, kind, LoadString(61221));
         view->OnUpdate(0);
+    } else if (kind == kKindLocals || kind == kKindGlobals) {
+        auto *doc = new CNameValueDoc(session, kind == kKindGlobals);
+        doc->rows.update(kHintAll);
+        auto *view = new CNameValueView(doc);
+        showChild(view, kind, LoadString(kind == kKindGlobals ? 61255 : 61254));
     } else if (kind == kKindCallStack) {
         auto *doc = new CCallStackDocument(session);
         doc->update(kHintFirstFill);

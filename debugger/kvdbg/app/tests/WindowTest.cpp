@@ -8,6 +8,7 @@
 #include "debugger/kvdbg/app/MainFrame.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
@@ -248,7 +249,7 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     ASSERT_FALSE(doc->views().empty());
     auto *view = static_cast<CCommandView *>(doc->views().front());
     EXPECT_TRUE(frame->debugMenuShown());
-    const uint32_t loop = 7; // "counted = counted + 1;"
+    const uint32_t loop = 13; // "counted = counted + 1;"
     EXPECT_NE(std::string(doc->GetLine(loop).text).find("counted + 1"), std::string::npos);
     frame->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(view->parentWidget()));
     view->setCaret(loop, 0);
@@ -284,10 +285,55 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
         << stack->GetLine(1).text;
     EXPECT_EQ(stack->GetLine(0).flags & kvdbg::kMarkCurrent, uint32_t(kvdbg::kMarkCurrent));
 
-    // Choosing main's frame moves the source window's line to show to main's call.
+    // The locals and globals hold what the program holds; an edit is written to the target (the
+    // value shown after it is read from there again).
+    frame->runCommand(32827);
+    frame->runCommand(32828);
+    auto rowsOf = [&](int kind) -> kvdbg::NameValueList & {
+        auto *child = app.frameOfKind(kind);
+        EXPECT_NE(child, nullptr);
+        return static_cast<CNameValueDoc *>(static_cast<ui::View *>(child->widget())->document())
+            ->rows;
+    };
+    auto find = [](kvdbg::NameValueList &rows, const std::string &name) {
+        for (int i = 0; i < rows.list.count(); ++i)
+            if (rows.text(i, 0) == name)
+                return i;
+        return -1;
+    };
+    kvdbg::NameValueList &locals = rowsOf(kvdbg::kKindLocals);
+    const int limit = find(locals, "limit"), i = find(locals, "i");
+    ASSERT_GE(limit, 0);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(locals.text(limit, 1), "0x77359400"); // 2000000000
+    EXPECT_EQ(locals.text(i, 1), "0x00000000");
+    EXPECT_EQ(locals.setValue(i, "0x10"), 1);
+    EXPECT_EQ(locals.text(i, 1), "0x00000010");
+    EXPECT_EQ(locals.setValue(i, "no such thing"), 0);
+    EXPECT_EQ(locals.text(i, 1), "0x00000010");
+    kvdbg::NameValueList &globals = rowsOf(kvdbg::kKindGlobals);
+    const int table = find(globals, "table"), shape = find(globals, "shape");
+    ASSERT_GE(table, 0);
+    ASSERT_GE(shape, 0);
+    EXPECT_EQ(globals.text(find(globals, "counted"), 1), "0x00000000");
+    globals.list.ToggleExpand(table);
+    ASSERT_EQ(globals.list.row(table).children, 3);
+    EXPECT_EQ(globals.text(table + 1, 1), "0x0000000a");
+    EXPECT_EQ(globals.text(table + 3, 1), "0x0000001e");
+    const int shapeNow = find(globals, "shape");
+    globals.list.ToggleExpand(shapeNow);
+    EXPECT_EQ(globals.text(find(globals, "low"), 1), "0x00000001");
+    EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000002");
+    EXPECT_EQ(globals.setValue(find(globals, "high"), "7"), 1);
+    EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000007");
+
+    // Choosing main's frame moves the source window's line to show to main's call and the
+    // locals to main's.
     ASSERT_TRUE(stack->chooseFrame(1));
     frame->RefreshWithHint(kvdbg::kHintFrame);
     EXPECT_EQ(doc->lineToShow, app.engine.currentLocation->line - 1);
+    EXPECT_GE(find(locals, "result"), 0);
+    EXPECT_LT(find(locals, "limit"), 0);
 
     frame->mdiArea()->tileSubWindows();
     frame->setGeometry(40, 50, 1000, 700);

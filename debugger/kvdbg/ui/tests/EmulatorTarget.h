@@ -27,11 +27,14 @@ struct FaultyChip : DBG_UNI_EMULATOR {
         DBG_UNI_EMULATOR::stepOver();
     }
     void setBreakpoint(uint32_t address) override {
+        if (refuseBreakpoints)
+            throw DEBUG_ERROR_UNIC_MEMORY();
         chipBreakpoints.push_back(address);
         DBG_UNI_EMULATOR::setBreakpoint(address);
     }
     std::function<void()> fault;
     std::vector<uint32_t> chipBreakpoints; // every address the chip was told to stop at
+    bool refuseBreakpoints = false;
 };
 
 // The emulator as a target: the chip interface is made by createInterface and goes with

@@ -4,7 +4,9 @@
 // condition and missing address.
 #include "debugger/kvdbg/ui/ProgramDocs.h"
 #include "debugger/kvdbg/tests/Program.h"
+#include "debugger/kvdbg/ui/BreakpointsDialog.h"
 #include "debugger/kvdbg/ui/DebugSession.h"
+#include "debugger/kvdbg/ui/NameValues.h"
 #include "debugger/kvdbg/ui/Protocol.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "debugger/kvdbg/ui/tests/EmulatorTarget.h"
@@ -261,6 +263,130 @@ TEST_F(ProgramDocs, ABreakpointWithoutAddressIsNeverSetOnTheChip) {
     engine.breakpoints.removeObject(b);
     EXPECT_EQ(engine.breakpoints.count, 1u);
     EXPECT_EQ(engine.run(), 0x106u); // the program still ends at its end
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvdbg;
+
+TEST(ListKit, ChildrenGoUnderTheirParentAndCollapseAway) {
+    CMListCtrl list;
+    std::vector<void *> deleted;
+    std::vector<int> asked;
+    list.onDelete = [&](void *object) { deleted.push_back(object); };
+    list.onExpand = [&](int row, void *) { asked.push_back(row); };
+    int objects[6];
+    EXPECT_EQ(list.InsertTreeItem(-1, true, &objects[0]), 0);
+    EXPECT_EQ(list.InsertTreeItem(-1, false, &objects[1]), 1);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(list.InsertTreeItem(0, false, &objects[i]), i - 1);
+    EXPECT_EQ(list.row(0).expanded, 1);
+    EXPECT_EQ(list.row(0).children, 3);
+    EXPECT_EQ(list.row(1).object, &objects[2]);
+    EXPECT_EQ(list.row(3).object, &objects[4]);
+    EXPECT_EQ(list.row(4).object, &objects[1]);
+    EXPECT_EQ(list.row(2).indent, list.indentStep);
+    EXPECT_EQ(list.row(0).next, &list.row(4));
+    // A leaf takes no children and does not toggle.
+    EXPECT_EQ(list.InsertTreeItem(4, false, &objects[5]), -1);
+    list.ToggleExpand(4);
+    EXPECT_TRUE(asked.empty());
+
+    list.ToggleExpand(0);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(deleted.size(), 3u);
+    EXPECT_EQ(list.row(0).children, 0);
+    list.ToggleExpand(0);
+    EXPECT_EQ(asked, std::vector<int>{0});
+    list.DeleteAllItems();
+    EXPECT_EQ(deleted.size(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvdbg;
+
+class Breaks : public ProgramDocs {};
+
+TEST_F(Breaks, ALocationTypedOnTheEmptyRowMakesABreakpointAndTheSameAddressReplacesIt) {
+    BreakpointsDialog dialog(session);
+    ASSERT_EQ(dialog.rows.size(), 1u); // the program-end breakpoint is not listed
+    dialog.location = "main.c:4";
+    dialog.locationModified = true;
+    ASSERT_TRUE(dialog.change());
+    ASSERT_EQ(dialog.rows.size(), 2u);
+    ASSERT_NE(dialog.current, nullptr);
+    EXPECT_EQ(BreakpointsDialog::textOf(*dialog.current), "00000112 (main.c:4)");
+    dialog.address = "112";
+    dialog.addressModified = true;
+    ASSERT_TRUE(dialog.change());
+    EXPECT_EQ(dialog.rows.size(), 2u);
+    EXPECT_EQ(engine.breakpoints.count, 2u); // the new one and the program end
+    dialog.setSkipCount("2");
+    EXPECT_EQ(BreakpointsDialog::textOf(*dialog.current),
+              "00000112 (main.c:4)" + FormatString(61236, 2));
+    dialog.deleteRows({0, 1});
+    EXPECT_EQ(dialog.rows.size(), 1u);
+    EXPECT_EQ(engine.breakpoints.count, 1u);
+}
+
+TEST_F(Breaks, BadLocationsAreRefusedWithTheirMessage) {
+    const struct {
+        const char *location;
+        std::string message;
+    } cases[] = {
+        {"main.c:0x10", LoadString(61240)},
+        {"main.c", LoadString(61240)},
+        {"main.c:5000", LoadString(61234)},
+        {"other.c:3", FormatString(61239, "other.c")},
+        {"main.c:5", ""}, // no code on line 5: the next line's address
+    };
+    for (const auto &c : cases) {
+        BreakpointsDialog dialog(session);
+        host.messages.clear();
+        dialog.location = c.location;
+        dialog.locationModified = true;
+        EXPECT_EQ(dialog.change(), c.message.empty()) << c.location;
+        EXPECT_EQ(host.messages, c.message.empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{c.message})
+            << c.location;
+    }
+}
+
+TEST_F(Breaks, AConditionAloneIsKeptOffTheChipAndSaysItIsNotEvaluated) {
+    BreakpointsDialog dialog(session);
+    dialog.setCondition("x > 1");
+    ASSERT_EQ(dialog.rows.size(), 2u);
+    ASSERT_NE(dialog.current, nullptr);
+    EXPECT_EQ(BreakpointsDialog::textOf(*dialog.current),
+              " " + FormatString(61237, "x > 1").substr(1) + " (не вычисляется)");
+    const auto &set = target.faulty->chipBreakpoints;
+    EXPECT_EQ(std::count(set.begin(), set.end(), 0xFFFFFFFFu), 0);
+    dialog.setCondition("");
+    EXPECT_EQ(dialog.rows.size(), 1u);
+    EXPECT_EQ(engine.breakpoints.count, 1u);
+}
+
+TEST_F(Breaks, ARefusedBreakpointIsShownAndTheListStaysAsTheTable) {
+    BreakpointsDialog dialog(session);
+    target.faulty->refuseBreakpoints = true;
+    dialog.address = "204";
+    dialog.addressModified = true;
+    EXPECT_FALSE(dialog.change());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind(FormatString(61288, 0x204u), 0), 0u);
+    EXPECT_EQ(dialog.rows.size(), 1u);
+    EXPECT_EQ(engine.breakpoints.count, 1u);
+    // F9 in the source window says so as well.
+    CSourceDoc f(session, fPath);
+    ASSERT_TRUE(f.open());
+    f.ToggleBreakpoint(20);
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(f.GetLine(20).flags & kMarkBreakpoint, 0u);
 }
 
 } // namespace
