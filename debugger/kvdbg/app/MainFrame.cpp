@@ -1,6 +1,7 @@
 // The main frame's commands, messages, timers and window-set state.
 #include "debugger/kvdbg/app/MainFrame.h"
 
+#include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/ui/DebugDocs.h"
@@ -42,6 +43,7 @@ enum Command : int {
     kInstructions = 32771,
     kCallStack = 32775,
     kLocals = 32827,
+    kBreakpoints = 32774,
     kGlobals = 32828,
     kSourceFirst = 60020,
 };
@@ -71,8 +73,8 @@ CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
                                     item(kReset), item(kRunAndDetach), kSeparator, item(kExit)}));
     // Menu 128 shows its own "&Вид"; menu 130 its "&Вид" and "&Отладка" instead.
     view128_ = addMenu("&Вид", {item(kProtocol)});
-    view130_ = addMenu(
-        "&Вид", {kSeparator, item(kCallStack), item(kInstructions), kSeparator, item(kProtocol)});
+    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions), kSeparator,
+                                item(kBreakpoints), kSeparator, item(kProtocol)});
     sources_ = new QMenu("И&сходные тексты ", view130_);
     view130_->insertMenu(view130_->actions().front(), sources_);
     debug130_ = addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart),
@@ -155,6 +157,7 @@ bool CMainFrame::commandEnabled(int id) {
         return process && idle() && view && view->canStepToCaret && view->canStepToCaret();
     }
     case kInstructions:
+    case kBreakpoints:
         return process && idle();
     case kCallStack:
     case kLocals:
@@ -266,6 +269,11 @@ void CMainFrame::onCommand(int id) {
     case kLocals:
         app_.OpenWindow(kKindLocals);
         break;
+    case kBreakpoints: {
+        CBreaksDialog dialog(this, app_.session);
+        dialog.exec();
+        break;
+    }
     case kGlobals:
         app_.OpenWindow(kKindGlobals);
         break;

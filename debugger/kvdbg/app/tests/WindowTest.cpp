@@ -4,6 +4,7 @@
 // noticed; a screenshot of the main window is not blank; and the main frame's placement and the
 // settings come back at the next start.
 #include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPixmap>
@@ -334,6 +336,21 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     EXPECT_EQ(doc->lineToShow, app.engine.currentLocation->line - 1);
     EXPECT_GE(find(locals, "result"), 0);
     EXPECT_LT(find(locals, "limit"), 0);
+
+    // The breakpoints dialog lists the breakpoint set with F9 and the empty row.
+    {
+        CBreaksDialog dialog(frame, app.session);
+        auto *list = dialog.findChild<QListWidget *>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_NE(list->item(0)->text().toStdString().find("spin.c:14)"), std::string::npos)
+            << list->item(0)->text().toStdString();
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_GT(colours(&dialog, dir / "breakpoints.png"), 1u);
+        dialog.reject();
+    }
 
     frame->mdiArea()->tileSubWindows();
     frame->setGeometry(40, 50, 1000, 700);
