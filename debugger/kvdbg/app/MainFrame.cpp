@@ -44,6 +44,7 @@ enum Command : int {
     kCallStack = 32775,
     kLocals = 32827,
     kBreakpoints = 32774,
+    kMemory = 32820,
     kGlobals = 32828,
     kSourceFirst = 60020,
 };
@@ -157,6 +158,7 @@ bool CMainFrame::commandEnabled(int id) {
         return process && idle() && view && view->canStepToCaret && view->canStepToCaret();
     }
     case kInstructions:
+    case kMemory:
     case kBreakpoints:
         return process && idle();
     case kCallStack:
@@ -262,6 +264,9 @@ void CMainFrame::onCommand(int id) {
         break;
     case kInstructions:
         app_.OpenWindow(kKindDisassembler);
+        break;
+    case kMemory:
+        app_.OpenWindow(kKindMemory);
         break;
     case kCallStack:
         app_.OpenWindow(kKindCallStack);

@@ -5,9 +5,14 @@
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
+#include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
+#include "debugger/targets/TargetInterface.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
+
+#include <cctype>
 
 using namespace kvdbg;
 
@@ -100,6 +105,20 @@ void CKvDbgApp::openProgramWindow(int kind) {
         };
         showChild(view, kind, LoadString(61221));
         view->OnUpdate(0);
+    } else if (kind == kKindMemory) {
+        DBG_UI_TARGET *target = session.state.currentTarget;
+        if (!target || !target->machineSpecifics)
+            return;
+        auto *doc = new CMemoryDumpDocument(session);
+        const uint32_t unit =
+            Settings().memoryDisplayedDataType < target->machineSpecifics->unitCount
+                ? Settings().memoryDisplayedDataType
+                : 0;
+        kvdbg::MemoryLayout layout{target->machineSpecifics, target->unitIndexTables, unit, 4};
+        doc->setTop(0);
+        auto *view = new CMemoryDumpView(doc, layout, session);
+        showChild(view, kind, LoadString(61253));
+        view->OnUpdate(0);
     } else if (kind == kKindLocals || kind == kKindGlobals) {
         auto *doc = new CNameValueDoc(session, kind == kKindGlobals);
         doc->rows.update(kHintAll);
@@ -120,4 +139,36 @@ void CKvDbgApp::openProgramWindow(int kind) {
         showChild(view, kind, LoadString(61231));
         view->OnUpdate(0);
     }
+}
+
+CMemoryDumpView::CMemoryDumpView(CMemoryDumpDocument *document, const kvdbg::MemoryLayout &layout,
+                                 kvdbg::DebugSession &session)
+    : ui::TextView(document, &lines_), lines_(*document, layout), session_(session) {}
+
+void CMemoryDumpView::OnUpdate(int hint) {
+    ui::TextView::OnUpdate(
+        hint == kHintAll || hint == kHintBreakpoints || hint == kHintRunning ? 2 : 0);
+}
+
+void CMemoryDumpView::resizeEvent(QResizeEvent *event) {
+    const int characters = (width() - 40) / std::max(1, fontMetrics().horizontalAdvance('0'));
+    lines_.layout.unitsPerLine = lines_.layout.unitsFor(characters);
+    ui::TextView::resizeEvent(event);
+}
+
+void CMemoryDumpView::keyPressEvent(QKeyEvent *event) {
+    const std::string typed = event->text().toStdString();
+    if (typed.size() == 1 && std::isxdigit(static_cast<unsigned char>(typed[0])) &&
+        session_.state.idle && !session_.state.animating) {
+        if (lines_.layout.typeDigit(lines_.doc, caretLine(), caretColumn(), typed[0])) {
+            const int length = int(lines_.layout.line(lines_.doc, caretLine()).size());
+            if (caretColumn() + 1 >= length)
+                setCaret(caretLine() + 1, int(lines_.layout.addressDigits()) + 2);
+            else
+                setCaret(caretLine(), caretColumn() + 1);
+            update();
+        }
+        return;
+    }
+    ui::TextView::keyPressEvent(event);
 }

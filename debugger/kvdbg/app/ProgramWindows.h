@@ -72,3 +72,42 @@ public:
     std::function<void()> stepToCaret;
     std::function<bool()> canStepToCaret;
 };
+
+#include "debugger/kvdbg/ui/MemoryDump.h"
+
+using CMemoryDumpDocument = WindowDoc<kvdbg::CMemoryDumpDoc>;
+
+// The memory window's lines: the dump in the chosen unit, from the document's top address.
+class MemoryLines : public ui::LineSource {
+public:
+    MemoryLines(kvdbg::CMemoryDumpDoc &doc, const kvdbg::MemoryLayout &layout)
+        : doc(doc), layout(layout) {}
+    uint32_t lastLine() override { return 0xFFFFFFFFu; }
+    bool isVirtual() override { return true; }
+    std::string lineText(uint32_t n, uint32_t &flags) override {
+        flags = 0;
+        return layout.line(doc, n);
+    }
+    uint32_t lineToShow() override { return doc.top; }
+    void goToLine(uint32_t n) override { doc.setTop(n); }
+
+    kvdbg::CMemoryDumpDoc &doc;
+    kvdbg::MemoryLayout layout;
+};
+
+// The memory view: a typed hexadecimal digit overwrites the digit under the caret.
+class CMemoryDumpView : public ui::TextView {
+public:
+    CMemoryDumpView(CMemoryDumpDocument *document, const kvdbg::MemoryLayout &layout,
+                    kvdbg::DebugSession &session);
+    void OnUpdate(int hint) override;
+    MemoryLines &lines() { return lines_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    MemoryLines lines_;
+    kvdbg::DebugSession &session_;
+};

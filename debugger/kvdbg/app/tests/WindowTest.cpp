@@ -337,6 +337,17 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     EXPECT_GE(find(locals, "result"), 0);
     EXPECT_LT(find(locals, "limit"), 0);
 
+    // The memory window dumps the program's words from address 0.
+    frame->runCommand(32820);
+    auto *memoryFrame = app.frameOfKind(kvdbg::kKindMemory);
+    ASSERT_NE(memoryFrame, nullptr);
+    auto *memory = static_cast<CMemoryDumpView *>(memoryFrame->widget());
+    uint32_t flags = 0;
+    const std::string first = memory->lines().lineText(0, flags);
+    char start[40];
+    std::snprintf(start, sizeof start, "00000000  %08x", app.engine.chip->readWord(0));
+    EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+
     // The breakpoints dialog lists the breakpoint set with F9 and the empty row.
     {
         CBreaksDialog dialog(frame, app.session);

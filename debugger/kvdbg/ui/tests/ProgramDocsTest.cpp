@@ -6,6 +6,7 @@
 #include "debugger/kvdbg/tests/Program.h"
 #include "debugger/kvdbg/ui/BreakpointsDialog.h"
 #include "debugger/kvdbg/ui/DebugSession.h"
+#include "debugger/kvdbg/ui/MemoryDump.h"
 #include "debugger/kvdbg/ui/NameValues.h"
 #include "debugger/kvdbg/ui/Protocol.h"
 #include "debugger/kvdbg/ui/Strings.h"
@@ -387,6 +388,69 @@ TEST_F(Breaks, ARefusedBreakpointIsShownAndTheListStaysAsTheTable) {
     f.ToggleBreakpoint(20);
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(f.GetLine(20).flags & kMarkBreakpoint, 0u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvdbg;
+
+class Memory : public ProgramDocs {};
+
+TEST_F(Memory, TheCacheReadsOnlyWhatScrollingExposes) {
+    CMemoryDumpDoc doc(session);
+    doc.reload(0x100, 0x10F); // below the minimum: 0x100 to 0x110
+    EXPECT_EQ(doc.reads, 1u);
+    EXPECT_EQ(doc.lastCached, 0x110u);
+    doc.setTop(0x104); // inside: nothing read
+    EXPECT_EQ(doc.reads, 1u);
+    doc.ensure(0x110, 0x113); // one line down: one fragment of 16 at the high end
+    EXPECT_EQ(doc.reads, 2u);
+    ASSERT_EQ(doc.fragments.size(), 2u);
+    EXPECT_EQ(doc.fragments.back().start, 0x111u);
+    EXPECT_EQ(doc.fragments.back().count(), 16u);
+    EXPECT_EQ(doc.headSkip, 3u); // three words scrolled past, the fragment kept
+    EXPECT_EQ(doc.firstCached, 0x100u);
+    for (int i = 0; i < 3; ++i)
+        doc.ensure(doc.lastCached + 1, doc.lastCached + 4);
+    EXPECT_EQ(doc.fragments.front().start, 0x100u);
+    doc.ensure(doc.lastCached + 1, doc.lastCached + 4);
+    // Its 17 words were skipped: the first fragment went as a whole.
+    EXPECT_EQ(doc.fragments.front().start, 0x111u);
+    EXPECT_EQ(doc.headSkip, 2u);
+    // Far away: one fragment of the same size.
+    const uint32_t span = doc.lastCached - doc.firstCached;
+    doc.setTop(0x5000);
+    ASSERT_EQ(doc.fragments.size(), 1u);
+    EXPECT_EQ(doc.firstCached, 0x5000u);
+    EXPECT_EQ(doc.lastCached - doc.firstCached, span);
+}
+
+TEST_F(Memory, LinesInUnitsAndADigitTypedIntoAWord) {
+    CMemoryDumpDoc doc(session);
+    MemoryLayout layout{target.machineSpecifics, target.unitIndexTables, 0, 4};
+    doc.setTop(0x100);
+    const uint32_t w0 = enc::loadConst(7);
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "00000100  %08x 00008000 %08x 00000110", w0,
+                  kvdbgtest::call());
+    EXPECT_EQ(layout.line(doc, 0x100), expected);
+    EXPECT_EQ(layout.line(doc, 0x101).substr(0, 8), "00000104");
+    EXPECT_EQ(layout.unitsFor(45), 4u);
+    MemoryLayout wide = layout;
+    wide.unit = 1;
+    EXPECT_EQ(wide.unitsFor(45), 2u);
+    // A 64-bit unit shows its higher-addressed word first.
+    std::snprintf(expected, sizeof expected, "00000100  00008000%08x", w0);
+    wide.unitsPerLine = 1;
+    EXPECT_EQ(wide.line(doc, 0x100), expected);
+
+    // The third digit from the right of the word at 0x101: bits 8-11.
+    const int column = 9 + 1 + 9 + 5;
+    ASSERT_TRUE(layout.typeDigit(doc, 0x100, column, 'A'));
+    EXPECT_EQ(target.korchip ? engine.chip->readWord(0x101) : 0u, 0x8A00u);
+    EXPECT_FALSE(layout.typeDigit(doc, 0x100, 3, 'A')); // the address field
 }
 
 } // namespace
