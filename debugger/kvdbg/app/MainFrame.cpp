@@ -45,6 +45,7 @@ enum Command : int {
     kLocals = 32827,
     kBreakpoints = 32774,
     kMemory = 32820,
+    kRegisters = 32772,
     kGlobals = 32828,
     kSourceFirst = 60020,
 };
@@ -158,6 +159,7 @@ bool CMainFrame::commandEnabled(int id) {
         return process && idle() && view && view->canStepToCaret && view->canStepToCaret();
     }
     case kInstructions:
+    case kRegisters:
     case kMemory:
     case kBreakpoints:
         return process && idle();
@@ -268,6 +270,15 @@ void CMainFrame::onCommand(int id) {
     case kMemory:
         app_.OpenWindow(kKindMemory);
         break;
+    case kRegisters: {
+        int machine = 0;
+        try {
+            machine = app_.engine.chip ? app_.engine.chip->getMachine() : 0;
+        } catch (const DEBUG_EXCEPTION &) {
+        }
+        app_.OpenWindow(machine == 18 ? kKindMain2105 : kKindRegisters);
+        break;
+    }
     case kCallStack:
         app_.OpenWindow(kKindCallStack);
         break;

@@ -4,6 +4,7 @@
 
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/RegisterWindows.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
@@ -105,6 +106,10 @@ void CKvDbgApp::openProgramWindow(int kind) {
         };
         showChild(view, kind, LoadString(61221));
         view->OnUpdate(0);
+    } else if (kind == kKindRegisters || kind == kKindMain2105) {
+        auto *doc = new CRegistersDoc;
+        auto *view = new CRegistersView(doc, session);
+        showChild(view, kind, LoadString(61222));
     } else if (kind == kKindMemory) {
         DBG_UI_TARGET *target = session.state.currentTarget;
         if (!target || !target->machineSpecifics)

@@ -9,6 +9,7 @@
 #include "debugger/kvdbg/app/MainFrame.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/app/RegisterWindows.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -347,6 +350,20 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     char start[40];
     std::snprintf(start, sizeof start, "00000000  %08x", app.engine.chip->readWord(0));
     EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+
+    // The KV2105's register window shows the stop's program counter and takes a typed GR0.
+    frame->runCommand(32772);
+    auto *registersFrame = app.frameOfKind(kvdbg::kKindMain2105);
+    ASSERT_NE(registersFrame, nullptr);
+    auto *registers = static_cast<CRegistersView *>(registersFrame->widget());
+    char pc[16];
+    std::snprintf(pc, sizeof pc, "%08x", app.engine.currentPC());
+    EXPECT_EQ(registers->field(0)->text().toStdString(), pc);
+    EXPECT_EQ(registers->flags()->text().toStdString().rfind("N = ", 0), 0u);
+    registers->field(2)->setFocus();
+    registers->field(2)->selectAll();
+    QTest::keyClicks(registers->field(2), "2a");
+    EXPECT_EQ(app.engine.chip->getRegister(16), 0x2Au);
 
     // The breakpoints dialog lists the breakpoint set with F9 and the empty row.
     {

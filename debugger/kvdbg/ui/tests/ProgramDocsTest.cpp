@@ -9,6 +9,7 @@
 #include "debugger/kvdbg/ui/MemoryDump.h"
 #include "debugger/kvdbg/ui/NameValues.h"
 #include "debugger/kvdbg/ui/Protocol.h"
+#include "debugger/kvdbg/ui/RegisterForm.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "debugger/kvdbg/ui/tests/EmulatorTarget.h"
 #include "debugger/kvdbg/ui/tests/RecordingHost.h"
@@ -451,6 +452,30 @@ TEST_F(Memory, LinesInUnitsAndADigitTypedIntoAWord) {
     ASSERT_TRUE(layout.typeDigit(doc, 0x100, column, 'A'));
     EXPECT_EQ(target.korchip ? engine.chip->readWord(0x101) : 0u, 0x8A00u);
     EXPECT_FALSE(layout.typeDigit(doc, 0x100, 3, 'A')); // the address field
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvdbg;
+
+TEST_F(ProgramDocs, RegisterFieldsReadTheChipAndWriteWhatIsTyped) {
+    EXPECT_EQ(RegisterForm::flagsText(0xA), "N = 1, Z = 0, V = 1, C = 0");
+    RegisterForm form(session), other(session);
+    form.load();
+    ASSERT_EQ(form.fields.size(), 30u);
+    EXPECT_EQ(form.fields[0].name, std::string("PC"));
+    EXPECT_EQ(form.fields[0].text, "00000100");
+    EXPECT_FALSE(form.accepts(2, "123456789")); // a ninth digit
+    EXPECT_FALSE(form.accepts(2, "12g"));
+    ASSERT_TRUE(form.store(2, "1234abcd")); // GR0
+    other.load();
+    EXPECT_EQ(other.fields[2].text, "1234abcd");
+    EXPECT_EQ(engine.chip->getRegister(16), 0x1234ABCDu);
+    session.state.animating = 1;
+    EXPECT_FALSE(form.accepts(2, "1"));
+    EXPECT_FALSE(form.store(2, "1"));
 }
 
 } // namespace
