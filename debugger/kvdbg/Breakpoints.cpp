@@ -25,7 +25,9 @@ DBG_BREAKPOINT_TABLE::Node *DBG_BREAKPOINT_TABLE::insert(DBG_BREAKPOINT *breakpo
     if (!breakpoint)
         throw DEBUG_ERROR_NULLPARAMETER();
     breakpoint->onInsert();
-    if (!contains(breakpoint->address)) {
+    // A breakpoint without an address is the table's alone: the chip would take the all-ones
+    // address for every address.
+    if (breakpoint->address != kNoAddress && !contains(breakpoint->address)) {
         if (!owner->chip)
             throw DEBUG_NO_ENTRY();
         owner->chip->setBreakpoint(breakpoint->address);
@@ -37,7 +39,7 @@ void DBG_BREAKPOINT_TABLE::remove(Node *node, uint32_t index) {
     if (!node)
         throw DEBUG_ERROR_UNDEFINED();
     std::unique_ptr<DBG_BREAKPOINT> breakpoint(unlink(node, index));
-    if (contains(breakpoint->address))
+    if (breakpoint->address == kNoAddress || contains(breakpoint->address))
         return;
     if (!owner->chip)
         throw DEBUG_NO_ENTRY();

@@ -62,6 +62,7 @@ struct BreakpointAddress {
 class DBG_BREAKPOINT_TABLE : public DBG_HASH<DBG_BREAKPOINT, BreakpointAddress> {
 public:
     static constexpr uint32_t kBuckets = 239;
+    static constexpr uint32_t kNoAddress = 0xFFFFFFFFu;
 
     explicit DBG_BREAKPOINT_TABLE(DBG_ENGINE *owner) : DBG_HASH(kBuckets, true), owner(owner) {}
 

@@ -83,6 +83,12 @@ QMenu *Frame::addMenu(const std::string &title, const std::vector<MenuItem> &ite
     return menu;
 }
 
+QAction *Frame::command(int id, const std::string &text) {
+    QAction *made = makeAction(id, text.c_str());
+    made->setText(QString::fromStdString(text));
+    return made;
+}
+
 QAction *Frame::action(int id) {
     auto found = actions_.find(id);
     return found == actions_.end() ? nullptr : found->second;

@@ -37,6 +37,8 @@ public:
     // A popup of the menu bar; returns it so that a caller can fill it later.
     QMenu *addMenu(const std::string &title, const std::vector<MenuItem> &items);
     QAction *action(int id);
+    // The action of a command, made on first use (a menu item built at run time).
+    QAction *command(int id, const std::string &text);
     // The toolbar: command numbers, 0 a separator.
     void setToolbar(const std::vector<int> &ids);
     // Another key for a command ("Ctrl+Insert").

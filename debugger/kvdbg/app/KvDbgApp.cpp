@@ -179,36 +179,18 @@ void CKvDbgApp::ExitInstance() {
 void CKvDbgApp::OpenWindow(int kind) {
     if (!frame_)
         return;
-    if (kind != kKindProtocol)
-        return; // the other windows are not part of this build
-    if (protocolDoc_) {
-        for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
-            if (static_cast<ui::ChildFrame *>(sub)->kind() == kind) {
-                if (sub->isMinimized())
-                    sub->showNormal();
-                frame_->mdiArea()->setActiveSubWindow(sub);
-            }
+    if (ui::ChildFrame *open = kind == kKindSources ? nullptr : frameOfKind(kind)) {
+        bringForward(open);
+        return;
+    }
+    if (kind != kKindProtocol) {
+        openProgramWindow(kind); // the kinds this build has
         return;
     }
     auto *document = new CProtocolDoc(*protocolStore);
     auto *view = new CProtocolView(document);
     protocolDoc_ = document;
-    layout->entry(kind).openView = view;
-    auto *child = new ui::ChildFrame(
-        frame_->mdiArea(), view, kind, LoadString(61279),
-        [this](const ui::Placement &p, int closedKind) {
-            layout->StorePlacement(WindowPlacement{p.left, p.top, p.right, p.bottom, p.showCommand},
-                                   closedKind);
-            layout->entry(closedKind).openView = nullptr;
-            protocolDoc_ = nullptr;
-        });
-    const LayoutEntry &entry = layout->entry(kind);
-    if (entry.valid)
-        child->place(
-            {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height, entry.state});
-    else
-        child->resize(640, 300);
-    child->show();
+    showChild(view, kind, LoadString(61279));
 }
 
 bool CKvDbgApp::isOpen(int kind) { return layout && layout->entry(kind).openView != nullptr; }

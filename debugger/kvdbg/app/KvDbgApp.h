@@ -18,6 +18,16 @@
 
 class CMainFrame;
 class CProtocolDoc;
+namespace kvdbg {
+class CSourceDoc;
+}
+namespace ui {
+class ChildFrame;
+class View;
+class Document;
+} // namespace ui
+template <class Base> class WindowDoc;
+using CSourceDocument = WindowDoc<kvdbg::CSourceDoc>;
 
 class CKvDbgApp : public kvdbg::DebuggerHost,
                   public kvdbg::ProtocolWindows,
@@ -35,8 +45,15 @@ public:
     void ExitInstance();
     int OpenDocumentFile(const std::string &path) { return appSession.openDocumentFile(path); }
 
-    // Opens a window of the kind (only the kinds this build has).
+    // Opens a window of the kind, or brings its window forward (only the kinds this build
+    // has; a source window opens by its file).
     void OpenWindow(int kind);
+    // The source window of the file, brought forward when `activate`; null when the file is not
+    // among the program's source files or its text was not read.
+    CSourceDocument *OpenSourceWindow(const std::string &path, bool activate);
+    CSourceDocument *sourceDocument(const std::string &path);
+    ui::ChildFrame *frameOfKind(int kind);
+    void bringForward(ui::ChildFrame *child);
     CMainFrame *frame() { return frame_; }
     CProtocolDoc *protocolDocument() { return protocolDoc_; }
     void setProtocolDocument(CProtocolDoc *document) { protocolDoc_ = document; }
@@ -87,6 +104,8 @@ public:
 
 private:
     void offerEarlierSettings();
+    ui::ChildFrame *showChild(ui::View *view, int kind, const std::string &title);
+    void openProgramWindow(int kind);
     void addLibraries();
 
     CMainFrame *frame_ = nullptr;

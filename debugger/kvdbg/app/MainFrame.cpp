@@ -1,7 +1,9 @@
 // The main frame's commands, messages, timers and window-set state.
 #include "debugger/kvdbg/app/MainFrame.h"
 
+#include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/ui/DebugDocs.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include <cstdio>
@@ -35,6 +38,16 @@ enum Command : int {
     kCascade = 57649,
     kTile = 57650,
     kAbout = 57664,
+    kToggleBreakpoint = 32785,
+    kStepToCursor = 32787,
+    kInstructions = 32771,
+    kCallStack = 32775,
+    kLocals = 32827,
+    kBreakpoints = 32774,
+    kMemory = 32820,
+    kRegisters = 32772,
+    kGlobals = 32828,
+    kSourceFirst = 60020,
 };
 
 constexpr int kAnimationTimer = 1;
@@ -60,11 +73,19 @@ const ui::MenuItem kSeparator{0, nullptr};
 CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
     addRecentMenu(addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect),
                                     item(kReset), item(kRunAndDetach), kSeparator, item(kExit)}));
-    addMenu("&Вид", {item(kProtocol)});
-    addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart), kSeparator,
-                         item(kStepInto), item(kStepOver), item(kStepOut)});
+    // Menu 128 shows its own "&Вид"; menu 130 its "&Вид" and "&Отладка" instead.
+    view128_ = addMenu("&Вид", {item(kProtocol)});
+    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions), kSeparator,
+                                item(kBreakpoints), kSeparator, item(kProtocol)});
+    sources_ = new QMenu("И&сходные тексты ", view130_);
+    view130_->insertMenu(view130_->actions().front(), sources_);
+    debug130_ = addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart),
+                                     kSeparator, item(kStepInto), item(kStepOver), item(kStepOut),
+                                     item(kStepToCursor), kSeparator, item(kToggleBreakpoint)});
     addMenu("&Окна", {item(kCascade), item(kTile)});
     addMenu("&Справка", {item(kAbout)});
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateFrameMenu(); });
+    UpdateFrameMenu();
     setToolbar({kLoad, kUnload, 0, kStepInto, kStepOver, kStepOut, 0, kRun, kStop, 0, kAnimate,
                 kRestart, 0, kAbout});
     addPane(kStepModePane, LoadString(61277));
@@ -79,7 +100,7 @@ CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
     ShowStatus(57345);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { disconnect(mdiArea(), nullptr, this, nullptr); }
 
 // "Прошлые сессии", before the exit item: the recent programs, enabled while a target is
 // connected and no stop is awaited.
@@ -131,9 +152,88 @@ bool CMainFrame::commandEnabled(int id) {
         return process && (!s.idle || s.animating);
     case kRestart:
         return process && idle() && app_.session.targetExecutableName();
+    case kToggleBreakpoint:
+        return process && idle() && activeCommandView();
+    case kStepToCursor: {
+        CCommandView *view = activeCommandView();
+        return process && idle() && view && view->canStepToCaret && view->canStepToCaret();
+    }
+    case kInstructions:
+    case kRegisters:
+    case kMemory:
+    case kBreakpoints:
+        return process && idle();
+    case kCallStack:
+    case kLocals:
+    case kGlobals:
+        return process && idle() && app_.engine.hasDebugInfo;
     default:
+        if (id >= kSourceFirst && id < kSourceFirst + 1000) {
+            try {
+                return process && app_.engine.getSourceFiles()->isValid(id - kSourceFirst);
+            } catch (const DEBUG_EXCEPTION &) {
+                return false;
+            }
+        }
         return true;
     }
+}
+
+CCommandView *CMainFrame::activeCommandView() {
+    QMdiSubWindow *active = mdiArea()->activeSubWindow();
+    return active ? dynamic_cast<CCommandView *>(active->widget()) : nullptr;
+}
+
+void CMainFrame::StepTo(uint32_t address) {
+    app_.session.state.stepMode = 1;
+    app_.session.startDebugAction(kActionStepTo, address, 0);
+    ShowStatus(57345);
+}
+
+void CMainFrame::StepTo(const std::string &file, uint32_t line) {
+    // The worker reads the name while it runs.
+    stepToFile_ = file;
+    app_.session.state.stepMode = 0;
+    app_.session.startDebugAction(kActionStepTo, reinterpret_cast<uintptr_t>(stepToFile_.c_str()),
+                                  line);
+    ShowStatus(57345);
+}
+
+void CMainFrame::RebuildSourcesMenu() {
+    sources_->clear();
+    noSources_ = true;
+    DBG_SRCFILE_LIST *files = nullptr;
+    try {
+        files = app_.engine.getSourceFiles();
+    } catch (const DEBUG_EXCEPTION &) {
+    }
+    if (files) {
+        for (int i = 0; i < files->count; ++i) {
+            DBG_SRCFILE *file = files->get(i);
+            const int id = kSourceFirst + i;
+            QAction *entry = command(id, file->path.get());
+            sources_->addAction(entry);
+            if (!files->isValid(i))
+                app_.showMessage(FormatString(61246, file->path.get()));
+        }
+        noSources_ = files->count == 0;
+    }
+    sources_->menuAction()->setEnabled(!noSources_);
+}
+
+void CMainFrame::UpdateFrameMenu() {
+    QMdiSubWindow *active = mdiArea()->activeSubWindow();
+    const bool process = app_.engine.hasProcess();
+    if (active) {
+        const int kind = static_cast<ui::ChildFrame *>(active)->kind();
+        menu130_ = kind != kKindProtocol || process;
+    } else if (!(process && windowSetState_ == 2)) {
+        menu130_ = false; // with a program loaded the frame keeps the debugger's menu
+    }
+    view128_->menuAction()->setVisible(!menu130_);
+    view130_->menuAction()->setVisible(menu130_);
+    debug130_->menuAction()->setVisible(menu130_);
+    sources_->menuAction()->setEnabled(!noSources_);
 }
 
 void CMainFrame::debugAction(int action) {
@@ -163,6 +263,43 @@ void CMainFrame::onCommand(int id) {
         break;
     case kProtocol:
         app_.OpenWindow(kKindProtocol);
+        break;
+    case kInstructions:
+        app_.OpenWindow(kKindDisassembler);
+        break;
+    case kMemory:
+        app_.OpenWindow(kKindMemory);
+        break;
+    case kRegisters: {
+        int machine = 0;
+        try {
+            machine = app_.engine.chip ? app_.engine.chip->getMachine() : 0;
+        } catch (const DEBUG_EXCEPTION &) {
+        }
+        app_.OpenWindow(machine == 18 ? kKindMain2105 : kKindRegisters);
+        break;
+    }
+    case kCallStack:
+        app_.OpenWindow(kKindCallStack);
+        break;
+    case kLocals:
+        app_.OpenWindow(kKindLocals);
+        break;
+    case kBreakpoints: {
+        CBreaksDialog dialog(this, app_.session);
+        dialog.exec();
+        break;
+    }
+    case kGlobals:
+        app_.OpenWindow(kKindGlobals);
+        break;
+    case kToggleBreakpoint:
+        if (CCommandView *view = activeCommandView(); view && view->toggleBreakpoint)
+            view->toggleBreakpoint();
+        break;
+    case kStepToCursor:
+        if (CCommandView *view = activeCommandView(); view && view->stepToCaret)
+            view->stepToCaret();
         break;
     case kRun:
         broadcastRefresh(kHintRunning);
@@ -197,6 +334,13 @@ void CMainFrame::onCommand(int id) {
         ui::MessageBox(this, app_.title(), app_.productLine(), ui::kOk);
         break;
     default:
+        if (id >= kSourceFirst && id < kSourceFirst + 1000) {
+            try {
+                DBG_SRCFILE *file = app_.engine.getSourceFiles()->get(id - kSourceFirst);
+                app_.OpenSourceWindow(file->path.get(), true);
+            } catch (const DEBUG_EXCEPTION &) {
+            }
+        }
         break;
     }
 }
@@ -340,9 +484,34 @@ void CMainFrame::RefreshWithHint(int hint) {
         ShowCurrentLocation(hint == kHintFrame);
 }
 
-// The source and instruction windows that show the stop are not part of this build; the stop
-// shows in the status line's step-mode pane and the title.
-void CMainFrame::ShowCurrentLocation(bool) { ShowStatus(57345); }
+void CMainFrame::ShowCurrentLocation(bool activate) {
+    ShowStatus(57345);
+    if (!app_.engine.hasProcess() || app_.engine.state == 2)
+        return;
+    DBG_SRCFILE *file = nullptr;
+    try {
+        file = app_.engine.currentSourceFile();
+    } catch (const DEBUG_EXCEPTION &) {
+    }
+    if (file && file->valid) {
+        CSourceDocument *doc = app_.sourceDocument(file->path.get());
+        if (!doc) {
+            doc = app_.OpenSourceWindow(file->path.get(), true);
+        } else if (!doc->views().empty()) {
+            auto *view = static_cast<ui::TextView *>(doc->views().front());
+            view->OnUpdate(0);
+            if (activate)
+                app_.bringForward(static_cast<ui::ChildFrame *>(view->parentWidget()));
+        }
+        if (doc && !doc->views().empty()) {
+            currentSourceView_ = doc->views().front();
+            app_.layout->entry(kKindSources).openView = currentSourceView_;
+            return;
+        }
+    }
+    currentSourceView_ = nullptr;
+    app_.OpenWindow(kKindDisassembler);
+}
 
 void CMainFrame::SetWindowSetState(int oldState, int newState, bool refresh) {
     if (oldState < 0)
@@ -354,6 +523,7 @@ void CMainFrame::SetWindowSetState(int oldState, int newState, bool refresh) {
             app_.layout->CloseDebugWindows(app_);
         }
     } else {
+        RebuildSourcesMenu();
         app_.layout->ReopenWindows(app_);
         RefreshWithHint(kHintAll);
         const char *name = app_.session.targetExecutableName();
@@ -365,8 +535,10 @@ void CMainFrame::SetWindowSetState(int oldState, int newState, bool refresh) {
         UpdateFrameChrome(newState);
 }
 
-void CMainFrame::UpdateFrameChrome(int) {
+void CMainFrame::UpdateFrameChrome(int state) {
     UpdateTitle();
+    if (state < 2)
+        UpdateFrameMenu();
     updateCommands();
     ShowStatus(57345);
 }

@@ -22,6 +22,16 @@ public:
     void RequestStop(bool waitOnTarget);
     void RefreshWithHint(int hint);
     void ShowCurrentLocation(bool activate);
+    // Debug action 7 to an address, or to a line of a source file.
+    void StepTo(uint32_t address);
+    void StepTo(const std::string &file, uint32_t line);
+    // The sources menu from the engine's source files.
+    void RebuildSourcesMenu();
+    // Menu 128 (the frame's own) or 130 (the debugger windows'), as the active window asks.
+    void UpdateFrameMenu();
+    bool debugMenuShown() const { return menu130_; }
+    // The source document that shows the current location, else null.
+    void *currentSourceView() const { return currentSourceView_; }
     void UpdateFrameChrome(int state);
     void UpdateTitle();
     // The status line's message pane: 57345 picks the text of the debug state.
@@ -47,6 +57,7 @@ private:
     void onActionFailed(const char *text);
     void onStopWaitTimer();
     void endAnimation();
+    class CCommandView *activeCommandView();
 
     CKvDbgApp &app_;
     std::unique_ptr<kvdbg::FileChangeDetector> watcher_;
@@ -57,4 +68,12 @@ private:
     ui::TextDialog *waitDialog_ = nullptr;
     int windowSetState_ = 0;
     bool programNamed_ = false;
+    bool noSources_ = true;
+    bool menu130_ = false;
+    QMenu *view128_ = nullptr;
+    QMenu *view130_ = nullptr;
+    QMenu *debug130_ = nullptr;
+    QMenu *sources_ = nullptr;
+    std::string stepToFile_;
+    void *currentSourceView_ = nullptr;
 };

@@ -26,7 +26,7 @@ std::thread::id gUiThread;
 CLineArray::CLineArray(uint32_t limit, std::string fileName, bool copyToFile)
     : limit_(limit ? limit : 1), fileName_(std::move(fileName)), copy_(copyToFile) {
     lines_.reserve(5);
-    lines_.push_back(LINEINFO{copyOf("", 0)});
+    lines_.push_back(LINEINFO::of(copyOf("", 0)));
 }
 
 CLineArray::~CLineArray() {
@@ -45,7 +45,7 @@ std::string CLineArray::line(size_t index) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (index >= lines_.size())
         return std::string();
-    return lines_[(dropped_ + index) % lines_.size()].text.get();
+    return lines_[(dropped_ + index) % lines_.size()].text;
 }
 
 void CLineArray::AppendText(const char *text) {
@@ -55,13 +55,13 @@ void CLineArray::AppendText(const char *text) {
     copyToFile(text);
     const char *end = std::strchr(text, '\n');
     LINEINFO &open = last();
-    const size_t had = std::strlen(open.text.get());
+    const size_t had = std::strlen(open.text);
     const size_t head = end ? size_t(end - text) : std::strlen(text);
     auto joined = std::make_unique<char[]>(had + head + 1);
-    std::memcpy(joined.get(), open.text.get(), had);
+    std::memcpy(joined.get(), open.text, had);
     std::memcpy(joined.get() + had, text, head);
     joined[had + head] = 0;
-    open.text = std::move(joined);
+    open.take(std::move(joined));
     while (end) {
         const char *piece = end + 1;
         end = std::strchr(piece, '\n');
@@ -78,12 +78,12 @@ void CLineArray::PushLine(std::unique_ptr<char[]> text) {
 // Called with the lock held.
 void CLineArray::push(std::unique_ptr<char[]> text) {
     if (lines_.size() < limit_) {
-        lines_.push_back(LINEINFO{std::move(text)});
+        lines_.push_back(LINEINFO::of(std::move(text)));
         return;
     }
     const size_t slot = dropped_ % lines_.size();
     ++dropped_;
-    lines_[slot] = LINEINFO{std::move(text)};
+    lines_[slot] = LINEINFO::of(std::move(text));
 }
 
 // The copy in the protocol file gets the texts exactly as printed; the first failure to open or

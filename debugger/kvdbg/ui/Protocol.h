@@ -8,6 +8,8 @@
 // the window is told only on the user-interface thread.
 #pragma once
 
+#include "debugger/kvdbg/ui/TextDoc.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,13 +18,6 @@
 #include <vector>
 
 namespace kvdbg {
-
-// One line of text with the text kit's flags and extra word (both 0 for the protocol).
-struct LINEINFO {
-    std::unique_ptr<char[]> text;
-    uint32_t flags = 0;
-    uint32_t extra = 0;
-};
 
 // What the protocol's window side offers the store: the registered protocol document, or the
 // means to open one.

@@ -4,9 +4,13 @@
 // noticed; a screenshot of the main window is not blank; and the main frame's placement and the
 // settings come back at the next start.
 #include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/app/RegisterWindows.h"
+#include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
@@ -15,6 +19,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -159,6 +168,8 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
         ASSERT_TRUE(waitIdle(app));
         EXPECT_NE(app.engine.currentPC(), atMain);
         const uint32_t stepped = app.engine.currentPC();
+        // The source window that shows the stop steps by lines while it is active.
+        app.session.state.stepMode = 1;
         QTest::keyClick(frame, Qt::Key_F10);
         ASSERT_TRUE(waitIdle(app));
         EXPECT_NE(app.engine.currentPC(), stepped);
@@ -217,6 +228,166 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     EXPECT_EQ(again.recent.paths().front(), program);
     again.frame()->close();
     again.ExitInstance();
+    SetApp(nullptr);
+}
+
+// The program windows of a session stopped at a breakpoint: the source window marks the stop
+// and the breakpoint set with F9, the disassembly window the instruction, the call stack lists
+// the frames with their signatures; the debugger's menu is shown while they are active.
+TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
+    Answers answers;
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    CKvDbgApp app;
+    SetApp(&app);
+    ASSERT_TRUE(app.InitInstance({program}));
+    CMainFrame *frame = app.frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(waitIdle(app));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The first source line opened the source window of spin.c.
+    const std::string source = app.engine.currentSourceFile()->path.get();
+    EXPECT_EQ(source.substr(source.size() - 6), "spin.c");
+    CSourceDocument *doc = app.sourceDocument(source);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->views().empty());
+    auto *view = static_cast<CCommandView *>(doc->views().front());
+    EXPECT_TRUE(frame->debugMenuShown());
+    const uint32_t loop = 13; // "counted = counted + 1;"
+    EXPECT_NE(std::string(doc->GetLine(loop).text).find("counted + 1"), std::string::npos);
+    frame->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(view->parentWidget()));
+    view->setCaret(loop, 0);
+    QTest::keyClick(frame, Qt::Key_F9);
+    EXPECT_EQ(doc->GetLine(loop).flags & kvdbg::kMarkBreakpoint, uint32_t(kvdbg::kMarkBreakpoint));
+
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    ASSERT_TRUE(app.engine.lastEvent);
+    EXPECT_EQ(app.engine.currentLine(), loop + 1);
+    EXPECT_EQ(doc->GetLine(loop).flags, uint32_t(kvdbg::kMarkBreakpoint | kvdbg::kMarkCurrent));
+    EXPECT_EQ(view->caretLine(), loop);
+
+    frame->runCommand(32771);
+    frame->runCommand(32775);
+    auto *instrFrame = app.frameOfKind(kvdbg::kKindDisassembler);
+    auto *stackFrame = app.frameOfKind(kvdbg::kKindCallStack);
+    ASSERT_NE(instrFrame, nullptr);
+    ASSERT_NE(stackFrame, nullptr);
+    auto *instr =
+        dynamic_cast<CInstrDocument *>(static_cast<ui::View *>(instrFrame->widget())->document());
+    auto *stack = dynamic_cast<CCallStackDocument *>(
+        static_cast<ui::View *>(stackFrame->widget())->document());
+    ASSERT_NE(instr, nullptr);
+    ASSERT_NE(stack, nullptr);
+    const kvdbg::LINEINFO &pcLine = instr->GetLine(instr->currentPCLine);
+    EXPECT_EQ(pcLine.extra, app.engine.currentPC());
+    EXPECT_EQ(pcLine.flags, uint32_t(kvdbg::kMarkBreakpoint | kvdbg::kMarkCurrent));
+    ASSERT_GE(stack->ring.size(), 2u);
+    EXPECT_NE(std::string(stack->GetLine(0).text).find("count("), std::string::npos)
+        << stack->GetLine(0).text;
+    EXPECT_NE(std::string(stack->GetLine(1).text).find("main("), std::string::npos)
+        << stack->GetLine(1).text;
+    EXPECT_EQ(stack->GetLine(0).flags & kvdbg::kMarkCurrent, uint32_t(kvdbg::kMarkCurrent));
+
+    // The locals and globals hold what the program holds; an edit is written to the target (the
+    // value shown after it is read from there again).
+    frame->runCommand(32827);
+    frame->runCommand(32828);
+    auto rowsOf = [&](int kind) -> kvdbg::NameValueList & {
+        auto *child = app.frameOfKind(kind);
+        EXPECT_NE(child, nullptr);
+        return static_cast<CNameValueDoc *>(static_cast<ui::View *>(child->widget())->document())
+            ->rows;
+    };
+    auto find = [](kvdbg::NameValueList &rows, const std::string &name) {
+        for (int i = 0; i < rows.list.count(); ++i)
+            if (rows.text(i, 0) == name)
+                return i;
+        return -1;
+    };
+    kvdbg::NameValueList &locals = rowsOf(kvdbg::kKindLocals);
+    const int limit = find(locals, "limit"), i = find(locals, "i");
+    ASSERT_GE(limit, 0);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(locals.text(limit, 1), "0x77359400"); // 2000000000
+    EXPECT_EQ(locals.text(i, 1), "0x00000000");
+    EXPECT_EQ(locals.setValue(i, "0x10"), 1);
+    EXPECT_EQ(locals.text(i, 1), "0x00000010");
+    EXPECT_EQ(locals.setValue(i, "no such thing"), 0);
+    EXPECT_EQ(locals.text(i, 1), "0x00000010");
+    kvdbg::NameValueList &globals = rowsOf(kvdbg::kKindGlobals);
+    const int table = find(globals, "table"), shape = find(globals, "shape");
+    ASSERT_GE(table, 0);
+    ASSERT_GE(shape, 0);
+    EXPECT_EQ(globals.text(find(globals, "counted"), 1), "0x00000000");
+    globals.list.ToggleExpand(table);
+    ASSERT_EQ(globals.list.row(table).children, 3);
+    EXPECT_EQ(globals.text(table + 1, 1), "0x0000000a");
+    EXPECT_EQ(globals.text(table + 3, 1), "0x0000001e");
+    const int shapeNow = find(globals, "shape");
+    globals.list.ToggleExpand(shapeNow);
+    EXPECT_EQ(globals.text(find(globals, "low"), 1), "0x00000001");
+    EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000002");
+    EXPECT_EQ(globals.setValue(find(globals, "high"), "7"), 1);
+    EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000007");
+
+    // Choosing main's frame moves the source window's line to show to main's call and the
+    // locals to main's.
+    ASSERT_TRUE(stack->chooseFrame(1));
+    frame->RefreshWithHint(kvdbg::kHintFrame);
+    EXPECT_EQ(doc->lineToShow, app.engine.currentLocation->line - 1);
+    EXPECT_GE(find(locals, "result"), 0);
+    EXPECT_LT(find(locals, "limit"), 0);
+
+    // The memory window dumps the program's words from address 0.
+    frame->runCommand(32820);
+    auto *memoryFrame = app.frameOfKind(kvdbg::kKindMemory);
+    ASSERT_NE(memoryFrame, nullptr);
+    auto *memory = static_cast<CMemoryDumpView *>(memoryFrame->widget());
+    uint32_t flags = 0;
+    const std::string first = memory->lines().lineText(0, flags);
+    char start[40];
+    std::snprintf(start, sizeof start, "00000000  %08x", app.engine.chip->readWord(0));
+    EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+
+    // The KV2105's register window shows the stop's program counter and takes a typed GR0.
+    frame->runCommand(32772);
+    auto *registersFrame = app.frameOfKind(kvdbg::kKindMain2105);
+    ASSERT_NE(registersFrame, nullptr);
+    auto *registers = static_cast<CRegistersView *>(registersFrame->widget());
+    char pc[16];
+    std::snprintf(pc, sizeof pc, "%08x", app.engine.currentPC());
+    EXPECT_EQ(registers->field(0)->text().toStdString(), pc);
+    EXPECT_EQ(registers->flags()->text().toStdString().rfind("N = ", 0), 0u);
+    registers->field(2)->setFocus();
+    registers->field(2)->selectAll();
+    QTest::keyClicks(registers->field(2), "2a");
+    EXPECT_EQ(app.engine.chip->getRegister(16), 0x2Au);
+
+    // The breakpoints dialog lists the breakpoint set with F9 and the empty row.
+    {
+        CBreaksDialog dialog(frame, app.session);
+        auto *list = dialog.findChild<QListWidget *>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_NE(list->item(0)->text().toStdString().find("spin.c:14)"), std::string::npos)
+            << list->item(0)->text().toStdString();
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_GT(colours(&dialog, dir / "breakpoints.png"), 1u);
+        dialog.reject();
+    }
+
+    frame->mdiArea()->tileSubWindows();
+    frame->setGeometry(40, 50, 1000, 700);
+    QTest::qWait(100);
+    EXPECT_GT(colours(frame, dir / "windows.png"), 1u);
+    EXPECT_GT(colours(view, dir / "source.png"), 1u);
+
+    frame->close();
+    app.ExitInstance();
     SetApp(nullptr);
 }
 

@@ -1,6 +1,12 @@
 /* The program kvdbg's window test debugs: main calls a function that counts for a long time,
-   long enough to be stopped while it runs, then returns what it counted. */
+   long enough to be stopped while it runs, then returns what it counted. The structure and the
+   array are there for the variable windows. */
 int counted;
+struct pair {
+    int low;
+    int high;
+} shape = {1, 2};
+int table[3] = {10, 20, 30};
 
 int count(int limit) {
     int i;
@@ -12,5 +18,5 @@ int count(int limit) {
 int main(void) {
     int result;
     result = count(2000000000);
-    return result;
+    return result + shape.low + table[0];
 }

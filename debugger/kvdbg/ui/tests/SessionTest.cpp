@@ -9,6 +9,7 @@
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Protocol.h"
 #include "debugger/kvdbg/ui/Strings.h"
+#include "debugger/kvdbg/ui/tests/EmulatorTarget.h"
 #include "debugger/kvdbg/ui/tests/RecordingHost.h"
 #include "debugger/targets/TargetInterface.h"
 
@@ -23,55 +24,9 @@ using namespace kvdbg;
 using kvdbgtest::Posted;
 using kvdbgtest::RecordingHost;
 
-struct TestLibrary : DBG_UI_TARGET_LIBRARY {
-    TestLibrary() : DBG_UI_TARGET_LIBRARY("test library %s") {}
-    unsigned getCount() override { return 0; }
-    DBG_UI_TARGET *getTarget(unsigned) override { return nullptr; }
-};
-
-// A chip whose operations can be made to fail.
-struct FaultyChip : DBG_UNI_EMULATOR {
-    using DBG_UNI_EMULATOR::DBG_UNI_EMULATOR;
-    void stepOver() override {
-        if (fault)
-            fault();
-        DBG_UNI_EMULATOR::stepOver();
-    }
-    std::function<void()> fault;
-};
-
-// The emulator as a target: the chip interface is made by createInterface and goes with
-// destroyInterface.
-struct EmulatorTarget : DBG_UI_TARGET {
-    explicit EmulatorTarget(TestLibrary &library) : DBG_UI_TARGET("test emulator", library) {}
-    ~EmulatorTarget() override { destroyInterface(); }
-    int createInterface() override {
-        korchip = std::make_unique<Korchip>(64000, Korchip::kInterrupts, KorchipWarning{});
-        faulty = new FaultyChip(korchip.get());
-        chip = faulty;
-        return 1;
-    }
-    int destroyInterface() override {
-        delete chip;
-        chip = nullptr;
-        faulty = nullptr;
-        korchip.reset();
-        return 1;
-    }
-    int resetInterface() override {
-        destroyInterface();
-        return createInterface();
-    }
-    int readSettings(w32::HKEY) override { return 1; }
-    int writeSettings(w32::HKEY) override { return 1; }
-    int changeSettings() override { return 1; }
-    void createSpecPages(CTargetSpecPage **&pages, unsigned &count) override {
-        pages = nullptr;
-        count = 0;
-    }
-    std::unique_ptr<Korchip> korchip;
-    FaultyChip *faulty = nullptr;
-};
+using kvdbgtest::EmulatorTarget;
+using kvdbgtest::FaultyChip;
+using kvdbgtest::TestLibrary;
 
 class Session : public ::testing::Test {
 protected:
