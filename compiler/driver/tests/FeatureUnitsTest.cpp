@@ -211,7 +211,8 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          "$WORK/t.cpp (2, 27): error 0896: illegal virt-specifier\n"
          "$WORK/t.cpp (2, 50): error 0898: virt-specifiers may only be specified in a "
          "declaration of a member function inside class\n"
-         "$WORK/t.cpp (2, 53): fatal 0245: virtual functions is not available in this build\n"},
+         "$WORK/t.cpp (1, 11): error 0900: function 'g' having an 'override' specifier does not "
+         "override any virtual function from a base class\n"},
         // Each declarator of a list has its own: a later one is checked as the first is.
         {{contextualKeywords},
          "t.cpp",
@@ -219,8 +220,7 @@ TEST(FeatureUnits, VirtSpecifiersOfMemberDeclarators) {
          "struct S { static void s(), t() final; virtual void u() final, v(); };\n",
          1,
          "$WORK/t.cpp (1, 39): error 0898: virt-specifiers may only be specified in a "
-         "declaration of a member function inside class\n"
-         "$WORK/t.cpp (1, 71): fatal 0245: virtual functions is not available in this build\n"},
+         "declaration of a member function inside class\n"},
         {{contextualKeywords},
          "t.cpp",
          "",

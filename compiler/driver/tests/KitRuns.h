@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace kvtest {
 
@@ -109,6 +110,22 @@ inline void expectProgramRunsAsGccs(const Kit &kit, const ScratchDir &dir, const
         ASSERT_EQ(status("g++ -fsyntax-only -x c++ " + quoted(source)), 0);
     }
     expectKvccRunsAsGccs(kit, dir, source, {"", " -O1", " -O2"}, gccFlags);
+}
+
+// Builds the C++ source with the host's g++ as the oracle, which must run it to 0 (a
+// self-checking program answers the number of its failed check), then with kvcc at each level;
+// each kvcc build must run on kvrun with the same result.
+inline void expectCxxProgramRunsAsGxxs(const Kit &kit, const ScratchDir &dir,
+                                       const std::string &source,
+                                       const std::vector<const char *> &levels) {
+    ASSERT_EQ(status("g++ -w -o " + quoted(dir / "host") + " " + quoted(source)), 0);
+    const int expected = hostResult(dir);
+    ASSERT_EQ(expected, 0) << "g++'s build fails check " << expected;
+    for (const char *level : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(kit.kvcc(dir, level, source), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+    }
 }
 
 } // namespace kvtest

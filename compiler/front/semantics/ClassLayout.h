@@ -46,6 +46,9 @@ int32_t getReprAlignment(IRI::ClassRepresentation *repr);
 int32_t getReprPackedAlignment(IRI::ClassRepresentation *repr);
 // Whether the layout found the class an aggregate.
 bool getReprAggregate(IRI::ClassRepresentation *repr);
+// The implicit destructor of a laid-out class, made virtual by a virtual destructor of a base:
+// it takes over that destructor's slots, or gets a new slot of the class's own.
+void addImplicitVirtualDestructor(IRI::SmallObject *cls, IRI::SmallObject *dtor);
 // The base/derived records of a class being laid out: path counts and access (1), offsets (2);
 // the queries of a record's offsets (-1 without a record), and the base entry of a direct base.
 void fill_base_derived1(IRI::SmallObject *derived);

@@ -538,6 +538,8 @@ void AddDestructor(SmallObject *cls) {
     if (glob.virtualDtor) {
         setFunMembMode(dtor, ST_VIRTUAL);
         setClassVirtFunc(cls, true);
+        // The class was laid out before its implicit members were declared.
+        addImplicitVirtualDestructor(cls, dtor);
     }
     finish(dtor, cls, true);
     setSpecialSlot(cls, kindDtor, dtor);

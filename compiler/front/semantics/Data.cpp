@@ -22,6 +22,7 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
@@ -369,9 +370,11 @@ bool DataProcess::Place_Complex_Data() {
                     setStorage(object, ST_EXTERN);
                 return true;
             }
-            if (classCLASS(ArrayTermType(targetType)) &&
-                ConstructableType(ArrayTermType(targetType)))
-                notAvailable("the default construction of array elements");
+            TypeElem *element = ArrayTermType(targetType);
+            if (classCLASS(element) && ConstructableType(element))
+                Place_Ordinary_Array_Constructor(getClassReal(OBJ(Btype(delQuals(element)))));
+            if (classCLASS(element) && DestructableType(element))
+                checkDestructor(element);
             return true;
         }
         if (Type(initRoot) != N_AGGREGATE && !isAnyStringLiteral(initRoot)) {
@@ -421,10 +424,13 @@ bool DataProcess::Place_Complex_Data() {
         }
     }
     if (grpCLASS(targetType)) {
-        if (initRoot == nullptr)
-            return getFeature(feature::cDialect) || !ConstructableType(targetType)
-                       ? true
-                       : (notAvailable("the default construction of class objects"), false);
+        const bool cxx = !getFeature(feature::cDialect);
+        if (initRoot == nullptr) {
+            const bool done = !cxx || !ConstructableType(targetType) || Place_Constructor();
+            if (cxx && DestructableType(targetType))
+                checkDestructor(targetType);
+            return done;
+        }
         bool done = false;
         if (Type(initRoot) == N_AGGREGATE) {
             if (getFeature(feature::constantInitialisers) &&
@@ -445,10 +451,10 @@ bool DataProcess::Place_Complex_Data() {
         } else if (getFeature(feature::cDialect) || getClassTriviallyCopyable(OBJ(targetType))) {
             done = Place_Class_By_Expression();
         } else {
-            notAvailable("the initialisation of class objects by constructors");
+            done = Place_Constructor();
         }
-        if (!getFeature(feature::cDialect) && DestructableType(targetType))
-            notAvailable("the destructor checks of class objects");
+        if (cxx && DestructableType(targetType))
+            checkDestructor(targetType);
         return done;
     }
     return true;

@@ -112,6 +112,14 @@ public:
     // A class object initialised by an expression (C: a value of its own type).
     bool Place_Class_By_Expression();
 
+    // Class objects that constructors build (DataConstructors.cpp): the constructor of a class
+    // object, the default constructor of an array's class elements and the checks of the
+    // destructor of the class (or of the class elements) the object is.
+    bool Place_Constructor();
+    void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
+    void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);
+    void checkDestructor(IRI::TypeElem *type);
+
     // The element path of the open levels, for messages: an index, or a member's name.
     struct PathStep {
         int64_t index = -1;

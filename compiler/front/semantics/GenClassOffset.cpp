@@ -7,6 +7,7 @@
 // the 16-bit range of their offset, are reported and refused instead of wrapping.
 
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/MakeClassLayout.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -37,35 +38,6 @@ constexpr int64_t kBitFieldOffsetLimit = 0xFFFF;
 
 LayoutRecord *recordOf(ClassRepresentation *repr) { return static_cast<LayoutRecord *>(repr); }
 
-class MakeClassLayout {
-public:
-    explicit MakeClassLayout(SmallObject *cls) : cls_(cls), packAlign_(getClassAlign(cls)) {
-        if (packAlign_ <= 0)
-            packAlign_ = AlStructValue;
-    }
-
-    int run();
-
-private:
-    void representationBuilder(SmallObject *entry);
-    int64_t baseSizeWalker(BaseClassEntry *list, int64_t start, int32_t &valueCells);
-    void memberWalker(SmallObject *member);
-    void tooLarge();
-
-    SmallObject *cls_;
-    int32_t packAlign_;
-    LayoutRecord *repr_ = nullptr;
-    bool isUnion_ = false;
-    bool tooLarge_ = false;
-    int64_t offset_ = 0;
-    int64_t sizeSoFar_ = 0;
-    int32_t valueOffset_ = 0;
-    int32_t valueEnd_ = 0;
-    int64_t unitSize_ = -1;
-    int64_t unitAlign_ = 0;
-    int64_t unitEnd_ = 0;
-};
-
 BaseClassEntry *newEntry(SmallObject *entry, int publicPath) {
     auto *e = static_cast<BaseClassEntry *>(place_forever(sizeof(BaseClassEntry)));
     new (e) BaseClassEntry();
@@ -83,6 +55,11 @@ void append(BaseClassEntry *&list, BaseClassEntry *e) {
 
 } // namespace
 
+MakeClassLayout::MakeClassLayout(SmallObject *cls) : cls_(cls), packAlign_(getClassAlign(cls)) {
+    if (packAlign_ <= 0)
+        packAlign_ = AlStructValue;
+}
+
 int64_t adjustOffset(int64_t offset, int64_t align) {
     if (align <= 1)
         return offset;
@@ -96,6 +73,49 @@ int32_t calculateAlignment(int32_t pack, int32_t natural, int32_t required) {
     while (a < wanted && a < (1 << 30))
         a <<= 1;
     return a;
+}
+
+namespace {
+
+// The type of the virtual-function table pointer.
+TypeElem *voidPointerType() { return addPtr(getFundamentalType(TP_VOID)); }
+
+// The attribute bits of a member function's virt-specifiers.
+constexpr unsigned kFinal = 4;
+constexpr unsigned kOverride = 8;
+
+} // namespace
+
+int64_t MakeClassLayout::considerMember(TypeElem *type) {
+    int32_t ir = 0, s = 0, r = 0, n = 0, c = 0;
+    if (get_sizes(type, &ir, &s, &r, &n, &c) < 0 || s < 0) {
+        s = 0;
+        r = n = 1;
+    }
+    const int32_t a = calculateAlignment(packAlign_, n, r);
+    const int64_t at = adjustOffset(offset_, a);
+    offset_ = isUnion_ ? std::max<int64_t>(offset_, s) : at + s;
+    repr_->packedAlign = std::max(repr_->packedAlign, a);
+    repr_->requiredAlign = std::max(repr_->requiredAlign, r);
+    if (offset_ > kLimit)
+        tooLarge();
+    return at;
+}
+
+void MakeClassLayout::checkVirtSpecifiers() {
+    BlockTables *block = getClassLocals(cls_);
+    for (int i = getClassNumBase(cls_); block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *f = GiveObjectByNum(i, block);
+        if (f == nullptr || f->kind != ObFunMemb ||
+            !(getFunMembAttribute(f, kFinal) || getFunMembAttribute(f, kOverride)))
+            continue;
+        if (getStorage(f) == ST_VIRTUAL) {
+            if (getFunMembAttribute(f, kOverride) && !getOverrider(f))
+                MakeError(errorOverridesNothing, getClassDebugNode(cls_), getObIdent(f));
+        } else {
+            MakeError(errorVirtSpecNonVirtual, getClassDebugNode(cls_), getObIdent(f));
+        }
+    }
 }
 
 void MakeClassLayout::tooLarge() {
@@ -114,8 +134,8 @@ void MakeClassLayout::representationBuilder(SmallObject *entry) {
     auto *b = recordOf(GiveRepr(entry));
     if (b == nullptr)
         return;
-    if (b->virtualTable != nullptr || getClassVirtFunc(entry))
-        notAvailable("virtual functions");
+    if (b->virtualTable != nullptr)
+        hasVirtualFunctions_ = true;
     const bool isPublic = getClassAccess(entry) == AC_PUBLIC;
     for (BaseClassEntry *v = b->virtualBases; v != nullptr; v = v->next) {
         BaseClassEntry *same = nullptr;
@@ -142,6 +162,8 @@ int64_t MakeClassLayout::baseSizeWalker(BaseClassEntry *list, int64_t start, int
         if (b == nullptr)
             continue;
         const int32_t a = calculateAlignment(packAlign_, b->nvPackedAlign, b->nvRequiredAlign);
+        if (start == 0 && b->virtualTable != nullptr && primaryBase_ == nullptr)
+            primaryBase_ = n;
         int64_t at = adjustOffset(start, a);
         n->words[0] = AttrWord(at);
         if (getClassLiteral(n->base))
@@ -168,9 +190,13 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
     }
     const ObModeE kind = getObMode(member);
     if (kind == ObFunMemb || kind == ObFunConv) {
-        if (getStorage(member) == ST_VIRTUAL ||
-            (kind == ObFunMemb ? getFunMembPureVirtual(member) : getFunConvPureVirtual(member)))
-            notAvailable("virtual functions");
+        if (getStorage(member) == ST_VIRTUAL || getPureVirtual(member)) {
+            setIndexVT(member, -1);
+            repr_->isAggregate = false;
+            hasVirtualFunctions_ = true;
+            if (getAccess(member) == AC_PRIVATE)
+                MakeWarning(warningVirtualPrivate, getClassDebugNode(cls_), getObIdent(member));
+        }
         if (kind == ObFunMemb && getFunMembCtorDtor(member) == 1 && !getFunMembGenerated(member))
             repr_->isAggregate = false;
         return;
@@ -278,6 +304,19 @@ int MakeClassLayout::run() {
     offset_ = sizeSoFar_;
     if (repr_->virtualBases != nullptr)
         notAvailable("virtual base classes");
+    setClassVirtFunc(cls_, hasVirtualFunctions_);
+    if (hasVirtualFunctions_) {
+        // With a primary base the class shares that base's table pointer; without one it gets
+        // a pointer of its own after its data members.
+        if (primaryBase_ != nullptr) {
+            auto *b = recordOf(GiveRepr(primaryBase_->base));
+            repr_->vptrOffset = b->vptrOffset + int32_t(primaryBase_->words[0]);
+            repr_->primaryBaseEntry = primaryBase_->base;
+        } else {
+            repr_->vptrOffset = int32_t(considerMember(voidPointerType()));
+        }
+        repr_->vtablePointerOffset = repr_->vptrOffset;
+    }
     int64_t size = adjustOffset(offset_, repr_->packedAlign);
     if (int32_t explicitAlign = getExplicitAlignmentInBits(cls_); explicitAlign > 0) {
         if (explicitAlign < repr_->requiredAlign)
@@ -299,7 +338,13 @@ int MakeClassLayout::run() {
         repr_->requiredAlign = repr_->packedAlign = ALCHAR[column];
     }
     fill_base_derived2(cls_);
-    fill_base_derived3(cls_);
+    if (hasVirtualFunctions_) {
+        repr_->virtualTable = new (place_forever(sizeof(ClassVirtualTable))) ClassVirtualTable();
+        repr_->virtualTable->first = repr_->virtualTable->second = 0;
+        processVirtualFunctions();
+    } else {
+        fill_base_derived3(cls_);
+    }
     if (size > kLimit) {
         tooLarge();
         size = kLimit;
@@ -309,6 +354,7 @@ int MakeClassLayout::run() {
     setTypeSize(getClassType(cls_), int32_t(size));
     repr_->innerSize = valueEnd_;
     repr_->size = int32_t(size);
+    checkVirtSpecifiers();
     return int32_t(size);
 }
 

@@ -1,19 +1,20 @@
 // The C++ run-time functions: operator new and delete, scalar and array forms, over the C heap
 // (malloc and free). A request the heap cannot meet ends the program through abort. The
-// names are the chip mangler's spellings of the global functions' declarations:
+// names are the ones the compiler calls, its mangler's spellings of the global functions
+// (each qualified by the global scope):
 //   void *operator new(unsigned int), void *operator new[](unsigned int),
 //   void operator delete(void *), void operator delete[](void *).
 extern _malloc : label;
 extern _free : label;
 extern _abort : label;
-global _void._.0operator._new.1unsigned._int.2 : label;
-global _void._.0operator._new.5.7.1unsigned._int.2 : label;
-global _void._operator._delete.1void._.0.2 : label;
-global _void._operator._delete.5.7.1void._.0.2 : label;
+global _void._.0.8.8operator._new.1unsigned._int.2 : label;
+global _void._.0.8.8operator._new._.5.7.1unsigned._int.2 : label;
+global _void._.8.8operator._delete.1void._.0.2 : label;
+global _void._.8.8operator._delete._.5.7.1void._.0.2 : label;
 
 begin ".text"
-<_void._.0operator._new.1unsigned._int.2>
-<_void._.0operator._new.5.7.1unsigned._int.2>
+<_void._.0.8.8operator._new.1unsigned._int.2>
+<_void._.0.8.8operator._new._.5.7.1unsigned._int.2>
 	ar5 = ar7 - 3;
 	gr7 = [ar5];
 	push gr7;
@@ -27,8 +28,8 @@ begin ".text"
 <__kvNewDone>
 	return;
 
-<_void._operator._delete.1void._.0.2>
-<_void._operator._delete.5.7.1void._.0.2>
+<_void._.8.8operator._delete.1void._.0.2>
+<_void._.8.8operator._delete._.5.7.1void._.0.2>
 	ar5 = ar7 - 3;
 	gr7 = [ar5];
 	push gr7;

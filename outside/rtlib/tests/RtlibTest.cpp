@@ -673,11 +673,51 @@ TEST(CFunctions, StringsAndMemory) {
         EXPECT_EQ(m.chip.readWord(buf + i), want[i]) << i;
 }
 
+// The external names the installed compiler calls for new, new[], delete and delete[], in that
+// order, read from the extern lines of its assembly of a unit that uses each once.
+std::vector<std::string> allocationNames() {
+    const char *kit = std::getenv("KORVANE");
+    if (kit == nullptr)
+        return {};
+    kvtest::ScratchDir dir("rtlibnames");
+    std::ofstream(dir / "n.cpp") << "void *one() { return new int; }\n"
+                                    "void *many(unsigned n) { return new int[n]; }\n"
+                                    "void dropOne(int *p) { delete p; }\n"
+                                    "void dropMany(int *p) { delete[] p; }\n";
+    kvtest::RunOptions options;
+    options.dir = dir.path();
+    options.env = {std::string("PATH=") + kit + "/bin:/usr/bin:/bin",
+                   std::string("KORVANE=") + kit};
+    if (kvtest::shell("kvcpp n.cpp", options).exit != 0)
+        return {};
+    std::ifstream in(dir / "n.asm");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("extern ", 0) == 0 && line.find("operator") != std::string::npos)
+            names.push_back(line.substr(7, line.find(' ', 7) - 7));
+    return names;
+}
+
+// The library defines every allocation function under the name the compiler calls.
+TEST(CFunctions, DefinesTheAllocationFunctionsTheCompilerCalls) {
+    const std::vector<std::string> names = allocationNames();
+    ASSERT_EQ(names.size(), 4u);
+    std::ifstream in(std::string(RTLIB_SOURCE_DIR) + "/cxxrt.asm");
+    std::set<std::string> defined;
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 2 && line.front() == '<' && line.back() == '>')
+            defined.insert(line.substr(1, line.size() - 2));
+    for (const std::string &name : names)
+        EXPECT_EQ(defined.count(name), 1u) << name;
+}
+
 // Blocks come from the heap in order, a freed block is used again for a request it can hold,
 // and a request beyond the heap gives 0; new and delete go through the same heap.
 TEST(CFunctions, MallocFreeNewDelete) {
-    const std::string newName = "_void._.0operator._new.1unsigned._int.2";
-    const std::string deleteName = "_void._operator._delete.5.7.1void._.0.2";
+    const std::vector<std::string> names = allocationNames();
+    ASSERT_EQ(names.size(), 4u);
+    const std::string newName = names[0];
+    const std::string deleteName = names[3];
     rtlib::Machine m(cProgram({{"_malloc", {"5"}},
                                {"_malloc", {"0"}},
                                {"_malloc", {"100"}},

@@ -1,0 +1,75 @@
+// The class layout's working state for one class: the placing of bases, members and pointers
+// (GenClassOffset.cpp) and the building of the virtual-function table with its final overriders
+// (GenClassOffsetVirtual.cpp). One object lives for one layout.
+
+#pragma once
+
+#include "compiler/front/semantics/ClassLayout.h"
+
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/TTTContainers.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QOR::FEC {
+
+class MakeClassLayout {
+public:
+    explicit MakeClassLayout(IRI::SmallObject *cls);
+
+    int run();
+
+    // Where a virtual base's section starts in the table under construction, and its length.
+    struct VBMapEntry {
+        IRI::SmallObject *cls;
+        int start;
+        int count;
+    };
+
+private:
+    using Entries = std::vector<IRI::VTEntry>;
+
+    void representationBuilder(IRI::SmallObject *entry);
+    int64_t baseSizeWalker(IRI::BaseClassEntry *list, int64_t start, int32_t &valueCells);
+    void memberWalker(IRI::SmallObject *member);
+    // Places one unnamed slot of the type after everything placed so far: its offset.
+    int64_t considerMember(IRI::TypeElem *type);
+    void checkVirtSpecifiers();
+    void tooLarge();
+
+    // The virtual-function table.
+    void processVirtualFunctions();
+    int addOwnVirtualFunctions(Entries &entries, int first);
+    int copyAndFindOverrider(Entries &dest, const Entries &src, int destIndex, int srcStart,
+                             int count, IRI::SmallObject *base, bool takeOverriders, bool firstPass,
+                             bool primary);
+    void copyAndFindOverriderVB(const Entries &src, IRI::SmallObject *virtualBase, int srcStart,
+                                int count, bool firstPass);
+    void mergeVirtualBases(bool firstPass);
+    // The final overrider in this class that a chain of overriders from f ends at, or f.
+    IRI::SmallObject *resolveOverrider(IRI::SmallObject *f);
+    IRI::SmallObject *pass_virtual_attr(IRI::SmallObject *cls, IRI::SmallObject *baseFunction);
+    IRI::SmallObject *find2pass_virtual_attr(IRI::SmallObject *cls, IRI::SmallObject *baseFunction,
+                                             int &compare);
+
+    IRI::SmallObject *cls_;
+    int32_t packAlign_;
+    LayoutRecord *repr_ = nullptr;
+    IRI::BaseClassEntry *primaryBase_ = nullptr;
+    bool hasVirtualFunctions_ = false;
+    bool isUnion_ = false;
+    bool tooLarge_ = false;
+    int64_t offset_ = 0;
+    int64_t sizeSoFar_ = 0;
+    int32_t valueOffset_ = 0;
+    int32_t valueEnd_ = 0;
+    int64_t unitSize_ = -1;
+    int64_t unitAlign_ = 0;
+    int64_t unitEnd_ = 0;
+    std::vector<VBMapEntry> vbMap_;
+    Entries vbEntries_;
+    Entries ownEntries_;
+};
+
+} // namespace QOR::FEC
