@@ -40,6 +40,13 @@ const Row rows[] = {
      "template<class T> T f(T); template<class U> U f(U x) { return x; }\n"
      "template<class T, class U = int> int f(T, U); int f(int); namespace N { template<class T> "
      "void n(T); }\n"},
+    // Member templates of a class and of a class template, one defined outside its class, and
+    // friend templates, whose parameters go with them to the enclosing namespace.
+    {"t.cpp", "",
+     "struct S { template<class T> void m(T); template<class U, int N = 2> static int s(U); };\n"
+     "template<class T> void S::m(T) {} template<class T> struct C { template<class U> void "
+     "g(U, T); };\n"
+     "struct A { template<class T> friend class F; template<class T> friend void f(T); };\n"},
     // Function bodies of declarations, blocks, labels, jumps and loops.
     {"t.c", "-Tc",
      "void f(void) { int a; { int b; L: ; goto M; } M: for (;;) { { break; } }\n"

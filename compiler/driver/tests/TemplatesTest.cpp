@@ -8,6 +8,7 @@
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -16,6 +17,7 @@
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,73 @@ TEST(Templates, FunctionTemplateRedeclarationsMergeAndOverloadsStayApart) {
                           return text;
                       }),
               "f<U:T> x, f ?, f<T:T> ? ?, g<T:T> ?, g<T:T> ?");
+}
+
+// Friend templates of a class outside templates belong to the nearest namespace, and their
+// parameter lists go there with them: the class template's list is moved before the class is
+// made, the function template's copied once the function is new there. The old parameters lead
+// to the new ones, so the function's type still names its own parameters.
+TEST(Templates, FriendTemplatesTakeTheirParametersToTheNamespace) {
+    EXPECT_EQ(inChild("struct A { template<class T, int N> friend class F;\n"
+                      "template<class U> friend U *f(U); };",
+                      [](TTT &tree) {
+                          BlockTables *root = tree.getRootBlock();
+                          std::string text;
+                          for (SmallObject *o : {find(tree, "F"), findFunction(tree, "f")}) {
+                              if (o == nullptr) {
+                                  text += "missing; ";
+                                  continue;
+                              }
+                              SmallObject *list = getTmplPar(o);
+                              text += std::string(getObIdent(o)) + "<" + describe(o) + ">";
+                              text += list != nullptr && getTemplParsOwnBlock(list) == root
+                                          ? " here"
+                                          : " elsewhere";
+                              text += list != nullptr && getTemplParsOwnTmpl(list) == o
+                                          ? " own; "
+                                          : " not own; ";
+                          }
+                          SmallObject *f = findFunction(tree, "f");
+                          SmallObject *u = GetTemplateParameter(getTmplPar(f), 1);
+                          TypeElem *ret = getRetType(Btype(getType(f)));
+                          text += EQTypes(ret, addPtr(getTypeType(u))) ? "U* returned" : "other";
+                          return text;
+                      }),
+              "F<T:T N:C> here own; f<U:T> here own; U* returned");
+}
+
+// An instance type's arguments as an argument list: a type as a type-id, a value as a copy of
+// its expression, a pack expansion as its pattern wrapped again with its shift.
+TEST(Templates, InstanceTypesGiveTheirArgumentLists) {
+    EXPECT_EQ(inChild("template<class T, int N, class... Ts> struct A;",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A");
+                          SmallObject *ts = GetTemplateParameter(getTmplPar(a), 3);
+                          TypeElem *args[] = {getFundamentalType(TP_INT),
+                                              getNodeType(CreateIntegerNode(3)),
+                                              addPackShift(getTypeType(ts), 2)};
+                          Node *list = CreateActuals(getInstType(a, 3, args));
+                          std::string text;
+                          for (Node *e = list != nullptr ? Right(list) : nullptr; e != nullptr;
+                               e = Right(e)) {
+                              Node *v = Down(e);
+                              if (v == nullptr)
+                                  text += "none ";
+                              else if (Type(v) == N_TYPEID)
+                                  text += "type ";
+                              else if (Node *operand =
+                                           Right(v) != nullptr ? Down(Right(v)) : nullptr;
+                                       Type(v) == N_PACKSHIFT && operand != nullptr &&
+                                       Type(operand) == N_TYPEID)
+                                  text += "pack<" + std::to_string(intptr_t(v->reserve)) + "> ";
+                              else
+                                  text += Type(v) == N_INTEGER ? "3 " : "other ";
+                          }
+                          return text + (CreateActuals(getFundamentalType(TP_INT)) == nullptr
+                                             ? "| no instance"
+                                             : "| list");
+                      }),
+              "type 3 pack<2> | no instance");
 }
 
 // The scans over the types of function templates: the parameters a type mentions, in the order

@@ -176,14 +176,25 @@ uint64_t classSpecifiers(SmallObject *cls) {
 
 namespace {
 
-// A class template declared again under a header of its own: the header merges into the first
-// declaration's parameter list.
-void associateRedeclaredTemplate(SmallObject *cls) {
-    if (!Templates.NonAssoc())
-        return;
+// A class declared again. A class template takes the header in front of the declaration, whose
+// list must match its own; a friend's header keeps its own parameters and gives no defaults. A
+// class is a template in all its declarations or in none (683); the header in front of a class
+// that is no template is taken by it all the same, so that it is not reported again as extra.
+// Inside its own definition a template is named without its header.
+void associateRedeclaredTemplate(SmallObject *cls, bool friendDecl) {
+    STemplateHeader *h = Templates.GetFirstFree();
+    const bool header = h != nullptr && h->params != nullptr &&
+                        getObMode(h->params) == ObTemplPars && getTemplParsNumPars(h->params) > 0;
     TemplKind kind = tkNone;
-    if (isTemplate(cls))
-        Templates.AssociateClassTemplate(cls, tlmResolve, &kind, false);
+    if (header == isTemplate(cls) || (!header && h != nullptr) ||
+        (!header && TemplateStack::IsCurrent(cls))) {
+        if (h != nullptr && isTemplate(cls))
+            Templates.AssociateClassTemplate(cls, tlmResolve, &kind, friendDecl);
+        return;
+    }
+    MakeError(errorConflictingDeclaration, nullptr, VerbalizeObject(cls, false, true, false));
+    if (header)
+        Templates.AssociateTemplate(cls, false);
 }
 
 } // namespace
@@ -257,7 +268,9 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             target = CurrentScope();
         if (getFeature(16) && DisplayTop() != nullptr && DisplayTop()->kind == ObClass)
             target = getBlock(getCScope(DisplayTop()));
-        found = FindInScope(target, ident, SK_CLASS_ONLY, false, false, false, true);
+        // A class that a friend declaration or an elaborated use introduced is found too: this
+        // declaration declares it where it belongs.
+        found = FindInScope(target, ident, SK_CLASS_ONLY, false, true, false, true);
         if (found != nullptr && found->kind == ObTypedef)
             found = nullptr;
     }
@@ -311,14 +324,16 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     if (definition == nullptr) {
         if (same) {
             CheckClassKeys(specs.bits, mode, found);
+            associateRedeclaredTemplate(found, friendDecl);
             if (friendDecl)
                 return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
-            associateRedeclaredTemplate(found);
             setClassFromInner(found, false);
             return found;
         }
-        if (friendDecl)
+        if (friendDecl) {
+            associateRedeclaredTemplate(found, true);
             return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
+        }
         return CreateNewClass(specs, getObXIdent(found), nullptr, nullptr, true);
     }
     CheckClassInNew();
@@ -327,7 +342,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
         (getClassLocals(found) == nullptr || getFeature(16) || getClassLocals(found) != nullptr)) {
         if (same) {
             CheckClassKeys(specs.bits, mode, found);
-            associateRedeclaredTemplate(found);
+            associateRedeclaredTemplate(found, false);
+            setClassFromInner(found, false);
             if (getClassLocals(found) == nullptr) {
                 // The forward class itself becomes the defined one.
                 InitClass(found);
@@ -460,16 +476,31 @@ SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, Type
         return nullptr;
     }
     SmallObject *granting = CurrentClass();
+    const bool plain = !IRI::isInTemplate(granting);
+    BlockTables *friends = getFriendBlock(granting);
     if (cls == nullptr) {
-        cls = NewClassInUpperScope(name, mode);
+        // A new class, and under a header a new class template: outside templates it belongs to
+        // the nearest enclosing namespace or block, where the header's parameters go with it;
+        // inside a template it stays in the friend block until the template's instance.
+        if (plain) {
+            BlockTables *scope = ScopeForClassForward();
+            Templates.RelocateTemplate(scope);
+            cls = newClass(scope, name, mode);
+            if (cls != nullptr && !getFeature(127))
+                setClassFromInner(cls, true);
+        } else {
+            cls = newClass(friends, name, mode);
+        }
         if (cls == nullptr)
             return nullptr;
-        if (!getFeature(127))
-            setClassFromInner(cls, true);
+        // Defaults of a friend template's parameters are reported and dropped.
+        Templates.LinkTemplate(cls, nullptr, -1, nullptr, true);
+        Templates.PostProcessing(cls, false);
+        if (!plain)
+            return cls;
     }
-    BlockTables *friends = getFriendBlock(granting);
     placeIntoFriendBlock(friends, cls, granting);
-    if (SmallObject *real = getClassReal(cls))
+    if (SmallObject *real = plain ? getClassReal(cls) : nullptr)
         AddClassFriends(real, granting);
     return cls;
 }

@@ -11,7 +11,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
@@ -194,8 +193,6 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
                                        TCCODE *code, TypeElem *type, BlockTables *parameters,
                                        Node *exceptions, uint64_t modifiers, int lexem) {
     const bool underHeader = Templates.NonAssoc();
-    if (underHeader && IsIn(mask, SP_FRIEND))
-        notAvailable("friend function templates");
     // 1. C++ linkage; a pack expansion is no type of a member.
     if (type != nullptr && getFunLink(type) == LK_NONE)
         type = setFunLink(type, LK_CPP, false, 0);
@@ -264,7 +261,8 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     // explicit specialisation.
     bool specialisation = false;
     if (underHeader) {
-        Templates.LinkTemplate(f, nullptr, CurrentLevel(), &specialisation, false);
+        // A friend's qualification is no scope of this declaration: it is not checked.
+        Templates.LinkTemplate(f, nullptr, isFriend ? -1 : CurrentLevel(), &specialisation, false);
         if (isTemplate(f) && templateArguments != nullptr) {
             MakeError(errorTemplateIdNotSpecialization, nullptr);
             templateArguments = nullptr;
@@ -350,14 +348,16 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     SmallObject *befriending = nullptr;
     BlockTables *search = nullptr;
     if (isFriend) {
+        // The back reference names the befriending class; the member is searched in the class
+        // that qualifies its name, whose scope is open. Any other back reference is the scope
+        // to search, and the befriending class is the current one.
         auto *named = reinterpret_cast<SmallObject *>(getObBackRef(f));
-        befriending = CurrentClass();
         if (isClass(named)) {
-            search = getClassLocals(named);
-            setMembOwner(f, named);
-            cls = named;
-        } else if (named != nullptr && getBlock(named) != nullptr) {
-            search = getBlock(named);
+            befriending = named;
+        } else {
+            befriending = CurrentClass();
+            if (named != nullptr && getBlock(named) != nullptr)
+                search = getBlock(named);
         }
         // The friend of a class in a template waits in its friend block for the instance.
         if (befriending != nullptr && IRI::isInTemplate(befriending)) {

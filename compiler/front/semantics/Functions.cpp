@@ -13,9 +13,9 @@
 //
 // A friend named without qualifier in a class body is declared in the nearest enclosing
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
-// friend. A function template is compared with the templates of its name only; explicit
-// specialisations and instantiations of function templates, and friend templates, fail as not
-// available.
+// friend; a friend template declared there takes its parameters along. A function template is
+// compared with the templates of its name only; explicit specialisations and instantiations of
+// function templates fail as not available.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -528,7 +528,8 @@ struct FriendPlace {
     SmallObject *scope = nullptr; // the enclosing non-class scope of an unqualified friend
     BlockTables *search = nullptr;
     bool unqualified = false;
-    bool inTemplate = false; // the befriending class lies in a template
+    bool inTemplate = false;       // the befriending class lies in a template
+    bool declaredTemplate = false; // an unqualified friend template that is no definition
 };
 
 // The friend declaration before its search: its default arguments, how it was named and, for an
@@ -547,6 +548,9 @@ FriendPlace placeFriend(SmallObject *&f, bool definition) {
     place.unqualified = nameOf(f) != nullptr && named == f;
     if (definition && !place.unqualified)
         MakeError(errorQualifiedFriendDefinition, nullptr);
+    // Only the definition of a friend template may give default template arguments.
+    if (isTemplate(f) && !definition)
+        checkFunctionTemplateForDefaults(getTmplPar(f), errorFriendFunctionTemplateDefaults);
     place.befriending = CurrentClass();
     place.inTemplate = place.befriending != nullptr && IRI::isInTemplate(place.befriending);
     if (!place.unqualified) {
@@ -569,6 +573,7 @@ FriendPlace placeFriend(SmallObject *&f, bool definition) {
     }
     if (!place.unqualified)
         return place;
+    place.declaredTemplate = isTemplate(f) && !definition;
     SmallObject *copy = moveFunctionToBlock(place.search, f);
     setFunOwner(copy, place.scope == DisplayScope(0) ? nullptr : place.scope);
     if (!getFeature(127))
@@ -578,9 +583,19 @@ FriendPlace placeFriend(SmallObject *&f, bool definition) {
     return place;
 }
 
-// The friend after its search: the class records r as its friend and enters it into its friend
-// block, an unqualified friend as a visible copy moved to r, any other as an access entry.
+// The friend after its search: a friend template that is new where it was declared takes a copy
+// of its header there, to which its own parameters lead; the class records r as its friend and
+// enters it into its friend block, an unqualified friend as a visible copy moved to r, any other
+// as an access entry.
 void recordFriend(const FriendPlace &place, SmallObject *f, SmallObject *r) {
+    if (place.declaredTemplate && r == f && f != nullptr)
+        for (STemplateHeader &h : Templates.headers)
+            if (h.params != nullptr && h.params == getTmplPar(f)) {
+                Templates.RelocateTemplate(&h, place.search);
+                setTmplPar(f, h.params);
+                setTemplParsOwnTmpl(h.params, f);
+                break;
+            }
     const bool insideFunction =
         place.unqualified && place.scope != DisplayScope(0) && getObMode(place.scope) != ObNamsp;
     if (r == nullptr || !rejectedFunction(r))
@@ -646,9 +661,8 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
     bool specialisation = false;
     const bool underHeader = Templates.NonAssoc();
     if (underHeader) {
-        if (isFriend)
-            notAvailable("friend function templates");
-        Templates.LinkTemplate(f, nullptr, CurrentLevel(), &specialisation, false);
+        // A friend's qualification is no scope of this declaration: it is not checked.
+        Templates.LinkTemplate(f, nullptr, isFriend ? -1 : CurrentLevel(), &specialisation, false);
         if (isTemplate(f) && templateArguments != nullptr) {
             MakeError(errorTemplateIdNotSpecialization, nullptr);
             templateArguments = nullptr;

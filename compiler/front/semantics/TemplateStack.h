@@ -71,11 +71,17 @@ public:
     STemplateHeader *GetFirstFree();
     STemplateHeader *FindAssoc(IRI::SmallObject *tmpl);
     IRI::TypeElem *RestoreActuals(IRI::SmallObject *tmpl);
+    // The template or partial specialisation being defined whose own instance type is tmpl
+    // applied to args, or null.
+    IRI::SmallObject *FindCurrent(IRI::SmallObject *tmpl, IRI::Node *args);
     IRI::SmallObject *CompareLastAssoc(IRI::TypeElem *type);
     bool needSuppress(IRI::SmallObject *params);
     void SuppressTemplateParameters(IRI::SmallObject *firstParams, IRI::SmallObject *decl);
     void SuppressTemplateParameters(STemplateHeader *header);
+    // Moves the first free header's parameter list (or that of the given header) into block:
+    // the old parameters become placeholders that lead to their copies.
     void RelocateTemplate(IRI::BlockTables *block);
+    void RelocateTemplate(STemplateHeader *header, IRI::BlockTables *block);
     bool HeaderChecked() const { return headerChecked; }
     void HeaderChecked(bool on) { headerChecked = on; }
 

@@ -156,6 +156,16 @@ STemplateHeader *TemplateStack::FindAssoc(SmallObject *tmpl) {
     return nullptr;
 }
 
+SmallObject *TemplateStack::FindCurrent(SmallObject *tmpl, Node *args) {
+    STemplateHeader *h = FindAssoc(tmpl);
+    if (h == nullptr || h->selfType == nullptr)
+        return nullptr;
+    TypeElem *type = CreateIncompleteType(tmpl, args);
+    if (type == nullptr || !EQTypes(type, h->selfType))
+        return nullptr;
+    return getTemplParsOwnTmpl(h->assocParams);
+}
+
 TypeElem *TemplateStack::RestoreActuals(SmallObject *tmpl) {
     STemplateHeader *h = FindAssoc(tmpl);
     return h != nullptr ? h->selfType : nullptr;
@@ -294,7 +304,10 @@ void TemplateStack::SuppressTemplateParameters(STemplateHeader *header) {
 }
 
 void TemplateStack::RelocateTemplate(BlockTables *block) {
-    STemplateHeader *h = GetFirstFree();
+    RelocateTemplate(GetFirstFree(), block);
+}
+
+void TemplateStack::RelocateTemplate(STemplateHeader *h, BlockTables *block) {
     if (h == nullptr || h->params == nullptr || getObMode(h->params) != ObTemplPars)
         return;
     SmallObject *old = h->params;
@@ -312,6 +325,8 @@ void TemplateStack::RelocateTemplate(BlockTables *block) {
     }
     setObMode(old, ObNone);
     setNoneOrigin(old, copy);
+    if (h->assocParams == old)
+        h->assocParams = copy;
 }
 
 bool TemplateStack::InTemplate() {

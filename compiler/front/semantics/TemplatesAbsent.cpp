@@ -109,8 +109,6 @@ KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
     notAvailable("static data members of class templates");
 }
 
-KV_STAND_IN Node *CreateActuals(TypeElem *) { notAvailable("template argument lists"); }
-
 KV_STAND_IN int Deduction(SmallObject *, TypeElem **, ParamInfo *, int, bool, bool, Node *, bool,
                           bool) {
     notAvailable("function template deduction");

@@ -25,6 +25,7 @@
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
 #include <cstring>
@@ -508,6 +509,30 @@ Node *MakeActualList(SmallObject *tmpl, bool partial) {
             break;
         }
         AddListNode(actuals, value, true);
+    }
+    return actuals;
+}
+
+Node *CreateActuals(TypeElem *instType) {
+    if (instType == nullptr)
+        return nullptr;
+    const TypeTag tag = NUM(instType, true);
+    if (tag != TT_INST && tag != TT_INST_ID)
+        return nullptr;
+    Node *actuals = CreateInitList(N_LIST);
+    const int n = getInstNumPars(instType);
+    for (int i = 0; i < n; ++i) {
+        TypeElem *arg = getInstParam(instType, i);
+        // A pack expansion is listed as its pattern, wrapped again with the same shift.
+        const TypeTag argTag = arg != nullptr ? NUM(arg, true) : TT_FUND;
+        const bool expansion = argTag == TT_ENFOLDING || argTag == TT_ENFOLDING_SHIFT;
+        const int shift = expansion ? getPackShift(arg) : 0;
+        if (expansion)
+            arg = NextCode(arg, true, true);
+        Node *value = arg != nullptr && NUM(arg, true) == TT_NODE
+                          ? clone_tree(NDE(arg), false, false)
+                          : CreateTypeIdNode(arg, false);
+        AddListNode(actuals, expansion ? addPack(value, shift) : value, true);
     }
     return actuals;
 }

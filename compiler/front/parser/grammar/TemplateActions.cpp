@@ -313,15 +313,26 @@ int TemplateArgDefaultOpt_665(SemanticValue &result, SemanticValue *rhs) {
 
 // Templated declarations: the entity of a declaration without declarators.
 
+// A declaration with a type object names a class or nothing; without one, the object its
+// declaration node refers to (the first declaration of a declaration block).
 int TemplatedDeclaration_666(SemanticValue &result, SemanticValue *rhs) {
     result = rhs[0];
     SmallObject *entity = nullptr;
-    if (rhs[0].specifier.count < 1 && IsIn(rhs[0].specifier.specs.bits, SP_CLASSWORD)) {
-        auto *object = static_cast<SmallObject *>(rhs[0].specifier.specs.typeObject);
-        if (object != nullptr && getObMode(object) == ObClass) {
+    auto *object = static_cast<SmallObject *>(rhs[0].specifier.specs.typeObject);
+    if (object != nullptr) {
+        if (rhs[0].specifier.count < 1 && IsIn(rhs[0].specifier.specs.bits, SP_CLASSWORD) &&
+            getObMode(object) == ObClass) {
             if (isClassByTemplate(object) && rhs[0].specifier.declarations != nullptr)
                 SaveInstantiationTree(rhs[0].specifier.declarations, false, false);
             entity = object;
+        }
+    } else if (Node *node = rhs[0].specifier.declarations; node != nullptr) {
+        if (Type(node) == N_DECL_BLOCK) {
+            Node *first = Down(node);
+            entity =
+                first != nullptr && Type(first) != N_END_BLOCK ? definedObject(first) : nullptr;
+        } else {
+            entity = definedObject(node);
         }
     }
     result.specifier.object = entity;

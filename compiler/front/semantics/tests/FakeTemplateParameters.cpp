@@ -20,6 +20,10 @@ STemplateHeader *TemplateStack::LinkTemplate(IRI::SmallObject *, IRI::TypeElem *
 }
 IRI::SmallObject *getBodyLexemOriginal() { return nullptr; }
 IRI::SmallObject *getTemplateOrigin(IRI::SmallObject *, bool, bool) { return nullptr; }
+STemplateHeader *TemplateStack::GetFirstFree() { return nullptr; }
+STemplateHeader *TemplateStack::AssociateTemplate(IRI::SmallObject *, bool) { return nullptr; }
+void TemplateStack::RelocateTemplate(IRI::BlockTables *) {}
+bool TemplateStack::PostProcessing(IRI::SmallObject *, bool) { return false; }
 IRI::SmallObject *TemplateStack::AssociateClassTemplate(IRI::SmallObject *, TemplLookupMode,
                                                         TemplKind *kind, bool) {
     *kind = tkNone;
