@@ -287,4 +287,28 @@ TEST(Units, AnEarlierUnitStoppedInATemplateHeaderLeavesMembersTheirObjectParamet
     }
 }
 
+// A unit that stops midway through a friend declaration, a conditional expression or a pointer
+// to member leaves the token layer's settings at their start for the unit after it: the next
+// class's member is no friend, the next label is a label, and the next plain function is given
+// no object parameter, a slot without a type that the code generator would read.
+TEST(Units, AnEarlierUnitStoppedMidwayLeavesTheTokenLayerAtItsStart) {
+    struct Case {
+        const char *stopped, *valid;
+    } cases[] = {
+        {"struct S { friend", "struct B { int m; int f(); };\nint B::f() { return m; }\n"},
+        {"int a, b, c = a ? b", "int f(int x) { L: if (x) goto L; return x; }\n"},
+        {"struct S; int (S::*p", "int g(int x) { return x; }\nint h() { return g(1); }\n"},
+    };
+    kvtest::ScratchDir dir("units");
+    for (const Case &c : cases) {
+        kvtest::writeBytes(dir / "a.cpp", c.stopped);
+        kvtest::writeBytes(dir / "b.cpp", c.valid);
+        auto [code, messages] = compileUnit(dir, dir / "a.cpp", "-OPT2");
+        EXPECT_NE(code, 0) << c.stopped;
+        std::tie(code, messages) = compileUnit(dir, dir / "b.cpp", "-OPT2");
+        EXPECT_EQ(code, 0) << c.stopped << "\n" << messages;
+        EXPECT_EQ(messages, "") << c.stopped;
+    }
+}
+
 } // namespace

@@ -74,28 +74,19 @@ void DeclCompleted(int value) { DeclaratorCompleted = value; }
 IRI::SmallObject *getConstructorObject() { return constructorObject; }
 
 void resetTokenLayerSettings() {
+    // Every setting starts from its own value, so that nothing of a unit that stopped midway (in
+    // a class, a friend or static declaration, a conditional expression, a pointer to member)
+    // reaches the unit compiled after it in the same process.
+#define TOKEN_LAYER_SETTING(type, name, initial) name = initial;
+#include "compiler/front/parser/TokenLayerSettings.def"
+#undef TOKEN_LAYER_SETTING
     InsertedEntity = 0;
     InsertedValue = 0;
     InsertedType = nullptr;
     globLeftNode = nullptr;
-    bMembSelectorRepeated = 0;
-    ExpressionOnly = 0;
-    StateE = false;
-    TemplateBalance = 0;
-    WasNew = 0;
-    WasTypeSpec = 0;
     keepTypeSpec = false;
     InAsmStatment = false;
-    TemplateDepth = 0;
-    AfterTemplateDeclaration = nullptr;
-    afterArg = 0;
-    afterAttribute = false;
     Bundle::clearPool();
-    seqp = true;
-    inLambdaIntroducer = false;
-    packEncountered = false;
-    waitBrace = 0;
-    funDecl = false;
 }
 
 namespace {
