@@ -32,7 +32,7 @@ ParserQueries parserQueries = {nullptr, nullptr, nullptr, Step,    Forget,  Reca
                                &yylval, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr};
+                               nullptr, nullptr, nullptr, nullptr};
 
 IRI::SmallObject *CurrentClass() { return nullptr; }
 int CurrentLevel() { return fakeScopes.level; }
