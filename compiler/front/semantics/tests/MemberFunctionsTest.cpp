@@ -195,14 +195,20 @@ TEST_F(MemberFunctionsTest, AFriendDeclarationNamesTheMemberOfACompleteClass) {
     AddScope(cls);
     EXPECT_EQ(shown(), "");
 
+    // As the parser leaves a qualified friend: the back reference names the befriending class,
+    // and the scope of the qualifying class is open.
     auto befriend = [&](const char *name) {
         SmallObject *f = ReserveObject(getClassLocals(cls), ObReserved);
         setObXIdent(f, id(name));
-        setObBackRef(f, reinterpret_cast<Node *>(x));
+        setObBackRef(f, reinterpret_cast<Node *>(cls));
+        AddScope(x);
         BlockTables *params = InitFunction(f, 2, nullptr);
         setFormParType(GiveObjectByNum(1, params), t(TP_INT));
-        return FunctionMemberDeclaration(f, nullptr, SP_FRIEND, nullptr, funType(TP_VOID, {TP_INT}),
-                                         params, nullptr, 0, kNoLexem);
+        SmallObject *r =
+            FunctionMemberDeclaration(f, nullptr, SP_FRIEND, nullptr, funType(TP_VOID, {TP_INT}),
+                                      params, nullptr, 0, kNoLexem);
+        RemoveScope(false);
+        return r;
     };
     EXPECT_EQ(befriend("f"), xf);
     EXPECT_EQ(shown(), "");

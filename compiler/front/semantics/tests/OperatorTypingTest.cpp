@@ -702,8 +702,8 @@ TEST_F(MemberSelectionTest, MemberFunctionsNamedWithoutACall) {
 }
 
 // A member function named with explicit template arguments (an INCOMPLFUN member) becomes the
-// callee with its arguments, also after a qualifier. Building those arguments from a template-id
-// type and instantiating a static member of a class template wait for the templates.
+// callee with its arguments, also after a qualifier, and also when the arguments come from a
+// template-id type. Instantiating a static member of a class template waits for the templates.
 TEST_F(MemberSelectionTest, TemplateIdsAndStaticMembersOfClassTemplates) {
     SmallObject *base = klass("B");
     SmallObject *f = method(base, "f", 0, fn(t(TP_LONG), {}));
@@ -736,7 +736,8 @@ TEST_F(MemberSelectionTest, TemplateIdsAndStaticMembersOfClassTemplates) {
     }
     EXPECT_EQ(shown(), "");
 
-    // obj.f<...> spelled as a template-id type: its arguments need the templates.
+    // obj.f<...> spelled as a template-id type: its arguments are built from the type, and the
+    // member becomes the callee with them.
     Node *sel = CreateNode(N_DIR_PTR);
     host.nodes.insert_or_assign(sel, FTB::SourcePos(-1, 0, 0));
     Node *id = CreateNode(N_INCOMPLETE);
@@ -744,12 +745,9 @@ TEST_F(MemberSelectionTest, TemplateIdsAndStaticMembersOfClassTemplates) {
     Semantic(id) = getInstIdType(find_in_hash("f", true), 0, nullptr);
     CreateTripletTree(sel, expr(type(derived), true), nullptr, id);
     CreateUnTree(CreateNode(N_FUN_CALL), sel);
-    try {
-        ProcessSelector(sel, type(derived));
-        ADD_FAILURE() << "the template arguments were built";
-    } catch (const SubsystemUnavailable &e) {
-        EXPECT_NE(std::string(e.what()).find("template argument lists"), std::string::npos);
-    }
+    ProcessSelector(sel, type(derived));
+    EXPECT_EQ(Type(id), N_INCOMPLFUN);
+    EXPECT_EQ(Semantic(id), f);
 
     // A static member of a class made from a template: instantiated while it has no definition.
     SmallObject *inst = klass("T<int>");
