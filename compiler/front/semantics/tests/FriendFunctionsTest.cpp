@@ -199,14 +199,18 @@ TEST_F(FriendFunctionsTest, FriendsOfAClassInATemplateWaitInItsFriendBlock) {
     EXPECT_EQ(befriend("k", {TP_INT}, n), nullptr);
     EXPECT_EQ(GiveBlockSize(getClassLocals(cls)), before);
 
-    // A member of another class: kept for the instance, owned by that class.
-    SmallObject *m = ReserveObject(getClassLocals(cls), ObReserved);
+    // A member of another class: kept for the instance, owned by that class. As the parser leaves
+    // a qualified friend, the back reference names the befriending class and the qualifying
+    // class's scope is open.
+    AddScope(x);
+    SmallObject *m = ReserveObject(getClassLocals(x), ObReserved);
     setObXIdent(m, id("m"));
-    setObBackRef(m, reinterpret_cast<Node *>(x));
+    setObBackRef(m, reinterpret_cast<Node *>(cls));
     BlockTables *slots = InitFunction(m, 1, nullptr);
     EXPECT_EQ(FunctionMemberDeclaration(m, nullptr, SP_FRIEND, nullptr, funType({}), slots, nullptr,
                                         0, kNoLexem),
               nullptr);
+    RemoveScope(false);
     BlockTables *friends = getFriendBlock(cls);
     SmallObject *waiting = GiveObjectByNum(GiveBlockSize(friends) - 1, friends);
     EXPECT_EQ(getObMode(waiting), ObFunMemb);

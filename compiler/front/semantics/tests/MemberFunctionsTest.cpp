@@ -198,10 +198,10 @@ TEST_F(MemberFunctionsTest, AFriendDeclarationNamesTheMemberOfACompleteClass) {
     // As the parser leaves a qualified friend: the back reference names the befriending class,
     // and the scope of the qualifying class is open.
     auto befriend = [&](const char *name) {
-        SmallObject *f = ReserveObject(getClassLocals(cls), ObReserved);
+        AddScope(x);
+        SmallObject *f = ReserveObject(getClassLocals(x), ObReserved);
         setObXIdent(f, id(name));
         setObBackRef(f, reinterpret_cast<Node *>(cls));
-        AddScope(x);
         BlockTables *params = InitFunction(f, 2, nullptr);
         setFormParType(GiveObjectByNum(1, params), t(TP_INT));
         SmallObject *r =
