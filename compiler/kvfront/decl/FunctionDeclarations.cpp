@@ -172,6 +172,16 @@ Object enterNew(Object function, Object earlier) {
 
 void reject(Object function, int32_t kind) { setObjKind(function, kind == 7 ? 20 : 19); }
 
+// A member of a complete class that the class never declared (an out-of-class definition, say):
+// error 197, and the rejected function keeps its constructor or destructor code.
+Object refuseUndeclaredMember(Object function, int32_t kind, uint32_t flags, Object cls) {
+    if ((flags & (FfConstructor | FfDestructor)) != 0)
+        setObjByte(function, 22, (flags & FfConstructor) != 0 ? 1 : 2);
+    Error(197, nullptr, getObjName(function)->text, ObjectNameText(cls));
+    reject(function, kind);
+    return function;
+}
+
 // Whether an object in this block already owns the name as something that no function may
 // share it with (a variable, constant, typedef, enumerator or parameter).
 bool clashesWithFunction(Object earlier) {
@@ -215,13 +225,8 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
             reject(function, kind);
             return function;
         }
-        if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
-            if ((flags & (FfConstructor | FfDestructor)) != 0)
-                setObjByte(function, 22, (flags & FfConstructor) != 0 ? 1 : 2);
-            Error(197, nullptr, name->text, ObjectNameText(cls));
-            reject(function, kind);
-            return function;
-        }
+        if (kind == 7 && cls != nullptr && getForward(cls) == 0)
+            return refuseUndeclaredMember(function, kind, flags, cls);
         return enterNew(function, earlier);
     }
     if (objKind(candidate) != kind) {
@@ -282,14 +287,8 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
         break;
     }
     if (matched == nullptr) {
-        if (kind == 7 && cls != nullptr && getForward(cls) == 0) {
-            // An out-of-class definition of a member that the class never declared.
-            if ((flags & (FfConstructor | FfDestructor)) != 0)
-                setObjByte(function, 22, (flags & FfConstructor) != 0 ? 1 : 2);
-            Error(197, nullptr, name->text, ObjectNameText(cls));
-            reject(function, kind);
-            return function;
-        }
+        if (kind == 7 && cls != nullptr && getForward(cls) == 0)
+            return refuseUndeclaredMember(function, kind, flags, cls);
         return enterNew(function, earlier);
     }
     // The new declaration's parameter block goes with its parameter scope.
@@ -399,17 +398,7 @@ void MakeThisParameter(Object function, bool isConst, bool isVolatile) {
     setStorage(self, 1);
     setCellInt(self, ParameterImplicitCell, 1);
     SetReferenced(self, 1);
-    TpWord key = getStorage(cls);
-    if (key < tpClass || key > tpUnion)
-        key = tpClass;
-    std::vector<TpWord> words{tpConst, tpPointer};
-    if (isConst)
-        words.push_back(tpConst);
-    if (isVolatile)
-        words.push_back(tpVolatile);
-    words.push_back(key);
-    words.push_back(reinterpret_cast<TpWord>(cls));
-    setType(self, CopyType(words.data()));
+    setType(self, CopyType(ThisPointerWords(cls, isConst, isVolatile).data()));
     InsertName(block, self);
 }
 
@@ -785,25 +774,32 @@ Node *pureOnly(Node *initializer, intptr_t parenthesised, const char *context) {
     return initializer;
 }
 
+// The specifiers a constructor or destructor may not have: static and the cv words (error code
+// with "static" or cvText), a type or its extra words (184 with what). Each is dropped.
+void refuseSpecialSpecifiers(intptr_t &specifiers, intptr_t &extra, int code, const char *cvText,
+                             const char *what) {
+    if ((specifiers & SpStatic) != 0) {
+        Error(code, nullptr, "static");
+        specifiers &= ~SpStatic;
+    }
+    if ((specifiers & (SpBool | SpMutable)) != 0) {
+        Error(code, nullptr, cvText);
+        specifiers &= ~(SpBool | SpMutable);
+    }
+    if (extra != 0 || (specifiers & SpBasic) != 0) {
+        Error(184, nullptr, what);
+        specifiers &= ~SpBasic;
+        extra = 0;
+    }
+}
+
 } // namespace
 
 Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *declarator) {
     specifiers |= static_cast<intptr_t>(FfConstructor);
     if ((specifiers & SpVirtual) != 0)
         Error(312, nullptr);
-    if ((specifiers & SpStatic) != 0) {
-        Error(396, nullptr, "static");
-        specifiers &= ~SpStatic;
-    }
-    if ((specifiers & (SpBool | SpMutable)) != 0) {
-        Error(396, nullptr, "const or virtual");
-        specifiers &= ~(SpBool | SpMutable);
-    }
-    if (extra != 0 || (specifiers & SpBasic) != 0) {
-        Error(184, nullptr, "constructor");
-        specifiers &= ~SpBasic;
-        extra = 0;
-    }
+    refuseSpecialSpecifiers(specifiers, extra, 396, "const or virtual", "constructor");
     Object named = declarator->object;
     bool explicitConstructor =
         named != nullptr && getObjWord4(named) == reinterpret_cast<Cell>(named);
@@ -844,19 +840,7 @@ Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
         MakeFunction(namedBuffer(name), nullptr, static_cast<int32_t>(cv), 0, exceptions);
     initializer = pureOnly(initializer, parenthesised, "destructor declaration");
     specifiers |= static_cast<intptr_t>(FfDestructor);
-    if ((specifiers & SpStatic) != 0) {
-        Error(400, nullptr, "static");
-        specifiers &= ~SpStatic;
-    }
-    if ((specifiers & (SpBool | SpMutable)) != 0) {
-        Error(400, nullptr, "constant or volatile");
-        specifiers &= ~(SpBool | SpMutable);
-    }
-    if (extra != 0 || (specifiers & SpBasic) != 0) {
-        Error(184, nullptr, "destructor");
-        specifiers &= ~SpBasic;
-        extra = 0;
-    }
+    refuseSpecialSpecifiers(specifiers, extra, 400, "constant or volatile", "destructor");
     if ((specifiers & SpFriend) != 0) {
         // A friend destructor names the destructor of another, complete class; that needs the
         // class layer's friend records.

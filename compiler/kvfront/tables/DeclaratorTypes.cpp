@@ -118,6 +118,17 @@ void giveThisParameter(Object function, Object cls, bool isConst, bool isVolatil
     setCellPtr(self, 1, FindOrAddName("__this"));
     setObjKind(self, 5);
     setStorage(self, 1);
+    const std::vector<TpWord> words = ThisPointerWords(cls, isConst, isVolatile);
+    auto *type = static_cast<TypeChain>(TableAlloc(words.size() * sizeof(TpWord)));
+    std::memcpy(type, words.data(), words.size() * sizeof(TpWord));
+    setType(self, type);
+}
+
+} // namespace
+
+bool PtrToMemberLast = false;
+
+std::vector<TpWord> ThisPointerWords(Object cls, bool isConst, bool isVolatile) {
     TpWord key = cls != nullptr ? static_cast<TpWord>(getStorage(cls)) : TpWord{tpClass};
     if (key < tpClass || key > tpUnion)
         key = tpClass;
@@ -128,14 +139,8 @@ void giveThisParameter(Object function, Object cls, bool isConst, bool isVolatil
         words.push_back(tpVolatile);
     words.push_back(key);
     words.push_back(reinterpret_cast<TpWord>(cls));
-    auto *type = static_cast<TypeChain>(TableAlloc(words.size() * sizeof(TpWord)));
-    std::memcpy(type, words.data(), words.size() * sizeof(TpWord));
-    setType(self, type);
+    return words;
 }
-
-} // namespace
-
-bool PtrToMemberLast = false;
 
 int32_t BufferElementWords(TpWord code) {
     if (isDeclaratorFunction(code))

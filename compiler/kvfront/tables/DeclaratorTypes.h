@@ -10,6 +10,8 @@
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
+#include <vector>
+
 namespace kvfront {
 
 // The words of a type buffer's array; a declarator whose chain would need more is refused with
@@ -31,6 +33,9 @@ int32_t DropVoidParam(int32_t count, Block block);
 void CheckMain(Object function);
 // The words an element takes in a chain under construction (function declarator elements four).
 int32_t BufferElementWords(TpWord code);
+// The type words of a member function's __this: const pointer to the class (a class key of its
+// own, or class), qualified as the function is.
+std::vector<TpWord> ThisPointerWords(Object cls, bool isConst, bool isVolatile);
 
 // The hidden object of an anonymous union declared without declarators (the declaration layer);
 // its tree node, or none.
