@@ -22,6 +22,19 @@ namespace kvdbg {
 
 namespace {
 
+// Files a new user breakpoint at the address (it takes the file, new[], over); one the table
+// refuses is freed and its error goes on.
+void insertUserBreakpoint(DBG_ENGINE &engine, uint32_t address, char *file, int line) {
+    auto *b = new DBG_GD_BREAKPOINT(address, file, line, 0, "");
+    b->engine = &engine;
+    try {
+        engine.breakpoints.insert(b);
+    } catch (...) {
+        delete b;
+        throw;
+    }
+}
+
 // The user breakpoint filed at the address, else null; the other kinds are the engine's own.
 DBG_BREAKPOINT *userBreakpointAt(DBG_BREAKPOINT_TABLE &table, uint32_t address) {
     try {
@@ -293,15 +306,7 @@ void CSourceDoc::ToggleBreakpoint(uint32_t line) {
                 engine.breakpoints.removeObject(user);
                 setMark(shown, kMarkBreakpoint, false);
             } else {
-                auto *b =
-                    new DBG_GD_BREAKPOINT(r->address, CopyText(path.c_str()), int(r->line), 0, "");
-                b->engine = &engine;
-                try {
-                    engine.breakpoints.insert(b);
-                } catch (...) {
-                    delete b;
-                    throw;
-                }
+                insertUserBreakpoint(engine, r->address, CopyText(path.c_str()), int(r->line));
                 setMark(shown, kMarkBreakpoint, true);
             }
         } catch (const DEBUG_EXCEPTION &error) {
@@ -609,14 +614,7 @@ void CInstrDoc::ToggleBreakpoint(uint32_t lineNumber) {
             engine.breakpoints.removeObject(user);
             line.flags &= ~uint32_t(kMarkBreakpoint);
         } else {
-            auto *b = new DBG_GD_BREAKPOINT(address, path.release(), int(sourceLine), 0, "");
-            b->engine = &engine;
-            try {
-                engine.breakpoints.insert(b);
-            } catch (...) {
-                delete b;
-                throw;
-            }
+            insertUserBreakpoint(engine, address, path.release(), int(sourceLine));
             line.flags |= kMarkBreakpoint;
         }
     } catch (const DEBUG_EXCEPTION &error) {
