@@ -62,6 +62,14 @@ MatchesTable *tableOf(SmallObject *inst) {
     return record != nullptr ? static_cast<MatchesTable *>(getTemplInstMatches(record)) : nullptr;
 }
 
+// The table of an instance that must have one, else an internal error naming the caller.
+MatchesTable *matchesOf(SmallObject *inst, const char *where) {
+    MatchesTable *table = tableOf(inst);
+    if (table == nullptr)
+        InternalErrorIn(nullptr, "no matches for function instantiation", where);
+    return table;
+}
+
 MatchesTable *newTable(int32_t capacity) {
     auto *table = static_cast<MatchesTable *>(Malloc(MatchesTable::bytesFor(capacity)));
     if (table == nullptr)
@@ -194,11 +202,9 @@ SmallObject *FindMatch(SmallObject *inst, SmallObject *from, bool noPack) {
         return nullptr;
     if (!noPack && from->kind == ObFormPar && getFormParPack(from))
         return getCurrentFunctionParValue(from);
-    MatchesTable *table = tableOf(inst);
-    if (table == nullptr) {
-        InternalErrorIn(nullptr, "no matches for function instantiation", "FindMatch");
+    MatchesTable *table = matchesOf(inst, "FindMatch");
+    if (table == nullptr)
         return nullptr;
-    }
     for (int32_t i = 0; i < table->count; ++i)
         if (sameObject(table->pairs()[2 * i], from))
             return table->pairs()[2 * i + 1];
@@ -224,11 +230,9 @@ SmallObject *FindMatchEx(SmallObject *inst, SmallObject *from) {
 }
 
 SmallObject *FindMatchReverse(SmallObject *inst, SmallObject *to) {
-    MatchesTable *table = tableOf(inst);
-    if (table == nullptr) {
-        InternalErrorIn(nullptr, "no matches for function instantiation", "FindMatchReverse");
+    MatchesTable *table = matchesOf(inst, "FindMatchReverse");
+    if (table == nullptr)
         return nullptr;
-    }
     for (int32_t i = 0; i < table->count; ++i)
         if (table->pairs()[2 * i + 1] == to)
             return table->pairs()[2 * i];
@@ -236,11 +240,9 @@ SmallObject *FindMatchReverse(SmallObject *inst, SmallObject *to) {
 }
 
 BlockTables *FindMatchBlock(SmallObject *inst, BlockTables *block) {
-    MatchesTable *table = tableOf(inst);
-    if (table == nullptr) {
-        InternalErrorIn(nullptr, "no matches for function instantiation", "FindMatchBlock");
+    MatchesTable *table = matchesOf(inst, "FindMatchBlock");
+    if (table == nullptr)
         return nullptr;
-    }
     for (int32_t i = 0; i < table->count; ++i) {
         SmallObject *from = table->pairs()[2 * i];
         if (from != nullptr && (isFunctionKind(from) || from->kind == ObCmpd) &&
