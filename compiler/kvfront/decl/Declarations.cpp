@@ -18,6 +18,7 @@
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -47,6 +48,15 @@ bool outerOrNamespace() { return AtOuterLevel() || inNamespace(); }
 bool openClassScope() { return InClassScope() && getForward(CurrentScope()) != 0; }
 
 void multipleDeclaration(Object o) { Error(20, nullptr, nameText(o), CurrentScopeText()); }
+
+// A variable or typedef name cannot be a template: a template parameter list still pending for
+// it is reported and dropped.
+void refusePendingTemplate(Object o) {
+    if (PendingTemplateParList() == nullptr)
+        return;
+    Error(380, nullptr, nameText(o));
+    DropPendingTemplateParList();
+}
 
 // Drops the declarator's object and everything made after it in the current block.
 void discard(Object o) { DropObjectsTo(o); }
@@ -235,6 +245,7 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
     setObjByte(o, 32, initializer != nullptr && (form != 0 || initializer->kind == 58) ? 1 : 0);
     if (inNamespace())
         setMembOwner(o, CurrentScope());
+    refusePendingTemplate(o);
     DeclareHere(o);
     return o;
 }
@@ -277,6 +288,7 @@ Object declareTypedef(TypeChain type, Object o) {
     setObjKind(o, 11);
     setType(o, CopyType(type));
     setMembOwner(o, CurrentBlockOwner());
+    refusePendingTemplate(o);
     DeclareHere(o);
     return o;
 }
@@ -651,12 +663,12 @@ Node *DeclareAnonymousUnion(Object unionClass) {
     Node *result = nullptr;
     Object hidden;
     if (cls != nullptr) {
-        hidden = DeclareObject(FindOrAddName("__hidden"), 3);
+        hidden = DeclareObject(PredefinedName(Pn::Hidden), 3);
         setStorage(hidden, 6);
         setMembOwner(hidden, cls);
         setType(hidden, type);
     } else {
-        hidden = DeclareObject(FindOrAddName("__hidden"), 1);
+        hidden = DeclareObject(PredefinedName(Pn::Hidden), 1);
         SetReferenced(hidden, 1);
         setType(hidden, type);
         if (outerOrNamespace()) {

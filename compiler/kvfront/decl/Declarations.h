@@ -88,4 +88,17 @@ Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intpt
 // Slot 1 of a member function's block becomes its __this, of type const pointer to the class.
 void MakeThisParameter(Object function, bool isConst, bool isVolatile);
 
+// Template argument deduction's results: 1 match, 2 not decided yet (a parameter still unbound),
+// 3 conflict, 4 no match, 5 not deducible.
+// The deduction comparer of a parameter type with an argument type (the template layer).
+int32_t CompareForDeduction(TypeChain parameter, TypeChain argument);
+// Deduction over two function types (code 38 and the function): the parameter counts must agree,
+// the parameters pair by pair (3 to 5 end the comparison, 2 is remembered), then the results.
+int32_t MatchFunctionTypes(TypeChain parameter, TypeChain argument);
+// The callback of a walk over a class and its bases (ProcessClass, mode 4) that counts the
+// entries standing for the target class of CountBaseOccurrences.
+int CountBaseOccurrence(Object entry);
+// How often base occurs among the bases of derived, directly or further down.
+int32_t CountBaseOccurrences(Object derived, Object base);
+
 } // namespace kvfront

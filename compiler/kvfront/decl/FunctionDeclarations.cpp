@@ -17,6 +17,7 @@
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -114,11 +115,22 @@ void mergeDefaultArgs(Object added, Object earlier) {
     }
 }
 
-// 1 when the redeclaration is a duplicate; otherwise its attributes go to the earlier one.
+// Whether the scope one level out from the current one is a class whose body is open.
+bool outerClassOpen() {
+    int32_t level = ScopeLevel();
+    Object outer = level >= 1 ? DisplayScope(level - 1) : nullptr;
+    return outer != nullptr && objKind(outer) == 9 && getForward(outer) != 0;
+}
+
+// 1 when the redeclaration is a duplicate; otherwise its attributes go to the earlier one. A
+// member function is declared once in its class body, and no other class body that is still open
+// around the declaration may declare it again, unless as a friend.
 int mergeFunctionRedecl(int32_t kind, uint32_t flags, Object earlier, Object added) {
     if (kind == 7) {
         Object cls = blockOwner(getBlock(earlier));
         if (cls != nullptr && getForward(cls) != 0)
+            return 1;
+        if ((flags & FfFriend) == 0 && outerClassOpen())
             return 1;
     }
     if ((flags & FfInline) != 0 && getInline(earlier) == 0) {
@@ -394,7 +406,7 @@ void MakeThisParameter(Object function, bool isConst, bool isVolatile) {
     if (self == nullptr || cls == nullptr)
         return;
     setObjKind(self, 5);
-    setCellPtr(self, 1, FindOrAddName("__this"));
+    setCellPtr(self, 1, PredefinedName(Pn::This));
     setStorage(self, 1);
     setCellInt(self, ParameterImplicitCell, 1);
     SetReferenced(self, 1);
@@ -404,7 +416,7 @@ void MakeThisParameter(Object function, bool isConst, bool isVolatile) {
 
 void MakeThisParamIn(Object object, Block block, TypeChain type) {
     setObjKind(object, 5);
-    setCellPtr(object, 1, FindOrAddName("__this"));
+    setCellPtr(object, 1, PredefinedName(Pn::This));
     setStorage(object, 1);
     setType(object, CopyType(type));
     setCellInt(object, ParameterImplicitCell, 1);
@@ -544,7 +556,7 @@ void ParameterDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
     // The buffer is left as it came: a catch parameter's type-id is built from it again.
     int32_t count = declarator->count;
     AddBaseType(specifiers, extra, declarator);
-    TypeChain type = CopyType(declarator->words);
+    TypeChain type = CopyBufferWords(declarator);
     declarator->count = count;
     MaterialiseFunctionTypes(type);
     if (declarator->object != nullptr)
@@ -748,7 +760,7 @@ void addHiddenDtorParam(Object destructor) {
     if (getNumPars(destructor) == 2)
         return;
     Object hidden = NewObject(getBlock(destructor), 5);
-    setCellPtr(hidden, 1, FindOrAddName("__hidden"));
+    setCellPtr(hidden, 1, PredefinedName(Pn::Hidden));
     setStorage(hidden, 1);
     setType(hidden, SimpleType(tpInt));
     setCellInt(hidden, ParameterImplicitCell, 1);
@@ -955,6 +967,50 @@ Object ConversionDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
 void CheckMemberOutsideClass(Object function) {
     if (function != nullptr && AtOuterLevel())
         Error(77, nullptr, ObjectNameText(function));
+}
+
+int32_t MatchFunctionTypes(TypeChain parameter, TypeChain argument) {
+    if (parameter == nullptr || argument == nullptr || parameter[0] != tpFunction ||
+        argument[0] != tpFunction)
+        return 4;
+    Object p = O(parameter[1]), a = O(argument[1]);
+    int32_t count = getNumPars(p);
+    if (count != getNumPars(a))
+        return 4;
+    bool undecided = false;
+    for (int32_t i = 0; i < count; ++i) {
+        Object pp = GiveObject(i, getBlock(p)), ap = GiveObject(i, getBlock(a));
+        int32_t result = CompareForDeduction(pp != nullptr ? getType(pp) : nullptr,
+                                             ap != nullptr ? getType(ap) : nullptr);
+        if (result >= 3)
+            return result;
+        undecided = undecided || result == 2;
+    }
+    int32_t result = CompareForDeduction(getType(p), getType(a));
+    return result == 1 && undecided ? 2 : result;
+}
+
+namespace {
+
+Object occurrenceTarget = nullptr;
+int32_t occurrences = 0;
+
+} // namespace
+
+int CountBaseOccurrence(Object entry) {
+    // A base entry is a copy of its class's record: it shares the class's block.
+    if (entry != nullptr && occurrenceTarget != nullptr && objKind(entry) == 9 &&
+        getBlock(entry) == getBlock(occurrenceTarget))
+        ++occurrences;
+    return 1;
+}
+
+int32_t CountBaseOccurrences(Object derived, Object base) {
+    occurrenceTarget = base;
+    occurrences = 0;
+    ProcessClass(derived, 4, CountBaseOccurrence);
+    occurrenceTarget = nullptr;
+    return occurrences;
 }
 
 } // namespace kvfront

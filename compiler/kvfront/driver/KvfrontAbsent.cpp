@@ -12,6 +12,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Tables.h"
@@ -24,8 +25,8 @@ void InitScopeDisplay() {
     InitScopes();
 }
 
-void InitPredefinedNames() {}
-
+// The run-time support objects take their external names from the name encoding, which this
+// build lacks; the run goes on without them.
 void InitSupportObjects() {}
 
 namespace {
@@ -45,6 +46,7 @@ namespace {
 // The steps of later layers that the declarations call.
 void MangleObject(Object) { Unavailable("name encoding"); }
 void NameWithClass(Object, Object) { Unavailable("name encoding"); }
+void SetLabelName(const char *, Object) { Unavailable("name encoding"); }
 Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
 int CheckOperatorFunction(Object) { Unavailable("operator functions"); }
 // Without -g a function needs no debug entry.
@@ -108,11 +110,10 @@ Object DeclareNonTypeParam(intptr_t, intptr_t, TypeBuffer *, Node *) { templates
 Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
 int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
+int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
 
 void CheckObjectAccess(Object) { access(); }
 void DeferAccessCheck(Object) { access(); }
-
-void PlaceSupportDeclarations() {}
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 

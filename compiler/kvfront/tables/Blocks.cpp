@@ -12,9 +12,11 @@
 #include "compiler/kvfront/tables/Tables.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kvfront {
 
@@ -181,6 +183,8 @@ void DropObjectsTo(Object object) {
     Block block = currentBlock;
     if (block == nullptr || block[8] == 0)
         return;
+    // A parameter scope and the function type made from its list share one block: it goes once.
+    std::vector<Block> deleted;
     while (block[countCell] > 0) {
         Object last = LastObject(block);
         if (objKind(last) == 22) {
@@ -191,7 +195,11 @@ void DropObjectsTo(Object object) {
         } else if (getObjName(last) != nullptr || objKind(last) != 6) {
             return;
         } else {
-            DeleteBlock(getBlock(last));
+            Block own = getBlock(last);
+            if (std::find(deleted.begin(), deleted.end(), own) == deleted.end()) {
+                deleted.push_back(own);
+                DeleteBlock(own);
+            }
             --block[countCell];
         }
     }

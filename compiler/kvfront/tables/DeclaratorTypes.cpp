@@ -8,6 +8,7 @@
 // A chain that would pass the end of an array is refused with fatal error 59.
 
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -115,7 +116,7 @@ void giveThisParameter(Object function, Object cls, bool isConst, bool isVolatil
     Object self = GiveObject(0, block);
     if (self == nullptr)
         return;
-    setCellPtr(self, 1, FindOrAddName("__this"));
+    setCellPtr(self, 1, PredefinedName(Pn::This));
     setObjKind(self, 5);
     setStorage(self, 1);
     const std::vector<TpWord> words = ThisPointerWords(cls, isConst, isVolatile);
@@ -558,6 +559,14 @@ void MaterialiseFunctionTypes(TypeChain chain) {
     TypeChain result = c + 4;
     MaterialiseFunctionTypes(result);
     setType(function, CopyType(result));
+}
+
+TypeChain CopyBufferWords(const TypeBuffer *buffer) {
+    size_t words = buffer->count > 0 ? static_cast<size_t>(buffer->count) : 0;
+    auto copy = static_cast<TypeChain>(TableAlloc((words + 1) * sizeof(TpWord)));
+    if (words != 0)
+        std::memcpy(copy, buffer->words, words * sizeof(TpWord));
+    return copy;
 }
 
 void MakeEnumElem(TpWord *element, Object enumeration) {

@@ -25,6 +25,9 @@ void ReleaseTypeArray(TpWord *array);
 TypeChain AddBaseType(intptr_t specifiers, intptr_t extra, TypeBuffer *buffer);
 // Rewrites every function declarator element of the chain into a function type.
 void MaterialiseFunctionTypes(TypeChain chain);
+// A copy in table memory of the words the buffer holds, raw function elements included: a chain
+// copy would stop at the first of them, which only MaterialiseFunctionTypes may read past.
+TypeChain CopyBufferWords(const TypeBuffer *buffer);
 // Writes the element 40, enumeration into the two words.
 void MakeEnumElem(TpWord *element, Object enumeration);
 // The parameter count without the placeholder of an empty list written (void).

@@ -133,24 +133,7 @@ Cell fromInt(int32_t value) { return static_cast<Cell>(static_cast<intptr_t>(val
 template <class T> T *asPtr(Cell value) { return reinterpret_cast<T *>(value); }
 template <class T> Cell fromPtr(T *value) { return reinterpret_cast<Cell>(value); }
 
-NameRecord *fictName = nullptr;
-NameRecord *unnmName = nullptr;
-NameRecord *assignmentName = nullptr;
-NameRecord *conversionName = nullptr;
-
 } // namespace
-
-NameRecord *FictName() { return fictName != nullptr ? fictName : fictName = FindOrAddName("FICT"); }
-NameRecord *UnnmName() { return unnmName != nullptr ? unnmName : unnmName = FindOrAddName("UNNM"); }
-NameRecord *AssignmentName() {
-    return assignmentName != nullptr ? assignmentName
-                                     : assignmentName = FindOrAddName("operator =");
-}
-NameRecord *ConversionName() {
-    return conversionName != nullptr ? conversionName : conversionName = FindOrAddName("operator");
-}
-
-void ForgetPredefinedNames() { fictName = unnmName = assignmentName = conversionName = nullptr; }
 
 bool ObjNameEq4(const NameRecord *name) {
     return name != nullptr && std::strncmp(name->text, UnnmName()->text, 4) == 0;
@@ -218,6 +201,9 @@ Object NewTemplateParList() {
     pendingTemplateParList = list;
     return list;
 }
+
+Object PendingTemplateParList() { return pendingTemplateParList; }
+void DropPendingTemplateParList() { pendingTemplateParList = nullptr; }
 
 void AttachTemplateParList(Object object) {
     if (pendingTemplateParList == nullptr)

@@ -97,6 +97,7 @@ TypeChain CopyType(TypeChain chain) {
 void ResetTables() {
     std::memset(buckets, 0, sizeof buckets);
     ForgetPredefinedNames();
+    DropPendingTemplateParList();
 }
 
 uint32_t NameHash(const char *text) {

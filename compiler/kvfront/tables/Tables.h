@@ -57,7 +57,8 @@ Cell *CopyCountedRecord(const Cell *record);
 void *Copy16(const void *record);
 // A copy of a chain in table memory; a shared built-in chain is returned as it is.
 TypeChain CopyType(TypeChain chain);
-// Starts a new run: forgets the name table (the memory stays taken).
+// Starts a new run: forgets the name table (the memory stays taken) and a pending template
+// parameter list.
 void ResetTables();
 
 // Names.
@@ -137,6 +138,10 @@ void DeclareHere(Object object);
 void CopyObjectData(Object target, Object source);
 Object NewTemplateParList();
 void AttachTemplateParList(Object object);
+// The template parameter list made last and not yet attached to a declaration, or none; dropping
+// it leaves its record where it stands.
+Object PendingTemplateParList();
+void DropPendingTemplateParList();
 
 // Attribute accessors: the kind decides the cell; a kind without that attribute is internal
 // error 252 "incorrect mode" and answers 0 (getStorage 5, getOwner 0 silently).
@@ -206,7 +211,8 @@ constexpr int InstanceTemplateCell = 7;
 // The instantiation record of a class that is an instance of a class template, else none.
 Object ClassInstanceRecord(Object cls);
 
-// The predefined names that this layer tests ("FICT", "UNNM", "operator =", "operator").
+// The predefined names that this layer tests ("FICT", "UNNM", "operator =", "operator"), from
+// the slots of PredefinedNames.h; forgetting them empties every slot, to be filled again.
 NameRecord *FictName();
 NameRecord *UnnmName();
 NameRecord *AssignmentName();

@@ -181,4 +181,16 @@ Node *EvalNonTypeArg(Node *) { absent("templates"); }
 void CheckTemplateArgs(int32_t, Object, Node *) { absent("templates"); }
 int32_t TemplateNameToken(Object, TokenValue *) { absent("templates"); }
 
+// The deduction comparer answers the results a test scripts, in order (1 once they run out),
+// and counts its calls.
+std::vector<int32_t> DeductionResults;
+int32_t DeductionCalls = 0;
+int32_t CompareForDeduction(TypeChain, TypeChain) {
+    int32_t result = static_cast<size_t>(DeductionCalls) < DeductionResults.size()
+                         ? DeductionResults[static_cast<size_t>(DeductionCalls)]
+                         : 1;
+    ++DeductionCalls;
+    return result;
+}
+
 } // namespace kvfront

@@ -12,6 +12,7 @@
 #include "compiler/kvfront/lexparse/QualifiedNames.h"
 #include "compiler/kvfront/lexparse/tests/TokenLayerFixture.h"
 #include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 #include "testing/Scratch.h"
 
@@ -270,20 +271,36 @@ TEST_F(Declarations, AFunctionHasItsCompanionAndItsParameters) {
 }
 
 TEST_F(Declarations, ParameterArraysAndFunctionsBecomePointers) {
-    std::string out = parse("int f(int a[3], int g(int));");
+    std::string out = parse("int f(int a[3], int g(int), char (*h)(long, short));");
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
     Object f = global("f");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(words(getType(FunctionParam(f, 1)), 2), (std::vector<TpWord>{tpPointer, tpInt}));
-    TypeChain g = getType(FunctionParam(f, 2));
-    EXPECT_EQ(g[0], tpPointer);
-    EXPECT_EQ(g[1], tpFunction);
+    // The function a parameter points to has the result and the parameters written for it.
+    struct Pointee {
+        int32_t parameter;
+        TpWord result;
+        std::vector<TpWord> parameters;
+    };
+    for (const Pointee &row : {Pointee{2, tpInt, {tpInt}}, Pointee{3, tpChar, {tpLong, tpShort}}}) {
+        TypeChain p = getType(FunctionParam(f, row.parameter));
+        ASSERT_EQ(words(p, 2), (std::vector<TpWord>{tpPointer, tpFunction})) << row.parameter;
+        auto pointee = reinterpret_cast<Object>(p[2]);
+        EXPECT_EQ(words(getType(pointee), 1), std::vector<TpWord>{row.result}) << row.parameter;
+        ASSERT_EQ(getNumPars(pointee), static_cast<int32_t>(row.parameters.size()));
+        for (size_t i = 0; i < row.parameters.size(); ++i)
+            EXPECT_EQ(getType(GiveObject(static_cast<int32_t>(i), getBlock(pointee)))[0],
+                      row.parameters[i])
+                << row.parameter;
+    }
 }
 
 } // namespace
 
 namespace kvfront {
 extern std::vector<std::string> MemberBodies;
+extern std::vector<int32_t> DeductionResults;
+extern int32_t DeductionCalls;
 std::string DumpTree(const Node *node);
 } // namespace kvfront
 
@@ -353,7 +370,7 @@ TEST_F(Declarations, AMemberBodyIsReplayedAfterItsClassWithTheClassComplete) {
     EXPECT_EQ(objKind(f), 7);
     EXPECT_EQ(getInline(f), 1) << "defined in its class";
     Object self = GiveObject(0, getBlock(f));
-    EXPECT_EQ(getObjName(self), FindOrAddName("__this"));
+    EXPECT_EQ(getObjName(self), PredefinedName(Pn::This));
     EXPECT_EQ(words(getType(self), 4),
               (std::vector<TpWord>{tpConst, tpPointer, tpStruct, reinterpret_cast<TpWord>(s)}));
     Object companion = getAfter(f);
@@ -488,7 +505,7 @@ TEST_F(Declarations, AnAnonymousUnionLendsItsMembersToTheScope) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(objKind(a), 28);
     Object hidden = cellPtr<Cell>(a, 6);
-    EXPECT_EQ(getObjName(hidden), FindOrAddName("__hidden"));
+    EXPECT_EQ(getObjName(hidden), PredefinedName(Pn::Hidden));
     EXPECT_EQ(getStorage(hidden), 3);
     EXPECT_EQ(getType(hidden)[0], tpUnion);
 }
@@ -512,9 +529,86 @@ TEST_F(Declarations, ADestructorHasTwoParameters) {
     EXPECT_EQ(words(getType(ctor), 3),
               (std::vector<TpWord>{tpPointer, tpStruct, reinterpret_cast<TpWord>(s)}));
     EXPECT_EQ(getNumPars(dtor), 2);
-    EXPECT_EQ(getObjName(GiveObject(0, getBlock(dtor))), FindOrAddName("__this"));
-    EXPECT_EQ(getObjName(GiveObject(1, getBlock(dtor))), FindOrAddName("__hidden"));
+    EXPECT_EQ(getObjName(GiveObject(0, getBlock(dtor))), PredefinedName(Pn::This));
+    EXPECT_EQ(getObjName(GiveObject(1, getBlock(dtor))), PredefinedName(Pn::Hidden));
     EXPECT_EQ(words(getType(dtor), 1), std::vector<TpWord>{tpVoid});
+}
+
+// A template parameter list pending when a variable or typedef name is declared: error 380 and
+// the list is dropped; a function takes it.
+TEST_F(Declarations, OnlyAFunctionTakesAPendingTemplateParameterList) {
+    for (const char *source : {"int x;", "typedef int T;"}) {
+        NewTemplateParList();
+        std::string out = parse(source);
+        EXPECT_NE(out.find("error: `"), std::string::npos) << source << out;
+        EXPECT_NE(out.find("' cannot be template"), std::string::npos) << source << out;
+        EXPECT_EQ(PendingTemplateParList(), nullptr) << source;
+        fresh();
+    }
+    Object list = NewTemplateParList();
+    std::string out = parse("int f(int);");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    EXPECT_EQ(getTmplPar(global("f")), list);
+    fresh();
+    // A list left pending by a unit is gone once the tables start over.
+    NewTemplateParList();
+    fresh();
+    out = parse("int x;");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+TEST_F(Declarations, AMemberIsNotRedeclaredInsideAnotherOpenClass) {
+    check({
+        {"struct A { struct B { void f(); }; void B::f() {} };",
+         "error: multiple declaration of `f' in"},
+        {"struct B { void f(); }; struct A { friend void B::f(); };", nullptr},
+        {"struct A { struct B { void f(); }; }; void A::B::f() {}", nullptr},
+    });
+}
+
+TEST_F(Declarations, FunctionTypesMatchForDeductionParameterByParameter) {
+    std::string out = parse("int f(int, char); int g(long, short); int h(int); int v;");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    auto functionType = [](const char *name) { return getType(getAfter(global(name))) + 1; };
+    struct Case {
+        const char *argument;
+        std::vector<int32_t> results; // what the comparer answers, in order
+        int32_t expected;
+        int32_t calls;
+    };
+    for (const Case &row : {
+             Case{"g", {1, 1, 1}, 1, 3},
+             Case{"g", {1, 2, 1}, 2, 3}, // a parameter not decided yet: not decided at all
+             Case{"g", {2, 1, 4}, 4, 3}, // the results decide when they fail
+             Case{"g", {3}, 3, 1},       // a conflict ends the comparison at once
+             Case{"g", {1, 5}, 5, 2}, Case{"g", {1, 4}, 4, 2},
+             Case{"h", {}, 4, 0}, // the parameter counts differ
+         }) {
+        DeductionResults = row.results;
+        DeductionCalls = 0;
+        EXPECT_EQ(MatchFunctionTypes(functionType("f"), functionType(row.argument)), row.expected)
+            << row.argument << " " << row.results.size();
+        EXPECT_EQ(DeductionCalls, row.calls);
+    }
+    // Not a function on the argument side.
+    DeductionResults.clear();
+    DeductionCalls = 0;
+    EXPECT_EQ(MatchFunctionTypes(functionType("f"), getType(global("v"))), 4);
+    EXPECT_EQ(DeductionCalls, 0);
+}
+
+TEST_F(Declarations, ABaseIsCountedOncePerPathToIt) {
+    Object a = declareClass("A"), b = declareClass("B"), c = declareClass("C");
+    Object d = declareClass("D"), e = declareClass("E");
+    addBase(b, a);
+    addBase(c, a);
+    addBase(d, b);
+    addBase(d, c);
+    addBase(e, b);
+    EXPECT_EQ(CountBaseOccurrences(d, a), 2);
+    EXPECT_EQ(CountBaseOccurrences(e, a), 1);
+    EXPECT_EQ(CountBaseOccurrences(d, b), 1);
+    EXPECT_EQ(CountBaseOccurrences(a, d), 0);
 }
 
 } // namespace

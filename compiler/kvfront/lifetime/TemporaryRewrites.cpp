@@ -1,0 +1,127 @@
+// The temporary rewrites.
+//
+// A node's machine mode is its value code, the operand type code of its type; a temporary's
+// declaration node carries the negated code of the temporary's type.
+
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
+
+#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
+                  registrationKind = 108, releaseKind = 109, compoundKind = 28;
+
+bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
+
+// The statement that holds the node: the member of the innermost statement list on the way up,
+// or the first child of a block reached first.
+Node *containingStatement(Node *node) {
+    for (Node *n = node; n != nullptr;) {
+        Node *first = n;
+        for (; first->previous != nullptr; first = first->previous)
+            if (isListHead(first->previous))
+                return n;
+        if (first->parent == nullptr)
+            return nullptr;
+        if (first->parent->kind == compoundKind)
+            return first->parent->firstChild;
+        n = first->parent;
+    }
+    return nullptr;
+}
+
+Node *declarationOf(Object temporary, TypeChain type) {
+    Node *declaration = NewNode(declarationKind);
+    SetNodeObject(declaration, temporary, true);
+    declaration->valueCode = -CoffTypeWord(type);
+    return declaration;
+}
+
+bool needsDestructorCall(TypeChain type) {
+    TypeChain t = type;
+    SkipCV(&t);
+    return t != nullptr && IsClassCode(t[0]) && FindDestructor(reinterpret_cast<Object>(t[1]));
+}
+
+// A pointer of the destructor chain, declared after the node.
+void chainPointerAfter(Node *node) {
+    TpWord words[] = {tpPointer, tpVoid};
+    if (Object pointer = MakeTemporary(1, words))
+        InsertAfter(node, declarationOf(pointer, words));
+}
+
+} // namespace
+
+Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
+    Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
+    if (temporary == nullptr)
+        return nullptr;
+    Node *declaration = declarationOf(temporary, type);
+    Node *statement = CompilerPass == 1 ? nullptr : containingStatement(node);
+    if (statement == nullptr) {
+        AddSupportDeclaration(declaration);
+        return temporary;
+    }
+    if (needsDestructorCall(type)) {
+        Node *registration = NewNode(registrationKind);
+        registration->object = temporary;
+        Node *release = NewNode(releaseKind);
+        release->object = registration;
+        InsertBefore(statement, declaration);
+        InsertBefore(statement, registration);
+        InsertAfter(statement, release);
+        chainPointerAfter(declaration);
+        chainPointerAfter(release);
+        return temporary;
+    }
+    Node *before = statement;
+    if (before->previous != nullptr && before->previous->kind == registrationKind)
+        before = before->previous;
+    InsertBefore(before, declaration);
+    return temporary;
+}
+
+Object MakeTempObject(Node *node, TypeChain type) { return DeclareTemporary(1, node, type); }
+
+void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression) {
+    Node *cell = subexpression != nullptr ? subexpression->previous : nullptr;
+    if (cell == nullptr || cell->kind != 2 || expression == nullptr) {
+        InternalErrorIn(nullptr, "no operand", "EvaluateOnce");
+        return;
+    }
+    Object temporary = DeclareTemporary(1, expression, type);
+    if (temporary == nullptr)
+        return;
+    int32_t mode = CoffTypeWord(type);
+    // In the parent, the subexpression gives way to a reading of the temporary.
+    Node *reading = CreateDataRefNode(temporary);
+    reading->valueCode = mode;
+    cell->next = reading;
+    reading->previous = cell;
+    subexpression->previous = subexpression->next = subexpression->parent = nullptr;
+    Node *assignment =
+        MakeBinaryNode(NewNode(assignmentKind), CreateDataRefNode(temporary), subexpression);
+    assignment->valueCode = mode;
+    assignment->file = subexpression->file;
+    assignment->line = subexpression->line;
+    // The expression's copy takes its fields and operands; the expression becomes the list.
+    Node *copy = NewNode(expression->kind);
+    *copy = *expression;
+    copy->next = copy->previous = copy->parent = nullptr;
+    if (copy->firstChild != nullptr)
+        copy->firstChild->parent = copy;
+    expression->kind = commaListKind;
+    expression->object = nullptr;
+    expression->scale = 0;
+    MakeBinaryNode(expression, assignment, copy);
+}
+
+} // namespace kvfront

@@ -1,0 +1,20 @@
+// The two tree rewrites that bring in compiler temporaries: a subexpression evaluated once into a
+// temporary, and a temporary declared for the statement that holds a node.
+#pragma once
+
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/Tables.h"
+
+namespace kvfront {
+
+// Rewrites the expression so that the subexpression (one of its operands, at any depth) is
+// computed once into a temporary of the type before the expression reads it: the expression
+// becomes the list (__tmp = subexpression, expression).
+void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression);
+// A temporary of the type (kind 1 in the current function, any other in the scope one out) with
+// its declaration node: in the first pass among the support declarations, later in front of the
+// statement that holds the node, with a destructor registration around that statement when the
+// type's class has a destructor.
+Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
+
+} // namespace kvfront
