@@ -101,7 +101,6 @@ Object structNamed(Pn name) {
     return cls != nullptr && objKind(cls) == 9 ? cls : nullptr;
 }
 
-
 Node *supportDeclarations = nullptr;
 int32_t temporaryCount = 0;
 TypeChain destructorResult = nullptr;
