@@ -122,13 +122,13 @@ void DeclareRuntimeTypes() {
                                                   {Pn::Index, integer}},
                                                  true);
     setOffset(memberFunctionPointer, -1);
-    Object std = named(block, PredefinedName(Pn::Std), 17);
-    setBlock(std, NewBlock(std, true));
-    runtimeStruct(getBlock(std), PredefinedName(Pn::TypeInfo), {}, false);
-    runtimeStruct(getBlock(std), PredefinedName(Pn::BadTypeid), {}, false);
+    Object space = named(block, PredefinedName(Pn::Std), 17);
+    setBlock(space, NewBlock(space, true));
     for (Pn name : {Pn::TypeInfo, Pn::BadTypeid})
-        setMembOwner(LookupInTree(getBlock(std), PredefinedName(name)), std);
+        setMembOwner(runtimeStruct(getBlock(space), PredefinedName(name), {}, false), space);
 }
+
+namespace {
 
 // Each allocation function under its external name; the companion of the last.
 Object allocationFunctions(std::initializer_list<Pn> names, TypeChain result, TypeChain parameter) {
@@ -139,6 +139,8 @@ Object allocationFunctions(std::initializer_list<Pn> names, TypeChain result, Ty
     }
     return getAfter(f);
 }
+
+} // namespace
 
 Object DeclareGlobalNew() {
     return allocationFunctions({Pn::OpNew, Pn::OpNewArray}, voidPointer(), SimpleType(tpUInt));
