@@ -292,6 +292,34 @@ TEST_F(Support, ATemporaryIsDeclaredBeforeItsStatement) {
     FreeTree(unit.list, true);
 }
 
+// A temporary whose class has a destructor: its declaration and registration before the
+// statement, the release after it, and a destructor-chain pointer after each of the two ends.
+TEST_F(Support, ATemporaryWithADestructorIsRegisteredAroundItsStatement) {
+    Object cls = declareClass("D");
+    setObjByte(cls, 38, 1);
+    PushScope(cls);
+    Object dtor = makeFunction(7, "D", nullptr, {});
+    setObjByte(dtor, 22, 2);
+    setAfter(dtor, NewObject(getBlock(cls), 3)); // what the class walk finds the destructor by
+    InsertName(getBlock(cls), dtor);
+    PopScope();
+    Object x = DeclareObject(FindOrAddName("x"), 1);
+    CompilerPass = 2;
+    Unit unit = expressionStatement(x, x);
+    TpWord type[] = {tpClass, word(cls)};
+    Object t = DeclareTemporary(1, Operand(unit.sum, 1), type);
+    std::vector<int32_t> kinds;
+    for (Node *n = unit.list->next; n != nullptr && n->kind != 6; n = n->next)
+        kinds.push_back(n->kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{56, 56, 108, 32, 109, 56}));
+    Node *declaration = unit.list->next;
+    EXPECT_EQ(declaration->object, t);
+    Node *registration = unit.statement->previous;
+    EXPECT_EQ(registration->object, t);
+    EXPECT_EQ(unit.statement->next->object, registration);
+    FreeTree(unit.list, true);
+}
+
 TEST_F(Support, ASubexpressionIsEvaluatedOnceBeforeTheExpression) {
     Object x = DeclareObject(FindOrAddName("x"), 1);
     Object y = DeclareObject(FindOrAddName("y"), 1);
