@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -404,6 +405,46 @@ void ListView::mousePressEvent(QMouseEvent *event) {
         viewport()->update();
     }
     setFocus();
+}
+
+void ListView::selectRow(int row) {
+    const int rows = source_ ? source_->rowCount() : 0;
+    if (rows == 0)
+        return;
+    selected_ = focused_ = std::clamp(row, 0, rows - 1);
+    const int page = std::max(1, viewport()->height() / rowHeight());
+    if (selected_ < firstRow())
+        verticalScrollBar()->setValue(selected_);
+    else if (selected_ >= firstRow() + page)
+        verticalScrollBar()->setValue(selected_ - page + 1);
+    viewport()->update();
+}
+
+// The keys of a report list: the arrows, the page keys, Home and End move the selection.
+void ListView::keyPressEvent(QKeyEvent *event) {
+    const int page = std::max(1, viewport()->height() / rowHeight());
+    switch (event->key()) {
+    case Qt::Key_Up:
+        selectRow(focused_ - 1);
+        break;
+    case Qt::Key_Down:
+        selectRow(focused_ + 1);
+        break;
+    case Qt::Key_PageUp:
+        selectRow(focused_ - page);
+        break;
+    case Qt::Key_PageDown:
+        selectRow(focused_ + page);
+        break;
+    case Qt::Key_Home:
+        selectRow(0);
+        break;
+    case Qt::Key_End:
+        selectRow(source_ ? source_->rowCount() - 1 : 0);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }
 
 void ListView::editCell(int row, int column) {

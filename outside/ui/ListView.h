@@ -110,6 +110,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -131,6 +132,8 @@ private:
     void syncScrollBars();
     void placeHeader();
     void endEdit(int row, int column, const QString *text);
+    // Selects and focuses the row and scrolls it into view.
+    void selectRow(int row);
 
     TreeSource *source_ = nullptr;
     QHeaderView *header_;

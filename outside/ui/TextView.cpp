@@ -62,6 +62,8 @@ TextView::TextView(Document *document, LineSource *lines)
         } else {
             top_ = uint32_t(value);
         }
+        if (caretDragging)
+            keepCaretInside();
         update();
     });
 }
@@ -100,6 +102,19 @@ void TextView::scrollTo(uint32_t top) {
 }
 
 void TextView::setTopLine(uint32_t top) { scrollTo(top); }
+
+void TextView::dragCaret(uint32_t top) {
+    scrollTo(top);
+    keepCaretInside();
+}
+
+void TextView::keepCaretInside() {
+    const uint32_t visible = uint32_t(std::max(1, visibleLines()));
+    if (caretLine_ < top_)
+        setCaret(top_, caretColumn_);
+    else if (uint64_t(caretLine_) >= uint64_t(top_) + visible)
+        setCaret(top_ + visible - 1, caretColumn_);
+}
 
 void TextView::setCaret(uint32_t line, int column) {
     const uint32_t last = lines_->lastLine();
@@ -255,7 +270,7 @@ void TextView::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Up:
         if (ctrl) {
-            scrollTo(top_ ? top_ - 1 : 0);
+            dragCaret(top_ ? top_ - 1 : 0);
             return;
         }
         // Without keyboard scrolling the caret stays inside the window.
@@ -264,7 +279,7 @@ void TextView::keyPressEvent(QKeyEvent *event) {
         break;
     case Qt::Key_Down:
         if (ctrl) {
-            scrollTo(top_ + 1);
+            dragCaret(top_ + 1);
             return;
         }
         if (caretLine_ < last &&
@@ -347,6 +362,8 @@ void TextView::wheelEvent(QWheelEvent *event) {
     const int64_t lines = -int64_t(event->angleDelta().y()) * 4 / 120;
     const int64_t top = int64_t(top_) + lines;
     scrollTo(top < 0 ? 0 : uint32_t(std::min<int64_t>(top, lines_->lastLine())));
+    if (caretDragging)
+        keepCaretInside();
 }
 
 } // namespace ui

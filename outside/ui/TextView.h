@@ -58,6 +58,9 @@ public:
 
     // The caret may scroll the view.
     bool keyboardScrolling = true;
+    // Scrolling by the scroll bar or the wheel drags the caret along (Ctrl+Up and Ctrl+Down
+    // always do).
+    bool caretDragging = false;
     // A double click on a line right of the gutter.
     std::function<void(uint32_t line)> lineDoubleClicked;
     // The view became the active one.
@@ -80,6 +83,9 @@ protected:
 
 private:
     void scrollTo(uint32_t top);
+    // Scrolls and moves the caret to the nearest line in the window.
+    void dragCaret(uint32_t top);
+    void keepCaretInside();
     bool scrolling() const { return !scrollAllowed || scrollAllowed(); }
     // One line at the row's top y: its mark in the gutter and its text.
     void drawLine(QPainter &painter, uint32_t n, int y, int height);

@@ -170,6 +170,7 @@ CMemoryDumpView::CMemoryDumpView(CMemoryDumpDocument *document, const kvdbg::Mem
     for (const kvdbg::MemoryMenuItem &item : layout.contextMenu())
         contextMenu.push_back({item.id, item.id ? menuTexts_[text++].c_str() : nullptr});
     scrollAllowed = [this] { return idle(); };
+    caretDragging = true;
 }
 
 CMemoryDumpView::~CMemoryDumpView() { Settings().memoryDisplayedDataType = lines_.layout.unit; }

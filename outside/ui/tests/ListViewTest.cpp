@@ -3,6 +3,7 @@
 // editable cell edits it, Escape cancels and Enter ends), the stretched last column and the
 // highlight of the selected row by mode.
 #include "outside/ui/ListView.h"
+#include "outside/ui/tests/TestFrame.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,13 +16,7 @@
 
 namespace {
 
-QApplication &app() {
-    static int argc = 1;
-    static char name[] = "kv_ui_list_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
+using uitest::app;
 
 // Row 0 can have children and is collapsed; rows 1 and 2 are leaves, 2 indented under 0.
 struct Rows : ui::TreeSource {

@@ -2,6 +2,7 @@
 // frame and binds no key of its own, printing to a PDF file pages a plain source and prints a
 // virtual one's window, and with keyboard scrolling or scrolling refused the view stays put.
 #include "outside/ui/TextView.h"
+#include "outside/ui/tests/TestFrame.h"
 #include "testing/Scratch.h"
 
 #include <QAction>
@@ -19,22 +20,8 @@
 
 namespace {
 
-QApplication &app() {
-    static int argc = 1;
-    static char name[] = "kv_ui_textview_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
-
-struct TestFrame : ui::Frame {
-    void onCommand(int id) override { commands.push_back(id); }
-    bool commandEnabled(int id) override { return id != 2; }
-    bool commandChecked(int id) override { return id == 5; }
-    void onMessage(int, uintptr_t, std::unique_ptr<char[]>) override {}
-    void onTimer(int) override {}
-    std::vector<int> commands;
-};
+using uitest::app;
+using uitest::TestFrame;
 
 // Lines "line n", every tenth with a breakpoint mark.
 struct Lines : ui::LineSource {
@@ -132,6 +119,14 @@ TEST(TextView, WithoutKeyboardScrollingOrScrollingTheViewStaysPut) {
     view->keyboardScrolling = true;
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->caretLine(), uint32_t(visible));
+    EXPECT_EQ(view->topLine(), 1u);
+
+    // Ctrl+Down scrolls a line and takes the caret along when it would leave the window.
+    view->setCaret(1, 0);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view->topLine(), 2u);
+    EXPECT_EQ(view->caretLine(), 2u);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(view->topLine(), 1u);
 
     bool allowed = false;
