@@ -101,7 +101,7 @@ ListView::ListView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int) {
-        if (stretch && column != columnCount() - 1)
+        if (stretch_ && column != columnCount() - 1)
             stretchLastColumn();
         viewport()->update();
     });
@@ -132,15 +132,20 @@ int ListView::insertColumn(const std::string &title, bool editable, int width,
     headerModel_->setColumnCount(at + 1);
     headerModel_->setHeaderData(at, Qt::Horizontal, QString::fromStdString(title));
     columns_.push_back({editable, alignment});
-    // Only the columns before the last one can be dragged.
-    for (int i = 0; i <= at; ++i)
-        header_->setSectionResizeMode(i, i == at && stretch ? QHeaderView::Fixed
-                                                            : QHeaderView::Interactive);
     header_->resizeSection(at, width);
-    if (stretch)
-        stretchLastColumn();
+    setStretch(stretch_);
     placeHeader();
     return at;
+}
+
+void ListView::setStretch(bool on) {
+    stretch_ = on;
+    // Stretched, only the columns before the last one can be dragged.
+    for (int i = 0; i < columnCount(); ++i)
+        header_->setSectionResizeMode(i, on && i == columnCount() - 1 ? QHeaderView::Fixed
+                                                                      : QHeaderView::Interactive);
+    if (on)
+        stretchLastColumn();
 }
 
 void ListView::setColumnEditable(int column, bool editable) {
@@ -217,7 +222,7 @@ void ListView::rowsChanged() {
 void ListView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     placeHeader();
-    if (stretch)
+    if (stretch_)
         stretchLastColumn();
     syncScrollBars();
 }

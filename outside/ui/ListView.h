@@ -90,6 +90,8 @@ public:
     void setHeaderFont(const QFont &font);
     // The last column takes what the others leave of the client width.
     void stretchLastColumn();
+    // Keeps the last column stretched from now on (its divider can no longer be dragged).
+    void setStretch(bool on);
     // Twice the width of a blank in the list's font: the indent of a child under its parent.
     int indentStep() const;
 
@@ -105,7 +107,6 @@ public:
 
     // 0 the label's text, 1 from the label to the row's end, 2 the whole row, else the label.
     int highlightMode = 2;
-    bool stretch = true;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -140,6 +141,7 @@ private:
     QStandardItemModel *headerModel_;
     std::vector<Column> columns_;
     int selected_ = -1, focused_ = -1;
+    bool stretch_ = false;
     bool stretching_ = false;
     InPlaceEdit *editor_ = nullptr;
 };

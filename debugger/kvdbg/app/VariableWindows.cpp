@@ -22,10 +22,10 @@ CNameValueView::CNameValueView(CNameValueDoc *document)
     names.setStyleHint(QFont::SansSerif);
     names.setPixelSize(12);
     list_->setHeaderFont(names);
-    list_->highlightMode = 2;
-    list_->stretch = true;
     list_->insertColumn("Entity", false, 180);
     list_->insertColumn("Value", true, -1);
+    list_->highlightMode = 2;
+    list_->setStretch(true);
     rows().list.indentStep = list_->indentStep();
     list_->setSource(this);
     rows().update(kvdbg::kHintAll);

@@ -43,6 +43,7 @@ struct List : ::testing::Test {
         list.resize(300, 200);
         list.insertColumn("Entity", false, 100);
         list.insertColumn("Value", true, -1);
+        list.setStretch(true);
         list.setSource(&rows);
         list.show();
         list.activateWindow();
@@ -58,6 +59,7 @@ struct List : ::testing::Test {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
     }
 
+    QApplication &application = app(); // before the first widget
     Rows rows;
     ui::ListView list;
 };
@@ -68,33 +70,35 @@ TEST_F(List, TheButtonTogglesAndASecondClickEditsTheCell) {
     EXPECT_EQ(list.hitTest(at(1, 1)).zone, ui::ListView::kCell);
     EXPECT_EQ(list.hitTest(at(5, 0)).row, -1);
     click(at(0, 0, 3));
-    click(at(1, 0, 3)); // a leaf has no button to toggle
+    click(at(1, 0, 3)); // a leaf has no button to toggle: the click selects it
     EXPECT_EQ(rows.toggled, std::vector<int>{0});
-
-    click(at(1, 1));
     EXPECT_EQ(list.selectedRow(), 1);
+
+    click(at(2, 1));
+    EXPECT_EQ(list.selectedRow(), 2);
+    EXPECT_EQ(list.focusedRow(), 2);
     EXPECT_EQ(list.editor(), nullptr); // the first click only selects
-    click(at(1, 0));
+    click(at(2, 0));
     EXPECT_EQ(list.editor(), nullptr); // the names are not editable
-    click(at(1, 1));
+    click(at(2, 1));
     ui::InPlaceEdit *edit = list.editor();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->objectName(), "3000");
-    EXPECT_EQ(edit->text(), "value 1");
-    EXPECT_EQ(edit->selectedText(), "value 1");
+    EXPECT_EQ(edit->text(), "value 2");
+    EXPECT_EQ(edit->selectedText(), "value 2");
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(list.editor(), nullptr);
     EXPECT_TRUE(rows.set.empty());
 
-    click(at(1, 1));
+    click(at(2, 1));
     ASSERT_NE(list.editor(), nullptr);
     QTest::keyClicks(list.editor(), "42");
     QTest::keyClick(list.editor(), Qt::Key_Return);
     EXPECT_EQ(list.editor(), nullptr);
-    EXPECT_EQ(rows.set, std::vector<std::string>{"1:1=42"});
+    EXPECT_EQ(rows.set, std::vector<std::string>{"2:1=42"});
 
     rows.editable = false; // the owner refuses: no edit
-    click(at(1, 1));
+    click(at(2, 1));
     EXPECT_EQ(list.editor(), nullptr);
     EXPECT_THROW(list.setColumnEditable(2, true), std::invalid_argument);
 }

@@ -18,8 +18,9 @@ inline QApplication &app() {
     static int argc = 1;
     static char name[] = "kv_ui_test";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: Qt's own globals may go first at exit.
+    static QApplication *application = new QApplication(argc, argv);
+    return *application;
 }
 
 struct TestFrame : ui::Frame {
