@@ -81,6 +81,9 @@ protected:
         ASSERT_EQ(session.connectTarget(&target), 1);
         ASSERT_EQ(session.loadDebuggedProgram(program), 1);
         session.state.idle = 1;
+        // The broadcast remembers the last hint across tests: a test that ended while running
+        // would hold back this one's hints.
+        broadcastRefresh(kHintAll);
         mainPath = std::string(dir / "main.c");
         fPath = std::string(dir / "f.c");
     }
