@@ -168,6 +168,36 @@ void Frame::runCommand(int id) {
     updateCommands();
 }
 
+QMenu *Frame::makePopup(const std::vector<MenuItem> &items) {
+    auto *menu = new QMenu(this);
+    for (const MenuItem &item : items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *entry = action(item.id);
+        if (!entry) {
+            entry = menu->addAction(QString::fromUtf8(item.text));
+            const int id = item.id;
+            connect(entry, &QAction::triggered, this, [this, id] { runCommand(id); });
+        } else {
+            menu->addAction(entry);
+        }
+        entry->setEnabled(commandEnabled(item.id));
+        const bool checked = commandChecked(item.id);
+        if (checked || entry->isCheckable()) {
+            entry->setCheckable(checked);
+            entry->setChecked(checked);
+        }
+    }
+    return menu;
+}
+
+void Frame::showPopup(const std::vector<MenuItem> &items, const QPoint &at) {
+    std::unique_ptr<QMenu> menu(makePopup(items));
+    menu->exec(at);
+}
+
 bool Frame::event(QEvent *event) {
     if (event->type() == kPostedType) {
         auto *posted = static_cast<PostedEvent *>(event);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <cstdint>
 #include <map>
@@ -63,6 +64,15 @@ public:
     // Runs a command as its menu item would, when it is enabled.
     void runCommand(int id);
 
+    // A popup menu of commands (id 0 a separator), as a view's context menu shows it with the
+    // frame as the command target: a command the frame has an action for appears as that action;
+    // any other appears with its text, the keys after the tab shown but bound to nothing, so that
+    // a popup never takes a key from the frame. Enabled and check marks follow the frame's rules;
+    // a chosen item runs through runCommand. The caller owns the menu.
+    QMenu *makePopup(const std::vector<MenuItem> &items);
+    // Shows the popup at a point of the screen until an item is chosen or it is dismissed.
+    void showPopup(const std::vector<MenuItem> &items, const QPoint &at);
+
 protected:
     virtual void onCommand(int id) = 0;
     virtual bool commandEnabled(int id) = 0;
@@ -70,6 +80,8 @@ protected:
     virtual void onTimer(int id) = 0;
     // False keeps the frame open.
     virtual bool onClose() { return true; }
+    // Whether a command's item in a popup carries a check mark.
+    virtual bool commandChecked(int) { return false; }
 
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

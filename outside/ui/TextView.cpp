@@ -1,13 +1,18 @@
 // The text view: painting the visible lines with their marks, the caret, keys, mouse, wheel and
-// the scroll bar. A virtual source maps its 32-bit line space onto scroll positions 0 to 0x7FFF.
+// the scroll bar, the context menu and printing. A virtual source maps its 32-bit line space onto
+// scroll positions 0 to 0x7FFF.
 #include "outside/ui/TextView.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -46,6 +51,10 @@ TextView::TextView(Document *document, LineSource *lines)
     connect(vertical_, &QScrollBar::valueChanged, this, [this](int value) {
         if (syncing_)
             return;
+        if (!scrolling()) {
+            syncScrollBar();
+            return;
+        }
         if (lines_->isVirtual()) {
             const uint64_t line = uint64_t(value) * lines_->lastLine() / kVirtualRange;
             top_ = uint32_t(line);
@@ -53,6 +62,8 @@ TextView::TextView(Document *document, LineSource *lines)
         } else {
             top_ = uint32_t(value);
         }
+        if (caretDragging)
+            keepCaretInside();
         update();
     });
 }
@@ -88,6 +99,21 @@ void TextView::scrollTo(uint32_t top) {
     top_ = top > last ? last : top;
     syncScrollBar();
     update();
+}
+
+void TextView::setTopLine(uint32_t top) { scrollTo(top); }
+
+void TextView::dragCaret(uint32_t top) {
+    scrollTo(top);
+    keepCaretInside();
+}
+
+void TextView::keepCaretInside() {
+    const uint32_t visible = uint32_t(std::max(1, visibleLines()));
+    if (caretLine_ < top_)
+        setCaret(top_, caretColumn_);
+    else if (uint64_t(caretLine_) >= uint64_t(top_) + visible)
+        setCaret(top_ + visible - 1, caretColumn_);
 }
 
 void TextView::setCaret(uint32_t line, int column) {
@@ -133,44 +159,106 @@ uint32_t TextView::lineAt(int y) const {
     return line > last ? last : uint32_t(line);
 }
 
+void TextView::drawLine(QPainter &painter, uint32_t n, int y, int h) {
+    uint32_t flags = 0;
+    const QString text = expandTabs(lines_->lineText(n, flags));
+    // On paper the marks grow with the line; on the screen they fill the 16-pixel gutter.
+    const int side = painter.device() == this ? 12 : h * 3 / 4;
+    const QRect mark(1, y + (h - side) / 2, side, side);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (flags & 1) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 30, 30));
+        painter.drawEllipse(mark);
+    }
+    if (flags & 6) {
+        QPainterPath arrow;
+        arrow.moveTo(mark.left() + 2, mark.top() + 2);
+        arrow.lineTo(mark.right(), mark.center().y());
+        arrow.lineTo(mark.left() + 2, mark.bottom() - 1);
+        arrow.closeSubpath();
+        painter.setPen(QColor(60, 60, 60));
+        painter.setBrush((flags & 2) ? QColor(250, 220, 40) : QColor(60, 170, 80));
+        painter.drawPath(arrow);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(palette().color(QPalette::Text));
+    const QFontMetrics metrics(painter.font(), painter.device());
+    const int left = side * 4 / 3 + kGap;
+    painter.drawText(left, y + metrics.ascent(), text);
+    if (n == caretLine_ && hasFocus() && painter.device() == this) {
+        const int x = left + metrics.horizontalAdvance(text.left(caretColumn_));
+        painter.drawLine(x, y, x, y + h - 1);
+    }
+}
+
 void TextView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const int h = lineHeight();
-    const int ascent = fontMetrics().ascent();
     const uint32_t last = lines_->lastLine();
     const int rows = height() / std::max(1, h) + 1;
     for (int row = 0; row < rows; ++row) {
         const uint64_t n = uint64_t(top_) + uint64_t(row);
         if (n > last)
             break;
-        uint32_t flags = 0;
-        const QString text = expandTabs(lines_->lineText(uint32_t(n), flags));
-        const int y = row * h;
-        const QRect mark(1, y + (h - 12) / 2, 12, 12);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (flags & 1) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(200, 30, 30));
-            painter.drawEllipse(mark);
-        }
-        if (flags & 6) {
-            QPainterPath arrow;
-            arrow.moveTo(mark.left() + 2, mark.top() + 2);
-            arrow.lineTo(mark.right(), mark.center().y());
-            arrow.lineTo(mark.left() + 2, mark.bottom() - 1);
-            arrow.closeSubpath();
-            painter.setPen(QColor(60, 60, 60));
-            painter.setBrush((flags & 2) ? QColor(250, 220, 40) : QColor(60, 170, 80));
-            painter.drawPath(arrow);
-        }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(textLeft(), y + ascent, text);
-        if (uint32_t(n) == caretLine_ && hasFocus()) {
-            const int x = textLeft() + fontMetrics().horizontalAdvance(text.left(caretColumn_));
-            painter.drawLine(x, y, x, y + h - 1);
-        }
+        drawLine(painter, uint32_t(n), row * h, h);
     }
+}
+
+int TextView::print(QPrinter &printer) {
+    const uint32_t last = lines_->lastLine();
+    uint64_t from = 0, to = last;
+    if (lines_->isVirtual()) {
+        from = top_;
+        to = std::min<uint64_t>(last, uint64_t(top_) + uint64_t(std::max(1, visibleLines())) - 1);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    QFont printed = font();
+    printed.setPointSize(10);
+    painter.setFont(printed);
+    const QFontMetrics metrics(printed, &printer);
+    const int h = std::max(1, metrics.height());
+    const int perPage =
+        std::max(1, printer.pageLayout().paintRectPixels(printer.resolution()).height() / h);
+    int pages = 1;
+    for (uint64_t n = from, row = 0; n <= to; ++n, ++row) {
+        if (row == uint64_t(perPage)) {
+            printer.newPage();
+            ++pages;
+            row = 0;
+        }
+        drawLine(painter, uint32_t(n), int(row) * h, h);
+    }
+    painter.end();
+    return pages;
+}
+
+bool TextView::printCommand(int id) {
+    if (id < 57607 || id > 57609)
+        return false;
+    QPrinter printer;
+    if (id == 57607) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            print(printer);
+    } else if (id == 57608) {
+        print(printer);
+    } else {
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter *shown) { print(*shown); });
+        preview.exec();
+    }
+    return true;
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent *event) {
+    auto *frame = dynamic_cast<Frame *>(window());
+    if (contextMenu.empty() || !frame)
+        return;
+    frame->showPopup(contextMenu, event->globalPos());
 }
 
 void TextView::keyPressEvent(QKeyEvent *event) {
@@ -182,18 +270,20 @@ void TextView::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Up:
         if (ctrl) {
-            scrollTo(top_ ? top_ - 1 : 0);
+            dragCaret(top_ ? top_ - 1 : 0);
             return;
         }
-        if (caretLine_ > 0)
+        // Without keyboard scrolling the caret stays inside the window.
+        if (caretLine_ > 0 && (keyboardScrolling || caretLine_ > top_))
             setCaret(caretLine_ - 1, caretColumn_);
         break;
     case Qt::Key_Down:
         if (ctrl) {
-            scrollTo(top_ + 1);
+            dragCaret(top_ + 1);
             return;
         }
-        if (caretLine_ < last)
+        if (caretLine_ < last &&
+            (keyboardScrolling || uint64_t(caretLine_) + 1 < uint64_t(top_) + visibleLines()))
             setCaret(caretLine_ + 1, caretColumn_);
         break;
     case Qt::Key_PageUp:
@@ -267,9 +357,13 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void TextView::wheelEvent(QWheelEvent *event) {
+    if (!scrolling())
+        return;
     const int64_t lines = -int64_t(event->angleDelta().y()) * 4 / 120;
     const int64_t top = int64_t(top_) + lines;
     scrollTo(top < 0 ? 0 : uint32_t(std::min<int64_t>(top, lines_->lastLine())));
+    if (caretDragging)
+        keepCaretInside();
 }
 
 } // namespace ui

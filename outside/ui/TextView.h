@@ -2,15 +2,20 @@
 // text caret (line and column), over a source of lines that may be virtual: a line space far
 // larger than what it keeps, which the view scrolls by its own top line.
 //
-// A line's flags choose its marks: 1 a breakpoint, 2 the current stop, 4 a calling frame.
+// A line's flags choose its marks: 1 a breakpoint, 2 the current stop, 4 a calling frame. A
+// view may have a context menu, whose commands go to the main frame, and prints its lines.
 #pragma once
 
 #include "outside/ui/Document.h"
+#include "outside/ui/Frame.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QPainter;
+class QPrinter;
 class QScrollBar;
 
 namespace ui {
@@ -40,14 +45,31 @@ public:
     // Scrolls so that the caret line shows, in the middle of the window when it was out of view.
     void makeCaretVisible();
     uint32_t topLine() const { return top_; }
+    // Scrolls so that the line is the top one (a virtual source is not asked to jump).
+    void setTopLine(uint32_t top);
     int visibleLines() const;
+
+    // The print commands: 57607 asks for the printer first, 57608 prints on the default printer,
+    // 57609 shows a preview. False for another command.
+    bool printCommand(int id);
+    // Prints on the printer the whole of a plain source, or the lines in the window of a virtual
+    // one (its line space has no useful end), as many to a page as fit; returns the page count.
+    int print(QPrinter &printer);
 
     // The caret may scroll the view.
     bool keyboardScrolling = true;
+    // Scrolling by the scroll bar or the wheel drags the caret along (Ctrl+Up and Ctrl+Down
+    // always do).
+    bool caretDragging = false;
     // A double click on a line right of the gutter.
     std::function<void(uint32_t line)> lineDoubleClicked;
     // The view became the active one.
     std::function<void()> activated;
+    // The context menu (none when empty): the right button shows it at the mouse with the main
+    // frame as the command target.
+    std::vector<MenuItem> contextMenu;
+    // Whether the scroll bar and the wheel may scroll now (unset: always).
+    std::function<bool()> scrollAllowed;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,9 +79,16 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void scrollTo(uint32_t top);
+    // Scrolls and moves the caret to the nearest line in the window.
+    void dragCaret(uint32_t top);
+    void keepCaretInside();
+    bool scrolling() const { return !scrollAllowed || scrollAllowed(); }
+    // One line at the row's top y: its mark in the gutter and its text.
+    void drawLine(QPainter &painter, uint32_t n, int y, int height);
     void syncScrollBar();
     uint32_t lineAt(int y) const;
     int lineHeight() const;

@@ -48,13 +48,21 @@ enum Command : int {
     kRegisters = 32772,
     kGlobals = 32828,
     kSourceFirst = 60020,
+    kUnitFirst = 60000, // the memory window's units, up to the first source file
+    kPrintFirst = 57607,
+    kPrintLast = 57609,
 };
 
 constexpr int kAnimationTimer = 1;
 constexpr int kStopTimer = 2;
 constexpr int kStepModePane = 61277;
 
-const char *commandText(int id) {
+ui::MenuItem item(int id) { return ui::MenuItem{id, CommandText(id)}; }
+const ui::MenuItem kSeparator{0, nullptr};
+
+} // namespace
+
+const char *CommandText(int id) {
     switch (id) {
 #define KV_COMMAND(number, text)                                                                   \
     case number:                                                                                   \
@@ -64,11 +72,6 @@ const char *commandText(int id) {
     }
     return "";
 }
-
-ui::MenuItem item(int id) { return ui::MenuItem{id, commandText(id)}; }
-const ui::MenuItem kSeparator{0, nullptr};
-
-} // namespace
 
 CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
     addRecentMenu(addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect),
@@ -168,6 +171,10 @@ bool CMainFrame::commandEnabled(int id) {
     case kGlobals:
         return process && idle() && app_.engine.hasDebugInfo;
     default:
+        if (id >= kUnitFirst && id < kSourceFirst)
+            return idle() && activeMemoryView();
+        if (id >= kPrintFirst && id <= kPrintLast)
+            return activeTextView() != nullptr;
         if (id >= kSourceFirst && id < kSourceFirst + 1000) {
             try {
                 return process && app_.engine.getSourceFiles()->isValid(id - kSourceFirst);
@@ -179,10 +186,24 @@ bool CMainFrame::commandEnabled(int id) {
     }
 }
 
-CCommandView *CMainFrame::activeCommandView() {
-    QMdiSubWindow *active = mdiArea()->activeSubWindow();
-    return active ? dynamic_cast<CCommandView *>(active->widget()) : nullptr;
+bool CMainFrame::commandChecked(int id) {
+    CMemoryDumpView *view = activeMemoryView();
+    return view && id >= kUnitFirst && id < kSourceFirst &&
+           uint32_t(id - kUnitFirst) == view->unit();
 }
+
+namespace {
+
+template <class View> View *activeView(QMdiArea *area) {
+    QMdiSubWindow *active = area->activeSubWindow();
+    return active ? dynamic_cast<View *>(active->widget()) : nullptr;
+}
+
+} // namespace
+
+CCommandView *CMainFrame::activeCommandView() { return activeView<CCommandView>(mdiArea()); }
+ui::TextView *CMainFrame::activeTextView() { return activeView<ui::TextView>(mdiArea()); }
+CMemoryDumpView *CMainFrame::activeMemoryView() { return activeView<CMemoryDumpView>(mdiArea()); }
 
 void CMainFrame::StepTo(uint32_t address) {
     app_.session.state.stepMode = 1;
@@ -334,7 +355,13 @@ void CMainFrame::onCommand(int id) {
         ui::MessageBox(this, app_.title(), app_.productLine(), ui::kOk);
         break;
     default:
-        if (id >= kSourceFirst && id < kSourceFirst + 1000) {
+        if (id >= kUnitFirst && id < kSourceFirst) {
+            if (CMemoryDumpView *view = activeMemoryView())
+                view->switchUnit(uint32_t(id - kUnitFirst));
+        } else if (id >= kPrintFirst && id <= kPrintLast) {
+            if (ui::TextView *view = activeTextView())
+                view->printCommand(id);
+        } else if (id >= kSourceFirst && id < kSourceFirst + 1000) {
             try {
                 DBG_SRCFILE *file = app_.engine.getSourceFiles()->get(id - kSourceFirst);
                 app_.OpenSourceWindow(file->path.get(), true);

@@ -11,7 +11,15 @@
 #include <memory>
 
 class CKvDbgApp;
+class CMemoryDumpView;
 class QMenu;
+
+namespace ui {
+class TextView;
+}
+
+// The menu text of one of kvdbg's commands, with its keys after a tab ("" for none).
+const char *CommandText(int id);
 
 class CMainFrame : public ui::Frame {
 public:
@@ -46,6 +54,7 @@ public:
 protected:
     void onCommand(int id) override;
     bool commandEnabled(int id) override;
+    bool commandChecked(int id) override;
     void onMessage(int message, uintptr_t wParam, std::unique_ptr<char[]> text) override;
     void onTimer(int id) override;
     bool onClose() override;
@@ -58,6 +67,8 @@ private:
     void onStopWaitTimer();
     void endAnimation();
     class CCommandView *activeCommandView();
+    ui::TextView *activeTextView();
+    CMemoryDumpView *activeMemoryView();
 
     CKvDbgApp &app_;
     std::unique_ptr<kvdbg::FileChangeDetector> watcher_;

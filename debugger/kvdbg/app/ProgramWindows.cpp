@@ -97,7 +97,7 @@ void CKvDbgApp::openProgramWindow(int kind) {
         return;
     if (kind == kKindDisassembler) {
         auto *doc = new CInstrDocument(session);
-        auto *view = new CCommandView(doc, *doc);
+        auto *view = new CInstrView(doc, *doc, session.state);
         view->activated = [this] { session.state.stepMode = 1; };
         view->toggleBreakpoint = [doc, view] { doc->ToggleBreakpoint(view->caretLine()); };
         view->canStepToCaret = [this] { return session.state.idle && !session.state.animating; };
@@ -120,13 +120,11 @@ void CKvDbgApp::openProgramWindow(int kind) {
                 ? Settings().memoryDisplayedDataType
                 : 0;
         kvdbg::MemoryLayout layout{target->machineSpecifics, target->unitIndexTables, unit, 4};
-        doc->setTop(0);
         auto *view = new CMemoryDumpView(doc, layout, session);
         showChild(view, kind, LoadString(61253));
         view->OnUpdate(0);
     } else if (kind == kKindLocals || kind == kKindGlobals) {
         auto *doc = new CNameValueDoc(session, kind == kKindGlobals);
-        doc->rows.update(kHintAll);
         auto *view = new CNameValueView(doc);
         showChild(view, kind, LoadString(kind == kKindGlobals ? 61255 : 61254));
     } else if (kind == kKindCallStack) {
@@ -146,25 +144,90 @@ void CKvDbgApp::openProgramWindow(int kind) {
     }
 }
 
+CCommandView::CCommandView(ui::Document *document, kvdbg::CMvDoc &doc)
+    : CProgramView(document, doc) {
+    contextMenu = {
+        {32785, CommandText(32785)}, {32787, CommandText(32787)}, {32824, "Перейти к...\tCtrl+G"}};
+}
+
+void CInstrView::OnUpdate(int hint) {
+    if (hint == kHintAll)
+        keyboardScrolling = true;
+    CCommandView::OnUpdate(hint);
+}
+
+void CInstrView::keyPressEvent(QKeyEvent *event) {
+    keyboardScrolling = state_.idle && !state_.animating;
+    CCommandView::keyPressEvent(event);
+}
+
 CMemoryDumpView::CMemoryDumpView(CMemoryDumpDocument *document, const kvdbg::MemoryLayout &layout,
                                  kvdbg::DebugSession &session)
-    : ui::TextView(document, &lines_), lines_(*document, layout), session_(session) {}
+    : ui::TextView(document, &lines_), lines_(*document, layout), session_(session) {
+    for (const kvdbg::MemoryMenuItem &item : layout.contextMenu())
+        menuTexts_.push_back(item.text);
+    size_t text = 0;
+    for (const kvdbg::MemoryMenuItem &item : layout.contextMenu())
+        contextMenu.push_back({item.id, item.id ? menuTexts_[text++].c_str() : nullptr});
+    scrollAllowed = [this] { return idle(); };
+    caretDragging = true;
+}
+
+CMemoryDumpView::~CMemoryDumpView() { Settings().memoryDisplayedDataType = lines_.layout.unit; }
+
+bool CMemoryDumpView::idle() const { return session_.state.idle && !session_.state.animating; }
+
+int CMemoryDumpView::characters() const {
+    return (width() - 40) / std::max(1, fontMetrics().horizontalAdvance('0'));
+}
+
+kvdbg::MemoryRows CMemoryDumpView::rows() const {
+    return {topLine(), caretLine(), uint32_t(std::max(1, visibleLines()))};
+}
+
+void CMemoryDumpView::moveTo(const kvdbg::MemoryRows &rows) {
+    setTopLine(rows.top);
+    setCaret(rows.caret, caretColumn());
+    update();
+}
 
 void CMemoryDumpView::OnUpdate(int hint) {
+    kvdbg::MemoryLayout &layout = lines_.layout;
+    if (firstUpdate_) {
+        firstUpdate_ = false;
+        layout.unitsPerLine = layout.unitsFor(characters());
+        if (session_.engine.state != 2) {
+            lines_.doc.reload(0, std::max(1u, layout.windowWords(rows())) - 1);
+            lines_.doc.setTop(0);
+        }
+    }
+    layout.fitPending(lines_.doc, rows());
+    if (hint == kHintAll)
+        keyboardScrolling = true;
     ui::TextView::OnUpdate(
         hint == kHintAll || hint == kHintBreakpoints || hint == kHintRunning ? 2 : 0);
 }
 
 void CMemoryDumpView::resizeEvent(QResizeEvent *event) {
-    const int characters = (width() - 40) / std::max(1, fontMetrics().horizontalAdvance('0'));
-    lines_.layout.unitsPerLine = lines_.layout.unitsFor(characters);
     ui::TextView::resizeEvent(event);
+    if (firstUpdate_)
+        return;
+    kvdbg::MemoryRows now = rows();
+    lines_.layout.resized(lines_.doc, characters(), now, session_.engine.state == 2);
+    moveTo(now);
+    if (caretLine() - topLine() >= now.visible)
+        makeCaretVisible();
+}
+
+void CMemoryDumpView::switchUnit(uint32_t index) {
+    kvdbg::MemoryRows now = rows();
+    lines_.layout.switchUnit(lines_.doc, index, characters(), now);
+    moveTo(now);
 }
 
 void CMemoryDumpView::keyPressEvent(QKeyEvent *event) {
     const std::string typed = event->text().toStdString();
-    if (typed.size() == 1 && std::isxdigit(static_cast<unsigned char>(typed[0])) &&
-        session_.state.idle && !session_.state.animating) {
+    if (typed.size() == 1 && std::isxdigit(static_cast<unsigned char>(typed[0])) && idle()) {
         if (lines_.layout.typeDigit(lines_.doc, caretLine(), caretColumn(), typed[0])) {
             const int length = int(lines_.layout.line(lines_.doc, caretLine()).size());
             if (caretColumn() + 1 >= length)

@@ -12,7 +12,8 @@
 
 namespace kvdbg {
 class DebugSession;
-}
+struct DebugSessionState;
+} // namespace kvdbg
 
 // A program document that is also the windowing layer's document: its hints go to the views.
 template <class Base> class WindowDoc : public Base, public ui::Document {
@@ -65,12 +66,27 @@ private:
 };
 
 // The commands a program view answers for the main frame: F9, Ctrl+F10 and its enabled rule.
+// Its context menu holds them and the go-to command.
 class CCommandView : public CProgramView {
 public:
-    using CProgramView::CProgramView;
+    CCommandView(ui::Document *document, kvdbg::CMvDoc &doc);
     std::function<void()> toggleBreakpoint;
     std::function<void()> stepToCaret;
     std::function<bool()> canStepToCaret;
+};
+
+// The disassembly view: the keyboard cannot scroll it while the program runs.
+class CInstrView : public CCommandView {
+public:
+    CInstrView(ui::Document *document, kvdbg::CMvDoc &doc, const kvdbg::DebugSessionState &state)
+        : CCommandView(document, doc), state_(state) {}
+    void OnUpdate(int hint) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    const kvdbg::DebugSessionState &state_;
 };
 
 #include "debugger/kvdbg/ui/MemoryDump.h"
@@ -95,19 +111,33 @@ public:
     kvdbg::MemoryLayout layout;
 };
 
-// The memory view: a typed hexadecimal digit overwrites the digit under the caret.
+// The memory view: a typed hexadecimal digit overwrites the digit under the caret; its context
+// menu switches the unit; scrolling waits while the program runs. The unit shown is kept in the
+// settings when the view goes.
 class CMemoryDumpView : public ui::TextView {
 public:
     CMemoryDumpView(CMemoryDumpDocument *document, const kvdbg::MemoryLayout &layout,
                     kvdbg::DebugSession &session);
+    ~CMemoryDumpView() override;
     void OnUpdate(int hint) override;
     MemoryLines &lines() { return lines_; }
+    // Command 60000 + index.
+    void switchUnit(uint32_t index);
+    uint32_t unit() const { return lines_.layout.unit; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool idle() const;
+    // The characters of a line that fit the window.
+    int characters() const;
+    kvdbg::MemoryRows rows() const;
+    void moveTo(const kvdbg::MemoryRows &rows);
+
     MemoryLines lines_;
     kvdbg::DebugSession &session_;
+    std::vector<std::string> menuTexts_;
+    bool firstUpdate_ = true;
 };

@@ -1,8 +1,6 @@
-// The variable windows over a table widget.
+// The variable windows over the list kit's control.
 #include "debugger/kvdbg/app/VariableWindows.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 CNameValueDoc::CNameValueDoc(kvdbg::DebugSession &session, bool globals) : rows(session, globals) {
@@ -10,61 +8,57 @@ CNameValueDoc::CNameValueDoc(kvdbg::DebugSession &session, bool globals) : rows(
 }
 
 CNameValueView::CNameValueView(CNameValueDoc *document)
-    : ui::View(document), table_(new QTableWidget(this)) {
+    : ui::View(document), list_(new ui::ListView(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(table_);
-    table_->setColumnCount(2);
-    table_->setHorizontalHeaderLabels({"Entity", "Value"});
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->verticalHeader()->hide();
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    QFont font("Monospace");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    table_->setFont(font);
-    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 0 || row >= rows().list.count() || rows().list.row(row).children < 0)
-            return;
-        rows().list.ToggleExpand(row);
-        fill();
-    });
-    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (filling_ || item->column() != 1)
-            return;
-        rows().setValue(item->row(), item->text().toStdString());
-        fill();
-    });
-    fill();
+    layout->addWidget(list_);
+    // Values in a fixed-pitch face, the header in a proportional one.
+    QFont values("Courier New Cyr");
+    values.setStyleHint(QFont::TypeWriter);
+    values.setFixedPitch(true);
+    values.setPixelSize(14);
+    list_->setFont(values);
+    QFont names("Arial Cyr");
+    names.setStyleHint(QFont::SansSerif);
+    names.setPixelSize(12);
+    list_->setHeaderFont(names);
+    list_->insertColumn("Entity", false, 180);
+    list_->insertColumn("Value", true, -1);
+    list_->highlightMode = 2;
+    list_->setStretch(true);
+    rows().list.indentStep = list_->indentStep();
+    list_->setSource(this);
+    rows().update(kvdbg::kHintAll);
 }
 
 kvdbg::NameValueList &CNameValueView::rows() {
     return static_cast<CNameValueDoc *>(document())->rows;
 }
 
-void CNameValueView::OnUpdate(int) { fill(); }
+void CNameValueView::OnUpdate(int) { list_->rowsChanged(); }
 
-void CNameValueView::fill() {
-    filling_ = true;
-    kvdbg::NameValueList &list = rows();
-    const int count = list.list.count();
-    table_->setRowCount(count);
-    for (int i = 0; i < count; ++i) {
-        const kvdbg::ListRow &row = list.list.row(i);
-        const char *button = row.children < 0 ? "  " : row.expanded ? "- " : "+ ";
-        auto *name = new QTableWidgetItem(QString(row.indent / list.list.indentStep * 2, ' ') +
-                                          button + QString::fromStdString(list.text(i, 0)));
-        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        auto *value = new QTableWidgetItem(QString::fromStdString(list.text(i, 1)));
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (list.canEdit(i))
-            flags |= Qt::ItemIsEditable;
-        value->setFlags(flags);
-        table_->setItem(i, 0, name);
-        table_->setItem(i, 1, value);
+// The names take a third of the first width the window gets, the values the rest.
+void CNameValueView::resizeEvent(QResizeEvent *event) {
+    ui::View::resizeEvent(event);
+    if (!sized_ && width() > 0) {
+        sized_ = true;
+        list_->setColumnWidth(0, width() / 3);
     }
-    table_->resizeColumnToContents(0);
-    filling_ = false;
+}
+
+int CNameValueView::image(int index) {
+    if (!rows().globals)
+        return -1;
+    const auto *object = static_cast<kvdbg::OBJINFO *>(row(index).object);
+    return !object ? -1 : object->kind == 0 ? 3 : object->kind == 1 ? 4 : 5;
+}
+
+bool CNameValueView::beginEdit(int index, int column) {
+    return column == 1 && rows().canEdit(index);
+}
+
+void CNameValueView::setText(int index, int column, const std::string &text) {
+    if (column == 1)
+        rows().setValue(index, text);
+    list_->rowsChanged();
 }

@@ -1,12 +1,11 @@
-// The locals and globals windows: the rows of the window logic in a two-column table whose
-// first column shows the tree (a click on a row's button expands or collapses it) and whose
-// value cells of scalars are edited in place.
+// The locals and globals windows: the rows of the window logic in the list kit's owner-drawn
+// tree list, whose first column shows the tree (a click on a row's button expands or collapses
+// it) and whose value cells of scalars are edited in place while the program is stopped.
 #pragma once
 
 #include "debugger/kvdbg/ui/NameValues.h"
 #include "outside/ui/Document.h"
-
-class QTableWidget;
+#include "outside/ui/ListView.h"
 
 class CNameValueDoc : public ui::Document {
 public:
@@ -14,16 +13,29 @@ public:
     kvdbg::NameValueList rows;
 };
 
-class CNameValueView : public ui::View {
+class CNameValueView : public ui::View, private ui::TreeSource {
 public:
     explicit CNameValueView(CNameValueDoc *document);
     void OnUpdate(int hint) override;
-    QTableWidget *table() { return table_; }
-    // Shows the rows again.
-    void fill();
+    ui::ListView *list() { return list_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     kvdbg::NameValueList &rows();
-    QTableWidget *table_;
-    bool filling_ = false;
+    kvdbg::ListRow &row(int index) { return rows().list.row(index); }
+
+    int rowCount() override { return rows().list.count(); }
+    int indent(int index) override { return row(index).indent; }
+    int children(int index) override { return row(index).children; }
+    bool expanded(int index) override { return row(index).expanded; }
+    std::string text(int index, int column) override { return rows().text(index, column); }
+    int image(int index) override;
+    void toggleExpand(int index) override { rows().list.ToggleExpand(index); }
+    bool beginEdit(int index, int column) override;
+    void setText(int index, int column, const std::string &text) override;
+
+    ui::ListView *list_;
+    bool sized_ = false;
 };

@@ -25,6 +25,73 @@ void removeBreakpoint(DBG_ENGINE &engine, DBG_BREAKPOINT *breakpoint) {
 
 } // namespace
 
+int CheckListClicks::anchor = 0;
+int CheckListClicks::previous = 0;
+
+void CheckListClicks::click(std::vector<bool> &selected, int row, bool shift, bool ctrl) {
+    if (row < 0 || row >= int(selected.size()))
+        return;
+    const auto count = [&] { return std::count(selected.begin(), selected.end(), true); };
+    if (shift) {
+        if (count() == 1) {
+            anchor = int(std::find(selected.begin(), selected.end(), true) - selected.begin());
+        } else {
+            for (int i = 0; i < int(selected.size()); ++i)
+                if (previous > anchor ? i > anchor : i < anchor)
+                    selected[size_t(i)] = false;
+        }
+        previous = row;
+        for (int i = std::min(anchor, row) + 1; i < std::max(anchor, row); ++i)
+            selected[size_t(i)] = true;
+    } else if (!ctrl) {
+        std::fill(selected.begin(), selected.end(), false);
+    }
+    selected[size_t(row)] = count() >= 2 ? !selected[size_t(row)] : true;
+}
+
+BreaksDialogLayout::BreaksDialogLayout()
+    : controls{{1110, {8, 8, 300, 300}},     {1125, {310, 4, 620, 110}},
+               {1115, {320, 24, 418, 44}},   {1111, {420, 22, 530, 44}},
+               {1117, {320, 52, 418, 72}},   {1112, {420, 50, 580, 72}},
+               {1109, {584, 50, 612, 72}},   {1124, {420, 78, 520, 102}},
+               {4, {524, 78, 612, 102}},     {1108, {310, 116, 620, 240}},
+               {1116, {320, 134, 612, 156}}, {1113, {320, 160, 400, 182}},
+               {1141, {404, 160, 440, 182}}, {1118, {320, 188, 612, 208}},
+               {1114, {320, 210, 612, 232}}, {3, {310, 250, 410, 274}},
+               {8, {520, 276, 620, 300}}},
+      width(628), height(308) {}
+
+void BreaksDialogLayout::resize(int newWidth, int newHeight) {
+    const int dx = newWidth - width, dy = newHeight - height;
+    width = newWidth;
+    height = newHeight;
+    if (!sized_) {
+        sized_ = true;
+        return;
+    }
+    for (auto &[id, rect] : controls) {
+        if (id == kList) {
+            rect.right += dx;
+            rect.bottom += dy;
+            continue;
+        }
+        rect.left += dx;
+        rect.right += dx;
+        if (id == kClose) {
+            rect.top += dy;
+            rect.bottom += dy;
+        }
+    }
+}
+
+void BreaksDialogLayout::minimumSize(int addressWidth, int clientWidth, int listClientWidth,
+                                     int listClientHeight, int &width, int &height) {
+    // The system's smallest window that can still be dragged.
+    constexpr int kMinTrackWidth = 136, kMinTrackHeight = 39;
+    width = addressWidth + kMinTrackWidth + clientWidth - (listClientWidth + 12);
+    height = kMinTrackHeight + listClientHeight;
+}
+
 BreakpointsDialog::BreakpointsDialog(DebugSession &session)
     : session_(session), engine_(session.engine) {
     readOnly = engine_.state == 2;
@@ -74,6 +141,7 @@ void BreakpointsDialog::showFields() {
     skipCount.clear();
     condition.clear();
     addressModified = locationModified = false;
+    skipEnabled = current != nullptr;
     if (!current)
         return;
     if (current->address != kNone) {
@@ -278,6 +346,7 @@ void BreakpointsDialog::setCondition(const std::string &text) {
         return;
     rows.insert(rows.begin() + selected, made);
     current = made;
+    skipEnabled = true;
 }
 
 void BreakpointsDialog::deleteCurrent() {
@@ -320,6 +389,32 @@ void BreakpointsDialog::deleteRows(std::vector<int> chosen) {
     current = rows[size_t(selected)];
     showFields();
     notifyBreakpointsChanged(std::move(changed));
+}
+
+std::vector<std::string> BreakpointsDialog::sourceFiles() {
+    std::vector<std::string> paths;
+    try {
+        DBG_SRCFILE_LIST *files = engine_.getSourceFiles();
+        for (int i = 0; i < files->count; ++i)
+            paths.push_back(files->get(i)->path.get());
+    } catch (const DEBUG_EXCEPTION &) {
+    }
+    return paths;
+}
+
+bool BreakpointsDialog::sourceFileCommand(int id) {
+    const std::vector<std::string> paths = sourceFiles();
+    if (id < kSourceFileCommand || id >= kSourceFileCommand + int(paths.size()))
+        return false;
+    location = paths[size_t(id - kSourceFileCommand)];
+    locationModified = true;
+    fieldsEdited();
+    return true;
+}
+
+void BreakpointsDialog::fieldsEdited() {
+    if (!skipEnabled && (!address.empty() || !location.empty() || !condition.empty()))
+        skipEnabled = true;
 }
 
 bool BreakpointsDialog::close() {

@@ -186,6 +186,10 @@ uint32_t MemoryLayout::wordsPerUnit() const {
     return first ? machine->units[unit].size / first : 1;
 }
 
+uint32_t MemoryLayout::addressOf(const CMemoryDumpDoc &doc, uint32_t L) const {
+    return doc.top + (L - doc.top) * wordsPerUnit() * unitsPerLine;
+}
+
 uint32_t MemoryLayout::addressDigits() const { return machine->addressBits / 4; }
 
 uint32_t MemoryLayout::unitsFor(int characters) const {
@@ -198,7 +202,7 @@ uint32_t MemoryLayout::unitsFor(int characters) const {
 
 std::string MemoryLayout::line(CMemoryDumpDoc &doc, uint32_t L) {
     const uint32_t W = wordsPerUnit(), U = unitsPerLine;
-    const uint32_t A = doc.top + (L - doc.top) * W * U;
+    const uint32_t A = addressOf(doc, L);
     const uint32_t end = A + W * U - 1;
     if (!doc.cached(A, end)) {
         if (doc.engine.state == 2)
@@ -238,7 +242,7 @@ bool MemoryLayout::typeDigit(CMemoryDumpDoc &doc, uint32_t L, int column, char d
     const int inUnit = inUnits % unitWidth - 1; // after the blank
     if (index >= unitsPerLine || inUnit < 0)
         return false;
-    const uint32_t A = doc.top + (L - doc.top) * W * unitsPerLine;
+    const uint32_t A = addressOf(doc, L);
     // The digit counted from the field's right end, then its word and nibble.
     uint32_t d = uint32_t(int(W) * wordDigits - 1 - inUnit);
     uint32_t address = A + index * W;
@@ -255,6 +259,71 @@ bool MemoryLayout::typeDigit(CMemoryDumpDoc &doc, uint32_t L, int column, char d
     value = (value & ~(0xFu << (4 * d))) | (nibble << (4 * d));
     doc.writeWord(address, value);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view's units, resizes and context menu
+
+std::vector<MemoryMenuItem> MemoryLayout::contextMenu() const {
+    std::vector<MemoryMenuItem> items;
+    for (uint32_t i = 0; i < machine->unitCount; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d-битные слова", int(machine->units[i].size * 8));
+        items.push_back({kUnitCommand + int(i), text});
+    }
+    items.push_back({0, ""});
+    items.push_back({kGoTo, "Перейти к ..."});
+    return items;
+}
+
+uint32_t MemoryLayout::windowWords(const MemoryRows &rows) const {
+    return rows.visible * wordsPerUnit() * unitsPerLine;
+}
+
+void MemoryLayout::reanchor(CMemoryDumpDoc &doc, uint32_t topAddress, MemoryRows &rows,
+                            bool running) {
+    const uint32_t row = rows.caret - rows.top;
+    // While the program runs the memory cannot be read: the lines show that until the stop.
+    if (running)
+        doc.top = topAddress;
+    else
+        doc.setTop(topAddress);
+    rows.top = topAddress;
+    rows.caret = topAddress + (row < rows.visible ? row : 0);
+}
+
+void MemoryLayout::resized(CMemoryDumpDoc &doc, int characters, MemoryRows &rows, bool running) {
+    const uint32_t units = unitsFor(characters);
+    if (units == unitsPerLine)
+        return;
+    const uint32_t topAddress = addressOf(doc, rows.top);
+    unitsPerLine = units;
+    reanchor(doc, topAddress, rows, running);
+    if (running)
+        resizePending = true;
+    else
+        doc.fit(windowWords(rows), 1);
+}
+
+void MemoryLayout::switchUnit(CMemoryDumpDoc &doc, uint32_t index, int characters,
+                              MemoryRows &rows) {
+    if (index >= machine->unitCount)
+        return;
+    const uint32_t topAddress = addressOf(doc, rows.top);
+    unit = index;
+    const uint32_t units = unitsFor(characters);
+    if (units != unitsPerLine) {
+        unitsPerLine = units;
+        reanchor(doc, topAddress, rows, false);
+    }
+    doc.fit(windowWords(rows), 1);
+}
+
+void MemoryLayout::fitPending(CMemoryDumpDoc &doc, const MemoryRows &rows) {
+    if (!resizePending)
+        return;
+    resizePending = false;
+    doc.fit(windowWords(rows), 1);
 }
 
 } // namespace kvdbg

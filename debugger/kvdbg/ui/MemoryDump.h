@@ -61,8 +61,24 @@ private:
     void bounds();
 };
 
+// Where the memory view stands: its top line, the caret's line and the lines in its window.
+struct MemoryRows {
+    uint32_t top = 0;
+    uint32_t caret = 0;
+    uint32_t visible = 1;
+};
+
+// One item of the memory view's context menu: a command and its text (id 0 a separator).
+struct MemoryMenuItem {
+    int id;
+    std::string text;
+};
+
 // How the view shows the words: the unit and its layout on a line.
 struct MemoryLayout {
+    static constexpr int kUnitCommand = 60000; // + the unit index
+    static constexpr int kGoTo = 32824;
+
     const DBG_UI_MACHINE_SPECIFICS *machine;
     int32_t **indexTables = nullptr; // per unit: the shown order of its words
     uint32_t unit = 0;
@@ -70,12 +86,35 @@ struct MemoryLayout {
 
     uint32_t wordsPerUnit() const;
     uint32_t addressDigits() const;
+    // The first address line L shows: the top address T shows on line T, the others follow.
+    uint32_t addressOf(const CMemoryDumpDoc &doc, uint32_t L) const;
     // Units that fit `characters` of width.
     uint32_t unitsFor(int characters) const;
     // The text of line L.
     std::string line(CMemoryDumpDoc &doc, uint32_t L);
     // Types the hexadecimal digit at the column of line L; false when the column holds none.
     bool typeDigit(CMemoryDumpDoc &doc, uint32_t L, int column, char digit);
+
+    // The context menu: one item per unit ("%d-битные слова" with the unit's bits), a
+    // separator, and the go-to command.
+    std::vector<MemoryMenuItem> contextMenu() const;
+    // The window now holds `characters` of text: the units per line follow; when they changed the
+    // view re-anchors. The cache is fitted to the window at once, or at the next update while the
+    // program runs (the memory cannot be read then).
+    void resized(CMemoryDumpDoc &doc, int characters, MemoryRows &rows, bool running);
+    // The unit switch (command 60000 + index): the first visible line keeps its address.
+    void switchUnit(CMemoryDumpDoc &doc, uint32_t index, int characters, MemoryRows &rows);
+    // The update's fit of a resize that came while the program ran.
+    void fitPending(CMemoryDumpDoc &doc, const MemoryRows &rows);
+    // The words the window shows.
+    uint32_t windowWords(const MemoryRows &rows) const;
+
+    bool resizePending = false;
+
+private:
+    // The address the top line showed becomes the top address and the top line; the caret keeps
+    // its row of the window.
+    void reanchor(CMemoryDumpDoc &doc, uint32_t topAddress, MemoryRows &rows, bool running);
 };
 
 } // namespace kvdbg

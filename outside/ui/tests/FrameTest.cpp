@@ -3,6 +3,7 @@
 // enabled, and a child frame reports its placement when it closes.
 #include "outside/ui/Frame.h"
 #include "outside/ui/Document.h"
+#include "outside/ui/tests/TestFrame.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -16,35 +17,8 @@
 
 namespace {
 
-QApplication &app() {
-    static int argc = 1;
-    static char name[] = "kv_ui_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
-
-struct TestFrame : ui::Frame {
-    void onCommand(int id) override { commands.push_back(id); }
-    bool commandEnabled(int id) override { return id != 2; }
-    void onMessage(int message, uintptr_t wParam, std::unique_ptr<char[]> text) override {
-        messages.push_back(message);
-        params.push_back(wParam);
-        texts.push_back(text ? text.get() : "");
-        onUiThread = onUiThread && std::this_thread::get_id() == uiThread;
-    }
-    void onTimer(int id) override {
-        ++ticks[id];
-        if (id == 7)
-            killTimer(7);
-    }
-    std::vector<int> commands, messages;
-    std::vector<uintptr_t> params;
-    std::vector<std::string> texts;
-    std::map<int, int> ticks;
-    std::thread::id uiThread = std::this_thread::get_id();
-    bool onUiThread = true;
-};
+using uitest::app;
+using uitest::TestFrame;
 
 std::unique_ptr<char[]> text(const char *s) {
     auto copy = std::make_unique<char[]>(std::strlen(s) + 1);

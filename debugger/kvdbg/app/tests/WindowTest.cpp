@@ -350,6 +350,14 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     char start[40];
     std::snprintf(start, sizeof start, "00000000  %08x", app.engine.chip->readWord(0));
     EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+    // Its context menu's unit switch reaches it through the main frame; the top line keeps its
+    // address.
+    frame->mdiArea()->setActiveSubWindow(memoryFrame);
+    frame->runCommand(60001);
+    EXPECT_EQ(memory->unit(), 1u);
+    const std::string wide = memory->lines().lineText(memory->topLine(), flags);
+    EXPECT_EQ(wide.rfind("00000000 ", 0), 0u) << wide;
+    EXPECT_EQ(wide.find(' ', 10), 10u + 16) << wide; // a unit of 16 digits
 
     // The KV2105's register window shows the stop's program counter and takes a typed GR0.
     frame->runCommand(32772);

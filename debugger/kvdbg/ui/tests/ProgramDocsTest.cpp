@@ -81,6 +81,9 @@ protected:
         ASSERT_EQ(session.connectTarget(&target), 1);
         ASSERT_EQ(session.loadDebuggedProgram(program), 1);
         session.state.idle = 1;
+        // The broadcast remembers the last hint across tests: a test that ended while running
+        // would hold back this one's hints.
+        broadcastRefresh(kHintAll);
         mainPath = std::string(dir / "main.c");
         fPath = std::string(dir / "f.c");
     }
@@ -391,6 +394,72 @@ TEST_F(Breaks, ARefusedBreakpointIsShownAndTheListStaysAsTheTable) {
     EXPECT_EQ(f.GetLine(20).flags & kMarkBreakpoint, 0u);
 }
 
+TEST(BreaksList, ClicksSelectByShiftCtrlAndPlainRules) {
+    // Each click: the row, Shift, Ctrl, and the selection after it.
+    const struct {
+        int row;
+        bool shift, ctrl;
+        const char *after;
+    } clicks[] = {
+        {2, false, false, "..x..."}, // plain: that row alone
+        {4, true, false, "..xxx."},  // Shift: from the anchor (the one selected row) to it
+        {0, true, false, "xxx..."},  // Shift again: the other side of the same anchor
+        {4, false, true, "xxx.x."},  // Ctrl: flips that row alone
+        {1, false, true, "x.x.x."},  // and again
+        {5, false, false, ".....x"}, // plain: all others go
+        {5, false, true, ".....x"},  // Ctrl on the only selected row keeps it
+    };
+    std::vector<bool> selected(6);
+    for (const auto &c : clicks) {
+        CheckListClicks::click(selected, c.row, c.shift, c.ctrl);
+        std::string shown;
+        for (bool on : selected)
+            shown += on ? 'x' : '.';
+        EXPECT_EQ(shown, c.after) << c.row << c.shift << c.ctrl;
+    }
+}
+
+TEST(BreaksList, TheLayoutMovesTheRightSideAndGrowsTheList) {
+    BreaksDialogLayout layout;
+    const BreaksDialogLayout start = layout;
+    layout.resize(628, 308); // the first size is only remembered
+    EXPECT_EQ(layout.controls, start.controls);
+    layout.resize(700, 350);
+    const auto moved = [&](int id, int dx, int dy) {
+        const ControlRect was = start.controls.at(id);
+        return ControlRect{was.left + dx, was.top + dy, was.right + dx, was.bottom + dy};
+    };
+    EXPECT_EQ(layout.controls.at(1111), moved(1111, 72, 0));
+    EXPECT_EQ(layout.controls.at(3), moved(3, 72, 0));
+    EXPECT_EQ(layout.controls.at(8), moved(8, 72, 42));
+    const ControlRect list = start.controls.at(1110);
+    EXPECT_EQ(layout.controls.at(1110),
+              (ControlRect{list.left, list.top, list.right + 72, list.bottom + 42}));
+    int width = 0, height = 0;
+    BreaksDialogLayout::minimumSize(56, 628, 288, 290, width, height);
+    EXPECT_EQ(width, 56 + 136 + 628 - 300);
+    EXPECT_EQ(height, 39 + 290);
+}
+
+TEST_F(Breaks, TheLocationButtonOffersTheSourceFiles) {
+    BreakpointsDialog dialog(session);
+    const std::vector<std::string> files = dialog.sourceFiles();
+    const auto f = std::find(files.begin(), files.end(), fPath);
+    ASSERT_NE(f, files.end());
+    EXPECT_FALSE(dialog.skipEnabled);
+    EXPECT_FALSE(dialog.sourceFileCommand(60020 + int(files.size())));
+    EXPECT_FALSE(dialog.sourceFileCommand(60019));
+    ASSERT_TRUE(dialog.sourceFileCommand(60020 + int(f - files.begin())));
+    EXPECT_EQ(dialog.location, fPath);
+    EXPECT_TRUE(dialog.locationModified);
+    EXPECT_TRUE(dialog.skipEnabled);
+    // The path and a line make a breakpoint.
+    dialog.location += ":21";
+    ASSERT_TRUE(dialog.change());
+    ASSERT_NE(dialog.current, nullptr);
+    EXPECT_EQ(std::string(dialog.current->file.get()), fPath);
+}
+
 } // namespace
 
 namespace {
@@ -452,6 +521,44 @@ TEST_F(Memory, LinesInUnitsAndADigitTypedIntoAWord) {
     ASSERT_TRUE(layout.typeDigit(doc, 0x100, column, 'A'));
     EXPECT_EQ(target.korchip ? engine.chip->readWord(0x101) : 0u, 0x8A00u);
     EXPECT_FALSE(layout.typeDigit(doc, 0x100, 3, 'A')); // the address field
+}
+
+TEST_F(Memory, TheUnitMenuAndResizesKeepTheFirstVisibleAddress) {
+    CMemoryDumpDoc doc(session);
+    MemoryLayout layout{target.machineSpecifics, target.unitIndexTables, 0, 4};
+    const std::vector<std::pair<int, std::string>> menu = {
+        {60000, "32-битные слова"}, {60001, "64-битные слова"}, {0, ""}, {32824, "Перейти к ..."}};
+    std::vector<std::pair<int, std::string>> items;
+    for (const MemoryMenuItem &item : layout.contextMenu())
+        items.emplace_back(item.id, item.text);
+    EXPECT_EQ(items, menu);
+
+    // The window's first line is the document's second, 0x104; the caret stands on its third row.
+    doc.setTop(0x100);
+    MemoryRows rows{0x101, 0x103, 8};
+    layout.switchUnit(doc, 1, 45, rows);
+    EXPECT_EQ(layout.unitsPerLine, 2u);
+    EXPECT_EQ(doc.top, 0x104u);
+    EXPECT_EQ(rows.top, 0x104u);
+    EXPECT_EQ(rows.caret, 0x106u);
+    EXPECT_EQ(layout.line(doc, rows.top).substr(0, 8), "00000104");
+    EXPECT_GE(doc.lastCached - doc.firstCached + 1, layout.windowWords(rows));
+    layout.switchUnit(doc, 2, 45, rows); // no such unit
+    EXPECT_EQ(layout.unit, 1u);
+
+    // Narrower while the program runs: re-anchored at once, nothing read until the stop.
+    rows.top = 0x105; // shows 0x108
+    layout.resized(doc, 27, rows, true);
+    EXPECT_EQ(layout.unitsPerLine, 1u);
+    EXPECT_TRUE(layout.resizePending);
+    EXPECT_EQ(doc.top, 0x108u);
+    EXPECT_EQ(rows.top, 0x108u);
+    const uint32_t reads = doc.reads;
+    layout.resized(doc, 27, rows, true); // the same width: nothing changes
+    EXPECT_EQ(doc.reads, reads);
+    layout.fitPending(doc, rows);
+    EXPECT_FALSE(layout.resizePending);
+    EXPECT_EQ(layout.line(doc, rows.top).substr(0, 8), "00000108");
 }
 
 } // namespace
