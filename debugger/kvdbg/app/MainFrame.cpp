@@ -3,6 +3,7 @@
 
 #include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/MemblockDialog.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/ui/DebugDocs.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
@@ -47,6 +48,11 @@ enum Command : int {
     kMemory = 32820,
     kRegisters = 32772,
     kGlobals = 32828,
+    kLoadBlock = 32837,
+    kSaveBlock = 32838,
+    kPreferences = 32829,
+    kTargetSpecs = 32815,
+    kGoTo = 32824,
     kSourceFirst = 60020,
 };
 
@@ -71,12 +77,15 @@ const ui::MenuItem kSeparator{0, nullptr};
 } // namespace
 
 CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
-    addRecentMenu(addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect),
-                                    item(kReset), item(kRunAndDetach), kSeparator, item(kExit)}));
+    addRecentMenu(
+        addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect), item(kReset),
+                          item(kRunAndDetach), kSeparator, item(kLoadBlock), item(kSaveBlock),
+                          kSeparator, item(kPreferences), kSeparator, item(kExit)}));
     // Menu 128 shows its own "&Вид"; menu 130 its "&Вид" and "&Отладка" instead.
     view128_ = addMenu("&Вид", {item(kProtocol)});
-    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions), kSeparator,
-                                item(kBreakpoints), kSeparator, item(kProtocol)});
+    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions),
+                                item(kTargetSpecs), kSeparator, item(kBreakpoints), kSeparator,
+                                item(kProtocol), kSeparator, item(kGoTo)});
     sources_ = new QMenu("И&сходные тексты ", view130_);
     view130_->insertMenu(view130_->actions().front(), sources_);
     debug130_ = addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart),
@@ -167,6 +176,15 @@ bool CMainFrame::commandEnabled(int id) {
     case kLocals:
     case kGlobals:
         return process && idle() && app_.engine.hasDebugInfo;
+    case kLoadBlock:
+    case kSaveBlock:
+        return target && (!process || idle());
+    case kPreferences:
+        return true;
+    case kTargetSpecs:
+        return target && idle();
+    case kGoTo:
+        return goToView() && (idle() || dynamic_cast<CCommandView *>(goToView()));
     default:
         if (id >= kSourceFirst && id < kSourceFirst + 1000) {
             try {
@@ -182,6 +200,15 @@ bool CMainFrame::commandEnabled(int id) {
 CCommandView *CMainFrame::activeCommandView() {
     QMdiSubWindow *active = mdiArea()->activeSubWindow();
     return active ? dynamic_cast<CCommandView *>(active->widget()) : nullptr;
+}
+
+// The active view that answers Ctrl+G, else null.
+QWidget *CMainFrame::goToView() {
+    QMdiSubWindow *active = mdiArea()->activeSubWindow();
+    QWidget *view = active ? active->widget() : nullptr;
+    if (auto *program = dynamic_cast<CCommandView *>(view); program && program->goTo)
+        return program;
+    return dynamic_cast<CMemoryDumpView *>(view);
 }
 
 void CMainFrame::StepTo(uint32_t address) {
@@ -292,6 +319,24 @@ void CMainFrame::onCommand(int id) {
     }
     case kGlobals:
         app_.OpenWindow(kKindGlobals);
+        break;
+    case kLoadBlock:
+    case kSaveBlock: {
+        CLoadStoreMemblockDialog dialog(id == kLoadBlock, app_, this);
+        dialog.exec();
+        break;
+    }
+    case kPreferences:
+        app_.showPreferences(1);
+        break;
+    case kTargetSpecs:
+        app_.OpenWindow(kKindTargetSpecs);
+        break;
+    case kGoTo:
+        if (auto *program = dynamic_cast<CCommandView *>(goToView()))
+            program->goTo();
+        else if (auto *memory = dynamic_cast<CMemoryDumpView *>(goToView()))
+            memory->goTo();
         break;
     case kToggleBreakpoint:
         if (CCommandView *view = activeCommandView(); view && view->toggleBreakpoint)

@@ -58,6 +58,7 @@ private:
     void onStopWaitTimer();
     void endAnimation();
     class CCommandView *activeCommandView();
+    QWidget *goToView();
 
     CKvDbgApp &app_;
     std::unique_ptr<kvdbg::FileChangeDetector> watcher_;

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kvdbg {
 class DebugSession;
@@ -64,13 +66,16 @@ private:
     DocLines lines_;
 };
 
-// The commands a program view answers for the main frame: F9, Ctrl+F10 and its enabled rule.
+// The commands a program view answers for the main frame: F9, Ctrl+F10 and its enabled rule,
+// and Ctrl+G with the view's go-to history.
 class CCommandView : public CProgramView {
 public:
     using CProgramView::CProgramView;
     std::function<void()> toggleBreakpoint;
     std::function<void()> stepToCaret;
     std::function<bool()> canStepToCaret;
+    std::function<void()> goTo;
+    std::vector<std::string> gotoHistory;
 };
 
 #include "debugger/kvdbg/ui/MemoryDump.h"
@@ -102,6 +107,9 @@ public:
                     kvdbg::DebugSession &session);
     void OnUpdate(int hint) override;
     MemoryLines &lines() { return lines_; }
+    // Ctrl+G: an address to show at the top.
+    void goTo();
+    std::vector<std::string> gotoHistory;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
