@@ -4,6 +4,7 @@
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -68,17 +69,27 @@ int CPrefsSheet::run() { return exec(); }
 
 QWidget *CPrefsSheet::librariesPage() {
     auto *page = new QWidget(this);
+    auto *add = new QPushButton("&Добавить", page);
+    remove_ = new QPushButton("&Удалить", page);
+    default_ = new QPushButton("Цель по-&умолчанию", page);
+    // The focus that goes to a list's own button keeps the button usable: the click that took
+    // the focus is to act on the remembered line.
     libraryList_ = new FocusList(page, [this] {
+        if (QApplication::focusWidget() == remove_) {
+            libraries_.rememberedLibrary = libraries_.library;
+            return;
+        }
         libraries_.libraryFocusLost();
         showLibraryButtons();
     });
     targetList_ = new FocusList(page, [this] {
+        if (QApplication::focusWidget() == default_) {
+            libraries_.rememberedTarget = libraries_.target;
+            return;
+        }
         libraries_.targetFocusLost();
         showLibraryButtons();
     });
-    auto *add = new QPushButton("&Добавить", page);
-    remove_ = new QPushButton("&Удалить", page);
-    default_ = new QPushButton("Цель по-&умолчанию", page);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel("Библиотеки:", page));
     layout->addWidget(libraryList_);

@@ -264,6 +264,14 @@ constexpr size_t kMaxPatterns = 30;
 std::string patternValue(size_t i) {
     return std::string(kPatternsKey) + "\\pattern" + std::to_string(i);
 }
+
+// "Error reading" or "Error writing" one pattern's value, to the protocol.
+void reportPatternError(const char *verb, const char *preposition, size_t i, w32::LONG error) {
+    const std::string line = std::string("Error ") + verb + " '" + kPatternsKey + "/pattern" +
+                             std::to_string(i) + "' entry " + preposition +
+                             " registry: " + w32::FormatMessage(error);
+    ProtocolPrint(0, line.c_str(), true);
+}
 } // namespace
 
 void PatternHistory::load() {
@@ -281,10 +289,7 @@ void PatternHistory::load() {
         const std::string name = patternValue(i);
         const w32::LONG error = readValue(1, name.c_str(), data, size, w32::REG_SZ);
         if (error) {
-            const std::string line = "Error reading '" + std::string(kPatternsKey) + "/pattern" +
-                                     std::to_string(i) +
-                                     "' entry from registry: " + w32::FormatMessage(error);
-            ProtocolPrint(0, line.c_str(), true);
+            reportPatternError("reading", "from", i, error);
             break;
         }
         std::unique_ptr<unsigned char[]> owned(data);
@@ -301,10 +306,7 @@ void PatternHistory::save() const {
         const w32::LONG error = writeValue(1, name.c_str(), patterns[i].c_str(),
                                            w32::DWORD(patterns[i].size() + 1), w32::REG_SZ);
         if (error) {
-            const std::string line = "Error writing '" + std::string(kPatternsKey) + "/pattern" +
-                                     std::to_string(i) +
-                                     "' entry to registry: " + w32::FormatMessage(error);
-            ProtocolPrint(0, line.c_str(), true);
+            reportPatternError("writing", "to", i, error);
             return;
         }
     }
@@ -336,7 +338,6 @@ std::string MemblockTransfer::start(bool load, const std::string &path, DBG_UNIC
         words_.assign(chunkWords(w), 0);
         bytes_.assign(size_t(chunkWords(w)) * w, 0);
     } catch (const std::bad_alloc &) {
-        ProtocolPrint(0, "startMblkTransfer: Can't allocate transfer buffer", true);
         return "startMblkTransfer: Can't allocate transfer buffer";
     }
     file_ = std::fopen(path.c_str(), load ? "rb" : "wb");

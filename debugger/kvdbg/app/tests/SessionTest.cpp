@@ -5,6 +5,7 @@
 // and a changed one loaded back, and the run to the end gives the result that follows it. With
 // KVDBG_SHOTS naming a directory, the main window's pictures are saved there.
 #include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/Variables.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
 #include "debugger/kvdbg/app/MainFrame.h"
 #include "debugger/kvdbg/app/MemblockDialog.h"
@@ -152,14 +153,16 @@ protected:
         std::snprintf(text, sizeof text, "0x%08x", v);
         return text;
     }
-    // The table's address: its four words in the program's first bank.
-    static uint32_t findTable(DBG_UNICHIP &chip) {
-        std::vector<uint32_t> words(0x4000);
-        chip.readBlock(words.data(), 0, uint32_t(words.size()));
-        for (size_t i = 0; i + 4 <= words.size(); ++i)
-            if (std::equal(kTable, kTable + 4, words.begin() + long(i)))
-                return uint32_t(i);
-        return 0;
+    // The table's address, from its row of the globals window (opened when it is not).
+    static uint32_t tableAddress(CKvDbgApp &app) {
+        app.frame()->runCommand(32828);
+        kvdbg::NameValueList &globals = rowsOf(app, kvdbg::kKindGlobals);
+        const int table = row(globals, "table");
+        if (table < 0)
+            return 0;
+        auto *info = dynamic_cast<kvdbg::VARINFO *>(
+            static_cast<kvdbg::OBJINFO *>(globals.list.row(table).object));
+        return info && info->variable ? info->variable->address() : 0;
     }
 
     // Saves the table's four words through the save dialog, changes them in the file and loads
@@ -278,7 +281,7 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     }
 
     // The table saved as a memory block, changed in its file and loaded back.
-    const uint32_t address = findTable(chip);
+    const uint32_t address = tableAddress(app);
     ASSERT_NE(address, 0u);
     exchangeTable(app, address);
     EXPECT_EQ(chip.readWord(address + 3), kChanged[3]);
@@ -322,7 +325,7 @@ TEST_P(BoardSession, LoadTransferPagesAndDisconnect) {
     ASSERT_TRUE(waitIdle(app));
     frame->setGeometry(20, 20, 1200, 900);
     DBG_UNICHIP &chip = *app.engine.chip;
-    const uint32_t address = findTable(chip);
+    const uint32_t address = tableAddress(app);
     ASSERT_NE(address, 0u);
     exchangeTable(app, address);
     EXPECT_EQ(chip.readWord(address + 1), kChanged[1]);
