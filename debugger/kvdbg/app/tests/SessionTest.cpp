@@ -13,6 +13,8 @@
 #include "debugger/kvdbg/app/RegisterWindows.h"
 #include "debugger/kvdbg/app/TargetSpecsWindow.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
+#include "debugger/kvdbg/app/tests/Harness.h"
+#include "debugger/kvdbg/tests/QuietHost.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "outside/ui/Dialogs.h"
 #include "testing/Scratch.h"
@@ -31,52 +33,10 @@
 
 namespace {
 
-QApplication &application() {
-    static int argc = 1;
-    static char name[] = "kvdbg";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// Every question No, every message kept.
-struct Answers {
-    Answers() {
-        responses.box = [this](const std::string &text, int buttons) {
-            messages.push_back(text);
-            return buttons == ui::kOk ? int(ui::kYes) : int(ui::kNo);
-        };
-        responses.file = [](const std::string &) { return std::string(); };
-        responses.item = [](const std::vector<std::string> &) { return -1; };
-        ui::SetTestResponses(&responses);
-    }
-    ~Answers() { ui::SetTestResponses(nullptr); }
-    ui::TestResponses responses;
-    std::vector<std::string> messages;
-};
-
-struct QuietHost : TargetManagerHost {
-    void inform(const std::string &) override {}
-    bool ask(const std::string &) override { return true; }
-    void protocol(const std::string &) override {}
-};
-void output(int, const char *) {}
-int help(int, int, const char *) { return 0; }
-
-template <class Condition> bool waitFor(Condition condition, int milliseconds = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-bool waitIdle(CKvDbgApp &app) {
-    return waitFor([&] { return app.session.state.idle && app.engine.state != 2; });
-}
+using kvtest::Answers;
+using kvtest::application;
+using kvtest::waitFor;
+using kvtest::waitIdle;
 
 struct Program {
     const char *name;    // for the pictures
@@ -113,8 +73,8 @@ protected:
         program = dir / (std::string(GetParam().name) + ".abs");
         std::filesystem::copy_file(GetParam().path, program);
         SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
-        DBG_UI_ARCHDATA services{output, help};
-        QuietHost host;
+        DBG_UI_ARCHDATA services = kvtest::quietServices();
+        kvtest::QuietHost host;
         DBG_TARGET_MANAGER manager(services, host);
         manager.addLibrary(std::string(std::getenv("KORVANE")) + "/lib/" + GetParam().library);
         manager.setDefaultTarget(manager.targets().at(0).get());
@@ -188,6 +148,18 @@ protected:
         transfer(true);
     }
 
+    // Starts kvdbg with the program: the default target connected, the program loaded and
+    // stepped to its first source line.
+    void start(CKvDbgApp &app) {
+        SetApp(&app);
+        ASSERT_TRUE(app.InitInstance({program}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
+        ASSERT_NE(app.session.state.currentTarget, nullptr);
+        ASSERT_TRUE(app.engine.hasProcess());
+        ASSERT_TRUE(waitIdle(app));
+        app.frame()->setGeometry(20, 20, 1200, 900);
+    }
+
     kvtest::ScratchDir dir{"kvdbg-session"};
     std::string program;
 };
@@ -198,13 +170,8 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     const Program &p = GetParam();
     Answers answers;
     CKvDbgApp app;
-    SetApp(&app);
-    ASSERT_TRUE(app.InitInstance({program}));
+    ASSERT_NO_FATAL_FAILURE(start(app));
     CMainFrame *frame = app.frame();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    ASSERT_TRUE(app.engine.hasProcess());
-    ASSERT_TRUE(waitIdle(app));
-    frame->setGeometry(20, 20, 1200, 900);
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
@@ -316,14 +283,8 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
 TEST_P(BoardSession, LoadTransferPagesAndDisconnect) {
     Answers answers;
     CKvDbgApp app;
-    SetApp(&app);
-    ASSERT_TRUE(app.InitInstance({program}));
+    ASSERT_NO_FATAL_FAILURE(start(app));
     CMainFrame *frame = app.frame();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    ASSERT_NE(app.session.state.currentTarget, nullptr);
-    ASSERT_TRUE(app.engine.hasProcess());
-    ASSERT_TRUE(waitIdle(app));
-    frame->setGeometry(20, 20, 1200, 900);
     DBG_UNICHIP &chip = *app.engine.chip;
     const uint32_t address = tableAddress(app);
     ASSERT_NE(address, 0u);

@@ -1,13 +1,14 @@
 // The C++ program of kvdbg's session test: the same weighing in a namespace, with an overload
 // that takes a reference.
 namespace weights {
-int table[4] = {1000003, 2000003, 3000005, 4000037};
-int calls;
+int table[] = {1000003, 2000003, 3000005, 4000037};
+int calls = 0;
 
+// One word of the table, weighed: the count of calls so far comes off.
 int weigh(int value, int factor) {
-    int weighted;
+    int weighted = 0;
     weighted = value * factor;
-    calls = calls + 1;
+    ++calls;
     return weighted - calls;
 }
 

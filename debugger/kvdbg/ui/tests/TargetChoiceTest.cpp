@@ -4,6 +4,7 @@
 // the library of the connected target that cannot be removed, removing the default target's
 // library, adding three files of which one is no target library, and the general page's values.
 #include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/tests/QuietHost.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/PrefsSheet.h"
 #include "debugger/kvdbg/ui/TargetsDialog.h"
@@ -16,15 +17,6 @@ using namespace kvdbg;
 
 namespace {
 
-struct QuietHost : TargetManagerHost {
-    void inform(const std::string &) override {}
-    bool ask(const std::string &) override { return true; }
-    void protocol(const std::string &) override {}
-};
-
-void output(int, const char *) {}
-int help(int, int, const char *) { return 0; }
-
 class TargetChoice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,8 +24,8 @@ protected:
         SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
         manager = std::make_unique<DBG_TARGET_MANAGER>(services, host);
     }
-    DBG_UI_ARCHDATA services{output, help};
-    QuietHost host;
+    DBG_UI_ARCHDATA services = kvtest::quietServices();
+    kvtest::QuietHost host;
     kvtest::ScratchDir dir{"kvdbg-targets"};
     std::unique_ptr<DBG_TARGET_MANAGER> manager;
     const std::string emulator = std::string(KV_KIT_LIB) + "/libkv2105sim.so";
