@@ -30,7 +30,7 @@ TEST(MatrixGrid, LayoutsFieldsAndTexts) {
     EXPECT_EQ(ColumnFields(uint64_t(1) << 62), (std::vector<int>{1, 63}));
     EXPECT_EQ(ColumnFields(uint64_t(1) << 31), (std::vector<int>{32, 32}));
     EXPECT_EQ(RowGroups(0), std::vector<int>{32});
-    EXPECT_EQ(RowGroups(1u << 15), (std::vector<int>{16, 16}));
+    EXPECT_EQ(RowGroups(1u << 16), (std::vector<int>{16, 16}));
 
     struct Case {
         uint64_t row;

@@ -11,10 +11,13 @@ int weigh(int value, int factor) {
     return weighted - calls;
 }
 
+/* Called through a table, so that an optimised build keeps weigh a function of its own. */
+int (*weighers[1])(int, int) = {weigh};
+
 int main(void) {
     int total = 0;
     int i;
     for (i = 0; i < 4; i++)
-        total = total + weigh(table[i], 3);
+        total = total + weighers[0](table[i], 3);
     return total % 1000;
 }

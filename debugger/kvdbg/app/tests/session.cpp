@@ -24,5 +24,5 @@ int main() {
         total = total + weights::weigh(weights::table[i], 3);
     int extra = 5;
     weights::weigh(extra);
-    return (total + extra) % 1000;
+    return total % 1000;
 }

@@ -249,6 +249,7 @@ TEST_F(Transfer, TheDecodeButtonAndTheHistory) {
     // Saving with auto-apply encodes the name at every change of a field.
     MemblockDialogModel save(false);
     save.autoApply = true;
+    save.pattern = kDefaultPattern;
     save.fileName = "x.bin";
     save.setStart(0x20);
     EXPECT_EQ(save.fileName, "x.00000020-00000020.bin");
