@@ -164,6 +164,8 @@ void CKvDbgApp::ExitInstance() {
     SaveSettingsAtExit(Settings());
     recent.Save();
     SetProtocolStore(nullptr, nullptr);
+    // The target's pages come from its library, which the manager frees.
+    closeTargetPages();
     layout.reset();
     manager.reset();
     appSession.manager = nullptr;

@@ -56,13 +56,16 @@ void CKvDbgApp::openTargetSpecs() {
     view->OnUpdate(kvdbg::kHintAll);
 }
 
-// Closed at once, not at the next turn of the event loop: the pages may read the connection.
+// Closed and deleted at once, not at the next turn of the event loop: the pages may read the
+// connection, and their code lies in the target's library. A window closed before waits for its
+// deletion as a child of the frame's area, so the children are searched, not the window list.
 void CKvDbgApp::closeTargetPages() {
     if (!frame_)
         return;
-    for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList())
-        if (static_cast<ui::ChildFrame *>(sub)->kind() == kvdbg::kKindTargetSpecs) {
-            sub->close();
-            delete sub;
+    for (ui::ChildFrame *child : frame_->mdiArea()->findChildren<ui::ChildFrame *>())
+        if (child->kind() == kvdbg::kKindTargetSpecs) {
+            if (child->isVisible())
+                child->close();
+            delete child;
         }
 }
