@@ -9,7 +9,6 @@
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
-#include "outside/ui/Form.h"
 
 #include <QApplication>
 #include <QMdiArea>
