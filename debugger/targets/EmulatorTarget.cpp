@@ -2,6 +2,7 @@
 // simulation model. Its one target makes the model's device from a fixed bank configuration,
 // wraps it in the model's chip object and keeps one setting, "memoryBanksSize", which its
 // dialog edits.
+#include "debugger/targets/EmulatorPages.h"
 #include "debugger/targets/ModelChip.h"
 #include "debugger/targets/TargetDialogs.h"
 #include "debugger/targets/TargetInterface.h"
@@ -67,10 +68,14 @@ public:
         memoryBanksSize = dialog.memoryBanksSize();
         return 1;
     }
-    // The emulator's specifics pages come with the windowed host.
+    // The vector unit's four pages over the connected device; none before a connection.
     void createSpecPages(CTargetSpecPage **&pages, unsigned &count) override {
-        pages = new CTargetSpecPage *[1] { nullptr };
-        count = 0;
+        if (!device) {
+            pages = new CTargetSpecPage *[1] { nullptr };
+            count = 0;
+            return;
+        }
+        CreateEmulatorPages(device, chip, archData, pages, count);
     }
 
     int32_t memoryBanksSize = kDefaultBanksSize;

@@ -3,11 +3,12 @@
 
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/PrefsSheet.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
+#include "debugger/kvdbg/app/TargetsDialog.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
-#include "outside/ui/Form.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -80,7 +81,7 @@ bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     appSession.manager = manager.get();
     if (manager->libraries().empty()) {
         if (ask(LoadString(61266), kButtonsYesNo) == kAnswerYes)
-            addLibraries();
+            showPreferences(0);
         if (manager->libraries().empty())
             return true;
     }
@@ -97,19 +98,11 @@ bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     return true;
 }
 
-// The preferences sheet's page of target libraries is not part of this build: the libraries
-// are chosen with the file dialog, one at a time, until Cancel.
-void CKvDbgApp::addLibraries() {
-    for (;;) {
-        const std::string path = ui::OpenFileDialog(frame_, "Библиотеки целей (*.so)|*.so||");
-        if (path.empty())
-            return;
-        try {
-            manager->addLibrary(path);
-        } catch (const DBG_UI_EXCEPTION &error) {
-            showMessage(path + ": " + error.what());
-        }
-    }
+void CKvDbgApp::showPreferences(int page) {
+    if (!manager)
+        return;
+    CPrefsSheet sheet(*manager, session.state.currentTarget, layout.get(), page, frame_);
+    sheet.run();
 }
 
 // A version "a.b.c.d" as one number: each further position is worth 10000 of the one after.
@@ -170,6 +163,8 @@ void CKvDbgApp::ExitInstance() {
     SaveSettingsAtExit(Settings());
     recent.Save();
     SetProtocolStore(nullptr, nullptr);
+    // The target's pages come from its library, which the manager frees.
+    closeTargetPages();
     layout.reset();
     manager.reset();
     appSession.manager = nullptr;
@@ -181,6 +176,10 @@ void CKvDbgApp::OpenWindow(int kind) {
         return;
     if (ui::ChildFrame *open = kind == kKindSources ? nullptr : frameOfKind(kind)) {
         bringForward(open);
+        return;
+    }
+    if (kind == kKindTargetSpecs) {
+        openTargetSpecs();
         return;
     }
     if (kind != kKindProtocol) {
@@ -266,30 +265,22 @@ std::string CKvDbgApp::chooseProgramFile(const std::string &filter) {
     return ui::OpenFileDialog(frame_, filter);
 }
 
+// Under a test's answers the choice is asked as a list; the dialog's rules hold either way.
 TARGET_INFO *CKvDbgApp::chooseTarget() {
-    if (!manager || manager->targets().empty())
+    if (!manager)
         return nullptr;
-    std::vector<std::string> names;
-    for (const auto &record : manager->targets())
-        names.push_back(record->name + " (" + record->library->name + ")");
-    // "Parameters..." shows the selected target's settings dialog; a target object made only
-    // for it goes when the choice closes.
-    std::vector<DBG_UI_TARGET *> madeForSettings;
-    const int chosen = ui::ChooseItemWithAction(
-        frame_, title_, "Отладочная цель:", names, "П&араметры...", [&](int index) {
-            TARGET_INFO *record = manager->targets()[size_t(index)].get();
-            try {
-                if (!record->target)
-                    madeForSettings.push_back(manager->createTarget(record));
-                manager->changeTargetSettings(record);
-            } catch (const DBG_UI_EXCEPTION &e) {
-                showMessage(e.what());
-            }
-        });
-    for (DBG_UI_TARGET *target : madeForSettings)
-        manager->destroyTarget(target);
-    return chosen >= 0 && size_t(chosen) < names.size() ? manager->targets()[size_t(chosen)].get()
-                                                        : nullptr;
+    if (const ui::TestResponses *answers = ui::InstalledTestResponses(); answers && answers->item) {
+        kvdbg::TargetsDialogModel model(*manager, session.state.currentTarget);
+        model.fill();
+        std::vector<std::string> names;
+        for (TARGET_INFO *record : model.items)
+            names.push_back(record ? record->name : LoadString(61296));
+        const int chosen = ui::ChooseItem(frame_, title_, "", names);
+        model.select(chosen);
+        return model.close(chosen >= 0);
+    }
+    CTargetsDialog dialog(*manager, session.state.currentTarget, frame_);
+    return dialog.choose();
 }
 
 bool CKvDbgApp::watchFile(const std::string &path) {

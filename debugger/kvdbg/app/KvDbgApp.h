@@ -82,6 +82,10 @@ public:
     bool stopWatchingAll() override;
     bool startAnimationTimer() override;
     void killAnimationTimer() override;
+    void closeTargetPages() override;
+
+    // The preferences sheet, at page 0 (target libraries) or 1 (general).
+    void showPreferences(int page);
 
     // ProtocolWindows.
     bool hasMainWindow() override { return frame_ != nullptr; }
@@ -106,7 +110,7 @@ private:
     void offerEarlierSettings();
     ui::ChildFrame *showChild(ui::View *view, int kind, const std::string &title);
     void openProgramWindow(int kind);
-    void addLibraries();
+    void openTargetSpecs();
 
     CMainFrame *frame_ = nullptr;
     CProtocolDoc *protocolDoc_ = nullptr;

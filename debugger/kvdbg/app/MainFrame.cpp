@@ -3,6 +3,7 @@
 
 #include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/MemblockDialog.h"
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/ui/DebugDocs.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
@@ -47,6 +48,11 @@ enum Command : int {
     kMemory = 32820,
     kRegisters = 32772,
     kGlobals = 32828,
+    kLoadBlock = 32837,
+    kSaveBlock = 32838,
+    kPreferences = 32829,
+    kTargetSpecs = 32815,
+    kGoTo = 32824,
     kSourceFirst = 60020,
     kUnitFirst = 60000, // the memory window's units, up to the first source file
     kPrintFirst = 57607,
@@ -74,12 +80,15 @@ const char *CommandText(int id) {
 }
 
 CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
-    addRecentMenu(addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect),
-                                    item(kReset), item(kRunAndDetach), kSeparator, item(kExit)}));
+    addRecentMenu(
+        addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect), item(kReset),
+                          item(kRunAndDetach), kSeparator, item(kLoadBlock), item(kSaveBlock),
+                          kSeparator, item(kPreferences), kSeparator, item(kExit)}));
     // Menu 128 shows its own "&Вид"; menu 130 its "&Вид" and "&Отладка" instead.
     view128_ = addMenu("&Вид", {item(kProtocol)});
-    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions), kSeparator,
-                                item(kBreakpoints), kSeparator, item(kProtocol)});
+    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions),
+                                item(kTargetSpecs), kSeparator, item(kBreakpoints), kSeparator,
+                                item(kProtocol), kSeparator, item(kGoTo)});
     sources_ = new QMenu("И&сходные тексты ", view130_);
     view130_->insertMenu(view130_->actions().front(), sources_);
     debug130_ = addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart),
@@ -170,6 +179,15 @@ bool CMainFrame::commandEnabled(int id) {
     case kLocals:
     case kGlobals:
         return process && idle() && app_.engine.hasDebugInfo;
+    case kLoadBlock:
+    case kSaveBlock:
+        return target && (!process || idle());
+    case kPreferences:
+        return true;
+    case kTargetSpecs:
+        return target && idle();
+    case kGoTo:
+        return goToView() && (idle() || dynamic_cast<CCommandView *>(goToView()));
     default:
         if (id >= kUnitFirst && id < kSourceFirst)
             return idle() && activeMemoryView();
@@ -204,6 +222,13 @@ template <class View> View *activeView(QMdiArea *area) {
 CCommandView *CMainFrame::activeCommandView() { return activeView<CCommandView>(mdiArea()); }
 ui::TextView *CMainFrame::activeTextView() { return activeView<ui::TextView>(mdiArea()); }
 CMemoryDumpView *CMainFrame::activeMemoryView() { return activeView<CMemoryDumpView>(mdiArea()); }
+
+// The active view that answers Ctrl+G, else null.
+QWidget *CMainFrame::goToView() {
+    if (CCommandView *program = activeCommandView(); program && program->goTo)
+        return program;
+    return activeMemoryView();
+}
 
 void CMainFrame::StepTo(uint32_t address) {
     app_.session.state.stepMode = 1;
@@ -313,6 +338,24 @@ void CMainFrame::onCommand(int id) {
     }
     case kGlobals:
         app_.OpenWindow(kKindGlobals);
+        break;
+    case kLoadBlock:
+    case kSaveBlock: {
+        CLoadStoreMemblockDialog dialog(id == kLoadBlock, app_, this);
+        dialog.exec();
+        break;
+    }
+    case kPreferences:
+        app_.showPreferences(1);
+        break;
+    case kTargetSpecs:
+        app_.OpenWindow(kKindTargetSpecs);
+        break;
+    case kGoTo:
+        if (auto *program = dynamic_cast<CCommandView *>(goToView()))
+            program->goTo();
+        else if (auto *memory = dynamic_cast<CMemoryDumpView *>(goToView()))
+            memory->goTo();
         break;
     case kToggleBreakpoint:
         if (CCommandView *view = activeCommandView(); view && view->toggleBreakpoint)

@@ -69,6 +69,7 @@ private:
     class CCommandView *activeCommandView();
     ui::TextView *activeTextView();
     CMemoryDumpView *activeMemoryView();
+    QWidget *goToView();
 
     CKvDbgApp &app_;
     std::unique_ptr<kvdbg::FileChangeDetector> watcher_;

@@ -9,6 +9,7 @@
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "debugger/targets/TargetInterface.h"
+#include "outside/dbguikit/DbgUiKit.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -16,6 +17,11 @@
 #include <cctype>
 
 using namespace kvdbg;
+
+namespace {
+// The go-to dialog keeps this many entered texts per view.
+constexpr int kGotoHistory = 20;
+} // namespace
 
 ui::ChildFrame *CKvDbgApp::showChild(ui::View *view, int kind, const std::string &title) {
     layout->entry(kind).openView = view;
@@ -87,6 +93,14 @@ CSourceDocument *CKvDbgApp::OpenSourceWindow(const std::string &path, bool activ
     view->stepToCaret = [this, document, view] {
         frame_->StepTo(document->path, view->caretLine() + 1);
     };
+    view->goTo = [document, view] {
+        CGotoDialog dialog(1, {1, document->lastLine + 1}, view->gotoHistory, kGotoHistory);
+        if (dialog.DoModal() != ui::kIdOk)
+            return;
+        view->setCaret(dialog.value() - 1, 0);
+        view->makeCaretVisible();
+        view->update();
+    };
     showChild(view, kKindSources, path);
     view->OnUpdate(0);
     return document;
@@ -103,6 +117,13 @@ void CKvDbgApp::openProgramWindow(int kind) {
         view->canStepToCaret = [this] { return session.state.idle && !session.state.animating; };
         view->stepToCaret = [this, doc, view] {
             frame_->StepTo(doc->GetLine(view->caretLine()).extra);
+        };
+        view->goTo = [doc, view] {
+            CGotoDialog dialog(0, {0, doc->lastLine}, view->gotoHistory, kGotoHistory);
+            if (dialog.DoModal() != ui::kIdOk)
+                return;
+            doc->GoToLine(dialog.value());
+            view->OnUpdate(0);
         };
         showChild(view, kind, LoadString(61221));
         view->OnUpdate(0);
@@ -206,6 +227,14 @@ void CMemoryDumpView::OnUpdate(int hint) {
         keyboardScrolling = true;
     ui::TextView::OnUpdate(
         hint == kHintAll || hint == kHintBreakpoints || hint == kHintRunning ? 2 : 0);
+}
+
+void CMemoryDumpView::goTo() {
+    CGotoDialog dialog(0, {0, lines_.lastLine()}, gotoHistory, kGotoHistory);
+    if (dialog.DoModal() != ui::kIdOk)
+        return;
+    lines_.goToLine(dialog.value());
+    OnUpdate(0);
 }
 
 void CMemoryDumpView::resizeEvent(QResizeEvent *event) {

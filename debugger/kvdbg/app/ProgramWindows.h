@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kvdbg {
 class DebugSession;
@@ -65,14 +67,16 @@ private:
     DocLines lines_;
 };
 
-// The commands a program view answers for the main frame: F9, Ctrl+F10 and its enabled rule.
-// Its context menu holds them and the go-to command.
+// The commands a program view answers for the main frame: F9, Ctrl+F10 and its enabled rule,
+// and Ctrl+G with the view's go-to history. Its context menu holds them.
 class CCommandView : public CProgramView {
 public:
     CCommandView(ui::Document *document, kvdbg::CMvDoc &doc);
     std::function<void()> toggleBreakpoint;
     std::function<void()> stepToCaret;
     std::function<bool()> canStepToCaret;
+    std::function<void()> goTo;
+    std::vector<std::string> gotoHistory;
 };
 
 // The disassembly view: the keyboard cannot scroll it while the program runs.
@@ -124,6 +128,9 @@ public:
     // Command 60000 + index.
     void switchUnit(uint32_t index);
     uint32_t unit() const { return lines_.layout.unit; }
+    // Ctrl+G: an address to show at the top.
+    void goTo();
+    std::vector<std::string> gotoHistory;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -46,6 +46,7 @@ int DebugSession::startDebugAction(int action, uintptr_t data, uint32_t line) {
         engine.release();
         state.sourceFileCount = 0;
         DBG_UI_TARGET *target = state.currentTarget;
+        host.closeTargetPages();
         const int result = target ? target->destroyInterface() : 0;
         state.currentTarget = nullptr;
         return result;

@@ -53,6 +53,10 @@ public:
     // The animation timer (id 1, period 100 ms): false when no timer is free.
     virtual bool startAnimationTimer() = 0;
     virtual void killAnimationTimer() = 0;
+
+    // Before the current target's chip interface is destroyed or reset: the windows that hold
+    // pages of the target (which may point into its connection) close.
+    virtual void closeTargetPages() {}
 };
 
 } // namespace kvdbg

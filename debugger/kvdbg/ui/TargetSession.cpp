@@ -58,8 +58,10 @@ void DebugSession::stopWatching() {
 
 // The target is gone: its chip interface is destroyed and no target is current.
 void DebugSession::lose() {
-    if (state.currentTarget)
+    if (state.currentTarget) {
+        host.closeTargetPages();
         state.currentTarget->destroyInterface();
+    }
     state.currentTarget = nullptr;
     throw DBG_UI_ERROR_STATE_LOST();
 }
@@ -119,6 +121,7 @@ int DebugSession::detachTarget() {
         return 0;
     state.sourceFileCount = 0;
     detachEngine(true);
+    host.closeTargetPages();
     state.currentTarget->destroyInterface();
     state.currentTarget = nullptr;
     return 1;
@@ -128,6 +131,7 @@ int DebugSession::resetTargetInterface() {
     stopWatching();
     state.sourceFileCount = 0;
     detachEngine(true);
+    host.closeTargetPages();
     if (state.currentTarget && state.currentTarget->resetInterface() && attachEngine())
         return 1;
     lose();
@@ -193,6 +197,7 @@ int DebugSession::connectTarget(DBG_UI_TARGET *target) {
     if (state.currentTarget) {
         state.sourceFileCount = 0;
         detachEngine(true);
+        host.closeTargetPages();
         state.currentTarget->destroyInterface();
         state.currentTarget = nullptr;
     }
@@ -208,6 +213,7 @@ int DebugSession::connectTarget(DBG_UI_TARGET *target) {
     state.currentTarget = target;
     if (attachEngine())
         return 1;
+    host.closeTargetPages();
     target->destroyInterface();
     state.currentTarget = nullptr;
     return 0;

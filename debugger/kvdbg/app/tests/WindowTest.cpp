@@ -11,6 +11,8 @@
 #include "debugger/kvdbg/app/ProtocolWindow.h"
 #include "debugger/kvdbg/app/RegisterWindows.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
+#include "debugger/kvdbg/app/tests/Harness.h"
+#include "debugger/kvdbg/tests/QuietHost.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
@@ -39,45 +41,8 @@
 
 namespace {
 
-QApplication &application() {
-    static int argc = 1;
-    static char name[] = "kvdbg";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// Answers the boxes: every question No (so that the program is taken off the target at exit),
-// every message recorded.
-struct Answers {
-    Answers() {
-        responses.box = [this](const std::string &text, int buttons) {
-            (buttons == ui::kOk ? messages : questions).push_back(text);
-            return buttons == ui::kOk ? int(ui::kYes) : int(ui::kNo);
-        };
-        responses.file = [](const std::string &) { return std::string(); };
-        responses.item = [](const std::vector<std::string> &) { return -1; };
-        ui::SetTestResponses(&responses);
-    }
-    ~Answers() { ui::SetTestResponses(nullptr); }
-    bool told(const std::string &text) const {
-        for (const std::string &m : messages)
-            if (m.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    ui::TestResponses responses;
-    std::vector<std::string> messages, questions;
-};
-
-struct QuietHost : TargetManagerHost {
-    void inform(const std::string &) override {}
-    bool ask(const std::string &) override { return true; }
-    void protocol(const std::string &) override {}
-};
-
-void output(int, const char *) {}
-int help(int, int, const char *) { return 0; }
+using kvtest::Answers;
+using kvtest::application;
 
 class Window : public ::testing::Test {
 protected:
@@ -89,8 +54,8 @@ protected:
         // What the preferences sheet would have stored: the emulator library as the default
         // target, and the layout kept between runs.
         SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
-        DBG_UI_ARCHDATA services{output, help};
-        QuietHost host;
+        DBG_UI_ARCHDATA services = kvtest::quietServices();
+        kvtest::QuietHost host;
         DBG_TARGET_MANAGER manager(services, host);
         const char *kit = std::getenv("KORVANE");
         ASSERT_NE(kit, nullptr);
@@ -103,21 +68,10 @@ protected:
         writeValue(1, "protocolFile", log.c_str(), w32::DWORD(log.size() + 1), w32::REG_SZ);
     }
 
-    // Lets the event loop run until the condition holds; false when the time ran out.
     template <class Condition> static bool waitFor(Condition condition, int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > milliseconds)
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
+        return kvtest::waitFor(condition, milliseconds);
     }
-    static bool waitIdle(CKvDbgApp &app, int milliseconds = 60000) {
-        return waitFor([&] { return app.session.state.idle && app.engine.state != 2; },
-                       milliseconds);
-    }
+    static bool waitIdle(CKvDbgApp &app) { return kvtest::waitIdle(app); }
     static std::string protocolText(CKvDbgApp &app) {
         std::string all;
         for (size_t i = 0; i < app.protocolStore->size(); ++i)

@@ -1,0 +1,355 @@
+// A source-level session end to end on a real display (Xvfb): a C and a C++ program built by
+// kvcc with debug information at -O0 and -O2, loaded on the emulator target and on the
+// simulated board, stopped at a breakpoint in a function, stepped by line, with the call stack,
+// locals, globals, memory and registers holding the program's values; a memory block is saved
+// and a changed one loaded back, and the run to the end gives the result that follows it. With
+// KVDBG_SHOTS naming a directory, the main window's pictures are saved there.
+#include "debugger/kvdbg/Settings.h"
+#include "debugger/kvdbg/Variables.h"
+#include "debugger/kvdbg/app/KvDbgApp.h"
+#include "debugger/kvdbg/app/MainFrame.h"
+#include "debugger/kvdbg/app/MemblockDialog.h"
+#include "debugger/kvdbg/app/ProgramWindows.h"
+#include "debugger/kvdbg/app/RegisterWindows.h"
+#include "debugger/kvdbg/app/TargetSpecsWindow.h"
+#include "debugger/kvdbg/app/VariableWindows.h"
+#include "debugger/kvdbg/app/tests/Harness.h"
+#include "debugger/kvdbg/tests/QuietHost.h"
+#include "debugger/kvdbg/ui/DebuggerSettings.h"
+#include "outside/ui/Dialogs.h"
+#include "testing/Scratch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using kvtest::Answers;
+using kvtest::application;
+using kvtest::waitFor;
+using kvtest::waitIdle;
+
+struct Program {
+    const char *name;    // for the pictures
+    const char *library; // in the kit's lib
+    const char *path;
+    bool cpp, optimized;
+};
+
+const uint32_t kTable[4] = {1000003, 2000003, 3000005, 4000037};
+const uint32_t kChanged[4] = {11, 22, 33, 44};
+
+// What main returns for a table, the first word having been passed before the change.
+uint32_t result(const uint32_t *table, uint32_t first) {
+    uint32_t total = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        total += (i ? table[i] : first) * 3 - (i + 1);
+    return int32_t(total) % 1000;
+}
+
+std::string testName(const ::testing::TestParamInfo<Program> &info) {
+    std::string name = info.param.name;
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+}
+
+class Session : public ::testing::TestWithParam<Program> {
+protected:
+    void SetUp() override {
+        application();
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        setenv("PB8810SIM", "1", 1);
+        program = dir / (std::string(GetParam().name) + ".abs");
+        std::filesystem::copy_file(GetParam().path, program);
+        SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
+        // On the board the program is not stepped to its first line (see below).
+        const uint32_t step = std::string(GetParam().library).find("pb8810") == std::string::npos;
+        writeValue(1, "onloadStepToSource", &step, 4, w32::REG_DWORD);
+        DBG_UI_ARCHDATA services = kvtest::quietServices();
+        kvtest::QuietHost host;
+        DBG_TARGET_MANAGER manager(services, host);
+        manager.addLibrary(std::string(std::getenv("KORVANE")) + "/lib/" + GetParam().library);
+        manager.setDefaultTarget(manager.targets().at(0).get());
+        kvdbg::Settings() = kvdbg::DebuggerSettings();
+    }
+
+    void shot(CMainFrame *frame, const std::string &what) {
+        const char *shots = std::getenv("KVDBG_SHOTS");
+        if (!shots)
+            return;
+        frame->mdiArea()->tileSubWindows();
+        QTest::qWait(100);
+        frame->grab().save(QString::fromStdString(std::string(shots) + "/kvdbg-" + GetParam().name +
+                                                  "-" + what + ".png"));
+    }
+
+    // The row of the name, -1 when none; a namespace's rows are opened to find its members.
+    static int row(kvdbg::NameValueList &rows, const std::string &name) {
+        for (int i = 0; i < rows.list.count(); ++i) {
+            if (rows.text(i, 0) == name)
+                return i;
+            auto *object = static_cast<kvdbg::OBJINFO *>(rows.list.row(i).object);
+            if (object && object->kind == 2 && !rows.list.row(i).expanded)
+                rows.list.ToggleExpand(i);
+        }
+        return -1;
+    }
+    static kvdbg::NameValueList &rowsOf(CKvDbgApp &app, int kind) {
+        auto *child = app.frameOfKind(kind);
+        EXPECT_NE(child, nullptr);
+        return static_cast<CNameValueDoc *>(static_cast<ui::View *>(child->widget())->document())
+            ->rows;
+    }
+    static std::string hex(uint32_t v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08x", v);
+        return text;
+    }
+    // The table's address, from its row of the globals window (opened when it is not).
+    static uint32_t tableAddress(CKvDbgApp &app) {
+        app.frame()->runCommand(32828);
+        kvdbg::NameValueList &globals = rowsOf(app, kvdbg::kKindGlobals);
+        const int table = row(globals, "table");
+        if (table < 0)
+            return 0;
+        auto *info = dynamic_cast<kvdbg::VARINFO *>(
+            static_cast<kvdbg::OBJINFO *>(globals.list.row(table).object));
+        return info && info->variable ? info->variable->address() : 0;
+    }
+    // The table's address found by its words in the first words of memory.
+    static uint32_t findTable(DBG_UNICHIP &chip) {
+        std::vector<uint32_t> words(0x2000);
+        chip.readBlock(words.data(), 0, uint32_t(words.size()));
+        for (size_t i = 0; i + 4 <= words.size(); ++i)
+            if (std::equal(kTable, kTable + 4, words.begin() + long(i)))
+                return uint32_t(i);
+        return 0;
+    }
+
+    // Saves the table's four words through the save dialog, changes them in the file and loads
+    // them back through the load dialog; both dialogs end by themselves.
+    void exchangeTable(CKvDbgApp &app, uint32_t address) {
+        const std::string block = dir / "table.bin";
+        const auto transfer = [&](bool load) {
+            CLoadStoreMemblockDialog dialog(load, app, app.frame());
+            dialog.fileName()->setText(QString::fromStdString(block));
+            dialog.model().setStart(address);
+            dialog.model().setSize(4);
+            dialog.startTransfer();
+            ASSERT_TRUE(waitFor([&] { return !dialog.model().transferRunning(); }, 10000));
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        };
+        transfer(false);
+        std::string bytes = kvtest::readBytes(block);
+        ASSERT_EQ(bytes.size(), 16u);
+        EXPECT_EQ(uint8_t(bytes[4]), uint8_t(kTable[1]));
+        for (int i = 0; i < 16; ++i)
+            bytes[size_t(i)] = char(kChanged[i / 4] >> (8 * (i % 4)));
+        kvtest::writeBytes(block, bytes);
+        transfer(true);
+    }
+
+    // Starts kvdbg with the program: the default target connected, the program loaded and
+    // stepped to its first source line.
+    void start(CKvDbgApp &app) {
+        SetApp(&app);
+        ASSERT_TRUE(app.InitInstance({program}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
+        ASSERT_NE(app.session.state.currentTarget, nullptr);
+        ASSERT_TRUE(app.engine.hasProcess());
+        ASSERT_TRUE(waitIdle(app));
+        app.frame()->setGeometry(20, 20, 1200, 900);
+    }
+
+    static std::string protocolText(CKvDbgApp &app) {
+        std::string all;
+        for (size_t i = 0; i < app.protocolStore->size(); ++i)
+            all += app.protocolStore->line(i) + "\n";
+        return all;
+    }
+
+    kvtest::ScratchDir dir{"kvdbg-session"};
+    std::string program;
+};
+
+class BoardSession : public Session {};
+
+TEST_P(Session, BreakStepInspectTransferAndFinish) {
+    const Program &p = GetParam();
+    Answers answers;
+    const bool inlined = p.optimized; // the optimiser may put weigh into main
+    CKvDbgApp app;
+    ASSERT_NO_FATAL_FAILURE(start(app));
+    CMainFrame *frame = app.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The breakpoint: the first line with code in weigh's body.
+    const std::string source = app.engine.currentSourceFile()->path.get();
+    CSourceDocument *doc = app.sourceDocument(source);
+    ASSERT_NE(doc, nullptr);
+    uint32_t line = 0;
+    for (; line < doc->lastLine; ++line)
+        if (std::string(doc->GetLine(line).text).find("weighted = value * factor") !=
+            std::string::npos)
+            break;
+    while (line < doc->lastLine && !doc->lineHasCode(line))
+        ++line;
+    ASSERT_LT(line, doc->lastLine);
+    doc->ToggleBreakpoint(line);
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    ASSERT_TRUE(app.engine.lastEvent);
+    EXPECT_EQ(app.engine.currentLine(), line + 1);
+
+    frame->runCommand(32775);
+    frame->runCommand(32827);
+    frame->runCommand(32828);
+    frame->runCommand(32820);
+    frame->runCommand(32772);
+    auto *stackFrame = app.frameOfKind(kvdbg::kKindCallStack);
+    ASSERT_NE(stackFrame, nullptr);
+    auto *stack = dynamic_cast<CCallStackDocument *>(
+        static_cast<ui::View *>(stackFrame->widget())->document());
+    ASSERT_NE(stack, nullptr);
+    kvdbg::NameValueList &locals = rowsOf(app, kvdbg::kKindLocals);
+    ASSERT_GE(stack->ring.size(), inlined ? 1u : 2u);
+    if (!inlined || std::string(stack->GetLine(0).text).find("weigh(") != std::string::npos) {
+        EXPECT_NE(std::string(stack->GetLine(0).text).find("weigh("), std::string::npos)
+            << stack->GetLine(0).text;
+        EXPECT_NE(std::string(stack->GetLine(1).text).find("main("), std::string::npos)
+            << stack->GetLine(1).text;
+        ASSERT_GE(row(locals, "value"), 0);
+        EXPECT_EQ(locals.text(row(locals, "value"), 1), hex(kTable[0]));
+        EXPECT_EQ(locals.text(row(locals, "factor"), 1), hex(3));
+    }
+    kvdbg::NameValueList &globals = rowsOf(app, kvdbg::kKindGlobals);
+    ASSERT_GE(row(globals, "calls"), 0);
+    EXPECT_EQ(globals.text(row(globals, "calls"), 1), hex(0));
+    const int table = row(globals, "table");
+    ASSERT_GE(table, 0);
+    globals.list.ToggleExpand(table);
+    EXPECT_EQ(globals.text(table + 2, 1), hex(kTable[1]));
+
+    DBG_UNICHIP &chip = *app.engine.chip;
+    auto *memory = static_cast<CMemoryDumpView *>(app.frameOfKind(kvdbg::kKindMemory)->widget());
+    uint32_t flags = 0;
+    char first[40];
+    std::snprintf(first, sizeof first, "00000000  %08x", chip.readWord(0));
+    EXPECT_EQ(memory->lines().lineText(0, flags).rfind(first, 0), 0u);
+    auto *registersFrame = app.frameOfKind(kvdbg::kKindMain2105)
+                               ? app.frameOfKind(kvdbg::kKindMain2105)
+                               : app.frameOfKind(kvdbg::kKindRegisters);
+    ASSERT_NE(registersFrame, nullptr);
+    char pc[16];
+    std::snprintf(pc, sizeof pc, "%08x", app.engine.currentPC());
+    EXPECT_EQ(
+        static_cast<CRegistersView *>(registersFrame->widget())->field(0)->text().toStdString(),
+        pc);
+    shot(frame, "stopped");
+
+    // A step by line: the multiplication is done and the stop is further on.
+    app.session.state.stepMode = 0;
+    QTest::keyClick(frame, Qt::Key_F10);
+    ASSERT_TRUE(waitIdle(app));
+    EXPECT_GT(app.engine.currentLine(), line + 1);
+    if (!p.optimized && row(locals, "weighted") >= 0) {
+        EXPECT_EQ(locals.text(row(locals, "weighted"), 1), hex(kTable[0] * 3));
+    }
+
+    // The table saved as a memory block, changed in its file and loaded back.
+    const uint32_t address = tableAddress(app);
+    ASSERT_NE(address, 0u);
+    exchangeTable(app, address);
+    EXPECT_EQ(chip.readWord(address + 3), kChanged[3]);
+    frame->RefreshWithHint(kvdbg::kHintAll);
+    const int tableNow = row(globals, "table");
+    ASSERT_GE(tableNow, 0);
+    if (!globals.list.row(tableNow).expanded)
+        globals.list.ToggleExpand(tableNow);
+    EXPECT_EQ(globals.text(tableNow + 2, 1), hex(kChanged[1]));
+
+    // The target's own pages.
+    frame->runCommand(32815);
+    auto *specsFrame = app.frameOfKind(kvdbg::kKindTargetSpecs);
+    ASSERT_NE(specsFrame, nullptr);
+    shot(frame, "block");
+
+    // Without the breakpoint the run goes to the end, with the result of the changed table.
+    doc->ToggleBreakpoint(line);
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    EXPECT_TRUE(app.session.state.finished);
+    // An optimised build may hold table words in registers across the change.
+    if (!p.optimized) {
+        EXPECT_EQ(chip.getRegister(16), result(kChanged, kTable[0]));
+    } else {
+        EXPECT_LT(chip.getRegister(16), 1000u);
+    }
+    shot(frame, "finished");
+
+    frame->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
+// The simulated board's processor is the kit's first-generation emulator, which does not run
+// a second-generation program past its start-up: on the board the session loads the program,
+// reads and writes its memory through memory blocks, shows the board's page and disconnects,
+// which closes the page before the connection goes.
+TEST_P(BoardSession, LoadTransferPagesAndDisconnect) {
+    Answers answers;
+    CKvDbgApp app;
+    ASSERT_NO_FATAL_FAILURE(start(app));
+    CMainFrame *frame = app.frame();
+    DBG_UNICHIP &chip = *app.engine.chip;
+    // Before the first stop in the program's code the globals window shows no scope.
+    const uint32_t address = findTable(chip);
+    ASSERT_NE(address, 0u) << protocolText(app);
+    exchangeTable(app, address);
+    EXPECT_EQ(chip.readWord(address + 1), kChanged[1]);
+    frame->runCommand(32820);
+    frame->runCommand(32815);
+    auto *specsFrame = app.frameOfKind(kvdbg::kKindTargetSpecs);
+    ASSERT_NE(specsFrame, nullptr);
+    auto *specs = static_cast<CTargetSpecsView *>(specsFrame->widget());
+    ASSERT_EQ(specs->pageCount(), 1u);
+    EXPECT_EQ(specs->sheet()->count(), 1);
+    shot(frame, "pages");
+    // The reset takes the connection down and makes a new one: the page goes first.
+    app.appSession.resetCommand();
+    EXPECT_EQ(app.frameOfKind(kvdbg::kKindTargetSpecs), nullptr);
+    frame->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Session,
+                         ::testing::Values(Program{"emulator-c-O0", "libkv2105sim.so",
+                                                   KV_SESSION_DIR "/c-2105-O0.abs", false, false},
+                                           Program{"emulator-c-O2", "libkv2105sim.so",
+                                                   KV_SESSION_DIR "/c-2105-O2.abs", false, true},
+                                           Program{"emulator-cpp-O0", "libkv2105sim.so",
+                                                   KV_SESSION_DIR "/cpp-2105-O0.abs", true, false},
+                                           Program{"emulator-cpp-O2", "libkv2105sim.so",
+                                                   KV_SESSION_DIR "/cpp-2105-O2.abs", true, true}),
+                         testName);
+INSTANTIATE_TEST_SUITE_P(Programs, BoardSession,
+                         ::testing::Values(Program{"board-c-O0", "libkv2106pb8810.so",
+                                                   KV_SESSION_DIR "/c-2105-O0.abs", false, false},
+                                           Program{"board-cpp-O2", "libkv2106pb8810.so",
+                                                   KV_SESSION_DIR "/cpp-2105-O2.abs", true, true}),
+                         testName);
+
+} // namespace

@@ -1,0 +1,128 @@
+// The emulator's vector unit pages without a display: the layout packing, the column fields
+// and row groups a layout makes, the field texts in each display mode, and the pages over a
+// scripted device: the registers page shows and writes its values, a typed layout changes the
+// matrix page's grid but not the model, and a refresh reloads the model's layout.
+#include "debugger/targets/EmulatorPages.h"
+#include "debugger/targets/MatrixGrid.h"
+
+#include "debugger/kvdbg/dbgcli/ImageChip.h"
+#include "outside/kv2105model/Model.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace kvgrid;
+
+TEST(MatrixGrid, LayoutsFieldsAndTexts) {
+    EXPECT_EQ(PackLayout(0xAAAAAAAAAAAAAAAAull), 0xFFFFFFFFu);
+    EXPECT_EQ(PackLayout(0x5555555555555555ull), 0u);
+    EXPECT_EQ(PackLayout(UnpackLayout(0x80000001u)), 0x80000001u);
+    EXPECT_EQ(UnpackLayout(1), 2u);
+
+    EXPECT_EQ(ColumnFields(0), std::vector<int>{64});
+    EXPECT_EQ(ColumnFields(uint64_t(1) << 62), (std::vector<int>{1, 63}));
+    EXPECT_EQ(ColumnFields(uint64_t(1) << 31), (std::vector<int>{32, 32}));
+    EXPECT_EQ(RowGroups(0), std::vector<int>{32});
+    EXPECT_EQ(RowGroups(1u << 16), (std::vector<int>{16, 16}));
+
+    struct Case {
+        uint64_t row;
+        int offset, width, mode;
+        const char *text;
+    };
+    for (const Case &c : {Case{0xFF00000000000000ull, 0, 8, kSigned, "-1"},
+                          Case{0xFF00000000000000ull, 0, 8, kUnsigned, "255"},
+                          Case{0xFF00000000000000ull, 0, 8, kHex, "ff"},
+                          Case{0xC000000000000000ull, 0, 2, kHex, "3"}, // no leading zeros
+                          Case{0x8000000000000000ull, 0, 1, kSigned, "1"},
+                          Case{0x00F0000000000000ull, 8, 4, kHex, "f"},
+                          Case{0x0000000000000005ull, 32, 32, kHex, "00000005"}})
+        EXPECT_EQ(FieldText(c.row, c.offset, c.width, c.mode), c.text)
+            << c.row << " " << c.offset << " " << c.width << " " << c.mode;
+}
+
+// A device holding the groups the pages read.
+class ScriptedDevice : public MODEL_DEVICE {
+public:
+    void read(void *, int, uint32_t, uint32_t) override {}
+    void write(const void *, int, uint32_t, uint32_t) override {}
+    int fits(uint32_t, uint32_t, int) override { return 1; }
+    void fill(uint32_t, int, uint32_t, uint32_t) override {}
+    void setRegister(int group, int index, const uint32_t *value) override {
+        groups[{group, index}] = *value;
+    }
+    void getRegister(int group, int index, uint32_t *value) override {
+        const auto it = groups.find({group, index});
+        if (it == groups.end())
+            throw "no such register";
+        value[0] = uint32_t(it->second);
+        value[1] = uint32_t(it->second >> 32);
+    }
+    void setPC(uint32_t) override {}
+    uint32_t getPC(int) override { return 0; }
+    void reset() override {}
+    void step() override {}
+    std::map<std::pair<int, int>, uint64_t> groups;
+};
+
+QApplication &application() {
+    static int argc = 1;
+    static char name[] = "kv_emupages_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
+    application();
+    ScriptedDevice device;
+    DBG_IMAGE_CHIP chip("p");
+    chip.setRegister(58, 0x58);
+    device.groups[{25, 0}] = 0x22222222;
+    device.groups[{26, 0}] = 0x11111111;
+    device.groups[{15, 0}] = 0x2; // packed bit 0
+    device.groups[{16, 0}] = 0;
+    device.groups[{29, 3}] = 0xFF00000000000000ull;
+    device.groups[{25 + 2, 0}] = 0;
+    CTargetSpecPage **pages = nullptr;
+    unsigned count = 0;
+    CreateEmulatorPages(&device, &chip, nullptr, pages, count);
+    ASSERT_EQ(count, 4u);
+    QWidget host;
+    auto *registers = static_cast<CTEmuSpecRegisters *>(pages[0]);
+    QWidget *window = registers->createWindow(&host);
+    EXPECT_EQ(registers->form().value(1056), "00000058");
+    EXPECT_EQ(registers->form().value(1007), "1111111122222222");
+    EXPECT_EQ(registers->form().value(1006), "00000001");
+    EXPECT_EQ(registers->form().value(1060), "00000000");
+    // An edit is written at once: the first edit is f1cr.
+    QLineEdit *f1cr = window->findChildren<QLineEdit *>().at(0);
+    f1cr->setFocus();
+    f1cr->selectAll();
+    QTest::keyClicks(f1cr, "abc");
+    EXPECT_EQ(chip.getRegister(58), 0xabcu);
+
+    auto *work = static_cast<CTEmuSpecMatrix *>(pages[3]);
+    work->createWindow(&host);
+    EXPECT_EQ(work->row(3), 0xFF00000000000000ull);
+    EXPECT_EQ(work->nb(), 0x1111111122222222ull);
+    QLineEdit *synapse = work->createWindow(&host)->findChildren<QLineEdit *>().at(1);
+    synapse->selectAll();
+    QTest::keyClicks(synapse, "8000");
+    EXPECT_EQ(work->sb(), 0x8000u);
+    EXPECT_EQ((device.groups[{27, 0}]), 0u); // the model keeps its layout
+    work->refresh(0);
+    EXPECT_EQ(work->sb(), 0u);
+    for (unsigned i = 0; i < count; ++i)
+        delete pages[i];
+    delete[] pages;
+}
+
+} // namespace
