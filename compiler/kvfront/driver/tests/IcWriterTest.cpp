@@ -97,6 +97,23 @@ TEST_F(Writer, LineRecordsNameTheFileWhenTheTableHasIt) {
     EXPECT_EQ(written(), ".5;x.cpp;\n.6;\n.5;x.cpp;\n");
 }
 
+// A file name from #line or a directory, or a name, may hold the records' separators: they are
+// escaped, so each record stays one line with its fields.
+TEST_F(Writer, TextFieldsNeverAddLinesOrFields) {
+    RegisterFile("dir;\"x\"\nnext.cpp");
+    SourcePlace place{1, 3};
+    PutLine(&place);
+    PutSymbol(0, "_a;b\nc");
+    PutDirectiveText(24, "_g\r");
+    PutObjectOperand(0, 4, "_o;1");
+    PutStab("C:\\src\\\"q\".cpp;t1", 100, 0, 2, "0");
+    PutStabIndex("dir\n", 100, 0, 2, 0);
+    std::string out = written();
+    EXPECT_EQ(out, ".3;dir\\073\\042x\\042\\012next.cpp;\n&80;0;_a\\073b\\012c\n&24;_g\\015\n"
+                   "2;0;0;4;_o\\0731\n&56;\"C:\\134src\\134\\042q\\042.cpp;t1\",100,0,2,0\n"
+                   "&68;\".stab.index\",\"dir\\012\",100,0,2,0\n");
+}
+
 TEST_F(Writer, StringLiteralsAreEscapedOrWrittenByteByByte) {
     struct Case {
         std::string bytes;
