@@ -269,12 +269,17 @@ ConstValue multiplicative(Node *node, const ConstValue &a, const ConstValue &b) 
     return result;
 }
 
-ConstValue shift(Node *node, const ConstValue &a, const ConstValue &b) {
+// Whether both operands are integers; a floating one is the operator's type mismatch.
+bool integerOperands(Node *node, const ConstValue &a, const ConstValue &b, int mismatch) {
     if (a.kind == FloatingConstant || b.kind == FloatingConstant) {
-        report(125, node);
-        return notConstant();
+        report(mismatch, node);
+        return false;
     }
-    if (a.kind != IntegerConstant || b.kind != IntegerConstant)
+    return a.kind == IntegerConstant && b.kind == IntegerConstant;
+}
+
+ConstValue shift(Node *node, const ConstValue &a, const ConstValue &b) {
+    if (!integerOperands(node, a, b, 125))
         return notConstant();
     int32_t count = 0;
     if (x64toi(&b.integer, &count) != 0)
@@ -342,22 +347,14 @@ bool isZero(const ConstValue &v) {
 }
 
 ConstValue logical(Node *node, const ConstValue &a, const ConstValue &b) {
-    if (a.kind == FloatingConstant || b.kind == FloatingConstant) {
-        report(141, node);
-        return notConstant();
-    }
-    if (a.kind != IntegerConstant || b.kind != IntegerConstant)
+    if (!integerOperands(node, a, b, 141))
         return notConstant();
     bool x = !isZero(a), y = !isZero(b);
     return integer(node->kind == 22 ? (x || y) : (x && y));
 }
 
 ConstValue bitwise(Node *node, const ConstValue &a, const ConstValue &b) {
-    if (a.kind == FloatingConstant || b.kind == FloatingConstant) {
-        report(140, node);
-        return notConstant();
-    }
-    if (a.kind != IntegerConstant || b.kind != IntegerConstant)
+    if (!integerOperands(node, a, b, 140))
         return notConstant();
     ConstValue result = a;
     if (node->kind == 24)

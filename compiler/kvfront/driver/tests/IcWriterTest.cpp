@@ -3,12 +3,14 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "testing/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -23,29 +25,16 @@ protected:
         ResetWriter();
         ResetMessages();
         FreeFileNames();
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        OutputFile = file;
+        output = std::make_unique<kvfront::testing_output::CapturedOutput>();
     }
     void TearDown() override {
-        OutputFile = stdout;
-        std::fclose(file);
+        output.reset();
         ResetWriter();
         FreeFileNames();
         ReleasePools();
     }
-    std::string written() {
-        std::fflush(file);
-        std::string text;
-        std::rewind(file);
-        int c;
-        while ((c = std::fgetc(file)) != EOF)
-            text += static_cast<char>(c);
-        std::rewind(file);
-        [[maybe_unused]] int ignored = ftruncate(fileno(file), 0);
-        return text;
-    }
-    FILE *file = nullptr;
+    std::string written() { return output->take(); }
+    std::unique_ptr<kvfront::testing_output::CapturedOutput> output;
 };
 
 TEST_F(Writer, DirectivesAndFunctionFrames) {

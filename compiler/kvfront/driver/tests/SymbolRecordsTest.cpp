@@ -6,13 +6,14 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -30,28 +31,19 @@ protected:
         ResetXOptions();
         ResetTables();
         InitScopes();
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        OutputFile = file;
+        output = std::make_unique<kvfront::testing_output::CapturedOutput>();
         DataContext = DataDefinition{};
     }
     void TearDown() override {
-        OutputFile = stdout;
-        std::fclose(file);
+        output.reset();
         ResetWriter();
         FreeAllBlocks();
         ReleasePools();
     }
+    // The direct records and the buffered ones, in that order.
     std::string written() {
         WriteBufferedLines();
-        std::fflush(file);
-        std::string text;
-        std::rewind(file);
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            text += static_cast<char>(c);
-        std::rewind(file);
-        [[maybe_unused]] int ignored = ftruncate(fileno(file), 0);
-        return text;
+        return output->take();
     }
     static TypeChain chain(std::initializer_list<TpWord> words) {
         auto *c = static_cast<TypeChain>(TableAlloc(words.size() * sizeof(TpWord)));
@@ -72,7 +64,7 @@ protected:
         setBlock(f, NewBlock(f, true));
         return f;
     }
-    FILE *file = nullptr;
+    std::unique_ptr<kvfront::testing_output::CapturedOutput> output;
 };
 
 TEST_F(SymbolRecordsTest, AnEmptyUnitHasTheSixFixedSymbols) {
