@@ -3,6 +3,12 @@
 // Each record is formatted once into a growing text and then either printed or appended to the
 // line buffer, so a direct writer and its buffered sibling cannot drift apart. Buffered lines are
 // pool copies of exactly their length plus one, as FlushLines frees them.
+//
+// Names and file names come from the source (#line markers, the working directory), so a text
+// field may hold the record's own separators: a '"', a newline or another control byte is written
+// as a backslash and three octal digits, and so is a ';' outside a quoted stabs string and a
+// backslash inside one (where stabs type strings use ';' themselves). Ordinary names have none of
+// them and are written as they stand.
 
 #include "compiler/kvfront/driver/IcWriter.h"
 
@@ -48,6 +54,23 @@ std::string format(const char *form, ...) {
     return text;
 }
 
+// A text field of a record, its separators escaped.
+std::string field(const char *text, bool quoted = false) {
+    std::string out;
+    for (const char *p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        auto byte = static_cast<unsigned char>(*p);
+        bool separator = quoted ? byte == '\\' : byte == ';';
+        if (byte < 32 || byte == 127 || byte == '"' || separator) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            out += octal;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
 void direct(const std::string &record) { std::fwrite(record.data(), 1, record.size(), OutputFile); }
 
 void buffered(const std::string &record) {
@@ -60,7 +83,7 @@ std::string lineRecord(const SourcePlace *place) {
         lastLineFile = place->file;
         const char *name = FileName(place->file);
         lastLineHasName = name != nullptr;
-        lastLineName = name != nullptr ? name : "";
+        lastLineName = name != nullptr ? field(name) : "";
     }
     if (lastLineHasName)
         return format(".%d;%s;\n", place->line, lastLineName.c_str());
@@ -68,15 +91,29 @@ std::string lineRecord(const SourcePlace *place) {
 }
 
 std::string stab(const char *string, int type, int other, int desc, const char *value) {
-    return format("&56;\"%s\",%d,%d,%d,%s\n", string, type, other, desc, value);
+    return format("&56;\"%s\",%d,%d,%d,%s\n", field(string, true).c_str(), type, other, desc,
+                  field(value).c_str());
 }
 
 std::string stabn(int type, int other, int desc, const char *value) {
-    return format("&58;%d,%d,%d,%s\n", type, other, desc, value);
+    return format("&58;%d,%d,%d,%s\n", type, other, desc, field(value).c_str());
 }
 
 std::string stabIndex(const char *string, int type, int other, int desc, int value) {
-    return format("&68;\".stab.index\",\"%s\",%d,%d,%d,%d\n", string, type, other, desc, value);
+    return format("&68;\".stab.index\",\"%s\",%d,%d,%d,%d\n", field(string, true).c_str(), type,
+                  other, desc, value);
+}
+
+std::string directiveText(int code, const char *text) {
+    return format("&%d;%s\n", code, field(text).c_str());
+}
+
+std::string objectOperand(int32_t offset, int32_t type, const char *name) {
+    return format("2;%d;0;%d;%s\n", offset, type, field(name).c_str());
+}
+
+std::string constantOperand(int32_t value, int32_t type, const char *name) {
+    return format("4;%d;0;%d;%s\n", value, type, field(name).c_str());
 }
 
 void appendEscaped(std::string &out, unsigned char byte) {
@@ -171,16 +208,20 @@ void PutLeadingRecords() { direct("&18;\n&33;1;\n"); }
 
 void PutDirectiveNumber(int code, int32_t n) { direct(format("&%d;%d;\n", code, n)); }
 
-void PutDirectiveValue(int code, const char *text) { direct(format("&%d;%s;\n", code, text)); }
+void PutDirectiveValue(int code, const char *text) {
+    direct(format("&%d;%s;\n", code, field(text).c_str()));
+}
 
-void PutDirectiveText(int code, const char *text) { direct(format("&%d;%s\n", code, text)); }
+void PutDirectiveText(int code, const char *text) { direct(directiveText(code, text)); }
 
-void PutDataObject(int32_t words, const char *name) { direct(format("&17;%d;%s;\n", words, name)); }
+void PutDataObject(int32_t words, const char *name) {
+    direct(format("&17;%d;%s;\n", words, field(name).c_str()));
+}
 
 void PutCase(int32_t label, int32_t value) { direct(format("&21;%d;%d;\n", label, value)); }
 
 void PutSymbol(int32_t symbolClass, const char *name) {
-    direct(format("&80;%d;%s\n", symbolClass, name));
+    direct(format("&80;%d;%s\n", symbolClass, field(name).c_str()));
 }
 
 void PutFunctionHead(int32_t number, int32_t exitLabel, bool global, const char *name,
@@ -188,7 +229,7 @@ void PutFunctionHead(int32_t number, int32_t exitLabel, bool global, const char 
     if (global)
         PutDirectiveText(24, name);
     direct(format("&62;%d;%d;%d;\n", returnType, returnSize, returnAlign));
-    direct(format("&13;%d;%d;%d;%s\n", number, exitLabel, profileFlag, name));
+    direct(format("&13;%d;%d;%d;%s\n", number, exitLabel, profileFlag, field(name).c_str()));
 }
 
 void PutFunctionEnd(int32_t exitLabel) {
@@ -245,7 +286,7 @@ void PutStringData(const char *bytes, size_t n) {
         for (size_t i = 0; i + 1 < n && escaped.size() < StringRecordLimit; ++i)
             appendEscaped(escaped, static_cast<unsigned char>(bytes[i]));
         if (escaped.size() < StringRecordLimit) {
-            PutDirectiveText(30, escaped.c_str());
+            direct("&30;" + escaped + "\n");
             return;
         }
     }
@@ -265,11 +306,11 @@ void PutBinary(int op, int32_t type) { direct(format("%d;%d;\n", op, type)); }
 void PutUnary(int op, int32_t type) { direct(format("%d;0;%d;\n", op, type)); }
 
 void PutObjectOperand(int32_t offset, int32_t type, const char *name) {
-    direct(format("2;%d;0;%d;%s\n", offset, type, name));
+    direct(objectOperand(offset, type, name));
 }
 
 void PutConstant(int32_t value, int32_t type, const char *name) {
-    direct(format("4;%d;0;%d;%s\n", value, type, name != nullptr ? name : ""));
+    direct(constantOperand(value, type, name));
 }
 
 void PutFrameOperand(int32_t offset, int32_t reg, int32_t type) {
@@ -299,7 +340,7 @@ void PutFrameAddress(int32_t offset, int32_t reg, int32_t type) {
 }
 
 void PutFloatConstant(int32_t type, const char *text) {
-    direct(format("119;0;0;%d;%s\n", type, text));
+    direct(format("119;0;0;%d;%s\n", type, field(text).c_str()));
 }
 
 void PutStab(const char *string, int type, int other, int desc, const char *value) {
@@ -322,11 +363,13 @@ void PutDirectiveNumberB(int code, int32_t n) { buffered(format("&%d;%d;\n", cod
 
 void PutAlignB(int32_t words) { PutDirectiveNumberB(1, words); }
 
-void PutWordB(const char *text) { buffered(format("&6;%s;\n", text)); }
+void PutWordB(const char *text) { buffered(format("&6;%s;\n", field(text).c_str())); }
 
 void PutCaseB(int32_t label, int32_t value) { buffered(format("&21;%d;%d;\n", label, value)); }
 
-void PutLabelDef(const char *name) { buffered(format("&10;%s\n", name)); }
+void PutLabelDef(const char *name) { buffered(directiveText(10, name)); }
+
+void PutDirectiveTextB(int code, const char *text) { buffered(directiveText(code, text)); }
 
 void PutLabelRecord(int32_t label) { PutDirectiveNumberB(9, label); }
 
@@ -353,11 +396,11 @@ void PutAssignB(int32_t type) { PutBinaryB(58, type); }
 void PutReturnValueB(int32_t type) { buffered(format("120;0;%d;\n", type)); }
 
 void PutObjectOperandB(int32_t offset, int32_t type, const char *name) {
-    buffered(format("2;%d;0;%d;%s\n", offset, type, name));
+    buffered(objectOperand(offset, type, name));
 }
 
 void PutConstantB(int32_t value, int32_t type, const char *name) {
-    buffered(format("4;%d;0;%d;%s\n", value, type, name != nullptr ? name : ""));
+    buffered(constantOperand(value, type, name));
 }
 
 void PutFrameOperandB(int32_t offset, int32_t reg, int32_t type) {

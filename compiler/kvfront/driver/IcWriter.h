@@ -7,6 +7,9 @@
 // append it to the line buffer, which FlushLines turns into one string so that a statement's code
 // can be made first and put in its place later; the buffer grows as far as a generator needs.
 //
+// Text fields (names, file names, stabs strings) never add a line or a field to a record: their
+// separators and control bytes are written as a backslash and three octal digits.
+//
 // A write that fails is an error: the first failure seen after a large write or at the close is
 // reported, and the closing writers remove a file they could not complete when the run created
 // it (a device, a FIFO, a link or a file that was there stays).
@@ -120,6 +123,7 @@ void PutAlignB(int32_t words);   // &1;n;
 void PutWordB(const char *text); // &6;text;
 void PutCaseB(int32_t label, int32_t value);
 void PutLabelDef(const char *name); // &10;name
+void PutDirectiveTextB(int code, const char *text);
 void PutLabelRecord(int32_t label); // &9;n;
 void PutFrameB(int32_t function, int32_t frameSize);
 void PutStabs(const char *string, int type, int other, int desc, const char *value);

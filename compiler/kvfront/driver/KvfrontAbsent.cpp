@@ -19,9 +19,11 @@
 
 namespace kvfront {
 
-// The tables' messages name types and objects with the expression layer's texts.
+// The tables' messages name types and objects with the expression layer's texts, and case
+// labels fold with the constant folder.
 void InitScopeDisplay() {
     InstallTypeNames();
+    InstallFolding();
     InitScopes();
 }
 
@@ -44,9 +46,6 @@ namespace {
 } // namespace
 
 // The steps of later layers that the declarations call.
-void MangleObject(Object) { Unavailable("name encoding"); }
-void NameWithClass(Object, Object) { Unavailable("name encoding"); }
-void SetLabelName(const char *, Object) { Unavailable("name encoding"); }
 Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
 int CheckOperatorFunction(Object) { Unavailable("operator functions"); }
 // Without -g a function needs no debug entry.
@@ -54,10 +53,6 @@ void MakeFunctionDebugEntry(Object) {
     if (OptionG != 0)
         Unavailable("the stabs writer");
 }
-void *ConstantValueRecord(const ConstValue &, TypeChain) { Unavailable("constant folding"); }
-
-// Constant folding comes with the expression layers.
-void FoldExpression(ConstValue *, Node *) { Unavailable("constant folding"); }
 
 Node *MakeMemberBody(int32_t, Node *, Node *, Node *, Node *) { functionDefinitions(); }
 Node *ProcessReturn(Node *) { functionDefinitions(); }
@@ -116,10 +111,6 @@ void CheckObjectAccess(Object) { access(); }
 void DeferAccessCheck(Object) { access(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
-
-void PutSymbolTable() { Unavailable("the symbol table writer"); }
-
-void SetFoldOptions(int32_t) {}
 
 void SecondPass() { Unavailable("the code generator"); }
 

@@ -8,6 +8,7 @@
 // named with the private records of PredefinedNames.h where no source may reach them.
 #pragma once
 
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/Tables.h"
 
 #include <cstdint>
@@ -65,10 +66,5 @@ void ResetTemporaries();
 // their move in front of the first item of the program.
 void AddSupportDeclaration(Node *declaration);
 void PlaceSupportDeclarations();
-
-// Steps of the name-encoding layer.
-void MangleObject(Object object);
-void NameWithClass(Object cls, Object object);
-void SetLabelName(const char *text, Object object);
 
 } // namespace kvfront

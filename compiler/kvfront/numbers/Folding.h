@@ -1,6 +1,11 @@
-// Constant folding as the declaration layers see it: the result record of folding a syntax
-// subtree at compile time. The folder itself comes with the expression layers; until then its
-// stand-in ends the run as not available.
+// Constant folding: a syntax subtree evaluated at compile time with the front end's own number
+// types, and the value records of named constants.
+//
+// Integers are folded as 128-bit x64 values and floating values as doubles; an integer result is
+// then fitted to the machine mode of its node. FoldMode says what may be folded: the driver
+// leaves it at 0x205 while parsing (conversions, sizeof, conditionals by their condition) and
+// sets it to 0x2ff for the second pass, which also builds address constants and rewrites the
+// constant operands of expressions that stay into literal nodes.
 #pragma once
 
 #include "compiler/kvfront/numbers/X64.h"
@@ -30,7 +35,44 @@ enum ConstKind : int32_t {
     DependentConstant = 5,
 };
 
+// The bits of FoldMode.
+constexpr int32_t FoldConversions = 0x1, FoldLists = 0x2, FoldSizeof = 0x4, FoldKeepFloating = 0x8,
+                  FoldAddresses = 0x10, FoldRewrite = 0x40, FoldStrings = 0x80,
+                  FoldConditionals = 0x200;
+constexpr int32_t ParseFoldMode = 0x205;
+extern int32_t FoldMode;
+void SetFoldOptions(int32_t bits);
+
 // Fills the record for the subtree; a null node is not constant.
 void FoldExpression(ConstValue *result, Node *node);
+// Folds the node into text in buffer (X64TOA_BUFFER_SIZE bytes): an integer's decimal text, a
+// floating value truncated to 32 bits; other kinds write nothing. Returns the kind.
+int32_t sCalculateTree(char *buffer, Node *node);
+// The text of a literal leaf (kind 1 for integers, booleans and characters, 2 for floating
+// literals) or of the named constant a reference stands for; otherwise none and kind 0.
+const char *LiteralText(Node *node, int32_t *kind);
+
+// Fits the value to the width of an operand type code (8 bits for char, 16 short, 32 int, 64
+// long); a value that does not fit is warning 261 and is cut. Other codes leave it alone.
+void TruncateConstant(Node *node, x64 *value);
+
+// The value record of a named constant (kind 2): its decimal text first, then its data label
+// once the constant is defined, and the value itself.
+struct ConstantRecord {
+    const char *text;
+    const char *label;
+    ConstValue value;
+};
+void *ConstantValueRecord(const ConstValue &value, TypeChain type);
+
+// An enumerator (kind 14) keeps its value record, an x64, in this cell; none while unset.
+constexpr int EnumeratorValueCell = 6;
+
+// The sizeof evaluation of the second pass: replaces a sizeof node by its value and returns the
+// node that stands for it. While it is unset a sizeof ends the run as not available.
+extern Node *(*SizeofEvaluation)(Node *sizeofNode);
+
+// Makes sCalculateTree the case-value folder of the syntax tree.
+void InstallFolding();
 
 } // namespace kvfront

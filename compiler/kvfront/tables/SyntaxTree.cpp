@@ -20,6 +20,7 @@ namespace kvfront {
 int32_t WalkDepth = 0;
 int32_t AppendIntoFirstList = 0;
 Node *(*ConvertToTruthValue)(Node *) = nullptr;
+int32_t (*CaseValueFolder)(char *, Node *) = nullptr;
 
 namespace {
 
@@ -401,9 +402,39 @@ Node *MemberRefNode(Node *base, Object member) {
     return MakeBinaryNode(NewNode(87), base, CreateDataRefNode(member));
 }
 
+namespace {
+
+// A case label whose value the case folder gave: the integer's text, a dependent value kept as
+// an expression, or an error.
+Node *foldedCaseLabel(Node *expression) {
+    char buffer[41] = "";
+    int32_t kind = CaseValueFolder(buffer, expression);
+    SourcePlace place = NodePlace(expression);
+    if (kind == 1) {
+        Node *node = NewNode(37);
+        node->object = SaveString(buffer);
+        node->file = place.file;
+        node->line = place.line;
+        FreeTree(expression, true);
+        return node;
+    }
+    if (kind == 5)
+        return MakeUnaryNode(NewNode(112), expression);
+    if (kind == 0)
+        Error(150, &place, "case");
+    else
+        Error(330, &place, "case value");
+    FreeTree(expression, true);
+    return nullptr;
+}
+
+} // namespace
+
 Node *MakeCaseLabel(Node *expression) {
     if (expression == nullptr)
         return nullptr;
+    if (CaseValueFolder != nullptr)
+        return foldedCaseLabel(expression);
     switch (expression->kind) {
     case 40:
     case 70:

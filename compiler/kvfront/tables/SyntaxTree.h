@@ -100,7 +100,10 @@ bool IsPureSpecifier(Node *node);
 
 // The truth-value conversion of a condition and the folding of a case value, supplied by the
 // typing and folding layers. While unset a condition stays as it is, and only integer constant
-// nodes fold (to their value; a template parameter counts as dependent).
+// nodes fold (to their value; a template parameter counts as dependent). The case folder writes
+// an integer value's decimal text into a buffer of 41 bytes and returns the kind of constant
+// (1 integer, 5 dependent on a template parameter, 0 none).
 extern Node *(*ConvertToTruthValue)(Node *condition);
+extern int32_t (*CaseValueFolder)(char *buffer, Node *expression);
 
 } // namespace kvfront

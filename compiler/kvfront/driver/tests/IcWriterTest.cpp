@@ -3,12 +3,14 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "testing/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -23,29 +25,16 @@ protected:
         ResetWriter();
         ResetMessages();
         FreeFileNames();
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        OutputFile = file;
+        output = std::make_unique<kvfront::testing_output::CapturedOutput>();
     }
     void TearDown() override {
-        OutputFile = stdout;
-        std::fclose(file);
+        output.reset();
         ResetWriter();
         FreeFileNames();
         ReleasePools();
     }
-    std::string written() {
-        std::fflush(file);
-        std::string text;
-        std::rewind(file);
-        int c;
-        while ((c = std::fgetc(file)) != EOF)
-            text += static_cast<char>(c);
-        std::rewind(file);
-        [[maybe_unused]] int ignored = ftruncate(fileno(file), 0);
-        return text;
-    }
-    FILE *file = nullptr;
+    std::string written() { return output->take(); }
+    std::unique_ptr<kvfront::testing_output::CapturedOutput> output;
 };
 
 TEST_F(Writer, DirectivesAndFunctionFrames) {
@@ -95,6 +84,23 @@ TEST_F(Writer, LineRecordsNameTheFileWhenTheTableHasIt) {
     PutLine(&unnamed);
     PutLine(&named);
     EXPECT_EQ(written(), ".5;x.cpp;\n.6;\n.5;x.cpp;\n");
+}
+
+// A file name from #line or a directory, or a name, may hold the records' separators: they are
+// escaped, so each record stays one line with its fields.
+TEST_F(Writer, TextFieldsNeverAddLinesOrFields) {
+    RegisterFile("dir;\"x\"\nnext.cpp");
+    SourcePlace place{1, 3};
+    PutLine(&place);
+    PutSymbol(0, "_a;b\nc");
+    PutDirectiveText(24, "_g\r");
+    PutObjectOperand(0, 4, "_o;1");
+    PutStab("C:\\src\\\"q\".cpp;t1", 100, 0, 2, "0");
+    PutStabIndex("dir\n", 100, 0, 2, 0);
+    std::string out = written();
+    EXPECT_EQ(out, ".3;dir\\073\\042x\\042\\012next.cpp;\n&80;0;_a\\073b\\012c\n&24;_g\\015\n"
+                   "2;0;0;4;_o\\0731\n&56;\"C:\\134src\\134\\042q\\042.cpp;t1\",100,0,2,0\n"
+                   "&68;\".stab.index\",\"dir\\012\",100,0,2,0\n");
 }
 
 TEST_F(Writer, StringLiteralsAreEscapedOrWrittenByteByByte) {

@@ -1,0 +1,196 @@
+// Symbol records and data labels.
+//
+// The symbol table is written once, after the parse: the run-time support symbols first, then a
+// walk of the file scope that descends into classes, namespaces and defined functions (whose
+// blocks hold the local statics). Every symbol is written in its assembler form, so a symbol
+// record names exactly the label that defines it.
+
+#include "compiler/kvfront/driver/SymbolRecords.h"
+
+#include "compiler/kvfront/driver/IcWriter.h"
+#include "compiler/kvfront/driver/Passes.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+#include <cstring>
+#include <string>
+
+namespace kvfront {
+
+DataDefinition DataContext{};
+
+namespace {
+
+// The names of the run-time support that every unit declares, as the predefined names make
+// them, and the two routines of dynamic_cast, which always carry one more underscore.
+struct FixedSymbol {
+    int32_t symbolClass;
+    const char *name;
+    bool labelName;
+};
+constexpr FixedSymbol fixedSymbols[] = {
+    {SymbolFunction, "__pure_virtual", true},  {SymbolFunction, "_UnwindFor", true},
+    {SymbolData, "_DtorChain", true},          {SymbolData, "_vtbl__for__9type_info", true},
+    {SymbolFunction, "__dynamic_cast", false}, {SymbolFunction, "__throw_bad_cast", false},
+};
+
+// Static data members that stand for the class's own tables and its companions.
+constexpr const char *tableMemberNames[] = {
+    "FICT", "_vtbl", "_vbase", "_vtbl__for", "_vbase__for", "__vtbl__elem__", "__vbase__elem__"};
+
+bool isTableMember(const char *name) {
+    for (const char *table : tableMemberNames)
+        if (std::strcmp(name, table) == 0)
+            return true;
+    return false;
+}
+
+void variableSymbol(Object o, const char *name) {
+    int32_t storage = getStorage(o);
+    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
+        return;
+    const char *symbol = objKind(o) == 2 ? name : getModName(o);
+    if (symbol != nullptr)
+        PutSymbol(storage == 3 ? SymbolStaticData : SymbolData, LabelName(symbol));
+}
+
+void staticMemberSymbol(Object o, const char *name) {
+    if (getStorage(o) != 3 || getObjNode(o) == nullptr || isTableMember(name))
+        return;
+    if (const char *symbol = getModName(o))
+        PutSymbol(SymbolData, symbol);
+}
+
+void functionSymbol(Object o, const char *name) {
+    if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
+        (objKind(o) == 6 && std::strcmp(name, "main") == 0))
+        return;
+    bool local = getStorage(o) == 3 || getInline(o) != 0;
+    if (const char *symbol = getModName(o))
+        PutSymbol(local ? SymbolLocalFunction : SymbolFunction, symbol);
+    if (objKind(o) == 6)
+        PutBlockSymbols(getBlock(o));
+}
+
+void objectSymbols(Object o) {
+    const char *name = getName(o);
+    if (name == nullptr)
+        return;
+    switch (objKind(o)) {
+    case 1:
+    case 2:
+        variableSymbol(o, name);
+        break;
+    case 3:
+        staticMemberSymbol(o, name);
+        break;
+    case 6:
+    case 7:
+    case 8:
+        functionSymbol(o, name);
+        break;
+    case 9:
+    case 17:
+        PutBlockSymbols(getBlock(o));
+        break;
+    default:
+        break;
+    }
+}
+
+// The number of elements of an array type, its dimensions multiplied.
+int32_t elementCount(TypeChain type) {
+    int32_t count = 1;
+    while (type != nullptr && SkipCV(&type) == tpArray) {
+        count *= static_cast<int32_t>(type[1]);
+        NextTypeElem(&type);
+    }
+    return count;
+}
+
+bool needsArrayHeader(const DataDefinition &d) {
+    TypeChain type = d.type;
+    return type != nullptr && SkipCV(&type) == tpArray && HasDefinedClassFunction(d.object);
+}
+
+char *commonBlockName(DataDefinition &d) {
+    if (d.function != d.lastCommonFunction) {
+        d.lastCommonFunction = d.function;
+        d.commonCounter = 0;
+    }
+    const char *function = d.function != nullptr ? getModName(d.function) : nullptr;
+    std::string name = function != nullptr ? function : "";
+    name += "__" + std::to_string(d.commonCounter++);
+    return SaveString(name.c_str());
+}
+
+char *labelText(DataDefinition &d) {
+    const char *name = d.name != nullptr ? d.name : "";
+    if (d.function == nullptr) {
+        if (d.objectKind == 3 && d.storageMode == 3) {
+            const char *modName = getModName(d.object);
+            return SaveString(modName != nullptr ? modName : name);
+        }
+        return LabelName(name);
+    }
+    if (d.commonBlock)
+        return commonBlockName(d);
+    if (d.storageMode != 3)
+        return LabelName(name);
+    return NewLabelName();
+}
+
+} // namespace
+
+void PutSymbolTable() {
+    for (const FixedSymbol &symbol : fixedSymbols)
+        PutSymbol(symbol.symbolClass, symbol.labelName ? LabelName(symbol.name) : symbol.name);
+    PutBlockSymbols(getBlock(DisplayScope(0)));
+}
+
+void PutBlockSymbols(Block block) {
+    if (block == nullptr)
+        return;
+    Object owner = blockOwner(block);
+    int32_t first =
+        owner != nullptr && objKind(owner) == 9 ? static_cast<int32_t>(getObjUByte(owner, 36)) : 0;
+    int32_t count = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = first; i < count; ++i)
+        if (Object o = GiveObject(i, block))
+            objectSymbols(o);
+}
+
+void PutFunctionSymbol(Object function, bool local) {
+    const char *name = getModName(function);
+    PutSymbol(local ? SymbolLocalFunction : SymbolFunction, name != nullptr ? name : "");
+}
+
+void PutStaticSymbol(const char *name) { PutSymbol(SymbolStaticData, name); }
+
+char *PutDataLabel(bool withoutInitialiser, int32_t alignmentBits) {
+    DataDefinition &d = DataContext;
+    int32_t words = AlignLcm(alignmentBits > 0 ? alignmentBits : 32, 32) / 32;
+    char *label = labelText(d);
+    bool external = d.storageMode == 4;
+    if (external && d.initializer == nullptr)
+        return label;
+    int32_t header = !external && needsArrayHeader(d) ? elementCount(d.type) : 0;
+    bool initialised = external || header != 0 || !withoutInitialiser;
+    PutDirectiveB(initialised ? 3 : 4);
+    if (d.function == nullptr && !(d.storageMode == 3 && d.objectKind != 3))
+        PutDirectiveTextB(24, label);
+    PutAlignB(words);
+    if (header != 0) {
+        // The count stands two words before the first element, which keeps the alignment.
+        int32_t padding = (words - 2 % words) % words;
+        if (padding != 0)
+            PutDirectiveNumberB(16, padding);
+        PutWordB(std::to_string(header).c_str());
+        PutDirectiveNumberB(16, 1);
+    }
+    if (!d.commonBlock)
+        PutLabelDef(label);
+    return label;
+}
+
+} // namespace kvfront
