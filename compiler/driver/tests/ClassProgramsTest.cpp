@@ -59,6 +59,58 @@ const Program programs[] = {
      "  return 0;\n"
      "}\n",
      {" -O1", " -O2"}},
+    {"a diamond through a virtual base: one shared subobject, built first and destroyed last",
+     "int log[32]; int n;\n"
+     "struct A { int a; A() : a(1) { log[n++] = 1; } ~A() { log[n++] = 11; } };\n"
+     "struct B : virtual A { int b; B() : b(2) { log[n++] = 2; } ~B() { log[n++] = 12; } };\n"
+     "struct C : virtual A { int c; C() : c(3) { log[n++] = 3; } ~C() { log[n++] = 13; } };\n"
+     "struct D : B, C { int d; D() : d(4) { log[n++] = 4; } ~D() { log[n++] = 14; } };\n"
+     "int viaB(B &b) { return b.a + b.b; }\n"
+     "int viaC(C *c) { return c->a * 10 + c->c; }\n"
+     "int main() {\n"
+     "  {\n"
+     "    D x; x.a = 5;\n"
+     "    if (viaB(x) != 7) return 1;\n"
+     "    if (viaC(&x) != 53) return 2;\n"
+     "    A *pa = &x; if (pa->a != 5) return 3;\n"
+     "    B *pb = &x; C *pc = &x; if ((A *)pb != (A *)pc) return 4;\n"
+     "    if (x.d != 4) return 5;\n"
+     "  }\n"
+     "  const int want[] = {1, 2, 3, 4, 14, 13, 12, 11};\n"
+     "  if (n != 8) return 6;\n"
+     "  for (int i = 0; i < 8; i++) if (log[i] != want[i]) return 10 + i;\n"
+     "  { B lone; if (lone.a != 1 || lone.b != 2) return 7; }\n"
+     "  return 0;\n"
+     "}\n"},
+    {"delegating constructors run the target's list and body before their own body",
+     "int log[16]; int n;\n"
+     "struct P { int x, y; P(int a, int b) : x(a), y(b) { log[n++] = 1; }\n"
+     "  P(int a) : P(a, a * 2) { log[n++] = 2; } P() : P(7) { log[n++] = 3; }\n"
+     "  ~P() { log[n++] = 9; } };\n"
+     "int main() {\n"
+     "  { P a; if (a.x != 7 || a.y != 14) return 1; P b(3); if (b.y != 6) return 2; }\n"
+     "  const int want[] = {1, 2, 3, 1, 2, 9, 9};\n"
+     "  if (n != 7) return 3;\n"
+     "  for (int i = 0; i < 7; i++) if (log[i] != want[i]) return 10 + i;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"implicit copies and assignments of arrays of objects run the element's own, element by "
+     "element",
+     "int copies;\n"
+     "struct E { int v; E() : v(0) {} E(const E &o) : v(o.v + 1) { copies++; }\n"
+     "  E &operator=(const E &o) { v = o.v + 10; copies++; return *this; } };\n"
+     "struct H { E e[3]; int k[2]; };\n"
+     "struct K : H { int z; };\n"
+     "int main() {\n"
+     "  H a; a.e[0].v = 1; a.e[1].v = 2; a.e[2].v = 3; a.k[0] = 5; a.k[1] = 6;\n"
+     "  H b(a);\n"
+     "  if (copies != 3 || b.e[0].v != 2 || b.e[2].v != 4 || b.k[1] != 6) return 1;\n"
+     "  H c; c = a;\n"
+     "  if (copies != 6 || c.e[1].v != 12 || c.k[0] != 5) return 2;\n"
+     "  K d; d.e[0].v = 4; d.z = 8; K f(d);\n"
+     "  if (copies != 9 || f.e[0].v != 5 || f.z != 8) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 // Programs with virtual functions, built through kvcpp without run-time type information (its
@@ -104,6 +156,26 @@ const Program virtualPrograms[] = {
      "  return 0;\n"
      "}\n",
      {" -OPT1", " -OPT2"}},
+    {"a polymorphic virtual base built by the most derived class, its function overridden on "
+     "one path and called through every path",
+     "struct A { int a; A(int v) : a(v) {} virtual int f() const { return a; } virtual ~A() {} };\n"
+     "struct B : virtual A { B() : A(100) {} int f() const { return a + 1; } };\n"
+     "struct C : virtual A { C() : A(200) {} int g() const { return a + 2; } };\n"
+     "struct D : B, C { D() : A(7) {} };\n"
+     "struct E : virtual A { E() : A(9) {} };\n"
+     "int call(const A &x) { return x.f(); }\n"
+     "int main() {\n"
+     "  D d;\n"
+     "  if (d.a != 7) return 1;\n"
+     "  if (call(d) != 8) return 2;\n"
+     "  if (d.g() != 9) return 3;\n"
+     "  C &c = d; if (c.f() != 8) return 4;\n"
+     "  A *p = new D; int r = p->f(); delete p; if (r != 8) return 5;\n"
+     "  B b; if (call(b) != 101) return 6;\n"
+     "  E e; if (call(e) != 9) return 7;\n"
+     "  return 0;\n"
+     "}\n",
+     {" -OPT0", " -OPT1", " -OPT2"}},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

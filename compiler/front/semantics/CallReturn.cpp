@@ -456,8 +456,10 @@ TypeElem *ResolveCall(Node *call) {
     const bool memberName = Type(callee) == N_MEMBER;
     Node *memberCell = isSelection(callee) ? cellOf(callee, 2) : nullptr;
     Node *namingCell = isSelection(callee) ? cellOf(callee, 1) : nullptr;
+    // A member named without qualification inside its class is a qualified-name tree over the
+    // implicit object with an empty qualifier: only a written qualifier makes the call qualified.
     const int qualified =
-        Type(callee) == N_QUAL_NAME ||
+        (Type(callee) == N_QUAL_NAME && Operand(callee, 1) != nullptr) ||
         (memberCell != nullptr && namingCell != nullptr && Down(namingCell) != nullptr);
     // A pseudo-destructor's member node names the pseudo-destructor object.
     const bool pseudoDtor = memberCell != nullptr && Down(memberCell) != nullptr &&
