@@ -96,6 +96,19 @@ const Program programs[] = {
      "  if (copies != 6 || f.e[0].v != 5 || f.z != 8) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"a second base of a virtual base is reached through the virtual base's pointer",
+     "struct P { int p; P() : p(1) {} };\n"
+     "struct Q { int q; Q() : q(2) {} };\n"
+     "struct V : P, Q { int v; V() : v(3) {} };\n"
+     "struct M : virtual V { int m; M() : m(4) {} };\n"
+     "int readQ(const Q *x) { return x->q; }\n"
+     "int main() {\n"
+     "  M o; Q *pq = &o; if (pq->q != 2) return 1;\n"
+     "  if (readQ(&o) != 2) return 2;\n"
+     "  o.q = 9; if (readQ(&o) != 9 || o.v != 3 || o.m != 4) return 3;\n"
+     "  return 0;\n"
+     "}\n",
+     {" -O1", " -O2"}},
 };
 
 // Programs with virtual functions, built through kvcpp without run-time type information (its
