@@ -294,11 +294,13 @@ void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
                                  0);
         }
     }
-    // The support node holds the list of the virtual bases' entries.
+    // The support node holds the virtual bases' entries, or a built list of them (a list whose
+    // semantic word points into the tree, at its last cell).
     std::vector<NodeIterator> elements;
     for (NodeIterator holder = list.getRight(); isNode(holder); holder.right()) {
         NodeIterator element = holder.getDown();
-        if (isNode(element) && element.tag() == IRI::N_LIST) {
+        if (isNode(element) && element.tag() == IRI::N_LIST &&
+            element.state() == IRI::NS_PTR_TO_TREE) {
             for (NodeIterator cell = element.getRight(); isNode(cell); cell.right())
                 if (isNode(cell.getDown()))
                     elements.push_back(cell.getDown());
