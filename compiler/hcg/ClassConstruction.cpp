@@ -294,10 +294,20 @@ void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
                                  0);
         }
     }
+    // The support node holds the virtual bases' entries, or a built list of them (a list whose
+    // semantic word points into the tree, at its last cell).
     std::vector<NodeIterator> elements;
-    for (NodeIterator holder = list.getRight(); isNode(holder); holder.right())
-        if (isNode(holder.getDown()))
-            elements.push_back(holder.getDown());
+    for (NodeIterator holder = list.getRight(); isNode(holder); holder.right()) {
+        NodeIterator element = holder.getDown();
+        if (isNode(element) && element.tag() == IRI::N_LIST &&
+            element.state() == IRI::NS_PTR_TO_TREE) {
+            for (NodeIterator cell = element.getRight(); isNode(cell); cell.right())
+                if (isNode(cell.getDown()))
+                    elements.push_back(cell.getDown());
+        } else if (isNode(element)) {
+            elements.push_back(element);
+        }
+    }
     if (!constructor)
         std::reverse(elements.begin(), elements.end());
     for (NodeIterator element : elements)
@@ -386,6 +396,9 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
         substitutedResult = Result();
         return;
     }
+    // Parenthesised arguments come as a list: a scalar member takes its one element.
+    if (isNode(value) && value.tag() == IRI::N_LIST)
+        value = isNode(value.getRight()) ? value.getRight().getDown() : NodeIterator();
     if (!isNode(value))
         return;
     Reg stored = 0;

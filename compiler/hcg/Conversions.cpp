@@ -31,6 +31,26 @@ SmallObject *classOf(AllTTT &t, TypeElem *type) {
     return isClass(t, type) ? t.getClassReal(t.OBJ(type)) : nullptr;
 }
 
+// The offset in bits of a base reached through a virtual base, from the start of that virtual
+// base: the pointer at the record's place leads to the virtual base that holds it.
+int offsetInVirtualBase(AllTTT &t, SmallObject *base, SmallObject *derived,
+                        IRI::BDHashElem *record) {
+    IRI::ClassRepresentation *repr = t.giveRepr(derived);
+    for (IRI::BaseClassEntry *v = repr != nullptr ? repr->virtualBases : nullptr; v != nullptr;
+         v = v->next) {
+        SmallObject *holder = t.getClassReal(v->base);
+        IRI::BDHashElem *own = t.findBaseDerived(holder, derived);
+        if (own == nullptr || own->vbPtrOffset != record->vbPtrOffset)
+            continue;
+        if (holder == base)
+            return 0;
+        if (IRI::BDHashElem *inner = t.findBaseDerived(base, holder);
+            inner != nullptr && inner->nonVirtualOffset != -1)
+            return inner->nonVirtualOffset;
+    }
+    return 0;
+}
+
 bool isScalarKind(AllTTT &t, TypeElem *type) {
     switch (t.NUM(type, true)) {
     case IRI::TT_FUND:
@@ -217,7 +237,7 @@ Result FunctionGenerator::classConversion(NodeIterator node, EvaluateDirection d
             adjusted = newRegister();
             gen().loadRegOffset(st.spec, st.type, adjusted, 10, v,
                                 createExpr(unsigned(record->vbPtrOffset / charBit)), at, false, 0);
-            offset = record->nonVirtualOffset;
+            offset = offsetInVirtualBase(tt(), toClass, fromClass, record);
         }
         if (offset != -1 && offset != 0) {
             Reg k = loadConstant(st, createExpr(unsigned(offset / charBit)), node, false);

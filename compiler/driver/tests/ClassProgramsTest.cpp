@@ -59,6 +59,56 @@ const Program programs[] = {
      "  return 0;\n"
      "}\n",
      {" -O1", " -O2"}},
+    {"a diamond through a virtual base: one shared subobject, built first and destroyed last",
+     "int log[32]; int n;\n"
+     "struct A { int a; A() : a(1) { log[n++] = 1; } ~A() { log[n++] = 11; } };\n"
+     "struct B : virtual A { int b; B() : b(2) { log[n++] = 2; } ~B() { log[n++] = 12; } };\n"
+     "struct C : virtual A { int c; C() : c(3) { log[n++] = 3; } ~C() { log[n++] = 13; } };\n"
+     "struct D : B, C { int d; D() : d(4) { log[n++] = 4; } ~D() { log[n++] = 14; } };\n"
+     "int viaB(B &b) { return b.a + b.b; }\n"
+     "int viaC(C *c) { return c->a * 10 + c->c; }\n"
+     "int main() {\n"
+     "  {\n"
+     "    D x; x.a = 5;\n"
+     "    if (viaB(x) != 7) return 1;\n"
+     "    if (viaC(&x) != 53) return 2;\n"
+     "    A *pa = &x; if (pa->a != 5) return 3;\n"
+     "    B *pb = &x; C *pc = &x; if ((A *)pb != (A *)pc) return 4;\n"
+     "    if (x.d != 4) return 5;\n"
+     "  }\n"
+     "  const int want[] = {1, 2, 3, 4, 14, 13, 12, 11};\n"
+     "  if (n != 8) return 6;\n"
+     "  for (int i = 0; i < 8; i++) if (log[i] != want[i]) return 10 + i;\n"
+     "  { B lone; if (lone.a != 1 || lone.b != 2) return 7; }\n"
+     "  return 0;\n"
+     "}\n",
+     {" -O1", " -O2"}},
+    {"implicit copies of arrays of objects run the element's copy constructor, element by element",
+     "int copies;\n"
+     "struct E { int v; E() : v(0) {} E(const E &o) : v(o.v + 1) { copies++; } };\n"
+     "struct H { E e[3]; int k[2]; };\n"
+     "struct K : H { int z; };\n"
+     "int main() {\n"
+     "  H a; a.e[0].v = 1; a.e[1].v = 2; a.e[2].v = 3; a.k[0] = 5; a.k[1] = 6;\n"
+     "  H b(a);\n"
+     "  if (copies != 3 || b.e[0].v != 2 || b.e[2].v != 4 || b.k[1] != 6) return 1;\n"
+     "  K d; d.e[0].v = 4; d.z = 8; K f(d);\n"
+     "  if (copies != 6 || f.e[0].v != 5 || f.z != 8) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a second base of a virtual base is reached through the virtual base's pointer",
+     "struct P { int p; P() : p(1) {} };\n"
+     "struct Q { int q; Q() : q(2) {} };\n"
+     "struct V : P, Q { int v; V() : v(3) {} };\n"
+     "struct M : virtual V { int m; M() : m(4) {} };\n"
+     "int readQ(const Q *x) { return x->q; }\n"
+     "int main() {\n"
+     "  M o; Q *pq = &o; if (pq->q != 2) return 1;\n"
+     "  if (readQ(&o) != 2) return 2;\n"
+     "  o.q = 9; if (readQ(&o) != 9 || o.v != 3 || o.m != 4) return 3;\n"
+     "  return 0;\n"
+     "}\n",
+     {" -O1", " -O2"}},
 };
 
 // Programs with virtual functions, built through kvcpp without run-time type information (its
@@ -101,6 +151,23 @@ const Program virtualPrograms[] = {
      "  if (n != 2 || log[0] != 2 || log[1] != 1) return 2;\n"
      "  Base *q = new Base; if (q->id() != 1) return 3; delete q;\n"
      "  if (n != 3 || log[2] != 1) return 4;\n"
+     "  return 0;\n"
+     "}\n",
+     {" -OPT1", " -OPT2"}},
+    {"polymorphic virtual bases: one subobject built by the most derived class, its virtual "
+     "functions called through every path",
+     "struct A { int a; A(int v) : a(v) {} virtual int f() const { return a; }\n"
+     "  int g() const { return a * 2; } };\n"
+     "struct C : virtual A { int c; C() : A(200), c(3) {} virtual int h() const { return c; } };\n"
+     "struct E : virtual A { E() : A(9) {} };\n"
+     "struct D : C, E { D() : A(7) {} };\n"
+     "int call(const A &x) { return x.f() + x.g(); }\n"
+     "int viaC(const C &c) { return c.a * 10 + c.h(); }\n"
+     "int main() {\n"
+     "  E e; if (call(e) != 27) return 1;\n"
+     "  C c; if (call(c) != 600) return 2; if (viaC(c) != 2003) return 3;\n"
+     "  D d; if (call(d) != 21) return 4; if (viaC(d) != 73) return 5;\n"
+     "  E *pe = &d; A *pa = pe; if (pa->a != 7) return 6;\n"
      "  return 0;\n"
      "}\n",
      {" -OPT1", " -OPT2"}},

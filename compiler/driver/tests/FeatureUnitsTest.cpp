@@ -335,4 +335,37 @@ TEST(FeatureUnits, ClassesEndingInArraysWithoutElements) {
         check(row);
 }
 
+constexpr int delegatingConstructors = 194;
+
+// A mem-initializer naming the constructor's own class delegates where the dialect has
+// delegation: the one entry is kept, and a second is error 857. Without the feature the class is
+// neither a base nor a member.
+TEST(FeatureUnits, DelegatingConstructors) {
+    const Row rows[] = {
+        {{delegatingConstructors},
+         "t.cpp",
+         "",
+         "struct P { int x, y; P(int a, int b) : x(a), y(b) {} P(int a) : P(a, 2 * a) {}\n"
+         "  P() : P(7) {} };\nP p;\n",
+         0,
+         ""},
+        {{delegatingConstructors},
+         "t.cpp",
+         "",
+         "struct X { int m; X(int v) : m(v) {} X(char) : X(2), m(3) {} };\n",
+         1,
+         "$WORK/t.cpp (1, 57): error 0857: More than one member initializer in mem-initializer "
+         "list of delegating constructor 'X::X(char)'\n"},
+        {{},
+         "t.cpp",
+         "",
+         "struct X { int m; X(int v) : m(v) {} X() : X(1) {} };\n",
+         1,
+         "$WORK/t.cpp (1, 42): error 0673: Entity 'X' in ctor-initializer for 'class X' is neither "
+         "a direct base class nor a class member\n"},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 } // namespace

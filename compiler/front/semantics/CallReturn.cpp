@@ -313,7 +313,10 @@ void convert_hidden_this(Node *call, SmallObject *f) {
 
 void CallPostProcessing(Node *call, TypeElem *T, int qualified) {
     Node *callee = operandOf(call, 0);
-    SmallObject *f = dataRefObject(callee);
+    // A call through a written qualifier keeps its qualified name: the function is its member.
+    SmallObject *f = dataRefObject(callee != nullptr && Type(callee) == N_QUAL_NAME
+                                       ? Operand(callee, 2)
+                                       : callee);
     if (f != nullptr && isFunction(f) && getType(f) != nullptr && grpFUNC(Btype(getType(f))) &&
         getStorage(f) == ST_VIRTUAL)
         CallVirtual(call, f, qualified);
@@ -456,8 +459,10 @@ TypeElem *ResolveCall(Node *call) {
     const bool memberName = Type(callee) == N_MEMBER;
     Node *memberCell = isSelection(callee) ? cellOf(callee, 2) : nullptr;
     Node *namingCell = isSelection(callee) ? cellOf(callee, 1) : nullptr;
+    // A member named without qualification inside its class is a qualified-name tree over the
+    // implicit object with an empty qualifier: only a written qualifier makes the call qualified.
     const int qualified =
-        Type(callee) == N_QUAL_NAME ||
+        (Type(callee) == N_QUAL_NAME && Operand(callee, 1) != nullptr) ||
         (memberCell != nullptr && namingCell != nullptr && Down(namingCell) != nullptr);
     // A pseudo-destructor's member node names the pseudo-destructor object.
     const bool pseudoDtor = memberCell != nullptr && Down(memberCell) != nullptr &&

@@ -82,8 +82,9 @@ Node *sourceMember(SmallObject *m, bool move) {
     SmallObject *source = sourceParameter();
     if (source == nullptr)
         return nullptr;
-    Node *select =
-        CreateBinTree(CreateNode(N_DIR_PTR), CreateDataRefNode(source), CreateDataRefNode(m));
+    // A member selection as the parser builds one: object, (no) qualifier, member.
+    Node *select = CreateTripletTree(CreateNode(N_DIR_PTR), CreateDataRefNode(source), nullptr,
+                                     CreateDataRefNode(m));
     TypeElem *type = getType(m);
     if (move && type != nullptr && !grpREFERENCE(Btype(type)))
         select = CreateTypeConversion(addRRef(type), select, false, false);

@@ -54,6 +54,10 @@ constexpr int32_t stateParenthesised = 1;
 constexpr int32_t stateFinal = 2;
 constexpr int32_t stateDefault = 10;
 
+// "inheriting constructor '%s' cannot be 'constexpr' because not all class members are
+// initialized by it"
+constexpr ErrorCode warningInheritingCtorNotConstexpr = ErrorCode(866);
+
 std::string text(SmallObject *o) { return VerbalizeObject(o, false, false, false); }
 
 SmallObject *object(Node *n) { return static_cast<SmallObject *>(Semantic(n)); }
@@ -271,8 +275,14 @@ Node *ConstructMemberNode(SmallObject *m) {
     }
     SmallObject *ctor = CurrentFunction(false);
     if (ctor != nullptr && getConstexpr(ctor) && !needsConstruction(type)) {
-        MakeError(errorConstexprMemberNotInitialized, glob.dataNode, getObIdent(m),
-                  text(ctor).c_str());
+        // An inheriting constructor is no longer constexpr; one the user wrote is wrong.
+        if (getObMode(ctor) == ObFunMemb && getFunMembFromUsing(ctor)) {
+            MakeWarning(warningInheritingCtorNotConstexpr, glob.dataNode, text(ctor).c_str());
+            setFunMembConstexpr(ctor, false);
+        } else {
+            MakeError(errorConstexprMemberNotInitialized, glob.dataNode, getObIdent(m),
+                      text(ctor).c_str());
+        }
         return nullptr;
     }
     if (m->kind != ObBitField && needsConstruction(type) && !glob.trivial)
@@ -400,6 +410,41 @@ void classEntry(Node *entry, SmallObject *cls, SmallObject *f) {
     }
 }
 
+// An array copied or assigned element by element: the argument is taken as one element, of the
+// array's element class with its cv and reference kind, to choose the constructor or assignment
+// each element runs; then it gets its own type back.
+void elementwiseEntry(Node *entry, SmallObject *E, SmallObject *f) {
+    Node *arguments = Operand(entry, 0);
+    typeArguments(arguments);
+    Node *cell = singleArgumentCell(entry);
+    Node *value = cell != nullptr ? Down(cell) : nullptr;
+    TypeElem *own = value != nullptr ? NType(value) : nullptr;
+    if (own == nullptr)
+        return;
+    TypeElem *array = skipRefs(own);
+    TypeElem *element = getClassType(E);
+    if (TypeElem *inner = isArray(Btype(array)) ? elementType(array) : nullptr) {
+        if (isConst(inner))
+            element = addConst(element);
+        if (isVolat(inner))
+            element = addVolat(element);
+    }
+    NType(value) = grpRREF(Btype(own)) ? static_cast<TypeElem *>(addRRef(element))
+                                       : static_cast<TypeElem *>(addRef(element));
+    classEntry(entry, E, f);
+    NType(value) = own;
+}
+
+// Whether an array member with arguments is copied element by element: in a generated copy
+// constructor, a copy assignment, a move constructor or a closure's member function.
+bool copiedElementwise(SmallObject *f) {
+    if (getObMode(f) != ObFunMemb)
+        return false;
+    SmallObject *cls = getMembOwner(f);
+    return (getFunMembGenerated(f) && isCopyConstructor(f, cls)) || isAssignOperator(f, cls) ||
+           isMoveConstructor(f, cls) || (cls != nullptr && getLambda(cls));
+}
+
 void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     TypeElem *type = getType(m);
     if (type == nullptr)
@@ -410,6 +455,10 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     const bool array = isArray(Btype(type));
     if (E != nullptr && !grpREFERENCE(Btype(type)) && (!array || arguments == nullptr)) {
         classEntry(entry, E, f);
+        return;
+    }
+    if (E != nullptr && array && copiedElementwise(f)) {
+        elementwiseEntry(entry, E, f);
         return;
     }
     if (arguments == nullptr)
@@ -424,6 +473,13 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     TypeElem *source = NType(value) != nullptr ? NType(value) : Tree_Type(value, false);
     if (source == nullptr)
         return;
+    // A reference member bound to a temporary outlives it once the constructor returns.
+    if (getCtorDtor(f) == 1 && grpREFERENCE(Btype(type))) {
+        TypeElem *temporary = nullptr;
+        need_temp_for_ref_init(type, source, value, &temporary, 0, false);
+        if (temporary != nullptr)
+            MakeWarning(warningTemporaryForReference, value, 1);
+    }
     ErrorCode code{};
     const Conv conv = CompareTypes(type, source, nullptr, value, &code, true, false, false);
     if (conv.status == CS_NONE) {
@@ -453,9 +509,7 @@ void ProcessCtorInitializers(Node *list, SmallObject *f) {
             ProcessCtorInitializers(Operand(entry, 0), f);
             return;
         }
-        // The entries of a generated copy or assignment carry their source below themselves and
-        // name what they call already.
-        if (Type(entry) != N_INIT_MEMBER || (Right(entry) == nullptr && Down(entry) != nullptr))
+        if (Type(entry) != N_INIT_MEMBER)
             return;
         SmallObject *target = object(entry);
         if (target == nullptr)

@@ -258,7 +258,7 @@ Node *specialEntry(SmallObject *target, SmallObject *calls, Node *argument) {
     Semantic(n) = target;
     Reserve(n) = calls;
     if (argument != nullptr)
-        BindNodes(n, argument, 0);
+        CreateUnTree(n, argument);
     return n;
 }
 

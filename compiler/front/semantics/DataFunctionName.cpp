@@ -112,22 +112,42 @@ Node *createFuncNameNode(SmallObject *f) {
     return datum;
 }
 
-// The body of a FUN-BODY or DESTRUCTOR root lies in the cell right of its initialiser list; a
-// function that uses __func__ gets the variable's definition before the body's statements.
-void considerFuncNameNode(Node *root) {
-    if (root == nullptr || (Type(root) != N_FUN_BODY && Type(root) != N_DESTRUCTOR))
-        return;
-    auto *f = static_cast<SmallObject *>(Semantic(root));
+namespace {
+
+// The body of a definition root: the cell right of its initialiser list, a compound.
+Node *bodyOf(Node *root) {
     Node *list = Right(root);
     Node *bodyCell = list != nullptr ? Right(list) : nullptr;
     Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;
-    if (f == nullptr || body == nullptr || Type(body) != N_START_BLCK)
+    return body != nullptr && Type(body) == N_START_BLCK ? body : nullptr;
+}
+
+// The variable's definition, when the function uses it, first in the body's own block.
+void defineFirstInBody(Node *root) {
+    auto *f = static_cast<SmallObject *>(Semantic(root));
+    Node *body = bodyOf(root);
+    if (f == nullptr || body == nullptr)
         return;
-    Node *datum = createFuncNameNode(f);
-    if (datum == nullptr)
+    if (Node *datum = createFuncNameNode(f))
+        AddNodeFirst(body, datum);
+}
+
+// A constructor's initialiser list runs before its body; the variable is static, so its
+// definition at the head of the body serves the mem-initializers as well.
+void createFuncNameNodeForCtor(Node *root) {
+    if (root != nullptr && Type(root) == N_CTOR)
+        defineFirstInBody(root);
+}
+
+} // namespace
+
+void considerFuncNameNode(Node *root) {
+    if (root == nullptr)
         return;
-    // The definition goes first in the body's own block.
-    AddNodeFirst(body, datum);
+    if (Type(root) == N_CTOR)
+        createFuncNameNodeForCtor(root);
+    else if (Type(root) == N_FUN_BODY || Type(root) == N_DESTRUCTOR)
+        defineFirstInBody(root);
 }
 
 } // namespace QOR::FEC

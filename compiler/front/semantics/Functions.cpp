@@ -900,6 +900,26 @@ void CheckNoReturn(Node *position, bool noWarning, int relaxed) {
         MakeWarning(errorNoReturnValue, position, text(f).c_str());
 }
 
+namespace {
+
+// Warnings switched off while the checks run over a body the compiler wrote itself, and the
+// setting restored afterwards, also when an exception passes.
+class GeneratedBodyWarnings {
+public:
+    explicit GeneratedBodyWarnings(bool generated) : saved_(optWarnings()) {
+        if (generated)
+            optSetWarnings(false);
+    }
+    GeneratedBodyWarnings(const GeneratedBodyWarnings &) = delete;
+    GeneratedBodyWarnings &operator=(const GeneratedBodyWarnings &) = delete;
+    ~GeneratedBodyWarnings() { optSetWarnings(saved_); }
+
+private:
+    bool saved_;
+};
+
+} // namespace
+
 bool add_check_member(SmallObject *member) {
     (void)getStorage(member);
     return true;
@@ -968,7 +988,10 @@ int Function_Manufacture(Node *definition) {
         } catch (const Btype &) {
             // The typing layer's abort after a reported error.
         }
-        cg_block(body);
+        {
+            GeneratedBodyWarnings quiet(kind == ObFunMemb && getFunMembGenerated(f));
+            cg_block(body);
+        }
         if (getInline(f) != 0 && !wereErrors(false))
             setInline(f, getInline(f) | 2);
         if (State(definition) != 2)

@@ -136,6 +136,15 @@ void fill_base_derived2(SmallObject *derived) {
                 r->valueOffset = int32_t(n->words[1]);
                 break;
             }
+        // The bases of a virtual base are reached through its pointer too.
+        if (r->vbPtrOffset != -1)
+            forDirectBases(b, [&](SmallObject *c) {
+                BDHashElem *inner = find_base_derived(c, d);
+                if (inner != nullptr && inner->vbPtrOffset == -1) {
+                    inner->vbPtrOffset = r->vbPtrOffset;
+                    inner->vbPtrOwner = r->vbPtrOwner;
+                }
+            });
     });
 }
 

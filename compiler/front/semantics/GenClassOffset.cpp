@@ -11,7 +11,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Types2.h"
@@ -138,15 +137,18 @@ void MakeClassLayout::representationBuilder(SmallObject *entry) {
         hasVirtualFunctions_ = true;
     const bool isPublic = getClassAccess(entry) == AC_PUBLIC;
     for (BaseClassEntry *v = b->virtualBases; v != nullptr; v = v->next) {
-        BaseClassEntry *same = nullptr;
-        for (BaseClassEntry *o = repr_->virtualBases; o != nullptr; o = o->next)
-            if (sameClass(o->base, v->base))
-                same = o;
+        size_t k = 0;
+        BaseClassEntry *same = repr_->virtualBases;
+        for (; same != nullptr && !sameClass(same->base, v->base); same = same->next)
+            ++k;
         if (same != nullptr) {
             if (v->words[4] != 0 && isPublic)
                 same->words[4] = 1;
+            if (vbPointerOwners_[k] == nullptr && !virt)
+                vbPointerOwners_[k] = entry;
         } else {
             append(repr_->virtualBases, newEntry(v->base, v->words[4] != 0 && isPublic));
+            vbPointerOwners_.push_back(virt ? nullptr : entry);
         }
     }
     BaseClassEntry *&list = virt ? repr_->virtualBases : repr_->directBases;
@@ -154,9 +156,12 @@ void MakeClassLayout::representationBuilder(SmallObject *entry) {
         if (virt && sameClass(o->base, entry))
             return;
     append(list, newEntry(entry, isPublic));
+    if (virt)
+        vbPointerOwners_.push_back(nullptr);
 }
 
-int64_t MakeClassLayout::baseSizeWalker(BaseClassEntry *list, int64_t start, int32_t &valueCells) {
+int64_t MakeClassLayout::baseSizeWalker(BaseClassEntry *list, int64_t start, int32_t &valueCells,
+                                        bool virtualList) {
     for (BaseClassEntry *n = list; n != nullptr; n = n->next) {
         auto *b = recordOf(GiveRepr(n->base));
         if (b == nullptr)
@@ -164,23 +169,52 @@ int64_t MakeClassLayout::baseSizeWalker(BaseClassEntry *list, int64_t start, int
         const int32_t a = calculateAlignment(packAlign_, b->nvPackedAlign, b->nvRequiredAlign);
         if (start == 0 && b->virtualTable != nullptr && primaryBase_ == nullptr)
             primaryBase_ = n;
-        int64_t at = adjustOffset(start, a);
-        n->words[0] = AttrWord(at);
+        offset_ = adjustOffset(start, a);
+        n->words[0] = AttrWord(offset_);
         if (getClassLiteral(n->base))
             n->words[1] = AttrWord(valueCells);
-        at += b->nonVirtualSize;
+        offset_ += b->nonVirtualSize;
         repr_->requiredAlign = std::max(repr_->requiredAlign, b->requiredAlign);
         repr_->packedAlign = std::max(repr_->packedAlign, b->packedAlign);
         valueCells += b->innerSize;
+        // A polymorphic virtual base is followed by the word that holds the address of the
+        // complete object its constructors and destructors work on.
+        if (virtualList && getClassVirtFunc(getClassReal(n->base)))
+            considerMember(voidPointerType());
         if (getClassNonEmpty(n->base))
             setClassNonEmpty(cls_, true);
-        if (at > kLimit) {
+        if (offset_ > kLimit) {
             tooLarge();
-            at = kLimit;
+            offset_ = kLimit;
         }
-        start = at;
+        start = offset_;
     }
     return start;
+}
+
+void MakeClassLayout::placeVirtualBasePointers() {
+    size_t i = 0;
+    for (BaseClassEntry *v = repr_->virtualBases; v != nullptr; v = v->next, ++i) {
+        BDHashElem *record = find_base_derived(v->base, cls_);
+        SmallObject *owner = i < vbPointerOwners_.size() ? vbPointerOwners_[i] : nullptr;
+        if (owner == nullptr) {
+            const int64_t at = considerMember(voidPointerType());
+            if (record != nullptr) {
+                record->vbPtrOffset = int32_t(at);
+                record->vbPtrOwner = nullptr;
+            }
+            continue;
+        }
+        BDHashElem *inner = find_base_derived(v->base, owner);
+        int32_t ownerAt = 0;
+        for (BaseClassEntry *n = repr_->directBases; n != nullptr; n = n->next)
+            if (n->base == owner)
+                ownerAt = int32_t(n->words[0]);
+        if (record != nullptr && inner != nullptr) {
+            record->vbPtrOffset = inner->vbPtrOffset + ownerAt;
+            record->vbPtrOwner = owner;
+        }
+    }
 }
 
 void MakeClassLayout::memberWalker(SmallObject *member) {
@@ -295,15 +329,13 @@ int MakeClassLayout::run() {
         MakeError(errorZeroSizedArrayClass, nullptr, getObIdent(cls_));
         setClassUnsized(cls_, false);
     }
-    offset_ = baseSizeWalker(repr_->directBases, 0, valueEnd_);
+    offset_ = baseSizeWalker(repr_->directBases, 0, valueEnd_, false);
     sizeSoFar_ = offset_;
     valueOffset_ = valueEnd_;
     for (int i = bases; block != nullptr && i < GiveBlockSize(block); ++i)
         if (SmallObject *m = GiveObjectByNum(i, block))
             memberWalker(m);
     offset_ = sizeSoFar_;
-    if (repr_->virtualBases != nullptr)
-        notAvailable("virtual base classes");
     setClassVirtFunc(cls_, hasVirtualFunctions_);
     if (hasVirtualFunctions_) {
         // With a primary base the class shares that base's table pointer; without one it gets
@@ -317,6 +349,7 @@ int MakeClassLayout::run() {
         }
         repr_->vtablePointerOffset = repr_->vptrOffset;
     }
+    placeVirtualBasePointers();
     int64_t size = adjustOffset(offset_, repr_->packedAlign);
     if (int32_t explicitAlign = getExplicitAlignmentInBits(cls_); explicitAlign > 0) {
         if (explicitAlign < repr_->requiredAlign)
@@ -327,6 +360,12 @@ int MakeClassLayout::run() {
     repr_->nonVirtualSize = int32_t(std::min<int64_t>(size, kLimit));
     repr_->nvRequiredAlign = repr_->requiredAlign;
     repr_->nvPackedAlign = repr_->packedAlign;
+    if (hasVirtualFunctions_)
+        repr_->completeObjectPointerOffset = repr_->nonVirtualSize;
+    if (repr_->virtualBases != nullptr) {
+        offset_ = size;
+        size = baseSizeWalker(repr_->virtualBases, size, valueEnd_, true);
+    }
     if (size == 0 && getExplicitAlignmentInBits(cls_) > 0)
         size = getExplicitAlignmentInBits(cls_);
     const int column = getClassType(cls_) != nullptr ? typeColumn(getClassType(cls_)) : 0;

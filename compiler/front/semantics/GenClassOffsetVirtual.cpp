@@ -14,11 +14,13 @@
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace QOR::FEC {
@@ -89,12 +91,65 @@ SmallObject *ownConversion(SmallObject *cls, TypeElem *type, SmallObject *previo
     return nullptr;
 }
 
+Node *exceptionsOf(SmallObject *f) {
+    TypeElem *type = getType(f);
+    return type != nullptr && grpFUNC(Btype(type)) ? getFunExceptions(type) : nullptr;
+}
+
+TypeElem *listedType(Node *cell) {
+    Node *element = Down(cell);
+    if (element == nullptr)
+        return nullptr;
+    return Type(element) == N_TYPEID ? static_cast<TypeElem *>(Semantic(element)) : NType(element);
+}
+
+// Whether every type the overrider's list names is in the base function's list.
+bool listedInBase(Node *overrider, Node *base) {
+    for (Node *r = Right(overrider); r != nullptr; r = Right(r)) {
+        bool found = false;
+        for (Node *g = Right(base); g != nullptr && !found; g = Right(g))
+            found = bool(EQTypes(listedType(r), listedType(g)));
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Whether the overrider may throw no more than the base function: a base without a
+// specification allows anything; noexcept counts as an empty list and noexcept(false) as none.
+bool asRestrictive(Node *r, Node *g) {
+    if (g == nullptr || allThrowingSpec(g) || nonThrowingSpec(r))
+        return true;
+    if (r == nullptr || allThrowingSpec(r))
+        return false;
+    if (Type(r) != N_LIST)
+        return true;
+    if (nonThrowingSpec(g))
+        return false;
+    return Type(g) != N_LIST || listedInBase(r, g);
+}
+
 void fill_vt_offset(SmallObject *base, SmallObject *derived, int index) {
     if (BDHashElem *r = find_base_derived(base, derived))
         r->vtOffset = index;
 }
 
 } // namespace
+
+void check_restrictive_exceptions(SmallObject *r, SmallObject *g) {
+    Node *own = exceptionsOf(r);
+    // A destructor declared without a specification does not throw.
+    if (own == nullptr && isDtor(r))
+        return;
+    if (asRestrictive(own, exceptionsOf(g)))
+        return;
+    std::string name = getObIdent(r) != nullptr ? getObIdent(r) : "";
+    if (name.size() > 79)
+        name.resize(79);
+    Node *at = own != nullptr ? own : getObBackRef(r);
+    MakeError(errorOverrideExceptions, at != nullptr ? at : getClassDebugNode(getMembOwner(r)),
+              name.c_str(), getObIdent(g));
+}
 
 SmallObject *MakeClassLayout::find2pass_virtual_attr(SmallObject *cls, SmallObject *g,
                                                      int &compare) {
@@ -108,6 +163,7 @@ SmallObject *MakeClassLayout::find2pass_virtual_attr(SmallObject *cls, SmallObje
         if (r == nullptr)
             return nullptr;
         compare = 1;
+        check_restrictive_exceptions(r, g);
         deletedRule(r, getClassDebugNode(cls));
         return r;
     }
@@ -130,6 +186,7 @@ SmallObject *MakeClassLayout::find2pass_virtual_attr(SmallObject *cls, SmallObje
             continue;
         compare = vFunCompare(c, g);
         if (compare > 0) {
+            check_restrictive_exceptions(c, g);
             deletedRule(c, getClassDebugNode(cls));
             return c;
         }
@@ -233,7 +290,9 @@ int MakeClassLayout::copyAndFindOverrider(Entries &dest, const Entries &src, int
         }
         if (!overridden(d)) {
             d.overrider = resolved;
-        } else if (overridden(s)) {
+        } else if (overridden(s) && !(isDtor(s.introducer) && ownDestructor(cls_) == nullptr)) {
+            // A class without a destructor of its own gets an implicit one at its completion,
+            // which overrides every destructor slot: two paths' destructors are no ambiguity.
             if (d.overrider != resolved) {
                 MakeError(errorAmbiguousOverriders, getObBackRef(cls_), getObIdent(s.introducer),
                           getObIdent(resolved), getObIdent(d.overrider));

@@ -31,7 +31,11 @@ private:
     using Entries = std::vector<IRI::VTEntry>;
 
     void representationBuilder(IRI::SmallObject *entry);
-    int64_t baseSizeWalker(IRI::BaseClassEntry *list, int64_t start, int32_t &valueCells);
+    int64_t baseSizeWalker(IRI::BaseClassEntry *list, int64_t start, int32_t &valueCells,
+                           bool virtualList);
+    // The virtual-base pointers: one of the class's own, or the one inside the direct base
+    // through which the virtual base is reached first.
+    void placeVirtualBasePointers();
     void memberWalker(IRI::SmallObject *member);
     // Places one unnamed slot of the type after everything placed so far: its offset.
     int64_t considerMember(IRI::TypeElem *type);
@@ -67,9 +71,15 @@ private:
     int64_t unitSize_ = -1;
     int64_t unitAlign_ = 0;
     int64_t unitEnd_ = 0;
+    // Parallel to the virtual-base list: the direct non-virtual base entry through which each
+    // virtual base is reached first, or null.
+    std::vector<IRI::SmallObject *> vbPointerOwners_;
     std::vector<VBMapEntry> vbMap_;
     Entries vbEntries_;
     Entries ownEntries_;
 };
+
+// Error 326 when the overrider r may throw what the base function g may not.
+void check_restrictive_exceptions(IRI::SmallObject *r, IRI::SmallObject *g);
 
 } // namespace QOR::FEC

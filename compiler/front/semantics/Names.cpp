@@ -133,6 +133,9 @@ bool isClassOrBase(SmallObject *cls, SmallObject *current) {
 
 // ---- Member-initialiser names ----
 
+// Delegating constructors: a mem-initializer may name the constructor's own class.
+constexpr int featureDelegatingConstructors = 194;
+
 int rejectInitialiser(Lexem *at) {
     MakeErrorLexem(errorNotBaseOrMember, at, Q.lastId() != nullptr ? Q.lastId()->text : "",
                    printed(CurrentClass()).c_str());
@@ -158,13 +161,20 @@ int initialiserClass(SmallObject *object, SmallObject *declared, SmallObject *ow
             return TOK_MEMBERNAME;
         }
     }
-    SmallObject *entry = FindBaseClass(current, object, 1024);
+    // A constructor naming its own class delegates, where the dialect has delegation.
+    SmallObject *entry = getFeature(featureDelegatingConstructors) && current != nullptr &&
+                                 IRI::sameClass(object, current)
+                             ? current
+                             : FindBaseClass(current, object, 1024);
     bool accepted = entry != nullptr;
     if (!accepted && current != nullptr) {
         SmallObject *origin = templateOfClass(object);
         if (origin != nullptr && FindBaseClass(current, origin, 1024) != nullptr)
             accepted = true;
         else if (!IRI::isTemplate(object) && IRI::isInTemplate(current))
+            accepted = true;
+        // The most derived class initialises its virtual bases, direct or not.
+        else if (IRI::isVirtualBase(object, current))
             accepted = true;
     }
     if (accepted && entry != nullptr && kindOf(entry) == IRI::ObBaseStub && peekCode() == LEX_LESS)
@@ -192,6 +202,10 @@ int memberInitialiser(XSYM *name, bool templateFlag, int typeSpec, Lexem *at) {
         const IRI::ObModeE kind = kindOf(object);
         if (kind == IRI::ObTypedef)
             return initialiserClass(object, declared, owner, at);
+        // The class's own name finds its constructors: it names the class.
+        if (kind == IRI::ObFunMemb && IRI::getCtorDtor(object) == 1 && owner != nullptr &&
+            IRI::sameClass(owner, current))
+            return initialiserClass(current, current, IRI::getMembOwner(current), at);
         if (kind == IRI::ObVarMemb || kind == IRI::ObBitField || kind == IRI::ObMou) {
             if (owner != current)
                 return rejectInitialiser(at);

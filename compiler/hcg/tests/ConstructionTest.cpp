@@ -10,6 +10,7 @@
 #include "compiler/hcg/FunctionGenerator.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
+#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 
@@ -969,7 +970,10 @@ TEST_F(ConstructionTest, VirtualBasesOfTheMostDerivedObject) {
     IRI::find_base_derived(base, derived)->vbPtrOffset = 0;
     SmallObject *m = IRI::GiveObjectByNum(0, IRI::getClassLocals(derived));
     SmallObject *constructor = member(derived, "D", 1, {});
-    Node *virtuals = op(IRI::N_VIRTL_SUPP, nullptr, {item(base, baseCtor, {})});
+    // The support node over the list of the virtual bases' entries, as the front end builds it.
+    Node *entries =
+        IRI::AddListNode(IRI::CreateInitList(IRI::N_LIST), item(base, baseCtor, {}), false);
+    Node *virtuals = op(IRI::N_VIRTL_SUPP, nullptr, {entries});
     defineMember(constructor, op(IRI::N_LIST, nullptr, {virtuals, item(m, nullptr, {num("3")})}));
     EXPECT_EQ(blocks(noExceptions()), R"(_D:
 "L1"

@@ -317,3 +317,46 @@ TEST_F(ClassLayoutTest, TableOffsetsOfBasesFollowThePrimaryPart) {
 
 } // namespace
 } // namespace QOR::FEC::testing
+
+namespace QOR::FEC::testing {
+namespace {
+
+// A diamond through a virtual base: each class reached only by virtual derivation keeps a pointer
+// to the shared base after its members, the most derived class reuses the pointer inside its
+// first base on the way, and the shared base lies once, after everything else.
+TEST_F(ClassLayoutTest, VirtualBasesLieOnceAfterEverythingElse) {
+    SmallObject *a = makeClass("A");
+    member(a, "a", t(TP_INT));
+    SmallObject *sides[2] = {makeClass("B"), makeClass("C")};
+    for (SmallObject *side : sides) {
+        derive(side, a);
+        setClassVirtual(GiveObjectByNum(0, getClassLocals(side)), true);
+        member(side, "m", t(TP_INT));
+    }
+    SmallObject *d = makeClass("D");
+    derive(d, sides[0]);
+    derive(d, sides[1]);
+    add_base_derived(a, d);
+    SmallObject *dm = member(d, "d", t(TP_INT));
+    // B: m, the pointer to A, then A.
+    EXPECT_EQ(do_class_offsets(sides[0]), 3 * 32);
+    EXPECT_EQ(find_base_derived(a, sides[0])->vbPtrOffset, 32);
+    EXPECT_EQ(get_static_offset(sides[0], a), 64);
+    // D: B, C, d, then the one A; A's pointer is B's.
+    EXPECT_EQ(do_class_offsets(d), 6 * 32);
+    EXPECT_EQ(getVarMembOffset(dm), 4 * 32);
+    BDHashElem *shared = find_base_derived(a, d);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->vbPtrOffset, 32);
+    EXPECT_EQ(shared->vbPtrOwner, GiveObjectByNum(0, getClassLocals(d)));
+    EXPECT_EQ(get_static_offset(d, a), 5 * 32);
+    EXPECT_EQ(get_nonvirt_offset(d, a), -1);
+    EXPECT_EQ(check_class_unambigous(d, a, 0, 0), 1);
+    ClassRepresentation *repr = GiveRepr(d);
+    ASSERT_NE(repr->virtualBases, nullptr);
+    EXPECT_EQ(repr->virtualBases->next, nullptr);
+    EXPECT_EQ(int(repr->virtualBases->words[0]), 5 * 32);
+}
+
+} // namespace
+} // namespace QOR::FEC::testing
