@@ -12,7 +12,6 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
-#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -40,9 +39,6 @@ namespace {
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
 [[noreturn]] void classes() { Unavailable("class declaration processing"); }
 [[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
-[[noreturn]] void members() { Unavailable("member selection"); }
-[[noreturn]] void memberPointers() { Unavailable("pointers to members"); }
-[[noreturn]] void classConversions() { Unavailable("class conversions"); }
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
@@ -88,33 +84,12 @@ Node *EnumeratorValueTree(Object) { enumerations(); }
 void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
-Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) { members(); }
-Node *LinkSelectorLeft(Node *, Node *) { members(); }
+Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
+    Unavailable("member selection");
+}
+Node *LinkSelectorLeft(Node *, Node *) { Unavailable("member selection"); }
 void ReportConversionCallWithoutObject(intptr_t, TypeChain) { Unavailable("operator functions"); }
 int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
-
-// Expression typing's steps of later layers. No operator function can be declared in this build,
-// so overloading finds none and the built-in rules decide.
-int32_t OperatorOverloadError = 0;
-TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
-    OperatorOverloadError = 0;
-    return nullptr;
-}
-TypeChain MemberSelectionType(Node *, TypeChain) { members(); }
-TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberAddressType(Node *, Node *) { memberPointers(); }
-TypeChain CallType(Node *) { Unavailable("function calls"); }
-int32_t CheckReturn(Node *) { functionDefinitions(); }
-int32_t ConvertClassOperands(Node *, TypeChain *, TypeChain *) { classConversions(); }
-TypeChain ConvertByUserConversion(TypeChain, Node *) { classConversions(); }
-TypeChain AdjustClassPointer(Node *, Object, Object, TypeChain, int32_t) { classConversions(); }
-int32_t DynamicClassCast(Node *, TypeChain, TypeChain) { Unavailable("dynamic_cast"); }
-TypeChain PolymorphicTypeid(Node *, TypeChain) { Unavailable("run-time type information"); }
-Object TypeInfoObject(TypeChain) { Unavailable("run-time type information"); }
-TypeChain ThrowType(Node *) { exceptions(); }
-TypeChain DeleteType(Node *) { Unavailable("delete expressions"); }
 
 void DeclareJumpSupport() { exceptions(); }
 Node *DeclareJumpBuffer() { exceptions(); }

@@ -410,7 +410,9 @@ int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
             ReferenceBindingRank(afterReference(target), operand, Operand(node, 1), &temporary, 0);
         if (rank == 3)
             return CastRefused;
-        if (temporary == 0)
+        // An rvalue bound to a const reference needs its temporary even when no conversion does.
+        bool rvalue = Operand(node, 1)->lvalue == 0 && !isReference(operand);
+        if (temporary == 0 && !rvalue)
             return CastConverts;
         return castThroughTemporary(node, operand, BareType(afterReference(target)));
     }

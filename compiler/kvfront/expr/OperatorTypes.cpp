@@ -1178,7 +1178,7 @@ TypeChain CompareWithZero(TypeChain type, Node *operand) {
 
 TypeChain StabiliseLvalue(Node *node, TypeChain type, Node *left) {
     TypeChain bare = BareType(type);
-    if (!IsReferenceCode(bare[0]) && !isStable(left))
+    if (!IsReferenceCode(bare[0]) && !isStable(lastElement(left)))
         addressThroughTemporary(node, lastElement(left), type);
     Node *operand = Operand(node, 1);
     while (IsReferenceCode(bare[0])) {
