@@ -126,13 +126,6 @@ protected:
         ResetProgram();
         ReleaseAllBlocks();
     }
-    void fresh() {
-        ResetMessages();
-        ResetTables();
-        ResetProgram();
-        FreeAllBlocks();
-        InitScopes();
-    }
     // The body of the last function of the unit.
     static Node *lastBody() {
         Node *body = nullptr;
