@@ -10,20 +10,24 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
 
 namespace kvfront {
 
-// The tables' messages name types and objects with the expression layer's texts, and case
-// labels fold with the constant folder.
+// The tables' messages name types and objects with the expression layer's texts, case labels
+// fold with the constant folder, and the conditions the parser builds get their conversion to
+// bool from the typing layer.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallFolding();
+    ConvertToTruthValue = MakeCondition;
     InitScopes();
 }
 
@@ -37,7 +41,6 @@ namespace {
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
 [[noreturn]] void classes() { Unavailable("class declaration processing"); }
 [[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
-[[noreturn]] void typing() { Unavailable("expression typing"); }
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
@@ -75,9 +78,7 @@ intptr_t EnumeratorValueRecord(Object) { enumerations(); }
 Node *EnumeratorValueTree(Object) { enumerations(); }
 void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
-Node *MakeCondition(Node *) { typing(); }
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
-Node *MakeCastNode(Node *, TypeChain, Node *) { Unavailable("casts"); }
 Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
     Unavailable("member selection");
 }

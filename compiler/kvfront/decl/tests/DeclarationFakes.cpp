@@ -17,8 +17,30 @@
 
 namespace kvfront {
 
+// Integer literals fold to their value, through parentheses, conversions, a unary minus and a
+// comparison with another literal for inequality.
 void FoldExpression(ConstValue *result, Node *node) {
     *result = ConstValue{};
+    while (node != nullptr && (node->kind == 58 || node->kind == 62 || node->kind == 2) &&
+           Operand(node, 2) == nullptr)
+        node = Operand(node, 1);
+    if (node != nullptr && node->kind == 10 && Operand(node, 2) == nullptr) {
+        FoldExpression(result, Operand(node, 1));
+        if (result->kind == IntegerConstant)
+            x64neg(&result->integer);
+        return;
+    }
+    if (node != nullptr && node->kind == 21) {
+        ConstValue right{};
+        FoldExpression(result, Operand(node, 1));
+        FoldExpression(&right, Operand(node, 2));
+        if (result->kind != IntegerConstant || right.kind != IntegerConstant) {
+            *result = ConstValue{};
+            return;
+        }
+        itox64(&result->integer, x64cmp(&result->integer, &right.integer) != 0 ? 1 : 0);
+        return;
+    }
     if (node == nullptr || node->kind != 40 || node->object == nullptr)
         return;
     const char *text = static_cast<const char *>(node->object);
@@ -50,7 +72,6 @@ int CheckOperatorFunction(Object) { return 0; }
 void MakeFunctionDebugEntry(Object) {}
 
 Node *ProcessReturn(Node *statement) { return statement; }
-Node *MakeCondition(Node *condition) { return condition; }
 void CheckObjectAccess(Object) {}
 void DeferAccessCheck(Object) {}
 
@@ -153,7 +174,6 @@ Node *EnumeratorValueTree(Object) { absent("enumerations"); }
 void SetEnumeratorValue(Object, Node *) { absent("enumerations"); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { absent("new expressions"); }
-Node *MakeCastNode(Node *, TypeChain, Node *) { absent("casts"); }
 Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
     absent("member selection");
 }

@@ -60,13 +60,6 @@ protected:
         }
         return printed();
     }
-    void fresh() {
-        ResetMessages();
-        ResetTables();
-        ResetProgram();
-        FreeAllBlocks();
-        InitScopes();
-    }
     // Each row parsed alone: its message, and g++'s verdict on it.
     void check(const std::vector<Row> &rows) {
         std::string wrong;

@@ -59,6 +59,14 @@ protected:
         LexStart();
         SetParseContext(context);
     }
+    // Fresh tables, messages, program and scope display for the next unit of a table of cases.
+    static void fresh() {
+        ResetMessages();
+        ResetTables();
+        ResetProgram();
+        FreeAllBlocks();
+        InitScopes();
+    }
     // The node of the last token's value word, freed; its kind, or -1 for none.
     static int32_t takeNode() {
         auto *node = reinterpret_cast<Node *>(yylval.value);

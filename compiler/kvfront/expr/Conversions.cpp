@@ -1,0 +1,424 @@
+// Casts and conversions: conversion nodes, the rules of the named casts and the completion of a
+// conversion once its class is known.
+//
+// Conversions between classes, of pointers to members and the run-time trees of dynamic_cast
+// belong to the class layers, which the steps of TypingSteps.h reach.
+
+#include "compiler/kvfront/expr/Conversions.h"
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <string>
+
+namespace kvfront {
+
+namespace {
+
+struct NamedCast {
+    int32_t number, kind;
+    const char *keyword;
+    int message;
+    int (*check)(Node *, TypeChain, TypeChain);
+};
+constexpr NamedCast namedCasts[] = {
+#define NAMED_CAST(number, kind, keyword, message, check) {number, kind, keyword, message, check},
+#include "compiler/kvfront/expr/NamedCasts.def"
+#undef NAMED_CAST
+};
+
+TpWord codeOf(TypeChain type) { return type != nullptr ? SkipCV(&type) : 0; }
+bool isReference(TypeChain type) { return IsReferenceCode(codeOf(type)); }
+bool isPointerLike(TpWord code) { return code == tpPointer || code == tpArray; }
+bool classOrMemberPointer(TypeChain type) {
+    TpWord code = codeOf(type);
+    return IsClassCode(code) || IsMemberPointerCode(code);
+}
+
+void errorText(int code, Node *node, const char *text) {
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, text);
+}
+
+// The type after one reference code, its const and volatile kept.
+TypeChain afterReference(TypeChain type) { return BareType(type) + 1; }
+
+TypeChain withoutReferences(TypeChain type) {
+    TypeChain bare = BareType(type);
+    while (bare != nullptr && IsReferenceCode(bare[0]))
+        bare = BareType(bare + 1);
+    return bare;
+}
+
+bool pointsToFunction(TypeChain type) { return codeOf(PointeeType(type)) == tpFunction; }
+
+bool involvesClass(TypeChain type) {
+    bool isClass = false;
+    return ClassOfType(type, &isClass) != nullptr;
+}
+
+// static_cast<const T &>(rvalue): a temporary of T receives the operand, and the cast stands for
+// its address.
+int castThroughTemporary(Node *node, TypeChain operand, TypeChain referred) {
+    Object temporary = MakeTemporary(1, DupType(referred));
+    if (temporary == nullptr)
+        return CastRefused;
+    Node *source = Operand(node, 1);
+    FreeNode(node->firstChild);
+    node->firstChild = nullptr;
+    source->previous = nullptr;
+    Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
+    assignment->scale = 1;
+    Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
+    node->kind = 58;
+    node->object = nullptr;
+    MakeBinaryNode(node, assignment, address);
+    TypeChain left = Tree_Type(Operand(assignment, 1));
+    if (left == nullptr || OperatorNodeType(assignment, left, operand) == nullptr)
+        return CastRefused;
+    if (Tree_Type(address) == nullptr)
+        return CastRefused;
+    node->valueCode = address->valueCode;
+    return CastHandled;
+}
+
+int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
+    TpWord code = codeOf(target);
+    if (IsReferenceCode(code) && Operand(node, 1)->lvalue != 0) {
+        int verdict = StaticCastCheck(node, PrefixType(tpPointer, withoutReferences(operand)),
+                                      PrefixType(tpPointer, afterReference(target)));
+        node->lvalue = 1;
+        return verdict;
+    }
+    if (code == tpVoid)
+        return CastConverts;
+    if (code == tpEnum)
+        return IsIntegralCode(codeOf(operand)) ? CastConverts : CastRefused;
+    if (code != tpFunction && code != tpArray &&
+        CompareTypeChains(operand, target, 0, nullptr) != 3 && !involvesClass(target))
+        return QualificationError(target, operand) == 0 ? CastConverts : CastRefused;
+    return CastRefused;
+}
+
+TypeChain castResult(TypeChain target) {
+    return classOrMemberPointer(target) ? PrefixType(tpReference, target) : DupType(target);
+}
+
+TypeChain namedCast(Node *node, const NamedCast &cast, TypeChain operand, TypeChain target) {
+    int verdict = cast.check(node, operand, DupType(target));
+    if (verdict == CastRefused) {
+        TypeMismatchError(cast.message, node, target, operand);
+        return nullptr;
+    }
+    if (verdict == CastHandled) {
+        TypeChain result = castResult(target);
+        if (node->valueCode == 0)
+            node->valueCode = CoffTypeWord(result);
+        return result;
+    }
+    node->kind = 62;
+    return nullptr;
+}
+
+// Conversions through a class: a user-defined conversion, or operator overloading of the
+// conversion.
+TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
+    if (conversion == 2 && isReference(target) && isReference(operand))
+        return ConvertByUserConversion(operand, node);
+    TypeChain result = OverloadOperator(62, target, operand, node);
+    if (OperatorOverloadError != 0)
+        return nullptr;
+    if (result != nullptr) {
+        node->lvalue = isReference(target) ? 1 : 0;
+        return result;
+    }
+    if (isReference(target) && IsClassCode(codeOf(afterReference(target))))
+        return ConvertByUserConversion(operand, node);
+    TypeMismatchError(107, node, operand, target);
+    return nullptr;
+}
+
+void referenceToSameType(Node *node, TypeChain target, TypeChain operand) {
+    if (!isReference(target) || SameType(BareType(afterReference(target)), BareType(operand)) == 0)
+        return;
+    Node *address = InsertAbove(Operand(node, 1), 24);
+    if (codeOf(operand) == tpArray)
+        address->valueCode = CoffTypeWord(MakePointerTo(operand));
+    else
+        CheckExprTypes(address, operand, nullptr);
+}
+
+TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
+    TpWord code = codeOf(target);
+    Node *source = Operand(node, 1);
+    if (isReference(target) && IsMemberPointerCode(codeOf(afterReference(target))))
+        return MemberPointerConversion(node, target, operand);
+    if (isReference(target)) {
+        if (source->lvalue == 0 && !isReference(operand) &&
+            codeOf(afterReference(target)) != tpArray) {
+            errorText(263, node, TypeText(target));
+            return nullptr;
+        }
+    } else if (IsClassCode(code)) {
+        TypeMismatchError(107, node, operand, target);
+        return nullptr;
+    }
+    if (code == tpBool) {
+        node->valueCode = 4;
+        CompareWithZero(operand, source);
+        return SimpleType(tpBool);
+    }
+    bool isClass = false;
+    if (ClassOfType(target, &isClass) != nullptr && ClassOfType(operand, &isClass) != nullptr &&
+        (isPointerLike(code) || isReference(target))) {
+        bool aClass = false, bClass = false;
+        Object to = ClassOfType(target, &aClass), from = ClassOfType(operand, &bClass);
+        return AdjustClassPointer(node, to, from, target, code == tpPointer ? 1 : 0);
+    }
+    if (XOld == 0 && XDepr == 1)
+        WarnStringLiteralConversion(source, target);
+    referenceToSameType(node, target, operand);
+    return castResult(target);
+}
+
+} // namespace
+
+Node *MakeCastNode(Node *keyword, TypeChain target, Node *operand) {
+    auto number = static_cast<int32_t>(reinterpret_cast<intptr_t>(keyword));
+    int32_t kind = 105;
+    for (const NamedCast &cast : namedCasts)
+        if (cast.number == number)
+            kind = cast.kind;
+    Node *node = NewNode(kind);
+    node->object = DupType(target != nullptr ? target : SimpleType(tpInt));
+    return MakeUnaryNode(node, operand);
+}
+
+TypeChain ConversionNodeType(Node *node, TypeChain operand) {
+    auto target = static_cast<TypeChain>(node->object);
+    if (codeOf(target) == tpArray) {
+        errorText(341, node, TypeText(target));
+        return nullptr;
+    }
+    node->lvalue = isReference(target) ? 1 : 0;
+    if (operand == nullptr) {
+        TypeChain saved = FunctionAddressContext;
+        if (codeOf(target) == tpPointer && pointsToFunction(target))
+            FunctionAddressContext = target;
+        operand = Tree_Type(Operand(node, 1));
+        FunctionAddressContext = saved;
+        if (operand == nullptr)
+            return nullptr;
+        int temporary = 0;
+        if (isReference(target) && ReferenceBindingRank(afterReference(target), operand,
+                                                        Operand(node, 1), &temporary, 0) == 3) {
+            errorText(263, node, TypeText(target));
+            return nullptr;
+        }
+    }
+    TypeChain bare = BareType(operand);
+    bool classOperand = IsReferenceCode(bare[0]) && classOrMemberPointer(afterReference(bare));
+    if (!isReference(target) && !classOperand) {
+        operand = PopUpRValue(Operand(node, 1), operand);
+        if (codeOf(operand) == tpArray)
+            operand = MakePointerTo(tpArrayElem(BareType(operand)));
+    }
+    for (const NamedCast &cast : namedCasts)
+        if (cast.kind == node->kind)
+            if (TypeChain handled = namedCast(node, cast, operand, target); node->kind != 62)
+                return handled;
+    int conversion = ExplicitCastRank(target, operand, 0, Operand(node, 1));
+    if (conversion == 3 || (conversion == 2 && (IsClassCode(codeOf(withoutReferences(target))) ||
+                                                IsClassCode(codeOf(withoutReferences(operand))))))
+        if (conversion == 3 || UserConversionFound() != nullptr)
+            return classConversion(node, target, operand, conversion);
+    return FinishConversion(node, target, operand, conversion);
+}
+
+TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
+    if (classOrMemberPointer(target))
+        node->valueCode = 24;
+    TypeChain result = nullptr;
+    if (conversion == 1) {
+        result = castResult(target);
+        Node *source = Operand(node, 1);
+        if (isReference(target) && !isReference(operand) && !IsBitFieldSelection(source) &&
+            !IsMemberPointerCode(codeOf(target))) {
+            node->kind = 24;
+            node->object = nullptr;
+            CheckExprTypes(node, operand, nullptr);
+            node->lvalue = 1;
+        }
+    } else if (conversion == 3) {
+        TypeMismatchError(107, node, operand, target);
+    } else {
+        result = standardConversion(node, target, operand);
+    }
+    if (result != nullptr && node->valueCode == 0)
+        node->valueCode = CoffTypeWord(result);
+    return result;
+}
+
+void WarnStringLiteralConversion(Node *operand, TypeChain target) {
+    if (operand == nullptr || (operand->kind != 43 && operand->kind != 97))
+        return;
+    TypeChain bare = isReference(target) ? BareType(afterReference(target)) : BareType(target);
+    if (bare == nullptr || bare[0] != tpPointer)
+        return;
+    TypeChain pointee = bare + 1;
+    TpWord expected = operand->kind == 43 ? tpChar : tpWChar;
+    if (codeOf(pointee) != expected || TypeGroup(4, pointee))
+        return;
+    SourcePlace place = NodePlace(operand);
+    Warning(349, &place, "");
+}
+
+Node *ApplyConversion(Node *node, TypeChain target, TypeChain source, bool check) {
+    if (check) {
+        bool targetClass = false, sourceClass = false;
+        Object to = ClassOfType(target, &targetClass), from = ClassOfType(source, &sourceClass);
+        if (IsMemberPointerCode(codeOf(target)))
+            std::swap(to, from);
+        if (to != nullptr && from != nullptr && to != from && !IsDerivedFrom(from, to)) {
+            std::string first = TypeText(source);
+            first.resize(first.size() < 39 ? first.size() : 39);
+            std::string second = TypeText(target);
+            SourcePlace place = NodePlace(node);
+            Error(107, &place, first.c_str(), second.c_str());
+            TypeError(314, node, to, from);
+        }
+    }
+    Node *conversion = InsertConvNode(node, target);
+    ConversionNodeType(conversion, source);
+    return conversion;
+}
+
+Node *ApplyCheckedConversion(Node *node, TypeChain target, TypeChain source) {
+    return ApplyConversion(node, target, source, true);
+}
+
+Object ClassOfType(TypeChain type, bool *isClass) {
+    TypeChain bare = BareType(type);
+    *isClass = false;
+    if (bare == nullptr)
+        return nullptr;
+    if (IsClassCode(bare[0])) {
+        *isClass = true;
+        return reinterpret_cast<Object>(bare[1]);
+    }
+    if (IsMemberPointerCode(bare[0]))
+        return reinterpret_cast<Object>(bare[1]);
+    if (IsPointerCode(bare[0]) || IsReferenceCode(bare[0])) {
+        TypeChain pointee = BareType(bare + 1);
+        if (IsClassCode(pointee[0]))
+            return reinterpret_cast<Object>(pointee[1]);
+    }
+    return nullptr;
+}
+
+int ConstCastCheck(Node *node, TypeChain operand, TypeChain target) {
+    TpWord code = codeOf(target);
+    if (IsReferenceCode(code)) {
+        Node *source = Operand(node, 1);
+        if (source->lvalue == 0)
+            return CastRefused;
+        TypeChain referred = BareType(afterReference(target));
+        if (isReference(operand)) {
+            if (SameType(referred, BareType(afterReference(operand))) == 0)
+                return CastRefused;
+            node->kind = 2;
+            return CastHandled;
+        }
+        if (SameType(referred, BareType(operand)) == 0)
+            return CastRefused;
+        CheckExprTypes(InsertAbove(source, 24), operand, nullptr);
+        return CastHandled;
+    }
+    TypeChain from = withoutReferences(operand);
+    if (IsMemberPointerCode(code))
+        return IsMemberPointerCode(codeOf(from)) && BareType(target)[1] == from[1] &&
+                       SameType(BareType(BareType(target) + 2), BareType(from + 2)) != 0
+                   ? CastHandled
+                   : CastRefused;
+    if (code == tpPointer && isPointerLike(codeOf(from)))
+        return SameType(BareType(PointeeType(target)), BareType(PointeeType(from))) != 0
+                   ? CastHandled
+                   : CastRefused;
+    return CastRefused;
+}
+
+int DynamicCastCheck(Node *node, TypeChain operand, TypeChain target) {
+    TypeChain to = BareType(target);
+    bool pointer = to[0] == tpPointer && (codeOf(to + 1) == tpVoid || IsClassCode(codeOf(to + 1)));
+    bool reference = IsReferenceCode(to[0]) && IsClassCode(codeOf(to + 1));
+    if (!(pointer || reference) || !involvesClass(operand))
+        return CastRefused;
+    return DynamicClassCast(node, operand, target);
+}
+
+int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {
+    if (isReference(target)) {
+        if (Operand(node, 1)->lvalue == 0)
+            return CastRefused;
+        node->lvalue = 1;
+        return ReinterpretCastCheck(node, PrefixType(tpPointer, withoutReferences(operand)),
+                                    PrefixType(tpPointer, afterReference(target)));
+    }
+    TpWord from = codeOf(operand), to = codeOf(target);
+    bool fromPointer = isPointerLike(from) || IsMemberPointerCode(from);
+    bool toPointer = isPointerLike(to) || IsMemberPointerCode(to);
+    if (fromPointer && toPointer && QualificationError(operand, target) != 0)
+        return CastRefused;
+    if (isPointerLike(from) && IsIntegralCode(to))
+        return StorageSize(operand, node) <= StorageSize(target, node) ? CastHandled : CastRefused;
+    if (IsIntegralCode(from) && isPointerLike(to))
+        return CastHandled;
+    if (isPointerLike(from) && isPointerLike(to))
+        return pointsToFunction(operand) == pointsToFunction(target) ? CastHandled : CastRefused;
+    if (IsMemberPointerCode(from) && IsMemberPointerCode(to)) {
+        bool a = codeOf(BareType(operand) + 2) == tpFunction;
+        bool b = codeOf(BareType(target) + 2) == tpFunction;
+        return a != b ? CastRefused : CastHandled;
+    }
+    return CastRefused;
+}
+
+int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
+    node->lvalue = isReference(target) ? 1 : 0;
+    if (!isReference(target))
+        operand = withoutReferences(operand);
+    TpWord to = codeOf(target), from = codeOf(operand);
+    bool classes = ((to == tpPointer && from == tpPointer) ||
+                    (IsReferenceCode(to) && IsReferenceCode(from))) &&
+                   IsClassCode(codeOf(BareType(target) + 1)) &&
+                   IsClassCode(codeOf(BareType(operand) + 1));
+    if (classes)
+        return to == tpPointer && QualificationError(operand, target) != 0
+                   ? CastRefused
+                   : inverseStaticCast(node, operand, target);
+    if (IsReferenceCode(to)) {
+        int temporary = 0;
+        int rank =
+            ReferenceBindingRank(afterReference(target), operand, Operand(node, 1), &temporary, 0);
+        if (rank == 3)
+            return CastRefused;
+        // An rvalue bound to a const reference needs its temporary even when no conversion does.
+        bool rvalue = Operand(node, 1)->lvalue == 0 && !isReference(operand);
+        if (temporary == 0 && !rvalue)
+            return CastConverts;
+        return castThroughTemporary(node, operand, BareType(afterReference(target)));
+    }
+    if (CompareTypeChains(target, operand, 0, Operand(node, 1)) != 3)
+        return CastConverts;
+    return inverseStaticCast(node, operand, target);
+}
+
+} // namespace kvfront

@@ -1,0 +1,35 @@
+// Casts and conversions: typing of conversion nodes and of the four named casts, and the
+// conversions that other typing steps ask for.
+//
+// A conversion node (kind 62) stands for a cast written in cast or functional notation and for
+// every implicit conversion that typing inserts; the named casts are kinds 102 to 105. Each
+// named cast applies its own rules first and what they accept as an ordinary conversion goes on
+// as a conversion node.
+#pragma once
+
+#include "compiler/kvfront/tables/Tables.h"
+
+namespace kvfront {
+
+struct Node;
+
+// The cast verdicts of the named casts' rules.
+enum CastVerdict : int { CastRefused = 1, CastConverts = 2, CastHandled = 3 };
+
+Node *MakeCastNode(Node *keyword, TypeChain target, Node *operand);
+TypeChain ConversionNodeType(Node *node, TypeChain operand);
+int ConstCastCheck(Node *node, TypeChain operand, TypeChain target);
+int DynamicCastCheck(Node *node, TypeChain operand, TypeChain target);
+int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target);
+int StaticCastCheck(Node *node, TypeChain operand, TypeChain target);
+TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
+void WarnStringLiteralConversion(Node *operand, TypeChain target);
+// Inserts a conversion node to the target above the node and types it; the checked form refuses
+// a conversion between classes to a base that is not accessible.
+Node *ApplyConversion(Node *node, TypeChain target, TypeChain source, bool check);
+Node *ApplyCheckedConversion(Node *node, TypeChain target, TypeChain source);
+// The class of a class type (the flag set), of a pointer or reference to a class, or of a
+// pointer to member; none for any other type.
+Object ClassOfType(TypeChain type, bool *isClass);
+
+} // namespace kvfront

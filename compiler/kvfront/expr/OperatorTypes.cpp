@@ -1,0 +1,1218 @@
+// Operator type checking: the rows of the built-in operators over typed operands.
+//
+// Operands are read through their operand cells again after every step, since a conversion or
+// dereference node inserted above an operand takes the operand's place in its cell. Type chains
+// made on the way come from the memory pools and go back with them at the end of the run.
+
+#include "compiler/kvfront/expr/OperatorTypes.h"
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/Conversions.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <utility>
+
+namespace kvfront {
+
+namespace {
+
+enum OperandClass { Arith, IntegralOrEnum, Integral, ArithNotEnum, ArithOrPointer };
+enum ArithConversion { Usual, Promote };
+enum CompoundAction { Arithmetic, Additive, Shift, Bitwise };
+
+struct ArithRow {
+    int32_t kind;
+    OperandClass operands;
+    int message;
+    ArithConversion conversion;
+};
+constexpr ArithRow arithRows[] = {
+#define BINARY_ARITH(kind, operands, message, conversion) {kind, operands, message, conversion},
+#include "compiler/kvfront/expr/Operators.def"
+#undef BINARY_ARITH
+};
+
+struct CompoundRow {
+    int32_t kind;
+    const char *text;
+    OperandClass left, right;
+    int32_t binary;
+    int lvalueMessage;
+    CompoundAction action;
+};
+constexpr CompoundRow compoundRows[] = {
+#define COMPOUND(kind, text, left, right, binary, lvalue, action)                                  \
+    {kind, text, left, right, binary, lvalue, action},
+#include "compiler/kvfront/expr/Operators.def"
+#undef COMPOUND
+};
+
+// The comma list that the latest stabilisation put in the operator node's place; it takes the
+// node's value code and lvalue flag once the node is checked.
+Node *stabilisedList = nullptr;
+
+void error(int code, Node *node) {
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, "");
+}
+
+void errorText(int code, Node *node, const char *text) {
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, text);
+}
+
+void warning(int code, Node *node) {
+    SourcePlace place = NodePlace(node);
+    Warning(code, &place, "");
+}
+
+TpWord codeOf(TypeChain type) { return type != nullptr ? SkipCV(&type) : 0; }
+
+bool isPointerLike(TpWord code) { return code == tpPointer || code == tpArray; }
+
+bool hasQualifier(TypeChain type, TpWord qualifier) {
+    for (; type != nullptr && IsCVCode(*type); ++type)
+        if (*type == qualifier)
+            return true;
+    return false;
+}
+
+bool isConstObject(TypeChain type) { return TypeGroup(4, type); }
+
+Object chainObject(TypeChain bare) { return reinterpret_cast<Object>(bare[1]); }
+
+TpWord enumUnderlying(TypeChain bare) { return cellInt(chainObject(bare), 11) & 15; }
+
+// The code that arithmetic reads: an enum as its underlying code, bool and wchar_t as int.
+TpWord arithCode(TypeChain type) {
+    TypeChain bare = BareType(type);
+    TpWord code = bare != nullptr ? bare[0] : 0;
+    if (code == tpEnum)
+        code = enumUnderlying(bare);
+    return code == tpBool || code == tpWChar ? TpWord{tpInt} : code;
+}
+
+bool inClass(TypeChain type, OperandClass cls) {
+    TpWord code = codeOf(type);
+    switch (cls) {
+    case Arith:
+        return IsArithOrEnumCode(code);
+    case IntegralOrEnum:
+        return IsIntegralOrEnumCode(code);
+    case Integral:
+        return IsIntegralCode(code);
+    case ArithNotEnum:
+        return IsArithOrEnumCode(code) && code != tpEnum;
+    default:
+        return IsArithOrEnumCode(code) || isPointerLike(code);
+    }
+}
+
+int32_t valueOf(const Node *operand, TypeChain type) {
+    return operand != nullptr && operand->valueCode != 0 ? operand->valueCode : CoffTypeWord(type);
+}
+
+bool voidOperand(Node *node, TypeChain type) {
+    if (codeOf(type) != tpVoid)
+        return false;
+    error(185, node);
+    return true;
+}
+
+// A pointer to the element for an array type, else the type.
+TypeChain decayArray(TypeChain type) {
+    TypeChain bare = BareType(type);
+    if (bare == nullptr || bare[0] != tpArray)
+        return type;
+    return MakePointerTo(tpArrayElem(bare));
+}
+
+void convertTo(Node *operand, TpWord code) { InsertConvNode(operand, SimpleType(code)); }
+
+void addOperand(Node *node, Node *operand) {
+    Node *cell = node->firstChild;
+    while (cell->firstChild != nullptr)
+        cell = cell->firstChild;
+    Node *fresh = NewNode(2);
+    LinkNodes(cell, fresh, true);
+    LinkNodes(fresh, operand, false);
+}
+
+Node *intConstant(int32_t value) {
+    Node *constant = MakeIntConstNode(value);
+    constant->valueCode = 4;
+    return constant;
+}
+
+// Both operands through PopUpRValue; false (after 185) when one is void.
+bool rvalueOperands(Node *node, TypeChain *left, TypeChain *right) {
+    *left = PopUpRValue(Operand(node, 1), *left);
+    if (*right != nullptr)
+        *right = PopUpRValue(Operand(node, 2), *right);
+    return !voidOperand(node, *left) && !voidOperand(node, *right);
+}
+
+TypeChain usualConversions(Node *node, Node *a, Node *b, TypeChain left, TypeChain right) {
+    TpWord lc = arithCode(left), rc = arithCode(right);
+    auto either = [&](TpWord code) { return lc == code || rc == code; };
+    TpWord target = tpInt;
+    for (TpWord code : {tpLDouble, tpDouble, tpFloat, tpULong})
+        if (target == tpInt && either(code))
+            target = code;
+    if (target == tpInt && either(tpUInt) && either(tpLong))
+        target = tpLong;
+    else if (target == tpInt && either(tpLong))
+        target = tpLong;
+    else if (target == tpInt && either(tpUInt))
+        target = tpUInt;
+    int32_t targetValue = CoffTypeWord(SimpleType(target));
+    Node *operands[] = {a, b};
+    TypeChain types[] = {left, right};
+    for (int i = 0; i < 2; ++i) {
+        TpWord code = codeOf(types[i]);
+        bool convert = target == tpInt ? code != tpInt
+                                       : arithCode(types[i]) != target &&
+                                             valueOf(operands[i], types[i]) != targetValue;
+        if (convert)
+            convertTo(operands[i], target);
+    }
+    node->valueCode = targetValue;
+    return codeOf(left) == target && BareType(left) == left ? left : SimpleType(target);
+}
+
+TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
+    TypeChain l = decayArray(BareType(left)), r = decayArray(BareType(right));
+    for (TpWord qualifier : {tpConst, tpVolatile}) {
+        bool lq = hasQualifier(l + 1, qualifier), rq = hasQualifier(r + 1, qualifier);
+        if (lq == rq)
+            continue;
+        TypeChain &other = lq ? r : l;
+        other = PrefixType(tpPointer, PrefixType(qualifier, other + 1));
+    }
+    int rank = CompareTypeChains(l, r, 0, b);
+    if (rank == 1 || rank == 2) {
+        if (rank == 2)
+            InsertConvNode(b, l);
+        return l;
+    }
+    rank = CompareTypeChains(r, l, 0, a);
+    if (rank == 1 || rank == 2) {
+        if (rank == 2)
+            InsertConvNode(a, r);
+        return DupType(r);
+    }
+    error(75, a);
+    return nullptr;
+}
+
+// A conversion of a null pointer constant operand to the pointer type; false when the operand
+// is not one.
+bool nullToPointer(Node *operand, TypeChain pointer) {
+    if (!IsNullPointerConstant(operand))
+        return false;
+    operand->valueCode = 4;
+    InsertConvNode(operand, pointer);
+    return true;
+}
+
+// ! and the logical operators.
+TypeChain logicalType(Node *node, TypeChain left, TypeChain right) {
+    for (int i = 1; i <= (right != nullptr ? 2 : 1); ++i) {
+        TypeChain type = PopUpRValue(Operand(node, i), i == 1 ? left : right);
+        if (voidOperand(node, type))
+            return nullptr;
+        TpWord code = codeOf(type);
+        if (!IsArithOrEnumCode(code) && !isPointerLike(code)) {
+            error(141, node);
+            return nullptr;
+        }
+        if (node->kind == 8 ? code != tpBool : code != tpInt)
+            CompareWithZero(type, Operand(node, i));
+    }
+    node->valueCode = 4;
+    node->lvalue = 0;
+    return SimpleType(tpBool);
+}
+
+TypeChain unaryPlusMinus(Node *node, TypeChain left) {
+    TypeChain type = PopUpRValue(Operand(node, 1), left);
+    if (voidOperand(node, type))
+        return nullptr;
+    TpWord code = codeOf(type);
+    if (IsArithOrEnumCode(code))
+        return PromoteIntegral(Operand(node, 1), type);
+    if (node->kind == 9 && isPointerLike(code))
+        return type;
+    error(node->kind == 9 ? 126 : 127, node);
+    return nullptr;
+}
+
+TypeChain pointerDifference(Node *node, TypeChain left, TypeChain right) {
+    TypeChain lp = PointeeType(left), rp = PointeeType(right);
+    if (SameType(BareType(lp), BareType(rp)) == 0) {
+        error(172, node);
+        return nullptr;
+    }
+    int32_t size = PointeeStorageSize(left, node);
+    if (size == 0)
+        return nullptr;
+    node->scale = size;
+    node->valueCode = 4;
+    return SimpleType(tpInt);
+}
+
+TypeChain additiveType(Node *node, TypeChain left, TypeChain right) {
+    if (!rvalueOperands(node, &left, &right))
+        return nullptr;
+    int message = node->kind == 9 ? 126 : 127;
+    TpWord lc = codeOf(left), rc = codeOf(right);
+    bool lArith = IsArithOrEnumCode(lc), rArith = IsArithOrEnumCode(rc);
+    if ((!lArith && !isPointerLike(lc)) || (!rArith && !isPointerLike(rc))) {
+        error(message, node);
+        return nullptr;
+    }
+    if (lArith && rArith)
+        return usualConversions(node, Operand(node, 1), Operand(node, 2), left, right);
+    if (!lArith && !rArith) {
+        if (node->kind == 10)
+            return pointerDifference(node, left, right);
+        error(message, node);
+        return nullptr;
+    }
+    int pointerSide = lArith ? 2 : 1;
+    TypeChain pointer = lArith ? right : left, integer = lArith ? left : right;
+    if ((node->kind == 10 && lArith) || !IsIntegralOrEnumCode(codeOf(integer))) {
+        error(message, node);
+        return nullptr;
+    }
+    if (codeOf(integer) != tpInt)
+        convertTo(Operand(node, 3 - pointerSide), tpInt);
+    int32_t size = PointeeStorageSize(pointer, node);
+    if (size == 0)
+        return nullptr;
+    node->scale = size;
+    node->valueCode = valueOf(Operand(node, pointerSide), pointer);
+    return decayArray(pointer);
+}
+
+const ArithRow *arithRow(int32_t kind) {
+    for (const ArithRow &row : arithRows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+TypeChain arithmeticType(Node *node, const ArithRow &row, TypeChain left, TypeChain right) {
+    left = PopUpRValue(Operand(node, 1), left);
+    right = PopUpRValue(Operand(node, 2), right);
+    // The bitwise operators test their left operand's type before void.
+    bool bitwise = row.message == 140;
+    if (bitwise && !inClass(left, row.operands)) {
+        error(row.message, node);
+        return nullptr;
+    }
+    if (voidOperand(node, left) || voidOperand(node, right))
+        return nullptr;
+    if (!inClass(left, row.operands) || !inClass(right, row.operands)) {
+        error(row.message, node);
+        return nullptr;
+    }
+    node->lvalue = 0;
+    if (row.conversion == Usual)
+        return usualConversions(node, Operand(node, 1), Operand(node, 2), left, right);
+    TypeChain result = PromoteIntegral(Operand(node, 1), left);
+    PromoteIntegral(Operand(node, 2), right);
+    return result;
+}
+
+TypeChain complementType(Node *node, TypeChain left) {
+    TypeChain type = PopUpRValue(Operand(node, 1), left);
+    if (!IsIntegralOrEnumCode(codeOf(type))) {
+        error(140, node);
+        return nullptr;
+    }
+    node->valueCode = valueOf(Operand(node, 1), type);
+    TypeChain result = PromoteIntegral(Operand(node, 1), type);
+    if (result != type)
+        node->valueCode = CoffTypeWord(result);
+    return result;
+}
+
+bool isMemberPointer(TypeChain type) {
+    TypeChain bare = BareType(type);
+    if (bare != nullptr && IsReferenceCode(bare[0]))
+        bare = BareType(bare + 1);
+    return bare != nullptr && IsMemberPointerCode(bare[0]);
+}
+
+TypeChain comparisonType(Node *node, TypeChain left, TypeChain right) {
+    if (isMemberPointer(left) || isMemberPointer(right))
+        return MemberPointerComparison(node, left, right);
+    if (!rvalueOperands(node, &left, &right))
+        return nullptr;
+    TpWord lc = codeOf(left), rc = codeOf(right);
+    bool lArith = IsArithOrEnumCode(lc), rArith = IsArithOrEnumCode(rc);
+    bool accepted = (lArith || isPointerLike(lc)) && (rArith || isPointerLike(rc));
+    if (accepted && lArith && rArith) {
+        usualConversions(node, Operand(node, 1), Operand(node, 2), left, right);
+    } else if (accepted && !lArith && !rArith) {
+        if (composite(Operand(node, 1), Operand(node, 2), left, right) == nullptr)
+            return nullptr;
+    } else if (accepted) {
+        accepted = lArith ? nullToPointer(Operand(node, 1), decayArray(right))
+                          : nullToPointer(Operand(node, 2), decayArray(left));
+    }
+    if (!accepted) {
+        TypeMismatchError(123, node, left, right);
+        return nullptr;
+    }
+    node->valueCode = 4;
+    node->lvalue = 0;
+    return SimpleType(tpBool);
+}
+
+// *p: the pointed-to object, or a transparent node for a function, an array or a class.
+TypeChain indirectionType(Node *node, TypeChain left) {
+    TypeChain type = PopUpRValue(Operand(node, 1), left);
+    if (!isPointerLike(codeOf(type))) {
+        error(136, node);
+        return nullptr;
+    }
+    TypeChain pointee = PointeeType(type);
+    TpWord code = codeOf(pointee);
+    if (code == tpVoid) {
+        error(185, node);
+        return nullptr;
+    }
+    node->lvalue = 0;
+    if (code == tpFunction || code == tpArray || IsClassCode(code)) {
+        int32_t operandValue = valueOf(Operand(node, 1), type);
+        node->kind = 2;
+        if (code == tpFunction) {
+            node->valueCode = operandValue;
+            return pointee;
+        }
+        if (code == tpArray) {
+            node->object = nullptr;
+            node->mode = 2;
+            return pointee;
+        }
+        if (PointeeStorageSize(type, node) == 0)
+            return nullptr;
+        node->valueCode = 24;
+        return PrefixType(tpReference, pointee);
+    }
+    node->valueCode = CoffTypeWord(pointee);
+    node->lvalue = 1;
+    return pointee;
+}
+
+// The address of a string literal: pointer to an array of its characters.
+TypeChain literalAddress(Node *literal) {
+    auto *record = static_cast<Cell *>(literal->object);
+    TpWord length = record != nullptr ? static_cast<TpWord>(record[0]) : 0;
+    if (literal->scale != 0)
+        length = literal->scale;
+    return MakeChain({tpPointer, tpArray, length, literal->kind == 97 ? tpWChar : tpChar});
+}
+
+bool isFictitious(Object object) { return getObjName(object) == FictName(); }
+
+TypeChain datumAddress(Node *node, Node *datum, TypeChain type) {
+    auto object = static_cast<Object>(datum->object);
+    if (objKind(object) == 4) {
+        errorText(147, node, getName(object));
+        return nullptr;
+    }
+    if (isFictitious(object)) {
+        node->kind = 57;
+        node->object = object;
+        node->scale = datum->scale;
+        node->mode = datum->mode;
+        node->firstChild = nullptr;
+        FreeTree(datum->previous, true);
+        node->valueCode = valueOf(datum, type);
+        return type;
+    }
+    if ((objKind(object) == 1 || objKind(object) == 5) && getStorage(object) == 2) {
+        SourcePlace place = NodePlace(node);
+        Warning(274, &place, getName(object));
+    }
+    return MakePointerTo(type);
+}
+
+TypeChain addressType(Node *node, TypeChain left) {
+    node->lvalue = 0;
+    Node *operand = Operand(node, 1);
+    TpWord code = codeOf(left);
+    TypeChain result = nullptr;
+    if (operand->kind == 98) {
+        result = MemberAddressType(node, operand);
+    } else if (operand->lvalue == 0 && !IsReferenceCode(code)) {
+        if (operand->kind == 43 || operand->kind == 97)
+            result = literalAddress(operand);
+        else if (code == tpArray)
+            result = MakePointerTo(left);
+        else if (code == tpPointer && codeOf(PointeeType(left)) == tpFunction)
+            result = left;
+        else
+            error(162, node);
+    } else if (IsReferenceCode(code)) {
+        node->kind = 2;
+        result = MakePointerTo(ReferredType(left));
+    } else if (operand->kind == 57) {
+        result = datumAddress(node, operand, left);
+    } else if (operand->kind == 11 && Operand(operand, 2) == nullptr) {
+        node->kind = 2;
+        operand->kind = 2;
+        result = MakePointerTo(left);
+    } else if (IsBitFieldSelection(operand)) {
+        errorText(147, node, getName(static_cast<Object>(Operand(operand, 2)->object)));
+    } else {
+        if (code == tpArray)
+            node->kind = 2;
+        else
+            StabiliseLvalue(node, left, operand);
+        result = MakePointerTo(left);
+    }
+    if (result != nullptr && node->kind != 57)
+        node->valueCode = CoffTypeWord(result);
+    return result;
+}
+
+void warnIndexOutOfBound(Node *node, Node *index, TypeChain pointer) {
+    TypeChain bare = BareType(pointer);
+    if (bare[0] != tpArray || bare[1] == 0)
+        return;
+    ConstValue value{};
+    FoldExpression(&value, index);
+    if (value.kind != IntegerConstant)
+        return;
+    int32_t n = 0;
+    if (x64toi(&value.integer, &n) == 0 && n >= 0 && n < bare[1])
+        return;
+    std::string text = TypeText(pointer);
+    SourcePlace place = NodePlace(node);
+    Warning(318, &place, static_cast<int>(n), text.c_str());
+}
+
+void swapOperands(Node *node) {
+    Node *first = node->firstChild, *second = first->firstChild;
+    Node *a = first->next, *b = second->next;
+    LinkNodes(first, b, false);
+    LinkNodes(second, a, false);
+}
+
+TypeChain indexType(Node *node, TypeChain left, TypeChain right) {
+    if (!rvalueOperands(node, &left, &right))
+        return nullptr;
+    if (!isPointerLike(codeOf(left)) && isPointerLike(codeOf(right)) &&
+        IsIntegralOrEnumCode(codeOf(left))) {
+        swapOperands(node);
+        std::swap(left, right);
+    }
+    if (!isPointerLike(codeOf(left)) || !IsIntegralOrEnumCode(codeOf(right))) {
+        error(138, node);
+        return nullptr;
+    }
+    if (arithCode(right) != tpInt || codeOf(right) == tpBool || codeOf(right) == tpWChar)
+        convertTo(Operand(node, 2), tpInt);
+    TypeChain element = PointeeType(left);
+    if (codeOf(element) == tpVoid) {
+        error(138, node);
+        return nullptr;
+    }
+    int32_t size = StorageSize(element, node);
+    if (size < 1) {
+        errorText(249, node, TypeText(element));
+        return nullptr;
+    }
+    node->scale = size;
+    warnIndexOutOfBound(node, Operand(node, 2), left);
+    if (codeOf(element) == tpArray) {
+        node->lvalue = 0;
+        return element;
+    }
+    node->lvalue = 1;
+    return PrefixType(tpReference, element);
+}
+
+// The left type with its leading reference code replaced by a pointer code: the type of the
+// address a reference is bound to.
+TypeChain asReference(TypeChain pointer) {
+    TypeChain reference = DupType(pointer);
+    TypeChain bare = reference;
+    SkipCV(&bare);
+    bare[0] = tpReference;
+    return reference;
+}
+
+bool isReferenceDatum(const Node *operand) {
+    if (operand == nullptr || operand->kind != 57 || operand->object == nullptr)
+        return false;
+    TypeChain declared = getType(static_cast<Object>(operand->object));
+    return declared != nullptr && IsReferenceCode(codeOf(declared));
+}
+
+// The initialisation of a reference: the right operand's address, as a reference.
+TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
+    Node *source = Operand(node, 2);
+    if (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray) {
+        TypeMismatchError(216, node, left, right);
+        return nullptr;
+    }
+    Node *address = InsertAbove(source, 24);
+    TypeChain pointer = CheckExprTypes(address, right, nullptr);
+    if (pointer == nullptr)
+        return nullptr;
+    address->lvalue = 1;
+    node->scale = 0;
+    return asReference(pointer);
+}
+
+TypeChain assignmentMismatch(Node *node, bool init, TypeChain left, TypeChain right) {
+    TypeChain l = ReferredType(left), r = ReferredType(right);
+    if (codeOf(l) == tpEnum && IsArithOrEnumCode(codeOf(r))) {
+        int code = (init ? 47 : 46) + (XOld == 1 ? 1000 : 0);
+        if (init)
+            TypeMismatchError(code, node, left, right);
+        else
+            TypeMismatchError(code, node, right, left);
+        return nullptr;
+    }
+    if (init)
+        TypeMismatchError(216, node, left, right);
+    else
+        TypeMismatchError(109, node, right, left);
+    return nullptr;
+}
+
+// The reference to const C that the initialisation of a class object converts its source to.
+TpWord classReferenceScratch[4] = {tpReference, tpConst, tpClass, 0};
+
+TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
+    TypeChain referred = left + 1;
+    if (!init && isConstObject(referred)) {
+        error(110, node);
+        return nullptr;
+    }
+    Node *target = InsertAbove(Operand(node, 1), 11);
+    target->valueCode = 8;
+    target->lvalue = 1;
+    node->valueCode = 24;
+    int32_t descriptor = 0, size = 0, alignment = 0;
+    TypeChain bare = BareType(referred);
+    if (init && IsClassCode(bare[0]) && ComputeClassLayout != nullptr)
+        ComputeClassLayout(chainObject(bare));
+    if (TypeLayout(referred, &descriptor, &size, &alignment) != 0)
+        node->scale = (static_cast<intptr_t>(size) << 8) | (alignment & 0xFF);
+    return referred;
+}
+
+TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
+    node->lvalue = 1;
+    Node *target = Operand(node, 1);
+    if (target->lvalue == 0) {
+        error(163, node);
+        return nullptr;
+    }
+    bool init = node->scale != 0;
+    TypeChain bare = BareType(left);
+    bool binding = init && IsReferenceCode(bare[0]) &&
+                   (IsReferenceCode(codeOf(bare + 1)) || isReferenceDatum(target));
+    TypeChain l = nullptr, r = nullptr;
+    if (binding) {
+        r = bindReference(node, left, right);
+        if (r == nullptr)
+            return nullptr;
+        l = bare;
+    } else if (IsReferenceCode(bare[0]) &&
+               (IsClassCode(codeOf(bare + 1)) || IsMemberPointerCode(codeOf(bare + 1)))) {
+        l = assignClassReference(node, init, bare);
+        if (l == nullptr)
+            return nullptr;
+        r = ReferredType(right);
+        node->scale = init ? node->scale : 0;
+    } else {
+        l = StabiliseLvalue(node, left, target);
+        TypeChain rb = BareType(right);
+        bool classReference = IsReferenceCode(rb[0]) && IsClassCode(codeOf(rb + 1));
+        r = classReference ? ReferredType(right) : PopUpRValue(Operand(node, 2), right);
+        if (!init && isConstObject(l)) {
+            error(110, node);
+            return nullptr;
+        }
+        node->scale = 0;
+    }
+    if (node->valueCode == 0)
+        node->valueCode = valueOf(Operand(node, 1), l);
+    l = BareType(l);
+    r = BareType(r);
+    int rank = CompareTypeChains(l, r, 0, Operand(node, 2));
+    if (rank == 1) {
+        int32_t leftValue = valueOf(Operand(node, 1), l);
+        if (!init && !binding && valueOf(Operand(node, 2), r) != leftValue) {
+            Node *conversion = InsertConvNode(Operand(node, 2), l);
+            conversion->valueCode = leftValue;
+        }
+        return left;
+    }
+    if (rank == 3)
+        return assignmentMismatch(node, init, left, right);
+    TypeChain to = l;
+    if (init && IsClassCode(codeOf(ReferredType(l)))) {
+        TypeChain cls = ReferredType(l);
+        classReferenceScratch[2] = cls[0];
+        classReferenceScratch[3] = cls[1];
+        to = classReferenceScratch;
+    }
+    ApplyCheckedConversion(Operand(node, 2), to, r);
+    return left;
+}
+
+const CompoundRow *compoundRow(int32_t kind) {
+    for (const CompoundRow &row : compoundRows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
+
+// The compound node rewritten as left = (T)(left' op right).
+void rewriteAsAssignment(Node *node, int32_t binary, TypeChain left, TypeChain right,
+                         bool arithmetic) {
+    Node *source = Operand(node, 2);
+    Node *operation = NewNode(binary);
+    ReplaceNode(source, operation);
+    MakeBinaryNode(operation, CopyLvalueRef(Operand(node, 1)), source);
+    if (arithmetic) {
+        TypeChain result =
+            usualConversions(operation, Operand(operation, 1), Operand(operation, 2), left, right);
+        operation->valueCode = CoffTypeWord(result);
+        InsertConvNode(operation, BareType(left));
+    } else {
+        operation->valueCode = node->valueCode;
+    }
+    node->kind = 44;
+}
+
+TpWord compoundCode(TypeChain type) {
+    TpWord code = codeOf(type);
+    return code == tpBool || code == tpWChar ? TpWord{tpInt} : code;
+}
+
+void compoundArithConversion(Node *node, TypeChain left, TypeChain right, int32_t binary) {
+    TpWord lc = compoundCode(left), rc = compoundCode(right);
+    bool multiplicative = binary == 11 || binary == 12 || binary == 13;
+    bool rewrite = (IsIntegralCode(lc) && !IsIntegralCode(rc)) || (lc == tpLong && rc != tpLong) ||
+                   (multiplicative && (IsCharCode(lc) || IsShortCode(lc) || lc < rc));
+    if (rewrite) {
+        rewriteAsAssignment(node, binary, left, right, true);
+        return;
+    }
+    if (lc == rc)
+        return;
+    if (IsCharCode(rc) || rc == tpShort)
+        convertTo(Operand(node, 2), tpInt);
+    else if (rc == tpUShort)
+        convertTo(Operand(node, 2), tpUInt);
+    InsertConvNode(Operand(node, 2), BareType(left));
+}
+
+void operatorTypeError(int code, Node *node, TypeChain type, const char *text) {
+    std::string typeText = TypeText(type);
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, typeText.c_str(), text);
+}
+
+bool compoundOperandsFit(Node *node, const CompoundRow &row, TypeChain left, TypeChain right) {
+    if (voidOperand(node, left) || voidOperand(node, right))
+        return false;
+    if (!inClass(left, row.left) || codeOf(left) == tpBool) {
+        if (row.kind == 49)
+            error(126, node);
+        else
+            operatorTypeError(259, node, left, row.text);
+        return false;
+    }
+    if (!inClass(right, row.right)) {
+        operatorTypeError(260, node, right, row.text);
+        return false;
+    }
+    return true;
+}
+
+bool pointerCompound(Node *node, const CompoundRow &row, TypeChain left, TypeChain right) {
+    if (!IsIntegralOrEnumCode(codeOf(right))) {
+        error(row.kind == 49 ? 126 : 127, node);
+        return false;
+    }
+    if (codeOf(right) != tpInt)
+        convertTo(Operand(node, 2), tpInt);
+    int32_t size = PointeeStorageSize(left, node);
+    if (size == 0)
+        return false;
+    rewriteAsAssignment(node, row.binary, left, right, false);
+    Operand(node, 2)->scale = size;
+    node->scale = 0;
+    return true;
+}
+
+TypeChain compoundType(Node *node, const CompoundRow &row, TypeChain left, TypeChain right) {
+    node->lvalue = 1;
+    if (Operand(node, 1)->lvalue == 0) {
+        error(row.lvalueMessage, node);
+        return nullptr;
+    }
+    TypeChain l = StabiliseLvalue(node, left, Operand(node, 1));
+    if (isConstObject(l)) {
+        error(110, node);
+        return nullptr;
+    }
+    TypeChain r = PopUpRValue(Operand(node, 2), right);
+    if (!compoundOperandsFit(node, row, l, r))
+        return nullptr;
+    node->valueCode = valueOf(Operand(node, 1), l);
+    bool pointer = isPointerLike(codeOf(l));
+    switch (row.action) {
+    case Arithmetic:
+        compoundArithConversion(node, l, r, row.binary);
+        break;
+    case Additive:
+        if (pointer ? !pointerCompound(node, row, l, r) : false)
+            return nullptr;
+        if (!pointer)
+            compoundArithConversion(node, l, r, row.binary);
+        break;
+    case Shift:
+        PromoteIntegral(Operand(node, 2), r);
+        break;
+    case Bitwise:
+        if (codeOf(l) != codeOf(r))
+            InsertConvNode(Operand(node, 2), BareType(l));
+        break;
+    }
+    return left;
+}
+
+TypeChain boolIncrement(Node *node, bool prefix, bool increment) {
+    if (!increment) {
+        error(257, node);
+        return nullptr;
+    }
+    warning(258, node);
+    if (!prefix && XDepr == 1)
+        warning(359, node);
+    node->kind = 44;
+    node->valueCode = 4;
+    addOperand(node, intConstant(1));
+    return SimpleType(tpBool);
+}
+
+TypeChain incrementType(Node *node, TypeChain left) {
+    bool prefix = node->kind == 76 || node->kind == 77;
+    bool increment = node->kind == 76 || node->kind == 78;
+    node->lvalue = prefix ? 1 : 0;
+    if (Operand(node, 1)->lvalue == 0) {
+        error(prefix ? 161 : 149, node);
+        return nullptr;
+    }
+    TypeChain type = StabiliseLvalue(node, left, Operand(node, 1));
+    TpWord code = codeOf(type);
+    if (isConstObject(type)) {
+        error(134, node);
+        return nullptr;
+    }
+    if (voidOperand(node, type))
+        return nullptr;
+    if (code == tpEnum) {
+        error(148, node);
+        return nullptr;
+    }
+    node->valueCode = valueOf(Operand(node, 1), type);
+    if (code == tpBool)
+        return boolIncrement(node, prefix, increment);
+    if (code == tpPointer && prefix) {
+        node->kind = increment ? 49 : 50;
+        addOperand(node, intConstant(1));
+        return CheckExprTypes(node, type, SimpleType(tpInt));
+    }
+    if (code == tpPointer) {
+        node->scale = PointeeStorageSize(type, node);
+        return node->scale != 0 ? BareType(type) : nullptr;
+    }
+    if (!IsArithOrEnumCode(code)) {
+        error(122, node);
+        return nullptr;
+    }
+    node->scale = 1;
+    return BareType(type);
+}
+
+TypeChain checkOperator(Node *node, TypeChain left, TypeChain right) {
+    int32_t kind = node->kind;
+    if (const ArithRow *row = arithRow(kind); row != nullptr && right != nullptr)
+        return arithmeticType(node, *row, left, right);
+    if (const CompoundRow *row = compoundRow(kind))
+        return compoundType(node, *row, left, right);
+    switch (kind) {
+    case 8:
+    case 22:
+    case 23:
+        return logicalType(node, left, right);
+    case 9:
+    case 10:
+        return right != nullptr ? additiveType(node, left, right) : unaryPlusMinus(node, left);
+    case 11:
+        return indirectionType(node, left);
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return comparisonType(node, left, right);
+    case 24:
+        return addressType(node, left);
+    case 44:
+        return assignmentType(node, left, right);
+    case 59:
+    case 60:
+    case 61:
+        return MemberPointerOperatorType(node, left, right);
+    case 75:
+        return complementType(node, left);
+    case 76:
+    case 77:
+    case 78:
+    case 79:
+        return incrementType(node, left);
+    case 82:
+        return indexType(node, left, right);
+    case 86:
+    case 87: {
+        TypeChain member = MemberSelectionType(node, left);
+        if (member != nullptr)
+            node->lvalue = 1;
+        return member;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// The statement position of an lvalue that a temporary replaces: the last element of a comma
+// list, else the operand itself.
+Node *lastElement(Node *operand) {
+    while (operand->kind == 58 && operand->firstChild != nullptr) {
+        Node *cell = operand->firstChild;
+        while (cell->firstChild != nullptr)
+            cell = cell->firstChild;
+        operand = cell->next;
+    }
+    return operand;
+}
+
+bool isPlainOperand(const Node *operand) {
+    return operand != nullptr &&
+           (operand->kind == 57 || (operand->kind >= 40 && operand->kind <= 42) ||
+            (operand->kind >= 70 && operand->kind <= 74));
+}
+
+// Left operands that a second tree may name again without evaluating anything twice.
+bool isStable(Node *operand) {
+    switch (operand->kind) {
+    case 57:
+        return true;
+    case 11:
+        return Operand(operand, 2) == nullptr && isPlainOperand(Operand(operand, 1));
+    case 82:
+        return isPlainOperand(Operand(operand, 1)) && isPlainOperand(Operand(operand, 2));
+    default:
+        return IsBitFieldSelection(operand);
+    }
+}
+
+void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
+    TypeChain pointer = MakePointerTo(type);
+    Object temporary = MakeTemporary(1, pointer);
+    if (temporary == nullptr) {
+        InternalErrorIn(nullptr, "no temporary", "StabiliseLvalue");
+        return;
+    }
+    int32_t pointerValue = CoffTypeWord(pointer);
+    Node *indirection = NewNode(11);
+    ReplaceNode(operand, indirection);
+    Node *held = CreateDataRefNode(temporary);
+    held->lvalue = 1;
+    held->valueCode = pointerValue;
+    MakeUnaryNode(indirection, held);
+    indirection->lvalue = 1;
+    indirection->valueCode = valueOf(operand, type);
+    Node *address = MakeUnaryNode(NewNode(24), operand);
+    address->valueCode = pointerValue;
+    Node *receiver = CreateDataRefNode(temporary);
+    receiver->lvalue = 1;
+    receiver->valueCode = pointerValue;
+    Node *assignment = MakeBinaryNode(NewNode(44), receiver, address);
+    assignment->valueCode = pointerValue;
+    assignment->lvalue = 1;
+    stabilisedList = InsertIntoList(node, assignment);
+}
+
+// c ? a : b over two lvalues of one type: *(c ? &a : &b).
+TypeChain lvalueConditional(Node *node, TypeChain second, TypeChain third) {
+    TypeChain pointer = nullptr;
+    for (int i = 2; i <= 3; ++i) {
+        TypeChain type = i == 2 ? second : third;
+        if (!IsReferenceCode(codeOf(type)))
+            StabiliseLvalue(node, type, Operand(node, i));
+        Node *address = InsertAbove(Operand(node, i), 24);
+        TypeChain addressType = CheckExprTypes(address, type, nullptr);
+        if (addressType == nullptr)
+            return nullptr;
+        pointer = addressType;
+    }
+    Node *choice = NewNode(92);
+    choice->file = node->file;
+    choice->line = node->line;
+    LinkNodes(choice, node->firstChild, true);
+    node->firstChild = nullptr;
+    MakeUnaryNode(node, choice);
+    choice->valueCode = CoffTypeWord(pointer);
+    node->kind = 11;
+    return CheckExprTypes(node, pointer, nullptr);
+}
+
+// Two class operands: the one that converts to the other's type and not the other way round.
+TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
+    TypeChain a = ReferredType(second), b = ReferredType(third);
+    if (SameType(a, b) != 0) {
+        for (int i = 2; i <= 3; ++i) {
+            TypeChain type = BareType(i == 2 ? second : third);
+            if (IsReferenceCode(type[0]) && IsReferenceCode(codeOf(type + 1)))
+                InsertAbove(Operand(node, i), 11)->valueCode = 24;
+        }
+        return PrefixType(tpReference, a);
+    }
+    bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
+    bool toThird = CompareTypeChains(b, a, 0, Operand(node, 2)) != 3;
+    if (toSecond == toThird) {
+        error(106, node);
+        return nullptr;
+    }
+    ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), toSecond ? a : b, toSecond ? b : a);
+    return PrefixType(tpReference, toSecond ? a : b);
+}
+
+TypeChain rvalueConditional(Node *node, TypeChain second, TypeChain third, bool throw2,
+                            bool throw3) {
+    node->lvalue = 0;
+    for (int i = 2; i <= 3; ++i) {
+        TypeChain &type = i == 2 ? second : third;
+        TypeChain bare = BareType(type);
+        bool classReference = IsReferenceCode(bare[0]) && IsClassCode(codeOf(bare + 1));
+        if (bare[0] != tpVoid && !classReference)
+            type = PopUpRValue(Operand(node, i), type);
+    }
+    node->valueCode = valueOf(Operand(node, 2), second);
+    if (throw2 || throw3)
+        return throw2 ? third : second;
+    TpWord a = codeOf(second), b = codeOf(third);
+    if (IsArithOrEnumCode(a) && IsArithOrEnumCode(b)) {
+        if (SameType(BareType(second), BareType(third)) != 0)
+            return second;
+        return usualConversions(node, Operand(node, 2), Operand(node, 3), second, third);
+    }
+    if (isPointerLike(a) && isPointerLike(b))
+        return composite(Operand(node, 2), Operand(node, 3), second, third);
+    if (isPointerLike(a) != isPointerLike(b) && (IsArithOrEnumCode(a) || IsArithOrEnumCode(b))) {
+        bool converted = isPointerLike(a) ? nullToPointer(Operand(node, 3), decayArray(second))
+                                          : nullToPointer(Operand(node, 2), decayArray(third));
+        if (converted)
+            return decayArray(isPointerLike(a) ? second : third);
+    } else if (a == tpVoid && b == tpVoid) {
+        return second;
+    } else if (IsClassCode(codeOf(ReferredType(second))) &&
+               IsClassCode(codeOf(ReferredType(third)))) {
+        node->valueCode = 24;
+        return classConditional(node, second, third);
+    }
+    error(106, node);
+    return nullptr;
+}
+
+} // namespace
+
+void ReplaceNode(Node *node, Node *replacement) {
+    replacement->previous = node->previous;
+    replacement->next = node->next;
+    replacement->parent = node->parent;
+    if (node->previous != nullptr && node->previous->next == node)
+        node->previous->next = replacement;
+    if (node->next != nullptr && node->next->previous == node)
+        node->next->previous = replacement;
+    if (node->parent != nullptr && node->parent->firstChild == node)
+        node->parent->firstChild = replacement;
+    node->previous = node->next = node->parent = nullptr;
+}
+
+Node *InsertAbove(Node *node, int32_t kind) {
+    Node *above = NewNode(kind);
+    above->file = node->file;
+    above->line = node->line;
+    ReplaceNode(node, above);
+    return MakeUnaryNode(above, node);
+}
+
+TypeChain BareType(TypeChain type) {
+    if (type != nullptr)
+        SkipCV(&type);
+    return type;
+}
+
+TypeChain ReferredType(TypeChain type) {
+    TypeChain bare = BareType(type);
+    return bare != nullptr && IsReferenceCode(bare[0]) ? BareType(bare + 1) : bare;
+}
+
+bool IsNullPointerConstant(Node *operand) { return MakeNullConstant(operand) == 2; }
+
+bool IsBitFieldSelection(const Node *operand) {
+    if (operand == nullptr || (operand->kind != 86 && operand->kind != 87))
+        return false;
+    Node *member = Operand(const_cast<Node *>(operand), 2);
+    return member != nullptr && member->object != nullptr &&
+           objKind(static_cast<Object>(member->object)) == 4;
+}
+
+TypeChain CheckExprTypes(Node *node, TypeChain left, TypeChain right) {
+    if (node == nullptr)
+        return nullptr;
+    Node *rightOperand = Operand(node, 2);
+    if (rightOperand != nullptr && right == nullptr && node->kind != 87 && node->kind != 61) {
+        TypeChain saved = FunctionAddressContext;
+        if (node->kind != 44)
+            FunctionAddressContext = nullptr;
+        right = Tree_Type(rightOperand);
+        FunctionAddressContext = saved;
+        if (right == nullptr)
+            return nullptr;
+    }
+    if (node->kind < 8 || node->kind > 87)
+        return nullptr;
+    Node *saved = std::exchange(stabilisedList, nullptr);
+    TypeChain result = checkOperator(node, left, right);
+    if (result != nullptr && node->valueCode == 0)
+        node->valueCode = CoffTypeWord(result);
+    if (stabilisedList != nullptr) {
+        stabilisedList->valueCode = node->valueCode;
+        stabilisedList->lvalue = node->lvalue;
+    }
+    stabilisedList = saved;
+    return result;
+}
+
+TypeChain PopUpRValue(Node *operand, TypeChain type) {
+    if (type == nullptr) {
+        InternalErrorIn(nullptr, "NULL type ", "PopUpRValue");
+        return nullptr;
+    }
+    TypeChain bare = BareType(type);
+    if (IsBitFieldSelection(operand) && IsUnsignedCode(bare[0])) {
+        Node *conversion = InsertConvNode(operand, SimpleType(tpInt));
+        conversion->valueCode = 4;
+        return SimpleType(tpInt);
+    }
+    while (IsReferenceCode(bare[0])) {
+        TypeChain referred = BareType(bare + 1);
+        if (referred[0] != tpArray) {
+            Node *dereference = InsertAbove(operand, 11);
+            dereference->valueCode = CoffTypeWord(referred);
+            dereference->lvalue = 1;
+            operand = dereference;
+        }
+        bare = referred;
+    }
+    return bare == type ? type : DupType(bare);
+}
+
+TypeChain UsualArithConversions(Node *node, TypeChain left, TypeChain right) {
+    if (node->kind == 2)
+        return usualConversions(node, node->next, node->firstChild->next, left, right);
+    return usualConversions(node, Operand(node, 1), Operand(node, 2), left, right);
+}
+
+TypeChain PromoteIntegral(Node *operand, TypeChain type) {
+    TypeChain bare = BareType(type);
+    TpWord code = bare[0], promoted = code;
+    if (IsBitFieldSelection(operand) || IsCharCode(code) || IsShortCode(code) || code == tpWChar)
+        promoted = tpInt;
+    else if (code == tpEnum)
+        promoted = enumUnderlying(bare);
+    if (promoted == code)
+        return type;
+    convertTo(operand, promoted);
+    return SimpleType(promoted);
+}
+
+TypeChain CompositePointerType(Node *node, TypeChain left, TypeChain right) {
+    return composite(Operand(node, 1), Operand(node, 2), left, right);
+}
+
+TypeChain CompareWithZero(TypeChain type, Node *operand) {
+    Node *comparison = NewNode(21);
+    comparison->file = operand->file;
+    comparison->line = operand->line;
+    ReplaceNode(operand, comparison);
+    MakeBinaryNode(comparison, operand, intConstant(0));
+    return CheckExprTypes(comparison, type, SimpleType(tpInt));
+}
+
+TypeChain StabiliseLvalue(Node *node, TypeChain type, Node *left) {
+    TypeChain bare = BareType(type);
+    if (!IsReferenceCode(bare[0]) && !isStable(lastElement(left)))
+        addressThroughTemporary(node, lastElement(left), type);
+    Node *operand = Operand(node, 1);
+    while (IsReferenceCode(bare[0])) {
+        TypeChain referred = BareType(bare + 1);
+        if (referred[0] != tpArray) {
+            operand = InsertAbove(operand, 11);
+            operand->valueCode = CoffTypeWord(referred);
+            operand->lvalue = 1;
+        }
+        type = bare + 1;
+        bare = referred;
+    }
+    return type;
+}
+
+Node *CopyLvalueRef(Node *left) { return CopyTree(left); }
+
+TypeChain CheckConditionalExpr(Node *node, TypeChain condition) {
+    Node *test = Operand(node, 1);
+    if (condition == nullptr && (condition = Tree_Type(test)) == nullptr)
+        return nullptr;
+    TypeChain second = Tree_Type(Operand(node, 2));
+    TypeChain third = second != nullptr ? Tree_Type(Operand(node, 3)) : nullptr;
+    if (third == nullptr)
+        return nullptr;
+    bool throw2 = Operand(node, 2)->kind == 7, throw3 = Operand(node, 3)->kind == 7;
+    condition = decayArray(PopUpRValue(Operand(node, 1), condition));
+    ApplyCheckedConversion(Operand(node, 1), SimpleType(tpBool), condition);
+    bool lvalues = Operand(node, 2)->lvalue != 0 && Operand(node, 3)->lvalue != 0;
+    if (lvalues && SameType(ReferredType(second), ReferredType(third)) != 0)
+        return lvalueConditional(node, second, third);
+    if (isMemberPointer(second) || isMemberPointer(third))
+        return MemberPointerConversion(node, second, third);
+    return rvalueConditional(node, second, third, throw2, throw3);
+}
+
+} // namespace kvfront

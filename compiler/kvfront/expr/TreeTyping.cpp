@@ -1,0 +1,687 @@
+// Tree typing: the dispatch of Tree_Type over node kinds, data references with the choice of
+// one function of an overloaded set, comma lists, conditions and the walk over a function body.
+//
+// A node that typing rewrites keeps its place: a conversion inserted above a node takes the
+// node's position among its siblings or in its operand cell, so the statement walk and the
+// operator checker read operands through their cells again after every step.
+
+#include "compiler/kvfront/expr/TreeTyping.h"
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/Conversions.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <cstring>
+#include <utility>
+
+namespace kvfront {
+
+TypeChain FunctionAddressContext = nullptr;
+
+namespace {
+
+// The call marker: a word no type chain starts at.
+TpWord callMarker[1] = {tpNone};
+
+TpWord codeOf(TypeChain type) { return type != nullptr ? SkipCV(&type) : 0; }
+
+void errorText(int code, Node *node, const char *text) {
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, text);
+}
+
+// The constant kinds and their types.
+struct ConstantRow {
+    int32_t kind;
+    TpWord code;
+};
+constexpr ConstantRow constantRows[] = {
+    {40, tpInt},  {41, tpChar},  {42, tpFloat},  {70, tpUInt},    {81, tpUInt},
+    {71, tpLong}, {72, tpULong}, {73, tpDouble}, {74, tpLDouble}, {95, tpBool},
+};
+
+TypeChain constantType(Node *node, TpWord code) {
+    TypeChain type = SimpleType(code);
+    node->valueCode = CoffTypeWord(type);
+    node->lvalue = 0;
+    return type;
+}
+
+TypeChain literalType(Node *node) {
+    node->lvalue = 0;
+    TypeChain type = node->kind == 43 ? SimpleType(15) : MakeChain({tpPointer, tpConst, tpWChar});
+    node->valueCode = CoffTypeWord(type);
+    return type;
+}
+
+TypeChain wideCharacterType(Node *node) {
+    auto *record = static_cast<Cell *>(node->object);
+    return constantType(node, record != nullptr && record[0] == 2 ? tpInt : tpWChar);
+}
+
+bool isOperatorKind(int32_t kind) {
+    return (kind >= 8 && kind <= 26) || kind == 44 || (kind >= 46 && kind <= 55) || kind == 61 ||
+           (kind >= 75 && kind <= 79) || kind == 82 || kind == 87;
+}
+
+bool isUnexpectedKind(int32_t kind) {
+    return kind <= 1 || (kind >= 3 && kind <= 6) || (kind >= 27 && kind <= 39) || kind == 56 ||
+           kind == 80 || kind == 89;
+}
+
+TypeChain transparentType(Node *node) {
+    Node *operand = Operand(node, 1);
+    TypeChain type = Tree_Type(operand);
+    operand = Operand(node, 1);
+    if (type != nullptr) {
+        node->valueCode = operand->valueCode;
+        node->lvalue = operand->lvalue;
+    }
+    return type;
+}
+
+TypeChain voidExpression(Node *node) {
+    if (Node *operand = Operand(node, 1)) {
+        if (Tree_Type(operand) == nullptr)
+            return nullptr;
+        node->kind = 2;
+    }
+    node->lvalue = 0;
+    return SimpleType(tpVoid);
+}
+
+bool isFunctionSet(Object object) { return getObjName(object) == FictName(); }
+
+// The function that a function set's type points to.
+Object setFunction(Object set) {
+    TypeChain type = getType(set);
+    return type != nullptr && type[0] == tpPointer && type[1] == tpFunction
+               ? reinterpret_cast<Object>(type[2])
+               : nullptr;
+}
+
+bool isMainFunction(Object function) {
+    const char *name = function != nullptr ? getName(function) : nullptr;
+    return name != nullptr && std::strcmp(name, "main") == 0 && objKind(function) == 6;
+}
+
+TypeChain functionSetType(Node *node, Object set) {
+    node->lvalue = getObjNode(set) != nullptr ? 1 : 0;
+    if (FunctionAddressContext == CallMarker() || node->valueCode != 0)
+        return DupType(getType(set));
+    Object function = setFunction(set);
+    if (FunctionAddressContext == nullptr) {
+        if (function != nullptr && getOverload(function) != nullptr) {
+            errorText(276, node, ObjectText(set));
+            return nullptr;
+        }
+    } else {
+        Object chosen = SelectFunctionByContext(set, FunctionAddressContext, node);
+        if (chosen == nullptr) {
+            std::string name = ObjectText(set);
+            std::string type = TypeText(FunctionAddressContext);
+            SourcePlace place = NodePlace(node);
+            Error(277, &place, name.c_str(), type.c_str());
+            return nullptr;
+        }
+        function = chosen;
+        if (Object companion = getAfter(chosen))
+            set = companion;
+        node->object = set;
+        node->valueCode = 0;
+    }
+    if (isMainFunction(function) && getObjNode(set) == nullptr) {
+        errorText(175, node, "");
+        return nullptr;
+    }
+    if (function != nullptr)
+        SetReferenced(function, 1);
+    TypeChain type = DupType(getType(set));
+    node->valueCode = CoffTypeWord(type);
+    return type;
+}
+
+bool isNonStaticMember(Object object) { return objKind(object) == 3 && getStorage(object) != 3; }
+
+// c ? a : b and its friends are typed by the operator checker; this is the declared type of a
+// named object as an expression sees it.
+TypeChain declaredType(Node *node, Object object) {
+    TypeChain declared = getType(object);
+    if (declared == nullptr)
+        return nullptr;
+    TpWord code = codeOf(declared);
+    if (code == tpArray) {
+        node->lvalue = 0;
+        return DupType(declared);
+    }
+    if (IsClassCode(code) || IsMemberPointerCode(code) || isNonStaticMember(object)) {
+        node->valueCode = 24;
+        return PrefixType(tpReference, declared);
+    }
+    if (objKind(object) == 2)
+        return PrefixType(tpConst, declared);
+    if (IsReferenceCode(code))
+        return DupType(BareType(declared));
+    return DupType(declared);
+}
+
+// The member named by a qualified name: a static member stands for itself, a data member that
+// is not static needs an object.
+TypeChain qualifiedMemberType(Node *node) {
+    Object member = ResolveAlias(static_cast<Object>(node->object));
+    if (member == nullptr)
+        return nullptr;
+    bool member_ = objKind(member) == 3 || objKind(member) == 4 || objKind(member) == 7;
+    if (!member_ || getStorage(member) == 3) {
+        node->kind = 57;
+        node->object = member;
+        return DatumType(node);
+    }
+    errorText(157, node, ObjectText(member));
+    FreeTree(node->firstChild, true);
+    node->firstChild = nullptr;
+    Node *zero = MakeIntConstNode(0);
+    node->kind = 40;
+    node->mode = 3;
+    node->object = zero->object;
+    FreeNode(zero);
+    return nullptr;
+}
+
+TypeChain typeidType(Node *node) {
+    Node *operand = Operand(node, 1);
+    int32_t savedInline = std::exchange(XInline, 0);
+    TypeChain type = Tree_Type(operand);
+    XInline = savedInline;
+    if (type == nullptr)
+        return nullptr;
+    operand = Operand(node, 1);
+    if (operand->kind == 57 && isFunctionSet(static_cast<Object>(operand->object)))
+        type = getType(static_cast<Object>(operand->object)) + 1;
+    TypeChain bare = ReferredType(type);
+    while (bare != nullptr && IsReferenceCode(bare[0]))
+        bare = ReferredType(bare);
+    if (IsClassCode(codeOf(bare)))
+        return PolymorphicTypeid(node, bare);
+    Object info = TypeInfoObject(bare);
+    if (info == nullptr)
+        return nullptr;
+    FreeTree(node->firstChild, true);
+    node->firstChild = nullptr;
+    node->kind = 43;
+    node->mode = 2;
+    node->object = info;
+    node->valueCode = 24;
+    node->lvalue = 1;
+    return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
+}
+
+TypeChain memberSelection(Node *node) {
+    TypeChain left = Tree_Type(Operand(node, 1));
+    if (left == nullptr)
+        return nullptr;
+    TypeChain type = MemberSelectionType(node, left);
+    if (type != nullptr)
+        node->valueCode = CoffTypeWord(type);
+    return type;
+}
+
+TypeChain objectSlotType(Node *node, bool rvalue) {
+    if (rvalue)
+        node->lvalue = 0;
+    return DupType(static_cast<TypeChain>(node->object));
+}
+
+bool referenceToReference(TypeChain type) {
+    TypeChain bare = BareType(type);
+    return bare != nullptr && IsReferenceCode(bare[0]) && IsReferenceCode(codeOf(bare + 1));
+}
+
+bool referenceToClass(TypeChain type) {
+    TypeChain bare = BareType(type);
+    return bare != nullptr && IsReferenceCode(bare[0]) && IsClassCode(codeOf(bare + 1));
+}
+
+bool referenceDatum(Node *operand) {
+    if (operand == nullptr || operand->kind != 57)
+        return false;
+    TypeChain declared = getType(static_cast<Object>(operand->object));
+    return declared != nullptr && IsReferenceCode(codeOf(declared));
+}
+
+// A reference to a reference read once: a dereference above the operand.
+TypeChain dropReference(Node *operand, TypeChain type) {
+    Node *dereference = InsertAbove(operand, 11);
+    dereference->lvalue = 1;
+    return DupType(BareType(type) + 1);
+}
+
+bool skipsOverloading(Node *node, TypeChain left, TypeChain right) {
+    bool marked = node->scale != 0;
+    if (marked && (node->kind == 21 || node->kind == 87 || (node->kind == 24 && right == nullptr)))
+        return true;
+    return node->kind == 44 && marked &&
+           (referenceToReference(left) || referenceDatum(Operand(node, 1)));
+}
+
+// Integer-constant kinds whose text a folded value replaces.
+bool isIntegerConstant(const Node *node) {
+    return node->kind == 40 || (node->kind >= 70 && node->kind <= 72);
+}
+
+void becomeConstant(Node *node, const ConstValue &value) {
+    char text[X64TOA_BUFFER_SIZE];
+    x64toa(&value.integer, text);
+    FreeTree(node->firstChild, true);
+    node->firstChild = nullptr;
+    node->kind = 40;
+    node->mode = 3;
+    node->object = SaveString(text);
+    node->valueCode = 4;
+    node->lvalue = 0;
+}
+
+bool isExpressionStatement(int32_t kind) {
+    return (kind >= 7 && kind <= 26) || (kind >= 40 && kind <= 44) || (kind >= 46 && kind <= 55) ||
+           kind == 57 || (kind >= 59 && kind <= 62) || (kind >= 65 && kind <= 68) ||
+           (kind >= 70 && kind <= 79) || kind == 82 || kind == 86 || kind == 87 || kind == 92 ||
+           (kind >= 101 && kind <= 105);
+}
+
+void typeExpressionStatement(Node *statement) {
+    Node *before = statement->previous;
+    if (Tree_Type(statement) == nullptr)
+        return;
+    if (before != nullptr && before->next != statement)
+        statement = before->next;
+    ConstValue value{};
+    FoldExpression(&value, statement);
+    if (value.kind == IntegerConstant)
+        becomeConstant(statement, value);
+}
+
+// The statement's elements moved into the statement list after it; it stays as an empty
+// transparent node.
+void flattenCommaList(Node *list) {
+    Node *after = list;
+    for (Node *cell = list->firstChild; cell != nullptr;) {
+        Node *element = cell->next;
+        Node *nextCell = cell->firstChild;
+        FreeNode(cell);
+        if (element != nullptr) {
+            element->previous = element->next = element->parent = nullptr;
+            InsertAfter(after, element);
+            after = element;
+        }
+        cell = nextCell;
+    }
+    list->firstChild = nullptr;
+    list->kind = 2;
+    list->object = nullptr;
+}
+
+void typeSwitch(Node *statement) {
+    Node *control = Operand(statement, 1);
+    TypeChain type = Tree_Type(control);
+    if (type == nullptr)
+        return;
+    control = Operand(statement, 1);
+    if (referenceToClass(type)) {
+        Node *conversion = InsertConvNode(control, SimpleType(tpInt));
+        type = ConvertByUserConversion(type, conversion);
+        if (type == nullptr)
+            return;
+    } else {
+        type = PopUpRValue(control, type);
+    }
+    TpWord code = codeOf(type);
+    if (!IsIntegralOrEnumCode(code)) {
+        errorText(129, statement, "switch");
+        return;
+    }
+    if (code != tpInt)
+        InsertConvNode(Operand(statement, 1), SimpleType(tpInt));
+    TypeStatements(Operand(statement, 2));
+}
+
+void typeFor(Node *statement) {
+    if (Node *init = Operand(statement, 1))
+        TypeStatements(init);
+    Node *condition = Operand(statement, 2);
+    if (condition != nullptr && CheckCondition("for", condition) != 0)
+        return;
+    Node *step = Operand(statement, 3);
+    if (step != nullptr && Tree_Type(step) == nullptr)
+        return;
+    TypeStatements(Operand(statement, 4));
+}
+
+void walkOperand(Node *statement, int i) {
+    if (Node *operand = Operand(statement, i))
+        TypeStatements(operand);
+}
+
+void typeStatement(Node *statement) {
+    switch (statement->kind) {
+    case 27:
+        if (CheckCondition("if", Operand(statement, 1)) == 0) {
+            walkOperand(statement, 2);
+            walkOperand(statement, 3);
+        }
+        return;
+    case 33:
+        if (CheckCondition("while", Operand(statement, 1)) == 0)
+            walkOperand(statement, 2);
+        return;
+    case 34:
+        walkOperand(statement, 1);
+        CheckCondition("do", Operand(statement, 2));
+        return;
+    case 35:
+        typeFor(statement);
+        return;
+    case 32:
+        CheckReturn(statement);
+        return;
+    case 36:
+        typeSwitch(statement);
+        return;
+    case 58:
+        flattenCommaList(statement);
+        return;
+    case 28:
+        walkOperand(statement, 1);
+        return;
+    case 99:
+        CopyObjectData(reinterpret_cast<Object>(statement->scale),
+                       static_cast<Object>(statement->object));
+        return;
+    case 111:
+        if (Operand(statement, 1) != nullptr)
+            walkOperand(statement, 1);
+        else
+            statement->kind = 2;
+        return;
+    default:
+        if (isExpressionStatement(statement->kind) && statement->valueCode == 0)
+            typeExpressionStatement(statement);
+        return;
+    }
+}
+
+} // namespace
+
+TypeChain CallMarker() { return callMarker; }
+
+TypeChain Tree_Type(Node *node) {
+    if (node == nullptr) {
+        InternalError(nullptr, "NULL node in Tree_Type()");
+        return nullptr;
+    }
+    int32_t kind = node->kind;
+    if (kind == 2 && node->firstChild != nullptr)
+        return transparentType(node);
+    if (isUnexpectedKind(kind) || kind == 2) {
+        SourcePlace place = NodePlace(node);
+        UnexpectedNode(&place);
+        return nullptr;
+    }
+    if (isOperatorKind(kind))
+        return OperatorOperandsType(node);
+    for (const ConstantRow &row : constantRows)
+        if (row.kind == kind)
+            return constantType(node, row.code);
+    switch (kind) {
+    case 7:
+        return ThrowType(node);
+    case 96:
+        return wideCharacterType(node);
+    case 43:
+    case 97:
+        return literalType(node);
+    case 57:
+        return DatumType(node);
+    case 58:
+        return CommaListType(node);
+    case 59:
+        return CallType(node);
+    case 60:
+        return MemberPointerOperatorType(node, nullptr, nullptr);
+    case 62:
+    case 102:
+    case 103:
+    case 104:
+    case 105:
+        return ConversionNodeType(node, nullptr);
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+        return DeleteType(node);
+    case 83:
+    case 107:
+        return objectSlotType(node, kind == 83);
+    case 86:
+        return memberSelection(node);
+    case 92:
+        return CheckConditionalExpr(node, nullptr);
+    case 98:
+        return qualifiedMemberType(node);
+    case 101:
+        return typeidType(node);
+    case 111:
+        return voidExpression(node);
+    default:
+        return nullptr;
+    }
+}
+
+TypeChain OperatorOperandsType(Node *node) {
+    TypeChain left = Tree_Type(Operand(node, 1));
+    if (left == nullptr)
+        return nullptr;
+    TypeChain right = nullptr;
+    if (Node *operand = Operand(node, 2); operand != nullptr && node->kind != 87) {
+        TypeChain saved = FunctionAddressContext;
+        if (node->kind == 44)
+            FunctionAddressContext = left;
+        right = Tree_Type(operand);
+        FunctionAddressContext = saved;
+        if (right == nullptr)
+            return nullptr;
+    }
+    return OperatorNodeType(node, left, right);
+}
+
+TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
+    if (!skipsOverloading(node, left, right)) {
+        TypeChain result = OverloadOperator(node->kind, left, right, node);
+        if (OperatorOverloadError != 0)
+            return nullptr;
+        if (result != nullptr) {
+            node->lvalue = IsReferenceCode(codeOf(result)) ? 1 : 0;
+            if (node->valueCode == 0)
+                node->valueCode = CoffTypeWord(result);
+            return result;
+        }
+    }
+    bool init = node->kind == 44 && node->scale != 0;
+    if (right != nullptr && referenceToReference(right))
+        right = dropReference(Operand(node, 2), right);
+    if (!init && referenceToReference(left))
+        left = dropReference(Operand(node, 1), left);
+    bool leftClass = referenceToClass(left), rightClass = referenceToClass(right);
+    bool oneClass = leftClass != rightClass;
+    if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass) &&
+        ConvertClassOperands(node, &left, &right) == 0)
+        return nullptr;
+    if (node->kind == 44)
+        FunctionAddressContext = left;
+    TypeChain result = CheckExprTypes(node, left, right);
+    if (node->kind == 44)
+        FunctionAddressContext = nullptr;
+    if (result != nullptr && node->valueCode == 0)
+        node->valueCode = CoffTypeWord(result);
+    return result;
+}
+
+TypeChain CommaListType(Node *node) {
+    TypeChain type = nullptr;
+    Node *lastCell = nullptr;
+    int32_t overloaded = -1;
+    for (Node *cell = node->firstChild; cell != nullptr; cell = cell->firstChild) {
+        TypeChain element = Tree_Type(cell->next);
+        if (element == nullptr)
+            return nullptr;
+        TypeChain result = type != nullptr ? OverloadOperator(58, type, element, node) : nullptr;
+        if (OperatorOverloadError != 0)
+            return nullptr;
+        overloaded = result != nullptr ? (IsReferenceCode(codeOf(result)) ? 1 : 0) : -1;
+        type = result != nullptr ? result : element;
+        lastCell = cell;
+    }
+    if (lastCell == nullptr)
+        return nullptr;
+    node->valueCode = lastCell->next->valueCode;
+    node->lvalue = overloaded >= 0 ? overloaded : lastCell->next->lvalue;
+    if (overloaded >= 0)
+        node->valueCode = CoffTypeWord(type);
+    return type;
+}
+
+TypeChain DatumType(Node *node) {
+    auto object = ResolveAlias(static_cast<Object>(node->object));
+    if (object == nullptr) {
+        InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
+        return nullptr;
+    }
+    node->lvalue = 1;
+    if (isFunctionSet(object))
+        return functionSetType(node, object);
+    if (objKind(object) == 14)
+        node->lvalue = 0;
+    if (getObjName(object) == PredefinedName(Pn::This))
+        node->lvalue = 0;
+    TypeChain type = declaredType(node, object);
+    if (type != nullptr && node->valueCode == 0)
+        node->valueCode = CoffTypeWord(type);
+    return type;
+}
+
+Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
+    TypeChain bare = ReferredType(context);
+    Object target = nullptr;
+    if (bare != nullptr && bare[0] == tpPointer && codeOf(bare + 1) == tpFunction)
+        target = reinterpret_cast<Object>(BareType(bare + 1)[1]);
+    else if (bare != nullptr && bare[0] == tpMemberPointer && codeOf(bare + 2) == tpFunction)
+        target = reinterpret_cast<Object>(BareType(bare + 2)[1]);
+    return FindFunctionOfType(setFunction(set), target, node);
+}
+
+Object FindFunctionOfType(Object chain, Object function, Node *node) {
+    if (function == nullptr)
+        return chain != nullptr && getOverload(chain) == nullptr ? chain : nullptr;
+    Object found = nullptr;
+    for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
+        Object candidate = ResolveAlias(entry);
+        if (candidate == nullptr || SameFunctionType(candidate, function) != 1)
+            continue;
+        if (found != nullptr) {
+            TypeError(191, node, found, candidate);
+            return nullptr;
+        }
+        found = candidate;
+    }
+    if (found != nullptr && getObjName(found) == AssignmentName() && HasNoBody(found) &&
+        getObjNode(found) == nullptr) {
+        errorText(403, node, ObjectText(found));
+        return nullptr;
+    }
+    return found;
+}
+
+Node *MakeCondition(Node *tree) {
+    if (tree == nullptr || tree->kind == 5)
+        return tree;
+    if (tree->kind != 58)
+        return MakeConvNode(SimpleType(tpBool), tree);
+    Node *cell = tree->firstChild;
+    while (cell != nullptr && cell->firstChild != nullptr)
+        cell = cell->firstChild;
+    Node *last = cell != nullptr ? cell->next : nullptr;
+    if (last == nullptr)
+        return tree;
+    if (last->kind == 44) {
+        SourcePlace place = NodePlace(last);
+        Warning(151, &place, "");
+    }
+    if (last->kind != 8 && (last->kind < 16 || last->kind > 21))
+        InsertAbove(last, 62)->object = DupType(SimpleType(tpBool));
+    return tree;
+}
+
+int CheckCondition(const char *statement, Node *condition) {
+    if (condition == nullptr)
+        return 1;
+    bool constantBefore = isIntegerConstant(condition);
+    Node *before = condition->previous;
+    TypeChain type = Tree_Type(condition);
+    if (type == nullptr)
+        return 1;
+    if (before != nullptr && before->next != condition)
+        condition = before->next;
+    if (!IsArithOrEnumCode(codeOf(type))) {
+        errorText(129, condition, statement);
+        return 1;
+    }
+    ConstValue value{};
+    FoldExpression(&value, condition);
+    if (value.kind != IntegerConstant)
+        return 0;
+    becomeConstant(condition, value);
+    if (!constantBefore) {
+        bool zero = std::strcmp(static_cast<const char *>(condition->object), "0") == 0;
+        SourcePlace place = NodePlace(condition);
+        Warning(zero && condition->scale == 0 ? 242 : 241, &place, statement);
+    }
+    return 0;
+}
+
+void TypeStatements(Node *list) {
+    if (list == nullptr)
+        return;
+    Node *end = list->kind == 5 || list->kind == 88 ? static_cast<Node *>(list->object) : nullptr;
+    Node *statement = end != nullptr ? list->next : list;
+    while (statement != nullptr && statement != end) {
+        Node *before = statement->previous;
+        bool skipped = (statement->mode == 1 || statement->mode == 2) &&
+                       !(statement->kind == 43 && statement->mode == 1);
+        if (statement->kind == 5 || statement->kind == 88) {
+            TypeStatements(statement);
+            statement = static_cast<Node *>(statement->object);
+        } else if (!skipped) {
+            typeStatement(statement);
+            if (before != nullptr && before->next != statement)
+                statement = before->next;
+        }
+        statement = statement != nullptr ? statement->next : nullptr;
+    }
+}
+
+Node *InsertConvNode(Node *node, TypeChain type) {
+    Node *conversion = InsertAbove(node, 62);
+    conversion->object = DupType(type);
+    conversion->lvalue = IsReferenceCode(codeOf(type)) ? 1 : 0;
+    conversion->valueCode = CoffTypeWord(type);
+    return conversion;
+}
+
+} // namespace kvfront

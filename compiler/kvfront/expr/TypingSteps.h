@@ -1,0 +1,51 @@
+// The routines of the overloading, call, member, class-conversion, exception and lifetime layers
+// that expression typing calls. Each layer defines its own as it arrives; until then a stand-in
+// answers what this build can answer (no operator function can be declared yet, so overloading
+// finds none) and ends the run as not available for everything else.
+#pragma once
+
+#include "compiler/kvfront/tables/Tables.h"
+
+#include <cstdint>
+
+namespace kvfront {
+
+struct Node;
+
+// Operator overloading: the result type of the operator function the node became a call of, or
+// none. OperatorOverloadError tells an error (1) from the absence of an operator function (0).
+extern int32_t OperatorOverloadError;
+TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node);
+
+// Member selection (. and ->), and the member-pointer operators with function calls.
+TypeChain MemberSelectionType(Node *node, TypeChain left);
+TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right);
+// Comparisons, conditionals and conversions that involve a pointer to member.
+TypeChain MemberPointerComparison(Node *node, TypeChain left, TypeChain right);
+TypeChain MemberPointerConversion(Node *node, TypeChain target, TypeChain source);
+// The address of a member, &C::m.
+TypeChain MemberAddressType(Node *node, Node *qualified);
+
+// Calls and returns.
+TypeChain CallType(Node *node);
+int32_t CheckReturn(Node *statement);
+
+// The class conversions: class operands of a built-in operator converted to types it accepts
+// (0 on an error), and the resolution of a conversion node through a conversion function or a
+// converting constructor.
+int32_t ConvertClassOperands(Node *node, TypeChain *left, TypeChain *right);
+TypeChain ConvertByUserConversion(TypeChain source, Node *conversion);
+// The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
+TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,
+                             int32_t nullCheck);
+// The dynamic_cast of a pointer or reference to a class, and typeid of a class object.
+int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target);
+TypeChain PolymorphicTypeid(Node *node, TypeChain type);
+// The run-time type-information object of a type that is not a class.
+Object TypeInfoObject(TypeChain type);
+
+// throw expressions and the delete forms.
+TypeChain ThrowType(Node *node);
+TypeChain DeleteType(Node *node);
+
+} // namespace kvfront
