@@ -1,12 +1,13 @@
-// The instance records of templates, the names of instances, the replay of stored template
-// bodies and the checks of template arguments and declarations, over the trees that real
-// declarations build: each unit goes through the
-// front end in a child process, which then works on what the unit declared and reports what it
-// sees as text that the parent compares.
+// The instance records of templates, the names of instances, the earlier declarations of
+// functions, the replay of stored template bodies and the checks of template arguments and
+// declarations, over the trees that real declarations build (TemplateTreeChild.h).
 
 #include "compiler/base/kernel/Diagnostics.h"
-#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -33,57 +34,9 @@ namespace {
 
 using namespace QOR::IRI;
 using namespace QOR::FEC;
-
-// The object of that name and kind in a block (the unit's global block when none is given).
-SmallObject *find(TTT &tree, const char *name, ObModeE kind, BlockTables *block = nullptr) {
-    if (block == nullptr)
-        block = tree.getRootBlock();
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
-        SmallObject *o = GiveObjectByNum(i, block);
-        if (o != nullptr && o->kind == kind && getObIdent(o) != nullptr &&
-            std::strcmp(getObIdent(o), name) == 0)
-            return o;
-    }
-    return nullptr;
-}
-
-// Runs the unit (under the GNU extensions when asked, which keep the bodies of class templates'
-// members on the functions) and then work() on its tree in the child; answers what work()
-// wrote, or the compilation's exit code and messages when it failed.
-std::string inChild(const std::string &source, const std::function<std::string(TTT &)> &work,
-                    bool gnu = false) {
-    kvtest::ScratchDir dir("template-instances");
-    kvtest::writeBytes(dir / "t.cpp", source + "\n");
-    const int code = kvtest::compileTreeInChild(
-        {"-P0", dir / "t.cpp"},
-        [&](TTT &tree) {
-            LockCurrentTTT lock(&tree);
-            std::string out;
-            try {
-                out = work(tree);
-            } catch (const Fatal &fatal) {
-                out = "fatal " + std::to_string(fatal.GetCode()) + " " +
-                      (fatal.GetText() != nullptr ? fatal.GetText() : "");
-            } catch (const Btype &) {
-                out = "typing abandoned";
-            } catch (const std::exception &e) {
-                out = std::string("exception ") + e.what();
-            }
-            kvtest::writeBytes(dir / "out.txt", out);
-        },
-        dir / "messages.txt",
-        [gnu](QOR::KVCppStarterApp &app) { app.frontEndOptions().setGNUExtensions(gnu); });
-    if (code != 0)
-        return "exit " + std::to_string(code) + ": " + kvtest::readBytes(dir / "messages.txt");
-    return kvtest::readBytes(dir / "out.txt");
-}
-
-Node *typeList(std::initializer_list<TPCODE> codes) {
-    Node *list = CreateInitList(N_LIST);
-    for (TPCODE code : codes)
-        AddListNode(list, CreateTypeIdNode(getFundamentalType(code), false), false);
-    return list;
-}
+using kvtest::find;
+using kvtest::inChild;
+using kvtest::typeList;
 
 // A class instance is made once per name, with its record, the record's table and the pair of
 // the template; asked again by the same name it is the same object.
@@ -442,6 +395,98 @@ TEST(TemplateChecks, AccessChecksFollowTheirMode) {
                     return text;
                 }),
         "off 3 0 member");
+}
+
+// An instance used inside an unevaluated context of level 2 needs no body; while a default
+// argument is processed it is recorded with the parameter, in order; a class in the default's
+// place keeps no list, so its instance is made now.
+TEST(TemplateChecks, InstancesOfDefaultArgumentsWaitForTheirUse) {
+    EXPECT_EQ(inChild("void f(int p); void g(); void h(); struct S {};",
+                      [](TTT &tree) {
+                          SmallObject *p = FunctionParam(find(tree, "f", ObFun), 1);
+                          SmallObject *g = find(tree, "g", ObFun);
+                          SmallObject *h = find(tree, "h", ObFun);
+                          auto answer = [](SmallObject *inst) {
+                              return instIrrealContextCheck(inst) ? "later" : "now";
+                          };
+                          std::string text;
+                          {
+                              GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(2);
+                              text += answer(g);
+                          }
+                          text += std::string(" ") + answer(g);
+                          {
+                              GlobVarSentinel<SmallObject *, &defaultProcessing> in(p);
+                              text += std::string(" ") + answer(g);
+                              text += std::string(" ") + answer(h);
+                          }
+                          {
+                              GlobVarSentinel<SmallObject *, &defaultProcessing> in(
+                                  find(tree, "S", ObClass));
+                              text += std::string(" ") + answer(g);
+                          }
+                          text += " recorded";
+                          if (const TTTVector<SmallObject *> *list = getDefaultInstances(p))
+                              for (SmallObject *o : *list)
+                                  text += std::string(" ") + getObIdent(o);
+                          return text;
+                      }),
+              "later now later later now recorded g h");
+}
+
+// An earlier declaration of a function: the same signature answers it exactly, a template is
+// compared with templates only, and a signature that matches nothing falls back on the first
+// function of the name met (the newest). An object of another kind under the name conflicts (683)
+// and the walk goes on; a specialisation search deduces against the templates, which waits for
+// deduction.
+TEST(TemplateInstances, EarlierDeclarationsOfFunctions) {
+    EXPECT_EQ(
+        inChild("template<class T> void f(T); void f(int); void f(double); void g(char);",
+                [](TTT &tree) {
+                    BlockTables *root = tree.getRootBlock();
+                    XSYM *f = find_in_hash("f", true);
+                    SmallObject *fInt = nullptr, *fDouble = nullptr, *fT = nullptr;
+                    for (SmallObject *c = FindInScopeInt(root, nullptr, f, 0, false, false);
+                         c != nullptr; c = FindInScopeInt(root, c, f, 0, false, false))
+                        (isTemplate(c)                                           ? fT
+                         : FunctionParamType(c, 1) == getFundamentalType(TP_INT) ? fInt
+                                                                                 : fDouble) = c;
+                    SmallObject *g = find(tree, "g", ObFun);
+                    auto search = [&](SmallObject *like, XSYM *name, SmallObject *params,
+                                      bool deduce) {
+                        bool exact = true;
+                        InitErrors();
+                        SmallObject *r =
+                            TemplateFindSameFunction(root, getType(like), ObFun, name, params,
+                                                     nullptr, nullptr, deduce, exact, 0);
+                        std::string t = r == fInt      ? "f(int)"
+                                        : r == fDouble ? "f(double)"
+                                        : r == fT      ? "f<T>"
+                                        : r == g       ? "g"
+                                                       : "none";
+                        t += exact ? " exact" : "";
+                        if (wereErrors(false))
+                            t += " " + std::to_string(makeErrorLevel() >> 8);
+                        return t;
+                    };
+                    std::string text = search(fDouble, f, nullptr, false);
+                    text += ", " + search(fT, f, getTmplPar(fT), false);
+                    text += ", " + search(g, f, nullptr, false);
+                    // A variable named g in front of the function g.
+                    SmallObject *v = ReserveObject(root, ObVar);
+                    setObXIdent(v, getObXIdent(g));
+                    IncludeInHashChain(root, v);
+                    text += ", " + search(g, getObXIdent(g), nullptr, false);
+                    text += ", " + search(g, getObXIdent(g), nullptr, true);
+                    try {
+                        search(g, f, nullptr, true);
+                    } catch (const std::exception &e) {
+                        text += std::string(", deduction: ") + e.what();
+                    }
+                    return text;
+                }),
+        "f(double) exact, f<T> exact, f(double), g exact 683, g exact 683, deduction: function "
+        "template deduction is not available in this build");
 }
 
 } // namespace

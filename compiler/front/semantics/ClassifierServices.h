@@ -53,7 +53,8 @@ void CurrentObject1(IRI::SmallObject *object);
 IRI::SmallObject *Enumerator(IRI::XSYM *name);
 // The parameter-list object of a template header, made at its `template <`.
 IRI::SmallObject *CreateStartWord(int exportFlag);
-bool getIncomplete();
+// The incomplete node or qualification of the dependent name being read, or null.
+IRI::Node *getIncomplete();
 // True while a dependent name is being read.
 bool IncompleteProcessingOn();
 int ProcessIncompleteName(IRI::Node *node, bool flag);

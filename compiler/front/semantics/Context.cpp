@@ -34,7 +34,7 @@
 namespace QOR::FEC {
 
 int32_t AfterOperator2 = 0;
-bool defaultProcessing = false;
+IRI::SmallObject *defaultProcessing = nullptr;
 DeclCoord currentDeclCoord;
 
 namespace {
@@ -618,7 +618,7 @@ void InitContext() {
         QualNames[i] = QualIdent();
         QualNameSave[i] = QualIdent();
     }
-    defaultProcessing = false;
+    defaultProcessing = nullptr;
     memInitProcessing = false;
     unevaluatedContext = 0;
 }

@@ -82,7 +82,8 @@ struct ContextState {
 
 // The flag that the name follows the template keyword of a member selection.
 extern int32_t AfterOperator2;
-extern bool defaultProcessing;
+// The parameter (or data member) whose default argument (or initialiser) is being processed.
+extern IRI::SmallObject *defaultProcessing;
 extern bool memInitProcessing;
 
 // ---- Records ----

@@ -249,7 +249,7 @@ void check_param_thunk(Node *defaultTree) {
 Node *ProcessParamThunk(SmallObject *parameter, Node *defaultTree) {
     if (parameter == nullptr || defaultTree == nullptr)
         return defaultTree;
-    GlobVarSentinel<bool, &defaultProcessing> processing(true);
+    GlobVarSentinel<SmallObject *, &defaultProcessing> processing(parameter);
     GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(1);
     check_param_thunk(defaultTree);
     TypeElem *target = getType(parameter);

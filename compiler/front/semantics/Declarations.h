@@ -73,6 +73,11 @@ IRI::SmallObject *FunctionDeclaration(IRI::SmallObject *f, IRI::Node *templateAr
                                       uint64_t mask, IRI::TypeElem *type, IRI::BlockTables *params,
                                       IRI::Node *exceptions, bool definition, uint64_t modifiers,
                                       int lexem, IRI::SmallObject *qualifier);
+// The instance of functionTemplate that f specialises, deduced from f's type and the explicit
+// template arguments; null when there is none.
+IRI::SmallObject *specDeduction(IRI::SmallObject *functionTemplate, IRI::SmallObject *f,
+                                IRI::Node *templateArguments, IRI::TypeElem *templateType,
+                                IRI::TypeElem *fType);
 // The earlier function f repeats (f is then withdrawn), or f itself as a new or rejected one.
 IRI::SmallObject *FindSameFunction(int kind, uint64_t mask, IRI::SmallObject *f,
                                    IRI::BlockTables *block, IRI::Node *templateArguments,

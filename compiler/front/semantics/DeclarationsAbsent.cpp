@@ -5,6 +5,7 @@
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -25,6 +26,12 @@ namespace QOR::FEC {
 using namespace IRI;
 
 // Declarations.
+
+// Finding the instance a specialisation names is a deduction of the template's arguments.
+KV_STAND_IN SmallObject *specDeduction(SmallObject *, SmallObject *, Node *, TypeElem *,
+                                       TypeElem *) {
+    notAvailable("function template deduction");
+}
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {

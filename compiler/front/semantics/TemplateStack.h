@@ -21,6 +21,7 @@
 namespace QOR::IRI {
 struct Node;
 struct BlockTables;
+struct PackInfo;
 struct XSYM;
 } // namespace QOR::IRI
 
@@ -137,6 +138,10 @@ void CheckTemplateHeader(IRI::SmallObject *entity, int level, bool *specializati
 // Parameters and their bindings. A template object stands for its parameter list (TmplPar); a
 // TemplPars object for itself; parameters are numbered from 1.
 IRI::SmallObject *templateParameterList(IRI::SmallObject *tmpl);
+// Whether a template parameter is a pack.
+bool isPackParameter(IRI::SmallObject *param);
+// The pack record of a template parameter pack, or null.
+IRI::PackInfo *packRecord(IRI::SmallObject *param);
 IRI::SmallObject *TemplateTypeParameter(IRI::SmallObject *param, IRI::TypeElem *defaultType);
 void SetTemplateParameters(IRI::SmallObject *tmpl, IRI::Node *list, bool explicitArgs,
                            bool resetPacks);

@@ -10,6 +10,7 @@
 
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesBodies.h"
+#include "compiler/front/semantics/TemplatesDependent.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -40,6 +41,7 @@ bool globQualIsName = false;
 void InitTemplates() {
     globQualUnfinished.Off();
     globQualIsName = false;
+    IncompleteInst = nullptr;
     globalActuals = nullptr;
     globalPrimaryTemplate = nullptr;
     templateErrorChecking = true;

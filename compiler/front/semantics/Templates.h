@@ -205,7 +205,7 @@ bool templateStackNotEmpty();
 // Reports and drops a template header over a declaration that cannot be a template.
 void LinkTemplateError(IRI::SmallObject *object);
 // Reports a parameter pack of a statement used outside a pack expansion.
-void checkNoPackExpansion(IRI::Node *statement);
+bool checkNoPackExpansion(IRI::Node *statement);
 // Closes a template argument list at its ">": the header level and the parser state.
 void processRightAngle();
 // The class template that a type names through its declarators, or null.

@@ -1,9 +1,9 @@
-// Stand-ins for the templates, not built yet: template declarations and headers, dependent
-// qualified names, parameter packs, deduction, partial ordering and instantiation.
+// Stand-ins for the templates, not built yet: the incomplete names of the token stream, template-
+// ids, deduction, partial ordering and instantiation.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
-// template, and that a dependent tree or qualification is the same as itself. No class can be
-// instantiated. Everything that needs the templates themselves fails as not available.
+// template. No class can be instantiated. Everything that needs the templates themselves fails
+// as not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -28,7 +28,6 @@ KV_STAND_IN void InitDeducing() {}
 // No template body can be requested in this build, so the queue of instantiations is always
 // empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
-KV_STAND_IN void checkNoPackExpansion(Node *) { notAvailable("parameter packs"); }
 
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
 // A function that no template made, in a class that no template made, needs no instantiation.
@@ -49,43 +48,7 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-// No dependent qualification is ever pending without the templates.
-KV_STAND_IN bool getIncomplete() { return false; }
-// A dependent name is read only while one is pending.
-KV_STAND_IN bool IncompleteProcessingOn() { return getIncomplete(); }
 KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
-
-// Dependent types and qualified names.
-
-// Replaced by the templates' comparison of dependent trees: one tree is the same as itself;
-// two different ones need the structural comparison.
-KV_STAND_IN bool CompareTemplateQualifications(Node *a, Node *b, EQTypesContext *) {
-    if (a != b)
-        notAvailable("dependent qualified names");
-    return true;
-}
-
-KV_STAND_IN bool CompareTrees(Node *a, Node *b, EQTypesContext *) {
-    if (a != b)
-        notAvailable("the comparison of dependent expressions");
-    return true;
-}
-
-KV_STAND_IN TypeElem *getQualHeadType(TypeElem *) { return nullptr; }
-
-KV_STAND_IN Node *AddTypeToQual(Node *, TypeElem *, bool) {
-    notAvailable("dependent qualified names");
-}
-
-// Dependent qualifications arise only inside templates: there is never one to record here.
-KV_STAND_IN void setIncomplete(Node *qual) {
-    if (qual != nullptr)
-        notAvailable("dependent qualified names");
-}
-
-KV_STAND_IN bool isTemplateQual(TypeElem *) { notAvailable("dependent qualified names"); }
-
-KV_STAND_IN bool checkPackExpansion(TypeElem *) { notAvailable("parameter packs"); }
 
 // Deducing auto follows the deduction of template arguments from a call.
 KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
@@ -125,24 +88,11 @@ KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int,
 // What the header association and the parameter comparison need of the dependent names, the
 // instance table, the checks of specialisations and the instantiators.
 
-// The self type of a class template serves only to recognise its injected name later on.
-KV_STAND_IN TypeElem *CreateIncompleteTypeWithFormals(SmallObject *, SmallObject *) {
-    return nullptr;
-}
-KV_STAND_IN TypeElem *CreateIncompleteType(SmallObject *, Node *) {
-    notAvailable("dependent template-ids");
-}
-KV_STAND_IN bool CompareTypeWithTemplate(TypeElem *, SmallObject *) {
-    notAvailable("dependent template-ids");
-}
 // The parameter list's types are rebuilt with the current bindings by the type instantiation;
 // a list of a template being declared holds no binding to rebuild with.
 KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
 KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
     notAvailable("explicit instantiation");
-}
-KV_STAND_IN SmallObject *getCurrentFunctionParValue(SmallObject *) {
-    notAvailable("parameter packs");
 }
 KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
     notAvailable("partial specialisations");
@@ -154,10 +104,6 @@ KV_STAND_IN void ProcessTemplateInstance(int, SmallObject *, Node *, uint64_t, N
                                          InstTypeMode) {
     notAvailable("template-ids");
 }
-KV_STAND_IN TypeElem *ProcessTemplateInstanceId(int, XSYM *, Node *, Node *, uint64_t) {
-    notAvailable("template-ids");
-}
-KV_STAND_IN bool checkPackExpansion(Node *) { notAvailable("parameter packs"); }
 KV_STAND_IN TypeElem *InstantiateFunctionType(TypeElem *, SmallObject *, InstTypeMode, bool) {
     notAvailable("template instantiation");
 }

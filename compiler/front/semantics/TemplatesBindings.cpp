@@ -53,12 +53,6 @@ SmallObject *templateParameterList(SmallObject *tmpl) {
     }
 }
 
-namespace {
-
-int parameterCount(SmallObject *list) {
-    return list != nullptr ? getTemplParsNumPars(list) % 1000 : 0;
-}
-
 bool isPackParameter(SmallObject *p) {
     switch (getObMode(p)) {
     case ObTypedef:
@@ -72,6 +66,14 @@ bool isPackParameter(SmallObject *p) {
     }
 }
 
+namespace {
+
+int parameterCount(SmallObject *list) {
+    return list != nullptr ? getTemplParsNumPars(list) % 1000 : 0;
+}
+
+} // namespace
+
 PackInfo *packRecord(SmallObject *p) {
     switch (getObMode(p)) {
     case ObTypedef:
@@ -84,6 +86,8 @@ PackInfo *packRecord(SmallObject *p) {
         return nullptr;
     }
 }
+
+namespace {
 
 void setPackRecord(SmallObject *p, PackInfo *info) {
     switch (getObMode(p)) {

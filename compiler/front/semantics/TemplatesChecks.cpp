@@ -9,6 +9,8 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/AccessRights.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -210,6 +212,27 @@ bool checkFunctionVar(SmallObject *obj, Node *pos) {
 }
 
 // ---- Access ----
+
+// A default argument may name instances that its uses need, not its declaration: they are kept
+// on the parameter (or the data member of a stored initialiser) and made when the default is used.
+bool instIrrealContextCheck(SmallObject *inst) {
+    if (unevaluatedContext >= 2)
+        return true;
+    SmallObject *owner = defaultProcessing;
+    if (owner == nullptr || (owner->kind != ObFormPar && owner->kind != ObVarMemb))
+        return false;
+    auto *list = static_cast<TTTVector<SmallObject *> *>(getInstList(owner));
+    if (list == nullptr) {
+        list = new (AllocTTT) TTTVector<SmallObject *>();
+        setInstList(owner, list);
+    }
+    list->push_back(inst);
+    return true;
+}
+
+const TTTVector<SmallObject *> *getDefaultInstances(SmallObject *owner) {
+    return owner != nullptr ? static_cast<TTTVector<SmallObject *> *>(getInstList(owner)) : nullptr;
+}
 
 bool templateCheckAccessRights(SmallObject *member, Node *pos, SmallObject *context,
                                SmallObject *naming) {

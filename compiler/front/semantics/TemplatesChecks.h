@@ -9,6 +9,7 @@
 #pragma once
 
 #include "compiler/tree/Object.h"
+#include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeElem.h"
 
 #include <cstdint>
@@ -40,6 +41,12 @@ bool CheckTemplateTypeArgumentForNonLocalClass(IRI::TypeElem *type, bool report)
 void CheckDeclaration(IRI::SmallObject *params, IRI::SmallObject *cls, IRI::Node *pos);
 // False after error 738: an instantiated variable or data member has a function type.
 bool checkFunctionVar(IRI::SmallObject *obj, IRI::Node *pos);
+// Whether an instance used here needs no body now: true inside an unevaluated context of level 2
+// or more, and while a default argument is processed, when inst is recorded with it instead.
+bool instIrrealContextCheck(IRI::SmallObject *inst);
+// The instances recorded with a parameter's default argument (or a member's initialiser), or
+// null when none was.
+const IRI::TTTVector<IRI::SmallObject *> *getDefaultInstances(IRI::SmallObject *owner);
 // An access check met while a template is processed: made now, recorded, or not made.
 bool templateCheckAccessRights(IRI::SmallObject *member, IRI::Node *pos, IRI::SmallObject *context,
                                IRI::SmallObject *naming);

@@ -13,9 +13,11 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace QOR::FEC {
@@ -42,8 +45,9 @@ bool isFunctionKind(const SmallObject *o) {
     return o != nullptr && (o->kind == ObFun || o->kind == ObFunMemb || o->kind == ObFunConv);
 }
 
-// The instance record of a class or function, null for other kinds and for templates.
-SmallObject *recordOf(SmallObject *o) {
+} // namespace
+
+SmallObject *instanceRecordOf(SmallObject *o) {
     SmallObject *info = nullptr;
     if (o != nullptr && o->kind == ObClass)
         info = getClassTmplInfo(o);
@@ -51,6 +55,10 @@ SmallObject *recordOf(SmallObject *o) {
         info = getTmplInfo(o);
     return info != nullptr && info->kind == ObTemplInst ? info : nullptr;
 }
+
+namespace {
+
+SmallObject *recordOf(SmallObject *o) { return instanceRecordOf(o); }
 
 // The record itself, or the record of a class or function.
 SmallObject *asRecord(SmallObject *inst) {
@@ -510,6 +518,52 @@ XSYM *MakeTemplateSignature(SmallObject *tmpl, Node *args) {
         }
     }
     return find_in_hash(text.c_str(), true);
+}
+
+// An earlier declaration of a function (template): a function of another kind than a function,
+// a class, an enumeration or an access declaration of a function conflicts (683) and the walk
+// goes on. A specialisation or explicit instantiation finds its template by deduction against
+// each function template and partial ordering among the instances deduced; without one, the
+// first function met is the answer.
+SmallObject *TemplateFindSameFunction(BlockTables *scope, TypeElem *type, ObModeE kind, XSYM *name,
+                                      SmallObject *params, Node *explicitArgs, SmallObject *context,
+                                      bool deduce, bool &exact, int ctorKind) {
+    exact = false;
+    const bool deduction = explicitArgs != nullptr || (deduce && params == nullptr);
+    const bool templatesOnly = params != nullptr || explicitArgs != nullptr;
+    SmallObject *fallback = nullptr;
+    std::set<SmallObject *> deduced;
+    for (SmallObject *c = FindInScopeInt(scope, nullptr, name, 0, false, false); c != nullptr;
+         c = FindInScopeInt(scope, c, name, 0, false, false)) {
+        TypeElem *ct = getType(c);
+        if (isFunctionKind(c) && ct != nullptr && NUM(ct, true) == TT_FUNC) {
+            if (fallback == nullptr)
+                fallback = c;
+            const bool cTemplate = isTemplate(c);
+            if (templatesOnly && !cTemplate)
+                continue;
+            if (!deduction || !cTemplate) {
+                if (!EQFunctions(kind, type, ct, params, cTemplate ? getTmplPar(c) : nullptr, true))
+                    continue;
+                exact = kind != ObFunMemb || ctorKind == getCtorDtor(c);
+                return c;
+            }
+            if (SmallObject *inst = specDeduction(c, context, explicitArgs, ct, type))
+                deduced.insert(inst);
+            continue;
+        }
+        if (c->kind == ObClass || c->kind == ObEnum)
+            continue;
+        if (c->kind == ObAcc && isFunctionKind(PassAccmods(c)))
+            continue;
+        MakeError(errorConflictingDeclaration, nullptr, name != nullptr ? name->text : "");
+    }
+    if (deduction && !deduced.empty())
+        if (SmallObject *best = PartialOrdering(&deduced, explicitArgs, -1, false)) {
+            exact = true;
+            return best;
+        }
+    return fallback;
 }
 
 } // namespace QOR::FEC

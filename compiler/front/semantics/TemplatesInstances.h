@@ -38,6 +38,8 @@ struct MatchesTable {
 };
 static_assert(sizeof(MatchesTable) % alignof(IRI::SmallObject *) == 0);
 
+// The instance record of a class or function, null for other kinds and for templates.
+IRI::SmallObject *instanceRecordOf(IRI::SmallObject *o);
 // Attaches a new, empty table to an instance record (fatal 8 when no memory is left).
 void CreateMatches(IRI::SmallObject *inst);
 // Appends a pair, doubling the table when it is full.
@@ -72,6 +74,15 @@ IRI::SmallObject *OutermostTemplate(IRI::SmallObject *obj);
 // The specialisation chosen for obj and args, redirected through the instance of obj's owner.
 IRI::SmallObject *DetermineSpecCorrect(IRI::SmallObject *&obj, IRI::Node *&args);
 
+// The earlier declaration of the function (template) named name in scope that a declaration of
+// the given kind, type and template parameters redeclares or, given explicit arguments or asked
+// to deduce without parameters, specialises; null when none. exact is set for a match of the
+// signature (and, for a member function, of its constructor or destructor kind).
+IRI::SmallObject *TemplateFindSameFunction(IRI::BlockTables *scope, IRI::TypeElem *type,
+                                           IRI::ObModeE kind, IRI::XSYM *name,
+                                           IRI::SmallObject *params, IRI::Node *explicitArgs,
+                                           IRI::SmallObject *context, bool deduce, bool &exact,
+                                           int ctorKind);
 // Finds or makes the class object of tmpl's instance named name.
 IRI::SmallObject *GenerateClassInstance(IRI::SmallObject *tmpl, IRI::XSYM *name, IRI::Node *args);
 // The interned name of tmpl's instance for args.

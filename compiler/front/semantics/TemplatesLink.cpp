@@ -175,9 +175,11 @@ SmallObject *TemplateStack::AssociateClassTemplate(STemplateHeader *header, Temp
         SmallObject *tmplList = templateParameterList(tmpl);
         if (tmplList == nullptr)
             return nullptr;
-        const bool report = mode == tlmReport || (type == nullptr && mode == tlmResolve);
-        if (CompareTemplates(list, tmplList, report, true, tmpl, false, false) &&
-            (type == nullptr || CompareTypeWithTemplate(type, list))) {
+        // A head that names the template alone (its type is the header's own parameters) is a
+        // redeclaration of the primary template, whose parameter list must match.
+        const bool ownParameters = type == nullptr || CompareTypeWithTemplate(type, list);
+        const bool report = mode == tlmReport || (ownParameters && mode == tlmResolve);
+        if (CompareTemplates(list, tmplList, report, true, tmpl, false, false) && ownParameters) {
             matched = tmplList;
         } else {
             for (SmallObject *spec = getTemplParsPred(tmplList); spec != nullptr;
@@ -189,7 +191,7 @@ SmallObject *TemplateStack::AssociateClassTemplate(STemplateHeader *header, Temp
                 }
         }
         if (matched == nullptr) {
-            if (mode == tlmResolve && type != nullptr)
+            if (mode == tlmResolve && !ownParameters)
                 MakeError(errorNoTemplateMatches, nullptr,
                           VerbalizeIncompleteTemplFun(tmpl, nullptr, false, false).c_str());
             return nullptr;

@@ -68,7 +68,7 @@ void storeDefault(SmallObject *parameter, Node *argument, bool braced) {
             setFormParThunk(parameter, argument);
         }
         removeSuspendedContext();
-        defaultProcessing = false;
+        defaultProcessing = nullptr;
     }
     SetState(4);
     SetExprOnly(0);
@@ -218,7 +218,7 @@ int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
     if (parameter != nullptr)
         makeSuspendedContext(f);
     result.object.object = parameter;
-    defaultProcessing = parameter != nullptr;
+    defaultProcessing = parameter;
     SetState(5);
     SetTypeSpec(0, false);
     return 0;
@@ -243,7 +243,7 @@ int SuspendedMemInit_463(SemanticValue &result, SemanticValue *rhs) {
         removeSuspendedContext();
     }
     memInitProcessing = false;
-    defaultProcessing = false;
+    defaultProcessing = nullptr;
     SetState(4);
     SetExprOnly(0);
     result = {};
@@ -256,7 +256,7 @@ int NextSuspendedMemInit_464(SemanticValue &result, SemanticValue *) {
         makeSuspendedContext(getMembOwner(m));
     SetState(5);
     memInitProcessing = m != nullptr;
-    defaultProcessing = m != nullptr;
+    defaultProcessing = m;
     if (TemplateStack::InTemplate())
         createAccessList(m, false);
     result = {};

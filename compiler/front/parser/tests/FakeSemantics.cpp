@@ -135,6 +135,8 @@ void BeginExternSpec(int) {}
 IRI::SmallObject *GetContext() { return nullptr; }
 void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
 IRI::SmallObject *CreateStartWord(int) { throw SubsystemUnavailable("the fake templates"); }
+// No unit of these tests reads a dependent name.
+IRI::Node *getIncomplete() { return nullptr; }
 void setQualMemberNode(QualIdent *, IRI::Node *) {}
 
 // What the classifier asks of declarations, statements and types.

@@ -40,12 +40,6 @@ Neighbours &neighbours() {
 
 } // namespace testing
 
-bool CompareTemplateQualifications(IRI::Node *a, IRI::Node *b, EQTypesContext *) { return a == b; }
-
-bool CompareTrees(IRI::Node *a, IRI::Node *b, EQTypesContext *) { return a == b; }
-
-IRI::TypeElem *getQualHeadType(IRI::TypeElem *) { return nullptr; }
-
 IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *, IRI::Node *, InstTypeMode,
                                bool) {
     return type;

@@ -39,15 +39,8 @@ TEST_F(StandInTest, BoundsOtherThanTheSameNeedTheEvaluator) {
     EXPECT_THROW(EQTypes(three, addArrayPreType(i, literal("0x3"), nullptr)), SubsystemUnavailable);
 }
 
-// Dependent trees are the same only as themselves until the templates compare them; an alias
-// template is never instantiated on a guess.
+// An alias template is never instantiated on a guess.
 TEST_F(StandInTest, TemplateServicesAnswerOnlyWhatTheTreeShows) {
-    Node *a = CreateNode(N_EMPTY);
-    EXPECT_TRUE(CompareTrees(a, a, nullptr));
-    EXPECT_THROW(CompareTrees(a, CreateNode(N_EMPTY), nullptr), SubsystemUnavailable);
-    EXPECT_TRUE(CompareTemplateQualifications(a, a, nullptr));
-    EXPECT_THROW(CompareTemplateQualifications(a, CreateNode(N_EMPTY), nullptr),
-                 SubsystemUnavailable);
     EXPECT_THROW(InstantiateType(t(TP_INT), nullptr, nullptr, InstTypeMode(1, true, false), false),
                  SubsystemUnavailable);
 }

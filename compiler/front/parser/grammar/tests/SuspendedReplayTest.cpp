@@ -179,7 +179,7 @@ TEST_F(SuspendedReplay, StoredDefaultArgumentsBecomeTheParametersDefaults) {
             << messages;
         // Names in a default argument are looked up in the class: a is unknown there.
         EXPECT_TRUE(has(messages, "'a'")) << messages;
-        EXPECT_FALSE(defaultProcessing);
+        EXPECT_EQ(defaultProcessing, nullptr);
         EXPECT_EQ(CurrentLevel(), 0);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(SuspendedReplay, StoredMemberInitialisersBecomeTheMembers) {
     EXPECT_NE(getVarMembInitValue(memberNamed(cls, "q")), nullptr);
     EXPECT_TRUE(has(host.take(), "'nothing'"));
     EXPECT_FALSE(memInitProcessing);
-    EXPECT_FALSE(defaultProcessing);
+    EXPECT_EQ(defaultProcessing, nullptr);
     EXPECT_EQ(CurrentLevel(), 0);
 }
 
