@@ -57,8 +57,7 @@ const Program programs[] = {
      "  for (int i = 0; i < 8; i++) if (log[i] != want[i]) return 10 + i;\n"
      "  int *r = new int[4]; r[3] = 9; int v = r[3]; delete[] r; if (v != 9) return 4;\n"
      "  return 0;\n"
-     "}\n",
-     {" -O1", " -O2"}},
+     "}\n"},
 };
 
 // Programs with virtual functions, built through kvcpp without run-time type information (its
