@@ -189,6 +189,17 @@ const Program programs[] = {
      "  Left &rl = dynamic_cast<Left &>(*pb); if (&rl != &x) return 7;\n"
      "  if (dynamic_cast<Left *>(pl) != &l) return 8;\n"
      "  return 0; }\n"},
+    {"typeid of objects of polymorphic classes and of types, through the kit's typeinfo",
+     "#include <typeinfo>\n"
+     "struct Base { virtual ~Base() {} int b; };\n"
+     "struct Left : Base { int l; };\n"
+     "int main() {\n"
+     "  Left l; Base *pl = &l; Base b; Base *pb = &b;\n"
+     "  if (typeid(*pl) != typeid(Left)) return 1;\n"
+     "  if (typeid(*pb) != typeid(Base)) return 2;\n"
+     "  if (typeid(*pl) == typeid(Base)) return 3;\n"
+     "  if (typeid(int) != typeid(int)) return 4;\n"
+     "  return 0; }\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
