@@ -18,7 +18,9 @@ constexpr int32_t msC[] = {0,  2,  3,  7,  8,  9,  13, 25, 30, 43, 49, 52, 53, 5
                            75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89};
 constexpr int32_t ansiC99[] = {41,  52,  53,  56,  58,  59,  87,  89,  140, 141, 145,
                                146, 147, 148, 149, 150, 151, 152, 153, 154, 155};
-constexpr int32_t ansiCpp[] = {49, 50};
+// 38: the classes std::type_info and std::bad_typeid exist, which typeid and the run-time type
+// records of polymorphic classes need.
+constexpr int32_t ansiCpp[] = {38, 49, 50};
 constexpr int32_t pnCpp[] = {49, 50, 52, 53, 54, 55, 56, 57};
 constexpr int32_t msCpp[] = {0,   2,   6,   7,   8,   9,   27,  43,  49,  50,  52,  53,  54,  55,
                              56,  57,  58,  59,  60,  62,  63,  64,  65,  66,  67,  68,  69,  70,

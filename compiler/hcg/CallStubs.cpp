@@ -1,8 +1,8 @@
 // Adjustor stubs of virtual-table slots: a stub moves the incoming this to the class that
 // declares the overrider (by a constant or through the word that holds the complete object's
-// address), calls the overrider with the stub's own parameters, and moves a returned pointer to
-// the class the overridden function promised. The driver generates every stub the virtual tables
-// named, and the vector forms of destructors, after all functions.
+// address), calls the overrider with the stub's own parameters passed on, and moves a returned
+// pointer to the class the overridden function promised. The driver generates every stub the
+// virtual tables named, and the vector forms of destructors, after all functions.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
@@ -121,9 +121,18 @@ void FunctionGenerator::generateStub(const HighCodeGenerator::StubInfo &info) {
         gen().storeRegOffset(0, 10, current, 10, framePointer, self->getOffset(), at, false, 0);
     }
 
+    // The target gets the stub's own parameters, this as adjusted above: a call pushes its
+    // arguments afresh above the stub's frame, where the target's frame finds them.
+    ICI::ParamList forwarded;
+    for (const auto &[variable, spec] : stubParameters) {
+        Reg forwardedValue = newRegister();
+        gen().loadRegOffset(spec.spec, spec.type, forwardedValue, 10, framePointer,
+                            variable->getOffset(), at, false, 0);
+        forwarded.emplace_back(spec.type, forwardedValue);
+    }
     gen().callLabel(resultType, value,
-                    exprs().installLabel(mangler.mangle(target).c_str(), nullptr), ICI::ParamList(),
-                    at, convention, 0);
+                    exprs().installLabel(mangler.mangle(target).c_str(), nullptr), forwarded, at,
+                    convention, 0);
 
     TypeElem *promised = returnTypeOf(type);
     if (info.returnType != nullptr && value != 0 && promised != nullptr) {

@@ -204,9 +204,20 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
         if (object != nullptr && tt().getStorage(object) == IRI::ST_STATIC) {
             evaluate(objectExpression, edNothing);
         } else {
-            Result self = evaluate(objectExpression, edValue);
-            arguments.push_back(
-                CallArgument{objectExpression.type(), nullptr, self.getRegister(), nullptr});
+            // An object of class type (the left operand of an operator the class overloads) is
+            // passed by its address, so that the function works on the object and not on a copy.
+            TypeElem *objectType = objectExpression.type();
+            Reg self = 0;
+            TempVariable objectTemporary;
+            if (tt().NUM(objectType, true) == IRI::TT_CLASS) {
+                self = convertLValue2Poinetr(
+                    evaluate(objectExpression, EvaluateDirection(edLocation, &objectTemporary)),
+                    objectExpression, 0);
+                objectType = tt().addPtr(objectType);
+            } else {
+                self = evaluate(objectExpression, edValue).getRegister();
+            }
+            arguments.push_back(CallArgument{objectType, nullptr, self, nullptr});
         }
     }
 

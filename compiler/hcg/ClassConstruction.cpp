@@ -24,6 +24,16 @@ namespace QOR::HCG {
 using IRI::SmallObject;
 using IRI::TypeElem;
 
+namespace {
+
+// The value an initialiser gives when no constructor takes it: the expression, or the one
+// argument of a parenthesised list (m(v), T t(v)).
+NodeIterator singleValue(NodeIterator init) {
+    return isNode(init) && init.tag() == IRI::N_LIST ? init.first() : init;
+}
+
+} // namespace
+
 void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, TypeElem *type,
                                           Ctor ctor, Reg address, int argumentLimit, bool noCopy,
                                           InitCallback, ICI::VariableBind bind,
@@ -104,7 +114,7 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
                 break;
         }
     } else {
-        Reg source = evaluate(init, edValue).getRegister();
+        Reg source = evaluate(singleValue(init), edValue).getRegister();
         SmallObject *cls = tt().OBJ(type);
         IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
         int space = types().getMemSpec(type);
@@ -358,7 +368,7 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
         if (constructor == nullptr || (trivial && !valueInit)) {
             if (isNode(value))
                 callCopyCtor(type, constructor, init, address,
-                             evaluate(value, edValue).getRegister(), nullptr);
+                             evaluate(singleValue(value), edValue).getRegister(), nullptr);
             return;
         }
         if (tag != IRI::TT_ARRAY) {
@@ -401,6 +411,7 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
         value = isNode(value.getRight()) ? value.getRight().getDown() : NodeIterator();
     if (!isNode(value))
         return;
+    value = singleValue(value);
     Reg stored = 0;
     if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
         TempVariable referenced;

@@ -531,6 +531,9 @@ public:
     bool globalInit;
     bool vectorDtorMode = false;
     const HighCodeGenerator::StubInfo *stub = nullptr;
+    // A stub's parameters in calling order with the way each is passed: the stub hands them on
+    // to its target.
+    std::vector<std::pair<ICI::Variable *, TypeHelper::TypeSpec>> stubParameters;
     ICI::Function *function = nullptr;
     IRI::SmallObject *functionObject = nullptr;
     ICI::Block *currentBlock = nullptr;

@@ -248,6 +248,13 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
     Reg pointer = result.getRegister();
 
     TypeHelper::TypeSpec nodeSpec = typeSpecOf(node.type());
+    // With a count in front, the value is the elements' address on the constructing path and
+    // stays the null pointer when the allocation gave none: one register holds it on both.
+    Reg value = 0;
+    if (cookied) {
+        value = newRegister();
+        dbgInsert(gen().copy(10, value, pointer, at, 0), false);
+    }
     ICI::Block *initBlock = nullptr;
     ICI::Block *endBlock = nullptr;
     branchOnNotNull(nodeSpec, pointer, initBlock, endBlock, node, at);
@@ -301,7 +308,8 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         base = convertLValue2Poinetr(
             Result(Result::RegOffset{}, pointer, createExpr(unsigned(cookie)), pointerSpec()), node,
             0);
-        result = Result(Result::Register{}, base, result.typeSpec());
+        dbgInsert(gen().copy(10, value, base, at, 0), false);
+        result = Result(Result::Register{}, value, result.typeSpec());
     }
 
     int space = types().getMemSpec(node.type());

@@ -40,6 +40,8 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
     ICI::ParamList &values = inlineArguments != nullptr ? *inlineArguments : none;
     auto argument = values.cbegin();
     auto store = [&](ICI::Variable *variable, TypeHelper::TypeSpec s) {
+        if (stub != nullptr)
+            stubParameters.emplace_back(variable, s);
         if (!local || argument == values.cend())
             return;
         gen().storeRegOffset(s.spec, s.type, argument->reg, 10, framePointer, variable->getOffset(),

@@ -35,10 +35,15 @@ ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
 
 } // namespace
 
+// The function type may be qualified (that of a const member function named through a pointer
+// to member): its qualifiers are taken off before the function record is read.
 TypeElem *FunctionGenerator::returnTypeOf(TypeElem *type) const {
-    while (type != nullptr && type->tag != IRI::TT_FUNC)
+    while (type != nullptr && tt().NUM(type, true) != IRI::TT_FUNC)
         type = tt().nextCode(type, true, true);
-    return type != nullptr ? static_cast<IRI::FuncType *>(type)->ret : nullptr;
+    if (type != nullptr)
+        type = tt().delQuals(type);
+    return type != nullptr && type->tag == IRI::TT_FUNC ? static_cast<IRI::FuncType *>(type)->ret
+                                                        : nullptr;
 }
 
 ICI::Block *FunctionGenerator::loopHeader(NodeIterator node) {

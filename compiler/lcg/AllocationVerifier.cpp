@@ -83,8 +83,14 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
         return r < state.regs.size() ? state.regs[r] : 0;
     };
     for (ICI::Instruction *instruction : block->instructionList()) {
-        // Every operation of an instruction reads before any of them writes.
-        std::vector<std::pair<ICI::Reg, ICI::Reg>> writes;
+        // Every operation of an instruction reads before any of them writes. A write is a
+        // definition of the program's, or a move of the allocator's (a copy, a reload from a
+        // home), which leaves the other places of the value as they are.
+        struct Write {
+            ICI::Reg where, value;
+            bool moved;
+        };
+        std::vector<Write> writes;
         bool call = false;
         for (ICI::Operation *op : instruction->operationList()) {
             auto recorded = before.find(op);
@@ -93,12 +99,12 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
                 ICI::Reg data = 0;
                 bool home = homeKey(op, state, key, data);
                 if (op->details()->isCopy() && op->numUses() >= 1 && op->numDefs() >= 1) {
-                    writes.emplace_back(op->defReg(0), held(op->useReg(0)));
+                    writes.push_back({op->defReg(0), held(op->useReg(0)), true});
                 } else if (home && op->details()->isLoad()) {
                     auto found = state.homes.find(key);
-                    writes.emplace_back(data, found != state.homes.end() ? found->second : 0);
+                    writes.push_back({data, found != state.homes.end() ? found->second : 0, true});
                     for (int d = 1; d < op->numDefs(); ++d)
-                        writes.emplace_back(op->defReg(d), 0);
+                        writes.push_back({op->defReg(d), 0, false});
                 } else {
                     if (home) {
                         ICI::Reg value = held(data);
@@ -108,7 +114,7 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
                             state.homes.erase(key);
                     }
                     for (int d = 0; d < op->numDefs(); ++d)
-                        writes.emplace_back(op->defReg(d), 0);
+                        writes.push_back({op->defReg(d), 0, false});
                 }
                 continue;
             }
@@ -143,17 +149,17 @@ void AllocationVerifier::runBlock(ICI::Block *block, State &state,
                     faults->push_back(function.getName() + ": " + describe(op) +
                                       ": the definition of " + std::to_string(v) +
                                       " has no physical register");
-                writes.emplace_back(p, v > maxPhysical ? v : 0);
+                writes.push_back({p, v > maxPhysical ? v : 0, false});
             }
         }
         if (call && convention != nullptr)
             for (ICI::Reg r : convention->getCallerSaved())
                 if (r < state.regs.size())
                     state.regs[r] = 0;
-        for (auto [where, value] : writes) {
+        for (auto [where, value, moved] : writes) {
             if (where == 0 || where > maxPhysical)
                 continue;
-            if (value == framePointerCopy)
+            if (value == framePointerCopy || (moved && value != 0))
                 state.regs[where] = value;
             else if (value != 0)
                 define(state, value, where);

@@ -117,6 +117,30 @@ TEST_F(LocalAllocation, ValuesLiveAcrossBlocksGoThroughOneHomeEach) {
     EXPECT_EQ(graph().getEndBlock()->instructionList().size(), 1u);
 }
 
+// The shape of a new-expression's null test: the value made in P is used in A, which falls into
+// J, and in J, which P also reaches directly. A's reload leaves the home holding the value, so
+// both paths bring it to J.
+TEST_F(LocalAllocation, AReloadedValueStaysInItsHomeForALaterJoin) {
+    Block *p = block("P"), *a = block("A"), *j = block("J");
+    edge(graph().getStartBlock(), p);
+    at(p);
+    lowCode->copy(1, 100, 9, 0, 0);
+    lowCode->loadConst(0, 1, 101, function->exprTable()->installNumber(0), 0, 0);
+    lowCode->compareNE(1, 102, 100, 101, 0, 0);
+    lowCode->branch(102, a->getFirstLabel(), j->getFirstLabel(), 0, 0);
+    edge(p, a);
+    edge(p, j);
+    at(a);
+    lowCode->add(1, 103, 100, 100, 0, 0);
+    lowCode->jumpToLabel(j->getFirstLabel(), 0, 0);
+    edge(a, j);
+    at(j);
+    lowCode->add(1, 104, 100, 100, 0, 0);
+    ret(j);
+    EXPECT_EQ(allocate(), std::vector<std::string>{});
+    EXPECT_TRUE(allPhysical());
+}
+
 TEST_F(LocalAllocation, MoreLiveValuesThanRegistersEvictTheFurthestUse) {
     Block *a = block("A");
     edge(graph().getStartBlock(), a);

@@ -1,9 +1,9 @@
 // C++ programs with classes through the installed kit: each program checks itself (main answers
 // 0, or the number of the check that failed), the host's g++ builds and runs it as the oracle,
-// and kvcc builds it at the default level and the optimising ones for kvrun, which must give
-// g++'s result. The programs are freestanding (no library headers) and record the order of
-// constructor and destructor runs in a global array, which they compare with the order the
-// language gives. The test is skipped without a host g++.
+// and kvcc builds it (with its default run-time type records) at the default level and the
+// optimising ones for kvrun, which must give g++'s result. The programs are freestanding (no
+// library headers) and record the order of constructor and destructor runs in a global array, which
+// they compare with the order the language gives. The test is skipped without a host g++.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -57,8 +57,149 @@ const Program programs[] = {
      "  for (int i = 0; i < 8; i++) if (log[i] != want[i]) return 10 + i;\n"
      "  int *r = new int[4]; r[3] = 9; int v = r[3]; delete[] r; if (v != 9) return 4;\n"
      "  return 0;\n"
-     "}\n",
-     {" -O1", " -O2"}},
+     "}\n"},
+    {"virtual calls through pointers and references to bases, and a non-virtual caller",
+     "struct Shape { virtual int area() const { return 0; } virtual int sides() const { return 0; "
+     "}\n"
+     "  int twice() const { return 2 * area(); } };\n"
+     "struct Square : Shape { int s; int area() const { return s * s; }\n"
+     "  int sides() const { return 4; } };\n"
+     "struct Tri : Shape { int b, h; int area() const { return b * h / 2; }\n"
+     "  int sides() const { return 3; } };\n"
+     "int total(const Shape *const *v, int n) { int t = 0;\n"
+     "  for (int i = 0; i < n; i++) t += v[i]->area() + v[i]->sides(); return t; }\n"
+     "int main() {\n"
+     "  Square sq; sq.s = 3; Tri tr; tr.b = 4; tr.h = 5; Shape plain;\n"
+     "  const Shape *v[3] = {&sq, &tr, &plain};\n"
+     "  if (total(v, 3) != 9 + 4 + 10 + 3) return 1;\n"
+     "  if (sq.twice() != 18) return 2;\n"
+     "  Shape &r = tr; if (r.area() != 10) return 3;\n"
+     "  if (plain.area() != 0) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"an abstract base, an override of an override and a qualified call of a base's version",
+     "struct A { virtual int f() const = 0; virtual int g() const { return f() + 1; } };\n"
+     "struct B : A { int f() const { return 10; } };\n"
+     "struct C : B { int f() const { return 20; } int g() const { return B::g() * 2; } };\n"
+     "int call(const A &a) { return a.g(); }\n"
+     "int main() { B b; C c; if (call(b) != 11) return 1; if (call(c) != 42) return 2;\n"
+     "  A *p = &c; if (p->f() != 20) return 3; return 0; }\n"},
+    {"delete through a base with a virtual destructor runs the derived destructor first",
+     "int log[16]; int n;\n"
+     "struct Base { virtual ~Base() { log[n++] = 1; } virtual int id() const { return 1; } };\n"
+     "struct Derived : Base { int k; ~Derived() { log[n++] = 2; } int id() const { return 2; } };\n"
+     "int main() {\n"
+     "  Base *p = new Derived; if (p->id() != 2) return 1; delete p;\n"
+     "  if (n != 2 || log[0] != 2 || log[1] != 1) return 2;\n"
+     "  Base *q = new Base; if (q->id() != 1) return 3; delete q;\n"
+     "  if (n != 3 || log[2] != 1) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"constructors with arguments, member initialisers and copies of a trivially copyable class",
+     "int log[16]; int n;\n"
+     "struct P { int x, y; P(int a, int b) : x(a), y(b) { log[n++] = a; } };\n"
+     "struct Q { int v; Q(int a) : v(a) { log[n++] = a; } };\n"
+     "struct Box { Q lo, hi; int tag; Box(int t) : lo(1), hi(3), tag(t) {} };\n"
+     "int main() {\n"
+     "  P a(5, 6); P b = a; P c(b); c.y = 9; b = c;\n"
+     "  if (a.y != 6 || b.y != 9 || c.x != 5) return 1;\n"
+     "  Box box(7); if (box.lo.v != 1 || box.hi.v != 3 || box.tag != 7) return 2;\n"
+     "  if (n != 3 || log[0] != 5 || log[1] != 1 || log[2] != 3) return 3;\n"
+     "  P *p = new P(8, 9); if (p->y != 9) return 4; delete p;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"calls through a second polymorphic base reach the overriders with this moved back",
+     "struct A { int a; virtual int fa() const { return 1; } };\n"
+     "struct B { int b; virtual int fb() const { return b; } virtual int gb(int k) const { return "
+     "k + b; } };\n"
+     "struct C : A, B { int c; int fb() const { return c + b; } int gb(int k) const { return k * "
+     "c; } };\n"
+     "int callB(const B *p) { return p->fb(); }\n"
+     "int callG(const B &r, int k) { return r.gb(k); }\n"
+     "int main() { C x; x.a = 1; x.b = 2; x.c = 30;\n"
+     "  if (callB(&x) != 32) return 1;\n"
+     "  if (callG(x, 3) != 90) return 2;\n"
+     "  B *pb = &x; if (static_cast<C *>(pb)->c != 30) return 3;\n"
+     "  B plain; plain.b = 7; if (callB(&plain) != 7) return 4; if (callG(plain, 3) != 10) return "
+     "5;\n"
+     "  return 0; }\n"},
+    {"a covariant return through a base at a non-zero offset comes back as the base's pointer",
+     "struct A { int a; virtual A *self() { return this; } virtual int id() const { return 1; } "
+     "};\n"
+     "struct X { int x; virtual int fx() const { return 7; } };\n"
+     "struct B : X, A { int b; B *self() { return this; } int id() const { return 2; } };\n"
+     "int main() { B b; A *pa = &b;\n"
+     "  A *r = pa->self(); if (r != pa) return 1; if (r->id() != 2) return 2;\n"
+     "  B *rb = b.self(); if (rb != &b) return 3;\n"
+     "  A plain; if (plain.self() != &plain || plain.id() != 1) return 4;\n"
+     "  return 0; }\n"},
+    {"member and non-member operators: compound assignment, subscript, equality, binary operators",
+     "struct V { int x, y;\n"
+     "  V(int a, int b) : x(a), y(b) {}\n"
+     "  V &operator+=(const V &o) { x += o.x; y += o.y; return *this; }\n"
+     "  int &operator[](int i) { return i == 0 ? x : y; }\n"
+     "  int operator[](int i) const { return i == 0 ? x : y; }\n"
+     "  bool operator==(const V &o) const { return x == o.x && y == o.y; } };\n"
+     "V operator+(V a, const V &b) { a += b; return a; }\n"
+     "V operator-(const V &a, const V &b) { return V(a.x - b.x, a.y - b.y); }\n"
+     "int main() { V a(1, 2); V b(10, 20);\n"
+     "  a += b; if (a.x != 11 || a.y != 22) return 1;\n"
+     "  a[1] = 5; if (a.y != 5) return 2;\n"
+     "  const V &c = a; if (c[0] != 11) return 3;\n"
+     "  V d = a + b; if (d.x != 21 || d.y != 25) return 4;\n"
+     "  if (!(d - b == a)) return 5;\n"
+     "  return 0; }\n"},
+    {"temporaries made for reference parameters are destroyed at the end of their full expression, "
+     "last made first",
+     "int log[32]; int n;\n"
+     "struct T { int v; T(int x) : v(x) { log[n++] = x; } ~T() { log[n++] = -v; } };\n"
+     "int value(const T &t) { return t.v; }\n"
+     "int sum(const T &a, const T &b) { return a.v + b.v; }\n"
+     "int main() {\n"
+     "  int s = value(3) + 1;\n"
+     "  if (s != 4 || n != 2 || log[0] != 3 || log[1] != -3) return 1;\n"
+     "  n = 0;\n"
+     "  { T keep(7); if (sum(keep, 5) != 12) return 2; if (n != 3 || log[2] != -5) return 3; }\n"
+     "  if (n != 4 || log[3] != -7) return 4;\n"
+     "  n = 0;\n"
+     "  int t = sum(1, 2); if (t != 3 || n != 4) return 5;\n"
+     "  if (log[2] != -log[1] || log[3] != -log[0]) return 6;\n"
+     "  return 0; }\n"},
+    {"pointers to data members and to const member functions, through objects, references and "
+     "pointers",
+     "struct P { int x, y; int sum() const { return x + y; } int dif() const { return x - y; } };\n"
+     "int apply(const P &p, int (P::*f)() const) { return (p.*f)(); }\n"
+     "int main() { P p; p.x = 7; p.y = 2;\n"
+     "  int P::*m = &P::y; if (p.*m != 2) return 1; m = &P::x; p.*m = 9; if (p.x != 9) return 2;\n"
+     "  P *q = &p; if (q->*m != 9) return 3;\n"
+     "  if (apply(p, &P::sum) != 11) return 4; if (apply(p, &P::dif) != 7) return 5;\n"
+     "  int (P::*g)() const = &P::sum; if ((q->*g)() != 11) return 6;\n"
+     "  return 0; }\n"},
+    {"dynamic_cast to a derived class, across to a second base, and to a reference",
+     "struct Base { virtual ~Base() {} int b; };\n"
+     "struct Left : Base { int l; };\n"
+     "struct Right { virtual int r() const { return 3; } int rr; };\n"
+     "struct Both : Left, Right { int k; };\n"
+     "int main() {\n"
+     "  Both x; Base *pb = &x; Left l; Base *pl = &l;\n"
+     "  if (dynamic_cast<Both *>(pb) != &x) return 4;\n"
+     "  if (dynamic_cast<Both *>(pl) != 0) return 5;\n"
+     "  Right *pr = dynamic_cast<Right *>(pb); if (pr != static_cast<Right *>(&x) || pr->r() != 3) "
+     "return 6;\n"
+     "  Left &rl = dynamic_cast<Left &>(*pb); if (&rl != &x) return 7;\n"
+     "  if (dynamic_cast<Left *>(pl) != &l) return 8;\n"
+     "  return 0; }\n"},
+    {"typeid of objects of polymorphic classes and of types, through the kit's typeinfo",
+     "#include <typeinfo>\n"
+     "struct Base { virtual ~Base() {} int b; };\n"
+     "struct Left : Base { int l; };\n"
+     "int main() {\n"
+     "  Left l; Base *pl = &l; Base b; Base *pb = &b;\n"
+     "  if (typeid(*pl) != typeid(Left)) return 1;\n"
+     "  if (typeid(*pb) != typeid(Base)) return 2;\n"
+     "  if (typeid(*pl) == typeid(Base)) return 3;\n"
+     "  if (typeid(int) != typeid(int)) return 4;\n"
+     "  return 0; }\n"},
     {"a diamond through a virtual base: one shared subobject, built first and destroyed last",
      "int log[32]; int n;\n"
      "struct A { int a; A() : a(1) { log[n++] = 1; } ~A() { log[n++] = 11; } };\n"
@@ -109,51 +250,6 @@ const Program programs[] = {
      "  return 0;\n"
      "}\n",
      {" -O1", " -O2"}},
-};
-
-// Programs with virtual functions, built through kvcpp without run-time type information (its
-// default), kvasm and the linker: the class information then needs no std::type_info.
-const Program virtualPrograms[] = {
-    {"virtual calls through pointers and references to bases, and a non-virtual caller",
-     "struct Shape { virtual int area() const { return 0; } virtual int sides() const { return 0; "
-     "}\n"
-     "  int twice() const { return 2 * area(); } };\n"
-     "struct Square : Shape { int s; int area() const { return s * s; }\n"
-     "  int sides() const { return 4; } };\n"
-     "struct Tri : Shape { int b, h; int area() const { return b * h / 2; }\n"
-     "  int sides() const { return 3; } };\n"
-     "int total(const Shape *const *v, int n) { int t = 0;\n"
-     "  for (int i = 0; i < n; i++) t += v[i]->area() + v[i]->sides(); return t; }\n"
-     "int main() {\n"
-     "  Square sq; sq.s = 3; Tri tr; tr.b = 4; tr.h = 5; Shape plain;\n"
-     "  const Shape *v[3] = {&sq, &tr, &plain};\n"
-     "  if (total(v, 3) != 9 + 4 + 10 + 3) return 1;\n"
-     "  if (sq.twice() != 18) return 2;\n"
-     "  Shape &r = tr; if (r.area() != 10) return 3;\n"
-     "  if (plain.area() != 0) return 4;\n"
-     "  return 0;\n"
-     "}\n",
-     {" -OPT0", " -OPT1", " -OPT2"}},
-    {"an abstract base, an override of an override and a qualified call of a base's version",
-     "struct A { virtual int f() const = 0; virtual int g() const { return f() + 1; } };\n"
-     "struct B : A { int f() const { return 10; } };\n"
-     "struct C : B { int f() const { return 20; } int g() const { return B::g() * 2; } };\n"
-     "int call(const A &a) { return a.g(); }\n"
-     "int main() { B b; C c; if (call(b) != 11) return 1; if (call(c) != 42) return 2;\n"
-     "  A *p = &c; if (p->f() != 20) return 3; return 0; }\n",
-     {" -OPT0", " -OPT1", " -OPT2"}},
-    {"delete through a base with a virtual destructor runs the derived destructor first",
-     "int log[16]; int n;\n"
-     "struct Base { virtual ~Base() { log[n++] = 1; } virtual int id() const { return 1; } };\n"
-     "struct Derived : Base { int k; ~Derived() { log[n++] = 2; } int id() const { return 2; } };\n"
-     "int main() {\n"
-     "  Base *p = new Derived; if (p->id() != 2) return 1; delete p;\n"
-     "  if (n != 2 || log[0] != 2 || log[1] != 1) return 2;\n"
-     "  Base *q = new Base; if (q->id() != 1) return 3; delete q;\n"
-     "  if (n != 3 || log[2] != 1) return 4;\n"
-     "  return 0;\n"
-     "}\n",
-     {" -OPT1", " -OPT2"}},
     {"polymorphic virtual bases: one subobject built by the most derived class, its virtual "
      "functions called through every path",
      "struct A { int a; A(int v) : a(v) {} virtual int f() const { return a; }\n"
@@ -170,7 +266,7 @@ const Program virtualPrograms[] = {
      "  E *pe = &d; A *pa = pe; if (pa->a != 7) return 6;\n"
      "  return 0;\n"
      "}\n",
-     {" -OPT1", " -OPT2"}},
+     {" -O1", " -O2"}},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
@@ -185,31 +281,5 @@ TEST_P(ClassPrograms, KvccBuildsThemWithGxxsResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ClassPrograms, ::testing::ValuesIn(programs));
-
-class VirtualPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
-
-TEST_P(VirtualPrograms, KvcppBuildsThemWithGxxsResult) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("virtualprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(
-        kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + kvtest::quoted(source)),
-        0);
-    ASSERT_EQ(kvtest::hostResult(dir), 0);
-    for (const char *level : program.levels) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
-                                 kit.tool("kvcpp") + " -nologo" + level +
-                                 " p.cpp -Op.asm >/dev/null"),
-                  0);
-        ASSERT_EQ(kit.kvasm(dir), 0);
-        ASSERT_EQ(kit.link(dir), 0);
-        EXPECT_EQ(kit.kvrun(dir), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, VirtualPrograms, ::testing::ValuesIn(virtualPrograms));
 
 } // namespace

@@ -448,7 +448,10 @@ bool DataProcess::Place_Complex_Data() {
                     setVarInitValue(object, result);
             }
             done = walk != 1;
-        } else if (getFeature(feature::cDialect) || getClassTriviallyCopyable(OBJ(targetType))) {
+        } else if (getFeature(feature::cDialect) ||
+                   (getClassTriviallyCopyable(OBJ(targetType)) && !ConstructableType(targetType))) {
+            // A class with declared constructors is built by one of them, also when it is
+            // trivially copyable: V v(1, 2) calls V(int, int).
             done = Place_Class_By_Expression();
         } else {
             done = Place_Constructor();

@@ -129,7 +129,7 @@ TEST_F(VirtualTablesTest, ClassInformationListsTheTablesOfEverySubObject) {
     EXPECT_EQ(generator_->stubs()[0].delta, 1);
     EXPECT_EQ(generator_->stubs()[0].virtualBase, -1);
 
-    // The stub moves this back to D and calls D::f with its own parameters.
+    // The stub moves this back to D and calls D::f with its own parameters, this as moved.
     generator_->generatrStub();
     ICI::Function *generated = function(stub);
     ASSERT_NE(generated, nullptr);
@@ -139,9 +139,10 @@ TEST_F(VirtualTablesTest, ClassInformationListsTheTablesOfEverySubObject) {
                                        "t10 m0 LDI  c4(1) ==>  r3\n"
                                        "t10 m0 SUB  r2 r3 ==>  r4\n"
                                        "t10 m0 STor  c3(@-1) r1 r4 { 10} {}\n"
+                                       "t10 m0 LDor  c3(@-1) r1 ==>  r5 { 10} {}\n"
                                        "t0 m0 JSRl  c5(" +
                                            name(df) +
-                                           ") ==>  r0 {} { 1}\n"
+                                           ") r5 ==>  r0 { 10} { 1}\n"
                                            "t0 m0 RTN  r0\n");
 
     open(true);

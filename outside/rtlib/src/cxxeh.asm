@@ -25,6 +25,9 @@
 // same type; catch (...) matches everything. An exception that no try block takes, or that an
 // exception specification does not list, ends the program through abort, as do `__typeid` of a
 // null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
+// The class information of std::type_info, which every type-information record names in its
+// first word, stands here under both of its names (with and without run-time type records): the
+// class has no virtual functions, so it is one run-time type record with no table after it.
 extern _malloc : label;
 extern _free : label;
 extern _abort : label;
@@ -40,6 +43,8 @@ global __destroyThrownObject : label;
 global __typeid : label;
 global __dynamicCast : label;
 global __pureCall : label;
+global __class._std.8.8type_info__class_rinfo : word;
+global __class._std.8.8type_info__class_info : word;
 
 data ".data"
 	global __curObjectTable : word[1] = (0);
@@ -51,6 +56,11 @@ data ".data"
 	local __kvCaught : word[1] = (0);
 	local __kvCastClass : word[1] = (0);
 	local __kvCastPointer : word[1] = (0);
+	global __class._std.8.8type_info__class_rinfo : word[1] = (__kvTypeInfoRtti + 0);
+	global __class._std.8.8type_info__class_info : word[1] = (0);
+	local __kvTypeInfoCatch : word[2] = (32, 0);
+	local __kvTypeInfoType : word[15] = (__class._std.8.8type_info__class_rinfo + 0, "std::type_info");
+	local __kvTypeInfoRtti : word[4] = (0, __kvTypeInfoCatch + 0, __kvTypeInfoType + 0, 0);
 end ".data";
 
 begin ".text"
