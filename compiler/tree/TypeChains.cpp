@@ -521,11 +521,13 @@ TypeElem *setFunExspec(TypeElem *r, Node *node) {
         auto *layer = static_cast<MemSpecType *>(e);
         return getMemSpecType(setFunExspec(layer->base, node), layer->code);
     }
+    // Function types are shared, so the new specification makes another type: writing it into
+    // this one would hand it to every function of the same signature.
     auto *f = static_cast<FuncType *>(e);
     if (exceptionSpecsEqual(f->exceptions, node))
         return r;
-    f->exceptions = node;
-    return assembleFunType(f);
+    return addFunType(f->numPars, f->ret, f->pars, f->defaults, f->ellipsis, f->isConst,
+                      f->isVolatile, Linkage(f->linkage), f->modifiers, f->refQual, node);
 }
 
 const char *getObIdentString(SmallObject *obj) {

@@ -193,5 +193,16 @@ TEST_F(EquivalenceTest, ExceptionLists) {
     EXPECT_FALSE(allThrowingSpec(nullptr));
 }
 
+// Function types are shared: an implicit member made noexcept must not make noexcept every
+// other function of its signature (a virtual A *f() beside A's default constructor).
+TEST_F(EquivalenceTest, ANewSpecificationLeavesTheSharedTypeAsItWas) {
+    TypeElem *shared = fn(t(TP_INT), {});
+    TypeElem *withNoexcept = setFunNoexcept(shared);
+    EXPECT_NE(withNoexcept, shared);
+    EXPECT_EQ(getFunExceptions(shared), nullptr);
+    EXPECT_EQ(fn(t(TP_INT), {}), shared);
+    EXPECT_TRUE(nonThrowingSpec(getFunExceptions(withNoexcept)));
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
