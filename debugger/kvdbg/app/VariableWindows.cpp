@@ -1,5 +1,6 @@
 // The variable windows over the list kit's control.
 #include "debugger/kvdbg/app/VariableWindows.h"
+#include "debugger/kvdbg/ui/DebugSession.h"
 
 #include <QVBoxLayout>
 
@@ -46,7 +47,24 @@ void CNameValueView::resizeEvent(QResizeEvent *event) {
     }
 }
 
+std::string CNameValueView::text(int index, int column) {
+    const auto key = std::make_pair(index, column);
+    if (!rows().session.state.idle) {
+        auto shown = shownTexts_.find(key);
+        return shown != shownTexts_.end() ? shown->second : std::string();
+    }
+    return shownTexts_[key] = rows().text(index, column);
+}
+
 int CNameValueView::image(int index) {
+    if (!rows().session.state.idle) {
+        auto shown = shownImages_.find(index);
+        return shown != shownImages_.end() ? shown->second : -1;
+    }
+    return shownImages_[index] = rowImage(index);
+}
+
+int CNameValueView::rowImage(int index) {
     if (!rows().globals)
         return -1;
     const auto *object = static_cast<kvdbg::OBJINFO *>(row(index).object);

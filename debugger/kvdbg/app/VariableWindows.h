@@ -7,6 +7,10 @@
 #include "outside/ui/Document.h"
 #include "outside/ui/ListView.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 class CNameValueDoc : public ui::Document {
 public:
     CNameValueDoc(kvdbg::DebugSession &session, bool globals);
@@ -30,12 +34,17 @@ private:
     int indent(int index) override { return row(index).indent; }
     int children(int index) override { return row(index).children; }
     bool expanded(int index) override { return row(index).expanded; }
-    std::string text(int index, int column) override { return rows().text(index, column); }
+    std::string text(int index, int column) override;
     int image(int index) override;
+    int rowImage(int index);
     void toggleExpand(int index) override { rows().list.ToggleExpand(index); }
     bool beginEdit(int index, int column) override;
     void setText(int index, int column, const std::string &text) override;
 
     ui::ListView *list_;
     bool sized_ = false;
+    // What the rows showed when the program last stopped. While the worker runs it rebuilds the
+    // scopes the rows' objects live in, so a repaint then shows these instead of reading them.
+    std::map<std::pair<int, int>, std::string> shownTexts_;
+    std::map<int, int> shownImages_;
 };
