@@ -99,8 +99,9 @@ bool ExpressionReader::sum(const std::vector<SourceToken> &tokens, size_t &at, V
         if (next >= tokens.size())
             break;
         const Token &t = tokens[next].token;
+        // A signed offset ("sym + -2") starts a term too.
         const bool startsTerm = t.kind == Token::Number ||
-                                (t.kind == Token::Punct && t.text == "(") ||
+                                (t.kind == Token::Punct && (t.text == "(" || t.text == "-")) ||
                                 (t.kind == Token::Word && !(encoder && encoder->isKeyword(t.text)));
         if (!startsTerm)
             break;

@@ -307,12 +307,13 @@ TEST(KvasmLayout, DelaySlotsAndAlignment) {
     EXPECT_EQ(a.errors, "t.asm:3: error: a jump, call or return in the delay slots of another\n");
 }
 
-// Data: values, dup, strings one character a word, addresses, sizes, alignment and sections.
+// Data: values (a signed offset among them), dup, strings one character a word, addresses, sizes,
+// alignment and sections.
 TEST(KvasmData, ValuesAndSymbols) {
     const Assembled a = assembleText(
         "extern f : label;\nextern x : word[6];\nlocal s : word[4];\ncommon c : word[3];\n"
         "const K = 40 + 2;\n"
-        "data \".data\"\n\tglobal x : word[6] = (0 dup 3, 4294967295, -1, K);\nend \".data\";\n"
+        "data \".data\"\n\tglobal x : word[6] = (0 dup 3, 4294967295, 0 + -1, K);\nend \".data\";\n"
         "data \".data\"\n\t.align;\n\tlocal s : word[4] = (\"a\"\"\\012\", f + 2);\nend "
         "\".data\";\n"
         "nobits \".bss\"\n\tglobal y : word[10];\n\t.align;\n\tweak z : word;\nend \".bss\";\n"
