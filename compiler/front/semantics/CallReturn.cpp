@@ -314,9 +314,8 @@ void convert_hidden_this(Node *call, SmallObject *f) {
 void CallPostProcessing(Node *call, TypeElem *T, int qualified) {
     Node *callee = operandOf(call, 0);
     // A call through a written qualifier keeps its qualified name: the function is its member.
-    SmallObject *f = dataRefObject(callee != nullptr && Type(callee) == N_QUAL_NAME
-                                       ? Operand(callee, 2)
-                                       : callee);
+    SmallObject *f = dataRefObject(
+        callee != nullptr && Type(callee) == N_QUAL_NAME ? Operand(callee, 2) : callee);
     if (f != nullptr && isFunction(f) && getType(f) != nullptr && grpFUNC(Btype(getType(f))) &&
         getStorage(f) == ST_VIRTUAL)
         CallVirtual(call, f, qualified);
