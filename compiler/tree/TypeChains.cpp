@@ -521,7 +521,7 @@ TypeElem *setFunExspec(TypeElem *r, Node *node) {
         auto *layer = static_cast<MemSpecType *>(e);
         return getMemSpecType(setFunExspec(layer->base, node), layer->code);
     }
-    // Function types are shared, so the new specification makes another type: writing it into
+    // Function types are shared, so the new throw clause makes another type: writing it into
     // this one would hand it to every function of the same signature.
     auto *f = static_cast<FuncType *>(e);
     if (exceptionSpecsEqual(f->exceptions, node))

@@ -116,7 +116,7 @@ bool listedInBase(Node *overrider, Node *base) {
 }
 
 // Whether the overrider may throw no more than the base function: a base without a
-// specification allows anything; noexcept counts as an empty list and noexcept(false) as none.
+// throw clause allows anything; noexcept counts as an empty list and noexcept(false) as none.
 bool asRestrictive(Node *r, Node *g) {
     if (g == nullptr || allThrowingSpec(g) || nonThrowingSpec(r))
         return true;
@@ -138,7 +138,7 @@ void fill_vt_offset(SmallObject *base, SmallObject *derived, int index) {
 
 void check_restrictive_exceptions(SmallObject *r, SmallObject *g) {
     Node *own = exceptionsOf(r);
-    // A destructor declared without a specification does not throw.
+    // A destructor declared without a throw clause does not throw.
     if (own == nullptr && isDtor(r))
         return;
     if (asRestrictive(own, exceptionsOf(g)))

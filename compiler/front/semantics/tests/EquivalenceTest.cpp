@@ -195,7 +195,7 @@ TEST_F(EquivalenceTest, ExceptionLists) {
 
 // Function types are shared: an implicit member made noexcept must not make noexcept every
 // other function of its signature (a virtual A *f() beside A's default constructor).
-TEST_F(EquivalenceTest, ANewSpecificationLeavesTheSharedTypeAsItWas) {
+TEST_F(EquivalenceTest, ANewThrowClauseLeavesTheSharedTypeAsItWas) {
     TypeElem *shared = fn(t(TP_INT), {});
     TypeElem *withNoexcept = setFunNoexcept(shared);
     EXPECT_NE(withNoexcept, shared);
