@@ -238,11 +238,16 @@ void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, R
         address = convertLValue2Poinetr(
             Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()), init,
             0);
-    if (virtualBase && int(tt().getFunMembCtorDtor(functionObject)) == 1) {
+    const int code = int(tt().getFunMembCtorDtor(functionObject));
+    if (virtualBase && code == 1) {
         IRI::BDHashElem *record = tt().findBaseDerived(base, cls);
         if (record != nullptr && record->vbPtrOffset != -1)
             gen().storeRegOffset(0, 10, address, 10, self,
                                  createExpr(unsigned(record->vbPtrOffset / charBit)), at, false, 0);
+    } else if (virtualBase && code == 0) {
+        // An assignment runs on an object that may be part of a larger one: its virtual base is
+        // where its pointer says.
+        address = adjustThroughPath(self, tt().findBaseDerived(base, cls), init);
     }
     TypeElem *baseType = IRI::getClassType(wanted);
     if (isNode(arguments) && arguments.tag() == IRI::N_AGGREGATE) {
@@ -258,7 +263,8 @@ void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, R
         callCtorDtor(Ctor(constructor, valueInit), init, address, arguments, -1, false, 0, nullptr);
     } else if (tt().getNumPars(constructor) == 1 &&
                int(tt().getFunMembCtorDtor(constructor)) != 2 && isNode(arguments)) {
-        Reg source = evaluate(arguments, edValue).getRegister();
+        // A trivial copy or assignment of the base: its one argument is the source.
+        Reg source = evaluate(singleValue(arguments), edValue).getRegister();
         callCopyCtor(baseType, constructor, init, address, source, nullptr);
     }
 }

@@ -293,7 +293,11 @@ Result FunctionGenerator::callConversion(NodeIterator node, EvaluateDirection di
         TypeElem *cls = IRI::getClassType(tt().getMembOwner(function));
         Reg address = useTemporary(cls);
         callCtorDtor(Ctor(function, false), node, address, operand, -1, false, 1, temporary);
-        return Result(Result::Register{}, address, types().getRValueTypeSpec(cls, 0));
+        // Where its location is asked for (a reference bound to it) the temporary is the answer.
+        TypeHelper::TypeSpec s = types().getRValueTypeSpec(cls, 0);
+        if (EvaluateDirectionE(direction) == edLocation)
+            return Result(Result::RegOffset{}, address, 0, s);
+        return Result(Result::Register{}, address, s);
     }
 
     // A conversion function is called on the operand's object; a class or pointer-to-member

@@ -240,9 +240,13 @@ IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
         if (expression.tag() != IRI::N_TYPE_CONV || expression.reserve() == nullptr)
             return nullptr;
         const auto *record = static_cast<const IRI::Conv *>(expression.reserve());
-        if (record->function != nullptr)
-            return nullptr;
         TypeElem *temporary = record->type;
+        // A class object that a converting constructor or a conversion function makes is the
+        // temporary itself, built in place.
+        if (record->function != nullptr)
+            return temporary != nullptr && tree_.NUM(temporary, true) == IRI::TT_CLASS
+                       ? tree_.delQuals(temporary)
+                       : nullptr;
         expression = expression.first();
         if (temporary != nullptr) {
             TypeElem *element = temporary;

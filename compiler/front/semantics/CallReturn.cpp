@@ -378,6 +378,10 @@ TypeElem *ResolveFunction(TypeElem *calleeType, Node *call) {
     if (calleeType != nullptr) {
         if (isSelection(callee))
             InsertSoftConversion(callee, NType(callee), false);
+        // A member selection resolved to its function leaves the object as it was written: it
+        // becomes the function's own class, the base the function was found in.
+        if (SmallObject *f = dataRefObject(callee); f != nullptr && callObject(call) != nullptr)
+            convert_hidden_this(call, f);
         ProcessCallParameters(functionType, call, false, false);
         setProcForCall(call);
         return getRetType(Btype(functionType));

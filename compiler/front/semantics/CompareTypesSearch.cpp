@@ -123,8 +123,10 @@ Conv castToClass(TypeElem *T, Node *castNode, Node *operand) {
         return Conv(); // a braced list to a class: list-initialisation classifies nothing yet
     SmallObject *cls = OBJ(Btype(skipRefs(T)));
     try {
+        // The cast's operand holder is the call's argument holder.
         SmallObject *f =
-            BestMatching(FindCtorInClass(cls), castNode, addPtr(Btype(T)), false, false, false);
+            BestMatching(FindCtorInClass(cls), castNode != nullptr ? Right(castNode) : nullptr,
+                         addPtr(Btype(T)), false, false, false);
         if (f != nullptr)
             return Conv(CS_CONVERTIBLE, f, nullptr, false);
     } catch (const Btype &) {

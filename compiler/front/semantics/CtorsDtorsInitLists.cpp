@@ -399,11 +399,10 @@ void classEntry(Node *entry, SmallObject *cls, SmallObject *f) {
         Down(Right(entry)) = nullptr;
         BindNodes(Right(entry), callArguments, 0);
     }
-    // The call's arguments start at the list's first element.
+    // The entry's operand holder, over the list of arguments, is the call's argument holder.
     const bool construct = getCtorDtor(f) == 1;
     TypeElem *objectType = construct ? static_cast<TypeElem *>(addPtr(classType)) : classType;
-    SmallObject *chosen =
-        BestMatching(chain, Right(callArguments), objectType, false, false, false);
+    SmallObject *chosen = BestMatching(chain, Right(entry), objectType, false, false, false);
     if (chosen != nullptr) {
         Reserve(entry) = chosen;
         checkCalled(chosen, cls, entry);

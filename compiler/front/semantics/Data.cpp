@@ -197,8 +197,10 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
     if (source == nullptr)
         abortInitialisation();
     ErrorCode code{};
+    // Copy-initialisation takes user-defined conversions too; direct initialisation also takes
+    // explicit ones.
     const Conv conv =
-        CompareTypes(type, source, nullptr, init, &code, directInit != 0, false, false);
+        CompareTypes(type, source, nullptr, init, &code, true, directInit != 0, false);
     if (conv.status == CS_NONE) {
         if (aggregateTarget)
             return false;
@@ -218,7 +220,12 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
             checkNarrowing(type, init);
         // Identical types need no conversion node.
         if (!(conv.status == CS_IDENTITY && EQTypes(type, source))) {
-            Node *converted = InsertSoftConversion(init, type, false);
+            // A value made by a conversion function or a converting constructor is resolved
+            // into the call and the conversion of its result.
+            Conv chosen = conv;
+            Node *converted = conv.function != nullptr && !grpREFERENCE(type)
+                                  ? InsertConversion(init, type, source, &chosen, false)
+                                  : InsertSoftConversion(init, type, false);
             if (converted != nullptr && grpREFERENCE(type) && Reserve(converted) != nullptr) {
                 // A reference keeps what binding it needs: the temporary's type and the
                 // function that makes the value, so that the value is built and bound.

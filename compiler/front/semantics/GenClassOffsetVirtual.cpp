@@ -277,6 +277,10 @@ int MakeClassLayout::copyAndFindOverrider(Entries &dest, const Entries &src, int
                     }
                 }
                 resolved = r != nullptr ? r : s.overrider;
+            } else if (!firstPass && std::size_t(destIndex) < dest.size() &&
+                       dest[std::size_t(destIndex)].overrider != nullptr) {
+                // The first pass found this class's overrider of the slot; it stays.
+                resolved = dest[std::size_t(destIndex)].overrider;
             }
         } else {
             if (firstPass)
