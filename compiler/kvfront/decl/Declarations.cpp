@@ -222,7 +222,7 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
             setType(o, withoutLeadingConst(type));
             setCellPtr(o, ConstantValueCell, ConstantValueRecord(value, type));
             if (storage == 5)
-                storage = AtOuterLevel() ? 3 : 1;
+                storage = outerOrNamespace() ? 3 : 1;
             setStorage(o, storage);
             if (inNamespace())
                 setMembOwner(o, CurrentScope());

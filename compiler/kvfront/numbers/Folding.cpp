@@ -129,9 +129,10 @@ ConstValue literal(Node *node) {
         x64 value{};
         atox64(&value, text(node));
         if (isPointerMode(node->valueCode) && mode(FoldAddresses)) {
+            // An address node: the offset in its text, the object (if any) in its scale word.
             int32_t offset = 0;
             x64toi(&value, &offset);
-            return address(nullptr, offset);
+            return address(reinterpret_cast<Object>(node->scale), offset);
         }
         return integer(value);
     }
@@ -546,13 +547,18 @@ ConstValue commaList(Node *node, const ConstValue &a, const ConstValue &b) {
     return notConstant();
 }
 
-// A literal node for a constant operand that stays in a node that does not fold.
+// A literal node for a constant operand that stays in a node that does not fold. An address
+// constant of an operand in a pointer mode becomes an address node, which folds back to it.
 Node *literalNode(const ConstValue &v, const Node *place) {
     Node *node = nullptr;
     if (v.kind == IntegerConstant) {
         char buffer[X64TOA_BUFFER_SIZE];
         node = NewNode(40);
         node->object = SaveString(x64toa(&v.integer, buffer));
+    } else if (v.kind == AddressConstant && isPointerMode(place->valueCode)) {
+        node = NewNode(40);
+        node->object = SaveString(std::to_string(v.offset).c_str());
+        node->scale = reinterpret_cast<intptr_t>(v.object);
     } else if (v.kind == FloatingConstant) {
         char buffer[F80TOA_BUFFER_SIZE];
         node = NewNode(73);

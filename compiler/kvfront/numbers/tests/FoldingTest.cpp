@@ -376,6 +376,22 @@ TEST_F(FoldingTest, NamedConstantsAndRewrittenOperands) {
     EXPECT_EQ(40, right->kind);
     EXPECT_STREQ("5", static_cast<const char *>(right->object));
     EXPECT_EQ(sum->firstChild->firstChild, right->previous);
+
+    // An address operand in a pointer mode becomes an address node that folds back to it.
+    Object a = DeclareObject(FindOrAddName("a"), 1);
+    setType(a, chain({tpArray, 4, tpInt}));
+    setStorage(a, 3);
+    Node *base = CreateDataRefNode(a);
+    base->valueCode = 20;
+    Node *element = MakeBinaryNode(NewNode(82), base, CreateDataRefNode(x));
+    EXPECT_EQ(NotConstant, fold(element).kind);
+    Node *address = Operand(element, 1);
+    EXPECT_EQ(40, address->kind);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(a), address->scale);
+    ConstValue back = fold(address);
+    EXPECT_EQ(AddressConstant, back.kind);
+    EXPECT_EQ(a, back.object);
+    EXPECT_EQ(0, back.offset);
 }
 
 TEST_F(FoldingTest, CaseLabelsAndTextResults) {
