@@ -222,7 +222,7 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
             setType(o, withoutLeadingConst(type));
             setCellPtr(o, ConstantValueCell, ConstantValueRecord(value, type));
             if (storage == 5)
-                storage = AtOuterLevel() ? 3 : 1;
+                storage = outerOrNamespace() ? 3 : 1;
             setStorage(o, storage);
             if (inNamespace())
                 setMembOwner(o, CurrentScope());
@@ -479,7 +479,7 @@ Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intpt
                 FreeTree(initializer, true);
                 initializer = nullptr;
             } else {
-                void *record = nullptr;
+                Node *record = nullptr;
                 if (value.kind == DependentConstant) {
                     record = initializer;
                 } else {
@@ -623,8 +623,12 @@ Node *SimpleDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declara
         return node;
     }
     case 2: {
+        // The node carries a copy of the value record: freeing the statement leaves the record
+        // that later uses of the constant fold.
         Node *node = NewNode(56);
         SetNodeObject(node, o, true);
+        if (Node *record = ConstantRecordOf(o))
+            MakeUnaryNode(node, CopyNode(record));
         return node;
     }
     case 3: {

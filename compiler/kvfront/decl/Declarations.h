@@ -35,7 +35,8 @@ constexpr int FunctionCLinkageByte = 80, FunctionUsedByte = 81;
 constexpr int ParameterImplicitCell = 9;
 // A variable (kind 1): its initializer tree (a set cell also counts as assigned).
 constexpr int VariableInitializerCell = 7;
-// A named constant (kind 2): its value record.
+// A named constant (kind 2): its value record (ConstantValueRecord), or the value tree of a
+// static member whose value depends on a template parameter.
 constexpr int ConstantValueCell = 7;
 // A class (kind 9) that has virtual functions, and one that a typedef named (typedef struct
 // { ... } S;).
@@ -79,8 +80,6 @@ Node *RegisterLocalObject(Object object, TypeChain type, int flag);
 int CheckOperatorFunction(Object function);
 // The debug entry of a function whose scope opens.
 void MakeFunctionDebugEntry(Object function);
-// The value record of a named constant, from its folded value and its type.
-void *ConstantValueRecord(const ConstValue &value, TypeChain type);
 // Members of the innermost class scope.
 Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion);
 Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intptr_t form,

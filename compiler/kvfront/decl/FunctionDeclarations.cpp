@@ -10,6 +10,7 @@
 
 #include "compiler/kvfront/driver/Linkage.h"
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
@@ -853,12 +854,10 @@ Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
     initializer = pureOnly(initializer, parenthesised, "destructor declaration");
     specifiers |= static_cast<intptr_t>(FfDestructor);
     refuseSpecialSpecifiers(specifiers, extra, 400, "constant or volatile", "destructor");
-    if ((specifiers & SpFriend) != 0) {
-        // A friend destructor names the destructor of another, complete class; that needs the
-        // class layer's friend records.
-        Error(28, nullptr);
-        specifiers &= ~SpFriend;
-    }
+    // A friend destructor names the destructor of another, complete class; that needs the class
+    // layer's friend records.
+    if ((specifiers & SpFriend) != 0)
+        Unavailable("friend destructors");
     Object dtor = Declare(specifiers, extra, declarator, initializer, 0);
     if (dtor == nullptr)
         return nullptr;

@@ -13,7 +13,6 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
-#include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -30,10 +29,6 @@ void InitScopeDisplay() {
     ConvertToTruthValue = MakeCondition;
     InitScopes();
 }
-
-// The run-time support objects take their external names from the name encoding, which this
-// build lacks; the run goes on without them.
-void InitSupportObjects() {}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/tables/NameEncoding.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <cstring>
@@ -21,17 +22,18 @@ DataDefinition DataContext{};
 
 namespace {
 
-// The names of the run-time support that every unit declares, as the predefined names make
-// them, and the two routines of dynamic_cast, which always carry one more underscore.
+// The run-time support that every unit declares, under the names that the predefined names
+// hold: the first four carry their assembler form already, the two routines of dynamic_cast are
+// written with one more underscore whatever -Xuscore says.
 struct FixedSymbol {
     int32_t symbolClass;
-    const char *name;
-    bool labelName;
+    Pn name;
+    bool extraUnderscore;
 };
 constexpr FixedSymbol fixedSymbols[] = {
-    {SymbolFunction, "__pure_virtual", true},  {SymbolFunction, "_UnwindFor", true},
-    {SymbolData, "_DtorChain", true},          {SymbolData, "_vtbl__for__9type_info", true},
-    {SymbolFunction, "__dynamic_cast", false}, {SymbolFunction, "__throw_bad_cast", false},
+    {SymbolFunction, Pn::PureVirtual, false}, {SymbolFunction, Pn::UnwindFor, false},
+    {SymbolData, Pn::DtorChain, false},       {SymbolData, Pn::TypeInfoVtbl, false},
+    {SymbolFunction, Pn::DynamicCast, true},  {SymbolFunction, Pn::ThrowBadCast, true},
 };
 
 // Static data members that stand for the class's own tables and its companions.
@@ -143,8 +145,10 @@ char *labelText(DataDefinition &d) {
 } // namespace
 
 void PutSymbolTable() {
-    for (const FixedSymbol &symbol : fixedSymbols)
-        PutSymbol(symbol.symbolClass, symbol.labelName ? LabelName(symbol.name) : symbol.name);
+    for (const FixedSymbol &symbol : fixedSymbols) {
+        std::string name = symbol.extraUnderscore ? "_" : "";
+        PutSymbol(symbol.symbolClass, (name + PredefinedName(symbol.name)->text).c_str());
+    }
     PutBlockSymbols(getBlock(DisplayScope(0)));
 }
 

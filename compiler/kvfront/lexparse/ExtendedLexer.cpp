@@ -258,7 +258,10 @@ int32_t keywordStep(int32_t code, const LexemRow &row, Node *node, const std::st
             yylval.value |= 1;
         break;
     case 447:
+        // Up to the ":" that ends it (rule label), a case value is an expression: a name that
+        // the ":" follows is no label there.
         ++state.caseCount;
+        EnterCondExpr();
         state.exprExpected = 1;
         break;
     case 448: {

@@ -451,7 +451,8 @@ statement: labeledStatement
     ;
 labeledStatement: labelSeq unlabeledStatement { $$.value = W(OperandsToStatements(N($1.value), N($2.value))); } ;
 labelSeq: label
-    | labelSeq label { $$.value = W(MakeUnaryNode(N($2.value), N($1.value))); }
+    | labelSeq label
+      { $$.value = $2.value == 0 ? $1.value : $1.value == 0 ? $2.value : W(MakeUnaryNode(N($2.value), N($1.value))); }
     ;
 unlabeledStatement: declarationStatement { $$.value = W(DeclBlockToBlock(N($1.value))); }
     | expressionStatement

@@ -617,6 +617,8 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             if (InDeclarationContext())
                 SetBitFieldName(1);
         } else if (!InCondExpr()) {
+            // The label token stands for the name and its ":".
+            consume();
             out->value = ref(DeclareLabel(name, NewNode(39)));
             return tokLabel;
         } else if (Object o = LookupInDisplay(name, 1, &status)) {

@@ -354,4 +354,6 @@ void InitPredefinedNames() {
     ResetTemporaries();
 }
 
+void InitSupportObjects() { DeclareSupportObjects(); }
+
 } // namespace kvfront

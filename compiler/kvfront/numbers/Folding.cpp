@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 namespace kvfront {
 
@@ -67,15 +66,6 @@ void report(int code, Node *node) {
         Warning(code, at);
     else
         Error(code, at);
-}
-
-// The value records that ConstantValueRecord made. A named constant whose value depends on a
-// template parameter keeps its value tree in the same cell instead.
-std::unordered_set<const void *> constantRecords;
-
-const ConstantRecord *constantRecord(Object constant) {
-    const void *cell = cellPtr<void>(constant, 7);
-    return constantRecords.count(cell) != 0 ? static_cast<const ConstantRecord *>(cell) : nullptr;
 }
 
 int32_t operandCount(const Node *node) {
@@ -139,9 +129,10 @@ ConstValue literal(Node *node) {
         x64 value{};
         atox64(&value, text(node));
         if (isPointerMode(node->valueCode) && mode(FoldAddresses)) {
+            // An address node: the offset in its text, the object (if any) in its scale word.
             int32_t offset = 0;
             x64toi(&value, &offset);
-            return address(nullptr, offset);
+            return address(reinterpret_cast<Object>(node->scale), offset);
         }
         return integer(value);
     }
@@ -379,14 +370,14 @@ ConstValue objectReference(Object o) {
         return notConstant();
     int32_t kind = objKind(o);
     if (kind == 2) {
-        const ConstantRecord *record = constantRecord(o);
+        Node *record = ConstantRecordOf(o);
         if (record == nullptr) {
             ConstValue dependent{};
             dependent.kind = cellPtr<void>(o, 7) != nullptr ? DependentConstant : NotConstant;
             return dependent;
         }
         x64 value{};
-        atox64(&value, record->text);
+        atox64(&value, text(record));
         return integer(value);
     }
     if (kind == 14) {
@@ -408,6 +399,24 @@ ConstValue objectReference(Object o) {
     if (code == tpArray || IsClassCode(code))
         return address(o, 0);
     return notConstant();
+}
+
+// A string literal as an address constant (second pass): a new static char array of the file
+// scope holding a copy of the string; the data definitions give it its label and its data.
+ConstValue stringAddress(Node *node) {
+    const auto *counted = static_cast<const Cell *>(node->object);
+    if (!mode(FoldAddresses) || !mode(FoldStrings) || counted == nullptr)
+        return notConstant();
+    auto type = static_cast<TypeChain>(TableAlloc(3 * sizeof(TpWord)));
+    type[0] = tpArray;
+    type[1] = static_cast<TpWord>(counted[0]);
+    type[2] = tpChar;
+    Object array = NewObject(getBlock(DisplayScope(0)), 1);
+    setStorage(array, 3);
+    setType(array, type);
+    setCellPtr(array, 7, CopyNode(node));
+    SetReferenced(array, 1);
+    return address(array, 0);
 }
 
 ConstValue fold(Node *node);
@@ -538,13 +547,18 @@ ConstValue commaList(Node *node, const ConstValue &a, const ConstValue &b) {
     return notConstant();
 }
 
-// A literal node for a constant operand that stays in a node that does not fold.
+// A literal node for a constant operand that stays in a node that does not fold. An address
+// constant of an operand in a pointer mode becomes an address node, which folds back to it.
 Node *literalNode(const ConstValue &v, const Node *place) {
     Node *node = nullptr;
     if (v.kind == IntegerConstant) {
         char buffer[X64TOA_BUFFER_SIZE];
         node = NewNode(40);
         node->object = SaveString(x64toa(&v.integer, buffer));
+    } else if (v.kind == AddressConstant && isPointerMode(place->valueCode)) {
+        node = NewNode(40);
+        node->object = SaveString(std::to_string(v.offset).c_str());
+        node->scale = reinterpret_cast<intptr_t>(v.object);
     } else if (v.kind == FloatingConstant) {
         char buffer[F80TOA_BUFFER_SIZE];
         node = NewNode(73);
@@ -654,8 +668,7 @@ bool foldsAlone(Node *node, ConstValue &result) {
         result = literal(node);
         return true;
     case 43:
-        // A string becomes an address constant only in the second pass, which makes its object.
-        result = notConstant();
+        result = stringAddress(node);
         return true;
     case 57:
         result = objectReference(static_cast<Object>(node->object));
@@ -719,44 +732,6 @@ ConstValue fold(Node *node) {
 
 } // namespace
 
-void TruncateConstant(Node *node, x64 *value) {
-    int32_t code = node != nullptr ? node->valueCode : 0;
-    int width = 0;
-    switch (code) {
-    case 2:
-    case 12:
-        width = 8;
-        break;
-    case 3:
-    case 13:
-        width = 16;
-        break;
-    case 4:
-    case 14:
-        width = 32;
-        break;
-    case 5:
-    case 15:
-        width = 64;
-        break;
-    default:
-        return;
-    }
-    bool isUnsigned = code >= 12;
-    x64 cut = *value;
-    x64left(&cut, 128 - width);
-    x64right(&cut, 128 - width);
-    if (!isUnsigned && x64bit(&cut, width - 1) != 0) {
-        // Sign-extend: fill the bits above the width.
-        for (int bit = width; bit < 128; ++bit)
-            x64bis(&cut, bit);
-    }
-    if (x64cmp(&cut, value) != 0) {
-        report(261, node);
-        *value = cut;
-    }
-}
-
 void FoldExpression(ConstValue *result, Node *node) {
     *result = fold(node);
     if (result->kind == IntegerConstant && node != nullptr && node->valueCode != 0)
@@ -794,28 +769,12 @@ const char *LiteralText(Node *node, int32_t *kind) {
     }
     if (node->kind == 57 && node->object != nullptr &&
         objKind(static_cast<Object>(node->object)) == 2) {
-        if (const ConstantRecord *record = constantRecord(static_cast<Object>(node->object))) {
+        if (Node *record = ConstantRecordOf(static_cast<Object>(node->object))) {
             *kind = 1;
-            return record->text;
+            return text(record);
         }
     }
     return nullptr;
-}
-
-void *ConstantValueRecord(const ConstValue &value, TypeChain type) {
-    auto *record = static_cast<ConstantRecord *>(TableAlloc(sizeof(ConstantRecord)));
-    record->value = value;
-    if (value.kind == FloatingConstant)
-        record->value = integer(f80tol(value.floating));
-    else if (value.kind != IntegerConstant)
-        record->value = integer(value.offset);
-    Node typed{};
-    typed.valueCode = CoffTypeWord(type);
-    TruncateConstant(&typed, &record->value.integer);
-    char buffer[X64TOA_BUFFER_SIZE];
-    record->text = SaveString(x64toa(&record->value.integer, buffer));
-    constantRecords.insert(record);
-    return record;
 }
 
 void InstallFolding() { CaseValueFolder = sCalculateTree; }

@@ -56,14 +56,14 @@ const char *LiteralText(Node *node, int32_t *kind);
 // long); a value that does not fit is warning 261 and is cut. Other codes leave it alone.
 void TruncateConstant(Node *node, x64 *value);
 
-// The value record of a named constant (kind 2): its decimal text first, then its data label
-// once the constant is defined, and the value itself.
-struct ConstantRecord {
-    const char *text;
-    const char *label;
-    ConstValue value;
-};
-void *ConstantValueRecord(const ConstValue &value, TypeChain type);
+// The value record of a named constant (kind 2), which its cell 7 holds: an integer constant
+// node (kind 40) whose text is the value fitted to the constant's type, with that type's operand
+// type code; its scale word takes the constant's data label once the constant is defined. The
+// declaration node of the constant carries a copy of it as its operand. A cell that holds any
+// other node holds the value tree of a constant that depends on a template parameter.
+Node *ConstantValueRecord(const ConstValue &value, TypeChain type);
+// The record of a named constant, or none (no value yet, or a value tree).
+Node *ConstantRecordOf(Object constant);
 
 // An enumerator (kind 14) keeps its value record, an x64, in this cell; none while unset.
 constexpr int EnumeratorValueCell = 6;

@@ -701,6 +701,9 @@ void FreeTree(Node *node, bool freeSelf) {
 }
 
 Node *OperandsToStatements(Node *node, Node *tail) {
+    // A refused case label leaves no node.
+    if (node == nullptr)
+        return AppendStatement(NewListNode(), tail);
     std::vector<Node *> operands;
     Node *cell = node->firstChild;
     while (cell != nullptr) {

@@ -52,12 +52,6 @@ void FoldExpression(ConstValue *result, Node *node) {
     result->kind = IntegerConstant;
 }
 
-void *ConstantValueRecord(const ConstValue &value, TypeChain) {
-    auto *record = static_cast<ConstValue *>(TableAlloc(sizeof(ConstValue)));
-    *record = value;
-    return record;
-}
-
 void NameWithClass(Object, Object object) {
     NameRecord *name = getObjName(object);
     setModName(object, name != nullptr ? name->text : "");

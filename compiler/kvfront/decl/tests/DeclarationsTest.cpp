@@ -85,6 +85,19 @@ protected:
     static Object global(const char *name) {
         return LookupInBlock(getBlock(DisplayScope(0)), nullptr, FindOrAddName(name), 0);
     }
+    // Every node of the program's statements and their operands, lists entered once.
+    static void forEachNode(const std::function<void(Node *)> &visit) {
+        std::function<void(Node *)> walk = [&](Node *n) {
+            for (; n != nullptr; n = n->next) {
+                visit(n);
+                if (n->kind == 5 || n->kind == 88)
+                    continue;
+                for (Node *c = n->firstChild; c != nullptr; c = c->firstChild)
+                    walk(c->next);
+            }
+        };
+        walk(ProgramHead());
+    }
     static std::vector<TpWord> words(TypeChain chain, size_t n) {
         return chain != nullptr ? std::vector<TpWord>(chain, chain + n) : std::vector<TpWord>{};
     }
@@ -131,7 +144,23 @@ TEST_F(Declarations, AConstantFoldsAndAnUninitialisedConstBecomesExtern) {
     EXPECT_EQ(objKind(n), 2);
     EXPECT_EQ(getStorage(n), 3);
     EXPECT_EQ(words(getType(n), 1), std::vector<TpWord>{tpInt});
-    EXPECT_NE(cellPtr<void>(n, ConstantValueCell), nullptr);
+    // The value record is an integer constant of the constant's type; the declaration node
+    // carries a copy of it.
+    Node *record = ConstantRecordOf(n);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(record->object), "5");
+    EXPECT_EQ(record->valueCode, 4);
+    Node *declaration = nullptr;
+    forEachNode([&](Node *item) {
+        if (item->kind == 56 && item->object == n)
+            declaration = item;
+    });
+    ASSERT_NE(declaration, nullptr);
+    Node *operand = Operand(declaration, 1);
+    ASSERT_NE(operand, nullptr);
+    EXPECT_NE(operand, record);
+    EXPECT_EQ(operand->kind, 40);
+    EXPECT_STREQ(static_cast<const char *>(operand->object), "5");
     Object m = global("m");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(objKind(m), 1);
@@ -154,20 +183,13 @@ TEST_F(Declarations, ADefinitionOfAnExternArrayQueuesItsCompletion) {
     EXPECT_EQ(ErrorCount, 0) << out;
     // The completion node follows the definition's own node in the program.
     bool found = false;
-    std::function<void(Node *)> walk = [&](Node *n) {
-        for (; n != nullptr; n = n->next) {
-            if (n->kind == 99) {
-                found = true;
-                EXPECT_EQ(getType(static_cast<Object>(n->object))[1], 10);
-                EXPECT_EQ(getStorage(reinterpret_cast<Object>(n->scale)), 4);
-            }
-            if (n->kind == 5 || n->kind == 88)
-                continue;
-            for (Node *c = n->firstChild; c != nullptr; c = c->firstChild)
-                walk(c->next);
+    forEachNode([&](Node *n) {
+        if (n->kind == 99) {
+            found = true;
+            EXPECT_EQ(getType(static_cast<Object>(n->object))[1], 10);
+            EXPECT_EQ(getStorage(reinterpret_cast<Object>(n->scale)), 4);
         }
-    };
-    walk(ProgramHead());
+    });
     EXPECT_TRUE(found);
 }
 

@@ -7,6 +7,7 @@
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/driver/tests/CapturedOutput.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
@@ -70,7 +71,12 @@ protected:
 TEST_F(SymbolRecordsTest, AnEmptyUnitHasTheSixFixedSymbols) {
     PutSymbolTable();
     EXPECT_EQ(fixedRecords, written());
+    // The fixed names are those of the predefined names, made at the start of a run under the
+    // -Xuscore of that run.
     XUscore = 0;
+    PutSymbolTable();
+    EXPECT_EQ(fixedRecords, written());
+    InitNames();
     PutSymbolTable();
     EXPECT_EQ("&80;1;__pure_virtual\n&80;1;_UnwindFor\n&80;0;_DtorChain\n"
               "&80;0;_vtbl__for__9type_info\n&80;1;__dynamic_cast\n&80;1;__throw_bad_cast\n",

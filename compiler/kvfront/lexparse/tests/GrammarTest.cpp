@@ -89,6 +89,17 @@ TEST_F(Grammar, AFunctionBodyIsAStatementTree) {
     EXPECT_EQ(ErrorCount, 0) << out;
 }
 
+TEST_F(Grammar, LabelsAndCaseLabelsTakeTheirColons) {
+    // A case value is an expression up to its colon, so a conditional after it still reads its
+    // names as expressions, and a label after it is a label.
+    std::string out = parse("int n; void f() { switch (n) { case 1: out: n = n ? n : 1; default:"
+                            " break; } goto out; }");
+    EXPECT_NE(out.find("body {36(58(57:n) 28({39 37 44(57:n 92(57:n 58(57:n) 40:1)) 38 29})) 31}"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(ErrorCount, 0) << out;
+}
+
 TEST_F(Grammar, ASyntaxErrorInAnInitialiserNamesTheExpressionContext) {
     std::string out = parse("int a;\nint x = a + ;\n");
     EXPECT_NE(out.find("line 2 error: syntax error in expression before `;'\n"), std::string::npos)

@@ -309,6 +309,37 @@ TEST_F(FoldingTest, AddressConstantsIndexArraysWithinTheirBounds) {
     EXPECT_EQ(NotConstant, fold(element(a, "1")).kind);
 }
 
+TEST_F(FoldingTest, StringLiteralsBecomeStaticArraysInTheSecondPass) {
+    // During parsing, and with addresses but without strings, a string is no constant.
+    EXPECT_EQ(NotConstant, fold(CreateStringNode("abc")).kind);
+    SetFoldOptions(0x2ff & ~FoldStrings);
+    EXPECT_EQ(NotConstant, fold(CreateStringNode("abc")).kind);
+
+    SetFoldOptions(0x2ff);
+    Node *string = CreateStringNode("abc");
+    ConstValue value = fold(string);
+    ASSERT_EQ(AddressConstant, value.kind);
+    EXPECT_EQ(0, value.offset);
+    Object array = value.object;
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(1, objKind(array));
+    EXPECT_EQ(3, getStorage(array));
+    TypeChain type = getType(array);
+    EXPECT_EQ((std::vector<TpWord>{tpArray, 4, tpChar}), std::vector<TpWord>(type, type + 3));
+    Node *copy = cellPtr<Node>(array, 7);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(string, copy);
+    EXPECT_EQ(43, copy->kind);
+    EXPECT_STREQ("abc", reinterpret_cast<const char *>(static_cast<Cell *>(copy->object) + 1));
+    // Its address and an element's address step through the new array.
+    Node *sum = MakeBinaryNode(NewNode(9), CreateStringNode("xyz"), literalNode(40, "2"));
+    sum->scale = 32;
+    ConstValue moved = fold(sum);
+    EXPECT_EQ(AddressConstant, moved.kind);
+    EXPECT_EQ(2, moved.offset);
+    EXPECT_EQ(AddressConstant, fold(MakeUnaryNode(NewNode(24), CreateStringNode("q"))).kind);
+}
+
 TEST_F(FoldingTest, NamedConstantsAndRewrittenOperands) {
     ConstValue five{};
     five.kind = IntegerConstant;
@@ -324,6 +355,16 @@ TEST_F(FoldingTest, NamedConstantsAndRewrittenOperands) {
     Object c = DeclareObject(FindOrAddName("c"), 2);
     setCellPtr(c, 7, ConstantValueRecord(five, chain({tpConst, tpChar})));
     EXPECT_STREQ("44", LiteralText(CreateDataRefNode(c), &kind));
+    // The record is an integer constant node of the constant's type.
+    Node *record = ConstantRecordOf(c);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(40, record->kind);
+    EXPECT_EQ(2, record->valueCode);
+    // A value tree in the cell (a value that depends on a template parameter) is no record.
+    Object t = DeclareObject(FindOrAddName("t"), 2);
+    setCellPtr(t, 7, NewNode(107));
+    EXPECT_EQ(nullptr, ConstantRecordOf(t));
+    EXPECT_EQ(DependentConstant, fold(CreateDataRefNode(t)).kind);
 
     Object x = DeclareObject(FindOrAddName("x"), 1);
     setType(x, chain({tpInt}));
@@ -335,6 +376,22 @@ TEST_F(FoldingTest, NamedConstantsAndRewrittenOperands) {
     EXPECT_EQ(40, right->kind);
     EXPECT_STREQ("5", static_cast<const char *>(right->object));
     EXPECT_EQ(sum->firstChild->firstChild, right->previous);
+
+    // An address operand in a pointer mode becomes an address node that folds back to it.
+    Object a = DeclareObject(FindOrAddName("a"), 1);
+    setType(a, chain({tpArray, 4, tpInt}));
+    setStorage(a, 3);
+    Node *base = CreateDataRefNode(a);
+    base->valueCode = 20;
+    Node *element = MakeBinaryNode(NewNode(82), base, CreateDataRefNode(x));
+    EXPECT_EQ(NotConstant, fold(element).kind);
+    Node *address = Operand(element, 1);
+    EXPECT_EQ(40, address->kind);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(a), address->scale);
+    ConstValue back = fold(address);
+    EXPECT_EQ(AddressConstant, back.kind);
+    EXPECT_EQ(a, back.object);
+    EXPECT_EQ(0, back.offset);
 }
 
 TEST_F(FoldingTest, CaseLabelsAndTextResults) {

@@ -1,0 +1,73 @@
+// The value records of named constants, and the fitting of an integer constant to the width of
+// its type, which both the folder and the declarations apply.
+
+#include "compiler/kvfront/numbers/Folding.h"
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/numbers/F80.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+namespace kvfront {
+
+void TruncateConstant(Node *node, x64 *value) {
+    int32_t code = node != nullptr ? node->valueCode : 0;
+    int width = 0;
+    switch (code) {
+    case 2:
+    case 12:
+        width = 8;
+        break;
+    case 3:
+    case 13:
+        width = 16;
+        break;
+    case 4:
+    case 14:
+        width = 32;
+        break;
+    case 5:
+    case 15:
+        width = 64;
+        break;
+    default:
+        return;
+    }
+    bool isUnsigned = code >= 12;
+    x64 cut = *value;
+    x64left(&cut, 128 - width);
+    x64right(&cut, 128 - width);
+    if (!isUnsigned && x64bit(&cut, width - 1) != 0) {
+        // Sign-extend: fill the bits above the width.
+        for (int bit = width; bit < 128; ++bit)
+            x64bis(&cut, bit);
+    }
+    if (x64cmp(&cut, value) != 0) {
+        SourcePlace place = node != nullptr ? NodePlace(node) : SourcePlace{0, 0};
+        Warning(261, place.line != 0 ? &place : nullptr);
+        *value = cut;
+    }
+}
+
+Node *ConstantValueRecord(const ConstValue &value, TypeChain type) {
+    x64 fitted = value.integer;
+    if (value.kind == FloatingConstant)
+        itox64(&fitted, f80tol(value.floating));
+    else if (value.kind != IntegerConstant)
+        itox64(&fitted, value.offset);
+    Node *record = NewNode(40);
+    record->valueCode = CoffTypeWord(type);
+    TruncateConstant(record, &fitted);
+    char buffer[X64TOA_BUFFER_SIZE];
+    record->object = SaveString(x64toa(&fitted, buffer));
+    return record;
+}
+
+Node *ConstantRecordOf(Object constant) {
+    if (constant == nullptr || objKind(constant) != 2)
+        return nullptr;
+    Node *cell = cellPtr<Node>(constant, 7);
+    return cell != nullptr && cell->kind == 40 ? cell : nullptr;
+}
+
+} // namespace kvfront
