@@ -37,7 +37,13 @@ void SetApp(CKvDbgApp *app) { gApp = app; }
 
 CKvDbgApp::CKvDbgApp() { services_ = DBG_UI_ARCHDATA{outputService, helpService}; }
 
+// An application left without its exit (a caller that returned early) closes the session and
+// exits here, so that the program leaves the target and the target and its library are freed.
 CKvDbgApp::~CKvDbgApp() {
+    if (frame_ && manager)
+        frame_->close();
+    if (manager)
+        ExitInstance();
     SetProtocolStore(nullptr, nullptr);
     session.shutdownWorker();
     delete frame_;
