@@ -86,6 +86,13 @@ public:
     virtual void resetWeightFifo();
     virtual void tickTimers();
     virtual void setPC(uint32_t pc);
+    // Changes the options given at construction; the decoded instructions are dropped, since
+    // the KV2104 mode decodes address forms differently.
+    void setOptions(uint32_t options) {
+        options_ = options;
+        flushDecoded();
+    }
+    uint32_t options() const { return options_; }
     virtual uint32_t getPC() const { return regs_.word[RW_PC]; }
 
     // Whether instructions run from the decoded cache (the default) or each one is decoded
@@ -103,6 +110,8 @@ public:
     const CRFIFO &resultFifo() const { return resultFifo_; }
     const CWFIFO &weightFifo() const { return weightFifo_; }
     const CRAM &vectorRam() const { return ram_; }
+    const WeightMatrix &shadowMatrix() const { return shadow_; }
+    const WorkMatrix &workMatrix() const { return work_; }
 
     // Element-wise helpers of the vector unit, exposed for their tables of cases.
     static uint64_t threshold(uint64_t v, uint64_t f);

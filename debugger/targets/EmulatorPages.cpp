@@ -291,10 +291,33 @@ void CTEmuSpecStorages::load() {
     uint64_t v = 0;
     readGroup(device_, 12, 0, v);
     form().setValue(1024, std::to_string(((v >> 11) & 0x1F) + ((v >> 10) & 1)));
-    // The model gives no access to the queues' entries.
-    form().setValue(1023, "");
-    form().setValue(1026, "0");
-    form().setValue(1025, "");
+    form().setValue(1023, queueText(0, nullptr));
+    uint32_t weights = 0;
+    const std::string weightEntries = queueText(1, &weights);
+    form().setValue(1026, std::to_string(weights));
+    form().setValue(1025, weightEntries);
+}
+
+// A queue's entries one a line, and their count; none when the model cannot read the queue.
+std::string CTEmuSpecStorages::queueText(int queue, uint32_t *count) {
+    uint64_t entries[32] = {};
+    uint32_t n = 0;
+    try {
+        if (device_)
+            device_->readQueue(queue, entries, &n);
+    } catch (...) { // the model throws its texts and records
+        n = 0;
+    }
+    n = std::min<uint32_t>(n, 32);
+    if (count)
+        *count = n;
+    std::string text;
+    for (uint32_t i = 0; i < n; ++i) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%016" PRIx64 "\n", entries[i]);
+        text += line;
+    }
+    return text;
 }
 
 CTEmuSpecMatrix::CTEmuSpecMatrix(MODEL_DEVICE *device, DBG_UI_ARCHDATA *services, const char *title,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MODEL_DEVICE;
@@ -73,6 +74,9 @@ public:
 
 protected:
     void load() override;
+
+private:
+    std::string queueText(int queue, uint32_t *count);
 };
 
 // Dialogs 105 and 102: a matrix's 32 rows under its layouts; a typed layout changes the grid,

@@ -92,9 +92,22 @@ public:
                                 chip_.registers().get(Reg::GMICR));
     }
     void getRegister(int group, int index, uint32_t *value) override {
+        if (group >= 27 && group <= 32) {
+            vectorGroup(group, index, value);
+            return;
+        }
         *value = chip_.registers().get(cell(group, index));
     }
     void setPC(uint32_t address) override { chip_.setPC(address); }
+    void readQueue(int queue, uint64_t *entries, uint32_t *count) override {
+        if (queue != 0 && queue != 1)
+            throw kNoRegisterText;
+        const CFIFO &fifo = queue ? static_cast<const CFIFO &>(chip_.weightFifo())
+                                  : static_cast<const CFIFO &>(chip_.resultFifo());
+        *count = fifo.count();
+        for (unsigned i = 0; i < fifo.count(); ++i)
+            entries[i] = fifo.at(i);
+    }
     uint32_t getPC(int) override { return chip_.getPC(); }
     void reset() override {
         RegisterFile &r = chip_.registers();
@@ -108,6 +121,7 @@ public:
 
 private:
     static Reg cell(int group, int index);
+    void vectorGroup(int group, int index, uint32_t *value);
     [[noreturn]] void fail(MODEL_ERROR::Kind kind, const std::string &text) {
         std::snprintf(error_.text, sizeof error_.text, "%s", text.c_str());
         error_.kind = kind;
@@ -160,6 +174,14 @@ Reg Device::cell(int group, int index) {
         if (pair)
             return index ? Reg::T1 : Reg::T0;
         break;
+    case 25:
+        if (only)
+            return Reg::NB2L;
+        break;
+    case 26:
+        if (only)
+            return Reg::NB2H;
+        break;
     default:
         if (!only)
             break;
@@ -195,6 +217,48 @@ Reg Device::cell(int group, int index) {
     throw kNoRegisterText;
 }
 
+// The vector unit's groups that are no register cell. The first generation keeps the work
+// matrix's synapse layout in the even bits of SB, the shadow matrix's in the odd ones: sb2 is
+// the even bits moved onto the odd places the layout's packed form reads.
+void Device::vectorGroup(int group, int index, uint32_t *value) {
+    const auto row = [&](uint64_t v) {
+        value[0] = uint32_t(v);
+        value[1] = uint32_t(v >> 32);
+    };
+    const bool rowIndex = index >= 0 && unsigned(index) < CMatrix32x64::kRows;
+    switch (group) {
+    case 27:
+    case 28:
+        if (index != 0)
+            break;
+        *value = (chip_.registers().get(group == 27 ? Reg::SB1 : Reg::SB0) & 0x55555555u) << 1;
+        return;
+    case 29:
+        if (!rowIndex)
+            break;
+        row(chip_.workMatrix().words[index]);
+        return;
+    case 30:
+        if (index != 0)
+            break;
+        *value = chip_.vectorRam().count();
+        return;
+    case 31:
+        if (!rowIndex || unsigned(index) >= chip_.vectorRam().count())
+            break;
+        row(chip_.vectorRam().at(unsigned(index)));
+        return;
+    case 32:
+        if (!rowIndex)
+            break;
+        row(chip_.shadowMatrix().words[index]);
+        return;
+    default:
+        break;
+    }
+    throw kNoRegisterText;
+}
+
 // The instruction at PC is put into memory in its first-generation form for the one step and
 // taken out again, so that memory reads keep seeing the program's own words.
 void Device::step() {
@@ -214,26 +278,14 @@ void Device::step() {
         fail(MODEL_ERROR::InvalidCode, std::string("the second-generation instruction at ") +
                                            where + " has no form the model executes:" + t->text);
     }
-    const unsigned swapped =
-        t && (t->word[0] != original[0] || (t->words == 2 && t->word[1] != original[1])) ? t->words
-                                                                                         : 0;
-    for (unsigned i = 0; i < swapped; ++i)
-        chip_.writeWord(pc + i, t->word[i]);
-    const auto restore = [&] {
-        for (unsigned i = 0; i < swapped; ++i)
-            if (chip_.readWord(pc + i) == t->word[i])
-                chip_.writeWord(pc + i, original[i]);
-    };
     try {
-        chip_.stepInstruction();
+        if (t)
+            StepTranslated(chip_, pc, original, *t);
+        else
+            chip_.stepInstruction();
     } catch (const XBASE &e) {
-        restore();
         fail(MODEL_ERROR::Emulator, e.what());
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
     if (!warning_.empty())
         fail(MODEL_ERROR::Warning, warning_);
 }

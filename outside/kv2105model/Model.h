@@ -35,10 +35,15 @@ public:
     virtual void write(const void *buffer, int space, uint32_t address, uint32_t bytes) = 0;
     virtual int fits(uint32_t address, uint32_t bytes, int space) = 0;
     virtual void fill(uint32_t value, int space, uint32_t address, uint32_t bytes) = 0;
-    // Registers by group and index; 32 bits of the value are used.
+    // Registers by group and index; 32 bits of the value are used, two words for the 64-bit
+    // rows of the vector unit's groups (29 the work matrix, 31 vector memory, 32 the shadow
+    // matrix).
     virtual void setRegister(int group, int index, const uint32_t *value) = 0;
     virtual void getRegister(int group, int index, uint32_t *value) = 0;
     virtual void setPC(uint32_t address) = 0;
+    // The entries of a queue of the vector unit, oldest first (at most 32): 0 the result queue,
+    // 1 the weight queue.
+    virtual void readQueue(int queue, uint64_t *entries, uint32_t *count) = 0;
     virtual uint32_t getPC(int flag) = 0;
     virtual void reset() = 0;
     virtual void step() = 0;

@@ -3,6 +3,8 @@
 // KV2104 mode reads the text back. What that encoder cannot read has no first-generation form.
 #include "outside/kv2105model/Translate.h"
 
+#include "emulator/Korchip.h"
+
 #include "isa/Decoder.h"
 #include "isa/Encoder.h"
 #include "isa/InstructionSet.h"
@@ -69,4 +71,23 @@ const Translation &Translator::of(uint32_t word, uint32_t next) {
             t.word[1] = (*encoded)[1];
     }
     return t;
+}
+
+void StepTranslated(Korchip &chip, uint32_t pc, const uint32_t original[2], const Translation &t) {
+    const unsigned swapped =
+        t.word[0] != original[0] || (t.words == 2 && t.word[1] != original[1]) ? t.words : 0;
+    for (unsigned i = 0; i < swapped; ++i)
+        chip.writeWord(pc + i, t.word[i]);
+    const auto restore = [&] {
+        for (unsigned i = 0; i < swapped; ++i)
+            if (chip.readWord(pc + i) == t.word[i])
+                chip.writeWord(pc + i, original[i]);
+    };
+    try {
+        chip.stepInstruction();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }

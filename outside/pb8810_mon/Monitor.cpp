@@ -16,6 +16,23 @@ constexpr uint32_t kNameBytes = 72;
 Monitor::Monitor(Korchip &chip, uint32_t *shared, uint32_t sharedWords, uint32_t &linkStatus)
     : chip_(chip), shared_(shared), sharedWords_(sharedWords), link_(linkStatus) {
     link_ = MON_LINK_READY | MON_LINK_HANDSHAKE;
+    chip_.setOptions(chip_.options() | Korchip::kKV2104);
+}
+
+// The board's processor is of the second generation: the chip runs each of the program's
+// instructions in its first-generation form, in the KV2104 mode. One without such a form faults
+// like an instruction the processor does not have.
+void Monitor::stepProgram() {
+    const uint32_t pc = chip_.getPC();
+    uint32_t original[2] = {chip_.readWord(pc), 0};
+    try {
+        original[1] = chip_.readWord(pc + 1);
+    } catch (...) { // the last word of an area: a one-word instruction
+    }
+    const Translation &t = translator_.of(original[0], original[1]);
+    if (!t.executable)
+        throw XILLEGAL_INSTRUCTION("no first-generation form");
+    StepTranslated(chip_, pc, original, t);
 }
 
 void Monitor::setLink(uint32_t bit, bool on) { link_ = on ? (link_ | bit) : (link_ & ~bit); }
@@ -108,7 +125,7 @@ void Monitor::advance() {
             return stopped(MON_F_BREAKPOINT);
         leaving_ = false;
         try {
-            chip_.stepInstruction();
+            stepProgram();
         } catch (...) {
             return stopped(MON_F_BAD_INSTRUCTION);
         }
@@ -157,7 +174,7 @@ void Monitor::execute() {
             return stopped(0);
         case MON_STEP:
             try {
-                chip_.stepInstruction();
+                stepProgram();
             } catch (...) {
                 return stopped(MON_F_BAD_INSTRUCTION);
             }

@@ -9,6 +9,8 @@
 // interrupts the processor.
 #pragma once
 
+#include "outside/kv2105model/Translate.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -74,8 +76,10 @@ private:
     void setRegisterBlock(const uint32_t *words);
     uint32_t *data(uint32_t address, uint32_t count);
     void setLink(uint32_t bit, bool on);
+    void stepProgram();
 
     Korchip &chip_;
+    Translator translator_;
     uint32_t *shared_;
     uint32_t sharedWords_;
     uint32_t &link_;

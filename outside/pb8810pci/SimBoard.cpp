@@ -28,6 +28,7 @@ SimBoard::~SimBoard() = default;
 
 void SimBoard::reset() {
     monitor_.reset();
+    chip_->setOptions(0); // the loader's programs run as the first generation's
     RegisterFile &r = chip_->registers();
     std::fill(std::begin(r.word), std::end(r.word), 0);
     r.word[RW_LMICR] = kLmicr;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kEntry = 0x1000;
 
-// Start-up code that calls a routine at 0x1100 returning 55 in gr0.
+// Start-up code that calls a routine at 0x1100 returning 55 in gr0, in second-generation words.
 ProgramSpec callingProgram() {
     ProgramSpec spec;
     spec.machine = EM_KV_GEN2;
@@ -28,7 +28,7 @@ ProgramSpec callingProgram() {
         {kEntry,
          {0x41C00000, 0x00008000, 0x4A270000, 0x1100, 0x50100000, 0x50100000, 0x50100000,
           0x50100000}},
-        {0x1100, {0x44000000, 55, 0x03F70000, 0x50100000, 0x50100000, 0x50100000}},
+        {0x1100, {0x46000000, 55, 0x0BF70000, 0x50100000, 0x50100000, 0x50100000}},
     };
     return spec;
 }

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -66,10 +68,16 @@ public:
         value[1] = uint32_t(it->second >> 32);
     }
     void setPC(uint32_t) override {}
+    void readQueue(int queue, uint64_t *entries, uint32_t *count) override {
+        const std::vector<uint64_t> &q = queues[queue ? 1 : 0];
+        std::copy(q.begin(), q.end(), entries);
+        *count = uint32_t(q.size());
+    }
     uint32_t getPC(int) override { return 0; }
     void reset() override {}
     void step() override {}
     std::map<std::pair<int, int>, uint64_t> groups;
+    std::vector<uint64_t> queues[2];
 };
 
 QApplication &application() {
@@ -108,6 +116,21 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     f1cr->selectAll();
     QTest::keyClicks(f1cr, "abc");
     EXPECT_EQ(chip.getRegister(58), 0xabcu);
+
+    // The storages: vector memory from its groups, the queues' entries oldest first.
+    device.groups[{30, 0}] = 1;
+    device.groups[{31, 0}] = 0x0123456789abcdefull;
+    device.groups[{12, 0}] = 1u << 11;
+    device.queues[0] = {5};
+    device.queues[1] = {1, 0xffffffffffffffffull};
+    auto *storages = static_cast<CTEmuSpecStorages *>(pages[1]);
+    storages->createWindow(&host);
+    EXPECT_EQ(storages->form().value(1022), "1");
+    EXPECT_EQ(storages->form().value(1020), "0123456789abcdef\n");
+    EXPECT_EQ(storages->form().value(1024), "1");
+    EXPECT_EQ(storages->form().value(1023), "0000000000000005\n");
+    EXPECT_EQ(storages->form().value(1026), "2");
+    EXPECT_EQ(storages->form().value(1025), "0000000000000001\nffffffffffffffff\n");
 
     auto *work = static_cast<CTEmuSpecMatrix *>(pages[3]);
     work->createWindow(&host);

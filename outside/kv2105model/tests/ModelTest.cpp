@@ -53,6 +53,41 @@ TEST(Model, ConfigurationsAndBanks) {
     SysDestroy();
 }
 
+// The vector unit's groups and queues of a fresh device: nb2 is a register, the synapse layout
+// sb2 is read from SB's even bits (which a store keeps), the rows and queues are empty.
+TEST(Model, VectorUnitGroupsAndQueues) {
+    const MODEL_CONFIG good = config();
+    MODEL_DEVICE *device = CreateDevice(&good);
+    ASSERT_NE(device, nullptr) << ModelLastError();
+    device->reset();
+    uint32_t value[2] = {0x12345678, 0};
+    device->setRegister(25, 0, value);
+    value[0] = 0xFFFFFFFF;
+    device->setRegister(15, 0, value);
+    struct Row {
+        int group, index;
+        uint32_t low, high;
+    };
+    for (const Row &r : {Row{25, 0, 0x12345678, 0}, Row{15, 0, 0xAAAAAAAA, 0}, Row{27, 0, 0, 0},
+                         Row{28, 0, 0, 0}, Row{29, 31, 0, 0}, Row{30, 0, 0, 0}, Row{32, 0, 0, 0}}) {
+        uint32_t got[2] = {7, 7};
+        device->getRegister(r.group, r.index, got);
+        EXPECT_EQ(got[0], r.low) << r.group;
+        if (r.group == 29 || r.group == 32) {
+            EXPECT_EQ(got[1], r.high) << r.group;
+        }
+    }
+    for (const Row &r : {Row{29, 32, 0, 0}, Row{31, 0, 0, 0}, Row{27, 1, 0, 0}, Row{33, 0, 0, 0}})
+        EXPECT_THROW(device->getRegister(r.group, r.index, value), const char *) << r.group;
+    EXPECT_THROW(device->setRegister(29, 0, value), const char *);
+    uint64_t entries[32];
+    uint32_t count = 5;
+    device->readQueue(1, entries, &count);
+    EXPECT_EQ(count, 0u);
+    EXPECT_THROW(device->readQueue(2, entries, &count), const char *);
+    SysDestroy();
+}
+
 TEST(Model, TranslationThroughTheText) {
     struct Row {
         const char *second; // a second-generation text

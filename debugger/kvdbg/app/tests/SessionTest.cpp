@@ -73,9 +73,6 @@ protected:
         program = dir / (std::string(GetParam().name) + ".abs");
         std::filesystem::copy_file(GetParam().path, program);
         SetSettingsKeys("Software\\Arventa\\Zolvar", "Software\\Arventa\\Zolvar\\1.2");
-        // On the board the program is not stepped to its first line (see below).
-        const uint32_t step = std::string(GetParam().library).find("pb8810") == std::string::npos;
-        writeValue(1, "onloadStepToSource", &step, 4, w32::REG_DWORD);
         DBG_UI_ARCHDATA services = kvtest::quietServices();
         kvtest::QuietHost host;
         DBG_TARGET_MANAGER manager(services, host);
@@ -127,16 +124,6 @@ protected:
             static_cast<kvdbg::OBJINFO *>(globals.list.row(table).object));
         return info && info->variable ? info->variable->address() : 0;
     }
-    // The table's address found by its words in the first words of memory.
-    static uint32_t findTable(DBG_UNICHIP &chip) {
-        std::vector<uint32_t> words(0x2000);
-        chip.readBlock(words.data(), 0, uint32_t(words.size()));
-        for (size_t i = 0; i + 4 <= words.size(); ++i)
-            if (std::equal(kTable, kTable + 4, words.begin() + long(i)))
-                return uint32_t(i);
-        return 0;
-    }
-
     // Saves the table's four words through the save dialog, changes them in the file and loads
     // them back through the load dialog; both dialogs end by themselves.
     void exchangeTable(CKvDbgApp &app, uint32_t address) {
@@ -167,7 +154,7 @@ protected:
         ASSERT_TRUE(app.InitInstance({program}));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
         ASSERT_NE(app.session.state.currentTarget, nullptr);
-        ASSERT_TRUE(app.engine.hasProcess());
+        ASSERT_TRUE(app.engine.hasProcess()) << protocolText(app);
         ASSERT_TRUE(waitIdle(app));
         app.frame()->setGeometry(20, 20, 1200, 900);
     }
@@ -210,7 +197,7 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     doc->ToggleBreakpoint(line);
     QTest::keyClick(frame, Qt::Key_F5);
     ASSERT_TRUE(waitIdle(app));
-    ASSERT_TRUE(app.engine.lastEvent);
+    ASSERT_TRUE(app.engine.lastEvent) << protocolText(app);
     EXPECT_EQ(app.engine.currentLine(), line + 1);
 
     frame->runCommand(32775);
@@ -304,22 +291,12 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     SetApp(nullptr);
 }
 
-// The simulated board's processor is the kit's first-generation emulator, which does not run
-// a second-generation program past its start-up: on the board the session loads the program,
-// reads and writes its memory through memory blocks, shows the board's page and disconnects,
-// which closes the page before the connection goes.
-TEST_P(BoardSession, LoadTransferPagesAndDisconnect) {
+// The board's page, closed by a reset before the connection goes down.
+TEST_P(BoardSession, PageClosedByTheReset) {
     Answers answers;
     CKvDbgApp app;
     ASSERT_NO_FATAL_FAILURE(start(app));
     CMainFrame *frame = app.frame();
-    DBG_UNICHIP &chip = *app.engine.chip;
-    // Before the first stop in the program's code the globals window shows no scope.
-    const uint32_t address = findTable(chip);
-    ASSERT_NE(address, 0u) << protocolText(app);
-    exchangeTable(app, address);
-    EXPECT_EQ(chip.readWord(address + 1), kChanged[1]);
-    frame->runCommand(32820);
     frame->runCommand(32815);
     auto *specsFrame = app.frameOfKind(kvdbg::kKindTargetSpecs);
     ASSERT_NE(specsFrame, nullptr);
@@ -335,21 +312,25 @@ TEST_P(BoardSession, LoadTransferPagesAndDisconnect) {
     SetApp(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Session,
-                         ::testing::Values(Program{"emulator-c-O0", "libkv2105sim.so",
-                                                   KV_SESSION_DIR "/c-2105-O0.abs", false, false},
-                                           Program{"emulator-c-O2", "libkv2105sim.so",
-                                                   KV_SESSION_DIR "/c-2105-O2.abs", false, true},
-                                           Program{"emulator-cpp-O0", "libkv2105sim.so",
-                                                   KV_SESSION_DIR "/cpp-2105-O0.abs", true, false},
-                                           Program{"emulator-cpp-O2", "libkv2105sim.so",
-                                                   KV_SESSION_DIR "/cpp-2105-O2.abs", true, true}),
-                         testName);
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Session,
+    ::testing::Values(
+        Program{"emulator-c-O0", "libkv2105sim.so", KV_SESSION_DIR "/c-2105-O0.abs", false, false},
+        Program{"emulator-c-O2", "libkv2105sim.so", KV_SESSION_DIR "/c-2105-O2.abs", false, true},
+        Program{"emulator-cpp-O0", "libkv2105sim.so", KV_SESSION_DIR "/cpp-2105-O0.abs", true,
+                false},
+        Program{"emulator-cpp-O2", "libkv2105sim.so", KV_SESSION_DIR "/cpp-2105-O2.abs", true,
+                true},
+        Program{"board-c-O0", "libkv2106pb8810.so", KV_SESSION_DIR "/c-2105-O0.abs", false, false},
+        Program{"board-c-O2", "libkv2106pb8810.so", KV_SESSION_DIR "/c-2105-O2.abs", false, true},
+        Program{"board-cpp-O0", "libkv2106pb8810.so", KV_SESSION_DIR "/cpp-2105-O0.abs", true,
+                false},
+        Program{"board-cpp-O2", "libkv2106pb8810.so", KV_SESSION_DIR "/cpp-2105-O2.abs", true,
+                true}),
+    testName);
 INSTANTIATE_TEST_SUITE_P(Programs, BoardSession,
-                         ::testing::Values(Program{"board-c-O0", "libkv2106pb8810.so",
-                                                   KV_SESSION_DIR "/c-2105-O0.abs", false, false},
-                                           Program{"board-cpp-O2", "libkv2106pb8810.so",
-                                                   KV_SESSION_DIR "/cpp-2105-O2.abs", true, true}),
+                         ::testing::Values(Program{"board-pages", "libkv2106pb8810.so",
+                                                   KV_SESSION_DIR "/c-2105-O0.abs", false, false}),
                          testName);
 
 } // namespace
