@@ -48,8 +48,6 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
-
 // Deducing auto follows the deduction of template arguments from a call.
 KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
     notAvailable("the deduction of auto types");
@@ -66,7 +64,13 @@ KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTyp
     notAvailable("template instantiation");
 }
 
-KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
+// Instances of class templates are named and declared, but their members are made by the
+// instantiation.
+KV_STAND_IN int MakeClassInstantiation(SmallObject *cls, bool) {
+    if (cls != nullptr && isClassByTemplate(cls))
+        notAvailable("class template instantiation");
+    return 0;
+}
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
     notAvailable("static data members of class templates");
@@ -99,10 +103,6 @@ KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
 }
 KV_STAND_IN SmallObject *FindMatchAll(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("class template instantiation");
-}
-KV_STAND_IN void ProcessTemplateInstance(int, SmallObject *, Node *, uint64_t, Node *,
-                                         InstTypeMode) {
-    notAvailable("template-ids");
 }
 KV_STAND_IN TypeElem *InstantiateFunctionType(TypeElem *, SmallObject *, InstTypeMode, bool) {
     notAvailable("template instantiation");
