@@ -8,14 +8,13 @@
 // The same road with wantType set answers the instance's type instead; the type instantiation
 // uses it. Function templates are never instantiated here: their ids wait for the call.
 
-#include "compiler/front/semantics/TemplatesIds.h"
+#include "compiler/front/semantics/Templates.h"
 
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
-#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
@@ -196,19 +195,6 @@ TypeElem *ProcessTemplateInstance(int wantType, SmallObject *tmpl, Node *args, u
     if (kind == ObClass)
         return classInstance(wantType, tmpl, args, qualifier);
     return aliasInstance(wantType, tmpl, dependence, qualifier);
-}
-
-bool Instantiate(TypeElem *type) {
-    if (type == nullptr)
-        return false;
-    while (NUM(Btype(type), true) == TT_ARRAY)
-        type = NextCode(type, true, true);
-    if (!classCLASS(Btype(type)))
-        return true;
-    SmallObject *cls = OBJ(Btype(type));
-    if (cls != nullptr && isClassByTemplate(cls) && getForward(cls))
-        return MakeClassInstantiation(cls, false) != 0;
-    return true;
 }
 
 } // namespace QOR::FEC
