@@ -64,13 +64,7 @@ KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTyp
     notAvailable("template instantiation");
 }
 
-// Instances of class templates are named and declared, but their members are made by the
-// instantiation.
-KV_STAND_IN int MakeClassInstantiation(SmallObject *cls, bool) {
-    if (cls != nullptr && isClassByTemplate(cls))
-        notAvailable("class template instantiation");
-    return 0;
-}
+KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
     notAvailable("static data members of class templates");
