@@ -23,7 +23,9 @@
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/AsmNames.h"
 #include "compiler/tree/BaseDerived.h"
@@ -691,6 +693,19 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
 
 // ---- Nested-name-specifiers ----
 
+namespace {
+
+// Hands the rest of a qualified name over as dependent: the names after the "::" that follows
+// object are read into a qualification tree, which waits for the classifier. The answer is the
+// record's last qualifier for a pseudo-destructor name, else none.
+SmallObject *dependentRest(SmallObject *object, bool &dependent) {
+    consume(); // the "::"
+    CreateQualTree(object, &dependent);
+    return dependent ? QualStruct()->lastQualifier() : nullptr;
+}
+
+} // namespace
+
 IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
                                 IRI::TypeElem *objectType, int elaborated, bool &dependent) {
     dependent = false;
@@ -698,8 +713,13 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     Lexem *first = peek();
     if (getFromTypename() && (Q.inClassHeader() || Q.inCtorInit()) && WeAreInTemplateHeader > 0)
         setFromTypename(false);
-    if (first->code != LEX_IDENTIFIER && getIncomplete())
-        notAvailable(kTemplates);
+    if (first->code == LEX_IDENTIFIER && lexemXId(first) == nullptr && getIncomplete()) {
+        // The empty identifier of a dependent template-id: its qualification goes on.
+        consume();
+        CreateQualTree1(&dependent);
+        globClassOwner = false;
+        return dependent ? QualStruct()->lastQualifier() : nullptr;
+    }
     UnqualifiedName(nullptr, isMember, scope, objectType);
     setElaborated(elaborated);
     QualIdent &r = *QualStruct();
@@ -744,8 +764,11 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
         CheckNestedAccess(declared, owner, nullptr, false);
     SmallObject *qualifier = found;
     if (kindOf(found) == IRI::ObTypedef) {
-        if (IRI::isTemplateParameter(found))
-            notAvailable(kTemplates);
+        if (IRI::isTemplateParameter(found)) {
+            if (IRI::isTemplate(found))
+                MakeError(errorTemplateWithoutInstantiating, nullptr, printed(found).c_str());
+            return dependentRest(found, dependent);
+        }
         if (IRI::getTypedefForward(found)) {
             MakeError(errorStillIncomplete, nullptr, id->text);
             consume();
@@ -755,7 +778,7 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
         IRI::TypeElem *type = IRI::getTypedefType(found);
         const IRI::TypeTag tag = type != nullptr ? IRI::NUM(IRI::Btype(type), true) : IRI::TT_FUND;
         if (tag == IRI::TT_TEMPL_PAR || tag == IRI::TT_QUAL || tag == IRI::TT_INST)
-            notAvailable(kTemplates);
+            return dependentRest(found, dependent);
         if (tag == IRI::TT_CLASS || tag == IRI::TT_ENUM)
             qualifier = IRI::OBJ(IRI::Btype(type));
         else
@@ -769,8 +792,11 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     const IRI::ObModeE qualifierKind = kindOf(qualifier);
     if (qualifierKind != IRI::ObClass && qualifierKind != IRI::ObNamsp &&
         qualifierKind != IRI::ObEnum) {
-        if (isMember && objectType == nullptr && scope == nullptr)
-            notAvailable(kTemplates);
+        if (isMember && objectType == nullptr && scope == nullptr) {
+            putBack();
+            CreateQualTree3(&dependent);
+            return dependent ? QualStruct()->lastQualifier() : nullptr;
+        }
         MakeError(errorQualifierNonType, nullptr, id->text);
         peek();
         return nullptr;
@@ -778,7 +804,7 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     if (IRI::isInTemplate(qualifier) &&
         (qualifierKind != IRI::ObClass ||
          (!IRI::isTemplate(qualifier) && !TemplateStack::IsCurrent(qualifier))))
-        notAvailable(kTemplates);
+        return dependentRest(qualifier, dependent);
     if (qualifierKind != IRI::ObEnum && !AddQualificationWithCheck(qualifier, declared)) {
         UnqualifiedName(nullptr, false, nullptr, nullptr);
         peek();
@@ -815,12 +841,16 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
             putBack();
             return a;
         }
-        if (kindOf(bDeclared) == IRI::ObAcc || IRI::isInTemplate(a))
-            notAvailable(kTemplates);
+        if (kindOf(bDeclared) == IRI::ObAcc || IRI::isInTemplate(a)) {
+            dependentRest(b, dependent);
+            return nullptr;
+        }
         if (kindOf(b) == IRI::ObTypedef) {
             IRI::TypeElem *type = IRI::getTypedefType(b);
-            if (type != nullptr && CheckTypeForTemplate(type, false))
-                notAvailable(kTemplates);
+            if (type != nullptr && CheckTypeForTemplate(type, false)) {
+                dependentRest(b, dependent);
+                return nullptr;
+            }
             const IRI::TypeTag tag =
                 type != nullptr ? IRI::NUM(IRI::Btype(type), true) : IRI::TT_FUND;
             if (tag == IRI::TT_ENUM && getFeature(featureEnumQualifiers))
@@ -1088,8 +1118,28 @@ bool CheckChainForTemplate(IRI::SmallObject *object) {
     return false;
 }
 
-int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads, int,
-                      bool) {
+namespace {
+
+// The value of a template-id's opening token: the parse state to resume after the argument
+// list (with the expression-only flag in bit 4 and the type-specifier flag in bit 5), the node
+// the id completes and the template it names. A template-header level is entered for the list.
+int templateInstanceToken(SmallObject *object, IRI::Node *node, int typeSpec) {
+    QualStruct()->lastDeclared = object;
+    IncTemplateHeaderLevel();
+    auto *words = reinterpret_cast<uintptr_t *>(&value());
+    value() = {};
+    words[0] = uintptr_t(Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 4) |
+                         (static_cast<uint64_t>(typeSpec != 0) << 5));
+    words[2] = reinterpret_cast<uintptr_t>(node);
+    words[3] = reinterpret_cast<uintptr_t>(object);
+    Q.setExprOnly(0);
+    return TOK_TEMPLATE_INSTANCE;
+}
+
+} // namespace
+
+int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads,
+                      int typeSpec, bool takeIncomplete) {
     SmallObject *real = PassAccmods(object);
     if (kindOf(real) == IRI::ObFun || kindOf(real) == IRI::ObFunMemb) {
         if (peekCode() != LEX_LESS)
@@ -1104,13 +1154,19 @@ int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject 
             putBack();
             return 0;
         }
-        notAvailable(kTemplates);
+        IRI::Node *node =
+            IRI::CreateUnTree(IRI::CreateNode(IRI::N_INCOMPLFUN), dataRef(real, overloads));
+        return templateInstanceToken(real, node, typeSpec);
     }
     if (kindOf(real) == IRI::ObClass)
         real = IRI::getClassReal(real);
-    if ((IRI::isTemplate(real) || IRI::isClassByTemplate(real)) && peekCode() == LEX_LESS)
-        notAvailable(kTemplates);
-    return 0;
+    if (!(IRI::isTemplate(real) || IRI::isClassByTemplate(real)) || peekCode() != LEX_LESS)
+        return 0;
+    consume();
+    IRI::Node *qualification = takeIncomplete ? getIncomplete() : nullptr;
+    if (takeIncomplete)
+        setIncomplete(nullptr);
+    return templateInstanceToken(real, qualification, typeSpec);
 }
 
 int CheckTemplateNameForced(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject *> *overloads,

@@ -177,8 +177,10 @@ void LinkTemplateError(IRI::SmallObject *obj);
 
 // Template-ids met while parsing: a known template with its arguments, a name not yet known as
 // a template; whether a template argument is a pack expansion.
-void ProcessTemplateInstance(int unused, IRI::SmallObject *tmpl, IRI::Node *arguments,
-                             uint64_t state, IRI::Node *node, InstTypeMode mode);
+// The first form answers the instance's type when wantType is set; otherwise it inserts the
+// identifier that stands for the id into the token stream and answers null.
+IRI::TypeElem *ProcessTemplateInstance(int wantType, IRI::SmallObject *tmpl, IRI::Node *arguments,
+                                       uint64_t state, IRI::Node *node, InstTypeMode mode);
 IRI::TypeElem *ProcessTemplateInstanceId(int unused, IRI::XSYM *name, IRI::Node *arguments,
                                          IRI::Node *qualification, uint64_t flags);
 bool checkPackExpansion(IRI::Node *expression);

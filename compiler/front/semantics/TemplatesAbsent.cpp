@@ -48,8 +48,6 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-KV_STAND_IN int ProcessIncompleteName(Node *, bool) { notAvailable("the templates"); }
-
 // Deducing auto follows the deduction of template arguments from a call.
 KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
     notAvailable("the deduction of auto types");
@@ -99,10 +97,6 @@ KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
 }
 KV_STAND_IN SmallObject *FindMatchAll(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("class template instantiation");
-}
-KV_STAND_IN void ProcessTemplateInstance(int, SmallObject *, Node *, uint64_t, Node *,
-                                         InstTypeMode) {
-    notAvailable("template-ids");
 }
 KV_STAND_IN TypeElem *InstantiateFunctionType(TypeElem *, SmallObject *, InstTypeMode, bool) {
     notAvailable("template instantiation");

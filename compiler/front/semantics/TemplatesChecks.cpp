@@ -49,7 +49,8 @@ void checkArgumentClass(TypeElem *type, bool inner, bool report) {
     if (type == nullptr || !classCLASS(type) || getFeature(214) || !report)
         return;
     SmallObject *cls = OBJ(type);
-    if (cls == nullptr)
+    // A class template given to a template template parameter is no type argument.
+    if (cls == nullptr || isTemplate(cls))
         return;
     if (isUnnamedClass(cls))
         MakeError(inner ? errorUnnamedTypeInArgument : errorUnnamedTypeAsArgument, nullptr,

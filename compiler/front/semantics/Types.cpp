@@ -679,7 +679,10 @@ TypeElem *functionFromCells(TCCODE *fun, TypeElem *ret, uint64_t &pending, bool 
         SmallObject *o = objects[size_t(i)];
         TypeElem *type = getFormParType(o);
         if (getFormParPack(o)) {
-            if (isInTemplate(o) && type != nullptr && checkPackExpansion(type)) {
+            // A function template's parameters are read before the function is linked to
+            // its header, so the open header counts as well.
+            const bool inTemplate = isInTemplate(o) || TemplateStack::InTemplate();
+            if (inTemplate && type != nullptr && checkPackExpansion(type)) {
                 type = addPack(type, 0);
             } else {
                 // Outside a template nothing can expand: an unnamed last pack is an ellipsis.

@@ -137,6 +137,8 @@ void IncTemplateHeaderLevel() { ++WeAreInTemplateHeader; }
 IRI::SmallObject *CreateStartWord(int) { throw SubsystemUnavailable("the fake templates"); }
 // No unit of these tests reads a dependent name.
 IRI::Node *getIncomplete() { return nullptr; }
+// No dependent name is ever pending here.
+int ProcessIncompleteName(IRI::Node *, bool) { return 0; }
 void setQualMemberNode(QualIdent *, IRI::Node *) {}
 
 // What the classifier asks of declarations, statements and types.

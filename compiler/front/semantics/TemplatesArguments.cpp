@@ -1,0 +1,497 @@
+// The arguments of a template-id bound to the template's parameters: the walk that checks each
+// argument against its parameter's kind and binds it, the evaluation and conversion of one
+// non-type argument, and the completion of a short list from the parameters' defaults.
+//
+// An argument that depends on template parameters is bound as it stands and raises the
+// dependence word to 1; a pack expansion among the arguments raises it to 2 and ends the walk,
+// since its length is known only when it is expanded. A rejected argument fails the whole list
+// and leaves the earlier bindings in place for the caller to clear.
+
+#include "compiler/front/semantics/TemplatesArguments.h"
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/OperatorServices.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesScans.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTTContainers.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <string>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+std::string typeText(TypeElem *type) { return VerbalizeType(type, false, false, false); }
+std::string templateText(SmallObject *tmpl) {
+    return tmpl != nullptr ? VerbalizeTemplate(tmpl) : std::string();
+}
+
+bool isPackExpansion(Node *node) {
+    return node != nullptr && (Type(node) == N_PACK_EXP || Type(node) == N_PACKSHIFT);
+}
+
+TypeElem *typeOfArgument(Node *node) {
+    return node != nullptr && Type(node) == N_TYPEID ? static_cast<TypeElem *>(Semantic(node))
+                                                     : nullptr;
+}
+
+TypeTag tagOf(TypeElem *type) { return type != nullptr ? NUM(Btype(type), true) : TT_FUND; }
+
+// The value a template parameter is bound to, or null.
+Node *boundValue(SmallObject *param) {
+    switch (param != nullptr ? getObMode(param) : ObNone) {
+    case ObVar:
+        return getVarInitValue(param);
+    case ObCnst:
+        return getCnstValue(param);
+    default:
+        return nullptr;
+    }
+}
+
+void bind(SmallObject *param, Node *value, PackBody *pack) {
+    if (pack != nullptr) {
+        if (getObMode(param) == ObTypedef)
+            pack->elements.push_back(ObjectTreeOrType(typeOfArgument(value)));
+        else
+            pack->elements.push_back(ObjectTreeOrType(value));
+        return;
+    }
+    switch (getObMode(param)) {
+    case ObTypedef:
+        setTypedefType(param, typeOfArgument(value));
+        break;
+    case ObCnst:
+        setCnstValue(param, value);
+        break;
+    case ObVar:
+        setVarInitValue(param, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void rejectType(SmallObject *param, TypeElem *type, bool report) {
+    if (!report)
+        return;
+    if (param != nullptr && getObXIdent(param) != nullptr)
+        MakeError(errorTemplateArgType, nullptr, typeText(type).c_str());
+    else
+        MakeError(errorUnnamedParamArgType, nullptr, typeText(type).c_str());
+}
+
+void requireConstant(Node *pos, int number, SmallObject *tmpl, bool report) {
+    if (!report)
+        return;
+    if (number > 0)
+        MakeError(errorTemplateArgNotConstant, pos, number, templateText(tmpl).c_str());
+    else
+        MakeError(errorTemplateArgConstant, pos);
+}
+
+// The entity an address or reference argument names: through unary & and a qualified name to
+// a data reference, template parameter or nullptr node.
+Node *namedEntityNode(Node *actual) {
+    Node *node = actual;
+    if (node != nullptr && Type(node) == N_UNARY_AND)
+        node = Operand(node, 0);
+    if (node != nullptr && Type(node) == N_QUAL_NAME)
+        node = Operand(node, 2);
+    return node;
+}
+
+// Types the argument under the rules of template arguments: a function name may stand for its
+// address, and nothing is evaluated. Null when typing failed; dependent is set for an argument
+// that stays dependent.
+TypeElem *typeArgument(Node *actual, bool &dependent, bool &failed) {
+    static TypeElem *anyFunction = nullptr;
+    GlobVarSentinel<TypeElem *, &FAddrContext> address(anyFunction);
+    GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(uneval(2));
+    dependent = false;
+    failed = false;
+    try {
+        TypeElem *type = hookedTreeType(actual, false);
+        if (!TreeProcessed(actual) || TypeDependent(actual) || ValueDependent(actual))
+            dependent = true;
+        return type;
+    } catch (const Btype &thrown) {
+        if (grpINTEGER(thrown))
+            dependent = true;
+        else
+            failed = true;
+        return nullptr;
+    }
+}
+
+Node *integralActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
+                     Node *actual, int &dependence, bool report) {
+    int64_t value = 0;
+    switch (integralConstExpression(actual, &value, false, type)) {
+    case ICE_DEPENDENT:
+        dependence = 1;
+        return actual;
+    case ICE_CONSTANT:
+        break;
+    default:
+        requireConstant(actual, number, tmpl, report);
+        return nullptr;
+    }
+    TypeElem *source = NType(actual) != nullptr ? delQuals(skipRefs(NType(actual))) : nullptr;
+    if (tagOf(type) == TT_ENUM && !EQTypes(source, delQuals(type))) {
+        if (report)
+            InitTypeError(param, type, source, actual);
+        return nullptr;
+    }
+    return CreateIntConstNode(value, delQuals(type), actual, false);
+}
+
+// A pointer, reference or pointer-to-member argument: the address of an entity that may be the
+// value of a non-type parameter, or a null pointer.
+Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type, Node *actual,
+                    int &dependence, bool report) {
+    bool dependent = false;
+    bool failed = false;
+    TypeElem *source = typeArgument(actual, dependent, failed);
+    if (dependent) {
+        dependence = 1;
+        return actual;
+    }
+    if (failed || source == nullptr) {
+        requireConstant(actual, number, tmpl, report);
+        return nullptr;
+    }
+    Node *named = namedEntityNode(actual);
+    if (named != nullptr && Type(named) == N_NULLPTR) {
+        if (tagOf(type) == TT_REFERENCE) {
+            requireConstant(actual, number, tmpl, report);
+            return nullptr;
+        }
+        return actual;
+    }
+    if (named == nullptr || Type(named) != N_DATA_REF) {
+        if (report)
+            InitValueError(actual, param, number, tmpl);
+        return nullptr;
+    }
+    auto *entity = static_cast<SmallObject *>(Semantic(named));
+    if (!CheckNontypeObject(entity, number, tmpl, param, type, actual, true))
+        return nullptr;
+    TypeElem *target = tagOf(type) == TT_REFERENCE ? skipRefs(type) : type;
+    TypeElem *given = tagOf(type) == TT_REFERENCE ? skipRefs(source) : source;
+    if (tagOf(type) == TT_POINTER && tagOf(given) != TT_POINTER)
+        given = toPointer(given);
+    if (!EQTypesModCV(delQuals(target), delQuals(given)) &&
+        !(tagOf(target) == TT_POINTER && tagOf(given) == TT_POINTER &&
+          EQTypesModCV(NextCode(target, true, true), NextCode(given, true, true)))) {
+        if (report)
+            InitTypeError(param, type, source, actual);
+        return nullptr;
+    }
+    // Typed again where it is used.
+    for (Node *n = actual; n != nullptr; n = Operand(n, 0)) {
+        TreeProcessed(n, false);
+        if (Type(n) != N_UNARY_AND && Type(n) != N_QUAL_NAME)
+            break;
+    }
+    return actual;
+}
+
+} // namespace
+
+Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
+                             Node *actual, int &dependence, bool report) {
+    if (!CheckNontypeType(type)) {
+        if (param != nullptr)
+            rejectType(param, type, report);
+        return nullptr;
+    }
+    if (actual == nullptr)
+        return nullptr;
+    if (Type(actual) == N_TMPL_PARAM) {
+        dependence = 1;
+        auto *other = static_cast<SmallObject *>(Semantic(actual));
+        if (Node *value = boundValue(other))
+            return clone_tree(value, false, false);
+        return actual;
+    }
+    switch (tagOf(type)) {
+    case TT_FUND:
+    case TT_ENUM:
+        return integralActual(tmpl, number, param, type, actual, dependence, report);
+    case TT_POINTER:
+    case TT_REFERENCE:
+    case TT_PTRMEMB:
+        return addressActual(tmpl, number, param, type, actual, dependence, report);
+    case TT_ARRAY:
+    case TT_FUNC:
+        return addressActual(tmpl, number, param, toPointer(type), actual, dependence, report);
+    default:
+        rejectType(param, type, report);
+        return nullptr;
+    }
+}
+
+namespace {
+
+// A template template argument: a class template or a template template parameter whose
+// parameter list matches the parameter's.
+bool templateTemplateArgument(SmallObject *param, Node *value, int number, SmallObject *tmpl,
+                              int &dependence, bool report) {
+    TypeElem *type = typeOfArgument(value);
+    const TypeTag tag = tagOf(type);
+    SmallObject *object = tag == TT_CLASS || tag == TT_TEMPL_PAR ? OBJ(Btype(type)) : nullptr;
+    if (object != nullptr && isTemplate(object)) {
+        if (tag == TT_TEMPL_PAR)
+            dependence = 1;
+        if (CompareTemplates(templateParameterList(param), templateParameterList(object), false,
+                             true, object, false, true))
+            return true;
+    } else if (tag == TT_QUAL) {
+        dependence = 1;
+        return true;
+    }
+    if (report)
+        MakeError(errorTemplateTemplateArg, value, number, templateText(tmpl).c_str());
+    dependence = 1;
+    return false;
+}
+
+bool typeArgument(SmallObject *param, Node *element, int number, SmallObject *tmpl, int &dependence,
+                  bool report) {
+    Node *value = Down(element);
+    if (Type(value) == N_QUAL && (getFeature(94) || isTemplate(param))) {
+        Node *typeId = CreateTypeIdNode(getQualType(value), false);
+        Up(value) = nullptr;
+        BindNodes(element, typeId, 0);
+        value = typeId;
+    }
+    if (Type(value) != N_TYPEID) {
+        if (report)
+            MakeError(errorTemplateArgNotType, value, number, templateText(tmpl).c_str());
+        return false;
+    }
+    if (isTemplate(param))
+        return templateTemplateArgument(param, value, number, tmpl, dependence, report);
+    TypeElem *type = typeOfArgument(value);
+    if ((report && !checkTemplateUsage(type)) || CheckTypeForTemplate(type, false) != 0)
+        dependence = 1;
+    return true;
+}
+
+// A parameter of integral or enumeration type; one whose type is a type parameter takes that
+// parameter's bound type, and a class type there is no permitted constant.
+bool constantArgument(SmallObject *param, Node *element, int number, SmallObject *tmpl,
+                      int &dependence, bool report) {
+    Node *value = Down(element);
+    if (Type(value) == N_TYPEID) {
+        if (report)
+            MakeError(errorTemplateArgNotConstant, value, number, templateText(tmpl).c_str());
+        return false;
+    }
+    TypeElem *type = getType(param);
+    if (tagOf(type) == TT_TEMPL_PAR) {
+        TypeElem *bound = getTypedefType(OBJ(Btype(type)));
+        if (bound == nullptr)
+            return false;
+        if (tagOf(bound) == TT_CLASS) {
+            if (report)
+                MakeError(errorClassTypeForNonTypeParam, value, typeText(type).c_str());
+            return false;
+        }
+        setType(param, bound);
+        return true;
+    }
+    Node *result = CalculateNonTypeActual(tmpl, number, param, type, value, dependence, report);
+    if (result == nullptr) {
+        dependence = 1;
+        return false;
+    }
+    if (result != value) {
+        Up(value) = nullptr;
+        BindNodes(element, result, 0);
+    }
+    return true;
+}
+
+// A parameter of pointer, reference or pointer-to-member type, whose type may use the
+// parameters before it.
+bool addressArgument(SmallObject *param, Node *element, int number, SmallObject *tmpl,
+                     int &dependence, bool report) {
+    Node *value = Down(element);
+    TypeElem *type = getType(param);
+    if (CheckTypeForTemplate(type, false) != 0)
+        type = InstantiateFunctionType(type, tmpl, InstTypeMode(instFull, false, false), false);
+    Node *result = value;
+    if (type != nullptr && CheckTypeForTemplate(type, false) == 0)
+        result = CalculateNonTypeActual(tmpl, number, param, type, value, dependence, report);
+    if ((result == nullptr || type == nullptr) && dependence == 0)
+        dependence = 1;
+    if (result != nullptr && result != value) {
+        Up(value) = nullptr;
+        BindNodes(element, result, 0);
+    }
+    return result != nullptr;
+}
+
+} // namespace
+
+bool CheckTemplateArguments(SmallObject *tmpl, Node *args, int &dependence, bool report, bool) {
+    SmallObject *list = templateParameterList(tmpl);
+    const int n = list != nullptr ? getTemplParsNumPars(list) % 1000 : 0;
+    bool accepted = true;
+    int i = 1;
+    int number = 0;
+    PackBody *pack = nullptr;
+    Node *element = args != nullptr ? Right(args) : nullptr;
+    for (; element != nullptr && i <= n; element = Right(element)) {
+        ++number;
+        SmallObject *param = GetTemplateParameter(list, i);
+        Node *value = Down(element);
+        if (param == nullptr || value == nullptr)
+            break;
+        if (isPackExpansion(value)) {
+            dependence = 2;
+            break;
+        }
+        if (isPackParameter(param) && pack == nullptr) {
+            PackInfo *info = packRecord(param);
+            if (info != nullptr) {
+                info->setppb(param, true);
+                pack = info->body;
+            }
+        }
+        bool ok = false;
+        switch (getObMode(param)) {
+        case ObCnst:
+            ok = constantArgument(param, element, number, tmpl, dependence, report);
+            break;
+        case ObTypedef:
+            ok = typeArgument(param, element, number, tmpl, dependence, report);
+            break;
+        case ObVar:
+            ok = addressArgument(param, element, number, tmpl, dependence, report);
+            break;
+        default:
+            break;
+        }
+        if (ok)
+            bind(param, Down(element), pack);
+        else
+            accepted = false;
+        if (!isPackParameter(param))
+            ++i;
+    }
+    // A pack that no argument reached is empty.
+    if (SmallObject *param = i <= n ? GetTemplateParameter(list, i) : nullptr;
+        pack == nullptr && element == nullptr && param != nullptr && isPackParameter(param))
+        if (PackInfo *info = packRecord(param)) {
+            info->setppb(param, false);
+            pack = info->body;
+        }
+    if (pack != nullptr)
+        pack->flag = false;
+    if (element != nullptr && dependence != 2) {
+        if (report)
+            MakeError(errorExtraTemplateArgs, Down(element), templateText(tmpl).c_str());
+        return false;
+    }
+    return accepted;
+}
+
+bool AddDefaultParameters(SmallObject *tmpl, int from, int to, Node *args, int *dependence) {
+    TemplateSentinel sentinel(tmpl, false, false);
+    SmallObject *list = templateParameterList(tmpl);
+    bool error = false;
+    int i = from + 1;
+    for (; i <= to; ++i) {
+        SmallObject *param = GetTemplateParameter(list, i);
+        if (param == nullptr || isPackParameter(param))
+            return error;
+        Node *value = nullptr;
+        switch (getObMode(param)) {
+        case ObCnst:
+        case ObVar: {
+            Node *given =
+                getObMode(param) == ObCnst ? getCnstDefaultValue(param) : getVarDefaultValue(param);
+            if (given == nullptr)
+                break;
+            Node *copy = clone_tree(given, false, false);
+            if (checkTreeForTemplPars(copy, nullptr)) {
+                copy = InstantiateTree(
+                    copy, tmpl,
+                    InstTypeMode(getObMode(param) == ObCnst ? instPartial : instFull, false,
+                                 false));
+                if (copy == nullptr && getObMode(param) == ObCnst) {
+                    *dependence = 1;
+                    break;
+                }
+            }
+            TypeElem *type = getType(param);
+            if (CheckTypeForTemplate(type, false) != 0)
+                type = InstantiateFunctionType(type, tmpl, InstTypeMode(instFull, false, false),
+                                               false);
+            int dep = 0;
+            value = CalculateNonTypeActual(tmpl, i, param, type, copy, dep, templateErrorChecking);
+            if (dep != 0)
+                *dependence = 1;
+            if (value == nullptr)
+                return true;
+            break;
+        }
+        case ObTypedef: {
+            TypeElem *type = getTypedefDefaultType(param);
+            if (type == nullptr)
+                break;
+            if (CheckTypeForTemplate(type, false) != 0) {
+                type = InstantiateType(type, tmpl, nullptr, InstTypeMode(instPartial, false, false),
+                                       isTemplate(param));
+                if (type == nullptr) {
+                    *dependence = 1;
+                    break;
+                }
+            }
+            if (isTemplate(param)) {
+                SmallObject *owner =
+                    tagOf(type) == TT_CLASS ? getMembOwner(OBJ(Btype(type))) : nullptr;
+                if (tagOf(type) != TT_CLASS || (owner != nullptr && isInTemplate(owner)))
+                    *dependence = 1;
+            } else if (CheckTypeForTemplate(type, false) != 0) {
+                *dependence = 1;
+            }
+            value = CreateTypeIdNode(type, false);
+            break;
+        }
+        default:
+            break;
+        }
+        if (value == nullptr)
+            break;
+        AddListNode(args, value, false);
+        bind(param, value, nullptr);
+    }
+    if (i > to)
+        return error;
+    if (getObMode(tmpl) == ObClass)
+        MakeError(errorMissingTemplateArgs, nullptr, templateText(tmpl).c_str());
+    return true;
+}
+
+} // namespace QOR::FEC

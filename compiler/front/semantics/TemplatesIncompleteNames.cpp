@@ -1,0 +1,176 @@
+// The dependent name waiting for the token classifier: the incomplete node or qualification
+// tree that a template-id or a dependent qualified name left pending becomes the token that
+// fits where it stands. A dependent type (an incomplete instance, or a qualification after
+// `typename` or a class key) becomes a type specifier carrying the dependent type; any other
+// dependent name an identifier whose record holds the node, left for the instantiation.
+//
+// What needs the instantiation of class templates fails as not available in this build: an
+// interrupted qualification (`template`, `decltype`, `X::*` after a dependent qualifier) and the
+// declarator of an out-of-line member of a class template.
+
+#include "compiler/front/semantics/ClassifierServices.h"
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Lexem.h"
+#include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/lexer/Words.h"
+#include "compiler/front/parser/SemanticValue.h"
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDependent.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/Ident.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+ParserQueries &Q = parserQueries;
+
+SemanticValue &value() { return *Q.value; }
+
+// A dependent type specifier: in a constructor's initialiser list the dependent base, else a
+// class (or, after `enum`, an enumeration) specifier.
+int typeToken(TypeElem *type) {
+    QualIdent *record = QualStruct();
+    value() = {};
+    if (Q.inCtorInit()) {
+        value().type = type;
+        return TOK_TEMPLATE_ID;
+    }
+    value().specifier.specs.bits = SP_TEMPLATE_INST;
+    value().specifier.specs.typeObject = type;
+    value().specifier.specs.qualifier = record->lastQualifier();
+    Q.setTypeSpec(1, true);
+    return record->elaborated == ES_ENUM ? TOK_QUALENUMSPEC : TOK_QUALCLASSSPEC;
+}
+
+// A dependent name that is no type: the record carries the node.
+int nameToken(Node *node) {
+    QualIdent *record = QualStruct();
+    record->node = node;
+    value() = {};
+    value().name.qualified = record;
+    return TOK_IDENTIFIER;
+}
+
+// Whether what follows the name ends a declarator: the name is then the declarator's.
+bool declaratorFollows() {
+    switch (Q.step()->code) {
+    case TOK_LBRACE:
+    case TOK_LPAREN:
+    case TOK_RPAREN:
+    case TOK_LBRACKET:
+    case TOK_SEMICOLON:
+    case TOK_COLON:
+    case TOK_ASSIGN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDestructorName(Node *node) { return Reserve(node) != nullptr; }
+
+// The last element of a qualification tree.
+Node *lastElement(Node *qual) {
+    Node *cell = Right(qual);
+    while (cell != nullptr && Right(cell) != nullptr)
+        cell = Right(cell);
+    return cell != nullptr ? Down(cell) : nullptr;
+}
+
+int qualificationToken(Node *qual, bool fromTypename) {
+    Node *last = lastElement(qual);
+    if (last != nullptr && Type(last) == N_MEMBER_CONV) {
+        *Q.flags->afterOperator = true;
+        return nameToken(qual);
+    }
+    if (InUsing())
+        return nameToken(qual);
+    if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
+        return typeToken(getQualType(qual));
+    return nameToken(qual);
+}
+
+int functionTemplateToken(Node *node) {
+    Node *child = Down(node);
+    auto *function = child != nullptr ? static_cast<SmallObject *>(Semantic(child)) : nullptr;
+    if (function != nullptr && getObXIdent(function) != nullptr)
+        AddQualifiedName(getObXIdent(function));
+    if (!Q.inExpr()) {
+        globalPrimaryTemplate = function;
+        globalActuals = static_cast<Node *>(Reserve(node));
+    }
+    return nameToken(node);
+}
+
+} // namespace
+
+int ProcessIncompleteName(Node *, bool force) {
+    const bool fromTypename = getFromTypename();
+    if (globQualUnfinished.on) {
+        if (!force)
+            return 0;
+        notAvailable("dependent qualified names continued after 'template', 'decltype' or '*'");
+    }
+    Node *node = getIncomplete();
+    if (node != nullptr && Type(node) == N_QUAL && Q.inDecl() && Templates.NonAssoc() &&
+        WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows()))
+        notAvailable("out-of-line members of class templates");
+    if (!force || node == nullptr)
+        return 0;
+    // The empty identifier that stands for the node.
+    if (Lexem *lexem = Q.step(); lexem->code == LEX_IDENTIFIER) {
+        const XSYM *id = lexemXId(lexem);
+        if (id == nullptr || id->text[0] == 0)
+            Q.forget();
+    }
+    setIncomplete(nullptr);
+    globQualIsName = false;
+    int token = 0;
+    switch (Type(node)) {
+    case N_MEMBER:
+        token = nameToken(node);
+        break;
+    case N_MEMBER_CONV:
+        *Q.flags->afterOperator = true;
+        token = nameToken(node);
+        break;
+    case N_QUAL:
+        token = qualificationToken(node, fromTypename);
+        break;
+    case N_INCOMPLETE:
+        if (InUsing() || isDestructorName(node)) {
+            token = nameToken(node);
+        } else if (fromTypename && QualStruct()->count == 0) {
+            MakeError(errorTypenameUnqualified, nullptr);
+            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+        } else {
+            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+        }
+        break;
+    case N_INCOMPLFUN:
+        token = functionTemplateToken(node);
+        break;
+    default:
+        InternalErrorIn(node, "illegal node in IncompleteInst", "ProcessIncompleteName");
+        value() = {};
+        token = TOK_IDEXPRESSION;
+        break;
+    }
+    setFromTypename(false);
+    return token;
+}
+
+} // namespace QOR::FEC
