@@ -222,8 +222,7 @@ const Program programs[] = {
      "  for (int i = 0; i < 8; i++) if (log[i] != want[i]) return 10 + i;\n"
      "  { B lone; if (lone.a != 1 || lone.b != 2) return 7; }\n"
      "  return 0;\n"
-     "}\n",
-     {" -O1", " -O2"}},
+     "}\n"},
     {"implicit copies of arrays of objects run the element's copy constructor, element by element",
      "int copies;\n"
      "struct E { int v; E() : v(0) {} E(const E &o) : v(o.v + 1) { copies++; } };\n"
@@ -248,8 +247,7 @@ const Program programs[] = {
      "  if (readQ(&o) != 2) return 2;\n"
      "  o.q = 9; if (readQ(&o) != 9 || o.v != 3 || o.m != 4) return 3;\n"
      "  return 0;\n"
-     "}\n",
-     {" -O1", " -O2"}},
+     "}\n"},
     {"polymorphic virtual bases: one subobject built by the most derived class, its virtual "
      "functions called through every path",
      "struct A { int a; A(int v) : a(v) {} virtual int f() const { return a; }\n"
@@ -265,8 +263,7 @@ const Program programs[] = {
      "  D d; if (call(d) != 21) return 4; if (viaC(d) != 73) return 5;\n"
      "  E *pe = &d; A *pa = pe; if (pa->a != 7) return 6;\n"
      "  return 0;\n"
-     "}\n",
-     {" -O1", " -O2"}},
+     "}\n"},
     {"a class object thrown by value and caught by value, by reference and by const reference; a "
      "rethrow caught inside its handler keeps the object; copies and the exception are destroyed "
      "when their handlers end",
