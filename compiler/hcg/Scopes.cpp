@@ -151,11 +151,14 @@ void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
             types().destructable(returnType, nullptr) != nullptr)
             ++record.reserved;
     }
+    // The front end makes the function the owner of the variables of its inner blocks.
     int size = tt().giveBlockSize(scope);
     for (int i = 0; i < size; ++i) {
         SmallObject *object = tt().giveObjectByNum(i, scope);
         if (object == nullptr || tt().getObMode(object) != IRI::ObVar ||
-            tt().getMembOwner(object) != owner || tt().getStorage(object) == IRI::ST_STATIC)
+            tt().getStorage(object) == IRI::ST_STATIC)
+            continue;
+        if (SmallObject *of = tt().getMembOwner(object); of != owner && of != functionObject)
             continue;
         TypeElem *type = tt().getType(object);
         int elements = 1;

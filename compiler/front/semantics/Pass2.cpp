@@ -388,14 +388,8 @@ void handleStatement(Node *n, bool inTemplate) {
         for (Node *cell = handlers != nullptr ? Right(handlers) : nullptr; cell != nullptr;
              cell = Right(cell)) {
             Node *handler = Down(cell);
-            if (handler == nullptr)
-                continue;
-            auto *exception = static_cast<SmallObject *>(Reserve(handler));
-            TypeElem *type = exception != nullptr ? getType(exception)
-                                                  : static_cast<TypeElem *>(Semantic(handler));
-            if (type != nullptr && classCLASS(type))
-                notAvailable("handlers of class types");
-            do_treetype(Operand(handler, 0));
+            if (handler != nullptr)
+                do_treetype(Operand(handler, 0));
         }
         return;
     }

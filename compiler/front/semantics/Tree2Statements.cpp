@@ -229,8 +229,9 @@ Node *CreateCaseNode(Node *caseNode, Node *value) { return CreateUnTree(caseNode
 
 namespace {
 
-// The checks of one handler's type, after the handlers before it.
-void checkHandler(Node *handler) {
+// The checks of the type of the handler under holder, after the handlers before it.
+void checkHandler(Node *holder) {
+    Node *handler = holder->down;
     auto *type = static_cast<TypeElem *>(handler->semantic);
     if (type == nullptr)
         return;
@@ -242,8 +243,9 @@ void checkHandler(Node *handler) {
             MakeError(errorCatchIncomplete, handler,
                       VerbalizeType(type, false, false, false).c_str());
         else if (cls != nullptr)
-            // The handler's parameter is copied from the thrown object.
-            check_copy_ctor_invocation(cls, type, nullptr, handler, false);
+            // The handler's parameter is copied from the thrown object; the generator finds the
+            // copy constructor on the handler's holder.
+            Reserve(holder) = check_copy_ctor_invocation(cls, type, nullptr, handler, false);
     }
     TypeElem *adjusted = toPointer(type);
     handler->semantic = adjusted;
@@ -305,7 +307,7 @@ Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
         if (handler->semantic == nullptr)
             afterEllipsis = true;
         else
-            checkHandler(handler);
+            checkHandler(holder);
     }
     return result;
 }

@@ -17,9 +17,14 @@
 // - run-time type record, in the word before a virtual table's first slot: the sub-object's
 //   offset in the complete object (or, negative, the offset of the word that holds the complete
 //   object's address), the complete class's catch and type information, then path entries.
-// A thrown object is allocated behind a three-word header (the next handled exception, its
-// catch information, its destructor); the handled exceptions form a stack, so that an exception
-// thrown and handled inside a handler leaves the outer one alone. A handler matches when its
+// A thrown object is allocated behind a three-word header (a spare word, its catch information,
+// its destructor). Every handler that has taken an exception and not yet ended is an entry of a
+// stack of handlers: the exception it handles and the try block that was current when it took
+// it (its try block's previous one). A handler's end pops its entry, and an exception taken by a
+// try block at or outside that level leaves the handlers above it, whose entries it pops; a
+// popped entry's exception is destroyed and freed unless it is being thrown again or an outer
+// entry still handles it, so that a rethrow caught inside its own handler keeps the object
+// alive for the outer one. A rethrow takes the innermost entry's exception. A handler matches when its
 // type, without a reference and top-level qualifiers, is the thrown type's record, a public
 // unambiguous base class of it (the object is then adjusted to the base), or a pointer to the
 // same type; catch (...) matches everything. An exception that no try block takes, or that an
@@ -52,7 +57,8 @@ data ".data"
 	global __curThrownObject : word[1] = (0);
 	global __noexceptSpecifictionCatchTypes : word[2] = (2, 0);
 	local __kvInFlight : word[1] = (0);
-	local __kvHandled : word[1] = (0);
+	local __kvHandlers : word[128] = (0 dup 128);
+	local __kvHandlerTop : word[1] = (__kvHandlers + 0);
 	local __kvCaught : word[1] = (0);
 	local __kvCastClass : word[1] = (0);
 	local __kvCastPointer : word[1] = (0);
@@ -139,14 +145,45 @@ begin ".text"
 	[__kvCaught] = gr7;
 	return;
 
-// __destroyThrownObject(): destroys and frees the innermost handled exception.
+// __destroyThrownObject(): the innermost handler has ended.
 <__destroyThrownObject>
-	ar5 = [__kvHandled];
+	ar5 = [__kvHandlerTop];
 	gr7 = ar5 set;
-	gr7;
+	gr6 = __kvHandlers set;
+	gr7 - gr6;
 	if =0 goto __kvDestroyDone;
+	call __kvPopHandler;
+<__kvDestroyDone>
+	return;
+
+// Pops the innermost handler's entry and destroys and frees its exception, unless that is being
+// thrown again or an outer entry still handles it. Changes ar5, gr6, gr7.
+<__kvPopHandler>
+	ar5 = [__kvHandlerTop];
+	ar5 -= 2;
+	[__kvHandlerTop] = ar5;
+	gr6 = [ar5];
+	gr7 = [__kvInFlight];
+	gr7 - gr6;
+	if =0 goto __kvPopDone;
+	push gr5;
+	push gr5;
+	gr5 = __kvHandlers set;
+<__kvPopScan>
+	gr7 = ar5 set;
+	gr7 - gr5;
+	if =0 goto __kvPopDestroy;
+	ar5 -= 2;
 	gr7 = [ar5];
-	[__kvHandled] = gr7;
+	gr7 - gr6;
+	if <>0 goto __kvPopScan;
+	pop gr5;
+	pop gr5;
+	return;
+<__kvPopDestroy>
+	pop gr5;
+	pop gr5;
+	ar5 = gr6 set;
 	push ar5;
 	push ar5;
 	gr7 = ar5 set;
@@ -156,19 +193,19 @@ begin ".text"
 	ar5 = [ar5];
 	gr6 = ar5 set;
 	gr6;
-	if =0 goto __kvDestroyFree;
+	if =0 goto __kvPopFree;
 	push gr7;
 	push gr7;
 	call ar5;
 	ar7 -= 2;
-<__kvDestroyFree>
+<__kvPopFree>
 	call _free;
 	ar7 -= 2;
-<__kvDestroyDone>
+<__kvPopDone>
 	return;
 
 // __throwObject(catch information, destructor): throws the object last allocated; with two
-// null arguments throws the innermost handled exception again. Never returns: the registers
+// null arguments throws the exception of the innermost handler again. Never returns: the registers
 // it uses are those of the thrower, which the chosen try block's _setjmp restores.
 <__throwObject>
 	ar5 = ar7 - 3;
@@ -177,13 +214,14 @@ begin ".text"
 	gr1 = [ar5];
 	gr2 = gr0 or gr1;
 	if <>0 goto __kvThrowNew;
-	ar2 = [__kvHandled];
-	gr2 = ar2 set;
-	gr2;
+	ar5 = [__kvHandlerTop];
+	gr2 = ar5 set;
+	gr6 = __kvHandlers set;
+	gr2 - gr6;
 	if =0 goto __kvTerminate;
-	gr2 = [ar2];
-	[__kvHandled] = gr2;
-	[__kvInFlight] = ar2;
+	ar5 -= 2;
+	gr2 = [ar5];
+	[__kvInFlight] = gr2;
 	goto __kvSearch;
 <__kvThrowNew>
 	ar2 = [__kvInFlight];
@@ -246,16 +284,51 @@ begin ".text"
 	gr4 - gr6;
 	if =0 goto __kvSearch;
 	[__curThrownObject] = gr7;
-	ar5 = [__kvInFlight];
-	gr7 = [__kvHandled];
-	[ar5] = gr7;
-	[__kvHandled] = ar5;
+	call __kvLeaveHandlers;
+	ar5 = [__kvHandlerTop];
+	gr6 = ar5 set;
+	gr7 = __kvHandlers set;
+	gr2 = 128 set;
+	gr7 = gr7 + gr2;
+	gr6 - gr7;
+	if =0 goto __kvTerminate;
+	gr7 = [__kvInFlight];
+	[ar5++] = gr7;
+	gr7 = [ar4];
+	[ar5++] = gr7;
+	[__kvHandlerTop] = ar5;
 	gr7 = false;
 	[__kvInFlight] = gr7;
 	[__kvCaught] = gr7;
 	ar5 = ar4 + 4;
 	gr7 = gr3 set;
 	goto __kvLongJump;
+
+// Pops the entries of the handlers that the try block ar4 leaves by taking the exception: those
+// whose level reaches ar4 through the chain of previous try blocks. Changes ar0, gr0, gr1 and
+// what __kvPopHandler changes.
+<__kvLeaveHandlers>
+	ar5 = [__kvHandlerTop];
+	gr0 = ar5 set;
+	gr1 = __kvHandlers set;
+	gr0 - gr1;
+	if =0 goto __kvLeft;
+	ar5--;
+	ar0 = [ar5];
+	gr1 = ar4 set;
+<__kvLeaveWalk>
+	gr0 = ar0 set;
+	gr0;
+	if =0 goto __kvLeft;
+	gr0 - gr1;
+	if =0 goto __kvLeaveOne;
+	ar0 = [ar0];
+	goto __kvLeaveWalk;
+<__kvLeaveOne>
+	call __kvPopHandler;
+	goto __kvLeaveHandlers;
+<__kvLeft>
+	return;
 
 // Destroys the objects of the tables above the table gr0, innermost first. An entry whose
 // object field is 0 holds an object that was never made (a temporary of a path not taken).
