@@ -54,18 +54,6 @@ TypeElem *typeOfArgument(Node *node) {
 
 TypeTag tagOf(TypeElem *type) { return type != nullptr ? NUM(Btype(type), true) : TT_FUND; }
 
-// The value a template parameter is bound to, or null.
-Node *boundValue(SmallObject *param) {
-    switch (param != nullptr ? getObMode(param) : ObNone) {
-    case ObVar:
-        return getVarInitValue(param);
-    case ObCnst:
-        return getCnstValue(param);
-    default:
-        return nullptr;
-    }
-}
-
 void bind(SmallObject *param, Node *value, PackBody *pack) {
     if (pack != nullptr) {
         if (getObMode(param) == ObTypedef)
@@ -215,6 +203,17 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
 }
 
 } // namespace
+
+Node *boundValue(SmallObject *param) {
+    switch (param != nullptr ? getObMode(param) : ObNone) {
+    case ObVar:
+        return getVarInitValue(param);
+    case ObCnst:
+        return getCnstValue(param);
+    default:
+        return nullptr;
+    }
+}
 
 Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
                              Node *actual, int &dependence, bool report) {

@@ -15,6 +15,8 @@ struct Node;
 
 namespace QOR::FEC {
 
+// The value a template parameter (a non-type parameter's object) is bound to, or null.
+IRI::Node *boundValue(IRI::SmallObject *param);
 // Binds every parameter of tmpl that has an argument in args (a LIST node); true when every
 // argument was accepted. report switches the diagnostics; the last flag is not used.
 bool CheckTemplateArguments(IRI::SmallObject *tmpl, IRI::Node *args, int &dependence, bool report,

@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -359,17 +360,6 @@ bool sameText(void *a, void *b) {
     if (a == nullptr || b == nullptr)
         return a == b;
     return std::strcmp(static_cast<const char *>(a), static_cast<const char *>(b)) == 0;
-}
-
-Node *boundValue(SmallObject *param) {
-    switch (param != nullptr ? param->kind : ObNone) {
-    case ObVar:
-        return getVarInitValue(param);
-    case ObCnst:
-        return getCnstValue(param);
-    default:
-        return nullptr;
-    }
 }
 
 bool sameParameter(Node *a, Node *b, EQTypesContext *ctx) {
