@@ -54,10 +54,6 @@ constexpr int32_t stateParenthesised = 1;
 constexpr int32_t stateFinal = 2;
 constexpr int32_t stateDefault = 10;
 
-// "inheriting constructor '%s' cannot be 'constexpr' because not all class members are
-// initialized by it"
-constexpr ErrorCode warningInheritingCtorNotConstexpr = ErrorCode(866);
-
 std::string text(SmallObject *o) { return VerbalizeObject(o, false, false, false); }
 
 SmallObject *object(Node *n) { return static_cast<SmallObject *>(Semantic(n)); }

@@ -135,9 +135,6 @@ bool isClassOrBase(SmallObject *cls, SmallObject *current) {
 
 // ---- Member-initialiser names ----
 
-// Delegating constructors: a mem-initializer may name the constructor's own class.
-constexpr int featureDelegatingConstructors = 194;
-
 int rejectInitialiser(Lexem *at) {
     MakeErrorLexem(errorNotBaseOrMember, at, Q.lastId() != nullptr ? Q.lastId()->text : "",
                    printed(CurrentClass()).c_str());

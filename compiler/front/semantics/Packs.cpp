@@ -22,11 +22,6 @@ using namespace IRI;
 
 namespace {
 
-// The diagnostics of packs, by number.
-constexpr ErrorCode errorPackLengthsDiffer = ErrorCode(818);
-constexpr ErrorCode errorExpansionWithoutPack = ErrorCode(819);
-constexpr ErrorCode errorPackNotExpanded = ErrorCode(821);
-
 // The packs of a pattern, in the order they are first met.
 std::vector<SmallObject *> packsOf(Node *node, TypeElem *type) {
     TTTSmallSet<SmallObject *> set;

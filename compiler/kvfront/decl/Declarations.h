@@ -35,9 +35,6 @@ constexpr int FunctionCLinkageByte = 80, FunctionUsedByte = 81;
 constexpr int ParameterImplicitCell = 9;
 // A variable (kind 1): its initializer tree (a set cell also counts as assigned).
 constexpr int VariableInitializerCell = 7;
-// A named constant (kind 2): its value record (ConstantValueRecord), or the value tree of a
-// static member whose value depends on a template parameter.
-constexpr int ConstantValueCell = 7;
 // A class (kind 9) that has virtual functions, and one that a typedef named (typedef struct
 // { ... } S;).
 constexpr int ClassVirtualByte = 22, ClassNamedByTypedefByte = 23;

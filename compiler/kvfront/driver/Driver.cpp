@@ -13,10 +13,12 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/ScanOption.h"
+#include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/numbers/F80.h"
+#include "compiler/kvfront/numbers/Folding.h"
 
 namespace kvfront {
 

@@ -20,10 +20,6 @@ void ParseTranslationUnit();
 void PlaceSupportDeclarations();
 // Builds the stabs type table for the source name into the line buffer.
 void BuildStabsTypeTable(const char *sourceName);
-// Writes the symbol records of the file.
-void PutSymbolTable();
-// The constant folder's option bits.
-void SetFoldOptions(int32_t bits);
 // Generates the code and data of every top-level item.
 void SecondPass();
 

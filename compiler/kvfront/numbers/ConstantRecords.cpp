@@ -66,7 +66,7 @@ Node *ConstantValueRecord(const ConstValue &value, TypeChain type) {
 Node *ConstantRecordOf(Object constant) {
     if (constant == nullptr || objKind(constant) != 2)
         return nullptr;
-    Node *cell = cellPtr<Node>(constant, 7);
+    Node *cell = cellPtr<Node>(constant, ConstantValueCell);
     return cell != nullptr && cell->kind == 40 ? cell : nullptr;
 }
 

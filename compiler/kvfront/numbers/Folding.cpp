@@ -373,7 +373,8 @@ ConstValue objectReference(Object o) {
         Node *record = ConstantRecordOf(o);
         if (record == nullptr) {
             ConstValue dependent{};
-            dependent.kind = cellPtr<void>(o, 7) != nullptr ? DependentConstant : NotConstant;
+            dependent.kind =
+                cellPtr<void>(o, ConstantValueCell) != nullptr ? DependentConstant : NotConstant;
             return dependent;
         }
         x64 value{};

@@ -65,6 +65,9 @@ Node *ConstantValueRecord(const ConstValue &value, TypeChain type);
 // The record of a named constant, or none (no value yet, or a value tree).
 Node *ConstantRecordOf(Object constant);
 
+// A named constant (kind 2): its value record (ConstantValueRecord), or the value tree of a
+// static member whose value depends on a template parameter.
+constexpr int ConstantValueCell = 7;
 // An enumerator (kind 14) keeps its value record, an x64, in this cell; none while unset.
 constexpr int EnumeratorValueCell = 6;
 
