@@ -2,11 +2,12 @@
 // the linker, kvrun), each program's result against the host's gcc build of the same source:
 // floating constants that keep every bit in static images and in automatic copies of them,
 // members and elements an aggregate leaves out being zero, class compound literals at block
-// scope, references bound to converted values and temporaries (C++), tentative definitions
-// completed by a later initialiser, offsetof as a constant, and designators followed by brace
-// elision. Each program returns the number of its first failing check, 0 when all hold (gcc
-// serves only as the oracle; the test is skipped without it). Constructs the generator does not
-// lower stop kvcpp with a clear error, never an internal one.
+// scope, references bound to converted values and temporaries (C++), overloaded functions'
+// addresses in aggregates (C++), tentative definitions completed by a later initialiser,
+// offsetof as a constant, and designators followed by brace elision. Each program returns the
+// number of its first failing check, 0 when all hold (gcc serves only as the oracle; the test is
+// skipped without it). Constructs the generator does not lower stop kvcpp with a clear error,
+// never an internal one.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -127,6 +128,22 @@ const Program programs[] = {
      "  if (gd != 3.0 || gi != 4) return 5;\n"
      "  if (g(x + 1) != 10 || g(7) != 7) return 6;\n"
      "  if (h(3) != 3.0 || h(x) != 9.0) return 7;\n"
+     "  return 0;\n"
+     "}\n",
+     "p.cpp"},
+    {"an overloaded function's address initialises elements and members of its pointer type",
+     "static int weigh(int a, int b) { return a * 3 + b; }\n"
+     "static long weigh(long a) { return a + 100; }\n"
+     "static int (*const table[])(int, int) = { weigh, weigh };\n"
+     "struct Pick { long (*one)(long); int (*two)(int, int); };\n"
+     "static const Pick pick = { weigh, &weigh };\n"
+     "int main() {\n"
+     "  long (*local[1])(long) = { &weigh };\n"
+     "  Pick auto_pick = { weigh, weigh };\n"
+     "  if (table[0](1, 2) != 5 || table[1](2, 0) != 6) return 1;\n"
+     "  if (pick.one(1) != 101 || pick.two(0, 4) != 4) return 2;\n"
+     "  if (local[0](5) != 105) return 3;\n"
+     "  if (auto_pick.one(0) != 100 || auto_pick.two(1, 1) != 4) return 4;\n"
      "  return 0;\n"
      "}\n",
      "p.cpp"},

@@ -287,6 +287,27 @@ bool functionTarget(TypeElem *T) {
 
 } // namespace
 
+bool typeInitialValue(TypeElem *target, Node *value) {
+    {
+        GlobVarSentinel<TypeElem *, &FAddrContext> context(functionTarget(target) ? &AnyFType
+                                                                                  : FAddrContext);
+        if (Tree_Type(value, false) == nullptr && !isOverloadedSetReady(value))
+            return false;
+    }
+    if (!isOverloadedSetReady(value))
+        return true;
+    ErrorCode code{};
+    const Conv choice =
+        CompareTypes(target, NType(value), nullptr, value, &code, true, false, false);
+    if (choice.overloadChoice == nullptr) {
+        OverloadedSetError(value, target);
+        return false;
+    }
+    ResolveOverloadedSet(value, FuncInfo(choice.overloadChoice,
+                                         static_cast<SmallObject *>(choice.overloadChoiceInfo)));
+    return true;
+}
+
 // Braces around a scalar are peeled; an empty list is the zero value where the dialect lets a
 // braced list initialise a scalar (C++), else error 145.
 bool DataProcess::Place_Init_Ordinary() {
@@ -327,25 +348,8 @@ bool DataProcess::Place_Init_Ordinary() {
     if (object != nullptr && getObMode(object) == ObVar)
         setVarInitValue(object, initRoot);
     setConstantExpression1();
-    {
-        // A set of overloaded functions is resolved against the target's type when converted.
-        GlobVarSentinel<TypeElem *, &FAddrContext> context(
-            functionTarget(targetType) ? &AnyFType : FAddrContext);
-        if (Tree_Type(initRoot, false) == nullptr && !isOverloadedSetReady(initRoot))
-            return false;
-    }
-    if (isOverloadedSetReady(initRoot)) {
-        ErrorCode code{};
-        const Conv choice =
-            CompareTypes(targetType, NType(initRoot), nullptr, initRoot, &code, true, false, false);
-        if (choice.overloadChoice == nullptr) {
-            OverloadedSetError(initRoot, targetType);
-            return false;
-        }
-        ResolveOverloadedSet(
-            initRoot,
-            FuncInfo(choice.overloadChoice, static_cast<SmallObject *>(choice.overloadChoiceInfo)));
-    }
+    if (!typeInitialValue(targetType, initRoot))
+        return false;
     if (TypeDependent(initRoot) || ValueDependent(initRoot)) {
         TypeDependent(declNode) = true;
         return true;

@@ -463,7 +463,7 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
         Down(Up(value)) = nullptr;
     Up(value) = nullptr;
     Node *slot = newCell(value);
-    if (Tree_Type(value, false) == nullptr)
+    if (!typeInitialValue(type, value))
         abortInitialisation();
     Check_Init(type, slot, imageOffset);
     cell = slot;

@@ -148,5 +148,8 @@ bool isAnyStringLiteral(IRI::Node *node);
 std::vector<IRI::SmallObject *> initialisedMembers(IRI::SmallObject *cls);
 // The abort of an initialisation after a reported error.
 [[noreturn]] void abortInitialisation();
+// Types the initial value of an object of the target type; a set of overloaded functions is
+// resolved against the target. False when the value has an error (already reported).
+bool typeInitialValue(IRI::TypeElem *target, IRI::Node *value);
 
 } // namespace QOR::FEC
