@@ -152,7 +152,7 @@ ui::Form registersForm() {
         .text(0, "sb1 = ")
         .edit(1006, "", false, true)
         .text(0, "sb2 = ")
-        .edit(1011, "", false, true)
+        .readOnlyEdit(1011, "", true)
         .group("Bias register")
         .text(0, "vr = ")
         .edit(1009, "", false, true);
@@ -266,7 +266,7 @@ void CTEmuSpecRegisters::edited(int id) {
         return;
     if (id != 1007)
         v = kvgrid::UnpackLayout(uint32_t(v));
-    const int low = id == 1007 ? 25 : id == 1006 ? 15 : 27;
+    const int low = id == 1007 ? 25 : 15;
     writeGroup(device_, low, uint32_t(v));
     writeGroup(device_, low + 1, uint32_t(v >> 32));
 }

@@ -54,7 +54,9 @@ private:
 };
 
 // Dialog 101: f1cr, f2cr, nb1 and vr through the chip object, nb2, sb1 and sb2 from the model;
-// an edit is written at once.
+// an edit is written at once. sb2, the work matrix's synapse layout, is shown only: the model
+// takes it from the shadow matrix's layout when the program moves the weights to the work
+// matrix, and refuses to have it written.
 class CTEmuSpecRegisters : public CTEmuSpecPage {
 public:
     CTEmuSpecRegisters(MODEL_DEVICE *device, DBG_UNICHIP *chip, DBG_UI_ARCHDATA *services);
