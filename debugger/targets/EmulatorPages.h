@@ -69,7 +69,8 @@ private:
     CRegisterEdit registers_[4];
 };
 
-// Dialog 103: the vector memory and the result and weight queues, with their counts.
+// Dialog 103: the vector memory and the result and weight queues, each with the count of the
+// entries it lists.
 class CTEmuSpecStorages : public CTEmuSpecPage {
 public:
     CTEmuSpecStorages(MODEL_DEVICE *device, DBG_UI_ARCHDATA *services);
@@ -78,7 +79,7 @@ protected:
     void load() override;
 
 private:
-    std::string queueText(int queue, uint32_t *count);
+    std::string queueText(int queue, uint32_t &count);
 };
 
 // Dialogs 105 and 102: a matrix's 32 rows under its layouts; a typed layout changes the grid,

@@ -1,8 +1,8 @@
 // The emulator's vector unit pages without a display: the layout packing, the column fields
 // and row groups a layout makes, the field texts in each display mode, and the pages over a
-// scripted device: the registers page shows and writes its values (sb2 only shown), a typed
-// layout changes the matrix page's grid but not the model, and a refresh reloads the model's
-// layout.
+// scripted device: the registers page shows and writes its values (sb2 only shown), the
+// storages count the entries they list, a typed layout changes the matrix page's grid but not
+// the model, and a refresh reloads the model's layout.
 #include "debugger/targets/EmulatorPages.h"
 #include "debugger/targets/MatrixGrid.h"
 
@@ -140,21 +140,6 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     EXPECT_EQ(registers->form().value(1011), "00000002");
     EXPECT_EQ(device.refused, std::vector<int>{});
 
-    // The storages: vector memory from its groups, the queues' entries oldest first.
-    device.groups[{30, 0}] = 1;
-    device.groups[{31, 0}] = 0x0123456789abcdefull;
-    device.groups[{12, 0}] = 1u << 11;
-    device.queues[0] = {5};
-    device.queues[1] = {1, 0xffffffffffffffffull};
-    auto *storages = static_cast<CTEmuSpecStorages *>(pages[1]);
-    storages->createWindow(&host);
-    EXPECT_EQ(storages->form().value(1022), "1");
-    EXPECT_EQ(storages->form().value(1020), "0123456789abcdef\n");
-    EXPECT_EQ(storages->form().value(1024), "1");
-    EXPECT_EQ(storages->form().value(1023), "0000000000000005\n");
-    EXPECT_EQ(storages->form().value(1026), "2");
-    EXPECT_EQ(storages->form().value(1025), "0000000000000001\nffffffffffffffff\n");
-
     auto *work = static_cast<CTEmuSpecMatrix *>(pages[3]);
     work->createWindow(&host);
     EXPECT_EQ(work->row(3), 0xFF00000000000000ull);
@@ -169,6 +154,37 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     for (unsigned i = 0; i < count; ++i)
         delete pages[i];
     delete[] pages;
+}
+
+// The storages: vector memory from its groups, the queues' entries oldest first, and each
+// queue's counter the count of the entries it lists, also where INTR's count bits say other.
+TEST(EmulatorPages, TheStoragesCountWhatTheyList) {
+    application();
+    ScriptedDevice device;
+    device.groups[{30, 0}] = 1;
+    device.groups[{31, 0}] = 0x0123456789abcdefull;
+    device.queues[1] = {1, 0xffffffffffffffffull};
+    CTEmuSpecStorages storages(&device, nullptr);
+    QWidget host;
+    storages.createWindow(&host);
+    struct Row {
+        uint32_t intr;
+        std::vector<uint64_t> results;
+        const char *count, *list;
+    };
+    for (const Row &r : {Row{1u << 11, {5}, "1", "0000000000000005\n"},
+                         Row{0, {5, 6}, "2", "0000000000000005\n0000000000000006\n"},
+                         Row{3u << 11 | 1u << 10, {}, "0", ""}}) {
+        device.groups[{12, 0}] = r.intr;
+        device.queues[0] = r.results;
+        storages.refresh(0);
+        EXPECT_EQ(storages.form().value(1024), r.count) << r.intr;
+        EXPECT_EQ(storages.form().value(1023), r.list) << r.intr;
+        EXPECT_EQ(storages.form().value(1022), "1");
+        EXPECT_EQ(storages.form().value(1020), "0123456789abcdef\n");
+        EXPECT_EQ(storages.form().value(1026), "2");
+        EXPECT_EQ(storages.form().value(1025), "0000000000000001\nffffffffffffffff\n");
+    }
 }
 
 } // namespace
