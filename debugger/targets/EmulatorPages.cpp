@@ -152,7 +152,7 @@ ui::Form registersForm() {
         .text(0, "sb1 = ")
         .edit(1006, "", false, true)
         .text(0, "sb2 = ")
-        .edit(1011, "", false, true)
+        .readOnlyEdit(1011, "", true)
         .group("Bias register")
         .text(0, "vr = ")
         .edit(1009, "", false, true);
@@ -266,7 +266,7 @@ void CTEmuSpecRegisters::edited(int id) {
         return;
     if (id != 1007)
         v = kvgrid::UnpackLayout(uint32_t(v));
-    const int low = id == 1007 ? 25 : id == 1006 ? 15 : 27;
+    const int low = id == 1007 ? 25 : 15;
     writeGroup(device_, low, uint32_t(v));
     writeGroup(device_, low + 1, uint32_t(v >> 32));
 }
@@ -288,18 +288,18 @@ void CTEmuSpecStorages::load() {
     }
     form().setValue(1022, std::to_string(count));
     form().setValue(1020, entries);
-    uint64_t v = 0;
-    readGroup(device_, 12, 0, v);
-    form().setValue(1024, std::to_string(((v >> 11) & 0x1F) + ((v >> 10) & 1)));
-    form().setValue(1023, queueText(0, nullptr));
-    uint32_t weights = 0;
-    const std::string weightEntries = queueText(1, &weights);
+    uint32_t results = 0, weights = 0;
+    const std::string resultEntries = queueText(0, results);
+    form().setValue(1024, std::to_string(results));
+    form().setValue(1023, resultEntries);
+    const std::string weightEntries = queueText(1, weights);
     form().setValue(1026, std::to_string(weights));
     form().setValue(1025, weightEntries);
 }
 
-// A queue's entries one a line, and their count; none when the model cannot read the queue.
-std::string CTEmuSpecStorages::queueText(int queue, uint32_t *count) {
+// A queue's entries one a line, and their count; none when the model cannot read the queue. The
+// count is that of the entries read, so that a counter never disagrees with its list.
+std::string CTEmuSpecStorages::queueText(int queue, uint32_t &count) {
     uint64_t entries[32] = {};
     uint32_t n = 0;
     try {
@@ -309,8 +309,7 @@ std::string CTEmuSpecStorages::queueText(int queue, uint32_t *count) {
         n = 0;
     }
     n = std::min<uint32_t>(n, 32);
-    if (count)
-        *count = n;
+    count = n;
     std::string text;
     for (uint32_t i = 0; i < n; ++i) {
         char line[24];

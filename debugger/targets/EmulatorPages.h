@@ -54,7 +54,9 @@ private:
 };
 
 // Dialog 101: f1cr, f2cr, nb1 and vr through the chip object, nb2, sb1 and sb2 from the model;
-// an edit is written at once.
+// an edit is written at once. sb2, the work matrix's synapse layout, is shown only: the model
+// takes it from the shadow matrix's layout when the program moves the weights to the work
+// matrix, and refuses to have it written.
 class CTEmuSpecRegisters : public CTEmuSpecPage {
 public:
     CTEmuSpecRegisters(MODEL_DEVICE *device, DBG_UNICHIP *chip, DBG_UI_ARCHDATA *services);
@@ -67,7 +69,8 @@ private:
     CRegisterEdit registers_[4];
 };
 
-// Dialog 103: the vector memory and the result and weight queues, with their counts.
+// Dialog 103: the vector memory and the result and weight queues, each with the count of the
+// entries it lists.
 class CTEmuSpecStorages : public CTEmuSpecPage {
 public:
     CTEmuSpecStorages(MODEL_DEVICE *device, DBG_UI_ARCHDATA *services);
@@ -76,7 +79,7 @@ protected:
     void load() override;
 
 private:
-    std::string queueText(int queue, uint32_t *count);
+    std::string queueText(int queue, uint32_t &count);
 };
 
 // Dialogs 105 and 102: a matrix's 32 rows under its layouts; a typed layout changes the grid,

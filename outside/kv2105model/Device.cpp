@@ -259,32 +259,23 @@ void Device::vectorGroup(int group, int index, uint32_t *value) {
     throw kNoRegisterText;
 }
 
-// The instruction at PC is put into memory in its first-generation form for the one step and
-// taken out again, so that memory reads keep seeing the program's own words.
+// The instruction at PC runs in its first-generation form; the program's memory is the banks.
 void Device::step() {
     warning_.clear();
     const uint32_t pc = chip_.getPC();
-    uint32_t original[2] = {0, 0};
-    bool readable = fits(pc, 4, 0);
-    if (readable) {
-        original[0] = chip_.readWord(pc);
-        if (fits(pc + 1, 4, 0))
-            original[1] = chip_.readWord(pc + 1);
+    const Translation *refused = nullptr;
+    try {
+        refused =
+            translator_.step(chip_, [this](uint32_t address) { return fits(address, 4, 0) != 0; });
+    } catch (const XBASE &e) {
+        fail(MODEL_ERROR::Emulator, e.what());
     }
-    const Translation *t = readable ? &translator_.of(original[0], original[1]) : nullptr;
-    if (t && !t->executable) {
+    if (refused) {
         char where[16];
         std::snprintf(where, sizeof where, "%08x", pc);
         fail(MODEL_ERROR::InvalidCode, std::string("the second-generation instruction at ") +
-                                           where + " has no form the model executes:" + t->text);
-    }
-    try {
-        if (t)
-            StepTranslated(chip_, pc, original, *t);
-        else
-            chip_.stepInstruction();
-    } catch (const XBASE &e) {
-        fail(MODEL_ERROR::Emulator, e.what());
+                                           where +
+                                           " has no form the model executes:" + refused->text);
     }
     if (!warning_.empty())
         fail(MODEL_ERROR::Warning, warning_);

@@ -73,7 +73,17 @@ const Translation &Translator::of(uint32_t word, uint32_t next) {
     return t;
 }
 
-void StepTranslated(Korchip &chip, uint32_t pc, const uint32_t original[2], const Translation &t) {
+const Translation *Translator::step(Korchip &chip,
+                                    const std::function<bool(uint32_t address)> &inMemory) {
+    const uint32_t pc = chip.getPC();
+    if (!inMemory(pc)) {
+        chip.stepInstruction();
+        return nullptr;
+    }
+    const uint32_t original[2] = {chip.readWord(pc), inMemory(pc + 1) ? chip.readWord(pc + 1) : 0};
+    const Translation &t = of(original[0], original[1]);
+    if (!t.executable)
+        return &t;
     const unsigned swapped =
         t.word[0] != original[0] || (t.words == 2 && t.word[1] != original[1]) ? t.words : 0;
     for (unsigned i = 0; i < swapped; ++i)
@@ -90,4 +100,5 @@ void StepTranslated(Korchip &chip, uint32_t pc, const uint32_t original[2], cons
         throw;
     }
     restore();
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -19,12 +20,15 @@ public:
     // The translation of the instruction that begins with `word` (`next` the word after it).
     const Translation &of(uint32_t word, uint32_t next);
 
+    // Executes the instruction at the PC of a chip in the KV2104 mode in its first-generation
+    // form. Its words are read where `inMemory` says the program's memory holds them (the word
+    // after it is 0 where memory ends); the translated words replace them for the one step and
+    // are put back after it, also when the step throws, so that memory reads keep seeing the
+    // program's own words. At a PC outside memory the chip's own step runs, which faults there.
+    // Null once the instruction executed; the translation of an instruction that has no
+    // first-generation form, which is not executed. The chip's faults pass through.
+    const Translation *step(Korchip &chip, const std::function<bool(uint32_t address)> &inMemory);
+
 private:
     std::unordered_map<uint64_t, Translation> cache_;
 };
-
-// Executes one instruction of a chip in the KV2104 mode in its translated form `t`: the words of
-// the instruction at `pc` (`original` as the program has them) are replaced for the one step and
-// put back after it, also when the step throws, so that memory reads keep seeing the program's
-// own words.
-void StepTranslated(Korchip &chip, uint32_t pc, const uint32_t original[2], const Translation &t);

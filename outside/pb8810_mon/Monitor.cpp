@@ -23,16 +23,8 @@ Monitor::Monitor(Korchip &chip, uint32_t *shared, uint32_t sharedWords, uint32_t
 // instructions in its first-generation form, in the KV2104 mode. One without such a form faults
 // like an instruction the processor does not have.
 void Monitor::stepProgram() {
-    const uint32_t pc = chip_.getPC();
-    uint32_t original[2] = {chip_.readWord(pc), 0};
-    try {
-        original[1] = chip_.readWord(pc + 1);
-    } catch (...) { // the last word of an area: a one-word instruction
-    }
-    const Translation &t = translator_.of(original[0], original[1]);
-    if (!t.executable)
+    if (translator_.step(chip_, [this](uint32_t address) { return chip_.fits(address, 1); }))
         throw XILLEGAL_INSTRUCTION("no first-generation form");
-    StepTranslated(chip_, pc, original, t);
 }
 
 void Monitor::setLink(uint32_t bit, bool on) { link_ = on ? (link_ | bit) : (link_ & ~bit); }

@@ -58,6 +58,20 @@ std::string OpenFileDialog(QWidget *parent, const std::string &filter) {
         .toStdString();
 }
 
+std::vector<std::string> OpenFilesDialog(QWidget *parent, const std::string &title,
+                                         const std::string &filter) {
+    std::vector<std::string> paths;
+    if (gResponses && gResponses->file) {
+        if (std::string path = gResponses->file(filter); !path.empty())
+            paths.push_back(std::move(path));
+        return paths;
+    }
+    for (const QString &path :
+         QFileDialog::getOpenFileNames(parent, text(title), QString(), qtFilter(filter)))
+        paths.push_back(path.toStdString());
+    return paths;
+}
+
 int ChooseItem(QWidget *parent, const std::string &title, const std::string &label,
                const std::vector<std::string> &items) {
     if (gResponses && gResponses->item)

@@ -21,6 +21,10 @@ int MessageBox(QWidget *parent, const std::string &title, const std::string &tex
 // An existing file; the filter is pairs of a name and a pattern list, each followed by '|'
 // ("Programs (*.abs)|*.abs|All (*.*)|*.*||"). Empty on Cancel.
 std::string OpenFileDialog(QWidget *parent, const std::string &filter);
+// Existing files, any number chosen at once in a dialog with the title; none on Cancel. An
+// installed file answer chooses the one file it names, none when it is empty.
+std::vector<std::string> OpenFilesDialog(QWidget *parent, const std::string &title,
+                                         const std::string &filter);
 // The index of the chosen item, -1 on Cancel.
 int ChooseItem(QWidget *parent, const std::string &title, const std::string &label,
                const std::vector<std::string> &items);

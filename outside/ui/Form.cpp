@@ -93,6 +93,7 @@ void build(QWidget *host, const Form &form, Built &built) {
             if (c.digitsOnly)
                 edit->setValidator(
                     new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            edit->setReadOnly(c.readOnly);
             widget = edit;
             break;
         }
@@ -156,6 +157,12 @@ Form &Form::edit(int id, const std::string &value, bool digitsOnly, bool sameRow
     c.digitsOnly = digitsOnly;
     c.sameRow = sameRow;
     controls_.push_back(c);
+    return *this;
+}
+
+Form &Form::readOnlyEdit(int id, const std::string &value, bool sameRow) {
+    edit(id, value, false, sameRow);
+    controls_.back().readOnly = true;
     return *this;
 }
 

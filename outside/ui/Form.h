@@ -29,6 +29,7 @@ struct FormControl {
     std::string text; // the caption, or what an edit holds
     bool checked = false;
     bool digitsOnly = false; // an edit that takes digits only
+    bool readOnly = false;   // an edit that shows its value and takes no typing
     bool sameRow = false;    // beside the control before it
 };
 
@@ -41,6 +42,8 @@ public:
     Form &group(const std::string &text);
     Form &text(int id, const std::string &text, bool sameRow = false);
     Form &edit(int id, const std::string &value, bool digitsOnly = false, bool sameRow = false);
+    // An edit the user can select and copy from but not change.
+    Form &readOnlyEdit(int id, const std::string &value, bool sameRow = false);
     Form &check(int id, const std::string &text, bool checked);
     Form &button(int id, const std::string &text);
 

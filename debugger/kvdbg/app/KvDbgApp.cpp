@@ -271,20 +271,9 @@ std::string CKvDbgApp::chooseProgramFile(const std::string &filter) {
     return ui::OpenFileDialog(frame_, filter);
 }
 
-// Under a test's answers the choice is asked as a list; the dialog's rules hold either way.
 TARGET_INFO *CKvDbgApp::chooseTarget() {
     if (!manager)
         return nullptr;
-    if (const ui::TestResponses *answers = ui::InstalledTestResponses(); answers && answers->item) {
-        kvdbg::TargetsDialogModel model(*manager, session.state.currentTarget);
-        model.fill();
-        std::vector<std::string> names;
-        for (TARGET_INFO *record : model.items)
-            names.push_back(record ? record->name : LoadString(61296));
-        const int chosen = ui::ChooseItem(frame_, title_, "", names);
-        model.select(chosen);
-        return model.close(chosen >= 0);
-    }
     CTargetsDialog dialog(*manager, session.state.currentTarget, frame_);
     return dialog.choose();
 }

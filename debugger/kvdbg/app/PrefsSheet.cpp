@@ -159,16 +159,8 @@ void CPrefsSheet::showLibraryButtons() {
 }
 
 void CPrefsSheet::addLibraries() {
-    std::vector<std::string> paths;
-    if (const ui::TestResponses *answers = ui::InstalledTestResponses(); answers && answers->file) {
-        const std::string path = answers->file("Library Files (*.so)|*.so||");
-        if (!path.empty())
-            paths.push_back(path);
-    } else {
-        for (const QString &path :
-             QFileDialog::getOpenFileNames(this, text(61268), QString(), "Library Files (*.so)"))
-            paths.push_back(path.toStdString());
-    }
+    const std::vector<std::string> paths =
+        ui::OpenFilesDialog(this, kvdbg::LoadString(61268), "Library Files|*.so||");
     for (const std::string &message : libraries_.add(paths))
         ui::MessageBox(this, windowTitle().toStdString(), message, ui::kOk);
     libraries_.changed = true;

@@ -45,11 +45,7 @@ int DebugSession::startDebugAction(int action, uintptr_t data, uint32_t line) {
     if (action == kActionRunAndDetach) {
         engine.release();
         state.sourceFileCount = 0;
-        DBG_UI_TARGET *target = state.currentTarget;
-        host.closeTargetPages();
-        const int result = target ? target->destroyInterface() : 0;
-        state.currentTarget = nullptr;
-        return result;
+        return dropTarget();
     }
     state.idle = 0;
     worker_->handOff(action, data, line);

@@ -75,6 +75,10 @@ public:
     bool running() const;
 
 private:
+    // Closes the current target's pages (their code lies in its library), then destroys its
+    // chip interface; no target is current after it. The destruction's result, 0 without a
+    // target.
+    int dropTarget();
     void stopWatching();
     void askForProcessFile(DBG_UNICHIP &chip);
     void lose();

@@ -80,13 +80,10 @@ void TargetLibrariesPageModel::selectLibrary(int index) {
 
 void TargetLibrariesPageModel::selectTarget(int index) {
     target = index;
-    if (defaultTarget && (index < 0 || isDefault(index))) {
-        defaultText = 61304;
-        defaultEnabled = true;
-    } else {
-        defaultText = 61303;
-        defaultEnabled = !targets.empty() && index >= 0;
-    }
+    const DefaultButton button =
+        DefaultButtonOf(defaultTarget != nullptr, index, isDefault(index), !targets.empty());
+    defaultEnabled = button.enabled;
+    defaultText = button.text;
 }
 
 void TargetLibrariesPageModel::libraryFocusLost() {

@@ -56,13 +56,18 @@ void DebugSession::stopWatching() {
         protocol(LoadString(61306));
 }
 
+int DebugSession::dropTarget() {
+    if (!state.currentTarget)
+        return 0;
+    host.closeTargetPages();
+    const int result = state.currentTarget->destroyInterface();
+    state.currentTarget = nullptr;
+    return result;
+}
+
 // The target is gone: its chip interface is destroyed and no target is current.
 void DebugSession::lose() {
-    if (state.currentTarget) {
-        host.closeTargetPages();
-        state.currentTarget->destroyInterface();
-    }
-    state.currentTarget = nullptr;
+    dropTarget();
     throw DBG_UI_ERROR_STATE_LOST();
 }
 
@@ -121,9 +126,7 @@ int DebugSession::detachTarget() {
         return 0;
     state.sourceFileCount = 0;
     detachEngine(true);
-    host.closeTargetPages();
-    state.currentTarget->destroyInterface();
-    state.currentTarget = nullptr;
+    dropTarget();
     return 1;
 }
 
@@ -197,9 +200,7 @@ int DebugSession::connectTarget(DBG_UI_TARGET *target) {
     if (state.currentTarget) {
         state.sourceFileCount = 0;
         detachEngine(true);
-        host.closeTargetPages();
-        state.currentTarget->destroyInterface();
-        state.currentTarget = nullptr;
+        dropTarget();
     }
     if (!target || !target->createInterface() || !target->chip)
         return 0;
@@ -213,9 +214,7 @@ int DebugSession::connectTarget(DBG_UI_TARGET *target) {
     state.currentTarget = target;
     if (attachEngine())
         return 1;
-    host.closeTargetPages();
-    target->destroyInterface();
-    state.currentTarget = nullptr;
+    dropTarget();
     return 0;
 }
 

@@ -3,6 +3,13 @@
 
 namespace kvdbg {
 
+DefaultButton DefaultButtonOf(bool haveDefault, int selection, bool selectionIsDefault,
+                              bool anyTargets) {
+    if (haveDefault && (selection < 0 || selectionIsDefault))
+        return {true, 61304};
+    return {anyTargets && selection >= 0, 61303};
+}
+
 TargetsDialogModel::TargetsDialogModel(DBG_TARGET_MANAGER &manager, DBG_UI_TARGET *current)
     : manager_(manager), current_(current) {
     defaultTarget = readDefault();
@@ -32,15 +39,12 @@ void TargetsDialogModel::fill() {
 
 void TargetsDialogModel::select(int index) {
     selection = index;
-    const bool any = !manager_.targets().empty() && index >= 0;
-    connectEnabled = parametersEnabled = any;
-    if (defaultTarget && (index < 0 || isDefault(index))) {
-        defaultText = 61304;
-        defaultEnabled = true;
-    } else {
-        defaultText = 61303;
-        defaultEnabled = any;
-    }
+    const bool any = !manager_.targets().empty();
+    connectEnabled = parametersEnabled = any && index >= 0;
+    const DefaultButton button =
+        DefaultButtonOf(defaultTarget != nullptr, index, isDefault(index), any);
+    defaultEnabled = button.enabled;
+    defaultText = button.text;
 }
 
 void TargetsDialogModel::toggleDefault() {

@@ -12,6 +12,17 @@
 
 namespace kvdbg {
 
+// The default-target button of a list of targets, in the dialog and on the preferences sheet:
+// while there is a default and the selection (-1: none) is none or the default, the button
+// clears the default (61304) and is enabled; else it makes the selection the default (61303),
+// enabled when a target is selected.
+struct DefaultButton {
+    bool enabled;
+    int text;
+};
+DefaultButton DefaultButtonOf(bool haveDefault, int selection, bool selectionIsDefault,
+                              bool anyTargets);
+
 class TargetsDialogModel {
 public:
     // `current` is the application's connected target object, which the dialog never releases.

@@ -1,7 +1,8 @@
 // The emulator's vector unit pages without a display: the layout packing, the column fields
 // and row groups a layout makes, the field texts in each display mode, and the pages over a
-// scripted device: the registers page shows and writes its values, a typed layout changes the
-// matrix page's grid but not the model, and a refresh reloads the model's layout.
+// scripted device: the registers page shows and writes its values (sb2 only shown), the
+// storages count the entries they list, a typed layout changes the matrix page's grid but not
+// the model, and a refresh reloads the model's layout.
 #include "debugger/targets/EmulatorPages.h"
 #include "debugger/targets/MatrixGrid.h"
 
@@ -50,7 +51,8 @@ TEST(MatrixGrid, LayoutsFieldsAndTexts) {
             << c.row << " " << c.offset << " " << c.width << " " << c.mode;
 }
 
-// A device holding the groups the pages read.
+// A device holding the groups the pages read. As the model, it refuses to write the groups it
+// only reads (sb2, the matrices' rows, vector memory) and records what it refused.
 class ScriptedDevice : public MODEL_DEVICE {
 public:
     void read(void *, int, uint32_t, uint32_t) override {}
@@ -58,6 +60,10 @@ public:
     int fits(uint32_t, uint32_t, int) override { return 1; }
     void fill(uint32_t, int, uint32_t, uint32_t) override {}
     void setRegister(int group, int index, const uint32_t *value) override {
+        if (group >= 27 && group <= 32) {
+            refused.push_back(group);
+            throw "no such register";
+        }
         groups[{group, index}] = *value;
     }
     void getRegister(int group, int index, uint32_t *value) override {
@@ -78,6 +84,7 @@ public:
     void step() override {}
     std::map<std::pair<int, int>, uint64_t> groups;
     std::vector<uint64_t> queues[2];
+    std::vector<int> refused;
 };
 
 QApplication &application() {
@@ -98,7 +105,8 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     device.groups[{15, 0}] = 0x2; // packed bit 0
     device.groups[{16, 0}] = 0;
     device.groups[{29, 3}] = 0xFF00000000000000ull;
-    device.groups[{25 + 2, 0}] = 0;
+    device.groups[{27, 0}] = 0x8; // sb2: packed bit 1
+    device.groups[{28, 0}] = 0;
     CTargetSpecPage **pages = nullptr;
     unsigned count = 0;
     CreateEmulatorPages(&device, &chip, nullptr, pages, count);
@@ -116,21 +124,21 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     f1cr->selectAll();
     QTest::keyClicks(f1cr, "abc");
     EXPECT_EQ(chip.getRegister(58), 0xabcu);
-
-    // The storages: vector memory from its groups, the queues' entries oldest first.
-    device.groups[{30, 0}] = 1;
-    device.groups[{31, 0}] = 0x0123456789abcdefull;
-    device.groups[{12, 0}] = 1u << 11;
-    device.queues[0] = {5};
-    device.queues[1] = {1, 0xffffffffffffffffull};
-    auto *storages = static_cast<CTEmuSpecStorages *>(pages[1]);
-    storages->createWindow(&host);
-    EXPECT_EQ(storages->form().value(1022), "1");
-    EXPECT_EQ(storages->form().value(1020), "0123456789abcdef\n");
-    EXPECT_EQ(storages->form().value(1024), "1");
-    EXPECT_EQ(storages->form().value(1023), "0000000000000005\n");
-    EXPECT_EQ(storages->form().value(1026), "2");
-    EXPECT_EQ(storages->form().value(1025), "0000000000000001\nffffffffffffffff\n");
+    // sb1 is written to its groups as a layout; sb2 is shown but takes no typing, so the page
+    // never asks the model for the write it refuses.
+    const QList<QLineEdit *> edits = window->findChildren<QLineEdit *>();
+    QLineEdit *sb1 = edits.at(4), *sb2 = edits.at(5);
+    sb1->selectAll();
+    QTest::keyClicks(sb1, "3");
+    EXPECT_EQ((device.groups[{15, 0}]), 0xAu);
+    EXPECT_EQ(registers->form().value(1011), "00000002");
+    EXPECT_TRUE(sb2->isReadOnly());
+    sb2->setFocus();
+    sb2->selectAll();
+    QTest::keyClicks(sb2, "8000");
+    EXPECT_EQ(sb2->text(), "00000002");
+    EXPECT_EQ(registers->form().value(1011), "00000002");
+    EXPECT_EQ(device.refused, std::vector<int>{});
 
     auto *work = static_cast<CTEmuSpecMatrix *>(pages[3]);
     work->createWindow(&host);
@@ -140,12 +148,43 @@ TEST(EmulatorPages, RegistersAndMatrixOverTheDevice) {
     synapse->selectAll();
     QTest::keyClicks(synapse, "8000");
     EXPECT_EQ(work->sb(), 0x8000u);
-    EXPECT_EQ((device.groups[{27, 0}]), 0u); // the model keeps its layout
+    EXPECT_EQ((device.groups[{27, 0}]), 0x8u); // the model keeps its layout
     work->refresh(0);
-    EXPECT_EQ(work->sb(), 0u);
+    EXPECT_EQ(work->sb(), 2u);
     for (unsigned i = 0; i < count; ++i)
         delete pages[i];
     delete[] pages;
+}
+
+// The storages: vector memory from its groups, the queues' entries oldest first, and each
+// queue's counter the count of the entries it lists, also where INTR's count bits say other.
+TEST(EmulatorPages, TheStoragesCountWhatTheyList) {
+    application();
+    ScriptedDevice device;
+    device.groups[{30, 0}] = 1;
+    device.groups[{31, 0}] = 0x0123456789abcdefull;
+    device.queues[1] = {1, 0xffffffffffffffffull};
+    CTEmuSpecStorages storages(&device, nullptr);
+    QWidget host;
+    storages.createWindow(&host);
+    struct Row {
+        uint32_t intr;
+        std::vector<uint64_t> results;
+        const char *count, *list;
+    };
+    for (const Row &r : {Row{1u << 11, {5}, "1", "0000000000000005\n"},
+                         Row{0, {5, 6}, "2", "0000000000000005\n0000000000000006\n"},
+                         Row{3u << 11 | 1u << 10, {}, "0", ""}}) {
+        device.groups[{12, 0}] = r.intr;
+        device.queues[0] = r.results;
+        storages.refresh(0);
+        EXPECT_EQ(storages.form().value(1024), r.count) << r.intr;
+        EXPECT_EQ(storages.form().value(1023), r.list) << r.intr;
+        EXPECT_EQ(storages.form().value(1022), "1");
+        EXPECT_EQ(storages.form().value(1020), "0123456789abcdef\n");
+        EXPECT_EQ(storages.form().value(1026), "2");
+        EXPECT_EQ(storages.form().value(1025), "0000000000000001\nffffffffffffffff\n");
+    }
 }
 
 } // namespace

@@ -278,12 +278,9 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     QTest::keyClick(frame, Qt::Key_F5);
     ASSERT_TRUE(waitIdle(app));
     EXPECT_TRUE(app.session.state.finished);
-    // An optimised build may hold table words in registers across the change.
-    if (!p.optimized) {
-        EXPECT_EQ(chip.getRegister(16), result(kChanged, kTable[0]));
-    } else {
-        EXPECT_LT(chip.getRegister(16), 1000u);
-    }
+    // At every level each word is read when it is weighed, after the change: a call of weigh
+    // stands between the reads, and weigh writes the program's memory.
+    EXPECT_EQ(chip.getRegister(16), result(kChanged, kTable[0]));
     shot(frame, "finished");
 
     frame->close();

@@ -1,8 +1,9 @@
 // kvdbg on a real display: start-up with a program connects the default target (the emulator
 // plug-in), loads the program and steps to its first source line; the keys step, run and stop
 // it through the worker; the protocol window shows what happened; a rewritten program file is
-// noticed; a screenshot of the main window is not blank; and the main frame's placement and the
-// settings come back at the next start.
+// noticed; a screenshot of the main window is not blank; the main frame's placement and the
+// settings come back at the next start; and the preferences sheet and the target selection
+// dialog take the user's answers.
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/app/BreaksDialog.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
@@ -10,6 +11,7 @@
 #include "debugger/kvdbg/app/ProgramWindows.h"
 #include "debugger/kvdbg/app/ProtocolWindow.h"
 #include "debugger/kvdbg/app/RegisterWindows.h"
+#include "debugger/kvdbg/app/TargetsDialog.h"
 #include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/app/tests/Harness.h"
 #include "debugger/kvdbg/tests/QuietHost.h"
@@ -19,6 +21,7 @@
 #include "testing/Scratch.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -28,16 +31,22 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -182,6 +191,82 @@ TEST_F(Window, ConnectLoadStepRunStopAndComeBack) {
     EXPECT_EQ(again.recent.paths().front(), program);
     again.frame()->close();
     again.ExitInstance();
+    SetApp(nullptr);
+}
+
+// Runs the command, answering the modal dialog it opens with `step`; a dialog the step leaves
+// open is cancelled. Without a dialog the step does not run, not even later.
+void answerCommand(CMainFrame *frame, int command, const std::function<void(QDialog &)> &step) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        step(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer.start(0);
+    frame->runCommand(command);
+}
+
+QPushButton *buttonOf(QWidget &dialog, const QString &text) {
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The dialogs answer as the user does. The preferences sheet's Add takes the library the file
+// dialog names and lists its target; the connect command asks through the target selection
+// dialog, which lists both targets with the default selected, and connects the one chosen.
+TEST_F(Window, TheSheetAddsALibraryAndTheTargetDialogConnects) {
+    Answers answers;
+    const std::string library = std::string(std::getenv("KORVANE")) + "/lib/libkv2105pusim.so";
+    std::vector<std::string> filters;
+    answers.responses.file = [&](const std::string &filter) {
+        filters.push_back(filter);
+        return library;
+    };
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    CKvDbgApp app;
+    SetApp(&app);
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.session.state.currentTarget, nullptr);
+    CMainFrame *frame = app.frame();
+
+    int libraries = 0, targets = 0;
+    answerCommand(frame, 32829, [&](QDialog &sheet) {
+        sheet.findChild<QTabWidget *>()->setCurrentIndex(0);
+        ASSERT_NE(buttonOf(sheet, "&Добавить"), nullptr);
+        buttonOf(sheet, "&Добавить")->click();
+        const QList<QListWidget *> lists = sheet.findChildren<QListWidget *>();
+        ASSERT_EQ(lists.size(), 2);
+        libraries = lists[0]->count();
+        targets = lists[1]->count();
+        buttonOf(sheet, "OK")->click();
+    });
+    EXPECT_EQ(libraries, 2);
+    EXPECT_EQ(targets, 2);
+    EXPECT_EQ(filters, std::vector<std::string>{"Library Files|*.so||"});
+    ASSERT_EQ(app.manager->targets().size(), 2u);
+
+    int listed = 0, selected = -1;
+    answerCommand(frame, 32814, [&](QDialog &shown) {
+        auto *dialog = dynamic_cast<CTargetsDialog *>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        listed = dialog->list()->count();
+        selected = dialog->list()->currentRow();
+        dialog->list()->setCurrentRow(1);
+        dialog->button(1)->click();
+    });
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(selected, 0);
+    ASSERT_NE(app.session.state.currentTarget, nullptr);
+    EXPECT_EQ(app.session.state.currentTarget->name, "Instruction level KV2105PU emulator");
+
+    frame->close();
+    app.ExitInstance();
     SetApp(nullptr);
 }
 
