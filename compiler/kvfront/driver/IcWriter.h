@@ -145,6 +145,13 @@ void WriteBufferedLines();
 // The number of lines in the buffer.
 size_t BufferedLineCount();
 
+// Writers of the generators.
+// 4;text;0;type;name: an integer constant given by its decimal text.
+void PutConstantText(const char *value, int32_t type, const char *name);
+void PutConstantTextB(const char *value, int32_t type, const char *name);
+// The buffered twins of the operand forms 95 and 109's operands: op;0;type; and 4;...;0;4;.
+void PutUnaryB(int op, int32_t type);
+
 // Forgets the buffer, the label counter and the remembered file name (for a new run).
 void ResetWriter();
 

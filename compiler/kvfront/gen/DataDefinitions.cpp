@@ -1,0 +1,84 @@
+// The data definitions that generation needs and this build makes: the initialisation of an
+// automatic scalar, the guard word of a local static, and the labelled data of a string literal.
+//
+// Every other definition (objects with static storage, arrays, aggregates, references, class
+// objects) belongs to the data-definition layer, which this build does not contain: it ends the
+// run as not available. A declaration of an external object without initialiser writes nothing.
+
+#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+namespace kvfront {
+
+namespace {
+
+bool scalar(TypeChain type) {
+    TpWord code = SkipCV(&type);
+    return IsBasicCode(code) || IsPointerCode(code);
+}
+
+// The initialiser of an automatic scalar as an initialising assignment after its declaration.
+void initialiseAutomatic(Node *declaration, Object object) {
+    Node *cell = declaration->firstChild;
+    Node *initializer = cell != nullptr ? cell->next : nullptr;
+    if (initializer == nullptr)
+        return;
+    if (!scalar(getType(object)) || initializer->kind == 91)
+        Unavailable("data definitions");
+    cell->next = nullptr;
+    initializer->previous = nullptr;
+    FreeTree(declaration->firstChild, true);
+    declaration->firstChild = nullptr;
+    Node *target = CreateDataRefNode(object);
+    Node *assignment = MakeBinaryNode(NewNode(44), target, initializer);
+    assignment->scale = 1;
+    assignment->line = target->line = declaration->line;
+    assignment->file = target->file = declaration->file;
+    InsertAfter(declaration, assignment);
+}
+
+} // namespace
+
+int DefineData(Node *declaration, Node *) {
+    auto *object = static_cast<Object>(declaration->object);
+    if (object == nullptr)
+        return 1;
+    int32_t kind = objKind(object);
+    int32_t storage = kind == 1 || kind == 2 || kind == 3 ? getStorage(object) : 0;
+    bool hasInitializer = declaration->firstChild != nullptr;
+    if (kind == 1 && (storage == 1 || storage == 2)) {
+        initialiseAutomatic(declaration, object);
+        return 1;
+    }
+    if (kind == 1 && storage == 4 && !hasInitializer)
+        return 1;
+    Unavailable("data definitions");
+}
+
+void DefineGuardWord(const char *name) {
+    PutDirective(4);
+    PutDirectiveNumber(1, 1);
+    PutDirectiveText(10, name);
+    PutDirectiveNumber(16, 1);
+}
+
+void DefineStringLiteral(Node *string) {
+    if (CompilerPass != 2 || string->mode == 1)
+        return;
+    if (string->kind == 97)
+        Unavailable("wide string literals");
+    auto *counted = static_cast<Cell *>(string->object);
+    size_t length = counted != nullptr ? counted[0] : 1;
+    const char *bytes = counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "";
+    PutDirective(3);
+    char *label = NewLabelName();
+    PutDirectiveText(10, label);
+    PutStringData(bytes, length);
+    string->object = label;
+    string->mode = 1;
+    string->scale = static_cast<intptr_t>(length);
+}
+
+} // namespace kvfront
