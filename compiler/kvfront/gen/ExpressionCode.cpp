@@ -140,10 +140,7 @@ void integerConstant(Node *node) {
     }
     int32_t value = static_cast<int32_t>(std::strtol(text(node), nullptr, 10));
     if (isFrameObject(symbol)) {
-        if (objKind(symbol) == 5)
-            PutFrameOperand(value + getOffset(symbol), FrameRegister, node->valueCode);
-        else
-            PutFrameAddress(value + getOffset(symbol), FrameRegister, node->valueCode);
+        PutFrameAddress(value + getOffset(symbol), FrameRegister, node->valueCode);
         return;
     }
     PutConstant(value, node->valueCode, assemblerName(symbol));
@@ -284,8 +281,10 @@ void index(Node *node) {
 
 void conditional(Node *node) {
     Node *condition = Operand(node, 1), *second = Operand(node, 2), *third = Operand(node, 3);
-    if (condition->kind == 40) {
-        bool chosen = condition->scale != 0 || std::strcmp(text(condition), "0") != 0;
+    ConstValue value{};
+    FoldExpression(&value, condition);
+    if (value.kind == IntegerConstant || value.kind == AddressConstant) {
+        bool chosen = value.kind == AddressConstant || x64tst(&value.integer) != 0;
         GenerateExpression(chosen ? second : third);
         return;
     }

@@ -104,8 +104,10 @@ void layoutLocals(Node *body, FrameWriter &frame) {
     for (Node *node = body; node != nullptr; node = node->next) {
         switch (node->kind) {
         case 5:
-            if (node != body)
+            if (node != body) {
+                frame.place(node);
                 PushFrameLevel();
+            }
             continue;
         case 6:
             frame.place(node);
@@ -264,7 +266,7 @@ void typeAndCheck(Node *definition, Object function, bool isMain) {
     Generating.checking = true;
     BeginFunctionStatements();
     GenerateStatements(copy);
-    CheckMissingReturn(function, isMain);
+    CheckMissingReturn(function, isMain, static_cast<Node *>(body->object));
     EndFunctionStatements();
     Generating.checking = false;
     FlushLines();
@@ -320,7 +322,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
         Generating.returnObject = nullptr;
         BeginFunctionStatements();
         GenerateStatements(body);
-        CheckMissingReturn(function, isMain);
+        CheckMissingReturn(function, isMain, static_cast<Node *>(body->object));
         EndFunctionStatements();
         FrameWriter frame{number};
         functionFrame(definition, function, isMain, frame);

@@ -41,8 +41,9 @@ void GenerateSubStatement(Node *statement, Node *place);
 // Starts and ends the statement bookkeeping of one function body.
 void BeginFunctionStatements();
 void EndFunctionStatements();
-// The return check at the end of a body (message 187).
-void CheckMissingReturn(Object function, bool isMain);
+// The return check at the end of a body (message 187), at the body's last statement, or at the
+// body when it has none.
+void CheckMissingReturn(Object function, bool isMain, const Node *body);
 // A piece: a node of kind 2 and mode 2 holding the buffered lines, placed before the node (or
 // appended to the run's end when none is given); none when nothing was buffered.
 Node *FlushPiece(Node *before);

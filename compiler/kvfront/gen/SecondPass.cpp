@@ -321,6 +321,9 @@ int SizeofOperandClass(Object object) {
 void SecondPass() {
     CompilerPass = 2;
     WalkDepth = 0;
+    // A string literal stays a string node, written under the label of its data: folding it into
+    // an unnamed static array needs the data definitions to define that array.
+    SetFoldOptions(FoldMode & ~FoldStrings);
     Node *head = ProgramHead();
     WalkTree(head->next, HoistDefinitions);
     for (Node *item = head->next; item != nullptr && ErrorCount == 0; item = item->next)

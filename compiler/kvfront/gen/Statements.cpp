@@ -35,19 +35,18 @@ struct UserLabel {
     Object object = nullptr;
     bool defined = false;
     ScopeRecord *point = nullptr;
-    std::vector<std::pair<Node *, int32_t>> pending;
+    std::vector<std::pair<SourcePlace, int32_t>> pending;
 };
 
 struct CaseRecord {
     Label *label;
     int32_t value;
-    Node *node;
+    SourcePlace place;
 };
 
 struct SwitchRecord {
     Label *dispatch;
     Label *defaultLabel;
-    Node *defaultNode;
     std::vector<CaseRecord> cases;
     int32_t serial; // the scope serial at the switch's body
     SwitchRecord *enclosing;
@@ -59,6 +58,9 @@ Label *continueTarget = nullptr;
 SwitchRecord *currentSwitch = nullptr;
 Label checkingLabel{0, nullptr, {0, 0}};
 SourcePlace lastStatement{0, 0};
+
+// Generates the detached run in front of the place, with warnings as they are.
+void generateRunBefore(Node *statement, Node *place);
 
 Label *newLabel() { return Generating.checking ? &checkingLabel : NewLabel(); }
 
@@ -221,7 +223,7 @@ void generateGoto(Node *statement) {
             issue132(&place, format("goto for %s bypasses ", labelText(object), 0, "") +
                                  initialisation("", bypassed, place, false));
     } else {
-        label->pending.emplace_back(statement, NextScopeSerial());
+        label->pending.emplace_back(placeOf(statement), NextScopeSerial());
     }
     jumpTo(label->scope.label, statement);
 }
@@ -229,10 +231,9 @@ void generateGoto(Node *statement) {
 // Jumps that waited for the label and enter the scope of an object initialised since.
 void checkPendingJumps(UserLabel *label, const Node *definition) {
     ScopeRecord *point = TopScope != nullptr ? TopScope->initialised : nullptr;
-    for (auto &[jump, serial] : label->pending) {
+    for (auto &[at, serial] : label->pending) {
         if (point == nullptr || point->object == nullptr || point->serial < serial)
             continue;
-        SourcePlace at = placeOf(jump);
         const char *file = FileName(at.file);
         std::string head =
             at.file != definition->file && file != nullptr
@@ -278,7 +279,7 @@ void generateCase(Node *statement) {
     const char *value = statement->object != nullptr ? static_cast<char *>(statement->object) : "0";
     Label *label = newLabel();
     currentSwitch->cases.push_back(
-        CaseRecord{label, static_cast<int32_t>(std::strtol(value, nullptr, 10)), statement});
+        CaseRecord{label, static_cast<int32_t>(std::strtol(value, nullptr, 10)), place});
     checkSwitchBypass(statement, "case");
     lineRecord(statement);
     PutLabelRecord(LabelNumber(label));
@@ -295,7 +296,6 @@ void generateDefault(Node *statement) {
         Error(33, &place);
     Label *label = newLabel();
     currentSwitch->defaultLabel = label;
-    currentSwitch->defaultNode = statement;
     checkSwitchBypass(statement, "default");
     lineRecord(statement);
     PutLabelRecord(LabelNumber(label));
@@ -338,13 +338,13 @@ void generateIf(Node *statement) {
     jumpUnless(condition, elseLabel, statement);
     FlushPiece(statement);
     Generating.transferred = false;
-    GenerateSubStatement(then, statement);
+    generateRunBefore(then, statement);
     bool thenTransfers = Generating.transferred;
     PutDirectiveNumberB(11, LabelNumber(endLabel));
     PutLabelRecord(LabelNumber(elseLabel));
     FlushPiece(statement);
     Generating.transferred = false;
-    GenerateSubStatement(otherwise, statement);
+    generateRunBefore(otherwise, statement);
     bool elseTransfers = otherwise != nullptr && Generating.transferred;
     PutLabelRecord(LabelNumber(endLabel));
     FlushPiece(statement);
@@ -358,7 +358,7 @@ void loopBody(Node *body, Label *exit, Label *next, Node *place) {
     Label *savedBreak = breakTarget, *savedContinue = continueTarget;
     breakTarget = exit;
     continueTarget = next;
-    GenerateSubStatement(body, place);
+    generateRunBefore(body, place);
     breakTarget = savedBreak;
     continueTarget = savedContinue;
 }
@@ -423,7 +423,7 @@ void generateFor(Node *statement) {
 }
 
 void duplicateCase(const CaseRecord &later, const CaseRecord &earlier) {
-    SourcePlace at = placeOf(later.node), other = placeOf(earlier.node);
+    SourcePlace at = later.place, other = earlier.place;
     const char *file = FileName(other.file);
     char detail[300];
     if (other.file != at.file && file != nullptr)
@@ -439,7 +439,7 @@ void duplicateCase(const CaseRecord &later, const CaseRecord &earlier) {
 void generateSwitch(Node *statement) {
     Node *value = detachOperand(statement, 1);
     Node *body = detachOperand(statement, 2);
-    SwitchRecord record{newLabel(), nullptr, nullptr, {}, NextScopeSerial(), currentSwitch};
+    SwitchRecord record{newLabel(), nullptr, {}, NextScopeSerial(), currentSwitch};
     Label *end = newLabel();
     currentSwitch = &record;
     lineRecord(statement);
@@ -447,7 +447,7 @@ void generateSwitch(Node *statement) {
     FlushPiece(statement);
     Label *savedBreak = breakTarget;
     breakTarget = end;
-    GenerateSubStatement(body, statement);
+    generateRunBefore(body, statement);
     breakTarget = savedBreak;
     currentSwitch = record.enclosing;
     PutDirectiveNumberB(11, LabelNumber(end));
@@ -463,12 +463,9 @@ void generateSwitch(Node *statement) {
     std::stable_sort(record.cases.begin(), record.cases.end(),
                      [](const CaseRecord &a, const CaseRecord &b) { return a.value < b.value; });
     for (size_t i = 0; i < record.cases.size(); ++i) {
-        if (i > 0 && record.cases[i].value == record.cases[i - 1].value) {
-            const CaseRecord &a = record.cases[i - 1], &b = record.cases[i];
-            bool bLater = b.node->line > a.node->line ||
-                          (b.node->line == a.node->line && b.node->file == a.node->file);
-            duplicateCase(bLater ? b : a, bLater ? a : b);
-        }
+        // Equal values keep the order in which their cases stand.
+        if (i > 0 && record.cases[i].value == record.cases[i - 1].value)
+            duplicateCase(record.cases[i], record.cases[i - 1]);
         PutCaseB(LabelNumber(record.cases[i].label), record.cases[i].value);
     }
     PutDirectiveB(22);
@@ -648,7 +645,9 @@ void generate(Node *statement) {
     }
     if (kind == 37 || kind == 38 || kind == 39)
         Generating.transferred = false;
-    dropStatement(statement);
+    // A label statement stays in the run (it writes nothing): later gotos still name it.
+    if (kind != 39)
+        dropStatement(statement);
 }
 
 } // namespace
@@ -696,23 +695,33 @@ Node *GenerateStatements(Node *first) {
     return last;
 }
 
-void GenerateSubStatement(Node *statement, Node *place) {
+namespace {
+
+void generateRunBefore(Node *statement, Node *place) {
     if (statement == nullptr)
         return;
-    int32_t savedWarn = XWarn;
-    XWarn = 0;
     Node *anchor = NewNode(2);
     anchor->mode = 4;
     anchor->next = statement;
     statement->previous = anchor;
     GenerateStatements(statement);
-    XWarn = savedWarn;
     if (anchor->next != nullptr) {
         Node *run = anchor->next;
         run->previous = nullptr;
         insertRunBefore(place, run);
     }
     FreeNode(anchor);
+}
+
+} // namespace
+
+void GenerateSubStatement(Node *statement, Node *place) {
+    if (statement == nullptr)
+        return;
+    int32_t savedWarn = XWarn;
+    XWarn = 0;
+    generateRunBefore(statement, place);
+    XWarn = savedWarn;
 }
 
 void BeginFunctionStatements() {
@@ -735,11 +744,11 @@ void EndFunctionStatements() {
 
 // The return check of a body: error 187 when a function that must return a value has no return,
 // warning 187 when its last statement is neither a return nor a jump.
-void CheckMissingReturn(Object function, bool isMain) {
+void CheckMissingReturn(Object function, bool isMain, const Node *body) {
     TypeChain result = getType(function);
     if (isMain || result == nullptr || SkipCV(&result) == tpVoid)
         return;
-    SourcePlace place = lastStatement;
+    SourcePlace place = lastStatement.line != 0 ? lastStatement : NodePlace(body);
     const char *name = getName(function) != nullptr ? getName(function) : "";
     if (Generating.returns == 0) {
         if (XOld == 1)
