@@ -10,6 +10,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kvfront {
 
@@ -29,17 +31,16 @@ constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
 
 int32_t functionNumber = 1;
 
-// The frame offset stack: bit offsets, level 0 the next free bit of the frame.
-int32_t *frameStack = nullptr;
-int32_t frameLevels = 0;
+// The frame offset stack: bit offsets, level 0 the next free bit of the frame. It starts with
+// room for 256 levels and doubles when full.
+std::vector<int32_t> frameStack;
 int32_t frameTop = 0;
 int32_t frameSize = 0;
+constexpr size_t MostFrameLevels = size_t{1} << 24;
 
 void resetFrame() {
-    if (frameStack == nullptr) {
-        frameLevels = 256;
-        frameStack = static_cast<int32_t *>(MemAlloc(sizeof(int32_t) * frameLevels));
-    }
+    if (frameStack.empty())
+        frameStack.resize(256);
     frameTop = 0;
     frameStack[0] = 0;
     frameSize = 0;
@@ -122,7 +123,7 @@ void layoutLocals(Node *body, FrameWriter &frame) {
             int32_t descriptor, size, alignment;
             if (!layoutOf(getType(object), &descriptor, &size, &alignment)) {
                 SourcePlace place = NodePlace(node);
-                UnexpectedType(&place, ObjectNameText(object));
+                UnexpectedType(&place, TypeText(getType(object)));
                 continue;
             }
             setOffset(object, allocate(size, alignment));
@@ -183,15 +184,15 @@ void putExit(Node *end, int32_t type, bool hasValue, bool hiddenAddress) {
 
 int32_t NextFunctionNumber() { return functionNumber; }
 
+void ResetFunctionNumbers() { functionNumber = 1; }
+
 int32_t PushFrameLevel() {
-    if (frameTop + 1 >= frameLevels) {
-        auto *larger = static_cast<int32_t *>(MemAlloc(sizeof(int32_t) * frameLevels * 2));
-        if (larger == nullptr)
+    if (frameStack.empty())
+        resetFrame();
+    if (static_cast<size_t>(frameTop) + 1 >= frameStack.size()) {
+        if (frameStack.size() >= MostFrameLevels)
             Fatal(102, nullptr);
-        std::memcpy(larger, frameStack, sizeof(int32_t) * frameLevels);
-        MemFree(frameStack, sizeof(int32_t) * frameLevels);
-        frameStack = larger;
-        frameLevels *= 2;
+        frameStack.resize(frameStack.size() * 2);
     }
     frameStack[frameTop + 1] = frameStack[frameTop];
     return ++frameTop;
@@ -250,7 +251,7 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
     }
     if (count == 0 && getEllipsis(function) != 0) {
         SourcePlace place = NodePlace(definition);
-        Warning(285, &place, ObjectNameText(function));
+        Warning(285, &place, getName(function) != nullptr ? getName(function) : "");
     }
     putExit(end, type, hasValue, false);
     layoutLocals(body, frame);
@@ -286,7 +287,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     int32_t descriptor = 0, size = 0, alignment = 0;
     if (!layoutOf(result, &descriptor, &size, &alignment)) {
         SourcePlace place = NodePlace(definition);
-        UnexpectedType(&place, ObjectNameText(function));
+        UnexpectedType(&place, TypeText(result));
     }
     SetCurrentFunction(function);
     if (!force && body != nullptr)

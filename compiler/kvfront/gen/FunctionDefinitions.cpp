@@ -8,7 +8,6 @@
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
-#include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
@@ -42,7 +41,8 @@ Node *ProcessReturn(Node *statement) {
             if (isVoid && hasValue)
                 Error(184, &place, "void function");
             else if (!isVoid && !hasValue)
-                Warning(187, &place, ObjectNameText(function), "should");
+                Warning(187, &place, getName(function) != nullptr ? getName(function) : "",
+                        "should");
         }
     } else if (function != nullptr) {
         Unavailable("member function processing");

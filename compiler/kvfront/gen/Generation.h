@@ -18,6 +18,8 @@ namespace kvfront {
 int Function_Manufacture(Node *definition, bool isMain, bool force);
 // The number the next function head takes (from 1, over the whole run).
 int32_t NextFunctionNumber();
+// A new run numbers its functions from 1 again.
+void ResetFunctionNumbers();
 // The frame offset stack: level 0 holds the next free bit of the frame.
 int32_t PushFrameLevel();
 void PopFrameLevel();

@@ -321,6 +321,7 @@ int SizeofOperandClass(Object object) {
 void SecondPass() {
     CompilerPass = 2;
     WalkDepth = 0;
+    ResetFunctionNumbers();
     // A string literal stays a string node, written under the label of its data: folding it into
     // an unnamed static array needs the data definitions to define that array.
     SetFoldOptions(FoldMode & ~FoldStrings);
