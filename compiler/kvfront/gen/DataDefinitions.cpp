@@ -1,5 +1,6 @@
 // The data definitions that generation needs and this build makes: the initialisation of an
-// automatic scalar, the guard word of a local static, and the labelled data of a string literal.
+// automatic scalar, the guard word of a local static, the labelled data of a string literal and
+// the raw text of inline assembly.
 //
 // Every other definition (objects with static storage, arrays, aggregates, references, class
 // objects) belongs to the data-definition layer, which this build does not contain: it ends the
@@ -55,6 +56,15 @@ int DefineData(Node *declaration, Node *) {
     if (kind == 1 && storage == 4 && !hasInitializer)
         return 1;
     Unavailable("data definitions");
+}
+
+void PutAsmNodeText(const Node *node) {
+    const auto *counted = static_cast<const Cell *>(node->object);
+    if (counted == nullptr) {
+        PutRawText("", 0);
+        return;
+    }
+    PutRawText(reinterpret_cast<const char *>(counted + 1), counted[0]);
 }
 
 void DefineGuardWord(const char *name) {

@@ -9,6 +9,7 @@
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <cstdlib>
@@ -93,11 +94,17 @@ bool isFrameObject(Object object) {
     return (kind == 1 || kind == 3) && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// A function's external name is its assembler name already; a variable's data label is its
+// external name with the underscore of the -X key uscore, a static member's is its own.
 const char *assemblerName(Object object) {
     const char *name = getModName(object);
     if (name == nullptr && getObjName(object) != nullptr)
         name = getObjName(object)->text;
-    return name != nullptr ? name : "";
+    if (name == nullptr)
+        return "";
+    bool function = getObjName(object) == FictName() || objKind(object) == 6;
+    bool staticMember = objKind(object) == 3 && getStorage(object) == 3;
+    return function || staticMember ? name : LabelName(name);
 }
 
 bool designatesAddress(Object object) {

@@ -145,8 +145,7 @@ void writeBody(Node *body) {
         if (node->kind == 56 || node->kind == 100) {
             // taken out of the list
         } else if (node->kind == 3) {
-            const char *text = static_cast<const char *>(node->object);
-            PutRawText(text != nullptr ? text : "", text != nullptr ? std::strlen(text) + 1 : 0);
+            PutAsmNodeText(node);
         } else if (node->mode == 2 && node->kind == 2) {
             if (node->object != nullptr) {
                 std::fputs(static_cast<const char *>(node->object), OutputFile);

@@ -50,9 +50,6 @@ void CheckMissingReturn(Object function, bool isMain, const Node *body);
 // appended to the run's end when none is given); none when nothing was buffered.
 Node *FlushPiece(Node *before);
 Node *MakePiece(char *text, const Node *place);
-// The assembler name of a labelled object: a new "L%d" for none, else the name with a leading
-// underscore when the -X key uscore is set.
-char *LabelName(Object object);
 
 // Expressions.
 int GenerateExpression(Node *node);
@@ -117,5 +114,7 @@ const char *GuardName(const Node *declaration);
 int DefineData(Node *declaration, Node *function);
 void DefineGuardWord(const char *name);
 void DefineStringLiteral(Node *string);
+// The raw-text records of an inline assembly node (its text a counted string).
+void PutAsmNodeText(const Node *node);
 
 } // namespace kvfront

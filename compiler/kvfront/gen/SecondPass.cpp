@@ -203,8 +203,7 @@ Node *GenerateItem(Node *node) {
     switch (node->kind) {
     case 3:
         if (CurrentFunction() == nullptr) {
-            const char *text = static_cast<const char *>(node->object);
-            PutRawText(text != nullptr ? text : "", text != nullptr ? std::strlen(text) + 1 : 0);
+            PutAsmNodeText(node);
         }
         return node;
     case 4:

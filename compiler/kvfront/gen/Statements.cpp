@@ -575,8 +575,11 @@ void generate(Node *statement) {
         PopBlockScopes(statement);
         return;
     case 2:
-        if (statement->mode != 2)
+        // A list cell standing as a statement: the block it holds is generated in its place.
+        if (statement->mode != 2) {
+            GenerateSubStatement(detachOperand(statement, 1), statement);
             dropStatement(statement);
+        }
         return;
     case 3:
     case 100:
@@ -671,14 +674,6 @@ Node *MakePiece(char *text, const Node *place) {
         piece->line = place->line;
     }
     return piece;
-}
-
-char *LabelName(Object object) {
-    if (object == nullptr)
-        return NewLabelName();
-    const char *name = getName(object) != nullptr ? getName(object) : "";
-    std::string text = XUscore != 0 ? std::string("_") + name : std::string(name);
-    return PoolString(text.c_str());
 }
 
 Node *GenerateStatements(Node *first) {
