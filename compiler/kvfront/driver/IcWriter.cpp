@@ -466,4 +466,8 @@ void PutConstantTextB(const char *value, int32_t type, const char *name) {
 
 void PutUnaryB(int op, int32_t type) { buffered(format("%d;0;%d;\n", op, type)); }
 
+void PutStructAssignB(int32_t type, int32_t size, int32_t align) {
+    buffered(format("98;%d;%d;%d;\n", type, size, align));
+}
+
 } // namespace kvfront

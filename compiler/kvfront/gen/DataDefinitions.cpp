@@ -1,15 +1,19 @@
 // The data definitions that generation needs and this build makes: the initialisation of an
-// automatic scalar, the guard word of a local static, the labelled data of a string literal and
-// the raw text of inline assembly.
+// automatic scalar or char array, the guard word of a local static, the labelled data of a string
+// literal and the raw text of inline assembly.
 //
 // Every other definition (objects with static storage, arrays, aggregates, references, class
 // objects) belongs to the data-definition layer, which this build does not contain: it ends the
 // run as not available. A declaration of an external object without initialiser writes nothing.
 
 #include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+
+#include <map>
+#include <string>
 
 namespace kvfront {
 
@@ -20,12 +24,64 @@ bool scalar(TypeChain type) {
     return IsBasicCode(code) || IsPointerCode(code);
 }
 
+// The labels of the string images that automatic char arrays are initialised from.
+std::map<const Node *, std::string> stringImages;
+
+void dropInitializer(Node *declaration) {
+    FreeTree(declaration->firstChild, true);
+    declaration->firstChild = nullptr;
+}
+
+// An automatic char array initialised by a string: its bound is the string's length when not
+// given; the string and the zero fill of the rest of the array are data of their own, which the
+// array is copied from.
+void stringImage(Node *declaration, Object object, Node *string) {
+    TypeChain type = getType(object);
+    SkipCV(&type);
+    const auto *counted = static_cast<const Cell *>(string->object);
+    auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
+    const char *name = getName(object) != nullptr ? getName(object) : "";
+    if (type[1] == 0) {
+        type[1] = length;
+    } else if (type[1] < length) {
+        SourcePlace place = NodePlace(declaration);
+        Error(310, &place, name);
+        dropInitializer(declaration);
+        return;
+    }
+    int32_t descriptor = 0, size = 0, alignment = 0;
+    TypeLayout(type, &descriptor, &size, &alignment);
+    PutDirective(3);
+    char *label = NewLabelName();
+    PutDirectiveText(10, label);
+    PutStringData(counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "",
+                  static_cast<size_t>(length));
+    int32_t remaining = size - 32 * length;
+    if (remaining > 0)
+        PutDirectiveNumber(16, remaining / 32);
+    stringImages[declaration] = label;
+    FreeString(label);
+    dropInitializer(declaration);
+}
+
+bool charArray(TypeChain type) {
+    TpWord code = SkipCV(&type);
+    if (code != tpArray)
+        return false;
+    TypeChain element = type + 2;
+    return SkipCV(&element) == tpChar;
+}
+
 // The initialiser of an automatic scalar as an initialising assignment after its declaration.
 void initialiseAutomatic(Node *declaration, Object object) {
     Node *cell = declaration->firstChild;
     Node *initializer = cell != nullptr ? cell->next : nullptr;
     if (initializer == nullptr)
         return;
+    if (initializer->kind == 43 && charArray(getType(object))) {
+        stringImage(declaration, object, initializer);
+        return;
+    }
     if (!scalar(getType(object)) || initializer->kind == 91)
         Unavailable("data definitions");
     cell->next = nullptr;
@@ -56,6 +112,11 @@ int DefineData(Node *declaration, Node *) {
     if (kind == 1 && storage == 4 && !hasInitializer)
         return 1;
     Unavailable("data definitions");
+}
+
+const char *StringImage(const Node *declaration) {
+    auto found = stringImages.find(declaration);
+    return found != stringImages.end() ? found->second.c_str() : nullptr;
 }
 
 void PutAsmNodeText(const Node *node) {

@@ -98,6 +98,16 @@ struct FrameWriter {
     }
 };
 
+// The copy of an automatic char array from its string image.
+Node *stringCopy(Node *declaration, int32_t offset, int32_t size, const char *image) {
+    SourcePlace place = NodePlace(declaration);
+    PutLineB(&place);
+    PutStructAssignB(210, size, 32);
+    PutFrameOperandB(offset, FrameRegister, 50);
+    PutConstantB(0, 210, image);
+    return MakePiece(FlushLines(), declaration);
+}
+
 // Offsets for the locals of the body: a block start pushes a frame level, a block end pops it,
 // and a frame record goes before the first node that is not a declaration wherever the frame
 // has grown.
@@ -127,6 +137,8 @@ void layoutLocals(Node *body, FrameWriter &frame) {
                 continue;
             }
             setOffset(object, allocate(size, alignment));
+            if (const char *image = StringImage(node))
+                InsertAfter(node, stringCopy(node, getOffset(object), size, image));
             continue;
         }
         case 100:

@@ -114,6 +114,8 @@ const char *GuardName(const Node *declaration);
 int DefineData(Node *declaration, Node *function);
 void DefineGuardWord(const char *name);
 void DefineStringLiteral(Node *string);
+// The label of the string image an automatic char array's declaration is copied from, or none.
+const char *StringImage(const Node *declaration);
 // The raw-text records of an inline assembly node (its text a counted string).
 void PutAsmNodeText(const Node *node);
 

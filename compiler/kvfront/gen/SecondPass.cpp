@@ -2,7 +2,8 @@
 //
 // The walk first flattens compounds and one-element lists into the lists they stand in, then
 // generates every top-level item in order, then the inline functions that became needed, round
-// after round until a round generates nothing. The generation walk evaluates sizeof.
+// after round until a round generates nothing. An error stops the pass between these steps. The
+// generation walk evaluates sizeof.
 
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
@@ -326,13 +327,17 @@ void SecondPass() {
     SetFoldOptions(FoldMode & ~FoldStrings);
     Node *head = ProgramHead();
     WalkTree(head->next, HoistDefinitions);
-    for (Node *item = head->next; item != nullptr && ErrorCount == 0; item = item->next)
+    if (ErrorCount != 0)
+        return;
+    for (Node *item = head->next; item != nullptr; item = item->next)
         item = GenerateItem(item);
-    do {
+    while (ErrorCount == 0) {
         changed = false;
-        for (Node *item = head->next; item != nullptr && ErrorCount == 0; item = item->next)
+        for (Node *item = head->next; item != nullptr; item = item->next)
             item = generateNeededInline(item);
-    } while (changed && ErrorCount == 0);
+        if (!changed)
+            break;
+    }
 }
 
 } // namespace kvfront
