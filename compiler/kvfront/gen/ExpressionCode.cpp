@@ -6,6 +6,7 @@
 // this build does not contain and end the run as not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -123,7 +124,12 @@ void dataReference(Node *node) {
         return;
     }
     if (objKind(object) == 14) {
-        Unavailable("enumerations");
+        const x64 *value = cellPtr<x64>(object, EnumeratorValueCell);
+        char buffer[X64TOA_BUFFER_SIZE] = "0";
+        if (value != nullptr)
+            x64toa(value, buffer);
+        PutConstantText(buffer, type, nullptr);
+        return;
     }
     if (isFrameObject(object)) {
         if (objKind(object) != 5 && designatesAddress(object))
@@ -359,8 +365,6 @@ int GenerateExpression(Node *node) {
     case 2:
     case 7:
     case 111:
-        if (node->next != nullptr && node->kind == 2 && node->mode == 4)
-            return GenerateExpression(node->next);
         return Operand(node, 1) != nullptr ? GenerateExpression(Operand(node, 1)) : 1;
     case 5:
     case 6:
@@ -539,8 +543,12 @@ void GenerateAddress(Node *node, Node *operand) {
 Node *PrepareExpression(Node *node) {
     if (node == nullptr || node->kind == 40 || node->kind == 43 || node->kind == 97)
         return node;
+    // The typing folded the expression once and gave its warnings.
     ConstValue value{};
+    int32_t savedWarn = XWarn;
+    XWarn = 0;
     FoldExpression(&value, node);
+    XWarn = savedWarn;
     if (value.kind != IntegerConstant)
         return node;
     char buffer[X64TOA_BUFFER_SIZE];
