@@ -454,4 +454,20 @@ void ResetWriter() {
     outputPath.clear();
 }
 
+// Writers of the generators.
+
+void PutConstantText(const char *value, int32_t type, const char *name) {
+    direct(format("4;%s;0;%d;%s\n", field(value).c_str(), type, field(name).c_str()));
+}
+
+void PutConstantTextB(const char *value, int32_t type, const char *name) {
+    buffered(format("4;%s;0;%d;%s\n", field(value).c_str(), type, field(name).c_str()));
+}
+
+void PutUnaryB(int op, int32_t type) { buffered(format("%d;0;%d;\n", op, type)); }
+
+void PutStructAssignB(int32_t type, int32_t size, int32_t align) {
+    buffered(format("98;%d;%d;%d;\n", type, size, align));
+}
+
 } // namespace kvfront

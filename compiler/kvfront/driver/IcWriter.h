@@ -145,6 +145,15 @@ void WriteBufferedLines();
 // The number of lines in the buffer.
 size_t BufferedLineCount();
 
+// Writers of the generators.
+// 4;text;0;type;name: an integer constant given by its decimal text.
+void PutConstantText(const char *value, int32_t type, const char *name);
+void PutConstantTextB(const char *value, int32_t type, const char *name);
+// op;0;type; into the line buffer.
+void PutUnaryB(int op, int32_t type);
+// 98;type;size;align; into the line buffer.
+void PutStructAssignB(int32_t type, int32_t size, int32_t align);
+
 // Forgets the buffer, the label counter and the remembered file name (for a new run).
 void ResetWriter();
 

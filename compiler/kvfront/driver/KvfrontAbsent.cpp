@@ -12,6 +12,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
@@ -21,18 +22,18 @@
 namespace kvfront {
 
 // The tables' messages name types and objects with the expression layer's texts, case labels
-// fold with the constant folder, and the conditions the parser builds get their conversion to
-// bool from the typing layer.
+// fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
+// parser builds get their conversion to bool from the typing layer.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallFolding();
+    SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     InitScopes();
 }
 
 namespace {
 
-[[noreturn]] void functionDefinitions() { Unavailable("function definition processing"); }
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
 [[noreturn]] void classes() { Unavailable("class declaration processing"); }
 [[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
@@ -52,8 +53,6 @@ void MakeFunctionDebugEntry(Object) {
         Unavailable("the stabs writer");
 }
 
-Node *MakeMemberBody(int32_t, Node *, Node *, Node *, Node *) { functionDefinitions(); }
-Node *ProcessReturn(Node *) { functionDefinitions(); }
 Node *SpecialFunction(Object, Node *) { specialMembers(); }
 Node *MakeCtorInitializers(Node *) { specialMembers(); }
 
@@ -107,8 +106,6 @@ void CheckObjectAccess(Object) { access(); }
 void DeferAccessCheck(Object) { access(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
-
-void SecondPass() { Unavailable("the code generator"); }
 
 void FreeSyntaxTree() {}
 

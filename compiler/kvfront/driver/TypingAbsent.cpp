@@ -28,7 +28,6 @@ TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers
 TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberAddressType(Node *, Node *) { memberPointers(); }
 TypeChain CallType(Node *) { Unavailable("function calls"); }
-int32_t CheckReturn(Node *) { Unavailable("function definition processing"); }
 int32_t ConvertClassOperands(Node *, TypeChain *, TypeChain *) { classConversions(); }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { classConversions(); }
 TypeChain AdjustClassPointer(Node *, Object, Object, TypeChain, int32_t) { classConversions(); }

@@ -1,0 +1,177 @@
+// The scope records of statement generation: one for the function, one for each block and one
+// for each local object that matters to jumps.
+//
+// A record knows the nearest initialised object and the nearest object with a destructor, itself
+// or further out, so that a jump can tell what it leaves or bypasses. A block whose labels or
+// pending jumps are still needed stays on the stack until its enclosing block ends. At the end of
+// a block whose objects need destruction the record places one registration node after the
+// block's start and the release nodes before its end and before every jump out of it.
+
+#include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+ScopeRecord *TopScope = nullptr;
+
+namespace {
+
+int32_t serialCounter = 0;
+
+ScopeRecord *newRecord(int32_t kind, Object object) {
+    auto *record = static_cast<ScopeRecord *>(MemAlloc(sizeof(ScopeRecord)));
+    *record = ScopeRecord{object,  kind,    nullptr, nullptr,        TopScope,
+                          nullptr, nullptr, nullptr, ++serialCounter};
+    TopScope = record;
+    return record;
+}
+
+// A class object, or an array of them, whose class has a destructor with a body.
+bool destructible(Object object) {
+    TypeChain type = getType(object);
+    if (type == nullptr)
+        return false;
+    TpWord code = SkipCV(&type);
+    if (!IsClassCode(code) && !IsArrayCode(code))
+        return false;
+    return ClassSpecialHasBody(type);
+}
+
+Node *releaseNode(Node *registration, const Node *place) {
+    Node *release = NewNode(109);
+    release->object = registration;
+    release->file = place->file;
+    release->line = place->line;
+    return release;
+}
+
+void insertCleanupMarks(Node *end, ScopeRecord *record) {
+    auto *start = static_cast<Node *>(end->object);
+    Node *registration = start->next;
+    if (registration == nullptr || registration->kind != 108) {
+        registration = NewNode(108);
+        registration->file = start->file;
+        registration->line = start->line;
+        InsertAfter(start, registration);
+        InsertBefore(end, releaseNode(registration, end));
+    }
+    for (PendingJump *jump = record->pending; jump != nullptr; jump = jump->next) {
+        Node *before = jump->jump;
+        while (before->previous != nullptr && before->previous->kind == 109)
+            before = before->previous;
+        InsertBefore(before, releaseNode(registration, jump->jump));
+    }
+}
+
+void moveLabelsOut(ScopeRecord *record) {
+    ScopeRecord *parent = record->parent;
+    if (parent == nullptr || record->labels == nullptr)
+        return;
+    ScopeLabel *last = record->labels;
+    for (ScopeLabel *label = record->labels; label != nullptr; label = label->next) {
+        label->scope = parent;
+        last = label;
+    }
+    last->next = parent->labels;
+    parent->labels = record->labels;
+    record->labels = nullptr;
+}
+
+void moveJumpsOut(ScopeRecord *record) {
+    ScopeRecord *parent = record->parent;
+    PendingJump *jump = record->pending;
+    record->pending = nullptr;
+    while (jump != nullptr) {
+        PendingJump *next = jump->next;
+        if (jump->scope == nullptr || parent == nullptr) {
+            MemFree(jump, sizeof(PendingJump));
+        } else {
+            jump->scope = parent;
+            jump->next = parent->pending;
+            parent->pending = jump;
+        }
+        jump = next;
+    }
+}
+
+} // namespace
+
+int32_t NextScopeSerial() { return serialCounter + 1; }
+
+ScopeRecord *PushBlockScope(Node *start) {
+    ScopeRecord *parent = TopScope;
+    ScopeRecord *record = newRecord(1, nullptr);
+    record->start = start;
+    record->initialised = parent != nullptr ? parent->initialised : record;
+    record->destructible = parent != nullptr ? parent->destructible : record;
+    return record;
+}
+
+ScopeRecord *PushObjectScope(Object object) {
+    ScopeRecord *parent = TopScope;
+    ScopeRecord *record = newRecord(0, object);
+    record->initialised =
+        HasInitialisation(object) || parent == nullptr ? record : parent->initialised;
+    record->destructible =
+        destructible(object) || parent == nullptr ? record : parent->destructible;
+    return record;
+}
+
+void PopBlockScopes(Node *end) {
+    while (ScopeRecord *record = TopScope) {
+        if (record->kind == 1) {
+            if (record->labels == nullptr && record->pending == nullptr) {
+                TopScope = record->parent;
+                FreeScopeRecord(record);
+            } else {
+                record->kind = 2;
+            }
+            return;
+        }
+        if (record->destructible == record && record->object != nullptr && end != nullptr)
+            insertCleanupMarks(end, record);
+        if (record->initialised == record && record->object != nullptr) {
+            for (ScopeLabel *label = record->labels; label != nullptr; label = label->next) {
+                label->bypassed = record->object;
+                label->scope = nullptr;
+            }
+            record->labels = nullptr;
+        }
+        moveLabelsOut(record);
+        moveJumpsOut(record);
+        TopScope = record->parent;
+        FreeScopeRecord(record);
+        if (TopScope == nullptr)
+            return;
+    }
+}
+
+void AddScopeLabel(ScopeRecord *record, ScopeLabel *label) {
+    label->scope = record;
+    label->next = record->labels;
+    record->labels = label;
+}
+
+void AddPendingJump(ScopeRecord *record, PendingJump *jump) {
+    jump->scope = record;
+    jump->next = record->pending;
+    record->pending = jump;
+}
+
+void RemovePendingJump(PendingJump *jump) { jump->scope = nullptr; }
+
+void FreeScopeLabels(ScopeRecord *record) {
+    for (ScopeLabel *label = record->labels; label != nullptr; label = label->next)
+        label->scope = nullptr;
+    record->labels = nullptr;
+}
+
+void FreeScopeRecord(ScopeRecord *record) {
+    FreeScopeLabels(record);
+    moveJumpsOut(record);
+    MemFree(record, sizeof(ScopeRecord));
+}
+
+} // namespace kvfront

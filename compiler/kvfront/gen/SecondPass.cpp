@@ -1,0 +1,343 @@
+// The second pass: all code and data of the translation unit, written after an error-free parse.
+//
+// The walk first flattens compounds and one-element lists into the lists they stand in, then
+// generates every top-level item in order, then the inline functions that became needed, round
+// after round until a round generates nothing. An error stops the pass between these steps. The
+// generation walk evaluates sizeof.
+
+#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/Passes.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
+
+bool changed = false;
+
+bool isConstantKind(int32_t kind) {
+    return (kind >= 40 && kind <= 42) || (kind >= 70 && kind <= 74);
+}
+
+bool isDefinitionKind(int32_t kind) { return kind == 4 || kind == 80 || kind == 89; }
+
+// The node's statements in its place; the first of them.
+Node *spliceCompound(Node *compound) {
+    Node *cell = compound->firstChild;
+    Node *run = cell != nullptr ? cell->next : nullptr;
+    if (run == nullptr) {
+        SourcePlace place = NodePlace(compound);
+        UnexpectedNode(&place);
+        compound->kind = 2;
+        compound->mode = 4;
+        return compound;
+    }
+    cell->next = nullptr;
+    run->previous = nullptr;
+    Node *last = run;
+    while (last->next != nullptr)
+        last = last->next;
+    run->previous = compound->previous;
+    run->parent = compound->parent;
+    if (compound->previous != nullptr && compound->previous->next == compound)
+        compound->previous->next = run;
+    if (compound->parent != nullptr && compound->parent->firstChild == compound)
+        compound->parent->firstChild = run;
+    last->next = compound->next;
+    if (compound->next != nullptr)
+        compound->next->previous = last;
+    compound->next = compound->previous = compound->parent = nullptr;
+    FreeTree(compound, true);
+    return run;
+}
+
+// A list with one element and no further cell: the element in its place.
+Node *unwrapList(Node *list) {
+    Node *cell = list->firstChild;
+    Node *element = cell->next;
+    cell->next = nullptr;
+    element->previous = nullptr;
+    if (element->next != nullptr) {
+        // The element brings no run of its own here: only its node stands for the list.
+        return list;
+    }
+    ReplaceNode(list, element);
+    FreeTree(list, true);
+    if (element->kind == 98) {
+        element->kind = 2;
+        element->mode = 4;
+    }
+    return element;
+}
+
+bool singleElementList(const Node *node) {
+    if (node->kind != 58 || node->firstChild == nullptr)
+        return false;
+    const Node *cell = node->firstChild;
+    return cell->firstChild == nullptr && cell->next != nullptr;
+}
+
+bool isMainFunction(Object function) {
+    const char *name = getName(function);
+    return objKind(function) == 6 && name != nullptr && std::strcmp(name, "main") == 0 &&
+           getOwner(function) == nullptr;
+}
+
+void walkBody(Node *definition) {
+    Node *cell = definition->firstChild != nullptr ? definition->firstChild->firstChild : nullptr;
+    if (cell != nullptr && cell->next != nullptr)
+        WalkTree(cell->next, GenerateItem);
+}
+
+void generateDefinition(Node *definition) {
+    auto *function = static_cast<Object>(definition->object);
+    if (definition->mode == 2 || function == nullptr)
+        return;
+    if (definition->kind != 4)
+        Unavailable("constructors and destructors");
+    Object saved = CurrentFunction();
+    SetCurrentFunction(function);
+    walkBody(definition);
+    Function_Manufacture(definition, isMainFunction(function), false);
+    SetCurrentFunction(saved);
+}
+
+Node *generateNeededInline(Node *node) {
+    if (!isDefinitionKind(node->kind) || node->mode == 2)
+        return node;
+    auto *function = static_cast<Object>(node->object);
+    Node *cell = node->firstChild != nullptr ? node->firstChild->firstChild : nullptr;
+    if (function == nullptr || cell == nullptr || cell->next == nullptr ||
+        (getInline(function) & InlineNeeded) == 0)
+        return node;
+    SetCurrentFunction(function);
+    walkBody(node);
+    Function_Manufacture(node, false, (getInline(function) & InlineChecked) != 0);
+    SetCurrentFunction(nullptr);
+    changed = true;
+    return node;
+}
+
+// The operand of sizeof measured by the type of what it names or computes.
+TypeChain operandType(Node *operand, bool *failed) {
+    switch (operand->kind) {
+    case 83:
+        return static_cast<TypeChain>(operand->object);
+    case 57: {
+        auto *object = static_cast<Object>(operand->object);
+        int measurable = SizeofOperandClass(object);
+        SourcePlace place = NodePlace(operand);
+        if (measurable == 2) {
+            Error(247, &place);
+        } else if (measurable == 0) {
+            TypeChain type = object != nullptr ? getType(object) : nullptr;
+            Error(203, &place, type != nullptr ? TypeText(type) : "");
+        } else if (getType(object) == nullptr) {
+            Error(373, &place, getName(object) != nullptr ? getName(object) : "");
+        } else {
+            return getType(object);
+        }
+        *failed = true;
+        return nullptr;
+    }
+    case 86:
+    case 87:
+        Unavailable("member selection");
+    case 107: {
+        auto *object = static_cast<Object>(operand->object);
+        return object != nullptr ? getType(object) : nullptr;
+    }
+    default: {
+        int32_t savedInline = XInline;
+        XInline = 0;
+        TypeChain type = Tree_Type(operand);
+        XInline = savedInline;
+        if (type == nullptr)
+            *failed = true;
+        return type;
+    }
+    }
+}
+
+void becomeConstant(Node *node, int32_t kind, const char *text) {
+    FreeTree(node->firstChild, true);
+    node->firstChild = nullptr;
+    node->kind = kind;
+    node->mode = 3;
+    node->object = SaveString(text);
+    node->valueCode = kind == 70 ? 14 : 4;
+}
+
+} // namespace
+
+Node *HoistDefinitions(Node *node) {
+    for (;;) {
+        if (node->kind == 28) {
+            node = spliceCompound(node);
+            continue;
+        }
+        if (singleElementList(node)) {
+            Node *element = unwrapList(node);
+            if (element == node)
+                return node;
+            node = element;
+            continue;
+        }
+        return node;
+    }
+}
+
+Node *GenerateItem(Node *node) {
+    switch (node->kind) {
+    case 3:
+        if (CurrentFunction() == nullptr) {
+            PutAsmNodeText(node);
+        }
+        return node;
+    case 4:
+    case 80:
+    case 89:
+        if (CurrentFunction() == nullptr)
+            generateDefinition(node);
+        return node;
+    case 40:
+    case 41:
+    case 42:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+    case 74:
+        if (node->object == nullptr)
+            node->object = SaveString("0");
+        return node;
+    case 43:
+    case 97:
+        DefineStringLiteral(node);
+        return node;
+    case 56:
+        if (node->mode != 1 && node->valueCode == 0) {
+            node->valueCode = -1;
+            Node *function = nullptr;
+            DefineData(node, function);
+        }
+        return node;
+    case 81:
+        return EvaluateSizeof(node);
+    case 98:
+        Unavailable("qualified member names");
+    case 99:
+        return node;
+    case 100:
+        if (OptionG != 0)
+            Unavailable("the stabs writer");
+        return node;
+    default:
+        return node;
+    }
+}
+
+Node *EvaluateSizeof(Node *node) {
+    Node *operand = Operand(node, 1);
+    SourcePlace place = NodePlace(node);
+    if (operand == nullptr)
+        return node;
+    if (isConstantKind(operand->kind) && operand->object == nullptr) {
+        Error(248, &place);
+        becomeConstant(node, 40, "0");
+        return node;
+    }
+    char text[32];
+    if (operand->kind == 43 || operand->kind == 97) {
+        auto *counted = static_cast<Cell *>(operand->object);
+        std::snprintf(text, sizeof text, "%ld",
+                      static_cast<long>(counted != nullptr ? counted[0] : 1));
+        becomeConstant(node, 70, text);
+        return node;
+    }
+    if (operand->kind != 83 && CompilerPass == 2) {
+        WalkTree(operand, HoistDefinitions);
+        WalkTree(Operand(node, 1), GenerateItem);
+        operand = Operand(node, 1);
+    }
+    bool failed = false;
+    TypeChain type = operandType(operand, &failed);
+    if (!failed && type != nullptr) {
+        TypeChain bare = type;
+        TpWord code = SkipCV(&bare);
+        while (IsReferenceCode(code)) {
+            ++bare;
+            code = SkipCV(&bare);
+        }
+        if (code == tpFunction)
+            return node;
+        int32_t descriptor = 0, size = 0, alignment = 0;
+        if (code == tpVoid || TypeLayout(bare, &descriptor, &size, &alignment) == 0) {
+            Error(203, &place, TypeText(type));
+            failed = true;
+        }
+    }
+    if (failed || type == nullptr) {
+        becomeConstant(node, 40, "0");
+        return node;
+    }
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(StorageSize(type, node)));
+    becomeConstant(node, 70, text);
+    return node;
+}
+
+int SizeofOperandClass(Object object) {
+    if (object == nullptr)
+        return 0;
+    switch (objKind(object)) {
+    case 1:
+    case 3: {
+        TypeChain type = getType(object);
+        TpWord code = SkipCV(&type);
+        if (code == tpArray)
+            return type[1] != 0 ? 1 : 0;
+        return getObjName(object) == FictName() ? 0 : 1;
+    }
+    case 4:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void SecondPass() {
+    CompilerPass = 2;
+    WalkDepth = 0;
+    ResetFunctionNumbers();
+    // A string literal stays a string node, written under the label of its data: folding it into
+    // an unnamed static array needs the data definitions to define that array.
+    SetFoldOptions(FoldMode & ~FoldStrings);
+    Node *head = ProgramHead();
+    WalkTree(head->next, HoistDefinitions);
+    if (ErrorCount != 0)
+        return;
+    for (Node *item = head->next; item != nullptr; item = item->next)
+        item = GenerateItem(item);
+    while (ErrorCount == 0) {
+        changed = false;
+        for (Node *item = head->next; item != nullptr; item = item->next)
+            item = generateNeededInline(item);
+        if (!changed)
+            break;
+    }
+}
+
+} // namespace kvfront

@@ -1,0 +1,758 @@
+// Statement generation: each statement of a body replaced, in place, by its pieces of buffered
+// records and the expression nodes that stay for the expression writer, with the control-flow
+// checks on the way: unreachable code, jumps outside loops and switches, case and default
+// placement, and jumps that bypass an initialisation.
+//
+// In the checking sweep the generators run over a copy of the body: they report what they find
+// and the copy is dropped, so the body and the label numbers stay as they were.
+
+#include "compiler/kvfront/driver/FileNames.h"
+#include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvfront {
+
+FunctionGeneration Generating;
+
+namespace {
+
+// A user label: its code label, whether it is defined, the initialisation point at its
+// definition, and the jumps waiting for it with the serial of the scope records at each jump.
+struct UserLabel {
+    ScopeLabel scope{};
+    Object object = nullptr;
+    bool defined = false;
+    ScopeRecord *point = nullptr;
+    std::vector<std::pair<SourcePlace, int32_t>> pending;
+};
+
+struct CaseRecord {
+    Label *label;
+    int32_t value;
+    SourcePlace place;
+};
+
+struct SwitchRecord {
+    Label *dispatch;
+    Label *defaultLabel;
+    std::vector<CaseRecord> cases;
+    int32_t serial; // the scope serial at the switch's body
+    SwitchRecord *enclosing;
+};
+
+std::map<Object, UserLabel *> userLabels;
+Label *breakTarget = nullptr;
+Label *continueTarget = nullptr;
+SwitchRecord *currentSwitch = nullptr;
+Label checkingLabel{0, nullptr, {0, 0}};
+SourcePlace lastStatement{0, 0};
+
+// Generates the detached run in front of the place, with warnings as they are.
+void generateRunBefore(Node *statement, Node *place);
+
+Label *newLabel() { return Generating.checking ? &checkingLabel : NewLabel(); }
+
+void freeLabel(Label *label) {
+    if (label != nullptr && label != &checkingLabel)
+        FreeLabel(label);
+}
+
+SourcePlace placeOf(const Node *node) { return NodePlace(node); }
+
+void lineRecord(const Node *node) {
+    SourcePlace place = placeOf(node);
+    PutLineB(&place);
+}
+
+// Takes the statement out of the run it stands in; the run closes up.
+void unlink(Node *node) {
+    if (node->previous != nullptr && node->previous->next == node)
+        node->previous->next = node->next;
+    if (node->next != nullptr && node->next->previous == node)
+        node->next->previous = node->previous;
+    if (node->parent != nullptr && node->parent->firstChild == node)
+        node->parent->firstChild = node->next;
+    if (node->next != nullptr && node->parent != nullptr) {
+        node->next->parent = node->parent;
+    }
+    node->previous = node->next = node->parent = nullptr;
+}
+
+// The statement node replaced by what was generated before it.
+void dropStatement(Node *statement) {
+    unlink(statement);
+    FreeTree(statement, true);
+}
+
+// The operand cell's run detached from its cell.
+Node *detachOperand(Node *statement, int i) {
+    Node *cell = statement->firstChild;
+    for (int k = 1; k < i && cell != nullptr; ++k)
+        cell = cell->firstChild;
+    if (cell == nullptr || cell->next == nullptr)
+        return nullptr;
+    Node *run = cell->next;
+    cell->next = nullptr;
+    run->previous = nullptr;
+    return run;
+}
+
+void insertRunBefore(Node *place, Node *first) {
+    Node *last = first;
+    while (last->next != nullptr)
+        last = last->next;
+    first->previous = place->previous;
+    if (place->previous != nullptr)
+        place->previous->next = first;
+    last->next = place;
+    place->previous = last;
+}
+
+// An expression of a statement (a condition, a switch value) put before the place as it is.
+void placeExpression(Node *expression, Node *place) {
+    if (expression == nullptr)
+        return;
+    if (expression->kind == 5 || expression->kind == 88)
+        Unavailable("conditions that declare objects");
+    InsertBefore(place, expression);
+    PrepareExpression(expression);
+}
+
+const char *labelText(Object label) {
+    NameRecord *name = label != nullptr ? getObjName(label) : nullptr;
+    return name != nullptr ? name->text : "";
+}
+
+void issue132(const SourcePlace *place, const std::string &text) {
+    if (XOld == 1)
+        Warning(132, place, text.c_str());
+    else
+        Error(132, place, text.c_str());
+}
+
+std::string format(const char *form, const char *a, long line, const char *file) {
+    char buffer[600];
+    std::snprintf(buffer, sizeof buffer, form, a, line, file);
+    return buffer;
+}
+
+// "initialization of `x' in line n" with the object's file when it differs from the place's.
+std::string initialisation(const char *prefix, Object object, const SourcePlace &at, bool quoted) {
+    Node *declaration =
+        getObjNode(object) != nullptr ? reinterpret_cast<Node *>(getObjNode(object)) : nullptr;
+    SourcePlace there = declaration != nullptr ? placeOf(declaration) : at;
+    const char *name = getObjName(object) != nullptr ? getObjName(object)->text : "";
+    std::string form = std::string(prefix) + (quoted ? "initialization of `%s' in line %ld"
+                                                     : "initialization of %s in line %ld");
+    const char *file = FileName(there.file);
+    if (there.file != at.file && file != nullptr)
+        return format((form + " (%s)").c_str(), name, there.line, file);
+    return format(form.c_str(), name, there.line, "");
+}
+
+UserLabel *userLabel(Object object) {
+    UserLabel *&label = userLabels[object];
+    if (label == nullptr) {
+        label = new UserLabel;
+        label->object = object;
+        label->scope.label = newLabel();
+    }
+    return label;
+}
+
+void freeUserLabels() {
+    for (auto &[object, label] : userLabels) {
+        freeLabel(label->scope.label);
+        delete label;
+    }
+    userLabels.clear();
+}
+
+// The initialised object a jump made at the serial bypasses to reach the label, or none.
+Object bypassedBy(const UserLabel *label, int32_t serial) {
+    if (label->scope.bypassed != nullptr)
+        return label->scope.bypassed;
+    ScopeRecord *point = label->point;
+    if (point != nullptr && point->object != nullptr && point->serial >= serial)
+        return point->object;
+    return nullptr;
+}
+
+// A label of the function that some goto names.
+Object gotoTarget(Node *jump) {
+    auto *statement = static_cast<Node *>(jump->object);
+    return statement != nullptr ? static_cast<Object>(statement->object) : nullptr;
+}
+
+void jumpTo(Label *target, Node *statement) {
+    lineRecord(statement);
+    PutDirectiveNumberB(11, LabelNumber(target));
+    FlushPiece(statement);
+}
+
+void generateBreak(Node *statement, bool isBreak) {
+    Label *target = isBreak ? breakTarget : continueTarget;
+    SourcePlace place = placeOf(statement);
+    if (target == nullptr) {
+        Error(isBreak ? 30 : 29, &place);
+        return;
+    }
+    jumpTo(target, statement);
+}
+
+void generateGoto(Node *statement) {
+    Object object = gotoTarget(statement);
+    if (object == nullptr)
+        return;
+    UserLabel *label = userLabel(object);
+    SourcePlace place = placeOf(statement);
+    if (label->defined) {
+        if (Object bypassed = bypassedBy(label, NextScopeSerial()))
+            issue132(&place, format("goto for %s bypasses ", labelText(object), 0, "") +
+                                 initialisation("", bypassed, place, false));
+    } else {
+        label->pending.emplace_back(placeOf(statement), NextScopeSerial());
+    }
+    jumpTo(label->scope.label, statement);
+}
+
+// Jumps that waited for the label and enter the scope of an object initialised since.
+void checkPendingJumps(UserLabel *label, const Node *definition) {
+    ScopeRecord *point = TopScope != nullptr ? TopScope->initialised : nullptr;
+    for (auto &[at, serial] : label->pending) {
+        if (point == nullptr || point->object == nullptr || point->serial < serial)
+            continue;
+        const char *file = FileName(at.file);
+        std::string head =
+            at.file != definition->file && file != nullptr
+                ? format("`%s' in line %ld (%s) bypasses ", labelText(label->object), at.line, file)
+                : format("`%s' in line %ld bypasses ", labelText(label->object), at.line, "");
+        SourcePlace here = placeOf(definition);
+        issue132(&here, head + initialisation("", point->object, here, true));
+    }
+    label->pending.clear();
+}
+
+void generateLabel(Node *statement) {
+    auto *object = static_cast<Object>(statement->object);
+    if (object == nullptr)
+        return;
+    UserLabel *label = userLabel(object);
+    label->point = TopScope != nullptr ? TopScope->initialised : nullptr;
+    checkPendingJumps(label, statement);
+    lineRecord(statement);
+    PutLabelRecord(LabelNumber(label->scope.label));
+    FlushPiece(statement);
+    label->defined = true;
+    if (TopScope != nullptr)
+        AddScopeLabel(TopScope, &label->scope);
+}
+
+// A case or default label that enters the scope of an initialised local of the switch's body.
+void checkSwitchBypass(Node *statement, const char *which) {
+    ScopeRecord *point = TopScope != nullptr ? TopScope->initialised : nullptr;
+    if (point == nullptr || point->object == nullptr || point->serial < currentSwitch->serial)
+        return;
+    SourcePlace place = placeOf(statement);
+    issue132(&place, std::string("`") + which + "' label bypasses " +
+                         initialisation("", point->object, place, true));
+}
+
+void generateCase(Node *statement) {
+    SourcePlace place = placeOf(statement);
+    if (currentSwitch == nullptr) {
+        Error(31, &place);
+        return;
+    }
+    const char *value = statement->object != nullptr ? static_cast<char *>(statement->object) : "0";
+    Label *label = newLabel();
+    currentSwitch->cases.push_back(
+        CaseRecord{label, static_cast<int32_t>(std::strtol(value, nullptr, 10)), place});
+    checkSwitchBypass(statement, "case");
+    lineRecord(statement);
+    PutLabelRecord(LabelNumber(label));
+    FlushPiece(statement);
+}
+
+void generateDefault(Node *statement) {
+    SourcePlace place = placeOf(statement);
+    if (currentSwitch == nullptr) {
+        Error(32, &place);
+        return;
+    }
+    if (currentSwitch->defaultLabel != nullptr)
+        Error(33, &place);
+    Label *label = newLabel();
+    currentSwitch->defaultLabel = label;
+    checkSwitchBypass(statement, "default");
+    lineRecord(statement);
+    PutLabelRecord(LabelNumber(label));
+    FlushPiece(statement);
+}
+
+void generateReturn(Node *statement) {
+    ++Generating.returns;
+    Node *value = detachOperand(statement, 1);
+    bool cleanup = TopScope != nullptr && TopScope->destructible != nullptr &&
+                   TopScope->destructible->object != nullptr;
+    if (value != nullptr && !cleanup) {
+        lineRecord(statement);
+        PutUnaryB(120, value->valueCode);
+        FlushPiece(statement);
+        placeExpression(value, statement);
+        PutDirectiveB(25);
+        FlushPiece(statement);
+        return;
+    }
+    if (value != nullptr)
+        Unavailable("destruction of local objects");
+    jumpTo(Generating.returnLabel, statement);
+}
+
+// The conditional jump around code: 109;0; condition 4;label;0;4;.
+void jumpUnless(Node *condition, Label *label, Node *place) {
+    PutBinaryB(109, 0);
+    FlushPiece(place);
+    placeExpression(condition, place);
+    PutConstantB(LabelNumber(label), 4, nullptr);
+}
+
+void generateIf(Node *statement) {
+    Node *condition = detachOperand(statement, 1);
+    Node *then = detachOperand(statement, 2);
+    Node *otherwise = detachOperand(statement, 3);
+    Label *elseLabel = newLabel(), *endLabel = newLabel();
+    lineRecord(statement);
+    jumpUnless(condition, elseLabel, statement);
+    FlushPiece(statement);
+    Generating.transferred = false;
+    generateRunBefore(then, statement);
+    bool thenTransfers = Generating.transferred;
+    PutDirectiveNumberB(11, LabelNumber(endLabel));
+    PutLabelRecord(LabelNumber(elseLabel));
+    FlushPiece(statement);
+    Generating.transferred = false;
+    generateRunBefore(otherwise, statement);
+    bool elseTransfers = otherwise != nullptr && Generating.transferred;
+    PutLabelRecord(LabelNumber(endLabel));
+    FlushPiece(statement);
+    Generating.transferred = thenTransfers && elseTransfers;
+    freeLabel(elseLabel);
+    freeLabel(endLabel);
+}
+
+// The loop's body with its break and continue targets.
+void loopBody(Node *body, Label *exit, Label *next, Node *place) {
+    Label *savedBreak = breakTarget, *savedContinue = continueTarget;
+    breakTarget = exit;
+    continueTarget = next;
+    generateRunBefore(body, place);
+    breakTarget = savedBreak;
+    continueTarget = savedContinue;
+}
+
+void generateWhile(Node *statement) {
+    Node *condition = detachOperand(statement, 1);
+    Node *body = detachOperand(statement, 2);
+    Label *next = newLabel(), *exit = newLabel();
+    lineRecord(statement);
+    PutLabelRecord(LabelNumber(next));
+    jumpUnless(condition, exit, statement);
+    FlushPiece(statement);
+    loopBody(body, exit, next, statement);
+    PutDirectiveNumberB(11, LabelNumber(next));
+    PutLabelRecord(LabelNumber(exit));
+    FlushPiece(statement);
+    freeLabel(next);
+    freeLabel(exit);
+}
+
+void generateDo(Node *statement) {
+    Node *body = detachOperand(statement, 1);
+    Node *condition = detachOperand(statement, 2);
+    Label *top = newLabel(), *next = newLabel(), *exit = newLabel();
+    lineRecord(statement);
+    PutLabelRecord(LabelNumber(top));
+    FlushPiece(statement);
+    loopBody(body, exit, next, statement);
+    PutLabelRecord(LabelNumber(next));
+    jumpUnless(condition, exit, statement);
+    PutDirectiveNumberB(11, LabelNumber(top));
+    PutLabelRecord(LabelNumber(exit));
+    FlushPiece(statement);
+    freeLabel(top);
+    freeLabel(next);
+    freeLabel(exit);
+}
+
+void generateFor(Node *statement) {
+    Node *init = detachOperand(statement, 1);
+    Node *condition = detachOperand(statement, 2);
+    Node *step = detachOperand(statement, 3);
+    Node *body = detachOperand(statement, 4);
+    Label *top = newLabel(), *next = newLabel(), *exit = newLabel();
+    lineRecord(statement);
+    FlushPiece(statement);
+    GenerateSubStatement(init, statement);
+    PutLabelRecord(LabelNumber(top));
+    if (condition != nullptr)
+        jumpUnless(condition, exit, statement);
+    FlushPiece(statement);
+    loopBody(body, exit, next, statement);
+    PutLabelRecord(LabelNumber(next));
+    FlushPiece(statement);
+    GenerateSubStatement(step, statement);
+    PutDirectiveNumberB(11, LabelNumber(top));
+    PutLabelRecord(LabelNumber(exit));
+    FlushPiece(statement);
+    freeLabel(top);
+    freeLabel(next);
+    freeLabel(exit);
+}
+
+void duplicateCase(const CaseRecord &later, const CaseRecord &earlier) {
+    SourcePlace at = later.place, other = earlier.place;
+    const char *file = FileName(other.file);
+    char detail[300];
+    if (other.file != at.file && file != nullptr)
+        std::snprintf(detail, sizeof detail,
+                      "another `case' with the same value is in line %ld (%s)",
+                      static_cast<long>(other.line), file);
+    else
+        std::snprintf(detail, sizeof detail, "another `case' with the same value is in line %ld",
+                      static_cast<long>(other.line));
+    Error(36, &at, static_cast<long>(later.value), detail);
+}
+
+void generateSwitch(Node *statement) {
+    Node *value = detachOperand(statement, 1);
+    Node *body = detachOperand(statement, 2);
+    SwitchRecord record{newLabel(), nullptr, {}, NextScopeSerial(), currentSwitch};
+    Label *end = newLabel();
+    currentSwitch = &record;
+    lineRecord(statement);
+    PutDirectiveNumberB(11, LabelNumber(record.dispatch));
+    FlushPiece(statement);
+    Label *savedBreak = breakTarget;
+    breakTarget = end;
+    generateRunBefore(body, statement);
+    breakTarget = savedBreak;
+    currentSwitch = record.enclosing;
+    PutDirectiveNumberB(11, LabelNumber(end));
+    PutLabelRecord(LabelNumber(record.dispatch));
+    if (value != nullptr)
+        lineRecord(value);
+    PutUnaryB(108, 4);
+    FlushPiece(statement);
+    placeExpression(value, statement);
+    PutDirectiveNumberB(19, static_cast<int32_t>(record.cases.size()));
+    if (record.defaultLabel != nullptr)
+        PutDirectiveNumberB(20, LabelNumber(record.defaultLabel));
+    std::stable_sort(record.cases.begin(), record.cases.end(),
+                     [](const CaseRecord &a, const CaseRecord &b) { return a.value < b.value; });
+    for (size_t i = 0; i < record.cases.size(); ++i) {
+        // Equal values keep the order in which their cases stand.
+        if (i > 0 && record.cases[i].value == record.cases[i - 1].value)
+            duplicateCase(record.cases[i], record.cases[i - 1]);
+        PutCaseB(LabelNumber(record.cases[i].label), record.cases[i].value);
+    }
+    PutDirectiveB(22);
+    PutLabelRecord(LabelNumber(end));
+    FlushPiece(statement);
+    for (CaseRecord &c : record.cases)
+        freeLabel(c.label);
+    freeLabel(record.defaultLabel);
+    freeLabel(record.dispatch);
+    freeLabel(end);
+}
+
+bool hasEffect(int32_t kind) {
+    switch (kind) {
+    case 7:
+    case 44:
+    case 57:
+    case 58:
+    case 59:
+        return true;
+    default:
+        return (kind >= 46 && kind <= 55) || (kind >= 65 && kind <= 68) ||
+               (kind >= 76 && kind <= 79);
+    }
+}
+
+bool isValueExpression(int32_t kind) {
+    switch (kind) {
+    case 45:
+    case 81:
+    case 82:
+    case 86:
+    case 87:
+        return true;
+    default:
+        return (kind >= 8 && kind <= 26) || (kind >= 40 && kind <= 43) ||
+               (kind >= 60 && kind <= 62) || (kind >= 70 && kind <= 75) ||
+               (kind >= 92 && kind <= 94);
+    }
+}
+
+bool isVoidConversion(const Node *node) {
+    if (node->kind != 62 || node->object == nullptr)
+        return false;
+    auto type = static_cast<TypeChain>(node->object);
+    return SkipCV(&type) == tpVoid;
+}
+
+void generateExpressionStatement(Node *statement) {
+    if (!hasEffect(statement->kind) && !Generating.transferred && !isVoidConversion(statement)) {
+        SourcePlace place = placeOf(statement);
+        Warning(37, &place);
+    }
+    lineRecord(statement);
+    FlushPiece(statement);
+    PrepareExpression(statement);
+}
+
+void generateDeclaration(Node *statement) {
+    auto *object = static_cast<Object>(statement->object);
+    if (object == nullptr || objKind(object) != 1)
+        return;
+    int32_t storage = getStorage(object);
+    if ((storage == 1 || storage == 2) && !IsTemporaryName(getName(object)))
+        PushObjectScope(object);
+}
+
+// Warning 38 at the first statement after a transfer of control that can be reached only
+// through a label.
+void checkReachable(Node *statement) {
+    if (!Generating.transferred)
+        return;
+    switch (statement->kind) {
+    case 5:
+    case 6:
+    case 56:
+    case 100:
+        return;
+    case 37:
+    case 38:
+    case 39:
+        Generating.transferred = false;
+        return;
+    default:
+        break;
+    }
+    if (statement->kind == 2 && statement->mode == 2)
+        return;
+    SourcePlace place = placeOf(statement);
+    LexWarning(38, "", place.line, place.file);
+    Generating.transferred = false;
+}
+
+// Generates one statement in place; whether it transferred control.
+void generate(Node *statement) {
+    checkReachable(statement);
+    int32_t kind = statement->kind;
+    if (kind != 5 && kind != 6 && kind != 56 && kind != 100 && kind != 111 &&
+        !(kind == 2 && statement->mode == 2) && kind != 3)
+        lastStatement = placeOf(statement);
+    switch (kind) {
+    case 5:
+    case 88:
+        PushBlockScope(statement);
+        return;
+    case 6:
+        PopBlockScopes(statement);
+        return;
+    case 2:
+        // A list cell standing as a statement: the block it holds is generated in its place.
+        if (statement->mode != 2) {
+            GenerateSubStatement(detachOperand(statement, 1), statement);
+            dropStatement(statement);
+        }
+        return;
+    case 3:
+    case 100:
+        return;
+    case 56:
+        generateDeclaration(statement);
+        return;
+    case 27:
+        generateIf(statement);
+        break;
+    case 29:
+    case 30:
+        generateBreak(statement, kind == 29);
+        dropStatement(statement);
+        Generating.transferred = true;
+        return;
+    case 31:
+        generateGoto(statement);
+        dropStatement(statement);
+        Generating.transferred = true;
+        return;
+    case 32:
+        generateReturn(statement);
+        dropStatement(statement);
+        Generating.transferred = true;
+        return;
+    case 33:
+        generateWhile(statement);
+        Generating.transferred = false;
+        break;
+    case 34:
+        generateDo(statement);
+        Generating.transferred = false;
+        break;
+    case 35:
+        generateFor(statement);
+        Generating.transferred = false;
+        break;
+    case 36:
+        generateSwitch(statement);
+        Generating.transferred = false;
+        break;
+    case 37:
+        generateCase(statement);
+        break;
+    case 38:
+        generateDefault(statement);
+        break;
+    case 39:
+        generateLabel(statement);
+        break;
+    case 84:
+    case 85:
+        Unavailable("exception handling");
+    case 111:
+        Unavailable("virtual base support");
+    default:
+        if (hasEffect(kind) || isValueExpression(kind)) {
+            generateExpressionStatement(statement);
+            Generating.transferred = false;
+        } else {
+            SourcePlace place = placeOf(statement);
+            UnexpectedNode(&place);
+        }
+        return;
+    }
+    if (kind == 37 || kind == 38 || kind == 39)
+        Generating.transferred = false;
+    // A label statement stays in the run (it writes nothing): later gotos still name it.
+    if (kind != 39)
+        dropStatement(statement);
+}
+
+} // namespace
+
+Node *FlushPiece(Node *before) {
+    char *text = FlushLines();
+    if (text == nullptr)
+        return nullptr;
+    Node *piece = MakePiece(text, before);
+    if (before != nullptr)
+        InsertBefore(before, piece);
+    return piece;
+}
+
+Node *MakePiece(char *text, const Node *place) {
+    Node *piece = NewNode(2);
+    piece->mode = 2;
+    piece->object = text;
+    if (place != nullptr) {
+        piece->file = place->file;
+        piece->line = place->line;
+    }
+    return piece;
+}
+
+Node *GenerateStatements(Node *first) {
+    Node *last = first;
+    for (Node *statement = first; statement != nullptr;) {
+        Node *next = statement->next;
+        Node *before = statement->previous;
+        generate(statement);
+        last = next != nullptr ? next->previous : (before != nullptr ? before : last);
+        while (last != nullptr && last->next != nullptr && last->next != next)
+            last = last->next;
+        statement = next;
+    }
+    return last;
+}
+
+namespace {
+
+void generateRunBefore(Node *statement, Node *place) {
+    if (statement == nullptr)
+        return;
+    Node *anchor = NewNode(2);
+    anchor->mode = 4;
+    anchor->next = statement;
+    statement->previous = anchor;
+    GenerateStatements(statement);
+    if (anchor->next != nullptr) {
+        Node *run = anchor->next;
+        run->previous = nullptr;
+        insertRunBefore(place, run);
+    }
+    FreeNode(anchor);
+}
+
+} // namespace
+
+void GenerateSubStatement(Node *statement, Node *place) {
+    if (statement == nullptr)
+        return;
+    int32_t savedWarn = XWarn;
+    XWarn = 0;
+    generateRunBefore(statement, place);
+    XWarn = savedWarn;
+}
+
+void BeginFunctionStatements() {
+    TopScope = nullptr;
+    breakTarget = continueTarget = nullptr;
+    currentSwitch = nullptr;
+    Generating.transferred = false;
+    Generating.returns = 0;
+    lastStatement = SourcePlace{0, 0};
+}
+
+void EndFunctionStatements() {
+    while (TopScope != nullptr) {
+        ScopeRecord *record = TopScope;
+        TopScope = record->parent;
+        FreeScopeRecord(record);
+    }
+    freeUserLabels();
+}
+
+// The return check of a body: error 187 when a function that must return a value has no return,
+// warning 187 when its last statement is neither a return nor a jump.
+void CheckMissingReturn(Object function, bool isMain, const Node *body) {
+    TypeChain result = getType(function);
+    if (isMain || result == nullptr || SkipCV(&result) == tpVoid)
+        return;
+    SourcePlace place = lastStatement.line != 0 ? lastStatement : NodePlace(body);
+    const char *name = getName(function) != nullptr ? getName(function) : "";
+    if (Generating.returns == 0) {
+        if (XOld == 1)
+            Warning(187, &place, name, "must");
+        else
+            Error(187, &place, name, "must");
+    } else if (!Generating.transferred) {
+        Warning(187, &place, name, "must");
+    }
+}
+
+} // namespace kvfront
