@@ -100,6 +100,15 @@ TEST_F(Grammar, LabelsAndCaseLabelsTakeTheirColons) {
     EXPECT_EQ(ErrorCount, 0) << out;
 }
 
+// A case value cut short by a syntax error leaves no conditional open: a name with a colon after
+// it is a label again in the next function.
+TEST_F(Grammar, ACaseValueWithASyntaxErrorLeavesLaterLabelsLabels) {
+    std::string out = parse("int n; void f() { switch (n) { case 1 + ; } }\n"
+                            "; void g() { out: n = n ? n : 1; goto out; }");
+    EXPECT_NE(out.find("body {39 44(57:n 92(57:n 58(57:n) 40:1)) 31}"), std::string::npos) << out;
+    EXPECT_EQ(out.find("unknown identifier `out'"), std::string::npos) << out;
+}
+
 TEST_F(Grammar, ASyntaxErrorInAnInitialiserNamesTheExpressionContext) {
     std::string out = parse("int a;\nint x = a + ;\n");
     EXPECT_NE(out.find("line 2 error: syntax error in expression before `;'\n"), std::string::npos)
