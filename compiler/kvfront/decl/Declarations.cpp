@@ -216,11 +216,11 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
         ConstValue value{};
         if (IsIntegralCode(next[0]))
             FoldExpression(&value, initializer);
-        if (value.kind != NotConstant && value.kind != DependentConstant) {
+        if (Node *record = ConstantValueRecord(value, type)) {
             setObjKind(o, 2);
             FreeTree(initializer, true);
             setType(o, withoutLeadingConst(type));
-            setCellPtr(o, ConstantValueCell, ConstantValueRecord(value, type));
+            setCellPtr(o, ConstantValueCell, record);
             if (storage == 5)
                 storage = outerOrNamespace() ? 3 : 1;
             setStorage(o, storage);
@@ -474,18 +474,16 @@ Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intpt
         } else {
             ConstValue value{};
             FoldExpression(&value, initializer);
-            if (value.kind == NotConstant) {
+            // A value that depends on a template parameter keeps its tree as the record.
+            Node *record =
+                value.kind == DependentConstant ? initializer : ConstantValueRecord(value, type);
+            if (record == nullptr) {
                 Error(150, nullptr, "in static member initializer");
                 FreeTree(initializer, true);
                 initializer = nullptr;
             } else {
-                Node *record = nullptr;
-                if (value.kind == DependentConstant) {
-                    record = initializer;
-                } else {
-                    record = ConstantValueRecord(value, type);
+                if (record != initializer)
                     FreeTree(initializer, true);
-                }
                 setObjKind(o, 2);
                 setStorage(o, 3);
                 setType(o, withoutLeadingConst(type));

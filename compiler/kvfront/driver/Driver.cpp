@@ -7,6 +7,7 @@
 
 #include "compiler/kvfront/driver/Driver.h"
 
+#include "compiler/kvfront/descriptors/TypeDescriptors.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/MemPools.h"
@@ -39,6 +40,7 @@ void startRun() {
     ResetXOptions();
     ResetScanOption();
     ResetWriter();
+    ResetTypeDescriptors();
     FreeFileNames();
     SetCurrentFile(0);
     SetCurrentLine(0);

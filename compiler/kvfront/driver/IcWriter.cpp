@@ -54,22 +54,42 @@ std::string format(const char *form, ...) {
     return text;
 }
 
-// A text field of a record, its separators escaped.
-std::string field(const char *text, bool quoted = false) {
-    std::string out;
-    for (const char *p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        auto byte = static_cast<unsigned char>(*p);
-        bool separator = quoted ? byte == '\\' : byte == ';';
-        if (byte < 32 || byte == 127 || byte == '"' || separator) {
-            char octal[5];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += static_cast<char>(byte);
+bool needsEscape(unsigned char byte, bool quoted) {
+    bool separator = quoted ? byte == '\\' : byte == ';';
+    return byte < 32 || byte == 127 || byte == '"' || separator;
+}
+
+// A text field of a record: the text itself when nothing in it needs escaping, which is the rule
+// for names, else a copy with its separators escaped.
+class Field {
+public:
+    Field(const char *text, bool quoted) : text(text != nullptr ? text : "") {
+        const char *p = this->text;
+        while (*p != '\0' && !needsEscape(static_cast<unsigned char>(*p), quoted))
+            ++p;
+        if (*p == '\0')
+            return;
+        escaped.assign(this->text, p);
+        for (; *p != '\0'; ++p) {
+            auto byte = static_cast<unsigned char>(*p);
+            if (needsEscape(byte, quoted)) {
+                char octal[5];
+                std::snprintf(octal, sizeof octal, "\\%03o", byte);
+                escaped += octal;
+            } else {
+                escaped += static_cast<char>(byte);
+            }
         }
     }
-    return out;
-}
+    // An escaped text is never empty: escaping adds characters.
+    const char *c_str() const { return escaped.empty() ? text : escaped.c_str(); }
+
+private:
+    const char *text;
+    std::string escaped;
+};
+
+Field field(const char *text, bool quoted = false) { return Field(text, quoted); }
 
 void direct(const std::string &record) { std::fwrite(record.data(), 1, record.size(), OutputFile); }
 
@@ -83,7 +103,7 @@ std::string lineRecord(const SourcePlace *place) {
         lastLineFile = place->file;
         const char *name = FileName(place->file);
         lastLineHasName = name != nullptr;
-        lastLineName = name != nullptr ? field(name) : "";
+        lastLineName = field(name).c_str();
     }
     if (lastLineHasName)
         return format(".%d;%s;\n", place->line, lastLineName.c_str());

@@ -67,9 +67,7 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    bool local = getStorage(o) == 3 || getInline(o) != 0;
-    if (const char *symbol = getModName(o))
-        PutSymbol(local ? SymbolLocalFunction : SymbolFunction, symbol);
+    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0);
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }
@@ -165,8 +163,8 @@ void PutBlockSymbols(Block block) {
 }
 
 void PutFunctionSymbol(Object function, bool local) {
-    const char *name = getModName(function);
-    PutSymbol(local ? SymbolLocalFunction : SymbolFunction, name != nullptr ? name : "");
+    if (const char *name = getModName(function))
+        PutSymbol(local ? SymbolLocalFunction : SymbolFunction, name);
 }
 
 void PutStaticSymbol(const char *name) { PutSymbol(SymbolStaticData, name); }

@@ -16,7 +16,8 @@ constexpr int32_t SymbolData = 0, SymbolFunction = 1, SymbolLocalFunction = 2, S
 void PutSymbolTable();
 // The symbols of a block's objects, and of the blocks of its functions, classes and namespaces.
 void PutBlockSymbols(Block block);
-// One record of class 2 (local set) or 0 with the function's external name.
+// One record of class 2 (local set) or 1 with the function's external name; nothing for a
+// function without one.
 void PutFunctionSymbol(Object function, bool local);
 // One record of class 3.
 void PutStaticSymbol(const char *name);

@@ -808,6 +808,7 @@ int NewSeen() { return state.newSeen; }
 void EnterCondExpr() { ++state.condDepth; }
 void LeaveCondExpr() { --state.condDepth; }
 bool InCondExpr() { return state.condDepth > 0; }
+void ResetCondExpr() { state.condDepth = 0; }
 bool TemplateArgumentsOpen() { return state.templateArguments != 0; }
 void SetTemplateArguments(int flag) {
     state.templateArguments = flag;

@@ -128,6 +128,9 @@ int NewSeen();
 void EnterCondExpr();
 void LeaveCondExpr();
 bool InCondExpr();
+// Closes every open conditional and case value: after a syntax error, whose recovery skips the
+// colon that would close them, and where a function body starts.
+void ResetCondExpr();
 bool TemplateArgumentsOpen();
 void SetTemplateArguments(int flag);
 void SetBitFieldName(int flag);

@@ -269,7 +269,7 @@ functionHead: declarator { EndDeclarator(); $$.value = W(FunctionDefinitionHead(
     | declSpecifierSeq declarator { EndDeclarator(); $$.value = W(FunctionDefinitionHead($1.value, $1.extra, B($2.value))); }
     ;
 functionBody: bodyOpen statementSeqOpt "}" { CloseBody($$, $1, $2, false); } ;
-bodyOpen: "{" { SetParseContext(5); OpenBody($$); $$.object = InCLinkage(); if ($$.object != 0) ChangeCLinkageDepth(0); } ;
+bodyOpen: "{" { SetParseContext(5); ResetCondExpr(); OpenBody($$); $$.object = InCLinkage(); if ($$.object != 0) ChangeCLinkageDepth(0); } ;
 functionBodyOrTry: functionBody { $$.value = W(MakeMemberBody(0, nullptr, nullptr, N($1.value), nullptr)); }
     | functionTry functionBody handlerSeq { $$.value = W(MakeMemberBody(0, N($1.value), nullptr, N($2.value), N($3.value))); }
     ;
@@ -429,7 +429,7 @@ memberFunction: functionDefinition memberFunctionMark semicolonOpt
 memberSimpleDeclaration: ";" { $$.value = 0; $$.extra = 0; }
     | declSpecifierSeq ";" { SetTypeSpecSeen(0); CheckEmptyDeclaration($1.value, $1.extra); $$.value = $1.object; $$.extra = 1; }
     | memberDeclaratorList ";" { SetTypeSpecSeen(0); $$.value = $1.object; $$.extra = $1.spare; }
-    | error ";" { SetTypeSpecSeen(0); SetExprExpected(0); $$.value = 0; $$.extra = 0; }
+    | error ";" { SetTypeSpecSeen(0); SetExprExpected(0); ResetCondExpr(); $$.value = 0; $$.extra = 0; }
     ;
 memberDeclaratorList: declSpecifierSeq memberDeclarator
       { MemberDeclared($1.value, $1.extra, $2); $$.spare = ($1.value & (1 << 27)) == 0 ? 1 : 0; }

@@ -94,6 +94,7 @@ void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
 void AbandonDeclaration(TokenValue &result) {
     SetTypeSpecSeen(0);
     SetExprExpected(0);
+    ResetCondExpr();
     BracketDepth = 0;
     bool dropped = false;
     for (;;) {

@@ -4,7 +4,6 @@
 #include "compiler/kvfront/numbers/Folding.h"
 
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
@@ -50,11 +49,9 @@ void TruncateConstant(Node *node, x64 *value) {
 }
 
 Node *ConstantValueRecord(const ConstValue &value, TypeChain type) {
+    if (value.kind != IntegerConstant)
+        return nullptr;
     x64 fitted = value.integer;
-    if (value.kind == FloatingConstant)
-        itox64(&fitted, f80tol(value.floating));
-    else if (value.kind != IntegerConstant)
-        itox64(&fitted, value.offset);
     Node *record = NewNode(40);
     record->valueCode = CoffTypeWord(type);
     TruncateConstant(record, &fitted);

@@ -60,7 +60,8 @@ void TruncateConstant(Node *node, x64 *value);
 // node (kind 40) whose text is the value fitted to the constant's type, with that type's operand
 // type code; its scale word takes the constant's data label once the constant is defined. The
 // declaration node of the constant carries a copy of it as its operand. A cell that holds any
-// other node holds the value tree of a constant that depends on a template parameter.
+// other node holds the value tree of a constant that depends on a template parameter. A value
+// that is not an integer (a floating value, an address, a member pointer) makes no record: none.
 Node *ConstantValueRecord(const ConstValue &value, TypeChain type);
 // The record of a named constant, or none (no value yet, or a value tree).
 Node *ConstantRecordOf(Object constant);

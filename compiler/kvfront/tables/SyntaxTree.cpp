@@ -7,6 +7,7 @@
 
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/numbers/X64.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -402,17 +403,15 @@ Node *MemberRefNode(Node *base, Object member) {
     return MakeBinaryNode(NewNode(87), base, CreateDataRefNode(member));
 }
 
-namespace {
-
-// A case label whose value the case folder gave: the integer's text, a dependent value kept as
-// an expression, or an error.
-Node *foldedCaseLabel(Node *expression) {
-    char buffer[41] = "";
-    int32_t kind = CaseValueFolder(buffer, expression);
+Node *MakeCaseLabel(Node *expression) {
+    if (expression == nullptr)
+        return nullptr;
+    char text[X64TOA_BUFFER_SIZE] = "";
+    int32_t kind = CaseValueFolder != nullptr ? CaseValueFolder(text, expression) : 0;
     SourcePlace place = NodePlace(expression);
     if (kind == 1) {
         Node *node = NewNode(37);
-        node->object = SaveString(buffer);
+        node->object = SaveString(text);
         node->file = place.file;
         node->line = place.line;
         FreeTree(expression, true);
@@ -426,44 +425,6 @@ Node *foldedCaseLabel(Node *expression) {
         Error(330, &place, "case value");
     FreeTree(expression, true);
     return nullptr;
-}
-
-} // namespace
-
-Node *MakeCaseLabel(Node *expression) {
-    if (expression == nullptr)
-        return nullptr;
-    if (CaseValueFolder != nullptr)
-        return foldedCaseLabel(expression);
-    switch (expression->kind) {
-    case 40:
-    case 70:
-    case 71:
-    case 72: {
-        Node *node = NewNode(37);
-        node->object = expression->object;
-        node->file = expression->file;
-        node->line = expression->line;
-        FreeTree(expression, true);
-        return node;
-    }
-    case 107:
-        return MakeUnaryNode(NewNode(112), expression);
-    case 42:
-    case 73:
-    case 74: {
-        SourcePlace place = NodePlace(expression);
-        Error(330, &place, "case value");
-        FreeTree(expression, true);
-        return nullptr;
-    }
-    default: {
-        SourcePlace place = NodePlace(expression);
-        Error(150, &place, "case");
-        FreeTree(expression, true);
-        return nullptr;
-    }
-    }
 }
 
 Node *MakeIf(Node *condition, Node *then, Node *otherwise) {

@@ -99,10 +99,10 @@ void CheckValueUsed(Node *node);
 bool IsPureSpecifier(Node *node);
 
 // The truth-value conversion of a condition and the folding of a case value, supplied by the
-// typing and folding layers. While unset a condition stays as it is, and only integer constant
-// nodes fold (to their value; a template parameter counts as dependent). The case folder writes
-// an integer value's decimal text into a buffer of 41 bytes and returns the kind of constant
-// (1 integer, 5 dependent on a template parameter, 0 none).
+// typing and folding layers. While unset a condition stays as it is, and no case value is a
+// constant. The case folder writes an integer value's decimal text into a buffer of
+// X64TOA_BUFFER_SIZE bytes and returns the kind of constant (1 integer, 5 dependent on a template
+// parameter, 0 none, any other a constant that is not an integer).
 extern Node *(*ConvertToTruthValue)(Node *condition);
 extern int32_t (*CaseValueFolder)(char *buffer, Node *expression);
 

@@ -1,5 +1,5 @@
 // The layers above the declarations as their tests see them: integer literals fold to their
-// value (a literal with a dot is floating, anything else is not constant), a variable or function
+// value (a floating literal is floating, anything else is not constant), a variable or function
 // is named by its own name, a member body is its body, and the class, template, exception and
 // namespace layers, which no test reaches, end the parse as not available.
 
@@ -11,7 +11,6 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,14 +40,13 @@ void FoldExpression(ConstValue *result, Node *node) {
         itox64(&result->integer, x64cmp(&result->integer, &right.integer) != 0 ? 1 : 0);
         return;
     }
-    if (node == nullptr || node->kind != 40 || node->object == nullptr)
-        return;
-    const char *text = static_cast<const char *>(node->object);
-    if (std::strchr(text, '.') != nullptr) {
+    if (node != nullptr && (node->kind == 42 || node->kind == 73 || node->kind == 74)) {
         result->kind = FloatingConstant;
         return;
     }
-    atox64(&result->integer, text);
+    if (node == nullptr || node->kind != 40 || node->object == nullptr)
+        return;
+    atox64(&result->integer, static_cast<const char *>(node->object));
     result->kind = IntegerConstant;
 }
 

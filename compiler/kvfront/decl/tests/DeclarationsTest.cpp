@@ -168,6 +168,22 @@ TEST_F(Declarations, AConstantFoldsAndAnUninitialisedConstBecomesExtern) {
     EXPECT_EQ(words(getType(m), 1), std::vector<TpWord>{tpInt});
 }
 
+// A const whose value folds to a floating value (as it does where floating values stay floating)
+// is no named constant but a variable with its initialiser; a static member given one is refused.
+TEST_F(Declarations, OnlyAnIntegerValueMakesANamedConstant) {
+    std::string out = parse("const int n = 2.5;");
+    Object n = global("n");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(objKind(n), 1);
+    EXPECT_EQ(getStorage(n), 3);
+    EXPECT_EQ(ConstantRecordOf(n), nullptr);
+    fresh();
+    out = parse("struct S { static const int m = 2.5; };");
+    EXPECT_NE(out.find("error: constant expression required in static member initializer"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(Declarations, StorageClassesGiveTheStorageCodes) {
     parse("int a; static int b; extern int c; const int d = 1; const volatile int e = 2;"
           "extern \"C\" int g;");

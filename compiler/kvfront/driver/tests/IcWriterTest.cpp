@@ -3,6 +3,7 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/tests/AllocationCount.h"
 #include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "testing/Process.h"
 
@@ -101,6 +102,16 @@ TEST_F(Writer, TextFieldsNeverAddLinesOrFields) {
     EXPECT_EQ(out, ".3;dir\\073\\042x\\042\\012next.cpp;\n&80;0;_a\\073b\\012c\n&24;_g\\015\n"
                    "2;0;0;4;_o\\0731\n&56;\"C:\\134src\\134\\042q\\042.cpp;t1\",100,0,2,0\n"
                    "&68;\".stab.index\",\"dir\\012\",100,0,2,0\n");
+}
+
+// Names are the writers' most frequent fields: one that needs no escaping costs no copy, so a
+// record with a long name takes one allocation, its own text.
+TEST_F(Writer, APlainNameIsWrittenWithoutACopy) {
+    std::string name(300, 'n');
+    testing_allocations::AllocationCount count;
+    PutDirectiveText(10, name.c_str());
+    EXPECT_EQ(1, count.taken());
+    EXPECT_EQ("&10;" + name + "\n", written());
 }
 
 TEST_F(Writer, StringLiteralsAreEscapedOrWrittenByteByByte) {

@@ -133,6 +133,8 @@ TEST_F(SymbolRecordsTest, TheFileScopeWalk) {
     PutFunctionSymbol(st, true);
     PutFunctionSymbol(st, false);
     PutStaticSymbol("L3");
+    // A function without an external name has no symbol to declare.
+    PutFunctionSymbol(function("q", nullptr, true), false);
     EXPECT_EQ("&80;2;_g__Fi\n&80;1;_g__Fi\n&80;3;L3\n", written());
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/kvfront/lexparse/GrammarActions.h"
 #include "compiler/kvfront/lexparse/tests/GrammarFakes.h"
 #include "compiler/kvfront/lexparse/tests/TokenLayerFixture.h"
+#include "compiler/kvfront/numbers/Folding.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@ using namespace kvfront::testing_grammar;
 
 class Grammar : public testing_tokens::TokenLayerTest {
 protected:
+    // Case values fold with the constant folder, as in the front end.
+    void SetUp() override {
+        TokenLayerTest::SetUp();
+        InstallFolding();
+    }
     // The trees of the program chain go with the pools' blocks.
     void TearDown() override {
         Buffers.clear();
@@ -98,6 +104,25 @@ TEST_F(Grammar, LabelsAndCaseLabelsTakeTheirColons) {
               std::string::npos)
         << out;
     EXPECT_EQ(ErrorCount, 0) << out;
+}
+
+// A case value is whatever the constant folder makes of it: a negative value, arithmetic and a
+// character are case labels; a variable is no constant.
+TEST_F(Grammar, CaseValuesAreFolded) {
+    std::string out = parse("int n; void f() { switch (n) { case -1: case 2 * 3: case 'a': case n:"
+                            " break; } }");
+    EXPECT_NE(out.find("body {36(58(57:n) 28({37 37(37) 29}))}"), std::string::npos) << out;
+    EXPECT_NE(out.find("constant expression required case"), std::string::npos) << out;
+    EXPECT_EQ(ErrorCount, 1) << out;
+}
+
+// A case value cut short by a syntax error leaves no conditional open: a name with a colon after
+// it is a label again in the next function.
+TEST_F(Grammar, ACaseValueWithASyntaxErrorLeavesLaterLabelsLabels) {
+    std::string out = parse("int n; void f() { switch (n) { case 1 + ; } }\n"
+                            "; void g() { out: n = n ? n : 1; goto out; }");
+    EXPECT_NE(out.find("body {39 44(57:n 92(57:n 58(57:n) 40:1)) 31}"), std::string::npos) << out;
+    EXPECT_EQ(out.find("unknown identifier `out'"), std::string::npos) << out;
 }
 
 TEST_F(Grammar, ASyntaxErrorInAnInitialiserNamesTheExpressionContext) {

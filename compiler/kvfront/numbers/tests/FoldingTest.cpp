@@ -360,6 +360,15 @@ TEST_F(FoldingTest, NamedConstantsAndRewrittenOperands) {
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(40, record->kind);
     EXPECT_EQ(2, record->valueCode);
+    // Only an integer value makes a record: a floating value, an address and a member pointer
+    // are no integer constants.
+    for (ConstKind refused : {FloatingConstant, AddressConstant, MemberPointerConstant}) {
+        ConstValue value{};
+        value.kind = refused;
+        value.floating = 2.5;
+        value.offset = 3;
+        EXPECT_EQ(nullptr, ConstantValueRecord(value, chain({tpConst, tpInt}))) << refused;
+    }
     // A value tree in the cell (a value that depends on a template parameter) is no record.
     Object t = DeclareObject(FindOrAddName("t"), 2);
     setCellPtr(t, 7, NewNode(107));
