@@ -14,6 +14,9 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -329,6 +332,35 @@ Lexem *SuspendedLexem() {
     return lexem;
 }
 
+namespace {
+
+// The function's type was made while its stored defaults were still placeholders, and calls
+// read the defaults from the type: once replayed and converted, the type takes them. A default
+// that was refused when replayed leaves the parameter without one.
+void takeReplayedDefaults(IRI::SmallObject *fn, IRI::BlockTables *params) {
+    const IRI::Btype type(IRI::getType(fn));
+    IRI::Node **defaults = IRI::getAllDefs(type);
+    if (defaults == nullptr)
+        return;
+    std::vector<IRI::SmallObject *> formal;
+    for (int i = 0; i < IRI::GiveBlockSize(params); ++i)
+        if (IRI::SmallObject *o = IRI::GiveObjectByNum(i, params);
+            o != nullptr && IRI::getObMode(o) == IRI::ObFormPar)
+            formal.push_back(o);
+    // The declared parameters are the last ones; an implicit object parameter comes first.
+    const int n = IRI::getNumPars(type);
+    const int first = static_cast<int>(formal.size()) - n;
+    for (int k = 0; first >= 0 && k < n; ++k) {
+        if (defaults[k] == nullptr || IRI::Type(defaults[k]) != IRI::N_SYNC)
+            continue;
+        IRI::Node *replayed = IRI::getFormParThunk(formal[size_t(first + k)]);
+        defaults[k] =
+            replayed != nullptr && IRI::Type(replayed) != IRI::N_SYNC ? replayed : nullptr;
+    }
+}
+
+} // namespace
+
 void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
     if (feed->inTemplate(cls))
         return;
@@ -363,6 +395,7 @@ void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
                 continue;
             IRI::setFormParThunk(param, feed->processParamThunk(param, thunk));
         }
+        takeReplayedDefaults(member, params);
     }
 }
 

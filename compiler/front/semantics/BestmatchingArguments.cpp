@@ -56,10 +56,9 @@ private:
 bool isMemberFunction(SmallObject *f) { return f != nullptr && getObMode(f) == ObFunMemb; }
 
 // Types, ranks and converts the default argument d of parameter p of f; false after a mismatch.
-void convertDefault(SmallObject *f, Node *call, Node *d, int member, int p, bool inBody,
-                    bool list) {
+void convertDefault(SmallObject *f, Node *call, Node *d, int p, bool inBody, bool list) {
     TypeElem *type = Tree_Type(d, false);
-    TypeElem *parameterType = FunctionParamType(f, member + p);
+    TypeElem *parameterType = FunctionParamType(f, p);
     Conv conversion;
     const int rank = CalculateDifference(parameterType, type, d, &conversion, true);
     if (rank == 7) {
@@ -243,12 +242,12 @@ void addDefaults(SmallObject *f, Node *call, int given, int missing, bool inBody
         Node *d = clone_tree(stored, false, false);
         if (list != nullptr) {
             AddListNode(list, d, false);
-            convertDefault(f, call, d, member, p, inBody, true);
+            convertDefault(f, call, d, p, inBody, true);
             continue;
         }
         Down(call) = d;
         Up(d) = call;
-        convertDefault(f, call, d, member, p, inBody, false);
+        convertDefault(f, call, d, p, inBody, false);
         return;
     }
 }

@@ -240,6 +240,13 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
         if (called) {
             Semantic(parent) = object;
             State(parent) = NS_PTR_TO_TREE;
+            // An overloaded member is a set: the call chooses among its functions by the
+            // arguments, so the name takes no function's type here.
+            if (m != nullptr && getOverload(m) != nullptr && Type(s.selector) != N_INCOMPLFUN) {
+                NType(s.selector) = nullptr;
+                TreeProcessed(s.selector) = false;
+                return nullptr;
+            }
             return NType(s.selector);
         }
         ProcessOverloadedSet(parent, nullptr);

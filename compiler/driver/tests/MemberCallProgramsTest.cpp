@@ -1,0 +1,89 @@
+// Calls of member functions built by kvcc at every level and run on kvrun, each program's result
+// against the host's g++ build of the same source: an overloaded member chosen by its arguments
+// through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
+// overriders; default arguments of member functions and constructors defined in the class, one
+// naming a member declared after it, and one of an overloaded member. Each program returns the
+// number of its first failing check, 0 when all hold (g++ serves only as the oracle; the test is
+// skipped without it).
+
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Program {
+    const char *what;
+    const char *source;
+};
+
+const Program programs[] = {
+    {"an overloaded member is chosen by the arguments",
+     "struct F {\n"
+     "  int m(int a) { return a; }\n"
+     "  int m(int a, int b) { return a + b; }\n"
+     "  int m(int a, double b, int c) { return a * c + (int)b; }\n"
+     "};\n"
+     "int main() {\n"
+     "  F f; F *p = &f;\n"
+     "  if (f.m(4) != 4 || f.m(1, 2) != 3) return 1;\n"
+     "  if (p->m(2, 1.5, 3) != 7 || p->m(9) != 9) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"overloads across a base, the object's constness and virtual overriders",
+     "struct B { int m(int a) { return a; } int m(double) { return 100; } };\n"
+     "struct D : B {\n"
+     "  int m(int a, int b) { return a * b; }\n"
+     "  int g() { return m(2, 3) + B::m(1) + this->m(4, 5); }\n"
+     "};\n"
+     "struct C { int m(int a) const { return a; } int m(int a) { return a + 10; } };\n"
+     "struct V { virtual int m(int a) { return a; } virtual int m(int a, int b) { return a + b; } "
+     "};\n"
+     "struct W : V { int m(int a) { return a * 10; } int m(int a, int b) { return a * b; } };\n"
+     "int main() {\n"
+     "  D d;\n"
+     "  if (d.g() != 27 || d.B::m(2.0) != 100) return 1;\n"
+     "  C c; const C &k = c;\n"
+     "  if (c.m(1) != 11 || k.m(1) != 1) return 2;\n"
+     "  W w; V *v = &w;\n"
+     "  if (v->m(2) != 20 || v->m(2, 3) != 6) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"default arguments of members and constructors defined in the class",
+     "struct F {\n"
+     "  F(const short *c, int g = 1) : v(c[0] * g) {}\n"
+     "  int m(int a = 1, int b = 2) { return a * 10 + b; }\n"
+     "  int later(int a, int b = K) { return a + b; }\n"
+     "  int pick(int a, double b = 2) { return a + (int)b; }\n"
+     "  int pick(int, int, int) { return 0; }\n"
+     "  enum { K = 5 };\n"
+     "  int v;\n"
+     "};\n"
+     "int main() {\n"
+     "  const short c[2] = {3, 4};\n"
+     "  F f(c, 2), g(c);\n"
+     "  F *h = new F(c);\n"
+     "  if (f.v != 6 || g.v != 3 || h->v != 3) return 1;\n"
+     "  if (f.m() != 12 || f.m(3) != 32 || f.m(3, 4) != 34) return 2;\n"
+     "  if (f.later(1) != 6 || f.pick(1) != 3 || f.pick(1, 2, 3) != 0) return 3;\n"
+     "  delete h;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class MemberCallPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+
+TEST_P(MemberCallPrograms, KvccBuildsThemWithGxxsResult) {
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("membercalls");
+    const std::string source = dir / "p.cpp";
+    kvtest::writeBytes(source, program.source);
+    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, MemberCallPrograms, ::testing::ValuesIn(programs));
+
+} // namespace
