@@ -589,6 +589,16 @@ SmallObject *FunctionParam(SmallObject *obj, int n) {
     return par != nullptr && par->kind == ObFormPar ? par : nullptr;
 }
 
+int FirstDeclaredParam(BlockTables *block, int n) {
+    int index = block != nullptr ? GiveBlockSize(block) : 0;
+    for (int found = 0; found < n && index > 0;) {
+        SmallObject *par = GiveObjectByNum(--index, block);
+        if (par != nullptr && par->kind == ObFormPar)
+            ++found;
+    }
+    return index;
+}
+
 Btype FunctionParamType(SmallObject *obj, int n) { return getParamType(getType(obj), n - 1); }
 
 } // namespace QOR::IRI

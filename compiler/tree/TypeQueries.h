@@ -163,6 +163,9 @@ bool variablyModifiedType(TypeElem *r, bool throughFunctions, bool unspecifiedOn
 
 // Function parameters of a function object, n counted from 1.
 SmallObject *FunctionParam(SmallObject *obj, int n);
+// The object index in a function's parameter block of the first of its n declared parameters:
+// they are the block's last n parameters, after the implicit object parameter of a member.
+int FirstDeclaredParam(BlockTables *block, int n);
 Btype FunctionParamType(SmallObject *obj, int n);
 
 } // namespace QOR::IRI

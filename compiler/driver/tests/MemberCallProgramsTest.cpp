@@ -1,10 +1,10 @@
 // Calls of member functions built by kvcc at every level and run on kvrun, each program's result
 // against the host's g++ build of the same source: an overloaded member chosen by its arguments
 // through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
-// overriders; default arguments of member functions and constructors defined in the class, one
-// naming a member declared after it, and one of an overloaded member. Each program returns the
-// number of its first failing check, 0 when all hold (g++ serves only as the oracle; the test is
-// skipped without it).
+// overriders; default arguments of member functions and constructors declared in the class, one
+// naming a member declared after it, one of an overloaded member and one of a member defined
+// outside the class. Each program returns the number of its first failing check, 0 when all hold
+// (g++ serves only as the oracle; the test is skipped without it).
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -58,9 +58,11 @@ const Program programs[] = {
      "  int later(int a, int b = K) { return a + b; }\n"
      "  int pick(int a, double b = 2) { return a + (int)b; }\n"
      "  int pick(int, int, int) { return 0; }\n"
+     "  int outside(int a, int b = 7);\n"
      "  enum { K = 5 };\n"
      "  int v;\n"
      "};\n"
+     "int F::outside(int a, int b) { return a - b; }\n"
      "int main() {\n"
      "  const short c[2] = {3, 4};\n"
      "  F f(c, 2), g(c);\n"
@@ -68,6 +70,7 @@ const Program programs[] = {
      "  if (f.v != 6 || g.v != 3 || h->v != 3) return 1;\n"
      "  if (f.m() != 12 || f.m(3) != 32 || f.m(3, 4) != 34) return 2;\n"
      "  if (f.later(1) != 6 || f.pick(1) != 3 || f.pick(1, 2, 3) != 0) return 3;\n"
+     "  if (f.outside(9) != 2 || f.outside(9, 1) != 8) return 4;\n"
      "  delete h;\n"
      "  return 0;\n"
      "}\n"},

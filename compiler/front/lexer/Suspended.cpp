@@ -16,8 +16,6 @@
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeQueries.h"
 
-#include <vector>
-
 namespace QOR::FEC {
 
 SuspendedBuffer suspended_buffer;
@@ -342,20 +340,18 @@ void takeReplayedDefaults(IRI::SmallObject *fn, IRI::BlockTables *params) {
     IRI::Node **defaults = IRI::getAllDefs(type);
     if (defaults == nullptr)
         return;
-    std::vector<IRI::SmallObject *> formal;
-    for (int i = 0; i < IRI::GiveBlockSize(params); ++i)
-        if (IRI::SmallObject *o = IRI::GiveObjectByNum(i, params);
-            o != nullptr && IRI::getObMode(o) == IRI::ObFormPar)
-            formal.push_back(o);
-    // The declared parameters are the last ones; an implicit object parameter comes first.
     const int n = IRI::getNumPars(type);
-    const int first = static_cast<int>(formal.size()) - n;
-    for (int k = 0; first >= 0 && k < n; ++k) {
-        if (defaults[k] == nullptr || IRI::Type(defaults[k]) != IRI::N_SYNC)
+    for (int i = IRI::FirstDeclaredParam(params, n), k = 0; k < n && i < IRI::GiveBlockSize(params);
+         ++i) {
+        IRI::SmallObject *o = IRI::GiveObjectByNum(i, params);
+        if (o == nullptr || IRI::getObMode(o) != IRI::ObFormPar)
             continue;
-        IRI::Node *replayed = IRI::getFormParThunk(formal[size_t(first + k)]);
-        defaults[k] =
-            replayed != nullptr && IRI::Type(replayed) != IRI::N_SYNC ? replayed : nullptr;
+        if (defaults[k] != nullptr && IRI::Type(defaults[k]) == IRI::N_SYNC) {
+            IRI::Node *replayed = IRI::getFormParThunk(o);
+            defaults[k] =
+                replayed != nullptr && IRI::Type(replayed) != IRI::N_SYNC ? replayed : nullptr;
+        }
+        ++k;
     }
 }
 

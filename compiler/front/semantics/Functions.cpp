@@ -204,7 +204,8 @@ TypeElem *withBlockDefaults(TypeElem *type, BlockTables *block) {
     std::vector<Btype> pars;
     for (int i = 0; i < n; ++i)
         pars.push_back(getParamType(Btype(type), i));
-    return addFunType(n, getRetType(Btype(type)), pars.data(), collect_defaults(block, n, 0),
+    return addFunType(n, getRetType(Btype(type)), pars.data(),
+                      collect_defaults(block, n, FirstDeclaredParam(block, n)),
                       getEllipsis(Btype(type)), getFunC(Btype(type)), getFunV(Btype(type)),
                       getFunLink(Btype(type)), getFunModf(Btype(type)), getFunRef(Btype(type)),
                       getFunExceptions(type));
