@@ -66,6 +66,9 @@ Label *continueTarget = nullptr;
 SwitchRecord *currentSwitch = nullptr;
 Label checkingLabel{0, nullptr, {0, 0}};
 SourcePlace lastStatement{0, 0};
+// A block ended after the transfer of control: what follows is no longer checked as unreachable,
+// though the transfer still counts for the return check.
+bool pastBlockEnd = false;
 
 // Generates the detached run in front of the place, with warnings as they are.
 void generateRunBefore(Node *statement, Node *place);
@@ -319,8 +322,10 @@ void generateDefault(Node *statement) {
         Error(32, &place);
         return;
     }
-    if (currentSwitch->defaultLabel != nullptr)
+    if (currentSwitch->defaultLabel != nullptr) {
         Error(33, &place);
+        freeLabel(currentSwitch->defaultLabel);
+    }
     Label *label = newLabel();
     currentSwitch->defaultLabel = label;
     checkSwitchBypass(statement, "default");
@@ -574,13 +579,15 @@ void generateDeclaration(Node *statement) {
 // Warning 38 at the first statement after a transfer of control that can be reached only
 // through a label.
 void checkReachable(Node *statement) {
-    if (!Generating.transferred)
+    if (!Generating.transferred || pastBlockEnd)
         return;
     switch (statement->kind) {
     case 5:
-    case 6:
     case 56:
     case 100:
+        return;
+    case 6:
+        pastBlockEnd = true;
         return;
     case 37:
     case 38:
@@ -598,8 +605,7 @@ void checkReachable(Node *statement) {
 }
 
 // Generates one statement in place; whether it transferred control.
-void generate(Node *statement) {
-    checkReachable(statement);
+void generateStatement(Node *statement) {
     int32_t kind = statement->kind;
     if (kind != 5 && kind != 6 && kind != 56 && kind != 100 && kind != 111 &&
         !(kind == 2 && statement->mode == 2) && kind != 3)
@@ -691,6 +697,16 @@ void generate(Node *statement) {
         dropStatement(statement);
 }
 
+void generate(Node *statement) {
+    checkReachable(statement);
+    int32_t kind = statement->kind;
+    bool bookkeeping =
+        kind == 5 || kind == 6 || kind == 56 || kind == 100 || (kind == 2 && statement->mode == 2);
+    generateStatement(statement);
+    if (!bookkeeping && Generating.transferred)
+        pastBlockEnd = false;
+}
+
 } // namespace
 
 Node *FlushPiece(Node *before) {
@@ -762,6 +778,7 @@ void BeginFunctionStatements() {
     breakTarget = continueTarget = nullptr;
     currentSwitch = nullptr;
     Generating.transferred = false;
+    pastBlockEnd = false;
     Generating.returns = 0;
     lastStatement = SourcePlace{0, 0};
 }
