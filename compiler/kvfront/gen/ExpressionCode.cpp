@@ -11,6 +11,7 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameEncoding.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <cstdlib>
@@ -142,6 +143,34 @@ void dataReference(Node *node) {
         PutConstant(0, type, assemblerName(object));
     else
         PutObjectOperand(0, type, assemblerName(object));
+}
+
+// The marks of a block whose objects need destruction: a registration saves the destructor
+// chain in its frame slot, an unregistration puts it back, a release unwinds the chain to it.
+void destructorChainMark(Node *node) {
+    const Node *registration = node->kind == 108 ? node : static_cast<const Node *>(node->object);
+    int32_t slot = registration != nullptr ? static_cast<int32_t>(registration->scale) : 0;
+    const char *chain = PredefinedName(Pn::DtorChain)->text;
+    SourcePlace place = NodePlace(node);
+    if (node->kind != 109 || node->mode != 1)
+        PutLine(&place);
+    switch (node->kind) {
+    case 108:
+        PutBinary(58, 16);
+        PutFrameOperand(slot, FrameRegister, 16);
+        PutObjectOperand(0, 16, chain);
+        return;
+    case 110:
+        PutBinary(58, 16);
+        PutObjectOperand(0, 16, chain);
+        PutFrameOperand(slot, FrameRegister, 16);
+        return;
+    default:
+        PutBinary(70, 0);
+        PutConstant(0, 144, PredefinedName(Pn::UnwindFor)->text);
+        PutFrameOperand(slot, FrameRegister, 16);
+        return;
+    }
 }
 
 // An integer constant, or the address constant that folding left with its object.
@@ -502,7 +531,8 @@ int GenerateExpression(Node *node) {
     case 108:
     case 109:
     case 110:
-        Unavailable("exception handling");
+        destructorChainMark(node);
+        return 1;
     default:
         if (kind >= 46 && kind <= 55) {
             if ((kind == 49 || kind == 50) && isScaled(node))

@@ -81,6 +81,7 @@ Node *textPiece(const std::string &text, const Node *place) {
 // The frame of one function as its body is laid out.
 struct FrameWriter {
     int32_t function;
+    int32_t returnType = 0;
     int32_t written = -1;
     Node *mainStart = nullptr; // main's store of 0 into its return value
     void place(Node *before) {
@@ -106,6 +107,23 @@ Node *stringCopy(Node *declaration, int32_t offset, int32_t size, const char *im
     PutFrameOperandB(offset, FrameRegister, 50);
     PutConstantB(0, 210, image);
     return MakePiece(FlushLines(), declaration);
+}
+
+// A return that leaves objects to destroy keeps its value for the return-value object: it
+// becomes the assignment of the value to that object.
+void storeReturnValue(Node *node, int32_t type) {
+    Node *value = Operand(node, 1);
+    if (value == nullptr || Generating.returnObject == nullptr)
+        return;
+    FreeNode(node->firstChild);
+    node->firstChild = nullptr;
+    value->previous = nullptr;
+    Node *target = CreateDataRefNode(Generating.returnObject);
+    target->valueCode = type;
+    MakeBinaryNode(node, target, value);
+    node->kind = 44;
+    node->mode = 0;
+    node->valueCode = type;
 }
 
 // Offsets for the locals of the body: a block start pushes a frame level, a block end pops it,
@@ -142,6 +160,15 @@ void layoutLocals(Node *body, FrameWriter &frame) {
             continue;
         }
         case 100:
+            continue;
+        case 32:
+            frame.place(node);
+            storeReturnValue(node, frame.returnType);
+            continue;
+        case 108:
+            // The registration's slot keeps the destructor chain as the block found it.
+            node->scale = allocate(32, 32);
+            frame.place(node);
             continue;
         default:
             frame.place(node);
@@ -265,6 +292,7 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
         Warning(285, &place, getName(function) != nullptr ? getName(function) : "");
     }
     putExit(end, type, hasValue, false);
+    frame.returnType = type;
     layoutLocals(body, frame);
 }
 

@@ -76,7 +76,8 @@ struct ScopeRecord {
     Node *start;    // the block's start node (block records)
     int32_t serial; // records are numbered as they are pushed
 };
-// The serial the next record takes: a record pushed after a jump has a greater one.
+// The serial the next record takes: a record pushed after a jump has a greater one. A code
+// label keeps the top record's serial where it is placed in its first word.
 int32_t NextScopeSerial();
 // A user label as the scope records see it: its code label, the object it follows (the
 // initialisation a jump to it bypasses), and the chain of labels of one scope.
@@ -92,6 +93,12 @@ extern ScopeRecord *TopScope;
 ScopeRecord *PushBlockScope(Node *start);
 ScopeRecord *PushObjectScope(Object object);
 void PopBlockScopes(Node *end);
+// In front of the jump, one node of kind 90 for each block it leaves whose objects need
+// destruction, innermost first: the blocks of the records from the record from down to the
+// target's place, given as the serial of the top record there (0: the whole function).
+void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump);
+// The serial of the top record, 0 without one.
+int32_t TopScopeSerial();
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label);
 void AddPendingJump(ScopeRecord *record, PendingJump *jump);
 void RemovePendingJump(PendingJump *jump);

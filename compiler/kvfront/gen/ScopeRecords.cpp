@@ -5,12 +5,15 @@
 // or further out, so that a jump can tell what it leaves or bypasses. A block whose labels or
 // pending jumps are still needed stays on the stack until its enclosing block ends. At the end of
 // a block whose objects need destruction the record places one registration node after the
-// block's start and the release nodes before its end and before every jump out of it.
+// block's start and the release nodes before its end and before every jump out of it. A jump
+// whose target is known leaves the blocks between with a node that names their objects.
 
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <vector>
 
 namespace kvfront {
 
@@ -57,12 +60,41 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
         InsertAfter(start, registration);
         InsertBefore(end, releaseNode(registration, end));
     }
+    // A jump resolved inside the block does not leave it; a jump that a release of this block
+    // already precedes (the block has several such objects) needs no second one.
     for (PendingJump *jump = record->pending; jump != nullptr; jump = jump->next) {
+        if (jump->scope == nullptr)
+            continue;
         Node *before = jump->jump;
-        while (before->previous != nullptr && before->previous->kind == 109)
+        bool released = false;
+        while (before->previous != nullptr && before->previous->kind == 109) {
             before = before->previous;
-        InsertBefore(before, releaseNode(registration, jump->jump));
+            released = released || before->object == registration;
+        }
+        if (!released)
+            InsertBefore(before, releaseNode(registration, jump->jump));
     }
+}
+
+// The node in front of a jump that destroys the objects of one block it leaves: its object is
+// the latest of them, its operands refer to each of them, the latest first.
+Node *leaveNode(const std::vector<Object> &objects, const Node *jump) {
+    Node *first = nullptr, *last = nullptr;
+    for (Object object : objects) {
+        Node *reference = CreateDataRefNode(object);
+        reference->file = jump->file;
+        reference->line = jump->line;
+        if (last != nullptr)
+            LinkNodes(last, reference, false);
+        else
+            first = reference;
+        last = reference;
+    }
+    Node *leave = MakeUnaryNode(NewNode(90), first);
+    leave->object = objects.front();
+    leave->file = jump->file;
+    leave->line = jump->line;
+    return leave;
 }
 
 void moveLabelsOut(ScopeRecord *record) {
@@ -99,6 +131,8 @@ void moveJumpsOut(ScopeRecord *record) {
 } // namespace
 
 int32_t NextScopeSerial() { return serialCounter + 1; }
+
+int32_t TopScopeSerial() { return TopScope != nullptr ? TopScope->serial : 0; }
 
 ScopeRecord *PushBlockScope(Node *start) {
     ScopeRecord *parent = TopScope;
@@ -146,6 +180,24 @@ void PopBlockScopes(Node *end) {
         if (TopScope == nullptr)
             return;
     }
+}
+
+void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
+    // A record still on the stack that was pushed before the target's place encloses it, so the
+    // jump leaves exactly the records pushed after that place.
+    std::vector<Object> objects;
+    for (ScopeRecord *record = from; record != nullptr && record->serial > target;
+         record = record->parent) {
+        if (record->kind == 0 && record->destructible == record && record->object != nullptr)
+            objects.push_back(record->object);
+        // A kept block record is no block of the jump's: it only holds labels.
+        if (record->kind == 1 && !objects.empty()) {
+            InsertBefore(jump, leaveNode(objects, jump));
+            objects.clear();
+        }
+    }
+    if (!objects.empty())
+        InsertBefore(jump, leaveNode(objects, jump));
 }
 
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label) {

@@ -1,6 +1,7 @@
 // The second pass: all code and data of the translation unit, written after an error-free parse.
 //
-// The walk first flattens compounds and one-element lists into the lists they stand in, then
+// The walk first moves function definitions met inside other constructs after the last top-level
+// item and flattens compounds and one-element lists into the lists they stand in, then
 // generates every top-level item in order, then the inline functions that became needed, round
 // after round until a round generates nothing. An error stops the pass between these steps. The
 // generation walk evaluates sizeof.
@@ -27,6 +28,36 @@ namespace {
 constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
 
 bool changed = false;
+
+// The last top-level item known so far: moved definitions go after the last one.
+Node *topLevelTail = nullptr;
+
+Node *lastTopLevel() {
+    if (topLevelTail == nullptr)
+        topLevelTail = ProgramHead();
+    while (topLevelTail->next != nullptr)
+        topLevelTail = topLevelTail->next;
+    return topLevelTail;
+}
+
+// The definition taken from its place and appended to the top-level list; the node that
+// followed it.
+Node *hoistDefinition(Node *definition) {
+    Node *following = definition->next, *previous = definition->previous;
+    if (previous != nullptr && previous->next == definition)
+        previous->next = following;
+    if (following != nullptr)
+        following->previous = previous;
+    if (definition->parent != nullptr && definition->parent->firstChild == definition) {
+        definition->parent->firstChild = following;
+        if (following != nullptr)
+            following->parent = definition->parent;
+    }
+    definition->previous = definition->next = definition->parent = nullptr;
+    InsertAfter(lastTopLevel(), definition);
+    topLevelTail = definition;
+    return following;
+}
 
 bool isConstantKind(int32_t kind) {
     return (kind >= 40 && kind <= 42) || (kind >= 70 && kind <= 74);
@@ -64,16 +95,29 @@ Node *spliceCompound(Node *compound) {
     return run;
 }
 
-// A list with one element and no further cell: the element in its place.
+// The argument list of a call: the run of the call's second operand cell.
+bool isCallArguments(const Node *list) {
+    const Node *cell = list->previous;
+    if (cell == nullptr || cell->next != list)
+        return false;
+    const Node *first = cell->parent;
+    if (first == nullptr || first->firstChild != cell)
+        return false;
+    const Node *call = first->parent;
+    return call != nullptr && call->kind == 59 && call->firstChild == first;
+}
+
+// A list with one element and no further cell: the element in its place, a qualified name as
+// an empty node. The single argument of a call stays in its list when it is itself a list with
+// operands, which would otherwise be taken for the argument list.
 Node *unwrapList(Node *list) {
     Node *cell = list->firstChild;
     Node *element = cell->next;
+    if (element->next != nullptr || (element->kind != 98 && isCallArguments(list) &&
+                                     element->kind == 58 && element->firstChild != nullptr))
+        return list;
     cell->next = nullptr;
     element->previous = nullptr;
-    if (element->next != nullptr) {
-        // The element brings no run of its own here: only its node stands for the list.
-        return list;
-    }
     ReplaceNode(list, element);
     FreeTree(list, true);
     if (element->kind == 98) {
@@ -184,7 +228,11 @@ void becomeConstant(Node *node, int32_t kind, const char *text) {
 } // namespace
 
 Node *HoistDefinitions(Node *node) {
-    for (;;) {
+    while (node != nullptr) {
+        if (isDefinitionKind(node->kind) && WalkDepth > 0) {
+            node = hoistDefinition(node);
+            continue;
+        }
         if (node->kind == 28) {
             node = spliceCompound(node);
             continue;
@@ -198,6 +246,7 @@ Node *HoistDefinitions(Node *node) {
         }
         return node;
     }
+    return nullptr;
 }
 
 Node *GenerateItem(Node *node) {
@@ -326,6 +375,7 @@ void SecondPass() {
     // an unnamed static array needs the data definitions to define that array.
     SetFoldOptions(FoldMode & ~FoldStrings);
     Node *head = ProgramHead();
+    topLevelTail = head;
     WalkTree(head->next, HoistDefinitions);
     if (ErrorCount != 0)
         return;

@@ -28,14 +28,22 @@ FunctionGeneration Generating;
 
 namespace {
 
+// A jump waiting for its label: where it stands, the serial of the scope records at it, and its
+// record in the scope records (which place its cleanups).
+struct WaitingJump {
+    SourcePlace at;
+    int32_t serial;
+    PendingJump *record;
+};
+
 // A user label: its code label, whether it is defined, the initialisation point at its
-// definition, and the jumps waiting for it with the serial of the scope records at each jump.
+// definition, and the jumps waiting for it.
 struct UserLabel {
     ScopeLabel scope{};
     Object object = nullptr;
     bool defined = false;
     ScopeRecord *point = nullptr;
-    std::vector<std::pair<SourcePlace, int32_t>> pending;
+    std::vector<WaitingJump> pending;
 };
 
 struct CaseRecord {
@@ -58,6 +66,9 @@ Label *continueTarget = nullptr;
 SwitchRecord *currentSwitch = nullptr;
 Label checkingLabel{0, nullptr, {0, 0}};
 SourcePlace lastStatement{0, 0};
+// A block ended after the transfer of control: what follows is no longer checked as unreachable,
+// though the transfer still counts for the return check.
+bool pastBlockEnd = false;
 
 // Generates the detached run in front of the place, with warnings as they are.
 void generateRunBefore(Node *statement, Node *place);
@@ -196,11 +207,16 @@ Object gotoTarget(Node *jump) {
     return statement != nullptr ? static_cast<Object>(statement->object) : nullptr;
 }
 
-void jumpTo(Label *target, Node *statement) {
+// The jump's piece: its line record and &11;.
+Node *jumpTo(Label *target, Node *statement) {
     lineRecord(statement);
     PutDirectiveNumberB(11, LabelNumber(target));
-    FlushPiece(statement);
+    return FlushPiece(statement);
 }
+
+// The place of a jump's target among the scope records.
+int32_t targetPlace(const Label *label) { return label->words[0]; }
+void placeHere(Label *label) { label->words[0] = TopScopeSerial(); }
 
 void generateBreak(Node *statement, bool isBreak) {
     Label *target = isBreak ? breakTarget : continueTarget;
@@ -209,7 +225,7 @@ void generateBreak(Node *statement, bool isBreak) {
         Error(isBreak ? 30 : 29, &place);
         return;
     }
-    jumpTo(target, statement);
+    LeaveBlocks(TopScope, targetPlace(target), jumpTo(target, statement));
 }
 
 void generateGoto(Node *statement) {
@@ -222,16 +238,29 @@ void generateGoto(Node *statement) {
         if (Object bypassed = bypassedBy(label, NextScopeSerial()))
             issue132(&place, format("goto for %s bypasses ", labelText(object), 0, "") +
                                  initialisation("", bypassed, place, false));
-    } else {
-        label->pending.emplace_back(placeOf(statement), NextScopeSerial());
+        LeaveBlocks(TopScope, targetPlace(label->scope.label),
+                    jumpTo(label->scope.label, statement));
+        return;
     }
-    jumpTo(label->scope.label, statement);
+    int32_t serial = NextScopeSerial();
+    Node *jump = jumpTo(label->scope.label, statement);
+    PendingJump *record = nullptr;
+    if (TopScope != nullptr) {
+        record = static_cast<PendingJump *>(MemAlloc(sizeof(PendingJump)));
+        *record = PendingJump{jump, nullptr, &label->scope, nullptr};
+        AddPendingJump(TopScope, record);
+    }
+    label->pending.push_back(WaitingJump{place, serial, record});
 }
 
 // Jumps that waited for the label and enter the scope of an object initialised since.
 void checkPendingJumps(UserLabel *label, const Node *definition) {
     ScopeRecord *point = TopScope != nullptr ? TopScope->initialised : nullptr;
-    for (auto &[at, serial] : label->pending) {
+    for (auto &[at, serial, record] : label->pending) {
+        if (record != nullptr) {
+            LeaveBlocks(record->scope, TopScopeSerial(), record->jump);
+            RemovePendingJump(record);
+        }
         if (point == nullptr || point->object == nullptr || point->serial < serial)
             continue;
         const char *file = FileName(at.file);
@@ -256,6 +285,7 @@ void generateLabel(Node *statement) {
     PutLabelRecord(LabelNumber(label->scope.label));
     FlushPiece(statement);
     label->defined = true;
+    placeHere(label->scope.label);
     if (TopScope != nullptr)
         AddScopeLabel(TopScope, &label->scope);
 }
@@ -292,8 +322,10 @@ void generateDefault(Node *statement) {
         Error(32, &place);
         return;
     }
-    if (currentSwitch->defaultLabel != nullptr)
+    if (currentSwitch->defaultLabel != nullptr) {
         Error(33, &place);
+        freeLabel(currentSwitch->defaultLabel);
+    }
     Label *label = newLabel();
     currentSwitch->defaultLabel = label;
     checkSwitchBypass(statement, "default");
@@ -316,9 +348,17 @@ void generateReturn(Node *statement) {
         FlushPiece(statement);
         return;
     }
-    if (value != nullptr)
-        Unavailable("destruction of local objects");
-    jumpTo(Generating.returnLabel, statement);
+    // The value is kept for the return-value object (stored when the locals are laid out);
+    // then every block is left on the way to the function's exit.
+    if (value != nullptr) {
+        lineRecord(statement);
+        FlushPiece(statement);
+        Node *store = MakeUnaryNode(NewNode(32), PrepareExpression(value));
+        store->file = statement->file;
+        store->line = statement->line;
+        InsertBefore(statement, store);
+    }
+    LeaveBlocks(TopScope, 0, jumpTo(Generating.returnLabel, statement));
 }
 
 // The conditional jump around code: 109;0; condition 4;label;0;4;.
@@ -358,6 +398,8 @@ void loopBody(Node *body, Label *exit, Label *next, Node *place) {
     Label *savedBreak = breakTarget, *savedContinue = continueTarget;
     breakTarget = exit;
     continueTarget = next;
+    placeHere(exit);
+    placeHere(next);
     generateRunBefore(body, place);
     breakTarget = savedBreak;
     continueTarget = savedContinue;
@@ -447,6 +489,7 @@ void generateSwitch(Node *statement) {
     FlushPiece(statement);
     Label *savedBreak = breakTarget;
     breakTarget = end;
+    placeHere(end);
     generateRunBefore(body, statement);
     breakTarget = savedBreak;
     currentSwitch = record.enclosing;
@@ -536,13 +579,15 @@ void generateDeclaration(Node *statement) {
 // Warning 38 at the first statement after a transfer of control that can be reached only
 // through a label.
 void checkReachable(Node *statement) {
-    if (!Generating.transferred)
+    if (!Generating.transferred || pastBlockEnd)
         return;
     switch (statement->kind) {
     case 5:
-    case 6:
     case 56:
     case 100:
+        return;
+    case 6:
+        pastBlockEnd = true;
         return;
     case 37:
     case 38:
@@ -560,8 +605,7 @@ void checkReachable(Node *statement) {
 }
 
 // Generates one statement in place; whether it transferred control.
-void generate(Node *statement) {
-    checkReachable(statement);
+void generateStatement(Node *statement) {
     int32_t kind = statement->kind;
     if (kind != 5 && kind != 6 && kind != 56 && kind != 100 && kind != 111 &&
         !(kind == 2 && statement->mode == 2) && kind != 3)
@@ -653,6 +697,16 @@ void generate(Node *statement) {
         dropStatement(statement);
 }
 
+void generate(Node *statement) {
+    checkReachable(statement);
+    int32_t kind = statement->kind;
+    bool bookkeeping =
+        kind == 5 || kind == 6 || kind == 56 || kind == 100 || (kind == 2 && statement->mode == 2);
+    generateStatement(statement);
+    if (!bookkeeping && Generating.transferred)
+        pastBlockEnd = false;
+}
+
 } // namespace
 
 Node *FlushPiece(Node *before) {
@@ -724,6 +778,7 @@ void BeginFunctionStatements() {
     breakTarget = continueTarget = nullptr;
     currentSwitch = nullptr;
     Generating.transferred = false;
+    pastBlockEnd = false;
     Generating.returns = 0;
     lastStatement = SourcePlace{0, 0};
 }
