@@ -322,9 +322,7 @@ void SecondPass() {
     CompilerPass = 2;
     WalkDepth = 0;
     ResetFunctionNumbers();
-    // A string literal stays a string node, written under the label of its data: folding it into
-    // an unnamed static array needs the data definitions to define that array.
-    SetFoldOptions(FoldMode & ~FoldStrings);
+    ResetStaticInitFunctions();
     Node *head = ProgramHead();
     WalkTree(head->next, HoistDefinitions);
     if (ErrorCount != 0)
@@ -338,6 +336,10 @@ void SecondPass() {
         if (!changed)
             break;
     }
+    Node *last = head;
+    while (last->next != nullptr)
+        last = last->next;
+    EmitStaticInitFunctions(last);
 }
 
 } // namespace kvfront

@@ -1,0 +1,84 @@
+// The generated functions that initialise static objects whose initialisers are not constants
+// and destroy static objects at the end of the program, and the placement of initialisation
+// code inside functions.
+//
+// Each function is made on first use: a static function returning void with a body of its own,
+// whose statements run in the order of the definitions (the finalisation function's in reverse
+// order). They are generated after every other function of the unit.
+
+#include "compiler/kvfront/gen/DataDefinitions.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t InlineNeeded = 4;
+
+struct GeneratedFunction {
+    Pn name;
+    Node *definition = nullptr;
+};
+GeneratedFunction initFunction{Pn::StaticInit}, finiFunction{Pn::StaticFinal};
+
+Node *bodyOf(GeneratedFunction &generated) {
+    if (generated.definition == nullptr) {
+        NameRecord *name = PredefinedName(generated.name);
+        Object function = DeclareInitFunction(name, LabelName(name->text));
+        Node *definition = NewNode(4);
+        SetNodeObject(definition, function, true);
+        MakeBinaryNode(definition, nullptr, NewListNode());
+        setForward(function, 0);
+        generated.definition = definition;
+    }
+    return Operand(generated.definition, 2);
+}
+
+Node *emit(GeneratedFunction &generated, Node *last) {
+    Node *definition = generated.definition;
+    if (definition == nullptr)
+        return last;
+    generated.definition = nullptr;
+    InsertAfter(last, definition);
+    auto *function = static_cast<Object>(definition->object);
+    setInline(function, getInline(function) | InlineNeeded);
+    SetCurrentFunction(function);
+    Function_Manufacture(definition, false, true);
+    SetCurrentFunction(nullptr);
+    return definition;
+}
+
+} // namespace
+
+void AppendStaticInit(Node *statement) {
+    Node *body = bodyOf(initFunction);
+    InsertBefore(static_cast<Node *>(body->object), statement);
+}
+
+void PrependStaticFini(Node *statement) { InsertAfter(bodyOf(finiFunction), statement); }
+
+void AppendInitCode(Node *statement) {
+    if (DataContext.function == nullptr) {
+        AppendStaticInit(statement);
+        return;
+    }
+    Node *place = Progress.lastInit != nullptr ? Progress.lastInit : Progress.declaration;
+    InsertAfter(place, statement);
+    Progress.lastInit = statement;
+}
+
+void EmitStaticInitFunctions(Node *last) {
+    if (ErrorCount == 0)
+        last = emit(initFunction, last);
+    if (ErrorCount == 0)
+        emit(finiFunction, last);
+}
+
+void ResetStaticInitFunctions() {
+    initFunction.definition = nullptr;
+    finiFunction.definition = nullptr;
+}
+
+} // namespace kvfront
