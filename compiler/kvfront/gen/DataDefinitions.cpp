@@ -399,6 +399,9 @@ int DefineData(Node *declaration, Node *function) {
     Object enclosing =
         function != nullptr ? static_cast<Object>(function->object) : CurrentFunction();
     setContext(declaration, object, enclosing);
+    // The debugging records of data come from the stabs writer.
+    if (OptionG != 0 && !AutomaticMode(DataContext.storageMode))
+        Unavailable("the stabs writer");
     if (enclosing == nullptr)
         WriteBufferedLines();
     int result = defineObject(declaration);

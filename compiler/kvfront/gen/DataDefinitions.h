@@ -37,10 +37,9 @@ void PutDataHead(bool withoutInitialiser, int32_t alignmentBits);
 // The pending zero fill as &16; words, then none is owed.
 void FlushAggregatePad();
 
-// Initialisation code: appended to the static-initialisation function, in front of the
-// static-finalisation function, or (inside a function) after the declaration in progress.
+// Initialisation code: appended to the static-initialisation function, or (inside a function)
+// after the declaration in progress.
 void AppendStaticInit(Node *statement);
-void PrependStaticFini(Node *statement);
 void AppendInitCode(Node *statement);
 
 // Arrays from brace lists and strings: data items of a static array, assignments after the

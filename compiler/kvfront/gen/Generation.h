@@ -110,7 +110,7 @@ void GuardedTermBegin(Node *declaration, char **first, char **second);
 // The guard name a guarded initialisation kept in its declaration node.
 const char *GuardName(const Node *declaration);
 
-// Data definitions (see DataDefinitions.cpp); the generated functions of static
+// Data definitions (see DataDefinitions.cpp); the generated function of static
 // initialisation after every other function.
 int DefineData(Node *declaration, Node *function);
 void EmitStaticInitFunctions(Node *last);

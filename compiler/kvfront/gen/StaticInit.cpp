@@ -1,10 +1,10 @@
-// The generated functions that initialise static objects whose initialisers are not constants
-// and destroy static objects at the end of the program, and the placement of initialisation
-// code inside functions.
+// The generated function that initialises the static objects whose initialisers are not
+// constants, and the placement of initialisation code inside functions.
 //
-// Each function is made on first use: a static function returning void with a body of its own,
-// whose statements run in the order of the definitions (the finalisation function's in reverse
-// order). They are generated after every other function of the unit.
+// The function is made on first use: a static function returning void with a body of its own,
+// whose statements run in the order of the definitions. It is generated after every other
+// function of the unit. Only the destruction of class objects would need a finalisation
+// function, and class objects are not available in this build.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
@@ -21,7 +21,7 @@ struct GeneratedFunction {
     Pn name;
     Node *definition = nullptr;
 };
-GeneratedFunction initFunction{Pn::StaticInit}, finiFunction{Pn::StaticFinal};
+GeneratedFunction initFunction{Pn::StaticInit};
 
 Node *bodyOf(GeneratedFunction &generated) {
     if (generated.definition == nullptr) {
@@ -36,10 +36,10 @@ Node *bodyOf(GeneratedFunction &generated) {
     return Operand(generated.definition, 2);
 }
 
-Node *emit(GeneratedFunction &generated, Node *last) {
+void emit(GeneratedFunction &generated, Node *last) {
     Node *definition = generated.definition;
     if (definition == nullptr)
-        return last;
+        return;
     generated.definition = nullptr;
     InsertAfter(last, definition);
     auto *function = static_cast<Object>(definition->object);
@@ -47,7 +47,6 @@ Node *emit(GeneratedFunction &generated, Node *last) {
     SetCurrentFunction(function);
     Function_Manufacture(definition, false, true);
     SetCurrentFunction(nullptr);
-    return definition;
 }
 
 } // namespace
@@ -56,8 +55,6 @@ void AppendStaticInit(Node *statement) {
     Node *body = bodyOf(initFunction);
     InsertBefore(static_cast<Node *>(body->object), statement);
 }
-
-void PrependStaticFini(Node *statement) { InsertAfter(bodyOf(finiFunction), statement); }
 
 void AppendInitCode(Node *statement) {
     if (DataContext.function == nullptr) {
@@ -71,14 +68,9 @@ void AppendInitCode(Node *statement) {
 
 void EmitStaticInitFunctions(Node *last) {
     if (ErrorCount == 0)
-        last = emit(initFunction, last);
-    if (ErrorCount == 0)
-        emit(finiFunction, last);
+        emit(initFunction, last);
 }
 
-void ResetStaticInitFunctions() {
-    initFunction.definition = nullptr;
-    finiFunction.definition = nullptr;
-}
+void ResetStaticInitFunctions() { initFunction.definition = nullptr; }
 
 } // namespace kvfront
