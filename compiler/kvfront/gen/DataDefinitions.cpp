@@ -417,6 +417,12 @@ int DefineData(Node *declaration, Node *function) {
     return result;
 }
 
+void ResetDataDefinitions() {
+    stringImages.clear();
+    localStaticLabels.clear();
+    ResetStaticInitFunctions();
+}
+
 const char *LocalStaticLabel(Object object) {
     auto found = localStaticLabels.find(object);
     return found != localStaticLabels.end() ? found->second.c_str() : nullptr;

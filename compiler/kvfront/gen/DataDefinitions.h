@@ -41,6 +41,7 @@ void FlushAggregatePad();
 // after the declaration in progress.
 void AppendStaticInit(Node *statement);
 void AppendInitCode(Node *statement);
+void ResetStaticInitFunctions();
 
 // Arrays from brace lists and strings: data items of a static array, assignments after the
 // declaration of an automatic one. The number of elements an initialiser supplies.

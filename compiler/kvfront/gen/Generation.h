@@ -114,7 +114,8 @@ const char *GuardName(const Node *declaration);
 // initialisation after every other function.
 int DefineData(Node *declaration, Node *function);
 void EmitStaticInitFunctions(Node *last);
-void ResetStaticInitFunctions();
+// A new run starts with no labels of definitions and no generated function.
+void ResetDataDefinitions();
 void DefineGuardWord(const char *name);
 void DefineStringLiteral(Node *string);
 // The label of the string image an automatic char array's declaration is copied from, or none.

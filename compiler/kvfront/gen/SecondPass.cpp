@@ -322,7 +322,7 @@ void SecondPass() {
     CompilerPass = 2;
     WalkDepth = 0;
     ResetFunctionNumbers();
-    ResetStaticInitFunctions();
+    ResetDataDefinitions();
     Node *head = ProgramHead();
     WalkTree(head->next, HoistDefinitions);
     if (ErrorCount != 0)
