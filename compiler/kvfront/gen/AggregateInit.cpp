@@ -160,6 +160,12 @@ int32_t CountArrayInitializers(Node *initializer, TypeChain array) {
     TypeChain element = array + 2;
     TypeChain bare = element;
     TpWord code = SkipCV(&bare);
+    Node *first = initializer->firstChild;
+    // A string in braces is the characters of the array.
+    if (first != nullptr && first->firstChild == nullptr &&
+        ((code == tpChar && first->next->kind == 43) ||
+         (code == tpWChar && first->next->kind == 97)))
+        return stringLength(first->next);
     bool aggregate = code == tpArray || IsClassCode(code);
     int32_t count = 0;
     for (Node *cell = initializer->firstChild; cell != nullptr; cell = cell->firstChild) {
