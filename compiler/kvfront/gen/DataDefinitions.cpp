@@ -132,6 +132,13 @@ int initScalarData(Node *declaration) {
         d.storageMode = 9;
         setStorage(d.object, 9);
     }
+    if (d.objectKind == 2 && AutomaticMode(d.storageMode)) {
+        // A local named constant has no storage: its uses stand for its value.
+        if (ConstantRecordOf(d.object) == nullptr)
+            Unavailable("local constants without an integer value");
+        dropInitializer(declaration);
+        return 1;
+    }
     Node *initializer = detachInitializer(declaration);
     Node *assignment = initialisingAssignment(d.object, initializer);
     if (AutomaticMode(d.storageMode)) {
