@@ -300,24 +300,33 @@ void PutRawText(const char *text, size_t length) {
         direct(");" + piece + "\n");
 }
 
-void PutStringData(const char *bytes, size_t n) {
+namespace {
+
+// The records of a string literal, written by the writer given.
+void stringData(const char *bytes, size_t n, void (*write)(const std::string &)) {
     if (n > 0 && bytes[n - 1] == '\0') {
         std::string escaped;
         for (size_t i = 0; i + 1 < n && escaped.size() < StringRecordLimit; ++i)
             appendEscaped(escaped, static_cast<unsigned char>(bytes[i]));
         if (escaped.size() < StringRecordLimit) {
-            direct("&30;" + escaped + "\n");
+            write("&30;" + escaped + "\n");
             return;
         }
     }
     for (size_t i = 0; i < n; ++i)
-        PutDirectiveNumber(7, static_cast<signed char>(bytes[i]));
+        write(format("&7;%d;\n", static_cast<signed char>(bytes[i])));
 }
+
+} // namespace
+
+void PutStringData(const char *bytes, size_t n) { stringData(bytes, n, direct); }
 
 void PutWideStringData(const int32_t *characters, size_t n) {
     for (size_t i = 0; i < n; ++i)
         PutDirectiveNumber(5, characters[i]);
 }
+
+void PutStringDataB(const char *bytes, size_t n) { stringData(bytes, n, buffered); }
 
 void PutLine(const SourcePlace *place) { direct(lineRecord(place)); }
 
@@ -380,6 +389,14 @@ void PutLineB(const SourcePlace *place) { buffered(lineRecord(place)); }
 void PutDirectiveB(int code) { buffered(format("&%d;\n", code)); }
 
 void PutDirectiveNumberB(int code, int32_t n) { buffered(format("&%d;%d;\n", code, n)); }
+
+void PutDataObjectB(int32_t words, const char *name) {
+    buffered(format("&17;%d;%s;\n", words, field(name).c_str()));
+}
+
+void PutDirectiveValueB(int code, const char *text) {
+    buffered(format("&%d;%s;\n", code, field(text).c_str()));
+}
 
 void PutAlignB(int32_t words) { PutDirectiveNumberB(1, words); }
 

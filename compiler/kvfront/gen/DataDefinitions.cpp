@@ -1,117 +1,438 @@
-// The data definitions that generation needs and this build makes: the initialisation of an
-// automatic scalar or char array, the guard word of a local static, the labelled data of a string
-// literal and the raw text of inline assembly.
+// The data definitions: for every declaration of an object with static storage the data head
+// (section, global name, alignment, label) and its data items, constants, addresses, strings and
+// zero fill; initialisers that are not constants become code in the static-initialisation
+// function, or after the declaration (behind a one-time guard for local statics). Automatic
+// objects are initialised by assignments after their declarations.
 //
-// Every other definition (objects with static storage, arrays, aggregates, references, class
-// objects) belongs to the data-definition layer, which this build does not contain: it ends the
-// run as not available. A declaration of an external object without initialiser writes nothing.
+// The records of a definition are buffered: at file level they are written at once, inside a
+// function they become a piece after the declaration. Class objects, references and pointers to
+// members end the run as not available.
 
+#include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
-#include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
 namespace kvfront {
 
+DataProgress Progress;
+
 namespace {
 
-bool scalar(TypeChain type) {
-    TpWord code = SkipCV(&type);
-    return IsBasicCode(code) || IsPointerCode(code);
-}
-
-// The labels of the string images that automatic char arrays are initialised from.
+// The labels of the string images that automatic char arrays are initialised from, and the
+// labels of local statics, which code names them by.
 std::map<const Node *, std::string> stringImages;
+std::map<Object, std::string> localStaticLabels;
 
-void dropInitializer(Node *declaration) {
-    FreeTree(declaration->firstChild, true);
-    declaration->firstChild = nullptr;
+std::string currentLabel;
+
+const char *nameOf(Object object) {
+    const char *name = getName(object);
+    return name != nullptr ? name : "";
 }
 
-// An automatic char array initialised by a string: its bound is the string's length when not
-// given; the string and the zero fill of the rest of the array are data of their own, which the
-// array is copied from.
-void stringImage(Node *declaration, Object object, Node *string) {
-    TypeChain type = getType(object);
-    SkipCV(&type);
-    const auto *counted = static_cast<const Cell *>(string->object);
-    auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
-    const char *name = getName(object) != nullptr ? getName(object) : "";
-    if (type[1] == 0) {
-        type[1] = length;
-    } else if (type[1] < length) {
-        SourcePlace place = NodePlace(declaration);
-        Error(310, &place, name);
-        dropInitializer(declaration);
-        return;
+SourcePlace placeOf() { return NodePlace(Progress.declaration); }
+
+Node *detachInitializer(Node *declaration) {
+    Node *cell = declaration->firstChild;
+    Node *initializer = cell != nullptr ? cell->next : nullptr;
+    if (cell != nullptr) {
+        cell->next = nullptr;
+        FreeTree(cell, true);
+        declaration->firstChild = nullptr;
     }
-    int32_t descriptor = 0, size = 0, alignment = 0;
-    TypeLayout(type, &descriptor, &size, &alignment);
+    if (initializer != nullptr)
+        initializer->previous = initializer->parent = nullptr;
+    DataContext.initializer = nullptr;
+    return initializer;
+}
+
+void dropInitializer(Node *declaration) { FreeTree(detachInitializer(declaration), true); }
+
+bool layout(TypeChain type, int32_t *size, int32_t *alignment) {
+    int32_t descriptor = 0;
+    if (TypeLayout(type, &descriptor, size, alignment) != 0)
+        return true;
+    SourcePlace at = placeOf();
+    Error(254, &at, "type", TypeText(type));
+    return false;
+}
+
+bool atFileLevel() { return DataContext.function == nullptr; }
+
+// The reservation of a static object's storage: &16; words, or the common block.
+void reserve(int32_t bits) {
+    if (DataContext.commonBlock)
+        PutDataObjectB(bits / 32, currentLabel.c_str());
+    else if (bits > 0)
+        PutDirectiveNumberB(16, bits / 32);
+}
+
+// Sizeof and the constants without text of an initialiser, before it is typed; its string
+// literals keep their text for folding.
+Node *prepareInitializer(Node *node) {
+    if (node->kind == 81)
+        return EvaluateSizeof(node);
+    if (((node->kind >= 40 && node->kind <= 42) || (node->kind >= 70 && node->kind <= 74)) &&
+        node->object == nullptr)
+        node->object = SaveString("0");
+    return node;
+}
+
+Node *initialisingAssignment(Object object, Node *initializer) {
+    Node *target = CreateDataRefNode(object);
+    Node *assignment = MakeBinaryNode(NewNode(44), target, initializer);
+    assignment->scale = 1;
+    assignment->line = target->line = Progress.declaration->line;
+    assignment->file = target->file = Progress.declaration->file;
+    return assignment;
+}
+
+// The one-time guard around the initialisation of a local static, placed after the
+// declaration; the object's data go in front of it.
+void guardedAfterDeclaration(Node *tree) {
+    if (DataContext.commonBlock)
+        Unavailable("local statics of inline functions");
+    Node *declaration = Progress.declaration;
+    char *first = nullptr, *second = nullptr;
+    GuardedInitBegin(declaration, &first, &second, false, false, false);
+    Node *place = declaration;
+    for (Node *node : {first != nullptr ? MakePiece(first, declaration) : nullptr, tree,
+                       second != nullptr ? MakePiece(second, declaration) : nullptr}) {
+        if (node == nullptr)
+            continue;
+        InsertAfter(place, node);
+        place = node;
+    }
+}
+
+// Scalars: a constant initialiser of a static object is its data item, any other becomes code.
+int initScalarData(Node *declaration) {
+    DataDefinition &d = DataContext;
+    int32_t size = 0, alignment = 0;
+    if (!layout(d.type, &size, &alignment))
+        return 0;
+    TypeChain bare = d.type;
+    TpWord code = SkipCV(&bare);
+    if (IsReferenceCode(code))
+        Unavailable("reference initialisation");
+    if (IsClassCode(code))
+        Unavailable("class objects");
+    if (d.storageMode == 4) {
+        d.storageMode = 9;
+        setStorage(d.object, 9);
+    }
+    if (d.objectKind == 2 && AutomaticMode(d.storageMode)) {
+        // A local named constant has no storage: its uses stand for its value.
+        if (ConstantRecordOf(d.object) == nullptr)
+            Unavailable("local constants without an integer value");
+        dropInitializer(declaration);
+        return 1;
+    }
+    Node *initializer = detachInitializer(declaration);
+    Node *assignment = initialisingAssignment(d.object, initializer);
+    if (AutomaticMode(d.storageMode)) {
+        AppendInitCode(assignment);
+        return 1;
+    }
+    ConstValue value{};
+    if (Tree_Type(assignment) != nullptr)
+        FoldExpression(&value, Operand(assignment, 2));
+    bool constant = value.kind == IntegerConstant || value.kind == FloatingConstant ||
+                    value.kind == AddressConstant;
+    bool localStatic = !atFileLevel() && d.storageMode == 3;
+    if (constant && !d.commonBlock) {
+        PutDataHead(false, alignment);
+        PutConstantData(d.type, value, Operand(assignment, 2));
+        FreeTree(assignment, true);
+        return 1;
+    }
+    if (localStatic || d.commonBlock)
+        guardedAfterDeclaration(assignment);
+    else
+        AppendInitCode(assignment);
+    PutDataHead(true, alignment);
+    reserve(size);
+    return 1;
+}
+
+int defineZeroData() {
+    DataDefinition &d = DataContext;
+    int32_t size = 0, alignment = 0;
+    if (!layout(d.type, &size, &alignment))
+        return 0;
+    if (AutomaticMode(d.storageMode)) {
+        if (atFileLevel())
+            Unavailable("temporaries of static initialisation");
+        return 1;
+    }
+    PutDataHead(true, alignment);
+    if (d.commonBlock || (d.storageMode != 4 && (atFileLevel() || d.storageMode == 3)))
+        reserve(size);
+    return 1;
+}
+
+// An automatic char array initialised by a string: the string and the zero fill of the rest of
+// the array are data of their own, which the array is copied from.
+// They are written at once, ahead of the function.
+void automaticStringImage(Node *declaration, Node *string, int32_t size, int32_t length) {
     PutDirective(3);
     char *label = NewLabelName();
     PutDirectiveText(10, label);
+    const auto *counted = static_cast<const Cell *>(string->object);
     PutStringData(counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "",
                   static_cast<size_t>(length));
     int32_t remaining = size - 32 * length;
     if (remaining > 0)
         PutDirectiveNumber(16, remaining / 32);
     stringImages[declaration] = label;
-    FreeString(label);
-    dropInitializer(declaration);
+    MemFree(label, 20);
 }
 
-bool charArray(TypeChain type) {
-    TpWord code = SkipCV(&type);
-    if (code != tpArray)
-        return false;
-    TypeChain element = type + 2;
-    return SkipCV(&element) == tpChar;
-}
-
-// The initialiser of an automatic scalar as an initialising assignment after its declaration.
-void initialiseAutomatic(Node *declaration, Object object) {
-    Node *cell = declaration->firstChild;
-    Node *initializer = cell != nullptr ? cell->next : nullptr;
-    if (initializer == nullptr)
+// The data of an array that no brace list wrote: a string's bytes and the rest as zero fill.
+void defineArrayData(Node *declaration, Node *string) {
+    DataDefinition &d = DataContext;
+    int32_t size = 0, alignment = 0;
+    if (!layout(d.type, &size, &alignment))
         return;
-    if (initializer->kind == 43 && charArray(getType(object))) {
-        stringImage(declaration, object, initializer);
+    bool automatic = AutomaticMode(d.storageMode);
+    if (automatic && string == nullptr)
+        return;
+    int32_t length = 0;
+    if (string != nullptr) {
+        const auto *counted = static_cast<const Cell *>(string->object);
+        length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
+    }
+    if (automatic) {
+        automaticStringImage(declaration, string, size, length);
         return;
     }
-    if (!scalar(getType(object)) || initializer->kind == 91)
-        Unavailable("data definitions");
-    cell->next = nullptr;
-    initializer->previous = nullptr;
-    FreeTree(declaration->firstChild, true);
-    declaration->firstChild = nullptr;
-    Node *target = CreateDataRefNode(object);
-    Node *assignment = MakeBinaryNode(NewNode(44), target, initializer);
-    assignment->scale = 1;
-    assignment->line = target->line = declaration->line;
-    assignment->file = target->file = declaration->file;
-    InsertAfter(declaration, assignment);
+    PutDataHead(string == nullptr, alignment);
+    if (string != nullptr) {
+        const auto *counted = static_cast<const Cell *>(string->object);
+        PutStringDataB(counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "",
+                       static_cast<size_t>(length));
+    }
+    // The layout counts 64 bits beyond the elements.
+    int32_t remaining = size - 32 * length - 64;
+    if (d.commonBlock)
+        PutDataObjectB(remaining / 32, currentLabel.c_str());
+    else if (d.storageMode != 4 && remaining > 0)
+        PutDirectiveNumberB(16, remaining / 32);
+}
+
+// A string initialiser of a char array: its bound when none is given; errors 210 and 310.
+bool stringInitializer(Node *declaration, TypeChain array, Node *string) {
+    TypeChain element = array + 2;
+    TpWord code = SkipCV(&element);
+    const char *name = nameOf(DataContext.object);
+    SourcePlace at = placeOf();
+    if ((string->kind == 43 && code != tpChar) || (string->kind == 97 && code != tpWChar)) {
+        Error(210, &at, name);
+        dropInitializer(declaration);
+        return false;
+    }
+    if (string->kind == 97)
+        Unavailable("wide string literals");
+    const auto *counted = static_cast<const Cell *>(string->object);
+    auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
+    if (array[1] == 0) {
+        array[1] = length;
+    } else if (array[1] < length) {
+        Error(310, &at, name);
+        dropInitializer(declaration);
+        return false;
+    }
+    return true;
+}
+
+int defineArray(Node *declaration, TypeChain array) {
+    DataDefinition &d = DataContext;
+    Node *initializer = Operand(declaration, 1);
+    SourcePlace at = placeOf();
+    if (initializer != nullptr && (initializer->kind == 43 || initializer->kind == 97)) {
+        if (stringInitializer(declaration, array, initializer)) {
+            defineArrayData(declaration, initializer);
+            dropInitializer(declaration);
+            return 1;
+        }
+        initializer = nullptr;
+    }
+    if (initializer == nullptr && array[1] == 0 && d.storageMode != 4) {
+        Error(104, &at, ObjectText(d.object));
+        return 0;
+    }
+    if (initializer != nullptr && initializer->kind == 91) {
+        if (d.storageMode == 2)
+            d.storageMode = 1;
+        Progress.pendingFill = 0;
+        InitArrayAggregate(declaration, array);
+        dropInitializer(declaration);
+        if (Progress.dataWritten) {
+            FlushAggregatePad();
+            return 1;
+        }
+        // No item was a constant: the array is zero data throughout.
+        Progress.pendingFill = 0;
+    } else if (initializer != nullptr) {
+        Error(105, &at, ObjectText(d.object));
+        dropInitializer(declaration);
+    }
+    TypeChain element = array;
+    while (SkipCV(&element) == tpArray)
+        NextTypeElem(&element);
+    if (IsClassCode(SkipCV(&element)))
+        Unavailable("arrays of class objects");
+    defineArrayData(declaration, nullptr);
+    return 1;
+}
+
+bool isTemporary(Object object) {
+    const char *name = getName(object);
+    return name != nullptr && IsTemporaryName(name);
+}
+
+int defineObject(Node *declaration) {
+    DataDefinition &d = DataContext;
+    TypeChain bare = d.type;
+    TpWord code = SkipCV(&bare);
+    if (code == tpMemberPointer)
+        Unavailable("pointers to members");
+    if (code == tpFunction)
+        Unavailable("function-typed data");
+    if (IsClassCode(code))
+        Unavailable("class objects");
+    if (code == tpArray)
+        return defineArray(declaration, bare);
+    Node *initializer = Operand(declaration, 1);
+    if (initializer != nullptr) {
+        WalkTree(initializer, HoistDefinitions);
+        WalkTree(Operand(declaration, 1), prepareInitializer);
+        initializer = detachInitializer(declaration);
+        if (initializer->kind == 91) {
+            Node *cell = initializer->firstChild;
+            Node *only = cell != nullptr ? cell->next : nullptr;
+            if (only == nullptr || cell->firstChild != nullptr || only->kind == 91) {
+                SourcePlace at = placeOf();
+                Error(145, &at, nameOf(d.object));
+                FreeTree(initializer, true);
+                return 0;
+            }
+            cell->next = nullptr;
+            only->previous = nullptr;
+            FreeTree(initializer, true);
+            initializer = only;
+        }
+        MakeUnaryNode(declaration, initializer);
+        d.initializer = initializer;
+        return initScalarData(declaration);
+    }
+    if (IsReferenceCode(code) && d.storageMode != 4 && !isTemporary(d.object)) {
+        SourcePlace at = placeOf();
+        Error(176, &at, ObjectText(d.object));
+        return 0;
+    }
+    return defineZeroData();
+}
+
+// A local static of an inline function that is external or a member is one common block for
+// every unit that emits the function.
+bool commonBlock(Object function, int32_t mode) {
+    return function != nullptr && mode == 3 && getInline(function) != 0 &&
+           (getStorage(function) != 3 || objKind(function) == 7);
+}
+
+void setContext(Node *declaration, Object object, Object function) {
+    DataDefinition &d = DataContext;
+    d.object = object;
+    d.objectKind = objKind(object);
+    d.type = getType(object);
+    d.storageMode = getStorage(object);
+    d.name = d.objectKind == 2 ? getName(object) : getModName(object);
+    if (d.name == nullptr)
+        d.name = nameOf(object);
+    d.initializer = Operand(declaration, 1);
+    d.function = function;
+    Object owner = getOwner(object);
+    if (function == nullptr && owner != nullptr && getName(owner) != nullptr &&
+        std::strcmp(getName(owner), "__unique") == 0) {
+        if (d.storageMode == 3) {
+            SourcePlace at = placeOf();
+            Warning(344, &at, ObjectNameText(object));
+        } else {
+            d.storageMode = 3;
+        }
+    }
+    d.commonBlock = commonBlock(function, d.storageMode);
 }
 
 } // namespace
 
-int DefineData(Node *declaration, Node *) {
+bool AutomaticMode(int32_t mode) { return mode == 1 || mode == 2; }
+
+void PutDataHead(bool withoutInitialiser, int32_t alignmentBits) {
+    // The label is table memory, or a label name the pools take back at the end of the run.
+    const char *label = PutDataLabel(withoutInitialiser, alignmentBits);
+    currentLabel = label;
+    if (DataContext.function != nullptr && DataContext.storageMode == 3)
+        localStaticLabels[DataContext.object] = label;
+    Progress.dataWritten = true;
+}
+
+void FlushAggregatePad() {
+    if (Progress.pendingFill != 0)
+        PutDirectiveNumberB(16, Progress.pendingFill / 32);
+    Progress.pendingFill = 0;
+}
+
+int DefineData(Node *declaration, Node *function) {
     auto *object = static_cast<Object>(declaration->object);
     if (object == nullptr)
         return 1;
     int32_t kind = objKind(object);
-    int32_t storage = kind == 1 || kind == 2 || kind == 3 ? getStorage(object) : 0;
-    bool hasInitializer = declaration->firstChild != nullptr;
-    if (kind == 1 && (storage == 1 || storage == 2)) {
-        initialiseAutomatic(declaration, object);
+    if (kind != 1 && kind != 2 && kind != 3)
         return 1;
+    Progress = DataProgress{declaration, nullptr, false, 0};
+    Object enclosing =
+        function != nullptr ? static_cast<Object>(function->object) : CurrentFunction();
+    setContext(declaration, object, enclosing);
+    // The debugging records of data come from the stabs writer.
+    if (OptionG != 0 && !AutomaticMode(DataContext.storageMode))
+        Unavailable("the stabs writer");
+    if (enclosing == nullptr)
+        WriteBufferedLines();
+    int result = defineObject(declaration);
+    int32_t mode = DataContext.storageMode;
+    if (result != 0 && mode != 4 && !AutomaticMode(mode))
+        PutDirectiveB(2);
+    if (atFileLevel()) {
+        WriteBufferedLines();
+    } else if (char *text = FlushLines()) {
+        InsertAfter(declaration, MakePiece(text, declaration));
     }
-    if (kind == 1 && storage == 4 && !hasInitializer)
-        return 1;
-    Unavailable("data definitions");
+    Progress = DataProgress{};
+    return result;
+}
+
+void ResetDataDefinitions() {
+    stringImages.clear();
+    localStaticLabels.clear();
+    ResetStaticInitFunctions();
+}
+
+const char *LocalStaticLabel(Object object) {
+    auto found = localStaticLabels.find(object);
+    return found != localStaticLabels.end() ? found->second.c_str() : nullptr;
 }
 
 const char *StringImage(const Node *declaration) {

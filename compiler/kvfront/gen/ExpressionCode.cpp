@@ -99,6 +99,8 @@ bool isFrameObject(Object object) {
 // A function's external name is its assembler name already; a variable's data label is its
 // external name with the underscore of the -X key uscore, a static member's is its own.
 const char *assemblerName(Object object) {
+    if (const char *label = LocalStaticLabel(object))
+        return label;
     const char *name = getModName(object);
     if (name == nullptr && getObjName(object) != nullptr)
         name = getObjName(object)->text;

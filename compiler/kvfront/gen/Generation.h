@@ -117,12 +117,18 @@ void GuardedTermBegin(Node *declaration, char **first, char **second);
 // The guard name a guarded initialisation kept in its declaration node.
 const char *GuardName(const Node *declaration);
 
-// Data definitions as far as this build makes them (see DataDefinitions.cpp).
+// Data definitions (see DataDefinitions.cpp); the generated function of static
+// initialisation after every other function.
 int DefineData(Node *declaration, Node *function);
+void EmitStaticInitFunctions(Node *last);
+// A new run starts with no labels of definitions and no generated function.
+void ResetDataDefinitions();
 void DefineGuardWord(const char *name);
 void DefineStringLiteral(Node *string);
 // The label of the string image an automatic char array's declaration is copied from, or none.
 const char *StringImage(const Node *declaration);
+// The data label of a local static once its data are defined, or none.
+const char *LocalStaticLabel(Object object);
 // The raw-text records of an inline assembly node (its text a counted string).
 void PutAsmNodeText(const Node *node);
 

@@ -371,9 +371,7 @@ void SecondPass() {
     CompilerPass = 2;
     WalkDepth = 0;
     ResetFunctionNumbers();
-    // A string literal stays a string node, written under the label of its data: folding it into
-    // an unnamed static array needs the data definitions to define that array.
-    SetFoldOptions(FoldMode & ~FoldStrings);
+    ResetDataDefinitions();
     Node *head = ProgramHead();
     topLevelTail = head;
     WalkTree(head->next, HoistDefinitions);
@@ -388,6 +386,10 @@ void SecondPass() {
         if (!changed)
             break;
     }
+    Node *last = head;
+    while (last->next != nullptr)
+        last = last->next;
+    EmitStaticInitFunctions(last);
 }
 
 } // namespace kvfront

@@ -403,10 +403,11 @@ ConstValue objectReference(Object o) {
 }
 
 // A string literal as an address constant (second pass): a new static char array of the file
-// scope holding a copy of the string; the data definitions give it its label and its data.
+// scope holding a copy of the string; the data definitions give it its label and its data. A
+// string whose data are written already (its text replaced by its label) is no constant here.
 ConstValue stringAddress(Node *node) {
     const auto *counted = static_cast<const Cell *>(node->object);
-    if (!mode(FoldAddresses) || !mode(FoldStrings) || counted == nullptr)
+    if (!mode(FoldAddresses) || !mode(FoldStrings) || counted == nullptr || node->mode == 1)
         return notConstant();
     auto type = static_cast<TypeChain>(TableAlloc(3 * sizeof(TpWord)));
     type[0] = tpArray;

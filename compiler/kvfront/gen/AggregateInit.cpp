@@ -1,0 +1,247 @@
+// Arrays initialised from brace lists and char arrays from string literals: the object's type
+// and the list of items are walked together, element by element, with brace elision; each
+// scalar element of a static array becomes a data item at its place (the gaps zero fill), each
+// of an automatic array an assignment after the declaration.
+//
+// The items still to be consumed are a chain of list cells: a cell's operand is the item, its
+// first child the next cell.
+
+#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/gen/DataDefinitions.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+#include <string>
+
+namespace kvfront {
+
+namespace {
+
+// The cell of the item that stands next.
+Node *cursor = nullptr;
+
+Node *item() { return cursor != nullptr ? cursor->next : nullptr; }
+
+// The item taken out of its cell, which the list keeps.
+Node *takeItem() {
+    Node *taken = cursor->next;
+    cursor->next = nullptr;
+    taken->previous = nullptr;
+    cursor = cursor->firstChild;
+    return taken;
+}
+
+bool isBraceList(const Node *node) { return node != nullptr && node->kind == 91; }
+
+bool isString(const Node *node) {
+    return node != nullptr && (node->kind == 43 || node->kind == 97);
+}
+
+int32_t stringLength(const Node *string) {
+    const auto *counted = static_cast<const Cell *>(string->object);
+    return static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
+}
+
+// Size in bits of an element, without the overhead the layout gives arrays.
+int32_t elementSize(TypeChain type) {
+    int32_t descriptor = 0, size = 0, alignment = 0;
+    TypeLayout(type, &descriptor, &size, &alignment);
+    TypeChain bare = type;
+    return SkipCV(&bare) == tpArray ? size - 64 : size;
+}
+
+// The number of scalar items an element takes by brace elision.
+int32_t scalarCount(TypeChain type) {
+    TypeChain bare = type;
+    TpWord code = SkipCV(&bare);
+    if (code == tpArray)
+        return static_cast<int32_t>(bare[1]) * scalarCount(bare + 2);
+    if (IsClassCode(code))
+        Unavailable("class aggregates");
+    return 1;
+}
+
+TpWord dataCode(TypeChain type) {
+    TypeChain bare = type;
+    TpWord code = SkipCV(&bare);
+    return code == tpEnum ? TpWord{tpInt} : code;
+}
+
+// A string as the items of a char array: its characters, the terminator included.
+Node *characterItems(Node *string) {
+    const auto *counted = static_cast<const Cell *>(string->object);
+    const char *bytes = counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "";
+    Node *list = NewSelfNode(91);
+    for (int32_t i = 0; i < stringLength(string); ++i) {
+        Node *character = MakeIntConstNode(static_cast<signed char>(bytes[i]));
+        character->file = string->file;
+        character->line = string->line;
+        AppendToList(list, character);
+    }
+    return list;
+}
+
+std::string elementText(int32_t index) {
+    const char *name = getName(DataContext.object);
+    return std::string(name != nullptr ? name : "") + "[" + std::to_string(index) + "]";
+}
+
+// A scalar sub-object of a static object: a constant is its data item at its place, anything
+// else zero data and an assignment in the static-initialisation function.
+void staticInitValue(Node *assignment, TypeChain type, int32_t size) {
+    ConstValue value{};
+    if (Tree_Type(assignment) != nullptr)
+        FoldExpression(&value, Operand(assignment, 2));
+    if (value.kind == IntegerConstant || value.kind == FloatingConstant ||
+        value.kind == AddressConstant) {
+        if (!Progress.dataWritten) {
+            int32_t descriptor = 0, whole = 0, alignment = 0;
+            TypeLayout(DataContext.type, &descriptor, &whole, &alignment);
+            PutDataHead(false, alignment);
+        }
+        FlushAggregatePad();
+        PutConstantData(type, value, Operand(assignment, 2));
+        FreeTree(assignment, true);
+        return;
+    }
+    Progress.pendingFill += size;
+    AppendStaticInit(assignment);
+}
+
+// One scalar element from the next item, 0 when none is left; false when the array ends.
+bool scalarElement(Node *target, TypeChain type, int32_t index, int32_t size) {
+    Node *source = item();
+    bool left = source != nullptr;
+    if (isBraceList(source)) {
+        Node *first = source->firstChild;
+        SourcePlace at = NodePlace(source);
+        bool single = first != nullptr && first->firstChild == nullptr && !isBraceList(first->next);
+        if (XOld == 0 || !single) {
+            Error(145, &at, elementText(index).c_str());
+            FreeTree(target, true);
+            return false;
+        }
+        Warning(145, &at, elementText(index).c_str());
+        Node *list = takeItem();
+        Node *only = first->next;
+        first->next = nullptr;
+        only->previous = nullptr;
+        FreeTree(list, true);
+        source = only;
+    } else {
+        source = left ? takeItem() : MakeIntConstNode(0);
+    }
+    Node *assignment = MakeBinaryNode(NewNode(44), target, source);
+    assignment->scale = 1;
+    const Node *place = left ? source : Progress.declaration;
+    assignment->file = target->file = place->file;
+    assignment->line = target->line = place->line;
+    if (AutomaticMode(DataContext.storageMode)) {
+        AppendInitCode(assignment);
+    } else if (!left) {
+        Progress.pendingFill += size;
+        FreeTree(assignment, true);
+    } else {
+        staticInitValue(assignment, type, size);
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t CountArrayInitializers(Node *initializer, TypeChain array) {
+    if (isString(initializer))
+        return stringLength(initializer);
+    if (!isBraceList(initializer))
+        return 0;
+    TypeChain element = array + 2;
+    TypeChain bare = element;
+    TpWord code = SkipCV(&bare);
+    Node *first = initializer->firstChild;
+    // A string in braces is the characters of the array.
+    if (first != nullptr && first->firstChild == nullptr &&
+        ((code == tpChar && first->next->kind == 43) ||
+         (code == tpWChar && first->next->kind == 97)))
+        return stringLength(first->next);
+    bool aggregate = code == tpArray || IsClassCode(code);
+    int32_t count = 0;
+    for (Node *cell = initializer->firstChild; cell != nullptr; cell = cell->firstChild) {
+        ++count;
+        if (aggregate && !isBraceList(cell->next))
+            for (int32_t skip = scalarCount(element) - 1; skip > 0 && cell->firstChild != nullptr;
+                 --skip)
+                cell = cell->firstChild;
+    }
+    return count;
+}
+
+void InitArrayAggregate(Node *target, TypeChain array) {
+    bool top = target->kind == 56;
+    if (top)
+        cursor = target->firstChild;
+    TypeChain element = array + 2;
+    auto bound = static_cast<int32_t>(array[1]);
+    if (top && bound == 0) {
+        bound = CountArrayInitializers(item(), array);
+        if (bound == 0) {
+            SourcePlace at = NodePlace(target);
+            Error(329, &at);
+            cursor = nullptr;
+            return;
+        }
+    }
+    bool opened = false;
+    Node *after = nullptr;
+    if (isBraceList(item())) {
+        after = cursor->firstChild;
+        cursor = item()->firstChild;
+        opened = true;
+    }
+    TpWord code = dataCode(element);
+    Node *characters = nullptr, *rest = nullptr;
+    if ((code == tpChar && item() != nullptr && item()->kind == 43) ||
+        (code == tpWChar && item() != nullptr && item()->kind == 97)) {
+        if (item()->kind == 97)
+            Unavailable("wide string literals");
+        characters = characterItems(item());
+        rest = cursor->firstChild;
+        cursor = characters->firstChild;
+    }
+    Node *base = top ? CreateDataRefNode(DataContext.object) : target;
+    int32_t size = elementSize(element);
+    bool failed = false;
+    for (int32_t i = 0; i < bound && !failed; ++i) {
+        Node *elementTarget = MakeBinaryNode(NewNode(82), CopyTree(base), MakeIntConstNode(i));
+        elementTarget->file = base->file;
+        elementTarget->line = base->line;
+        TypeChain bare = element;
+        TpWord elementCode = SkipCV(&bare);
+        if (IsClassCode(elementCode))
+            Unavailable("class aggregates");
+        if (elementCode == tpArray) {
+            InitArrayAggregate(elementTarget, bare);
+            FreeTree(elementTarget, true);
+            continue;
+        }
+        failed = !scalarElement(elementTarget, element, i, size);
+    }
+    if (top) {
+        if (array[1] == 0)
+            array[1] = bound;
+        FreeTree(base, true);
+    }
+    if (characters != nullptr) {
+        FreeTree(characters, true);
+        cursor = rest;
+    }
+    if (opened && cursor != nullptr && !failed) {
+        SourcePlace at = NodePlace(Progress.declaration);
+        Error(208, &at, ObjectText(DataContext.object));
+    }
+    cursor = top ? nullptr : opened ? after : cursor;
+}
+
+} // namespace kvfront
