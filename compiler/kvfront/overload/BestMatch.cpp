@@ -58,13 +58,16 @@ void freeArgumentTypes() {
     argumentTable.clear();
 }
 
+// The arguments are typed before any row is filled: typing an argument that is itself a call
+// runs a resolution of its own over the same tables.
 bool collectArguments(Node *cell) {
-    argumentTable.clear();
+    std::vector<ArgumentRow> rows;
     int32_t count = ArgumentCount(cell);
     for (int32_t i = 0; i < count; ++i) {
         TypeChain type = Tree_Type(ArgumentAt(cell, i));
         if (type == nullptr) {
-            freeArgumentTypes();
+            for (ArgumentRow &row : rows)
+                FreeType(row.type);
             return false;
         }
         TypeChain bare = type;
@@ -72,8 +75,9 @@ bool collectArguments(Node *cell) {
             type = MakePointerTo(tpArrayElem(bare));
         else
             type = DupType(type);
-        argumentTable.push_back({type, ArgumentAt(cell, i), -1, {}});
+        rows.push_back({type, ArgumentAt(cell, i), -1, {}});
     }
+    argumentTable = std::move(rows);
     return true;
 }
 
@@ -344,11 +348,11 @@ void ReportParamMismatch(int32_t number, Object function, Node *position) {
 
 Object ResolveCall(Object function, Node *cell) {
     ResolutionFailed = 0;
-    candidateBitCount = 1;
     if (objKind(function) == 7 || objKind(function) == 8)
         Unavailable("member function calls");
     if (!collectArguments(cell))
         return nullptr;
+    candidateBitCount = 1;
     candidateTable.clear();
     collectCandidates(function, false, cell, nullptr);
     rankArguments(cell);
