@@ -57,6 +57,7 @@ TEST_F(Ranking, ConversionRanksGradeTheArgument) {
         {{tpUInt}, {tpEnum, enumeration}, RankStandard},
         {{tpPointer, tpInt}, {tpArray, 3, tpInt}, RankExact},
         {{tpPointer, tpVoid}, {tpPointer, tpInt}, RankStandard},
+        {{tpBool}, {tpPointer, tpInt}, RankStandard},
         {{tpInt}, {tpPointer, tpInt}, RankNone},
         {{tpPointer, tpInt}, {tpDouble}, RankNone},
         {{tpConst, tpInt}, {tpInt}, RankExact},
