@@ -164,7 +164,7 @@ TEST(CallVerdicts, GxxAgreesWithKvfront) {
         kvtest::writeBytes(path, unit.source);
         std::string command = "g++ -fsyntax-only -w " + path + " >/dev/null 2>&1";
         bool gxxRefuses = std::system(command.c_str()) != 0;
-        bool differs = unit.name.find("g++ accepts") != std::string::npos;
+        bool differs = unit.name.find("g++ differs") != std::string::npos;
         bool refused = kvfrontRefuses(path, dir / "unit.ic");
         EXPECT_EQ(gxxRefuses, refused != differs) << unit.name;
     }
