@@ -1,5 +1,5 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
-// contain yet: overloading, calls, member selection, pointers to members, class conversions,
+// contain yet: operator overloading, member selection, pointers to members, class conversions,
 // run-time type information, exceptions and delete expressions.
 
 #include "compiler/kvfront/driver/Unavailable.h"
@@ -27,7 +27,6 @@ TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointe
 TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberAddressType(Node *, Node *) { memberPointers(); }
-TypeChain CallType(Node *) { Unavailable("function calls"); }
 int32_t ConvertClassOperands(Node *, TypeChain *, TypeChain *) { classConversions(); }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { classConversions(); }
 TypeChain AdjustClassPointer(Node *, Object, Object, TypeChain, int32_t) { classConversions(); }

@@ -14,6 +14,7 @@
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -142,8 +143,10 @@ TypeChain functionSetType(Node *node, Object set) {
         errorText(175, node, "");
         return nullptr;
     }
-    if (function != nullptr)
+    if (function != nullptr) {
         SetReferenced(function, 1);
+        MarkUsed(function);
+    }
     TypeChain type = DupType(getType(set));
     node->valueCode = CoffTypeWord(type);
     return type;
@@ -591,7 +594,7 @@ Object FindFunctionOfType(Object chain, Object function, Node *node) {
         return chain != nullptr && getOverload(chain) == nullptr ? chain : nullptr;
     Object found = nullptr;
     for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
-        Object candidate = ResolveAlias(entry);
+        Object candidate = ResolveUsing(entry);
         if (candidate == nullptr || SameFunctionType(candidate, function) != 1)
             continue;
         if (found != nullptr) {

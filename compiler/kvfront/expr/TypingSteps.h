@@ -26,9 +26,11 @@ TypeChain MemberPointerConversion(Node *node, TypeChain target, TypeChain source
 // The address of a member, &C::m.
 TypeChain MemberAddressType(Node *node, Node *qualified);
 
-// Calls and returns.
+// Calls and returns; an inline function whose call stays a call or whose address is taken needs
+// its out-of-line copy (MarkUsed).
 TypeChain CallType(Node *node);
 int32_t CheckReturn(Node *statement);
+void MarkUsed(Object function);
 
 // The class conversions: class operands of a built-in operator converted to types it accepts
 // (0 on an error), and the resolution of a conversion node through a conversion function or a

@@ -2,8 +2,9 @@
 //
 // Every node carries its operand type code (its value code); scaled operators carry the element
 // size in words in their scale word. An operator's record comes first, then its operands, left
-// first. Calls, member selections, pointers to members and delete expressions need layers that
-// this build does not contain and end the run as not available.
+// first. Member selections, pointers to members, delete expressions and calls that pass or
+// return structures need layers that this build does not contain and end the run as not
+// available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -89,11 +90,13 @@ bool isScaled(Node *node) {
             isPointerType(Operand(node, 2)->valueCode));
 }
 
+// A function's companion stands for the function's address, never for a frame slot.
 bool isFrameObject(Object object) {
     int32_t kind = objKind(object);
     if (kind == 5)
         return true;
-    return (kind == 1 || kind == 3) && (getStorage(object) == 1 || getStorage(object) == 2);
+    return (kind == 1 || kind == 3) && (getStorage(object) == 1 || getStorage(object) == 2) &&
+           getObjName(object) != FictName();
 }
 
 // A function's external name is its assembler name already; a variable's data label is its
@@ -378,6 +381,37 @@ bool notAnExpression(int32_t kind) {
     }
 }
 
+// A call: 72 without arguments, 70 with the arguments joined by n - 1 separators; narrow
+// integer arguments are widened to int or unsigned.
+void call(Node *node) {
+    if (node->valueCode == 8 || node->valueCode == 24)
+        Unavailable("structure results");
+    Node *list = Operand(node, 2);
+    std::vector<Node *> arguments;
+    if (list != nullptr && list->kind == 58)
+        for (int i = 1; Node *argument = Operand(list, i); ++i)
+            arguments.push_back(argument);
+    else if (list != nullptr)
+        arguments.push_back(list);
+    if (arguments.empty())
+        PutUnary(72, node->valueCode);
+    else
+        PutBinary(70, node->valueCode);
+    GenerateExpression(Operand(node, 1));
+    for (size_t i = 1; i < arguments.size(); ++i)
+        PutBinary(56, 4);
+    for (Node *argument : arguments) {
+        int32_t type = argument->valueCode;
+        if (type == 2 || type == 3)
+            PutUnary(104, 4);
+        else if (type == 12 || type == 13)
+            PutUnary(104, 14);
+        else if (type == 8)
+            Unavailable("structure arguments");
+        GenerateExpression(argument);
+    }
+}
+
 // Compound assignments: their operator codes by node kind 46 to 55.
 const int compoundCodes[] = {12, 61, 63, 7, 9, 67, 65, 15, 20, 18};
 
@@ -520,7 +554,8 @@ int GenerateExpression(Node *node) {
         wideCharacter(node);
         return 1;
     case 59:
-        Unavailable("function calls");
+        call(node);
+        return 1;
     case 60:
     case 61:
         Unavailable("pointers to members");

@@ -683,6 +683,10 @@ bool foldsAlone(Node *node, ConstValue &result) {
     case 92:
         result = conditional(node);
         return true;
+    case 59:
+        // A call is never constant; its argument list is no comma expression to fold.
+        result = notConstant();
+        return true;
     case 81:
         result = sizeofValue(node);
         return true;

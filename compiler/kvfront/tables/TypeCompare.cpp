@@ -565,6 +565,9 @@ int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expres
     if (sc == tpPointer) {
         if (tc == tpArray)
             return SameType(tpArrayElem(target), source + 1) ? 2 : 3;
+        // A pointer converts to bool (its truth value), as it does to no other integer.
+        if (tc == tpBool)
+            return 2;
         if (IsIntegralCode(tc))
             return nullPointerRule(expression);
         return 3;

@@ -391,9 +391,9 @@ TEST_F(Typing, AConstReferenceToAnRvalueBindsToATemporary) {
 }
 
 TEST_F(Typing, ClassPartsAndOtherLayersEndTheRunAsNotAvailable) {
-    Typed typed = typeExpression("g()");
+    Typed typed = typeExpression("delete p");
     EXPECT_EQ(typed.code, 0);
-    EXPECT_NE(typed.messages.find("function calls is not available"), std::string::npos)
+    EXPECT_NE(typed.messages.find("delete expressions is not available"), std::string::npos)
         << typed.messages;
 }
 

@@ -1,0 +1,158 @@
+// Argument passing: how each argument reaches its parameter, made explicit in the tree as a
+// dereference or a conversion node; and, for a call through a pointer to a function, the check
+// of the argument count with the default arguments filled in.
+//
+// Class arguments (copy constructors, temporaries) and reference parameters need the class and
+// lifetime layers, which this build does not contain: they end the run as not available.
+
+#include "compiler/kvfront/overload/Overload.h"
+
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/Conversions.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int DefaultArgumentCell = 7;
+
+TypeChain skipCV(TypeChain type) {
+    SkipCV(&type);
+    return type;
+}
+
+// A dereference above the argument, of the referenced type's value code.
+void dereference(Node *argument, TypeChain referenced) {
+    Node *node = InsertAbove(argument, 11);
+    node->lvalue = 1;
+    node->valueCode = CoffTypeWord(referenced);
+}
+
+// The first parameter (from 1) that has a default argument, 0 when none.
+int32_t firstDefault(Object function) {
+    for (int32_t slot = 1; slot <= getNumPars(function); ++slot) {
+        Object parameter = FunctionParam(function, slot);
+        if (parameter != nullptr && cellPtr<Node>(parameter, DefaultArgumentCell) != nullptr)
+            return slot;
+    }
+    return 0;
+}
+
+void errorNaming(int code, Node *node, Object function) {
+    SourcePlace place = NodePlace(node);
+    Error(code, &place, ObjectText(function));
+}
+
+void appendDefaults(Object function, Node *call, int32_t from) {
+    Node *cell = Operand(call, 1) != nullptr ? call->firstChild->firstChild : nullptr;
+    if (cell == nullptr)
+        return;
+    Node *list = cell->next;
+    if (list == nullptr || list->kind != 58) {
+        Node *fresh = NewSelfNode(58);
+        fresh->file = call->file;
+        fresh->line = call->line;
+        if (list != nullptr) {
+            list->previous = nullptr;
+            AppendToList(fresh, list);
+        }
+        cell->next = fresh;
+        fresh->previous = cell;
+        list = fresh;
+    }
+    for (int32_t slot = from; slot <= getNumPars(function); ++slot)
+        AppendToList(list,
+                     CopyTree(cellPtr<Node>(FunctionParam(function, slot), DefaultArgumentCell)));
+}
+
+Node *argumentCell(Node *call) { return call->firstChild->firstChild; }
+
+void passOneArgument(Node *call, Object function, int32_t number) {
+    Node *cell = argumentCell(call);
+    Node *argument = ArgumentAt(cell, number - 1);
+    TypeChain type = Tree_Type(argument);
+    if (type == nullptr)
+        return;
+    argument = ArgumentAt(cell, number - 1);
+    TypeChain parameter = type;
+    int32_t rank = RankEllipsis;
+    if (number <= getNumPars(function)) {
+        parameter = FunctionParamType(function, number);
+        int32_t answer = CompareTypeChains(parameter, type, 0, argument);
+        if (answer == 3) {
+            ReportParamMismatch(number, function, call);
+            FreeType(type);
+            return;
+        }
+        rank = answer == 1 ? RankExact : RankStandard;
+    }
+    if (PassArgument(argument, call, type, parameter, rank) != 0)
+        WarnTemporaryArgument(call, number);
+    FreeType(type);
+}
+
+} // namespace
+
+int32_t PassArgument(Node *argument, Node *, TypeChain argumentType, TypeChain parameterType,
+                     int32_t rank) {
+    TypeChain a = skipCV(argumentType);
+    if (IsReferenceCode(a[0]) && IsReferenceCode(skipCV(a + 1)[0])) {
+        dereference(argument, skipCV(a + 1) + 1);
+        a = skipCV(a + 1);
+    }
+    if (rank == RankEllipsis)
+        parameterType = IsReferenceCode(a[0]) ? skipCV(a + 1) : a;
+    TypeChain p = skipCV(parameterType);
+    if (IsClassCode(p[0]) || (IsReferenceCode(p[0]) && IsClassCode(skipCV(p + 1)[0])))
+        Unavailable("class arguments");
+    if (IsReferenceCode(p[0]))
+        Unavailable("reference arguments");
+    if (IsReferenceCode(a[0])) {
+        dereference(argument, p);
+        a = skipCV(a + 1);
+    }
+    if (rank == RankEllipsis) {
+        if (a[0] == tpFloat)
+            InsertConvNode(argument, SimpleType(tpDouble));
+        return 0;
+    }
+    if (rank == RankExact)
+        return 0;
+    ApplyConversion(argument, parameterType, a, true);
+    return 0;
+}
+
+void CheckArgCount(Object function, Node *call, TypeChain) {
+    Node *cell = argumentCell(call);
+    int32_t parameters = getNumPars(function), arguments = ArgumentCount(cell);
+    bool ellipsis = getEllipsis(function) != 0;
+    if (arguments > parameters && !ellipsis) {
+        errorNaming(227, call, function);
+        return;
+    }
+    if (arguments < parameters) {
+        int32_t first = firstDefault(function);
+        if (first == 0 || arguments < first - 1) {
+            errorNaming(246, call, function);
+            return;
+        }
+        appendDefaults(function, call, arguments + 1);
+    }
+    int32_t passed = ArgumentCount(cell);
+    for (int32_t i = 1; i <= passed; ++i) {
+        Node *argument = ArgumentAt(cell, i - 1);
+        if (i == 1 && argument->valueCode != 0)
+            continue;
+        passOneArgument(call, function, i);
+    }
+    if (passed < parameters || (passed > parameters && !ellipsis))
+        errorNaming(193, call, function);
+}
+
+} // namespace kvfront

@@ -1,0 +1,377 @@
+// Best-match resolution of a named call: every viable function of the name becomes a candidate,
+// every argument is graded against every candidate, and the candidates that reach each argument's
+// best grade are intersected; ties are broken by comparing the conversions pairwise.
+//
+// The argument and candidate tables belong to the resolution under way. A nested resolution (an
+// argument conversion through a constructor) overwrites them, so the chosen row and the argument
+// rows are copied out before the arguments are converted.
+
+#include "compiler/kvfront/overload/Overload.h"
+
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvfront {
+
+int32_t ResolutionFailed = 0;
+
+namespace {
+
+constexpr int DefaultArgumentCell = 7;
+
+std::vector<ArgumentRow> argumentTable;
+std::vector<Candidate> candidateTable;
+// Every overload entry examined counts, viable or not; candidate indices stay below it.
+int32_t candidateBitCount = 1;
+
+SourcePlace placeOf(Node *node) { return NodePlace(node); }
+
+// Messages of the resolution stand at the argument list, or at its cell when there is none.
+Node *messageNode(Node *cell) { return cell->next != nullptr ? cell->next : cell; }
+
+bool isMemberWithObject(Object function) {
+    int32_t kind = objKind(function);
+    return (kind == 7 || kind == 8) && getStorage(function) != 3;
+}
+
+int32_t parameterSlot(Object function, Node *cell, int32_t argument) {
+    return argument + 1 + (EffectiveParamCount(function, cell) != getNumPars(function) ? 1 : 0);
+}
+
+TypeChain parameterType(Object function, Node *cell, int32_t argument) {
+    return FunctionParamType(function, parameterSlot(function, cell, argument));
+}
+
+void freeArgumentTypes() {
+    for (ArgumentRow &row : argumentTable)
+        FreeType(row.type);
+    argumentTable.clear();
+}
+
+// The arguments are typed before any row is filled: typing an argument that is itself a call
+// runs a resolution of its own over the same tables.
+bool collectArguments(Node *cell) {
+    std::vector<ArgumentRow> rows;
+    int32_t count = ArgumentCount(cell);
+    for (int32_t i = 0; i < count; ++i) {
+        TypeChain type = Tree_Type(ArgumentAt(cell, i));
+        if (type == nullptr) {
+            for (ArgumentRow &row : rows)
+                FreeType(row.type);
+            return false;
+        }
+        TypeChain bare = type;
+        if (SkipCV(&bare) == tpArray)
+            type = MakePointerTo(tpArrayElem(bare));
+        else
+            type = DupType(type);
+        rows.push_back({type, ArgumentAt(cell, i), -1, {}});
+    }
+    argumentTable = std::move(rows);
+    return true;
+}
+
+bool hasDefault(Object function, int32_t slot) {
+    Object parameter = FunctionParam(function, slot);
+    return parameter != nullptr && cellPtr<Node>(parameter, DefaultArgumentCell) != nullptr;
+}
+
+bool cLinkage(Object function) {
+    return objKind(function) == 6 && getObjByte(function, FunctionCLinkageByte) != 0;
+}
+
+bool duplicate(Object function) {
+    for (const Candidate &row : candidateTable)
+        if (row.function == function || (cLinkage(function) && cLinkage(row.function)))
+            return true;
+    return false;
+}
+
+void collectCandidates(Object entry, bool skipDestructors, Node *cell, Object through) {
+    for (; entry != nullptr; entry = getOverload(entry), ++candidateBitCount) {
+        if (objKind(entry) == 24) {
+            collectCandidates(cellPtr<Cell>(entry, 5), skipDestructors, cell,
+                              through != nullptr ? through : entry);
+            continue;
+        }
+        if (getType(entry) == SimpleType(tpVoid))
+            continue;
+        if (objKind(entry) == 7 && skipDestructors && getObjByte(entry, 22) == 2)
+            continue;
+        if (getTmplPar(entry) != nullptr)
+            Unavailable("function templates");
+        int32_t parameters = EffectiveParamCount(entry, cell);
+        int32_t arguments = static_cast<int32_t>(argumentTable.size());
+        int32_t defaults = 0;
+        if (parameters < arguments && getEllipsis(entry) == 0)
+            continue;
+        if (parameters > arguments) {
+            if (!hasDefault(entry, parameterSlot(entry, cell, arguments)))
+                continue;
+            defaults = parameters - arguments;
+        }
+        Object function = ResolveUsing(entry);
+        if (duplicate(function))
+            continue;
+        Object found = through != nullptr ? through : (function != entry ? entry : nullptr);
+        candidateTable.push_back({function, -1, defaults, found, 0, nullptr});
+    }
+}
+
+void rankArguments(Node *cell) {
+    for (size_t k = 0; k < argumentTable.size(); ++k) {
+        ArgumentRow &argument = argumentTable[k];
+        argument.best.assign(candidateBitCount, false);
+        int32_t best = RankNone;
+        for (Candidate &candidate : candidateTable) {
+            Object f = candidate.function;
+            if (EffectiveParamCount(f, cell) < static_cast<int32_t>(k) + 1)
+                candidate.rank = RankEllipsis;
+            else
+                candidate.rank = ConversionRank(parameterType(f, cell, static_cast<int32_t>(k)),
+                                                argument.type, argument.node);
+            best = std::min(best, candidate.rank);
+        }
+        for (size_t c = 0; c < candidateTable.size(); ++c) {
+            int32_t rank = candidateTable[c].rank;
+            if (rank == RankEllipsis || (rank == best && best < RankNone))
+                argument.best[c] = true;
+        }
+        argument.bestRank = best;
+    }
+}
+
+std::vector<bool> bestSet() {
+    std::vector<bool> set(candidateBitCount, !argumentTable.empty());
+    for (const ArgumentRow &argument : argumentTable)
+        for (size_t c = 0; c < set.size(); ++c)
+            set[c] = set[c] && c < argument.best.size() && argument.best[c];
+    return set;
+}
+
+std::vector<int32_t> members(const std::vector<bool> &set) {
+    std::vector<int32_t> listed;
+    for (size_t c = 0; c < set.size() && c < candidateTable.size(); ++c)
+        if (set[c])
+            listed.push_back(static_cast<int32_t>(c));
+    return listed;
+}
+
+void reportAmbiguity(Node *cell, const std::vector<int32_t> &best) {
+    Object first = nullptr, second = nullptr;
+    if (best.size() >= 2) {
+        first = candidateTable[best[0]].function;
+        second = candidateTable[best[1]].function;
+    } else if (candidateTable.size() >= 2) {
+        first = candidateTable[0].function;
+        second = candidateTable[1].function;
+    }
+    TypeError(191, messageNode(cell), first, second);
+    ResolutionFailed = 1;
+}
+
+void reportNoMatch(Node *cell, Object function) {
+    std::string text = getObjName(function) != nullptr ? getObjName(function)->text : "";
+    text += '(';
+    for (size_t i = 0; i < argumentTable.size(); ++i) {
+        if (i != 0)
+            text += ',';
+        text += TypeText(argumentTable[i].type);
+    }
+    text += ')';
+    SourcePlace place = placeOf(messageNode(cell));
+    Error(190, &place, text.c_str());
+}
+
+void reportFirstMismatch(Node *cell) {
+    for (size_t i = 0; i < argumentTable.size(); ++i)
+        if (argumentTable[i].bestRank == RankNone) {
+            ReportParamMismatch(static_cast<int32_t>(i) + 1, candidateTable[0].function,
+                                messageNode(cell));
+            return;
+        }
+}
+
+// The function named when no candidate is viable: an implicitly declared special member stands
+// for the first declared member of its chain.
+Object namedFunction(Object function) {
+    if (objKind(function) != 7 || getObjByte(function, 24) == 0)
+        return function;
+    for (Object entry = function; entry != nullptr; entry = getOverload(entry))
+        if (objKind(entry) == 7 && getObjByte(entry, 24) == 0)
+            return entry;
+    return function;
+}
+
+bool usesEllipsis(Object function) {
+    int32_t parameters = getNumPars(function) - (isMemberWithObject(function) ? 1 : 0);
+    return getEllipsis(function) != 0 && parameters != static_cast<int32_t>(argumentTable.size());
+}
+
+// Every pair of the listed candidates is compared argument by argument; a candidate whose
+// conversion is worse at some argument leaves the list and that argument's best set.
+int32_t pairwiseElimination(std::vector<int32_t> listed, Node *cell) {
+    std::vector<bool> out(listed.size(), false);
+    int32_t eliminations = 0;
+    auto eliminate = [&](size_t index, size_t argument) {
+        if (out[index])
+            return;
+        out[index] = true;
+        ++eliminations;
+        argumentTable[argument].best[listed[index]] = false;
+    };
+    for (size_t i = 0; i < listed.size(); ++i)
+        for (size_t j = i + 1; j < listed.size(); ++j) {
+            const Candidate &a = candidateTable[listed[i]], &b = candidateTable[listed[j]];
+            if (a.qualified != b.qualified) {
+                eliminate(a.qualified != 0 ? i : j, 0);
+                continue;
+            }
+            for (size_t p = 0; p < argumentTable.size(); ++p) {
+                int32_t k = static_cast<int32_t>(p);
+                int32_t answer = CompareConversions(parameterType(a.function, cell, k),
+                                                    parameterType(b.function, cell, k),
+                                                    argumentTable[p].type, argumentTable[p].node);
+                if (answer == 1)
+                    eliminate(i, p);
+                else if (answer == -1)
+                    eliminate(j, p);
+            }
+        }
+    std::vector<int32_t> left;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (!out[i])
+            left.push_back(listed[i]);
+    if (left.size() == 1)
+        return left[0];
+    return eliminations == 0 ? -1 : -eliminations - 1;
+}
+
+int32_t fail() {
+    freeArgumentTypes();
+    return -1;
+}
+
+int32_t selectBest(Object function, Node *cell) {
+    int32_t count = static_cast<int32_t>(candidateTable.size());
+    for (;;) {
+        std::vector<int32_t> best = members(bestSet());
+        int32_t m = static_cast<int32_t>(best.size());
+        if (argumentTable.empty() && m == 0) {
+            if (count == 1)
+                return 0;
+            m = count;
+        }
+        if (m == 0) {
+            if (count > 1) {
+                reportNoMatch(cell, function);
+            } else if (count == 1) {
+                reportFirstMismatch(cell);
+            } else {
+                SourcePlace place = placeOf(messageNode(cell));
+                Error(193, &place, ObjectText(namedFunction(function)));
+            }
+            return fail();
+        }
+        if (m == 1)
+            return best[0];
+        std::vector<int32_t> plain;
+        for (int32_t c : best)
+            if (!usesEllipsis(candidateTable[c].function))
+                plain.push_back(c);
+        int32_t k = static_cast<int32_t>(plain.size()) + m - static_cast<int32_t>(best.size());
+        if (k == 1 && plain.size() == 1)
+            return plain[0];
+        if (k >= 2) {
+            int32_t winner = pairwiseElimination(plain, cell);
+            if (winner >= 0)
+                return winner;
+            if (winner < -1)
+                continue;
+        }
+        reportAmbiguity(cell, best);
+        return fail();
+    }
+}
+
+} // namespace
+
+int32_t ArgumentCount(Node *cell) {
+    Node *list = cell != nullptr ? cell->next : nullptr;
+    if (list == nullptr)
+        return 0;
+    if (list->kind != 58)
+        return 1;
+    int32_t count = 0;
+    for (Node *c = list->firstChild; c != nullptr; c = c->firstChild)
+        ++count;
+    return count;
+}
+
+Node *ArgumentAt(Node *cell, int32_t index) {
+    Node *list = cell->next;
+    if (list == nullptr || list->kind != 58)
+        return index == 0 ? list : nullptr;
+    return Operand(list, index + 1);
+}
+
+int32_t EffectiveParamCount(Object function, Node *cell) {
+    int32_t count = getNumPars(function);
+    if (!isMemberWithObject(function))
+        return count;
+    const char *name = getName(function);
+    bool allocation = name != nullptr && std::string(name).size() > 9 && name[8] == ' ' &&
+                      (name[9] == 'n' || name[9] == 'd');
+    Node *call = cell->parent != nullptr ? cell->parent->parent : nullptr;
+    bool constructorWithoutObject = objKind(function) == 7 && getObjByte(function, 22) == 1 &&
+                                    (call == nullptr || call->object == nullptr);
+    return allocation || constructorWithoutObject ? count : count - 1;
+}
+
+void ReportParamMismatch(int32_t number, Object function, Node *position) {
+    static const char *const ordinals[] = {"1st", "2nd", "3rd"};
+    std::string ordinal =
+        number >= 1 && number <= 3 ? ordinals[number - 1] : std::to_string(number) + "th";
+    SourcePlace place = placeOf(position);
+    Error(192, &place, ordinal.c_str(), ObjectText(function));
+}
+
+Object ResolveCall(Object function, Node *cell) {
+    ResolutionFailed = 0;
+    if (objKind(function) == 7 || objKind(function) == 8)
+        Unavailable("member function calls");
+    if (!collectArguments(cell))
+        return nullptr;
+    candidateBitCount = 1;
+    candidateTable.clear();
+    collectCandidates(function, false, cell, nullptr);
+    rankArguments(cell);
+    int32_t index = selectBest(function, cell);
+    if (index < 0)
+        return nullptr;
+    Candidate chosen = candidateTable[index];
+    candidateTable.clear();
+    Object resolved = FinishSelection(chosen, cell);
+    if (resolved == nullptr) {
+        freeArgumentTypes();
+        return nullptr;
+    }
+    int32_t arguments = static_cast<int32_t>(argumentTable.size());
+    std::vector<ArgumentRow> rows = std::move(argumentTable);
+    argumentTable.clear();
+    if (ConvertArguments(chosen, std::move(rows), cell) == 0)
+        AppendDefaultArguments(chosen, arguments, cell);
+    return resolved;
+}
+
+} // namespace kvfront

@@ -1,0 +1,135 @@
+// Calls: the typing of a call node. The called expression is typed as a callee; a named
+// function goes through best-match resolution even when its name has one declaration, a call
+// through a pointer to a function has its arguments counted and passed here. The call's value
+// code is its result's operand type code.
+//
+// Member functions, constructors, virtual calls and results of class type need the class layers,
+// which this build does not contain: they end the run as not available.
+
+#include "compiler/kvfront/overload/Overload.h"
+
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t InlineNeeded = 4;
+
+bool isCompanion(Object object) { return getObjName(object) == FictName(); }
+
+// (*pf)(...) calls through pf itself.
+Node *dropIndirection(Node *call) {
+    Node *indirection = Operand(call, 1);
+    Node *pointer = Operand(indirection, 1);
+    indirection->firstChild->next = nullptr;
+    pointer->previous = nullptr;
+    ReplaceNode(indirection, pointer);
+    FreeTree(indirection, true);
+    return pointer;
+}
+
+// The callee's result type, after the arguments are passed.
+TypeChain checkCallee(Node *call, TypeChain type) {
+    Node *callee = Operand(call, 1);
+    SkipCV(&type);
+    if (IsReferenceCode(type[0])) {
+        TypeChain referred = ReferredType(type);
+        if (referred[0] == tpFunction)
+            type[0] = tpPointer;
+        else if (!IsMemberPointerCode(referred[0]))
+            type = PopUpRValue(callee, type);
+    }
+    // The typing of *pf may already have made the indirection a transparent node.
+    bool indirection = callee->kind == 11 || callee->kind == 2;
+    if (type[0] == tpFunction && indirection && Operand(callee, 1) != nullptr &&
+        Operand(callee, 2) == nullptr) {
+        callee = dropIndirection(call);
+        type = PrefixType(tpPointer, type);
+    }
+    TypeChain pointee = type[0] == tpPointer ? BareType(type + 1) : nullptr;
+    if (pointee == nullptr || pointee[0] != tpFunction) {
+        SourcePlace place = NodePlace(call);
+        Error(108, &place);
+        return nullptr;
+    }
+    auto *function = reinterpret_cast<Object>(pointee[1]);
+    auto *named = callee->kind == 57 ? static_cast<Object>(callee->object) : nullptr;
+    if (named == nullptr || (objKind(named) != 24 && !isCompanion(named))) {
+        CheckArgCount(function, call, type);
+        return DupType(getType(function));
+    }
+    if (objKind(named) == 3)
+        Unavailable("member function calls");
+    Object entry = objKind(named) == 24 ? named : CompanionFunction(named);
+    Object resolved = ResolveCall(entry, call->firstChild->firstChild);
+    if (resolved == nullptr)
+        return nullptr;
+    callee = Operand(call, 1);
+    callee->object = resolved;
+    callee->valueCode = 0;
+    FunctionAddressContext = getType(resolved);
+    FreeType(Tree_Type(callee));
+    FunctionAddressContext = nullptr;
+    return DupType(getType(CompanionFunction(resolved)));
+}
+
+void callResult(Node *call, TypeChain result) {
+    Node *callee = Operand(call, 1);
+    if (callee->kind == 57 && isCompanion(static_cast<Object>(callee->object))) {
+        Object function = CompanionFunction(static_cast<Object>(callee->object));
+        // Calls stay calls: the function needs its out-of-line copy.
+        if (function != nullptr && getInline(function) != 0)
+            MarkUsed(function);
+    }
+    TypeChain bare = BareType(result);
+    if (IsClassCode(bare[0]))
+        Unavailable("class return values");
+    if (IsMemberPointerCode(bare[0]))
+        Unavailable("pointers to members");
+    call->scale = 0;
+    if (call->valueCode == 0)
+        call->valueCode = CoffTypeWord(result);
+}
+
+} // namespace
+
+Object CompanionFunction(Object companion) {
+    TypeChain type = companion != nullptr ? getType(companion) : nullptr;
+    return type != nullptr && type[0] == tpPointer && type[1] == tpFunction
+               ? reinterpret_cast<Object>(type[2])
+               : nullptr;
+}
+
+void MarkUsed(Object function) {
+    if (int32_t flags = getInline(function); flags != 0)
+        setInline(function, flags | InlineNeeded);
+}
+
+TypeChain CallType(Node *call) {
+    FunctionAddressContext = CallMarker();
+    TypeChain type = Tree_Type(Operand(call, 1));
+    FunctionAddressContext = nullptr;
+    if (type == nullptr)
+        return nullptr;
+    TypeChain overloaded = OverloadOperator(59, type, nullptr, call);
+    if (OperatorOverloadError != 0)
+        return nullptr;
+    TypeChain result = overloaded;
+    if (result == nullptr) {
+        result = checkCallee(call, type);
+        if (result == nullptr)
+            return nullptr;
+        callResult(call, result);
+    }
+    TypeChain code = result;
+    call->lvalue = IsReferenceCode(SkipCV(&code)) ? 1 : 0;
+    return result;
+}
+
+} // namespace kvfront

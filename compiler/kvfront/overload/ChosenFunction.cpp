@@ -1,0 +1,106 @@
+// The chosen function applied to its call: the check for a static or inline function that is
+// never defined, every argument passed to its parameter, and the arguments the call leaves out
+// filled in from copies of the parameters' default arguments.
+
+#include "compiler/kvfront/overload/Overload.h"
+
+#include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int DefaultArgumentCell = 7;
+
+Node *callOf(Node *cell) { return cell->parent != nullptr ? cell->parent->parent : cell; }
+
+int32_t firstSlot(Object function, Node *cell) {
+    return EffectiveParamCount(function, cell) != getNumPars(function) ? 2 : 1;
+}
+
+// The argument list as a list node, made when the call has none.
+Node *argumentList(Node *cell) {
+    Node *list = cell->next;
+    if (list != nullptr && list->kind == 58)
+        return list;
+    Node *fresh = NewSelfNode(58);
+    Node *call = callOf(cell);
+    fresh->file = call->file;
+    fresh->line = call->line;
+    if (list != nullptr) {
+        list->previous = nullptr;
+        AppendToList(fresh, list);
+    }
+    cell->next = fresh;
+    fresh->previous = cell;
+    return fresh;
+}
+
+} // namespace
+
+Object FinishSelection(const Candidate &chosen, Node *cell) {
+    Object function = chosen.function;
+    bool member = objKind(function) == 7 || objKind(function) == 8;
+    bool staticFunction = getStorage(function) == 3 && !member;
+    if (getObjNode(function) == nullptr && (staticFunction || getInline(function) != 0)) {
+        SourcePlace place = NodePlace(callOf(cell));
+        Error(222, &place, ObjectText(function));
+    }
+    return ResolveAlias(function);
+}
+
+void WarnTemporaryArgument(Node *position, int32_t slot) {
+    SourcePlace place = NodePlace(position);
+    Warning(226, &place, slot);
+}
+
+int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows, Node *cell) {
+    Object function = chosen.function;
+    int32_t parameters = EffectiveParamCount(function, cell);
+    int32_t offset = firstSlot(function, cell);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int32_t index = static_cast<int32_t>(i);
+        Node *argument = ArgumentAt(cell, index);
+        bool beyond = index >= parameters;
+        // An argument that the ellipsis takes is passed as an ellipsis argument whatever rank
+        // another candidate gave it.
+        TypeChain parameter = beyond ? rows[i].type : FunctionParamType(function, index + offset);
+        int32_t rank = beyond ? RankEllipsis : rows[i].bestRank;
+        if (PassArgument(argument, argument, rows[i].type, parameter, rank) != 0)
+            WarnTemporaryArgument(argument, index + offset);
+    }
+    for (ArgumentRow &row : rows)
+        FreeType(row.type);
+    return 0;
+}
+
+void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell) {
+    if (chosen.defaults == 0)
+        return;
+    Object function = chosen.function;
+    int32_t last = EffectiveParamCount(function, cell) + firstSlot(function, cell) - 1;
+    Node *list = argumentList(cell);
+    for (int32_t slot = count + firstSlot(function, cell); slot <= last; ++slot) {
+        Object parameter = FunctionParam(function, slot);
+        Node *copy = CopyTree(cellPtr<Node>(parameter, DefaultArgumentCell));
+        AppendToList(list, copy);
+        int32_t index = ArgumentCount(cell) - 1;
+        TypeChain type = Tree_Type(copy);
+        if (type == nullptr)
+            return;
+        Node *argument = ArgumentAt(cell, index);
+        TypeChain target = getType(parameter);
+        int32_t rank = ConversionRank(target, type, argument);
+        if (rank == RankNone)
+            ReportParamMismatch(slot, function, cell);
+        else if (PassArgument(argument, argument, type, target, rank) != 0)
+            WarnTemporaryArgument(argument, slot);
+        FreeType(type);
+    }
+}
+
+} // namespace kvfront

@@ -1,0 +1,74 @@
+// Overloading and calls: the grading of one argument against one parameter, the choice of the
+// function a named call means among the functions of its name, and the rewriting of the call's
+// arguments into what each parameter receives.
+//
+// A call node (kind 59) has the called expression as its first operand; its second operand cell
+// holds the argument list: nothing, one expression, or a list node (kind 58) whose operand cells
+// hold the arguments in order.
+#pragma once
+
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/tables/Tables.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kvfront {
+
+struct Node;
+
+// Conversion ranks: 1 exact, 2 promotion, 3 standard conversion, 4 user-defined conversion,
+// 5 ellipsis, 6 no match.
+constexpr int32_t RankExact = 1, RankPromotion = 2, RankStandard = 3, RankUser = 4,
+                  RankEllipsis = 5, RankNone = 6;
+
+int32_t ConversionRank(TypeChain parameter, TypeChain argument, Node *node);
+// -1 when the conversion to the first parameter type is better, 1 when the second is, else 0.
+int32_t CompareConversions(TypeChain first, TypeChain second, TypeChain argument, Node *node);
+// 1 when the first class is a base of the second, -1 the other way, else 0.
+int32_t CompareDerivation(Object first, Object second);
+
+// Best-match resolution of a named call: the function's companion to call, or none after a
+// message.
+Object ResolveCall(Object function, Node *cell);
+extern int32_t ResolutionFailed;
+int32_t EffectiveParamCount(Object function, Node *cell);
+void ReportParamMismatch(int32_t number, Object function, Node *position);
+
+// The arguments of a call: the list's elements in order, and the call's argument cell.
+int32_t ArgumentCount(Node *cell);
+Node *ArgumentAt(Node *cell, int32_t index);
+
+// The chosen candidate made concrete.
+struct Candidate {
+    Object function;
+    int32_t rank;
+    int32_t defaults;
+    Object through;
+    int32_t qualified;
+    Object pattern;
+};
+// One argument of the call being resolved: its type (owned by the row), its node, the best rank
+// any candidate reached for it and the candidates that reach it, by candidate index. The sets
+// grow with the candidates, so no call has too many arguments or candidates.
+struct ArgumentRow {
+    TypeChain type;
+    Node *node;
+    int32_t bestRank;
+    std::vector<bool> best;
+};
+Object FinishSelection(const Candidate &chosen, Node *cell);
+int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows, Node *cell);
+void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);
+
+// Argument passing.
+void CheckArgCount(Object function, Node *call, TypeChain type);
+int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
+                     TypeChain parameterType, int32_t rank);
+// Warning 226 for a parameter that got a temporary.
+void WarnTemporaryArgument(Node *position, int32_t slot);
+
+// The function that a function companion's type records.
+Object CompanionFunction(Object companion);
+
+} // namespace kvfront
