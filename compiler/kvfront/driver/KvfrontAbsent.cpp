@@ -12,9 +12,11 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
@@ -23,12 +25,14 @@ namespace kvfront {
 
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
-// parser builds get their conversion to bool from the typing layer.
+// parser builds get their conversion to bool from the typing layer, and calls are typed by the call
+// layer.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
+    CallTyping = CallType;
     InitScopes();
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
@@ -24,6 +25,13 @@
 #include <utility>
 
 namespace kvfront {
+
+TypeChain (*CallTyping)(Node *) = nullptr;
+
+void MarkUsed(Object function) {
+    if (int32_t flags = getInline(function); flags != 0)
+        setInline(function, flags | InlineNeeded);
+}
 
 TypeChain FunctionAddressContext = nullptr;
 
@@ -455,7 +463,9 @@ TypeChain Tree_Type(Node *node) {
     case 58:
         return CommaListType(node);
     case 59:
-        return CallType(node);
+        if (CallTyping == nullptr)
+            Unavailable("function calls");
+        return CallTyping(node);
     case 60:
         return MemberPointerOperatorType(node, nullptr, nullptr);
     case 62:

@@ -26,9 +26,11 @@ TypeChain MemberPointerConversion(Node *node, TypeChain target, TypeChain source
 // The address of a member, &C::m.
 TypeChain MemberAddressType(Node *node, Node *qualified);
 
-// Calls and returns; an inline function whose call stays a call or whose address is taken needs
-// its out-of-line copy (MarkUsed).
-TypeChain CallType(Node *node);
+// Calls and returns. The call layer types and resolves the calls through CallTyping, which it
+// installs when a run starts (the layer types its callee and arguments through this one); without
+// it calls are not available. An inline function whose call stays a call or whose address is
+// taken needs its out-of-line copy (MarkUsed).
+extern TypeChain (*CallTyping)(Node *call);
 int32_t CheckReturn(Node *statement);
 void MarkUsed(Object function);
 

@@ -27,7 +27,6 @@ namespace kvfront {
 namespace {
 
 constexpr int32_t FrameRegister = 14;
-constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
 
 int32_t functionNumber = 1;
 

@@ -25,8 +25,6 @@ namespace kvfront {
 
 namespace {
 
-constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
-
 bool changed = false;
 
 // The last top-level item known so far: moved definitions go after the last one.

@@ -15,8 +15,6 @@ namespace kvfront {
 
 namespace {
 
-constexpr int32_t InlineNeeded = 4;
-
 struct GeneratedFunction {
     Pn name;
     Node *definition = nullptr;

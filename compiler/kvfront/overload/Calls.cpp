@@ -19,8 +19,6 @@ namespace kvfront {
 
 namespace {
 
-constexpr int32_t InlineNeeded = 4;
-
 bool isCompanion(Object object) { return getObjName(object) == FictName(); }
 
 // (*pf)(...) calls through pf itself.
@@ -104,11 +102,6 @@ Object CompanionFunction(Object companion) {
     return type != nullptr && type[0] == tpPointer && type[1] == tpFunction
                ? reinterpret_cast<Object>(type[2])
                : nullptr;
-}
-
-void MarkUsed(Object function) {
-    if (int32_t flags = getInline(function); flags != 0)
-        setInline(function, flags | InlineNeeded);
 }
 
 TypeChain CallType(Node *call) {

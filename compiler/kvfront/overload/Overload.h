@@ -71,4 +71,8 @@ void WarnTemporaryArgument(Node *position, int32_t slot);
 // The function that a function companion's type records.
 Object CompanionFunction(Object companion);
 
+// The type of a call node, its callee resolved and its arguments passed: the call-typing step of
+// expression typing.
+TypeChain CallType(Node *call);
+
 } // namespace kvfront

@@ -156,6 +156,9 @@ void setStorage(Object o, int32_t value);
 int32_t getMode(Object o);
 Object getOverload(Object o);
 void setOverload(Object o, Object next);
+// The inline word of a function: its flags beside the inline mark (1) say that its body was
+// checked and that an out-of-line copy is needed.
+constexpr int32_t InlineChecked = 2, InlineNeeded = 4;
 int32_t getInline(Object o);
 void setInline(Object o, int32_t value);
 const char *getModName(Object o);
