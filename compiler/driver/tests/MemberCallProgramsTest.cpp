@@ -1,10 +1,11 @@
 // Calls of member functions built by kvcc at every level and run on kvrun, each program's result
 // against the host's g++ build of the same source: an overloaded member chosen by its arguments
 // through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
-// overriders; default arguments of member functions and constructors declared in the class, one
-// naming a member declared after it, one of an overloaded member and one of a member defined
-// outside the class. Each program returns the number of its first failing check, 0 when all hold
-// (g++ serves only as the oracle; the test is skipped without it).
+// overriders; a class object's call operators; default arguments of member functions and
+// constructors declared in the class, one naming a member declared after it, one of an overloaded
+// member and one of a member defined outside the class. Each program returns the number of its
+// first failing check, 0 when all hold (g++ serves only as the oracle; the test is skipped without
+// it).
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -49,6 +50,18 @@ const Program programs[] = {
      "  if (c.m(1) != 11 || k.m(1) != 1) return 2;\n"
      "  W w; V *v = &w;\n"
      "  if (v->m(2) != 20 || v->m(2, 3) != 6) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a class object's call operators take their arguments converted",
+     "struct F {\n"
+     "  int operator()(int x) { return x; }\n"
+     "  int operator()(double, int y) { return y * 10; }\n"
+     "  long operator()(long x) const { return x + 100; }\n"
+     "};\n"
+     "int main() {\n"
+     "  F f; const F &c = f; int i = 3; short s = 2;\n"
+     "  if (f(i + 1) != 4 || f(s) != 2 || f(1.5, 2) != 20) return 1;\n"
+     "  if (c(4L) != 104 || c(i) != 103) return 2;\n"
      "  return 0;\n"
      "}\n"},
     {"default arguments of members and constructors defined in the class",

@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/FunctionSets.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -369,8 +370,12 @@ SmallObject *OverloadedCallOperator(XSYM *name, TypeElem *object, Node *call) {
         }
     }
     bm.setArgsNumber(int(args.size()), int(args.size()));
-    for (size_t i = 0; i < args.size(); ++i)
-        bm.setArg(int(i), args[i] != nullptr ? NType(args[i]) : nullptr, args[i]);
+    {
+        // The arguments are ranked by their types: they are typed first, as a named call's are.
+        GlobVarSentinel<TypeElem *, &FAddrContext> addressContext(&AnyFType);
+        for (size_t i = 0; i < args.size(); ++i)
+            bm.setArg(int(i), args[i] != nullptr ? Tree_Type(args[i], false) : nullptr, args[i]);
+    }
     if (SmallObject *calls = FindOperator(name, cls))
         addChainToFunSet(calls, &bm, nullptr);
     if (SmallObject **conversions = get_class_conversions(cls)) {
