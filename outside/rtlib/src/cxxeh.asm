@@ -17,8 +17,8 @@
 // - run-time type record, in the word before a virtual table's first slot: the sub-object's
 //   offset in the complete object (or, negative, the offset of the word that holds the complete
 //   object's address), the complete class's catch and type information, then path entries.
-// A thrown object is allocated behind a three-word header (a spare word, its catch information,
-// its destructor). Every handler that has taken an exception and not yet ended is an entry of a
+// A thrown object is allocated behind a two-word header (its catch information, its
+// destructor). Every handler that has taken an exception and not yet ended is an entry of a
 // stack of handlers: the exception it handles and the try block that was current when it took
 // it (its try block's previous one). A handler's end pops its entry, and an exception taken by a
 // try block at or outside that level leaves the handlers above it, whose entries it pops; a
@@ -51,13 +51,16 @@ global __pureCall : label;
 global __class._std.8.8type_info__class_rinfo : word;
 global __class._std.8.8type_info__class_info : word;
 
+// The words of the stack of handlers: 64 entries of two words.
+const __kvHandlerWords = 128;
+
 data ".data"
 	global __curObjectTable : word[1] = (0);
 	global __curTryBlock : word[1] = (0);
 	global __curThrownObject : word[1] = (0);
 	global __noexceptSpecifictionCatchTypes : word[2] = (2, 0);
 	local __kvInFlight : word[1] = (0);
-	local __kvHandlers : word[128] = (0 dup 128);
+	local __kvHandlers : word[__kvHandlerWords] = (0 dup __kvHandlerWords);
 	local __kvHandlerTop : word[1] = (__kvHandlers + 0);
 	local __kvCaught : word[1] = (0);
 	local __kvCastClass : word[1] = (0);
@@ -123,7 +126,7 @@ begin ".text"
 <__allocateThrownObject>
 	ar5 = ar7 - 3;
 	gr7 = [ar5];
-	gr6 = 3 set;
+	gr6 = 2 set;
 	gr7 = gr7 + gr6;
 	push gr7;
 	push gr7;
@@ -135,7 +138,7 @@ begin ".text"
 	call _abort;
 <__kvAllocated>
 	[__kvInFlight] = ar5;
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 	return;
 
@@ -187,9 +190,9 @@ begin ".text"
 	push ar5;
 	push ar5;
 	gr7 = ar5 set;
-	gr6 = 3 set;
+	gr6 = 2 set;
 	gr7 = gr7 + gr6;
-	ar5 += 2;
+	ar5++;
 	ar5 = [ar5];
 	gr6 = ar5 set;
 	gr6;
@@ -225,7 +228,6 @@ begin ".text"
 	goto __kvSearch;
 <__kvThrowNew>
 	ar2 = [__kvInFlight];
-	ar2++;
 	[ar2++] = gr0;
 	[ar2] = gr1;
 // The try blocks from the innermost outwards.
@@ -277,7 +279,7 @@ begin ".text"
 	call _abort;
 <__kvAny>
 	ar5 = [__kvInFlight];
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 <__kvFound>
 	gr6 = 2 set;
@@ -288,7 +290,7 @@ begin ".text"
 	ar5 = [__kvHandlerTop];
 	gr6 = ar5 set;
 	gr7 = __kvHandlers set;
-	gr2 = 128 set;
+	gr2 = __kvHandlerWords set;
 	gr7 = gr7 + gr2;
 	gr6 - gr7;
 	if =0 goto __kvTerminate;
@@ -383,13 +385,12 @@ begin ".text"
 <__kvMatchHandler>
 	call __kvStrip;
 	gr6 = ar3 set;
-	ar5 = [__kvInFlight];
-	ar5++;
-	ar3 = [ar5];
+	ar3 = [__kvInFlight];
+	ar3 = [ar3];
 	call __kvStrip;
 	gr2 = ar3 set;
 	ar5 = [__kvInFlight];
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 	gr2 - gr6;
 	if =0 goto __kvMatchYes;
