@@ -413,11 +413,9 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
         return;
     }
     // Parenthesised arguments come as a list: a scalar member takes its one element.
-    if (isNode(value) && value.tag() == IRI::N_LIST)
-        value = isNode(value.getRight()) ? value.getRight().getDown() : NodeIterator();
+    value = singleValue(value);
     if (!isNode(value))
         return;
-    value = singleValue(value);
     Reg stored = 0;
     if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
         TempVariable referenced;
