@@ -464,6 +464,9 @@ public:
     Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);
     Result evaluateBuiltinVaArgRev(NodeIterator node, IRI::SmallObject *function);
     Result evaluateThrow(NodeIterator node);
+    // A constructor's base or member of the type, just built at the address, is destroyed by an
+    // exception that leaves the constructor from there on.
+    void registerBuiltSubobject(IRI::TypeElem *type, Reg address, NodeIterator position);
     // throw; : the exception of the innermost handler thrown again.
     void generateRethrow(NodeIterator position);
     Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);
