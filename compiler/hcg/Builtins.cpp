@@ -144,36 +144,34 @@ Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
 
 Result FunctionGenerator::evaluateThrow(NodeIterator node) {
     NodeIterator operand = node.first();
-    Expr at = nodePosition(node);
-    Reg catchInfo = 0;
-    TypeElem *type = nullptr;
-    if (isNode(operand)) {
-        Reg value = evaluate(operand, edValue).getRegister();
-        type = tt().skipRefs(operand.type());
-        int space = types().getMemSpec(type);
-        TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
-        Reg size = loadConstant(types().getTypeSpec(sizeType, space),
-                                createExpr(unsigned(types().getPlacement(type, space).size)), node);
-        ICI::ParamList sizeArgument;
-        sizeArgument.emplace_back(types().getTypeSpec(sizeType, space).type, size);
-        Reg object = callRuntime(rtAllocateThrownObject, sizeArgument,
-                                 int(encodePlatformData(space, false)), 10, node);
-        if (passedByAddress(tt(), type)) {
-            callCopyCtor(type, node.semanticObject(), node, object, value, nullptr);
-        } else {
-            TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
-            dbgInsert(gen().storeRegOffset(s.spec, s.type, value, 10, object, createExpr(0), at,
-                                           false, 0),
-                      false);
-        }
-        ICI::Variable *record = highCodeGenerator->addCatchType(type);
-        catchInfo = loadConstant(pointerSpec(),
-                                 exprs().installLabel(record->getName().c_str(), nullptr), node);
-    } else {
-        catchInfo = loadConstant(pointerSpec(), createExpr(0), node);
+    if (!isNode(operand)) {
+        generateRethrow(node);
+        return Result();
     }
+    Expr at = nodePosition(node);
+    Reg value = evaluate(operand, edValue).getRegister();
+    TypeElem *type = tt().skipRefs(operand.type());
+    int space = types().getMemSpec(type);
+    TypeElem *sizeType = types().fundamental(IRI::TP_UINT);
+    Reg size = loadConstant(types().getTypeSpec(sizeType, space),
+                            createExpr(unsigned(types().getPlacement(type, space).size)), node);
+    ICI::ParamList sizeArgument;
+    sizeArgument.emplace_back(types().getTypeSpec(sizeType, space).type, size);
+    Reg object = callRuntime(rtAllocateThrownObject, sizeArgument,
+                             int(encodePlatformData(space, false)), 10, node);
+    if (passedByAddress(tt(), type)) {
+        callCopyCtor(type, node.semanticObject(), node, object, value, nullptr);
+    } else {
+        TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
+        dbgInsert(
+            gen().storeRegOffset(s.spec, s.type, value, 10, object, createExpr(0), at, false, 0),
+            false);
+    }
+    ICI::Variable *record = highCodeGenerator->addCatchType(type);
+    Reg catchInfo =
+        loadConstant(pointerSpec(), exprs().installLabel(record->getName().c_str(), nullptr), node);
     Reg destructor = 0;
-    if (SmallObject *d = type != nullptr ? types().destructable(type, nullptr) : nullptr;
+    if (SmallObject *d = types().destructable(type, nullptr);
         d != nullptr && tt().NUM(type, true) == IRI::TT_CLASS)
         destructor =
             convertResult(getFunMembAddress(d, 0, NodeIterator(), true, true), node, edValue)
@@ -185,6 +183,13 @@ Result FunctionGenerator::evaluateThrow(NodeIterator node) {
     arguments.emplace_back(10, destructor);
     callRuntime(rtThrowObject, arguments, 0, 0, node);
     return Result();
+}
+
+void FunctionGenerator::generateRethrow(NodeIterator position) {
+    ICI::ParamList arguments;
+    arguments.emplace_back(10, loadConstant(pointerSpec(), createExpr(0), position));
+    arguments.emplace_back(10, loadConstant(pointerSpec(), createExpr(0), position));
+    callRuntime(rtThrowObject, arguments, 0, 0, position);
 }
 
 Result FunctionGenerator::evaluatePtrMemb(NodeIterator node, TempVariable *temporary) {

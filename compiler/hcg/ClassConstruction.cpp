@@ -207,6 +207,15 @@ std::vector<std::pair<SmallObject *, int>> virtualBasePointers(AllTTT &t, SmallO
 
 } // namespace
 
+void FunctionGenerator::registerBuiltSubobject(TypeElem *type, Reg address, NodeIterator position) {
+    if (!highCodeGenerator->options().exceptions ||
+        tt().getObMode(functionObject) != IRI::ObFunMemb ||
+        int(tt().getFunMembCtorDtor(functionObject)) != 1 || tt().NUM(type, true) != IRI::TT_CLASS)
+        return;
+    extendCurrentBlockExceptionTable(type, position);
+    generateExceptionInitData(position, type, address);
+}
+
 void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, Reg self) {
     SmallObject *constructor = init.reserveObject();
     NodeIterator arguments = isNode(init.getRight()) ? init.first() : NodeIterator();
@@ -261,6 +270,8 @@ void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, R
     bool valueInit = implicitDefault(tt(), constructor, init);
     if (!tt().isTrivial(constructor) || valueInit) {
         callCtorDtor(Ctor(constructor, valueInit), init, address, arguments, -1, false, 0, nullptr);
+        if (!virtualBase)
+            registerBuiltSubobject(baseType, address, init);
     } else if (tt().getNumPars(constructor) == 1 &&
                int(tt().getFunMembCtorDtor(constructor)) != 2 && isNode(arguments)) {
         // A trivial copy or assignment of the base: its one argument is the source.
@@ -379,6 +390,7 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
         }
         if (tag != IRI::TT_ARRAY) {
             callCtorDtor(Ctor(constructor, valueInit), init, address, value, -1, false, 1, nullptr);
+            registerBuiltSubobject(type, address, init);
             return;
         }
         // An array of class objects, element by element; a copy reads each source element in
@@ -407,17 +419,16 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
                 Result(Result::RegOffset{}, address, createExpr(unsigned(index * size)), v), init,
                 0);
             callCtorDtor(Ctor(constructor, valueInit), init, at, value, -1, false, 1, nullptr);
+            registerBuiltSubobject(element, at, init);
         }
         substitutedNode = NodeIterator();
         substitutedResult = Result();
         return;
     }
     // Parenthesised arguments come as a list: a scalar member takes its one element.
-    if (isNode(value) && value.tag() == IRI::N_LIST)
-        value = isNode(value.getRight()) ? value.getRight().getDown() : NodeIterator();
+    value = singleValue(value);
     if (!isNode(value))
         return;
-    value = singleValue(value);
     Reg stored = 0;
     if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
         TempVariable referenced;

@@ -179,6 +179,9 @@ public:
         IRI::BlockTables *scope = nullptr;
         ICI::Variable *tryBlock = nullptr;
         IRI::Node *handler = nullptr;
+        // A handler of a constructor's or destructor's function-try-block: the exception it
+        // handles is thrown again when the handler's end is reached.
+        bool rethrowAtEnd = false;
         ICI::ArenaVector<TempVariable> objects;
     };
 
@@ -461,6 +464,11 @@ public:
     Result evaluateBuiltinVaArg(NodeIterator node, IRI::SmallObject *function);
     Result evaluateBuiltinVaArgRev(NodeIterator node, IRI::SmallObject *function);
     Result evaluateThrow(NodeIterator node);
+    // A constructor's base or member of the type, just built at the address, is destroyed by an
+    // exception that leaves the constructor from there on.
+    void registerBuiltSubobject(IRI::TypeElem *type, Reg address, NodeIterator position);
+    // throw; : the exception of the innermost handler thrown again.
+    void generateRethrow(NodeIterator position);
     Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);
     Result evaluateNew(NodeIterator node);
     Result evaluateDelete(NodeIterator node);

@@ -232,7 +232,7 @@ public:
 
 private:
     void finishInitGlobalVariables();
-    // A class type as the type of its real class; other types unchanged.
+    // A class type as the type of its real class, with its qualifiers; other types unchanged.
     IRI::TypeElem *realType(IRI::TypeElem *type);
     // The elements of an unqualified class's catch record; answers its size.
     int classCatchElements(IRI::SmallObject *cls, std::vector<ICI::InitElement> &elements,

@@ -47,7 +47,14 @@ TypeElem *HighCodeGenerator::realType(TypeElem *type) {
     if (type == nullptr || tree_.NUM(type, true) != IRI::TT_CLASS)
         return type;
     SmallObject *real = tree_.getClassReal(tree_.OBJ(type));
-    return real != nullptr ? static_cast<TypeElem *>(IRI::getClassType(real)) : type;
+    if (real == nullptr)
+        return type;
+    TypeElem *result = IRI::getClassType(real);
+    if (tree_.isConst(type))
+        result = tree_.addConst(result);
+    if (tree_.isVolat(type))
+        result = tree_.addVolat(result);
+    return result;
 }
 
 SmallObject *HighCodeGenerator::typeInfoClass() {
@@ -126,7 +133,10 @@ int HighCodeGenerator::classCatchElements(SmallObject *cls, std::vector<ICI::Ini
 }
 
 ICI::Variable *HighCodeGenerator::addTypeInfo(TypeElem *type) {
+    // A class's qualifiers do not tell its type information apart.
     type = realType(type);
+    if (tree_.NUM(type, true) == IRI::TT_CLASS)
+        type = tree_.delQuals(type);
     auto found = typeInfos_.find(type);
     if (found != typeInfos_.end())
         return found->second;

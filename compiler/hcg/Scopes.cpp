@@ -246,6 +246,8 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                 generateExceptionDestroyTable(record->objectTable, position);
             if (record->tryBlock != nullptr)
                 removeTryBlock(position, record->tryBlock);
+            if (record->handler != nullptr && record->rethrowAtEnd && remove)
+                generateRethrow(position);
             if (record->handler != nullptr)
                 callRuntime(rtDestroyThrownObject, ICI::ParamList(),
                             int(encodePlatformData(functionSpace(), false)), 0, position);

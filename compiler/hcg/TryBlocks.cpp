@@ -49,6 +49,10 @@ void FunctionGenerator::generateTry(NodeIterator node, NodeIterator constructor)
     };
     leave();
 
+    // A constructor or destructor cannot end normally through its function-try-block's handler.
+    bool rethrowAtEnd = static_cast<IRI::Node *>(node)->isTryBody &&
+                        tt().getObMode(functionObject) == IRI::ObFunMemb &&
+                        int(tt().getFunMembCtorDtor(functionObject)) != 0;
     ICI::JumpTargetList targets;
     std::vector<ICI::Block *> blocks;
     for (std::size_t j = 0; j < catchNodes.size(); ++j) {
@@ -62,6 +66,7 @@ void FunctionGenerator::generateTry(NodeIterator node, NodeIterator constructor)
         blockObjects.emplace_back(*arena);
         blockObjects.back().scope = isNode(handlerBody) ? handlerBody.reserveBlock() : nullptr;
         blockObjects.back().handler = handler;
+        blockObjects.back().rethrowAtEnd = rethrowAtEnd;
         setCurrentBlock(block, handler, false, true);
         generateBlock(handlerBody, false, NodeIterator());
         leave();

@@ -16,6 +16,7 @@ namespace QOR::FEC {
 MessageCounters ErrStatistics = {0, 0, 0};
 MessageCounters LastMessage = {0, 0, 0};
 bool postpone = false;
+bool generatedBody = false;
 
 namespace {
 
@@ -80,6 +81,13 @@ DiagnosticsHost &diagnosticsHost() {
 }
 
 bool postponedMode() { return postpone; }
+
+namespace {
+
+// Whether a warning of the code is neither shown nor counted.
+bool silenced(ErrorCode code) { return !optWarnings() || generatedBody || optQuiets(code); }
+
+} // namespace
 
 namespace {
 
@@ -173,7 +181,7 @@ void MakeErrorLexem(ErrorCode code, Lexem *lexem, ...) {
 }
 
 void MakeWarningLexem(ErrorCode code, Lexem *lexem, ...) {
-    if (!optWarnings() || optQuiets(code))
+    if (silenced(code))
         return;
     va_list args;
     va_start(args, lexem);
@@ -184,7 +192,7 @@ void MakeWarningLexem(ErrorCode code, Lexem *lexem, ...) {
 }
 
 void MakeWarningValist(ErrorCode code, IRI::Node *node, va_list args) {
-    if (!optWarnings() || optQuiets(code))
+    if (silenced(code))
         return;
     Output(SHL::mtWarning, code, node, args);
     if (!postponedMode())
@@ -192,7 +200,7 @@ void MakeWarningValist(ErrorCode code, IRI::Node *node, va_list args) {
 }
 
 void MakeWarning(ErrorCode code, IRI::Node *node, ...) {
-    if (!optWarnings() || optQuiets(code))
+    if (silenced(code))
         return;
     va_list args;
     va_start(args, node);

@@ -43,6 +43,10 @@ extern MessageCounters LastMessage;
 extern bool postpone;
 bool postponedMode();
 
+// On while the checks run over a body the compiler wrote itself: its warnings are not the
+// user's, so none is shown or counted. The user's warning option is left as it is.
+extern bool generatedBody;
+
 // The number of diagnostics routed so far in the process, shown or held by a trial alike; it
 // only grows (modulo 2^32), so two readings tell whether any came in between.
 uint32_t routedDiagnostics();

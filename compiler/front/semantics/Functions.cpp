@@ -903,17 +903,17 @@ void CheckNoReturn(Node *position, bool noWarning, int relaxed) {
 
 namespace {
 
-// Warnings switched off while the checks run over a body the compiler wrote itself, and the
-// setting restored afterwards, also when an exception passes.
+// Marks the body being checked as one the compiler wrote itself or not, so that its warnings are
+// held back or shown, and restores the mark of the enclosing body afterwards, also when an
+// exception passes: a user's function checked inside a generated body still warns.
 class GeneratedBodyWarnings {
 public:
-    explicit GeneratedBodyWarnings(bool generated) : saved_(optWarnings()) {
-        if (generated)
-            optSetWarnings(false);
+    explicit GeneratedBodyWarnings(bool generated) : saved_(generatedBody) {
+        generatedBody = generated;
     }
     GeneratedBodyWarnings(const GeneratedBodyWarnings &) = delete;
     GeneratedBodyWarnings &operator=(const GeneratedBodyWarnings &) = delete;
-    ~GeneratedBodyWarnings() { optSetWarnings(saved_); }
+    ~GeneratedBodyWarnings() { generatedBody = saved_; }
 
 private:
     bool saved_;

@@ -600,6 +600,28 @@ TEST_F(RuntimeFeaturesTest, ClassCatchRecordsListTheirBases) {
     EXPECT_EQ(generator_->addCatchType(IRI::getClassType(c))->getSize(), 2);
 }
 
+// A const class keeps its qualifier in the catch records, also below a pointer, where a handler
+// of a pointer to const tells it from a pointer to the unqualified class.
+TEST_F(RuntimeFeaturesTest, ConstClassesHaveCatchRecordsOfTheirOwn) {
+    SmallObject *b = record("B", IRI::CM_STRUCT, 32, {{"x", intT()}}, {0});
+    open();
+    ICI::Variable *pointer = generator_->addCatchType(ptr(IRI::addConst(IRI::getClassType(b))));
+    EXPECT_EQ(globals(), "Variable: ___class._B._const._.0__catch_info, WEAK, size:2, align:1, "
+                         "reg: 0,offset: 0,offsetHint: 0\n"
+                         "\tDATA, 16, type: 2, memSpec: 0\n"
+                         "\tREFERENCE, ___class._B._const__catch_info, value: , 0, type: 10, "
+                         "memSpec: 0\n"
+                         "Variable: ___class._B._const__catch_info, WEAK, size:2, align:1, "
+                         "reg: 0,offset: 0,offsetHint: 0\n"
+                         "\tDATA, 2, type: 2, memSpec: 0\n"
+                         "\tREFERENCE, ___class._B__catch_info, value: , 0, type: 10, memSpec: 0\n"
+                         "Variable: ___class._B__catch_info, WEAK, size:2, align:1, reg: 0,offset: "
+                         "0,offsetHint: 0\n"
+                         "\tDATA, 32, type: 2, memSpec: 0\n"
+                         "\tDATA, 0, type: 2, memSpec: 0\n");
+    EXPECT_NE(pointer, generator_->addCatchType(ptr(IRI::getClassType(b))));
+}
+
 // A data member through a pointer to member is the object's address plus the offset that the
 // member pointer's record holds.
 TEST_F(RuntimeFeaturesTest, MemberPointersSelectTheOffsetFromTheRecord) {

@@ -17,17 +17,22 @@
 // - run-time type record, in the word before a virtual table's first slot: the sub-object's
 //   offset in the complete object (or, negative, the offset of the word that holds the complete
 //   object's address), the complete class's catch and type information, then path entries.
-// A thrown object is allocated behind a three-word header (a spare word, its catch information,
-// its destructor). Every handler that has taken an exception and not yet ended is an entry of a
-// stack of handlers: the exception it handles and the try block that was current when it took
-// it (its try block's previous one). A handler's end pops its entry, and an exception taken by a
-// try block at or outside that level leaves the handlers above it, whose entries it pops; a
-// popped entry's exception is destroyed and freed unless it is being thrown again or an outer
-// entry still handles it, so that a rethrow caught inside its own handler keeps the object
-// alive for the outer one. A rethrow takes the innermost entry's exception. A handler matches when its
-// type, without a reference and top-level qualifiers, is the thrown type's record, a public
-// unambiguous base class of it (the object is then adjusted to the base), or a pointer to the
-// same type; catch (...) matches everything. An exception that no try block takes, or that an
+// A thrown object is allocated behind a two-word header (its catch information, its
+// destructor). Every handler that has taken an exception and not yet ended is an entry of a
+// stack of handlers: the exception it handles, the try block that was current when it took it
+// (its try block's previous one) and a word for the thrown pointer moved to a base. A handler's
+// end pops its entry, and an exception taken by a try block at or outside that level leaves the
+// handlers above it, whose entries it pops; a popped entry's exception is destroyed and freed
+// unless it is being thrown again or an outer entry still handles it, so that a rethrow caught
+// inside its own handler keeps the object alive for the outer one. A rethrow takes the
+// innermost entry's exception. A handler matches when its type, without a reference and
+// top-level qualifiers, is the thrown type's record, a public unambiguous base class of it (the
+// object is then adjusted to the base), or a pointer the thrown pointer converts to: to the same
+// type with at least its qualifiers at every level (const at every level above one that adds
+// any), or, at the first level, to a public unambiguous base class, when the handler sees the
+// pointer moved to the base (a null pointer stays null) in its entry's word while the object
+// keeps the pointer as thrown; a thrown null pointer constant matches every pointer; catch (...)
+// matches everything. An exception that no try block takes, or that an
 // exception specification does not list, ends the program through abort, as do `__typeid` of a
 // null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
 // The class information of std::type_info, which every type-information record names in its
@@ -51,15 +56,19 @@ global __pureCall : label;
 global __class._std.8.8type_info__class_rinfo : word;
 global __class._std.8.8type_info__class_info : word;
 
+// The words of the stack of handlers: 64 entries of three words.
+const __kvHandlerWords = 192;
+
 data ".data"
 	global __curObjectTable : word[1] = (0);
 	global __curTryBlock : word[1] = (0);
 	global __curThrownObject : word[1] = (0);
 	global __noexceptSpecifictionCatchTypes : word[2] = (2, 0);
 	local __kvInFlight : word[1] = (0);
-	local __kvHandlers : word[128] = (0 dup 128);
+	local __kvHandlers : word[__kvHandlerWords] = (0 dup __kvHandlerWords);
 	local __kvHandlerTop : word[1] = (__kvHandlers + 0);
 	local __kvCaught : word[1] = (0);
+	local __kvAdjusted : word[1] = (0);
 	local __kvCastClass : word[1] = (0);
 	local __kvCastPointer : word[1] = (0);
 	global __class._std.8.8type_info__class_rinfo : word[1] = (__kvTypeInfoRtti + 0);
@@ -123,7 +132,7 @@ begin ".text"
 <__allocateThrownObject>
 	ar5 = ar7 - 3;
 	gr7 = [ar5];
-	gr6 = 3 set;
+	gr6 = 2 set;
 	gr7 = gr7 + gr6;
 	push gr7;
 	push gr7;
@@ -135,7 +144,7 @@ begin ".text"
 	call _abort;
 <__kvAllocated>
 	[__kvInFlight] = ar5;
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 	return;
 
@@ -160,7 +169,7 @@ begin ".text"
 // thrown again or an outer entry still handles it. Changes ar5, gr6, gr7.
 <__kvPopHandler>
 	ar5 = [__kvHandlerTop];
-	ar5 -= 2;
+	ar5 -= 3;
 	[__kvHandlerTop] = ar5;
 	gr6 = [ar5];
 	gr7 = [__kvInFlight];
@@ -173,7 +182,7 @@ begin ".text"
 	gr7 = ar5 set;
 	gr7 - gr5;
 	if =0 goto __kvPopDestroy;
-	ar5 -= 2;
+	ar5 -= 3;
 	gr7 = [ar5];
 	gr7 - gr6;
 	if <>0 goto __kvPopScan;
@@ -187,9 +196,9 @@ begin ".text"
 	push ar5;
 	push ar5;
 	gr7 = ar5 set;
-	gr6 = 3 set;
+	gr6 = 2 set;
 	gr7 = gr7 + gr6;
-	ar5 += 2;
+	ar5++;
 	ar5 = [ar5];
 	gr6 = ar5 set;
 	gr6;
@@ -219,13 +228,12 @@ begin ".text"
 	gr6 = __kvHandlers set;
 	gr2 - gr6;
 	if =0 goto __kvTerminate;
-	ar5 -= 2;
+	ar5 -= 3;
 	gr2 = [ar5];
 	[__kvInFlight] = gr2;
 	goto __kvSearch;
 <__kvThrowNew>
 	ar2 = [__kvInFlight];
-	ar2++;
 	[ar2++] = gr0;
 	[ar2] = gr1;
 // The try blocks from the innermost outwards.
@@ -277,7 +285,7 @@ begin ".text"
 	call _abort;
 <__kvAny>
 	ar5 = [__kvInFlight];
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 <__kvFound>
 	gr6 = 2 set;
@@ -288,7 +296,7 @@ begin ".text"
 	ar5 = [__kvHandlerTop];
 	gr6 = ar5 set;
 	gr7 = __kvHandlers set;
-	gr2 = 128 set;
+	gr2 = __kvHandlerWords set;
 	gr7 = gr7 + gr2;
 	gr6 - gr7;
 	if =0 goto __kvTerminate;
@@ -296,6 +304,17 @@ begin ".text"
 	[ar5++] = gr7;
 	gr7 = [ar4];
 	[ar5++] = gr7;
+// A pointer moved to a base stays in the entry for as long as its handler runs.
+	gr7 = [__kvAdjusted];
+	[ar5] = gr7;
+	gr6 = [__curThrownObject];
+	gr7 = __kvAdjusted set;
+	gr6 - gr7;
+	if <>0 goto __kvEntered;
+	gr7 = ar5 set;
+	[__curThrownObject] = gr7;
+<__kvEntered>
+	ar5++;
 	[__kvHandlerTop] = ar5;
 	gr7 = false;
 	[__kvInFlight] = gr7;
@@ -313,7 +332,7 @@ begin ".text"
 	gr1 = __kvHandlers set;
 	gr0 - gr1;
 	if =0 goto __kvLeft;
-	ar5--;
+	ar5 -= 2;
 	ar0 = [ar5];
 	gr1 = ar4 set;
 <__kvLeaveWalk>
@@ -370,8 +389,8 @@ begin ".text"
 	return;
 
 // Whether the handler type gr6 takes the thrown exception: the flags say not zero when it
-// does, and gr7 is then the object's address as the handler sees it. Changes ar5, gr6, gr7,
-// ar3, gr2.
+// does, and gr7 is then the object's address as the handler sees it. Changes ar0, ar3, ar5, gr0,
+// gr1, gr2, gr6, gr7.
 <__kvMatch>
 	ar3 = gr6 set;
 	gr7 = [ar3];
@@ -383,50 +402,107 @@ begin ".text"
 <__kvMatchHandler>
 	call __kvStrip;
 	gr6 = ar3 set;
-	ar5 = [__kvInFlight];
-	ar5++;
-	ar3 = [ar5];
+	ar3 = [__kvInFlight];
+	ar3 = [ar3];
 	call __kvStrip;
 	gr2 = ar3 set;
 	ar5 = [__kvInFlight];
-	ar5 += 3;
+	ar5 += 2;
 	gr7 = ar5 set;
 	gr2 - gr6;
 	if =0 goto __kvMatchYes;
 	gr2 = [ar3];
 	gr2 = gr2 A>> 5;
 	gr2 = gr2 << 31;
+	if <>0 goto __kvBaseOf;
+// The null pointer constant converts to every pointer: the handler sees a null one.
+	gr2 = [ar3];
+	gr2 = gr2 >> 6;
+	gr2 = gr2 << 31;
 	if =0 goto __kvMatchPointer;
-	goto __kvBaseOf;
-// Pointers to the same type (qualifiers of the pointed-to type aside).
+	ar0 = gr6 set;
+	gr2 = [ar0];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchNo;
+	gr7 = false;
+	goto __kvMatchMoved;
+// Pointers, level by level: ar3 the thrown pointer's record, ar0 the handler's, gr0 not zero
+// below the first level, gr1 2 while the handler's levels so far are all const.
 <__kvMatchPointer>
 	gr2 = [ar3];
 	gr2 = gr2 >> 4;
 	gr2 = gr2 << 31;
 	if =0 goto __kvMatchNo;
-	push ar3;
-	push ar3;
+	ar0 = gr6 set;
+	gr2 = [ar0];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchNo;
+	gr0 = false;
+	gr1 = 2 set;
+<__kvMatchLevel>
+	ar3++;
+	ar3 = [ar3];
+	ar0++;
+	ar0 = [ar0];
+	gr6 = 6 set;
+	gr2 = [ar3];
+	gr2 = gr2 and gr6;
+	gr7 = [ar0];
+	gr7 = gr7 and gr6;
+	gr6 = gr2 or gr7;
+	gr6 = gr6 xor gr7;
+	if <>0 goto __kvMatchNo;
+	gr2 - gr7;
+	if =0 goto __kvMatchQualified;
+	gr1;
+	if =0 goto __kvMatchNo;
+<__kvMatchQualified>
+	gr1 = gr1 and gr7;
+	call __kvStrip;
+	gr6 = ar3 set;
+	gr7 = ar0 set;
+	ar3 = gr7 set;
+	call __kvStrip;
+	gr7 = ar3 set;
+	ar0 = gr7 set;
 	ar3 = gr6 set;
+	gr6 - gr7;
+	if =0 goto __kvMatchObject;
 	gr2 = [ar3];
 	gr2 = gr2 >> 4;
 	gr2 = gr2 << 31;
-	if =0 goto __kvMatchPop;
-	ar3++;
-	ar3 = [ar3];
-	call __kvStrip;
-	gr6 = ar3 set;
-	pop ar3;
-	pop ar3;
-	ar3++;
-	ar3 = [ar3];
-	call __kvStrip;
-	gr2 = ar3 set;
-	gr2 - gr6;
-	if =0 goto __kvMatchYes;
-	goto __kvMatchNo;
-<__kvMatchPop>
-	pop ar3;
-	pop ar3;
+	if =0 goto __kvMatchBase;
+	gr2 = [ar0];
+	gr2 = gr2 >> 4;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchNo;
+	gr0 = 1 set;
+	goto __kvMatchLevel;
+// At the first level a pointer to a class converts to a pointer to its base.
+<__kvMatchBase>
+	gr0;
+	if <>0 goto __kvMatchNo;
+	gr2 = [ar3];
+	gr2 = gr2 A>> 5;
+	gr2 = gr2 << 31;
+	if =0 goto __kvMatchNo;
+	gr6 = ar0 set;
+	ar5 = [__kvInFlight];
+	ar5 += 2;
+	gr7 = [ar5];
+	call __kvBaseOf;
+	if =0 goto __kvMatchNo;
+<__kvMatchMoved>
+	[__kvAdjusted] = gr7;
+	gr7 = __kvAdjusted set;
+	goto __kvMatchYes;
+<__kvMatchObject>
+	ar5 = [__kvInFlight];
+	ar5 += 2;
+	gr7 = ar5 set;
+	goto __kvMatchYes;
 <__kvMatchNo>
 	gr7 = false;
 	gr7;
@@ -437,7 +513,7 @@ begin ".text"
 	return;
 
 // Whether the class ar3 (its catch information, the object at gr7) has the base class gr6:
-// as __kvMatch, gr7 adjusted to the base.
+// as __kvMatch, gr7 adjusted to the base, or 0 when it is 0.
 <__kvBaseOf>
 	ar3++;
 	gr2 = [ar3++];
@@ -454,6 +530,8 @@ begin ".text"
 	ar3 += 2;
 	goto __kvBaseNext;
 <__kvBaseFound>
+	gr7;
+	if =0 goto __kvMatchYes;
 	gr6 = [ar3++];
 	gr2 = [ar3];
 	gr2 = gr2 + 1;

@@ -234,6 +234,20 @@ TEST_F(Diagnostics, SilencedWarnings) {
     EXPECT_NE(host.take(), "");
 }
 
+// The warnings of a body the compiler wrote are neither shown nor counted, while the user's
+// option stays on for the next body.
+TEST_F(Diagnostics, GeneratedBodiesHoldTheirWarningsBack) {
+    generatedBody = true;
+    MakeWarning(ErrorCode(151), at12);
+    generatedBody = false;
+    EXPECT_EQ(host.take(), "");
+    EXPECT_EQ(ErrStatistics.warnings, 0);
+    EXPECT_TRUE(optWarnings());
+    MakeWarning(ErrorCode(151), at12);
+    EXPECT_EQ(host.take(), "/src/t.cpp (12): warning 0151: Possible incorrect assignment\n");
+    EXPECT_EQ(ErrStatistics.warnings, 1);
+}
+
 TEST_F(Diagnostics, TrialParsesHoldDiagnosticsUntilCommit) {
     postpone = true;
     MakeError(ErrorCode(19), at12col5, "x");
