@@ -2,9 +2,9 @@
 // decides is answered (a tree or qualification is the same as itself, a type that is no
 // qualified type has no head and names no template through one); anything that needs the
 // templates' own code (comparing two different dependent trees, the head of a qualification,
-// building a qualification, expanding a pack) fails as not available, as a build without the
-// templates does. The definitions are weak: a test that also takes the templates' units gets
-// those.
+// building a qualification, expanding a pack, substituting a type) fails as not available, as a
+// build without the templates does. The definitions are weak: a test that also takes the
+// templates' units gets those.
 
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Templates.h"
@@ -54,5 +54,10 @@ KV_STAND_IN IRI::Node *AddTypeToQual(IRI::Node *, IRI::TypeElem *, bool) {
 }
 
 KV_STAND_IN bool checkPackExpansion(IRI::TypeElem *) { notAvailable("parameter packs"); }
+
+KV_STAND_IN IRI::TypeElem *InstantiateType(IRI::TypeElem *, IRI::SmallObject *, IRI::Node *,
+                                           InstTypeMode, bool) {
+    notAvailable("template instantiation");
+}
 
 } // namespace QOR::FEC
