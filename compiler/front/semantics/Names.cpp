@@ -1004,15 +1004,14 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
                            : getFeature(featureNoClassScopeLookup) ? SK_ORDINARY
                                                                    : SK_ANY;
     setAccStop(2);
-    if (inserted != nullptr) {
-    } else if (kind == 2) {
+    if (inserted == nullptr && kind == 2) {
         // Quietly: the parser reports the name through undefinedName.
         found = FindInOrdinalBlockPrev(DisplayScope(0), name, lookupKind, &set, &r.lookupCode);
         if (found == nullptr) {
             saveAmbigInfo(r.ambiguity);
             return TOK_IDENTIFIER;
         }
-    } else {
+    } else if (inserted == nullptr) {
         found = FindId(name, lookupKind, Code, templateFlag, &set, false, &owner);
         if (afterTemplateKeyword) {
             if (SmallObject *cls = getSavedQualStruct()->scope) {
@@ -1028,7 +1027,8 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
             }
         }
     }
-    SmallObject *declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    SmallObject *declared =
+        inserted == nullptr && getOriginAccmod() != nullptr ? getOriginAccmod() : found;
     if (ClassBody()) {
         SmallObject *current = CurrentClass();
         const bool ownName =
