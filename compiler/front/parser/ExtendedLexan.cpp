@@ -346,9 +346,9 @@ int identifier(Lexem *lexem) {
         AfterClass = 0;
         return token;
     }
-    if (InsertedEntity != 0 && (InsertedValue & (uint64_t{1} << 31)) != 0) {
+    if (InsertedEntity != nullptr && (InsertedValue & (uint64_t{1} << 31)) != 0) {
         UnqualifiedName(name, false, nullptr, nullptr);
-        InsertedEntity = 0;
+        InsertedEntity = nullptr;
         InsertedValue = 0;
         Forget();
         return LexProcessDestructor();

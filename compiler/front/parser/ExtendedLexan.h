@@ -185,7 +185,7 @@ extern bool keepTypeSpec;
 extern bool AfterOperator;
 extern bool AfterUsing;
 extern IRI::Node *globLeftNode;
-extern int32_t InsertedEntity;
+extern IRI::SmallObject *InsertedEntity;
 extern uint64_t InsertedValue;
 extern IRI::SmallObject *InsertedType;
 extern IRI::SmallObject *constructorObject;

@@ -29,7 +29,7 @@ bool keepTypeSpec = false;
 bool AfterOperator = false;
 bool AfterUsing = false;
 IRI::Node *globLeftNode = nullptr;
-int32_t InsertedEntity = 0;
+IRI::SmallObject *InsertedEntity = nullptr;
 uint64_t InsertedValue = 0;
 IRI::SmallObject *InsertedType = nullptr;
 IRI::SmallObject *constructorObject = nullptr;
@@ -80,7 +80,7 @@ void resetTokenLayerSettings() {
 #define TOKEN_LAYER_SETTING(type, name, initial) name = initial;
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
-    InsertedEntity = 0;
+    InsertedEntity = nullptr;
     InsertedValue = 0;
     InsertedType = nullptr;
     globLeftNode = nullptr;
@@ -92,9 +92,9 @@ void resetTokenLayerSettings() {
 namespace {
 
 TokenLayerFlags tokenLayerFlags = {
-    &AfterOperator, &AfterUsing, &TemplateBalance, &WeAreInTemplateDeclaration,
-    &WasFriend,     &WasClass,   &packEncountered, &WasStatic,
-    &WasPtrToMemb};
+    &AfterOperator, &AfterUsing,     &TemplateBalance, &WeAreInTemplateDeclaration,
+    &WasFriend,     &WasClass,       &packEncountered, &WasStatic,
+    &WasPtrToMemb,  &InsertedEntity, &InsertedValue,   &InsertedType};
 
 } // namespace
 

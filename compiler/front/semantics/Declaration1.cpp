@@ -483,8 +483,11 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
     if (!reject) {
         checkArrayForQualifiers(type);
         setObMode(t, ObTypedef);
+        // An alias declaration under a template header declares an alias template.
         if (code != nullptr)
             LinkTemplateError(t);
+        else
+            LinkTemplate(t, type);
         // A C++ class may not name a member typedef after itself.
         SmallObject *cls = !getFeature(16) && ClassBody() ? CurrentClass() : nullptr;
         if (cls != nullptr && nameOf(t) != nullptr &&

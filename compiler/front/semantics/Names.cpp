@@ -733,10 +733,15 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     SmallObject *found = nullptr;
     clearOriginTypedef();
     int out = 0;
-    if (kind == 1)
+    if (SmallObject *inserted = *Q.flags->insertedEntity) {
+        // A class instance that a template-id pushed back is the qualifier.
+        *Q.flags->insertedEntity = nullptr;
+        found = inserted;
+    } else if (kind == 1) {
         found = FindId(id, SK_QUALIFIER, out, false, nullptr, false, &owner);
-    else
+    } else {
         found = FindInOrdinalBlock(DisplayScope(0), id, SK_QUALIFIER, nullptr, false);
+    }
     SmallObject *declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
     found = PassAccmods(found);
     if (kind == 1 && found == nullptr && out == 2) {
@@ -962,7 +967,9 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
         return TOK_IDENTIFIER;
     }
     consume();
-    if (kind == 1 && elaborated == 0 && !ClassBody() && !Q.inClassHeader() &&
+    // A class that a template-id pushed back stands for the name: it is taken as found.
+    SmallObject *inserted = *Q.flags->insertedEntity;
+    if (inserted == nullptr && kind == 1 && elaborated == 0 && !ClassBody() && !Q.inClassHeader() &&
         peekCode() == TOK_COLON && !Q.inCondCtx()) {
         consume();
         value() = {};
@@ -974,28 +981,37 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
     if (kind == 2)
         AddQualification(DisplayScope(0), nullptr);
     recordValue(r);
-    const bool templateFlag = peekCode() == LEX_LESS;
+    const bool templateFlag = inserted == nullptr && peekCode() == LEX_LESS;
     if (!templateFlag && InUsing())
         return TOK_IDENTIFIER;
     clearOriginTypedef();
-    if (!templateFlag && kind == 1 && elaborated == 0 && typeSpec != 0)
+    IRI::TTTVector<SmallObject *> set;
+    SmallObject *found = nullptr;
+    SmallObject *owner = nullptr;
+    if (inserted != nullptr) {
+        *Q.flags->insertedEntity = nullptr;
+        found = inserted;
+        if (Q.inCtorInit()) {
+            value() = {};
+            value().object.object = inserted;
+            return TOK_DIRECTBASECLASS;
+        }
+    } else if (!templateFlag && kind == 1 && elaborated == 0 && typeSpec != 0) {
         return TOK_IDENTIFIER;
+    }
     const int lookupKind = elaborated != 0                         ? SK_CLASS_ONLY
                            : Q.inClassHeader()                     ? SK_CLASS
                            : getFeature(featureNoClassScopeLookup) ? SK_ORDINARY
                                                                    : SK_ANY;
     setAccStop(2);
-    IRI::TTTVector<SmallObject *> set;
-    SmallObject *found = nullptr;
-    SmallObject *owner = nullptr;
-    if (kind == 2) {
+    if (inserted == nullptr && kind == 2) {
         // Quietly: the parser reports the name through undefinedName.
         found = FindInOrdinalBlockPrev(DisplayScope(0), name, lookupKind, &set, &r.lookupCode);
         if (found == nullptr) {
             saveAmbigInfo(r.ambiguity);
             return TOK_IDENTIFIER;
         }
-    } else {
+    } else if (inserted == nullptr) {
         found = FindId(name, lookupKind, Code, templateFlag, &set, false, &owner);
         if (afterTemplateKeyword) {
             if (SmallObject *cls = getSavedQualStruct()->scope) {
@@ -1011,7 +1027,8 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
             }
         }
     }
-    SmallObject *declared = getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    SmallObject *declared =
+        inserted == nullptr && getOriginAccmod() != nullptr ? getOriginAccmod() : found;
     if (ClassBody()) {
         SmallObject *current = CurrentClass();
         const bool ownName =

@@ -69,6 +69,11 @@ struct TokenLayerFlags {
     bool *packEncountered;        // a name denoted a parameter pack
     int32_t *wasStatic;           // the member declaration being parsed is static
     int32_t *wasPtrToMemb;        // a pointer-to-member declarator is being read
+    // What the next identifier stands for, pushed back by a semantic routine: a class, the
+    // specifier word that goes with it (bit 31: a destructor's class name), and a type.
+    IRI::SmallObject **insertedEntity;
+    uint64_t *insertedValue;
+    IRI::SmallObject **insertedType;
 };
 struct ParserQueries {
     bool (*inDecl)();

@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 
 #include "compiler/base/kernel/Unavailable.h"
@@ -59,11 +60,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload
 // resolution reaches them, never a call of plain functions.
 
-// Replaced by the templates' instantiation; alias templates are among what it instantiates.
-KV_STAND_IN TypeElem *InstantiateType(TypeElem *, SmallObject *, Node *, InstTypeMode, bool) {
-    notAvailable("template instantiation");
-}
-
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
@@ -95,14 +91,10 @@ KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
 KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
     notAvailable("partial specialisations");
 }
-KV_STAND_IN SmallObject *FindMatchAll(SmallObject *, SmallObject *, bool, bool) {
-    notAvailable("class template instantiation");
-}
-KV_STAND_IN TypeElem *InstantiateFunctionType(TypeElem *, SmallObject *, InstTypeMode, bool) {
-    notAvailable("template instantiation");
-}
-KV_STAND_IN Node *InstantiateTree(Node *, SmallObject *, InstTypeMode) {
-    notAvailable("template instantiation");
+KV_STAND_IN SmallObject *ProcessTemplateQualification(bool, Node *, SmallObject *, Node **,
+                                                      TypeElem **, InstTypeMode, bool,
+                                                      SmallObject **, bool, TypeElem *, bool) {
+    notAvailable("qualified names into templates");
 }
 KV_STAND_IN Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
     notAvailable("template instantiation");

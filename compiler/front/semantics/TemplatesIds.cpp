@@ -12,6 +12,7 @@
 
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
@@ -40,6 +41,22 @@ constexpr uint64_t kDestructorBit = uint64_t{1} << 31;
 void insertIdentifier(const char *text) {
     if (parserQueries.insertIdentifierInside != nullptr)
         parserQueries.insertIdentifierInside(text);
+}
+
+// What the inserted identifier stands for, read by the token classifier.
+void insertEntity(SmallObject *entity, uint64_t value) {
+    if (TokenLayerFlags *flags = parserQueries.flags) {
+        *flags->insertedEntity = entity;
+        *flags->insertedValue = value;
+    }
+}
+void insertValue(uint64_t value) {
+    if (TokenLayerFlags *flags = parserQueries.flags)
+        *flags->insertedValue = value;
+}
+void insertType(TypeElem *type) {
+    if (TokenLayerFlags *flags = parserQueries.flags)
+        *flags->insertedType = reinterpret_cast<SmallObject *>(type);
 }
 
 const char *nameOf(SmallObject *object) {
@@ -77,18 +94,21 @@ bool isDependent(SmallObject *tmpl, int &dependence, InstTypeMode mode) {
 }
 
 // A template naming itself inside its own definition.
-void namesItself(SmallObject *tmpl, SmallObject *current, Node *args, Node *qualifier) {
+void namesItself(SmallObject *tmpl, SmallObject *current, Node *args, uint64_t state,
+                 Node *qualifier) {
     DestroyTree(args, true);
     if (qualifier != nullptr) {
         insertIdentifier("");
         setIncomplete(AddTypeToQual(qualifier, createClassType(current), true));
     } else {
         insertIdentifier(nameOf(tmpl));
+        insertEntity(current, state & kDestructorBit);
     }
     NullTemplateParameters(tmpl, false);
 }
 
-TypeElem *classInstance(int wantType, SmallObject *tmpl, Node *args, Node *qualifier) {
+TypeElem *classInstance(int wantType, SmallObject *tmpl, Node *args, uint64_t state,
+                        Node *qualifier) {
     XSYM *signature = MakeTemplateSignature(tmpl, args);
     SmallObject *instance = GenerateClassInstance(tmpl, signature, args);
     if (wantType != 0) {
@@ -97,9 +117,13 @@ TypeElem *classInstance(int wantType, SmallObject *tmpl, Node *args, Node *quali
     }
     if (qualifier != nullptr) {
         insertIdentifier("");
+        insertValue(state & kDestructorBit);
         setIncomplete(AddTypeToQual(qualifier, createClassType(instance), true));
     } else {
         insertIdentifier(signature->text);
+        const bool own = CurrentClass() != nullptr && sameClass(CurrentClass(), instance);
+        insertEntity(instance,
+                     own || (state & kDestructorBit) != 0 ? state & kDestructorBit : state);
     }
     if (getMembOwner(tmpl) != nullptr && getObMode(getMembOwner(tmpl)) == ObClass)
         globClassOwner = true;
@@ -109,16 +133,28 @@ TypeElem *classInstance(int wantType, SmallObject *tmpl, Node *args, Node *quali
     return nullptr;
 }
 
-TypeElem *aliasInstance(int wantType, SmallObject *tmpl, int dependence, Node *qualifier) {
-    TypeElem *type = InstantiateFunctionType(
-        getTypedefType(tmpl), tmpl,
-        InstTypeMode(dependence != 0 ? instPartial : instFull, false, false), false);
+TypeElem *aliasInstance(int wantType, SmallObject *tmpl, int dependence, uint64_t state,
+                        Node *qualifier) {
+    TypeElem *type = nullptr;
+    {
+        ContextSentinel context(detContext(tmpl), getBlockContextAnyway());
+        GlobVarSentinel<int32_t, &templateAccessChecking> access(1);
+        GlobVarSentinel<bool, &templateErrorChecking> errors(true);
+        type = InstantiateFunctionType(
+            getTypedefType(tmpl), tmpl,
+            InstTypeMode(dependence != 0 ? instPartial : instFull, false, false), false);
+    }
     NullTemplateParameters(tmpl, false);
     if (wantType != 0)
         return type;
     insertIdentifier("");
-    if (qualifier != nullptr)
+    if (qualifier != nullptr) {
+        insertValue(state & kDestructorBit);
         setIncomplete(AddTypeToQual(qualifier, type, true));
+    } else {
+        // A substitution that failed has been reported; the error type keeps the declaration.
+        insertType(type != nullptr ? type : globDummy());
+    }
     return nullptr;
 }
 
@@ -130,6 +166,7 @@ TypeElem *ProcessTemplateInstance(int wantType, SmallObject *tmpl, Node *args, u
         return nullptr;
     if (SmallObject *origin = FindTmplOrigin(tmpl))
         tmpl = origin;
+    insertValue(0);
     if (args == nullptr)
         args = CreateInitList(N_LIST);
     int actualCount = 0;
@@ -145,7 +182,7 @@ TypeElem *ProcessTemplateInstance(int wantType, SmallObject *tmpl, Node *args, u
     const int parameters = parameterCount(tmpl);
     if (wantType == 0) {
         if (SmallObject *current = Templates.FindCurrent(tmpl, args)) {
-            namesItself(tmpl, current, args, qualifier);
+            namesItself(tmpl, current, args, state, qualifier);
             return nullptr;
         }
     }
@@ -193,8 +230,8 @@ TypeElem *ProcessTemplateInstance(int wantType, SmallObject *tmpl, Node *args, u
         return nullptr;
     }
     if (kind == ObClass)
-        return classInstance(wantType, tmpl, args, qualifier);
-    return aliasInstance(wantType, tmpl, dependence, qualifier);
+        return classInstance(wantType, tmpl, args, state, qualifier);
+    return aliasInstance(wantType, tmpl, dependence, state, qualifier);
 }
 
 } // namespace QOR::FEC

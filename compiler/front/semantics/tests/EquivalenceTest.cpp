@@ -1,6 +1,7 @@
 // Tests of type equivalence and exception-list compatibility, as tables of type pairs
 // built through the tree's shared chains.
 
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/tests/ExceptionSpecs.h"
 #include "compiler/front/semantics/tests/TypesFixture.h"
 
@@ -150,10 +151,11 @@ TEST_F(EquivalenceTest, ExpressionBoundsGoThroughTheEvaluator) {
     TypeElem *a3 = addArrayPreType(i, three, nullptr);
     EXPECT_TRUE(EQTypes(a3, addArrayPreType(i, alsoThree, nullptr)));
     EXPECT_FALSE(EQTypes(a3, addArrayPreType(i, four, nullptr)));
-    // A dependent bound compares its expression: only the same tree here.
+    // A dependent bound compares its expression: the same tree is the same bound; any other
+    // tree needs the templates' comparison, which this program does not link.
     TypeElem *d = addArrayPreType(i, dependent, nullptr);
     EXPECT_TRUE(EQTypes(d, addArrayPreType(i, dependent, nullptr)));
-    EXPECT_FALSE(EQTypes(d, a3));
+    EXPECT_THROW(EQTypes(d, a3), SubsystemUnavailable);
     EXPECT_TRUE(EQTypes(add_node_type(three), add_node_type(alsoThree)));
     EXPECT_FALSE(EQTypes(add_node_type(three), add_node_type(four)));
 }
