@@ -53,19 +53,7 @@ void appendDefaults(Object function, Node *call, int32_t from) {
     Node *cell = Operand(call, 1) != nullptr ? call->firstChild->firstChild : nullptr;
     if (cell == nullptr)
         return;
-    Node *list = cell->next;
-    if (list == nullptr || list->kind != 58) {
-        Node *fresh = NewSelfNode(58);
-        fresh->file = call->file;
-        fresh->line = call->line;
-        if (list != nullptr) {
-            list->previous = nullptr;
-            AppendToList(fresh, list);
-        }
-        cell->next = fresh;
-        fresh->previous = cell;
-        list = fresh;
-    }
+    Node *list = ArgumentList(cell);
     for (int32_t slot = from; slot <= getNumPars(function); ++slot)
         AppendToList(list,
                      CopyTree(cellPtr<Node>(FunctionParam(function, slot), DefaultArgumentCell)));

@@ -22,8 +22,10 @@ int32_t firstSlot(Object function, Node *cell) {
     return EffectiveParamCount(function, cell) != getNumPars(function) ? 2 : 1;
 }
 
+} // namespace
+
 // The argument list as a list node, made when the call has none.
-Node *argumentList(Node *cell) {
+Node *ArgumentList(Node *cell) {
     Node *list = cell->next;
     if (list != nullptr && list->kind == 58)
         return list;
@@ -39,8 +41,6 @@ Node *argumentList(Node *cell) {
     fresh->previous = cell;
     return fresh;
 }
-
-} // namespace
 
 Object FinishSelection(const Candidate &chosen, Node *cell) {
     Object function = chosen.function;
@@ -83,7 +83,7 @@ void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell) 
         return;
     Object function = chosen.function;
     int32_t last = EffectiveParamCount(function, cell) + firstSlot(function, cell) - 1;
-    Node *list = argumentList(cell);
+    Node *list = ArgumentList(cell);
     for (int32_t slot = count + firstSlot(function, cell); slot <= last; ++slot) {
         Object parameter = FunctionParam(function, slot);
         Node *copy = CopyTree(cellPtr<Node>(parameter, DefaultArgumentCell));

@@ -38,6 +38,8 @@ void ReportParamMismatch(int32_t number, Object function, Node *position);
 // The arguments of a call: the list's elements in order, and the call's argument cell.
 int32_t ArgumentCount(Node *cell);
 Node *ArgumentAt(Node *cell, int32_t index);
+// The argument list as a list node, made when the call has none.
+Node *ArgumentList(Node *cell);
 
 // The chosen candidate made concrete.
 struct Candidate {

@@ -3,6 +3,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/driver/tests/QuietRun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +14,24 @@ namespace {
 
 using namespace kvfront;
 
-int run(std::vector<std::string> words) {
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    testing::internal::CaptureStdout();
-    int status = RunFrontEnd(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    return status;
-}
+using testing_output::RunQuietly;
 
 TEST(Driver, DashGTurnsInlineExpansionOffWhateverXSays) {
     for (auto words : {std::vector<std::string>{"kvfront", "-g", "-Xinline=1", "-m"},
                        std::vector<std::string>{"kvfront", "-Xinline=1", "-g", "-m"}}) {
-        EXPECT_EQ(run(words), 1);
+        EXPECT_EQ(RunQuietly(words), 1);
         EXPECT_EQ(XInline, 0);
         EXPECT_EQ(OptionG, 1);
     }
-    EXPECT_EQ(run({"kvfront", "-Xinline=5", "-p", "-m"}), 1);
+    EXPECT_EQ(RunQuietly({"kvfront", "-Xinline=5", "-p", "-m"}), 1);
     EXPECT_EQ(XInline, 5);
     EXPECT_EQ(OptionP, 1);
 }
 
 TEST(Driver, EveryRunStartsAfresh) {
-    EXPECT_EQ(run({"kvfront", "-m", "-Xwarn=0", "-Xold=1"}), 1);
+    EXPECT_EQ(RunQuietly({"kvfront", "-m", "-Xwarn=0", "-Xold=1"}), 1);
     EXPECT_EQ(ErrorCount, 1);
-    EXPECT_EQ(run({"kvfront", "-z"}), 1);
+    EXPECT_EQ(RunQuietly({"kvfront", "-z"}), 1);
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(WarningCount, 1);
     EXPECT_EQ(XOld, 0);

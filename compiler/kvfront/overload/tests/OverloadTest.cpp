@@ -4,7 +4,7 @@
 // g++ differs. The case file itself checks the messages and the records.
 
 #include "compiler/kvfront/overload/Overload.h"
-#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/tests/QuietRun.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 #include "compiler/kvfront/tables/tests/TablesFixture.h"
 #include "testing/Scratch.h"
@@ -143,14 +143,7 @@ std::vector<CaseUnit> caseUnits() {
 
 // kvfront's verdict on a unit: true when it refuses it.
 bool kvfrontRefuses(const std::string &path, const std::string &output) {
-    std::vector<std::string> words = {"kvfront", "-o", output, path};
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    testing::internal::CaptureStdout();
-    int status = RunFrontEnd(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    return status != 0;
+    return testing_output::RunQuietly({"kvfront", "-o", output, path}) != 0;
 }
 
 TEST(CallVerdicts, GxxAgreesWithKvfront) {
