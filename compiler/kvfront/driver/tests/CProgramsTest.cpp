@@ -1,0 +1,44 @@
+// Whole C programs through the older road's first two tools: each program under
+// tests/programs is preprocessed by the installed kvpp and compiled by the installed kvfront,
+// which must take it without a message and leave its intermediate code.
+#include "testing/Process.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CPrograms, PassKvppAndKvfrontWithoutAMessage) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    std::vector<fs::path> programs;
+    for (const fs::directory_entry &entry : fs::directory_iterator("tests/programs"))
+        if (entry.path().extension() == ".c")
+            programs.push_back(fs::absolute(entry.path()));
+    std::sort(programs.begin(), programs.end());
+    ASSERT_FALSE(programs.empty());
+    for (const fs::path &program : programs) {
+        SCOPED_TRACE(program.filename().string());
+        kvtest::ScratchDir work("kvfront-c");
+        kvtest::RunOptions options;
+        options.dir = work.path();
+        kvtest::Outcome pp =
+            kvtest::run({std::string(kit) + "/bin/kvpp", program.string(), "p.i"}, options);
+        ASSERT_EQ(pp.exit, 0) << pp.out << pp.err;
+        kvtest::Outcome front =
+            kvtest::run({std::string(kit) + "/bin/kvfront", "-o", "p.ic", "p.i"}, options);
+        EXPECT_EQ(front.exit, 0);
+        EXPECT_EQ(front.out + front.err, "");
+        EXPECT_GT(fs::file_size(work / "p.ic"), 0u);
+    }
+}
+
+} // namespace
