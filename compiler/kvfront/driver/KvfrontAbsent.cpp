@@ -15,6 +15,7 @@
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
@@ -26,9 +27,10 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer.
+// layer, and member access is judged by the access layer.
 void InitScopeDisplay() {
     InstallTypeNames();
+    InstallAccessControl();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
@@ -44,7 +46,6 @@ namespace {
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
-[[noreturn]] void access() { Unavailable("access control"); }
 
 } // namespace
 
@@ -61,14 +62,11 @@ Node *SpecialFunction(Object, Node *) { specialMembers(); }
 Node *MakeCtorInitializers(Node *) { specialMembers(); }
 
 Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
-void CheckClassEnd(Object) { classes(); }
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
 Node *MakeImplicitMembers(Object) { specialMembers(); }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
 void CheckBaseAccess(Object) { classes(); }
-void SetAccess(int32_t) { access(); }
-void AccessDeclaration(Object) { access(); }
 void EnumUnderlyingType(Object) { enumerations(); }
 intptr_t UnsetEnumValue() { enumerations(); }
 void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }
@@ -105,9 +103,6 @@ Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
 int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
 int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
-
-void CheckObjectAccess(Object) { access(); }
-void DeferAccessCheck(Object) { access(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 
