@@ -16,6 +16,7 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/members/Access.h"
+#include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
@@ -27,10 +28,12 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer, and member access is judged by the access layer.
+// layer, member access is judged by the access layer and the names after . and -> are read by
+// the member-selection layer.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
+    InstallMemberSelection();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
@@ -75,11 +78,6 @@ Node *EnumeratorValueTree(Object) { enumerations(); }
 void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
-Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
-    Unavailable("member selection");
-}
-Node *LinkSelectorLeft(Node *, Node *) { Unavailable("member selection"); }
-void ReportConversionCallWithoutObject(intptr_t, TypeChain) { Unavailable("operator functions"); }
 int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
 
 void DeclareJumpSupport() { exceptions(); }

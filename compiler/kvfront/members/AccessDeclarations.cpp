@@ -2,51 +2,24 @@
 // old-style access declarations (Base::member;), the checks at the end of a class definition, and
 // the checks of names met in expressions and declarators.
 //
-// A name in a declarator with a qualified name cannot be judged before the declared function is
-// known (its own members may use the names), so it waits in the deferred list until the
-// declaration layer hands over the function.
+// These are the grammar's steps; the checks they run live apart, so that a test that fakes the
+// steps still links the checks.
 
 #include "compiler/kvfront/members/Access.h"
 
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
-#include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/members/AccessScope.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/TypeChains.h"
-#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <cstring>
-#include <utility>
-#include <vector>
 
 namespace kvfront {
 
 namespace {
-
-// The names used while a declarator is read, with the class of their object expression.
-std::vector<std::pair<Object, Object>> deferred;
-// The function whose deferred checks are running, or none.
-Object checkedFunction = nullptr;
-
-bool skippedByChecks(Object object) {
-    switch (objKind(object)) {
-    case 1:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 17:
-    case 18:
-    case 28:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool namedError(const NameRecord *name) {
     return name != nullptr && std::strcmp(name->text, "ERROR") == 0;
@@ -68,58 +41,12 @@ bool constAtTop(TypeChain type) {
 
 } // namespace
 
-AccessScope CurrentAccessScope() {
-    if (checkedFunction != nullptr) {
-        int32_t kind = objKind(checkedFunction);
-        Object cls = kind == 7 || kind == 8 ? BlockOwnerOf(checkedFunction) : nullptr;
-        return {checkedFunction, cls != nullptr ? cls : FindClassScope(), CompilerPass != 2};
-    }
-    if (CompilerPass == 2) {
-        Object function = CurrentFunction();
-        Object cls = nullptr;
-        if (function != nullptr && (objKind(function) == 7 || objKind(function) == 8))
-            cls = BlockOwnerOf(function);
-        return {function, cls, false};
-    }
-    Object cls = FindClassScope();
-    if (cls != nullptr && InBaseList()) {
-        Object outer = getOwner(cls);
-        if (outer != nullptr && objKind(outer) == 9)
-            cls = outer;
-    }
-    return {FindFunctionScope(), cls, true};
-}
-
 void CheckObjectAccess(Object object) {
-    if (object != nullptr && !skippedByChecks(object))
+    if (object != nullptr && !SkippedByAccessChecks(object))
         CheckAccess(object, nullptr, nullptr);
 }
 
-void DeferAccessCheck(Object object) {
-    if (object != nullptr)
-        deferred.emplace_back(object, nullptr);
-}
-
-void CheckDeferredAccess(Object declared) {
-    Object saved = checkedFunction;
-    checkedFunction = declared;
-    Object ownClass = nullptr;
-    if (declared != nullptr && (objKind(declared) == 7 || objKind(declared) == 8))
-        ownClass = BlockOwnerOf(declared);
-    std::vector<std::pair<Object, Object>> pending;
-    pending.swap(deferred);
-    for (auto [object, objectClass] : pending) {
-        if (objectClass == nullptr && declared != nullptr &&
-            getObjName(object) == getObjName(declared))
-            continue;
-        if (skippedByChecks(object))
-            continue;
-        if (ownClass != nullptr && objKind(object) == 9 && getBlock(object) == getBlock(ownClass))
-            continue;
-        CheckAccess(object, nullptr, objectClass);
-    }
-    checkedFunction = saved;
-}
+void DeferAccessCheck(Object object) { DeferCheck(object, nullptr); }
 
 void SetAccess(int32_t access) {
     for (Object o = FirstBackward(); o != nullptr; o = NextBackward()) {
@@ -207,15 +134,6 @@ void CheckClassEnd(Object cls) {
                 Error(322, nullptr, nameText(memberClass), nameText(cls));
         }
     }
-}
-
-void InstallAccessControl() {
-    ResetBaseRecords();
-    deferred.clear();
-    checkedFunction = nullptr;
-    EffectiveAccess = [](Object member, Block cls) {
-        return MemberAccessIn(blockOwner(cls), member);
-    };
 }
 
 } // namespace kvfront

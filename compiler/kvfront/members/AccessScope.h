@@ -18,4 +18,10 @@ struct AccessScope {
 
 AccessScope CurrentAccessScope();
 
+// The kinds that the checks of names used pass over: variables, parameters, functions,
+// namespaces and anonymous-union members, whose uses are judged elsewhere or not at all.
+bool SkippedByAccessChecks(Object object);
+// Records a use to be checked once the declared function is known.
+void DeferCheck(Object object, Object objectClass);
+
 } // namespace kvfront

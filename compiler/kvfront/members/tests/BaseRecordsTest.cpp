@@ -2,9 +2,14 @@
 // the access with which a base is reached.
 #include "compiler/kvfront/members/tests/MembersFixture.h"
 
+// What the driver links for these layers: the pass number, and the external names of run-time
+// support objects, which these tests never make.
 namespace kvfront {
 int CompilerPass = 1;
-}
+void MangleObject(Object) {}
+void SetLabelName(const char *, Object) {}
+void NameWithClass(Object, Object) {}
+} // namespace kvfront
 
 namespace {
 
