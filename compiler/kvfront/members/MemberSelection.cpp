@@ -27,13 +27,8 @@
 
 namespace kvfront {
 
-Object SelectorQualifier = nullptr;
-void *SelectorMember = nullptr;
-int32_t SelectorFlags = 0;
-
 namespace {
 
-Cell markerRecord[2];
 
 constexpr int32_t ConstMask = 2, VolatileMask = 1;
 
@@ -457,8 +452,6 @@ TypeChain select(Node *node, TypeChain left) {
 }
 
 } // namespace
-
-const Object PseudoDestructorMarker = markerRecord;
 
 Object GetClassFromLeftType(TypeChain left, Node *node, int32_t *mask) {
     *mask = 0;

@@ -1,6 +1,5 @@
 // The names of member selections and using-declarations as the parser meets them: a qualifier,
-// then a member name, a destructor name, an operator name or the pseudo-destructor form
-// T::~T; and the selection node built from them.
+// then a member name, a destructor name, an operator name or the pseudo-destructor form T::~T.
 //
 // A selector without a qualifier is resolved only when the expression is typed, since only then
 // is the class of the object known; a qualified one, and a using-declaration, are looked up here.
@@ -12,16 +11,10 @@
 #include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
-#include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lexparse/NameClassifier.h"
-#include "compiler/kvfront/lexparse/QualifiedNames.h"
-#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
-#include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
-
-#include <string>
 
 namespace kvfront {
 
@@ -105,36 +98,6 @@ bool destructorSelector(TokenValue *value) {
     return answer != 0;
 }
 
-// The qualifier names of the current qualified name, each followed by ::.
-std::string qualifierText(const QualifiedNameRecord *record) {
-    std::string out;
-    for (int32_t i = 0; record != nullptr && i < record->count; ++i) {
-        const char *name = getName(record->qualifiers[i]);
-        out += name != nullptr ? name : "";
-        out += "::";
-    }
-    return out;
-}
-
-// The destructor named ~name after a qualifier (or none): the data reference to it, or none
-// after a message or when the class's layout records none.
-Node *destructorOperand(Object q, NameRecord *name) {
-    int32_t status = 1;
-    Object cls = LookupInDisplay(name, 2, &status);
-    if (cls == nullptr || objKind(cls) != 9 || (q != nullptr && getObjName(cls) != name)) {
-        Error(214, nullptr);
-        return nullptr;
-    }
-    if (getForward(cls) != 0) {
-        Error(281, nullptr, text(getObjName(cls)));
-        return nullptr;
-    }
-    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
-    return layout != nullptr && layout->destructor != nullptr
-               ? CreateDataRefNode(layout->destructor)
-               : nullptr;
-}
-
 } // namespace
 
 int32_t ParseMemberName(int usingDeclaration) {
@@ -188,58 +151,6 @@ int32_t ParseMemberName(int usingDeclaration) {
     SelectorMember = usingDeclaration != 0 ? static_cast<void *>(found) : name;
     SelectorFlags = destructor + (found == nullptr ? UnresolvedSelector : 0);
     return 1;
-}
-
-Node *BuildSelector(int32_t arrow, intptr_t qualifier, intptr_t name, intptr_t flags,
-                    TypeChain conversionType) {
-    auto *q = reinterpret_cast<Object>(qualifier);
-    auto *member = reinterpret_cast<NameRecord *>(name);
-    Node *operand = nullptr;
-    int32_t destructor = static_cast<int32_t>(flags >= UnresolvedSelector ? flags - 100 : flags);
-    if (conversionType != nullptr) {
-        operand = MakeTypeNode(94, conversionType, false);
-    } else if (destructor != 0 && reinterpret_cast<Object>(name) != PseudoDestructorMarker) {
-        operand = destructorOperand(q, member);
-        // Without a recorded destructor the member still reads as a destructor name.
-        if (operand == nullptr) {
-            operand = NewNode(93);
-            operand->object = FindOrAddName(("~" + std::string(text(member))).c_str());
-        }
-    } else {
-        operand = NewNode(93);
-        operand->object = member;
-    }
-    Node *selector = NewNode(arrow != 0 ? 87 : 86);
-    return MakeTernaryNode(selector, nullptr, q != nullptr ? CreateDataRefNode(q) : nullptr,
-                           operand);
-}
-
-Node *LinkSelectorLeft(Node *left, Node *selector) {
-    if (selector == nullptr || left == nullptr)
-        return selector;
-    Node *cell = selector->firstChild;
-    cell->next = left;
-    left->previous = cell;
-    selector->file = left->file;
-    selector->line = left->line;
-    return selector;
-}
-
-Object ReportMemberCallWithoutObject(Object contextClass, Object member) {
-    Object memberClass = MemberClass(member);
-    if (member == nullptr || getStorage(member) == 3 || contextClass == nullptr ||
-        memberClass == nullptr || IsSameOrBase(memberClass, contextClass))
-        return member;
-    std::string call = qualifierText(QualifiedName()) + text(getObjName(member)) + "()";
-    Error(120, nullptr, call.c_str());
-    return nullptr;
-}
-
-// The qualifiers are those of the current qualified name, which the conversion-function id was
-// read into.
-void ReportConversionCallWithoutObject(intptr_t, TypeChain type) {
-    std::string call = qualifierText(QualifiedName()) + TypeNameText(type) + "()";
-    Error(120, nullptr, call.c_str());
 }
 
 void InstallMemberSelection() { LexServices.destructorSelector = destructorSelector; }
