@@ -14,16 +14,6 @@ using kvfront::testing_members::MembersTest;
 
 class AccessTest : public MembersTest {
 protected:
-    // A member function of cls with its own parameter block, declared in the class block.
-    static Object memberFunction(Object cls, const char *name, int32_t access) {
-        PushScope(cls);
-        Object f = DeclareObject(FindOrAddName(name), 7);
-        setBlock(f, NewBlock(cls, true));
-        setAccess(f, access);
-        setObjByte(f, 20, 6);
-        PopScope();
-        return f;
-    }
     // Runs the check from inside the scopes given, outermost first.
     static bool allowedFrom(std::initializer_list<Object> scopes, Object m, Object objectClass) {
         for (Object s : scopes)

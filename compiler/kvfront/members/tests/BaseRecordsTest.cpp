@@ -2,13 +2,16 @@
 // the access with which a base is reached.
 #include "compiler/kvfront/members/tests/MembersFixture.h"
 
-// What the driver links for these layers: the pass number, and the external names of run-time
-// support objects, which these tests never make.
+// What the driver links for these layers: the pass number, the external names of run-time support
+// objects, which these tests never make, and the template steps of qualified names, which meet no
+// template here.
 namespace kvfront {
 int CompilerPass = 1;
 void MangleObject(Object) {}
 void SetLabelName(const char *, Object) {}
 void NameWithClass(Object, Object) {}
+void EndTemplateParams() {}
+bool MemberOfOwnScopeOwner(Object) { return false; }
 } // namespace kvfront
 
 namespace {

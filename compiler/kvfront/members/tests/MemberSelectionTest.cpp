@@ -183,11 +183,9 @@ TEST_F(SelectionTest, PseudoDestructorsOnlyEvaluateTheirObject) {
 
 TEST_F(SelectionTest, MemberFunctionsMustBeCalledAndMoveTheObjectIntoTheCall) {
     Object s = makeClass("S", 32, tpStruct);
+    Object f = memberFunction(s, "f");
+    setType(f, SimpleType(tpInt));
     PushScope(s);
-    Object f = makeFunction(7, "f", SimpleType(tpInt), {});
-    setMembOwner(f, s);
-    InsertName(getBlock(s), f);
-    setAccess(f, PublicAccess);
     Object companion = DeclareObject(FictName(), 1);
     setType(companion, chain({tpPointer, tpFunction, word(f)}));
     setAfter(f, companion);
@@ -231,6 +229,117 @@ TEST_F(SelectionTest, PrivateMembersAreRefusedOutsideTheirClass) {
     Tree_Type(selection(false, o, "hidden"));
     EXPECT_NE(std::string::npos,
               printed().find("private member `int S::hidden' is not accessible"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace kvfront;
+using kvfront::testing_members::MembersTest;
+
+class SelectorNodes : public MembersTest {
+protected:
+    static intptr_t name(const char *text) {
+        return reinterpret_cast<intptr_t>(FindOrAddName(text));
+    }
+    static intptr_t ref(Object o) { return reinterpret_cast<intptr_t>(o); }
+};
+
+TEST_F(SelectorNodes, SelectorsHoldTheirQualifierAndMember) {
+    Object a = makeClass("A");
+    Node *plain = BuildSelector(0, 0, name("x"), 100, nullptr);
+    EXPECT_EQ(86, plain->kind);
+    EXPECT_EQ(nullptr, Operand(plain, 1));
+    EXPECT_EQ(nullptr, Operand(plain, 2));
+    ASSERT_EQ(93, Operand(plain, 3)->kind);
+    EXPECT_EQ(FindOrAddName("x"), Operand(plain, 3)->object);
+    Node *left = CreateDataRefNode(a);
+    EXPECT_EQ(plain, LinkSelectorLeft(left, plain));
+    EXPECT_EQ(left, Operand(plain, 1));
+
+    Node *qualified = BuildSelector(1, ref(a), name("x"), 0, nullptr);
+    EXPECT_EQ(87, qualified->kind);
+    EXPECT_EQ(a, Operand(qualified, 2)->object);
+
+    Node *conversion = BuildSelector(0, 0, 0, 100, SimpleType(tpInt));
+    ASSERT_EQ(94, Operand(conversion, 3)->kind);
+    EXPECT_EQ(tpInt, static_cast<TypeChain>(Operand(conversion, 3)->object)[0]);
+}
+
+TEST_F(SelectorNodes, DestructorNamesMustNameAClass) {
+    Object k = makeClass("K");
+    Object destructor = NewObject(getBlock(k), 7);
+    Object plain = makeClass("P"); // no destructor recorded
+    Object forward = makeClass("Fw");
+    setForward(forward, 1);
+    Object typedefName = DeclareObject(FindOrAddName("TK"), 11);
+    setType(typedefName, chain({tpClass, word(k)}));
+    setType(DeclareObject(FindOrAddName("I"), 11), SimpleType(tpInt));
+    layoutOf(k)->destructor = destructor;
+    layoutOf(plain);
+
+    Node *node = BuildSelector(0, 0, name("K"), 101, nullptr);
+    ASSERT_EQ(57, Operand(node, 3)->kind);
+    EXPECT_EQ(destructor, Operand(node, 3)->object);
+    // Through a typedef without a qualifier the class's destructor is found too.
+    EXPECT_EQ(destructor, Operand(BuildSelector(0, 0, name("TK"), 101, nullptr), 3)->object);
+
+    Node *none = BuildSelector(0, 0, name("P"), 101, nullptr);
+    ASSERT_EQ(93, Operand(none, 3)->kind);
+    EXPECT_STREQ("~P", static_cast<NameRecord *>(Operand(none, 3)->object)->text);
+    EXPECT_EQ(0, ErrorCount);
+
+    printed();
+    struct Case {
+        intptr_t qualifier;
+        const char *name;
+        const char *text;
+    };
+    const Case cases[] = {
+        {ref(k), "TK", "destructor name must match the class name"},
+        {0, "I", "destructor name must match the class name"},
+        {0, "Fw", "`Fw' still has incomplete type"},
+    };
+    for (const Case &c : cases) {
+        Node *refused = BuildSelector(0, c.qualifier, name(c.name), 1, nullptr);
+        EXPECT_EQ(93, Operand(refused, 3)->kind) << c.name;
+        EXPECT_NE(std::string::npos, printed().find(c.text)) << c.name;
+    }
+}
+
+TEST_F(SelectorNodes, ADestructorThatDoesNothingOnlyEvaluatesTheObject) {
+    Object plain = makeClass("P");
+    layoutOf(plain);
+    Object o = DeclareObject(FindOrAddName("o"), 1);
+    setType(o, chain({tpClass, word(plain)}));
+    Node *node =
+        LinkSelectorLeft(CreateDataRefNode(o), BuildSelector(0, 0, name("P"), 101, nullptr));
+    Node *call = MakeBinaryNode(NewNode(59), node, nullptr);
+    EXPECT_EQ(tpVoid, ProcessSelector(node, nullptr)[0]);
+    EXPECT_EQ(o, Operand(call, 1)->object);
+    printed();
+    Node *uncalled =
+        LinkSelectorLeft(CreateDataRefNode(o), BuildSelector(0, 0, name("P"), 101, nullptr));
+    EXPECT_EQ(nullptr, ProcessSelector(uncalled, nullptr));
+    EXPECT_NE(std::string::npos, printed().find("member function must be called"));
+}
+
+TEST_F(SelectorNodes, MemberFunctionsWithoutAnObjectNeedTheirClassInContext) {
+    Object a = makeClass("A");
+    Object b = makeClass("B");
+    derive(b, a);
+    Object other = makeClass("O");
+    Object f = memberFunction(a, "f");
+    Object s = memberFunction(a, "s");
+    setObjByte(s, 20, 3);
+    EXPECT_EQ(f, ReportMemberCallWithoutObject(b, f));
+    EXPECT_EQ(f, ReportMemberCallWithoutObject(nullptr, f));
+    EXPECT_EQ(s, ReportMemberCallWithoutObject(other, s));
+    printed();
+    EXPECT_EQ(nullptr, ReportMemberCallWithoutObject(other, f));
+    std::string out = printed();
+    EXPECT_NE(std::string::npos, out.find("use . or -> to call to `f()'")) << out;
 }
 
 } // namespace

@@ -58,6 +58,17 @@ protected:
         InsertName(getBlock(cls), m);
         return m;
     }
+    // A member function of cls declared in the class block, with the parameter block that records
+    // its class.
+    static Object memberFunction(Object cls, const char *name, int32_t access = PublicAccess) {
+        PushScope(cls);
+        Object f = DeclareObject(FindOrAddName(name), 7);
+        setBlock(f, NewBlock(cls, true));
+        setAccess(f, access);
+        setObjByte(f, 20, 6);
+        PopScope();
+        return f;
+    }
     static ClassLayout *layoutOf(Object cls) {
         return static_cast<ClassLayout *>(GetClassLayout(cls));
     }
