@@ -29,7 +29,6 @@ namespace kvfront {
 
 namespace {
 
-
 constexpr int32_t ConstMask = 2, VolatileMask = 1;
 
 SourcePlace placeOf(Node *node) { return NodePlace(node); }
@@ -368,12 +367,15 @@ TypeChain select(Node *node, TypeChain left) {
         }
     } else if (member->kind == 93) {
         auto *name = static_cast<NameRecord *>(member->object);
+        // A name that could not be read was reported when it was parsed.
+        if (name == nullptr)
+            return nullptr;
         if (q != nullptr && !IsSameOrBase(q, cls)) {
             SourcePlace place = placeOf(node);
             Error(211, &place, ObjectNameText(q), ObjectNameText(cls));
             return nullptr;
         }
-        if (name != nullptr && name->text[0] == '~') {
+        if (name->text[0] == '~') {
             if (q != nullptr && std::strcmp(name->text + 1, text(getObjName(q))) != 0) {
                 SourcePlace place = placeOf(node);
                 Error(214, &place);

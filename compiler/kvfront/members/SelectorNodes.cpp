@@ -31,23 +31,26 @@ std::string qualifierText(const QualifiedNameRecord *record) {
     return out;
 }
 
-// The destructor named ~name after a qualifier (or none): the data reference to it, or none
-// after a message or when the class's layout records none.
+// The member operand of the destructor named ~name after a qualifier (or none): a data reference
+// to the destructor; after a message, a member node holding the name; for a class whose layout
+// records no destructor, a member node holding ~name, which typing reads as a destructor that does
+// nothing rather than as a member named like the class.
 Node *destructorOperand(Object q, NameRecord *name) {
     int32_t status = 1;
     Object cls = LookupInDisplay(name, 2, &status);
-    if (cls == nullptr || objKind(cls) != 9 || (q != nullptr && getObjName(cls) != name)) {
+    bool refused = true;
+    if (cls == nullptr || objKind(cls) != 9 || (q != nullptr && getObjName(cls) != name))
         Error(214, nullptr);
-        return nullptr;
-    }
-    if (getForward(cls) != 0) {
+    else if (getForward(cls) != 0)
         Error(281, nullptr, text(getObjName(cls)));
-        return nullptr;
-    }
-    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
-    return layout != nullptr && layout->destructor != nullptr
-               ? CreateDataRefNode(layout->destructor)
-               : nullptr;
+    else
+        refused = false;
+    auto *layout = refused ? nullptr : static_cast<ClassLayout *>(GetClassLayout(cls));
+    if (layout != nullptr && layout->destructor != nullptr)
+        return CreateDataRefNode(layout->destructor);
+    Node *operand = NewNode(93);
+    operand->object = refused ? name : FindOrAddName(("~" + std::string(text(name))).c_str());
+    return operand;
 }
 
 } // namespace
@@ -60,13 +63,9 @@ Node *BuildSelector(int32_t arrow, intptr_t qualifier, intptr_t name, intptr_t f
     int32_t destructor = static_cast<int32_t>(flags >= UnresolvedSelector ? flags - 100 : flags);
     if (conversionType != nullptr) {
         operand = MakeTypeNode(94, conversionType, false);
-    } else if (destructor != 0 && reinterpret_cast<Object>(name) != PseudoDestructorMarker) {
+    } else if (destructor != 0 && member != nullptr &&
+               reinterpret_cast<Object>(name) != PseudoDestructorMarker) {
         operand = destructorOperand(q, member);
-        // Without a recorded destructor the member still reads as a destructor name.
-        if (operand == nullptr) {
-            operand = NewNode(93);
-            operand->object = FindOrAddName(("~" + std::string(text(member))).c_str());
-        }
     } else {
         operand = NewNode(93);
         operand->object = member;
