@@ -67,7 +67,6 @@ Node *MakeCtorInitializers(Node *) { specialMembers(); }
 Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-Node *MakeImplicitMembers(Object) { specialMembers(); }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
 void CheckBaseAccess(Object) { classes(); }
 void EnumUnderlyingType(Object) { enumerations(); }

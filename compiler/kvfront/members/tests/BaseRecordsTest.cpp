@@ -3,8 +3,8 @@
 #include "compiler/kvfront/members/tests/MembersFixture.h"
 
 // What the driver links for these layers: the pass number, the external names of run-time support
-// objects, which these tests never make, and the template steps of qualified names, which meet no
-// template here.
+// objects, which these tests never make, and the steps of templates, operator functions, debug
+// entries, local objects and labels that the declarations call, which meet none of them here.
 namespace kvfront {
 int CompilerPass = 1;
 void MangleObject(Object) {}
@@ -12,6 +12,11 @@ void SetLabelName(const char *, Object) {}
 void NameWithClass(Object, Object) {}
 void EndTemplateParams() {}
 bool MemberOfOwnScopeOwner(Object) { return false; }
+int32_t CompareForDeduction(TypeChain, TypeChain) { return 0; }
+int CheckOperatorFunction(Object) { return 0; }
+void MakeFunctionDebugEntry(Object) {}
+Node *RegisterLocalObject(Object, TypeChain, int) { return nullptr; }
+char *NewLabelName() { return SaveString("L0"); }
 } // namespace kvfront
 
 namespace {
