@@ -9,9 +9,7 @@
 
 #include "compiler/kvfront/members/Access.h"
 
-#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/AccessScope.h"
 #include "compiler/kvfront/tables/Lookup.h"
