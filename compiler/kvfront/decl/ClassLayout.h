@@ -37,6 +37,8 @@ struct ClassLayout {
     const char *classDescriptor;
     const char *typeDescriptor;
     const char *pointerDescriptors[4];
+    // The virtual-base pointer member (_vbase), none without virtual bases.
+    Object virtualBasePointer;
 };
 
 } // namespace kvfront

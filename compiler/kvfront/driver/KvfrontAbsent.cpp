@@ -15,6 +15,8 @@
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/members/Access.h"
+#include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
@@ -26,9 +28,12 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer.
+// layer, member access is judged by the access layer and the names after . and -> are read by
+// the member-selection layer.
 void InitScopeDisplay() {
     InstallTypeNames();
+    InstallAccessControl();
+    InstallMemberSelection();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
@@ -44,7 +49,6 @@ namespace {
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
-[[noreturn]] void access() { Unavailable("access control"); }
 
 } // namespace
 
@@ -61,14 +65,10 @@ Node *SpecialFunction(Object, Node *) { specialMembers(); }
 Node *MakeCtorInitializers(Node *) { specialMembers(); }
 
 Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
-void CheckClassEnd(Object) { classes(); }
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-Node *MakeImplicitMembers(Object) { specialMembers(); }
 void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
 void CheckBaseAccess(Object) { classes(); }
-void SetAccess(int32_t) { access(); }
-void AccessDeclaration(Object) { access(); }
 void EnumUnderlyingType(Object) { enumerations(); }
 intptr_t UnsetEnumValue() { enumerations(); }
 void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }
@@ -77,11 +77,6 @@ Node *EnumeratorValueTree(Object) { enumerations(); }
 void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
-Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
-    Unavailable("member selection");
-}
-Node *LinkSelectorLeft(Node *, Node *) { Unavailable("member selection"); }
-void ReportConversionCallWithoutObject(intptr_t, TypeChain) { Unavailable("operator functions"); }
 int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
 
 void DeclareJumpSupport() { exceptions(); }
@@ -105,9 +100,6 @@ Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
 int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
 int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
-
-void CheckObjectAccess(Object) { access(); }
-void DeferAccessCheck(Object) { access(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 

@@ -1,5 +1,5 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
-// contain yet: operator overloading, member selection, pointers to members, class conversions,
+// contain yet: operator overloading, pointers to members, class conversions,
 // run-time type information, exceptions and delete expressions.
 
 #include "compiler/kvfront/driver/Unavailable.h"
@@ -9,7 +9,6 @@ namespace kvfront {
 
 namespace {
 
-[[noreturn]] void members() { Unavailable("member selection"); }
 [[noreturn]] void memberPointers() { Unavailable("pointers to members"); }
 [[noreturn]] void classConversions() { Unavailable("class conversions"); }
 
@@ -22,7 +21,6 @@ TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
     OperatorOverloadError = 0;
     return nullptr;
 }
-TypeChain MemberSelectionType(Node *, TypeChain) { members(); }
 TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }

@@ -1,0 +1,38 @@
+// The special members a class gets at the end of its definition: destructor, default
+// constructor, copy constructor and copy assignment.
+//
+// Each is the user's own when the class declares one, else an implicit member declared here. An
+// implicit member is trivial (inline, implicit, with a definition node that has no body) unless a
+// base, a member or a property of the class makes it do something; this build makes no bodies,
+// so a member that needs one ends the run as not available.
+#pragma once
+
+#include "compiler/kvfront/tables/Tables.h"
+
+#include <cstdint>
+
+namespace kvfront {
+
+struct Node;
+
+enum SpecialMemberKind : int32_t {
+    DefaultConstructorMember = 1,
+    CopyConstructorMember = 2,
+    DestructorMember = 3,
+    CopyAssignmentMember = 4,
+};
+
+// The user's copy constructor (second parameter a reference to the class, and no further
+// parameter without a default) or copy assignment (an ordinary operator = whose second parameter
+// is a reference to the class), or none.
+Object FindCopyCtor(Object cls);
+Object FindCopyAssignment(Object cls);
+
+// Declares the implicit member of that kind in the class block, with its parameters and its
+// FICT companion.
+Object DeclareSpecialMember(Object cls, SpecialMemberKind kind);
+
+// Whether a member is trivial: implicit, inline and without a body; a missing one is.
+bool IsTrivialMember(Object member);
+
+} // namespace kvfront
