@@ -6,6 +6,7 @@
 // so that a unit stops at the first construct that needs one; so does every pass that would
 // write records.
 
+#include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
@@ -26,13 +27,14 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer.
+// layer; the class and enumeration layers install their services.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    InstallClasses();
     InitScopes();
 }
 
@@ -40,7 +42,6 @@ namespace {
 
 [[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
 [[noreturn]] void classes() { Unavailable("class declaration processing"); }
-[[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
@@ -69,12 +70,6 @@ void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
 void CheckBaseAccess(Object) { classes(); }
 void SetAccess(int32_t) { access(); }
 void AccessDeclaration(Object) { access(); }
-void EnumUnderlyingType(Object) { enumerations(); }
-intptr_t UnsetEnumValue() { enumerations(); }
-void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }
-intptr_t EnumeratorValueRecord(Object) { enumerations(); }
-Node *EnumeratorValueTree(Object) { enumerations(); }
-void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
 Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
