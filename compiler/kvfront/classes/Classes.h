@@ -24,11 +24,15 @@ int32_t EnumHead(TokenValue *value);
 Object DeclareEnumerator(NameRecord *name);
 
 // Class heads.
+Object DeclareClassHead(NameRecord *name, intptr_t key, Object existing, bool forwardOnly);
 Block ScopeForClassForward();
 Object DeclareForwardClass(NameRecord *name);
 Object DeclareFriendClass(Object cls, NameRecord *name);
 // The number of class heads read so far in the run.
 int32_t ClassCount();
+// A base entry of a class block: its virtual flag and the access of its specifier.
+bool IsVirtualBaseEntry(Object entry);
+int32_t BaseEntryAccess(Object entry);
 
 // Layout: the class size in bits, -1 for a class template.
 int32_t do_class_offsets(Object cls);
@@ -38,6 +42,12 @@ int32_t VbasePointerOffset(Object cls);
 void FreeClassLayout(ClassLayout *layout);
 // The class's layout record, computed on first use; none for an object that is no class.
 ClassLayout *LayoutOf(Object cls);
+// The layout record the class's block holds, without computing one.
+void *GetClassLayoutRecord(Object cls);
+void InstallClassLayout();
+
+// Overriding: the checks of a class against the virtual functions of one of its bases.
+void CheckOverrides(Object base, Object cls);
 
 // Virtual tables.
 int32_t CompareOverride(Object function, Object baseFunction);
@@ -47,5 +57,13 @@ int32_t NumberTableSlots(Object cls);
 void EnsureVirtualTable(Object cls);
 int32_t EmitVirtualTable(Object cls);
 int32_t EmitVbaseTable(Object cls);
+void RegisterVirtualDtor(Object cls, Object destructor);
+
+// The steps of the access layer that the class layer calls: the base-class records of a class
+// registered and completed once its bases are laid out, and whether a base is accessible from a
+// derived class.
+void RegisterBaseRecords(Object cls);
+void CompleteBaseRecords(Object cls);
+bool IsAccessibleBase(Object derived, Object base);
 
 } // namespace kvfront

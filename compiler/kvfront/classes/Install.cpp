@@ -4,6 +4,9 @@
 
 namespace kvfront {
 
-void InstallClasses() { InstallEnumerations(); }
+void InstallClasses() {
+    InstallEnumerations();
+    InstallClassLayout();
+}
 
 } // namespace kvfront

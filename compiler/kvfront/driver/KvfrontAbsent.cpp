@@ -40,12 +40,9 @@ void InitScopeDisplay() {
 
 namespace {
 
-[[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
-[[noreturn]] void classes() { Unavailable("class declaration processing"); }
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
-[[noreturn]] void access() { Unavailable("access control"); }
 
 } // namespace
 
@@ -58,18 +55,8 @@ void MakeFunctionDebugEntry(Object) {
         Unavailable("the stabs writer");
 }
 
-Node *SpecialFunction(Object, Node *) { specialMembers(); }
-Node *MakeCtorInitializers(Node *) { specialMembers(); }
-
-Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
-void CheckClassEnd(Object) { classes(); }
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-Node *MakeImplicitMembers(Object) { specialMembers(); }
-void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
-void CheckBaseAccess(Object) { classes(); }
-void SetAccess(int32_t) { access(); }
-void AccessDeclaration(Object) { access(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
 Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
@@ -100,9 +87,6 @@ Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
 int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
 int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
-
-void CheckObjectAccess(Object) { access(); }
-void DeferAccessCheck(Object) { access(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 
