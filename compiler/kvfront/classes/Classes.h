@@ -58,6 +58,10 @@ void EnsureVirtualTable(Object cls);
 int32_t EmitVirtualTable(Object cls);
 int32_t EmitVbaseTable(Object cls);
 void RegisterVirtualDtor(Object cls, Object destructor);
+// The labels of the index tables that pointer-to-member conversions from the base to the class
+// use, each written once per base and class.
+const char *EmitSlotIndexTable(Object base, Object cls);
+const char *EmitVbaseIndexTable(Object base, Object cls);
 
 // The steps of the access layer that the class layer calls: the base-class records of a class
 // registered and completed once its bases are laid out, and whether a base is accessible from a

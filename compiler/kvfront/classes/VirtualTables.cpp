@@ -408,4 +408,66 @@ int32_t EmitVbaseTable(Object cls) {
     return words;
 }
 
+namespace {
+
+BaseListNode *baseNode(ClassLayout *layout, Object base) {
+    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (BaseListNode *b = list; b != nullptr; b = b->next)
+            if (getBlock(b->base) == getBlock(base))
+                return b;
+    return nullptr;
+}
+
+// The position of a virtual base in the class's list, counted from 1; 0 when it is none.
+int32_t virtualBasePosition(ClassLayout *layout, Object base) {
+    int32_t position = 1;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next, ++position)
+        if (getBlock(v->base) == getBlock(base))
+            return position;
+    return 0;
+}
+
+// The label of an index table of the base in the class, written once: the label kept in the
+// base's node, or a new table written by the writer given.
+template <class Write>
+const char *indexTable(Object base, Object cls, const char *BaseListNode::*kept, Write write) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return nullptr;
+    BaseListNode *node = baseNode(layout, base);
+    if (node != nullptr && node->*kept != nullptr)
+        return node->*kept;
+    PutDirective(3);
+    PutDirectiveNumber(1, 1);
+    const char *label = PutLabelName(nullptr);
+    write(layout);
+    if (node != nullptr)
+        node->*kept = label;
+    return label;
+}
+
+} // namespace
+
+const char *EmitSlotIndexTable(Object base, Object cls) {
+    return indexTable(base, cls, &BaseListNode::slotIndexLabel, [&](ClassLayout *) {
+        ClassLayout *inner = LayoutOf(base);
+        if (inner == nullptr)
+            return;
+        forEachTableSlot(inner, [&](VirtualSlot *s) {
+            PutDirectiveNumber(6, 2 * VirtualSlotIndex(cls, s->function));
+            PutDirectiveNumber(6, 0);
+        });
+    });
+}
+
+const char *EmitVbaseIndexTable(Object base, Object cls) {
+    return indexTable(base, cls, &BaseListNode::vbaseIndexLabel, [&](ClassLayout *layout) {
+        PutDirectiveNumber(6, virtualBasePosition(layout, base));
+        ClassLayout *inner = LayoutOf(base);
+        for (const BaseListNode *v = inner != nullptr ? inner->virtualBases : nullptr; v != nullptr;
+             v = v->next)
+            PutDirectiveNumber(6, virtualBasePosition(layout, v->base));
+    });
+}
+
 } // namespace kvfront

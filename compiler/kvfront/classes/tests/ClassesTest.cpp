@@ -348,4 +348,22 @@ TEST_F(VirtualTables, TheVirtualBaseTableHoldsTheOffsetsOfTheVirtualBases) {
     EXPECT_EQ(EmitVbaseTable(global("D")), 0);
 }
 
+TEST_F(VirtualTables, IndexTablesMapABasesSlotsAndVirtualBasesIntoTheClass) {
+    parse("struct V { int v; }; struct B : virtual V { virtual void f(); virtual void g(); };"
+          "struct D : B { void g(); virtual void h(); };");
+    Object b = global("B"), d = global("D"), v = global("V");
+    testing_output::CapturedOutput output;
+    const char *slots = EmitSlotIndexTable(b, d);
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(output.take(),
+              "&3;\n&1;1;\n&10;" + std::string(slots) + "\n&6;0;\n&6;0;\n&6;2;\n&6;0;\n");
+    EXPECT_EQ(EmitSlotIndexTable(b, d), slots);
+    EXPECT_EQ(output.take(), "");
+    const char *bases = EmitVbaseIndexTable(b, d);
+    ASSERT_NE(bases, nullptr);
+    EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(bases) + "\n&6;0;\n&6;1;\n");
+    const char *direct = EmitVbaseIndexTable(v, d);
+    EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(direct) + "\n&6;1;\n");
+}
+
 } // namespace
