@@ -109,14 +109,14 @@ Object DeclareClassHead(NameRecord *name, intptr_t key, Object existing, bool fo
     return cls;
 }
 
+// The innermost function whose body is being defined, namespace or file scope: class scopes,
+// blocks and function prototype scopes are passed over.
 Block ScopeForClassForward() {
     for (int32_t level = ScopeLevel(); level >= 0; --level) {
         Object scope = DisplayScope(level);
         int32_t kind = objKind(scope);
         bool function = kind == 6 || kind == 7 || kind == 8;
         if ((function && getForward(scope) == 0) || kind == 17 || level == 0)
-            return getBlock(scope);
-        if (kind == 10 && level > 0 && objKind(DisplayScope(level - 1)) != 9)
             return getBlock(scope);
     }
     InternalErrorIn(nullptr, "No block", "ScopeForClassForward");

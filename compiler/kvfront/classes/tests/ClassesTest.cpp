@@ -137,7 +137,22 @@ TEST_F(Classes, ClassHeadsAndBaseListsFollowTheirRules) {
          "warning: inaccessible base `struct A'; base is also defined in `struct B'"},
         {"struct X { enum { X }; };", "error: member `X' has the same name as its class"},
         {"struct O { struct I { int i; }; I in; };", nullptr},
+        {"friend class X;", "error: cannot specify `friend' outside class body"},
+        {"class A { friend class B; int a; }; class B { int b; };", nullptr},
+        {"enum E { a }; enum E { b };", "error: duplicated enum declaration for `E'"},
+        {"enum E { a, b, a };", "error: multiple declaration of `a' in"},
     });
+}
+
+TEST_F(Classes, AFriendClassEntersTheFriendTableOfTheEnclosingClass) {
+    parse("class A { friend class B; friend class C; int a; }; class C { int c; };");
+    Object a = global("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(getClassNumFriends(a), 2);
+    // The friend named before its own declaration is the class declared later.
+    EXPECT_EQ(getClassFriend(a, 1), global("B"));
+    EXPECT_EQ(getClassFriend(a, 2), global("C"));
+    EXPECT_NE(global("B"), nullptr);
 }
 
 TEST_F(Classes, ABaseTakesTheDefaultAccessOfTheClassKey) {
