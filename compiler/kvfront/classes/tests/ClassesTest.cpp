@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -236,6 +237,69 @@ TEST_F(Classes, LayoutsPlaceBasesMembersAndPointers) {
     EXPECT_EQ(wrong, "");
 }
 
+// g++'s layout of a class made of int-sized members only, where the host's rules and ours agree
+// word for word: the size and the members' offsets, in 32-bit words; empty when g++ cannot be
+// run here.
+std::vector<int32_t> hostWords(const kvtest::ScratchDir &dir, const std::string &source,
+                               const std::string &cls, const std::vector<std::string> &members) {
+    static const bool present = std::system("command -v g++ >/dev/null 2>&1") == 0;
+    if (!present)
+        return {};
+    std::string program = "#include <cstddef>\n#include <cstdio>\n" + source +
+                          "\nint main() { std::printf(\"%d\", (int)(sizeof(" + cls + ") / 4));";
+    for (const std::string &m : members)
+        program += " std::printf(\" %d\", (int)(offsetof(" + cls + ", " + m + ") / 4));";
+    program += " return 0; }\n";
+    std::string path = dir / "layout.cc";
+    std::string binary = dir / "layout";
+    std::string output = dir / "layout.out";
+    kvtest::writeBytes(path, program);
+    std::string command =
+        "g++ -std=c++98 -w -o " + binary + " " + path + " && " + binary + " > " + output;
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::vector<int32_t> words;
+    if (FILE *in = std::fopen(output.c_str(), "r")) {
+        for (int value; std::fscanf(in, "%d", &value) == 1;)
+            words.push_back(value);
+        std::fclose(in);
+    }
+    return words;
+}
+
+TEST_F(Classes, LayoutsOfIntMembersAgreeWithTheHost) {
+    struct HostRow {
+        const char *source;
+        const char *cls;
+        std::vector<std::string> members;
+    };
+    const std::vector<HostRow> rows = {
+        {"struct T { int n[3]; int c; };", "T", {"n", "c"}},
+        {"struct A { int x; }; struct D : A { int y; int z; };", "D", {"y", "z"}},
+        {"struct A { int x; }; struct B { int b[2]; }; struct D : A, B { int y; };", "D", {"y"}},
+        {"union U { int a; int b[2]; };", "U", {"a", "b"}},
+        {"struct I { int i; int j; }; struct O { int h; I in; int k; };", "O", {"h", "in", "k"}},
+    };
+    std::string wrong;
+    for (const HostRow &row : rows) {
+        std::vector<int32_t> host = hostWords(dir, row.source, row.cls, row.members);
+        if (host.empty())
+            continue;
+        std::string out = parse(row.source);
+        Object cls = global(row.cls);
+        if (!out.empty() || cls == nullptr) {
+            wrong += std::string(row.source) + ": " + out + "\n";
+            continue;
+        }
+        std::vector<int32_t> ours{do_class_offsets(cls) / 32};
+        for (const std::string &m : row.members)
+            ours.push_back(getOffset(member(cls, m.c_str())) / 32);
+        if (ours != host)
+            wrong += std::string(row.source) + ": differs from g++\n";
+    }
+    EXPECT_EQ(wrong, "");
+}
+
 TEST_F(Classes, VirtualPointersAreOwnOrSharedWithTheFirstBase) {
     parse("struct V { int x; virtual void f(); };"
           "struct W : V { virtual void g(); int y; };"
@@ -379,6 +443,25 @@ TEST_F(VirtualTables, IndexTablesMapABasesSlotsAndVirtualBasesIntoTheClass) {
     EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(bases) + "\n&6;0;\n&6;1;\n");
     const char *direct = EmitVbaseIndexTable(v, d);
     EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(direct) + "\n&6;1;\n");
+}
+
+TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
+    const char *unit =
+        "struct A { int a; virtual void f(); }; struct B { int b; virtual void f(); };"
+        "struct C : A, B { void f(); };";
+    for (auto [rtti, slots, start] : {std::tuple{0, 3, 2}, {1, 5, 4}}) {
+        parse(unit);
+        XRtti = rtti;
+        Object c = global("C");
+        EXPECT_EQ(NumberTableSlots(c), slots) << rtti;
+        ClassLayout *layout = LayoutOf(c);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_NE(layout->directBases, nullptr);
+        ASSERT_NE(layout->directBases->next, nullptr);
+        // The first base shares the class's table pointer at offset 0: no start of its own.
+        EXPECT_EQ(layout->directBases->vtableStart, 0) << rtti;
+        EXPECT_EQ(layout->directBases->next->vtableStart, start) << rtti;
+    }
 }
 
 } // namespace
