@@ -286,6 +286,12 @@ bool needsVirtualTable(const ClassLayout *layout) {
     return false;
 }
 
+// The layout record the class's block holds, without computing one.
+void *layoutRecord(Object cls) {
+    Block block = getBlock(cls);
+    return block != nullptr ? cellPtr<void>(block, 6) : nullptr;
+}
+
 Object classOf(Object o) {
     if (o == nullptr)
         return nullptr;
@@ -296,7 +302,7 @@ Object classOf(Object o) {
 void *computeLayout(Object o) {
     do_class_offsets(o);
     Object cls = classOf(o);
-    return cls != nullptr ? GetClassLayoutRecord(cls) : nullptr;
+    return cls != nullptr ? layoutRecord(cls) : nullptr;
 }
 
 int32_t layoutAlignment(Object cls) {
@@ -305,11 +311,6 @@ int32_t layoutAlignment(Object cls) {
 }
 
 } // namespace
-
-void *GetClassLayoutRecord(Object cls) {
-    Block block = getBlock(cls);
-    return block != nullptr ? cellPtr<void>(block, 6) : nullptr;
-}
 
 ClassLayout *LayoutOf(Object cls) {
     if (cls == nullptr || (objKind(cls) != 9 && getBlock(cls) == nullptr))
@@ -325,7 +326,7 @@ int32_t do_class_offsets(Object o) {
         InternalErrorIn(nullptr, "Template", "do_class_offsets");
         return -1;
     }
-    if (GetClassLayoutRecord(cls) != nullptr)
+    if (layoutRecord(cls) != nullptr)
         return cellInt(cls, SizeCell);
     setCellInt(cls, SizeCell, -1);
     auto *layout = static_cast<ClassLayout *>(MemAlloc(sizeof(ClassLayout)));

@@ -42,8 +42,6 @@ int32_t VbasePointerOffset(Object cls);
 void FreeClassLayout(ClassLayout *layout);
 // The class's layout record, computed on first use; none for an object that is no class.
 ClassLayout *LayoutOf(Object cls);
-// The layout record the class's block holds, without computing one.
-void *GetClassLayoutRecord(Object cls);
 void InstallClassLayout();
 
 // Overriding: the checks of a class against the virtual functions of one of its bases.
