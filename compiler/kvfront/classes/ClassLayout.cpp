@@ -2,8 +2,9 @@
 // and virtual-base pointers, its size and alignment, and whether it is an aggregate or abstract.
 //
 // All offsets and sizes are in bits. A layout is computed on first use and kept in the class's
-// block; the layout of a base or of a member's class is computed inside another class's when it
-// is first needed, so the computation nests. The size word of a class under computation is -1.
+// block, in pool memory that the run releases as a whole; the layout of a base or of a member's
+// class is computed inside another class's when it is first needed, so the computation nests. The
+// size word of a class under computation is -1.
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/classes/Classes.h"
@@ -388,24 +389,6 @@ int32_t VbasePointerOffset(Object cls) {
     return layout != nullptr && layout->vbasePointer != nullptr
                ? getOffset(layout->vbasePointer) / Word
                : -1;
-}
-
-void FreeClassLayout(ClassLayout *layout) {
-    if (layout == nullptr)
-        return;
-    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
-        while (list != nullptr) {
-            BaseListNode *next = list->next;
-            MemFree(list, sizeof(BaseListNode));
-            list = next;
-        }
-    for (VirtualSlot *list : {layout->slots, layout->vbaseSlots})
-        while (list != nullptr) {
-            VirtualSlot *next = list->next;
-            MemFree(list, sizeof(VirtualSlot));
-            list = next;
-        }
-    MemFree(layout, sizeof(ClassLayout));
 }
 
 void InstallClassLayout() {

@@ -39,7 +39,6 @@ int32_t do_class_offsets(Object cls);
 // Offsets in words of the class's pointers, -1 when it has none.
 int32_t VtablePointerOffset(Object cls);
 int32_t VbasePointerOffset(Object cls);
-void FreeClassLayout(ClassLayout *layout);
 // The class's layout record, computed on first use; none for an object that is no class.
 ClassLayout *LayoutOf(Object cls);
 void InstallClassLayout();
