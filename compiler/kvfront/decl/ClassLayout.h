@@ -1,8 +1,9 @@
 // The class layout record that a class's block holds once its layout is computed.
 //
-// Only the words that the layers built so far read are declared here: the special members
-// recorded for the class, its base lists and the labels of its run-time type descriptors. The
-// layout computation adds the rest of the record.
+// The record is made by the layout computation, which fills the pointer members and table
+// objects of virtual functions and virtual bases, the sizes, the aggregate flag and the base
+// lists; the constructor layer fills the special members, the descriptor writer the labels, and
+// the virtual-table writer its slot lists and written flags.
 #pragma once
 
 #include "compiler/kvfront/tables/Tables.h"
@@ -17,28 +18,68 @@ struct BaseListNode {
     int32_t offset; // in bits from the start of the class, once placed
     bool isPublic;  // some path from the class to the base is public
     BaseListNode *next;
+    // The starts of the base's part of the class's virtual-base table and virtual table, and
+    // the labels of its two index tables (none until written).
+    int32_t vbaseTableStart = 0;
+    int32_t vtableStart = 0;
+    const char *slotIndexLabel = nullptr;
+    const char *vbaseIndexLabel = nullptr;
+};
+
+// The states of a virtual-table slot.
+enum SlotState : int32_t {
+    SlotInherited = 0,      // inherited unchanged from the class it was copied from
+    SlotOverridden = 1,     // taken over by a function of this class
+    SlotNew = 2,            // a new virtual function of this class
+    SlotAmbiguous = 3,      // the same function reached through two bases, not overridden
+    SlotVirtualOverride = 4 // while building: an own function that overrides a virtual base's slot
+};
+
+// One slot of a virtual table (or of the list of a class's own virtual functions).
+struct VirtualSlot {
+    int32_t state;
+    Object function;
+    Object from; // the class the slot was copied from; none for the class's own
+    VirtualSlot *next;
 };
 
 // The descriptor labels of pointer to the class by the class's qualifiers.
 enum PointerDescriptor { PlainPointer, ConstPointer, VolatilePointer, ConstVolatilePointer };
 
 struct ClassLayout {
-    // The special members, none while the class has no such member.
-    Object copyConstructor;
-    Object defaultConstructor;
-    Object assignment;
-    Object destructor;
-    // The virtual bases of the class, direct and inherited; none without virtual bases.
-    BaseListNode *virtualBases;
-    // The direct bases that are not virtual, in declaration order.
-    BaseListNode *directBases;
+    // The virtual-base pointer member and the class's virtual-base table object, the
+    // virtual-table pointer member and the class's virtual-table object; none when absent.
+    Object vbasePointer;
+    Object vbaseTable;
+    Object vtablePointer;
+    Object vtable;
+    bool vtableWritten;
+    bool vbaseTableWritten;
+    // The size without the virtual bases, rounded up to the alignment, in bits.
+    int32_t sizeWithoutVirtualBases;
     // The labels of the class's run-time type descriptor, of the plain descriptor of the class
     // type and of the descriptors of pointers to the class; none until written.
     const char *classDescriptor;
     const char *typeDescriptor;
     const char *pointerDescriptors[4];
-    // The virtual-base pointer member (_vbase), none without virtual bases.
-    Object virtualBasePointer;
+    // The class's conversion functions, once computed.
+    void *conversions;
+    bool aggregate;
+    // The special members, none while the class has no such member.
+    Object copyConstructor;
+    Object defaultConstructor;
+    Object assignment;
+    Object destructor;
+    int32_t alignment; // in bits
+    // The virtual bases of the class, direct and inherited; none without virtual bases.
+    BaseListNode *virtualBases;
+    // The direct bases that are not virtual, in declaration order.
+    BaseListNode *directBases;
+    // The class's virtual table (its own virtual functions until the table is built) and the
+    // slots of its virtual bases that the table does not hold.
+    VirtualSlot *slots;
+    VirtualSlot *vbaseSlots;
+    bool slotsNumbered;
 };
 
 } // namespace kvfront

@@ -6,6 +6,7 @@
 // so that a unit stops at the first construct that needs one; so does every pass that would
 // write records.
 
+#include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
@@ -28,8 +29,8 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer, member access is judged by the access layer and the names after . and -> are read by
-// the member-selection layer.
+// layer, member access is judged by the access layer, the names after . and -> are read by the
+// member-selection layer, and the class and enumeration layers install their services.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
@@ -38,14 +39,13 @@ void InitScopeDisplay() {
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    MemberSelectionTyping = ProcessSelector;
+    InstallClasses();
     InitScopes();
 }
 
 namespace {
 
-[[noreturn]] void specialMembers() { Unavailable("special member function processing"); }
-[[noreturn]] void classes() { Unavailable("class declaration processing"); }
-[[noreturn]] void enumerations() { Unavailable("enumeration processing"); }
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
@@ -61,20 +61,8 @@ void MakeFunctionDebugEntry(Object) {
         Unavailable("the stabs writer");
 }
 
-Node *SpecialFunction(Object, Node *) { specialMembers(); }
-Node *MakeCtorInitializers(Node *) { specialMembers(); }
-
-Object ClassSpecifier(intptr_t, QualifiedNameRecord *, Object, intptr_t *) { classes(); }
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-void AddBaseClass(Object, intptr_t, intptr_t, Object) { classes(); }
-void CheckBaseAccess(Object) { classes(); }
-void EnumUnderlyingType(Object) { enumerations(); }
-intptr_t UnsetEnumValue() { enumerations(); }
-void ImplicitEnumeratorValue(intptr_t, Node *, Object, Object) { enumerations(); }
-intptr_t EnumeratorValueRecord(Object) { enumerations(); }
-Node *EnumeratorValueTree(Object) { enumerations(); }
-void SetEnumeratorValue(Object, Node *) { enumerations(); }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
 int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }

@@ -27,6 +27,13 @@
 namespace kvfront {
 
 TypeChain (*CallTyping)(Node *) = nullptr;
+TypeChain (*MemberSelectionTyping)(Node *, TypeChain) = nullptr;
+
+TypeChain MemberSelectionType(Node *node, TypeChain left) {
+    if (MemberSelectionTyping == nullptr)
+        Unavailable("member selection");
+    return MemberSelectionTyping(node, left);
+}
 
 void MarkUsed(Object function) {
     if (int32_t flags = getInline(function); flags != 0)

@@ -17,7 +17,10 @@ struct Node;
 extern int32_t OperatorOverloadError;
 TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node);
 
-// Member selection (. and ->), and the member-pointer operators with function calls.
+// Member selection (. and ->): the member layer types it through MemberSelectionTyping, which
+// it installs when a run starts; without it member selection is not available. Then the
+// member-pointer operators with function calls.
+extern TypeChain (*MemberSelectionTyping)(Node *node, TypeChain left);
 TypeChain MemberSelectionType(Node *node, TypeChain left);
 TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right);
 // Comparisons, conditionals and conversions that involve a pointer to member.

@@ -369,7 +369,7 @@ classHead: xlxmClassSpecifier declaratorId "{"
       { OpenClassHead(); CheckBaseAccess(O($1.extra)); PushDefaultAccess(U($1.value)); $$.value = $1.value | 0x20000000; }
     ;
 classHeadBases: xlxmClassSpecifier declaratorId baseClauseColon baseSpecifier
-      { SaveQualifiedName(); Object cls = ClassSpecifier($1.value, Q($2.value), nullptr, &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.extra = W(cls); }
+      { RestoreQualifiedName(); Object cls = ClassSpecifier($1.value, Q($2.value), nullptr, &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.extra = W(cls); }
     | xlxmClassSpecifier className baseClauseColon baseSpecifier
       { Object cls = ClassSpecifier($1.value, nullptr, O($2.extra), &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.value = $2.value; $$.extra = W(cls); }
     | classHeadBases "," baseSpecifier { AddBaseClass(O($1.extra), $3.value, $3.extra, O($3.object)); }

@@ -109,7 +109,7 @@ BaseListNode *findInList(BaseListNode *list, Object base, int32_t *index) {
 }
 
 int32_t virtualBasePointerOffset(const ClassLayout *layout) {
-    return layout->virtualBasePointer != nullptr ? getOffset(layout->virtualBasePointer) : -1;
+    return layout->vbasePointer != nullptr ? getOffset(layout->vbasePointer) : -1;
 }
 
 void setPath(BaseRecord *r, int32_t offset, int32_t pointer, int32_t index, int32_t further) {

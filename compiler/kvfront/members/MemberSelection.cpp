@@ -513,6 +513,4 @@ TypeChain ProcessSelector(Node *node, TypeChain left) {
     return answer;
 }
 
-TypeChain MemberSelectionType(Node *node, TypeChain left) { return ProcessSelector(node, left); }
-
 } // namespace kvfront

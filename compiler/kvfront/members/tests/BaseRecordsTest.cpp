@@ -79,8 +79,8 @@ TEST_F(MembersTest, OffsetsAndPathsFollowTheBaseLists) {
     derive(d, v, PublicAccess, true);
     ClassLayout *layout = layoutOf(d);
     // B at 0, X2 at 64, own members at 160, the virtual-base pointer at 192, V at 224.
-    ASSERT_NE(nullptr, layout->virtualBasePointer);
-    EXPECT_EQ(192, getOffset(layout->virtualBasePointer));
+    ASSERT_NE(nullptr, layout->vbasePointer);
+    EXPECT_EQ(192, getOffset(layout->vbasePointer));
     EXPECT_EQ(64, BaseOffset(d, x2));
     EXPECT_EQ(224, BaseOffset(d, v));
     EXPECT_EQ(224, BaseOffset(d, x)); // X at 0 inside V

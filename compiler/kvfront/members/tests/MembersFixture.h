@@ -6,7 +6,9 @@
 
 #include "compiler/kvfront/tables/tests/TablesFixture.h"
 
+#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/members/Access.h"
+#include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/tables/Lookup.h"
 
 #include <map>
@@ -18,6 +20,7 @@ protected:
     void SetUp() override {
         TablesTest::SetUp();
         InstallAccessControl();
+        MemberSelectionTyping = ProcessSelector;
         ownSize.clear();
         sizes.clear();
         ComputeClassLayout = layOut;
@@ -92,8 +95,8 @@ private:
         }
         offset += ownSize[block];
         if (layout->virtualBases != nullptr) {
-            layout->virtualBasePointer = NewObject(block, 3);
-            setOffset(layout->virtualBasePointer, offset);
+            layout->vbasePointer = NewObject(block, 3);
+            setOffset(layout->vbasePointer, offset);
             offset += 32;
         }
         sizes[block] = offset;

@@ -1,0 +1,62 @@
+// kvfront's classes and enumerations: the objects made for class heads, base lists, friend
+// classes and enum bodies, the layout of finished classes with the overriding checks, and their
+// virtual tables and virtual-base tables.
+//
+// The grammar reaches the class and enumeration steps through GrammarSteps.h and the extended
+// lexer through its services; InstallClasses sets those services and the tables' layout hooks.
+#pragma once
+
+#include "compiler/kvfront/tables/Tables.h"
+
+#include <cstdint>
+
+namespace kvfront {
+
+struct TokenValue;
+struct ClassLayout;
+
+// Sets the extended lexer's enumeration services and the tables' class-layout hooks.
+void InstallClasses();
+void InstallEnumerations();
+
+// Enumerations.
+int32_t EnumHead(TokenValue *value);
+Object DeclareEnumerator(NameRecord *name);
+
+// Class heads.
+Object DeclareClassHead(NameRecord *name, intptr_t key, Object existing, bool forwardOnly);
+Block ScopeForClassForward();
+Object DeclareForwardClass(NameRecord *name);
+Object DeclareFriendClass(Object cls, NameRecord *name);
+// The number of class heads read so far in the run.
+int32_t ClassCount();
+// A base entry of a class block: the access of its specifier.
+int32_t BaseEntryAccess(Object entry);
+
+// Layout: the class size in bits, -1 for a class template.
+int32_t do_class_offsets(Object cls);
+// Offsets in words of the class's pointers, -1 when it has none.
+int32_t VtablePointerOffset(Object cls);
+int32_t VbasePointerOffset(Object cls);
+// The class's layout record, computed on first use; none for an object that is no class.
+ClassLayout *LayoutOf(Object cls);
+void InstallClassLayout();
+
+// Overriding: the checks of a class against the virtual functions of one of its bases.
+void CheckOverrides(Object base, Object cls);
+
+// Virtual tables.
+int32_t CompareOverride(Object function, Object baseFunction);
+int32_t BuildVirtualTable(ClassLayout *layout, Object lender);
+int32_t VirtualSlotIndex(Object cls, Object function);
+int32_t NumberTableSlots(Object cls);
+void EnsureVirtualTable(Object cls);
+int32_t EmitVirtualTable(Object cls);
+int32_t EmitVbaseTable(Object cls);
+void RegisterVirtualDtor(Object cls, Object destructor);
+// The labels of the index tables that pointer-to-member conversions from the base to the class
+// use, each written once per base and class.
+const char *EmitSlotIndexTable(Object base, Object cls);
+const char *EmitVbaseIndexTable(Object base, Object cls);
+
+} // namespace kvfront

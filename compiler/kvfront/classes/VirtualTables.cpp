@@ -1,0 +1,473 @@
+// Virtual tables: the slots of a class's table, decided while the class is laid out, and the
+// data records of its virtual table and virtual-base table.
+//
+// A table element is two words, the function's address (0 for an empty slot) and the offset in
+// words to add to the object's address to get the function's this. Under the option rtti every
+// part of a table (the class's own and each base's part behind it) is preceded by the address of
+// the class's run-time type descriptor and the offset of the part's sub-object in words.
+
+#include "compiler/kvfront/classes/Classes.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/descriptors/TypeDescriptors.h"
+#include "compiler/kvfront/driver/IcWriter.h"
+#include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+#include <vector>
+
+namespace kvfront {
+
+namespace {
+
+constexpr int PureByte = 21, SpecialByte = 22;
+constexpr int32_t Word = 32;
+
+VirtualSlot *newSlot(int32_t state, Object function, Object from) {
+    auto *slot = static_cast<VirtualSlot *>(MemAlloc(sizeof(VirtualSlot)));
+    *slot = VirtualSlot{state, function, from, nullptr};
+    return slot;
+}
+
+VirtualSlot **tailOf(VirtualSlot **list) {
+    while (*list != nullptr)
+        list = &(*list)->next;
+    return list;
+}
+
+bool isDestructor(Object f) { return objKind(f) == 7 && getObjByte(f, SpecialByte) == 2; }
+
+// The same function, or one of the same name (any two destructors) and signature.
+bool matches(Object f, Object g) {
+    if (f == nullptr || g == nullptr)
+        return false;
+    if (f == g)
+        return true;
+    bool sameName = getObjName(f) == getObjName(g) || (isDestructor(f) && isDestructor(g));
+    return sameName && CompareOverride(f, g) != 0;
+}
+
+// Every slot of the base's table, as inherited from the base; the same function met twice
+// makes both slots ambiguous.
+void appendBaseTable(Object base, VirtualSlot **list) {
+    ClassLayout *layout = LayoutOf(base);
+    if (layout == nullptr)
+        return;
+    for (VirtualSlot *s = layout->slots; s != nullptr; s = s->next) {
+        VirtualSlot *copy = newSlot(SlotInherited, s->function, base);
+        for (VirtualSlot *other = *list; other != nullptr; other = other->next)
+            if (other->state != SlotAmbiguous && matches(other->function, s->function)) {
+                other->state = SlotAmbiguous;
+                copy->state = SlotAmbiguous;
+            }
+        *tailOf(list) = copy;
+    }
+}
+
+bool coveredBy(VirtualSlot *list, Object function) {
+    for (; list != nullptr; list = list->next)
+        if (matches(list->function, function))
+            return true;
+    return false;
+}
+
+void freeSlot(VirtualSlot *slot) { MemFree(slot, sizeof(VirtualSlot)); }
+
+// The slots of a list that the own function takes over; the later duplicates of an ambiguous
+// slot go.
+bool applyOverrides(VirtualSlot **list, Object function, int32_t state) {
+    bool matched = false;
+    for (VirtualSlot **link = list; *link != nullptr;) {
+        VirtualSlot *slot = *link;
+        if (!matches(slot->function, function) || slot->state == SlotOverridden ||
+            slot->state == SlotVirtualOverride) {
+            link = &slot->next;
+            continue;
+        }
+        bool ambiguous = slot->state == SlotAmbiguous;
+        slot->state = state;
+        slot->function = function;
+        matched = true;
+        link = &slot->next;
+        if (!ambiguous)
+            continue;
+        while (*link != nullptr) {
+            VirtualSlot *later = *link;
+            if (later->state == SlotAmbiguous && matches(later->function, function)) {
+                *link = later->next;
+                freeSlot(later);
+            } else {
+                link = &later->next;
+            }
+        }
+    }
+    return matched;
+}
+
+bool hasPure(VirtualSlot *list) {
+    for (; list != nullptr; list = list->next)
+        if (list->function != nullptr && objKind(list->function) == 7 &&
+            getObjByte(list->function, PureByte) != 0)
+            return true;
+    return false;
+}
+
+int32_t offsetIn(ClassLayout *layout, Object base) {
+    for (const BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (const BaseListNode *b = list; b != nullptr; b = b->next)
+            if (getBlock(b->base) == getBlock(base))
+                return b->offset;
+    return 0;
+}
+
+// The function that the class calls for f and the offset of its this from the class's start:
+// none for an empty slot; name and offset unchanged when no slot holds f.
+struct Overrider {
+    const char *name = nullptr;
+    int32_t offset = 0;
+    Object function = nullptr;
+    bool found = false;
+};
+
+void finalOverrider(Object cls, Object function, Overrider &result) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return;
+    for (VirtualSlot *list : {layout->slots, layout->vbaseSlots})
+        for (VirtualSlot *slot = list; slot != nullptr; slot = slot->next) {
+            if (!matches(slot->function, function))
+                continue;
+            result.found = true;
+            switch (slot->state) {
+            case SlotInherited:
+                result.offset += offsetIn(layout, slot->from);
+                finalOverrider(slot->from, slot->function, result);
+                return;
+            case SlotAmbiguous:
+                result.name = nullptr;
+                result.function = nullptr;
+                return;
+            default:
+                result.function = slot->function;
+                result.name = getObjByte(slot->function, PureByte) != 0
+                                  ? PredefinedName(Pn::PureVirtual)->text
+                                  : getModName(slot->function);
+                return;
+            }
+        }
+}
+
+// A function that a table names needs its out-of-line copy when it is inline.
+void markUsed(Object function) {
+    if (int32_t flags = function != nullptr ? getInline(function) : 0; flags != 0)
+        setInline(function, flags | InlineNeeded);
+}
+
+void putElement(const char *name, int32_t offset) {
+    if (name != nullptr)
+        PutDirectiveText(29, name);
+    else
+        PutDirectiveNumber(6, 0);
+    PutDirectiveNumber(6, offset / Word);
+}
+
+// The slots a table of the class lists: its table and the inherited slots of its virtual bases.
+template <class Visit> void forEachTableSlot(ClassLayout *layout, Visit visit) {
+    for (VirtualSlot *s = layout->slots; s != nullptr; s = s->next)
+        visit(s);
+    for (VirtualSlot *s = layout->vbaseSlots; s != nullptr; s = s->next)
+        if (s->state == SlotInherited)
+            visit(s);
+}
+
+// A class whose part of the table is being written, with its offset in the whole object.
+struct Enclosing {
+    Object cls;
+    int32_t offset;
+};
+
+// The element of a slot of a base's part: the final overrider in the class, else (no function
+// there, an ambiguous slot among them) in the enclosing classes whose parts are being written,
+// from the outermost.
+void putSubTableElement(const std::vector<Enclosing> &enclosing, VirtualSlot *slot,
+                        int32_t baseOffset) {
+    for (const Enclosing &outer : enclosing) {
+        Overrider result;
+        finalOverrider(outer.cls, slot->function, result);
+        if (result.name == nullptr)
+            continue;
+        markUsed(result.function);
+        putElement(result.name, outer.offset + result.offset - baseOffset);
+        return;
+    }
+    PutDirectiveNumber(6, 0);
+    PutDirectiveNumber(6, 0);
+}
+
+void emitBaseSubTable(const char *descriptor, std::vector<Enclosing> &enclosing, Object base,
+                      int32_t offset) {
+    ClassLayout *inner = LayoutOf(base);
+    if (inner == nullptr)
+        return;
+    if (descriptor != nullptr) {
+        PutDirectiveText(29, descriptor);
+        PutDirectiveNumber(6, offset / Word);
+    }
+    enclosing.push_back({base, offset});
+    forEachTableSlot(inner, [&](VirtualSlot *s) { putSubTableElement(enclosing, s, offset); });
+    for (const BaseListNode *b = inner->directBases; b != nullptr; b = b->next)
+        emitBaseSubTable(descriptor, enclosing, b->base, offset + b->offset);
+    enclosing.pop_back();
+}
+
+int32_t countTableSlots(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return 0;
+    int32_t count = 0;
+    forEachTableSlot(layout, [&](VirtualSlot *) { ++count; });
+    for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
+        count += (XRtti != 0 ? 1 : 0) + countTableSlots(b->base);
+    return count;
+}
+
+} // namespace
+
+void RegisterVirtualDtor(Object cls, Object destructor) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr || coveredBy(layout->slots, destructor))
+        return;
+    *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr);
+}
+
+int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
+    VirtualSlot *inherited = nullptr;
+    if (lender != nullptr)
+        appendBaseTable(lender, &inherited);
+    for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
+        if (b->base != lender)
+            appendBaseTable(b->base, &inherited);
+    VirtualSlot *virtualList = nullptr;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next) {
+        VirtualSlot *copies = nullptr;
+        appendBaseTable(v->base, &copies);
+        for (VirtualSlot **link = &copies; *link != nullptr;) {
+            VirtualSlot *slot = *link;
+            if (coveredBy(inherited, slot->function)) {
+                *link = slot->next;
+                freeSlot(slot);
+            } else {
+                link = &slot->next;
+            }
+        }
+        *tailOf(&virtualList) = copies;
+    }
+    VirtualSlot *own = layout->slots;
+    for (VirtualSlot *s = own; s != nullptr; s = s->next) {
+        if (applyOverrides(&virtualList, s->function, SlotVirtualOverride))
+            s->state = SlotVirtualOverride;
+        if (applyOverrides(&inherited, s->function, SlotOverridden))
+            s->state = SlotOverridden;
+    }
+    VirtualSlot **tail = tailOf(&inherited);
+    for (VirtualSlot *s = own; s != nullptr;) {
+        VirtualSlot *next = s->next;
+        s->next = nullptr;
+        if (s->state == SlotOverridden) {
+            freeSlot(s);
+        } else {
+            if (s->state == SlotVirtualOverride)
+                s->state = SlotOverridden;
+            *tail = s;
+            tail = &s->next;
+        }
+        s = next;
+    }
+    layout->slots = inherited;
+    for (VirtualSlot **link = &virtualList; *link != nullptr;) {
+        VirtualSlot *slot = *link;
+        if (coveredBy(layout->slots, slot->function)) {
+            *link = slot->next;
+            freeSlot(slot);
+        } else {
+            link = &slot->next;
+        }
+    }
+    layout->vbaseSlots = virtualList;
+    return hasPure(layout->slots) || hasPure(layout->vbaseSlots) ? 1 : 0;
+}
+
+int32_t VirtualSlotIndex(Object cls, Object function) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return -1;
+    int32_t index = 0, found = -1;
+    forEachTableSlot(layout, [&](VirtualSlot *s) {
+        if (found < 0 && matches(s->function, function))
+            found = index;
+        ++index;
+    });
+    return found;
+}
+
+int32_t NumberTableSlots(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return 0;
+    int32_t count = 0;
+    forEachTableSlot(layout, [&](VirtualSlot *) { ++count; });
+    bool numbered = layout->slotsNumbered;
+    layout->slotsNumbered = true;
+    int32_t rtti = XRtti != 0 ? 1 : 0;
+    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (BaseListNode *b = list; b != nullptr; b = b->next) {
+            count += rtti;
+            if (!numbered && (b->offset != 0 || list == layout->virtualBases))
+                b->vtableStart = count;
+            count += countTableSlots(b->base);
+        }
+    return count;
+}
+
+int32_t EmitVirtualTable(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr || layout->vtable == nullptr)
+        return 0;
+    layout->vtableWritten = true;
+    const char *descriptor = XRtti != 0 ? ClassDescriptor(cls) : nullptr;
+    PutDirective(2);
+    PutDirective(3);
+    if (descriptor != nullptr) {
+        PutDirectiveNumber(1, 1);
+        PutDirectiveText(29, descriptor);
+        PutDirectiveNumber(6, 0);
+    }
+    PutLabelName(getModName(layout->vtable));
+    int32_t count = 0;
+    forEachTableSlot(layout, [&](VirtualSlot *s) {
+        ++count;
+        if (s->state == SlotAmbiguous) {
+            PutDirectiveNumber(6, 0);
+            PutDirectiveNumber(6, 0);
+            return;
+        }
+        Overrider result;
+        finalOverrider(cls, s->function, result);
+        markUsed(result.function);
+        putElement(result.name, result.offset);
+    });
+    std::vector<Enclosing> enclosing{{cls, 0}};
+    for (const BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (const BaseListNode *b = list; b != nullptr; b = b->next)
+            emitBaseSubTable(descriptor, enclosing, b->base, b->offset);
+    return count;
+}
+
+void EnsureVirtualTable(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout != nullptr && layout->vtable != nullptr && !layout->vtableWritten)
+        EmitVirtualTable(cls);
+}
+
+namespace {
+
+// For each virtual base of the base: its offset in the class from the base's start; then the
+// base's own non-virtual bases likewise.
+int32_t putVbaseSubTable(ClassLayout *outer, Object base, int32_t offset) {
+    ClassLayout *inner = LayoutOf(base);
+    if (inner == nullptr)
+        return 0;
+    int32_t words = 0;
+    for (const BaseListNode *w = inner->virtualBases; w != nullptr; w = w->next, ++words)
+        PutDirectiveNumber(6, (offsetIn(outer, w->base) - offset) / Word);
+    for (const BaseListNode *b = inner->directBases; b != nullptr; b = b->next)
+        words += putVbaseSubTable(outer, b->base, offset + b->offset);
+    return words;
+}
+
+} // namespace
+
+int32_t EmitVbaseTable(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr || layout->vbaseTable == nullptr || layout->vbaseTableWritten)
+        return 0;
+    layout->vbaseTableWritten = true;
+    PutDirective(2);
+    PutDirective(3);
+    PutDirectiveNumber(1, 1);
+    PutLabelName(getModName(layout->vbaseTable));
+    int32_t words = 0;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next, ++words)
+        PutDirectiveNumber(6, v->offset / Word);
+    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (BaseListNode *b = list; b != nullptr; b = b->next) {
+            b->vbaseTableStart = words;
+            words += putVbaseSubTable(layout, b->base, b->offset);
+        }
+    return words;
+}
+
+namespace {
+
+BaseListNode *baseNode(ClassLayout *layout, Object base) {
+    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (BaseListNode *b = list; b != nullptr; b = b->next)
+            if (getBlock(b->base) == getBlock(base))
+                return b;
+    return nullptr;
+}
+
+// The position of a virtual base in the class's list, counted from 1; 0 when it is none.
+int32_t virtualBasePosition(ClassLayout *layout, Object base) {
+    int32_t position = 1;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next, ++position)
+        if (getBlock(v->base) == getBlock(base))
+            return position;
+    return 0;
+}
+
+// The label of an index table of the base in the class, written once: the label kept in the
+// base's node, or a new table written by the writer given.
+template <class Write>
+const char *indexTable(Object base, Object cls, const char *BaseListNode::*kept, Write write) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return nullptr;
+    BaseListNode *node = baseNode(layout, base);
+    if (node != nullptr && node->*kept != nullptr)
+        return node->*kept;
+    PutDirective(3);
+    PutDirectiveNumber(1, 1);
+    const char *label = PutLabelName(nullptr);
+    write(layout);
+    if (node != nullptr)
+        node->*kept = label;
+    return label;
+}
+
+} // namespace
+
+const char *EmitSlotIndexTable(Object base, Object cls) {
+    return indexTable(base, cls, &BaseListNode::slotIndexLabel, [&](ClassLayout *) {
+        ClassLayout *inner = LayoutOf(base);
+        if (inner == nullptr)
+            return;
+        forEachTableSlot(inner, [&](VirtualSlot *s) {
+            PutDirectiveNumber(6, 2 * VirtualSlotIndex(cls, s->function));
+            PutDirectiveNumber(6, 0);
+        });
+    });
+}
+
+const char *EmitVbaseIndexTable(Object base, Object cls) {
+    return indexTable(base, cls, &BaseListNode::vbaseIndexLabel, [&](ClassLayout *layout) {
+        PutDirectiveNumber(6, virtualBasePosition(layout, base));
+        ClassLayout *inner = LayoutOf(base);
+        for (const BaseListNode *v = inner != nullptr ? inner->virtualBases : nullptr; v != nullptr;
+             v = v->next)
+            PutDirectiveNumber(6, virtualBasePosition(layout, v->base));
+    });
+}
+
+} // namespace kvfront
