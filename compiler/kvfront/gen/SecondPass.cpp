@@ -148,6 +148,10 @@ void generateDefinition(Node *definition) {
     auto *function = static_cast<Object>(definition->object);
     if (definition->mode == 2 || function == nullptr)
         return;
+    // A member function of a closed class that is inline and not needed is left alone.
+    if (objKind(function) == 7 && (getInline(function) & 1) != 0 &&
+        (getInline(function) & InlineNeeded) == 0)
+        return;
     if (definition->kind != 4)
         Unavailable("constructors and destructors");
     Object saved = CurrentFunction();
