@@ -50,16 +50,27 @@ bool ofCurrentScope(Object cls) {
     return objKind(owner) == 9 || getBlock(owner) == CurrentBlock();
 }
 
-// A class declared in the current block without a body yet.
-Object declareIncomplete(NameRecord *name, intptr_t key) {
-    Object cls = DeclareObject(name, 9);
+// A new class object of the current block, named or not, owned by the block's owner.
+Object newClass(NameRecord *name) {
+    Object cls = name != nullptr ? DeclareObject(name, 9) : NewObject(CurrentBlock(), 9);
     Object owner = CurrentBlockOwner();
     if (owner != cls)
         setMembOwner(cls, owner);
+    return cls;
+}
+
+// A class head: its template parameters, its key, and no body yet.
+void openClassHead(Object cls, intptr_t key) {
     AttachTemplateParList(cls);
     setStorage(cls, static_cast<int32_t>(classCode(key)));
     setForward(cls, 1);
     ++classCount;
+}
+
+// A class declared in the current block without a body yet.
+Object declareIncomplete(NameRecord *name, intptr_t key) {
+    Object cls = newClass(name);
+    openClassHead(cls, key);
     return cls;
 }
 
@@ -91,18 +102,9 @@ int32_t ClassCount() { return classCount; }
 Object DeclareClassHead(NameRecord *name, intptr_t key, Object existing, bool forwardOnly) {
     if (name != nullptr && CurrentClassIs(name) != nullptr)
         Error(267, nullptr, name->text);
-    Object cls = existing;
-    if (cls == nullptr) {
-        cls = name != nullptr ? DeclareObject(name, 9) : NewObject(CurrentBlock(), 9);
-        Object owner = CurrentBlockOwner();
-        if (owner != cls)
-            setMembOwner(cls, owner);
-    }
-    AttachTemplateParList(cls);
-    setStorage(cls, static_cast<int32_t>(classCode(key)));
-    setForward(cls, 1);
+    Object cls = existing != nullptr ? existing : newClass(name);
+    openClassHead(cls, key);
     setAccess(cls, 0);
-    ++classCount;
     if (!forwardOnly) {
         NewTableBlock(cls);
         PushScope(cls);

@@ -103,12 +103,7 @@ const char *scanCommandLine(int argc, char **argv) {
 }
 
 void firstPass() {
-    CompilerPass = 1;
-    InitTokenState();
-    InitScopeDisplay();
-    InitPredefinedNames();
-    InitSupportObjects();
-    ParseTranslationUnit();
+    ReadUnit();
     PlaceSupportDeclarations();
     CloseSource();
     PrimarySourceName = FileName(2) != nullptr ? FileName(2) : FileName(1);
@@ -196,6 +191,15 @@ int run(int argc, char **argv) {
 }
 
 } // namespace
+
+void ReadUnit() {
+    CompilerPass = 1;
+    InitTokenState();
+    InitScopeDisplay();
+    InitPredefinedNames();
+    InitSupportObjects();
+    ParseTranslationUnit();
+}
 
 int RunFrontEnd(int argc, char **argv) {
     startRun();

@@ -28,5 +28,8 @@ extern const char *const Banner;
 // Runs kvfront over the command line and returns the exit status. Each call starts from the
 // state of a new process.
 int RunFrontEnd(int argc, char **argv);
+// The first pass over the open source up to the end of its text: the tables and the support
+// objects set up and the unit parsed.
+void ReadUnit();
 
 } // namespace kvfront

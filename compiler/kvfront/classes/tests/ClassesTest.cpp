@@ -66,12 +66,7 @@ protected:
         open = true;
         try {
             OpenSource(path.c_str());
-            CompilerPass = 1;
-            InitTokenState();
-            InitScopeDisplay();
-            InitPredefinedNames();
-            InitSupportObjects();
-            ParseTranslationUnit();
+            ReadUnit();
         } catch (const RunAbandoned &) {
         }
         return testing::internal::GetCapturedStdout();
