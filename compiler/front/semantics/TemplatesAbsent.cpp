@@ -2,8 +2,8 @@
 // ids, deduction, partial ordering and instantiation.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
-// template. No class can be instantiated. Everything that needs the templates themselves fails
-// as not available.
+// template. Everything that needs function templates, deduction or partial specialisations
+// fails as not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -26,18 +26,7 @@ using namespace IRI;
 
 KV_STAND_IN void InitDeducing() {}
 
-// No template body can be requested in this build, so the queue of instantiations is always
-// empty.
-KV_STAND_IN void InstantiateSuspendedFunction() {}
-
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
-// A function that no template made, in a class that no template made, needs no instantiation.
-KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
-    SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;
-    if (function != nullptr &&
-        (isFunctionByTemplate(function) || (owner != nullptr && templateOfClass(owner) != nullptr)))
-        notAvailable("template instantiation");
-}
 KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("template instantiation");
 }
@@ -59,8 +48,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload
 // resolution reaches them, never a call of plain functions.
-
-KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
     notAvailable("static data members of class templates");
