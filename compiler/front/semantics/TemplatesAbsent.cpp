@@ -2,8 +2,10 @@
 // ids, deduction, partial ordering and instantiation.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
-// template. Everything that needs function templates, deduction or partial specialisations
-// fails as not available.
+// template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
+// and its neighbours), which every program linking the whole front end takes; the stand-ins
+// here serve the tests of the layers below. Everything else that needs the templates fails as
+// not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -26,7 +28,18 @@ using namespace IRI;
 
 KV_STAND_IN void InitDeducing() {}
 
+// Without the templates' own units no template body can be requested, so the queue of
+// instantiations is always empty.
+KV_STAND_IN void InstantiateSuspendedFunction() {}
+
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
+// A function that no template made, in a class that no template made, needs no instantiation.
+KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
+    SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;
+    if (function != nullptr &&
+        (isFunctionByTemplate(function) || (owner != nullptr && templateOfClass(owner) != nullptr)))
+        notAvailable("template instantiation");
+}
 KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
     notAvailable("template instantiation");
 }
@@ -48,6 +61,9 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload
 // resolution reaches them, never a call of plain functions.
+
+// Without the templates' own units no class instance can be made.
+KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
     notAvailable("static data members of class templates");

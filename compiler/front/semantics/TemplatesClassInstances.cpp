@@ -56,7 +56,7 @@ bool enterBase(SmallObject *cls, BlockTables *block, int index, SmallObject *ent
         MakeError(errorRepeatedBase, getClassDebugNode(cls), getObIdent(getClassReal(entry)));
         return false;
     }
-    add_base_derived(getClassReal(entry), cls);
+    add_base_derived(entry, cls);
     return true;
 }
 
@@ -189,15 +189,16 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
         case ObStaticAssert:
             InstantiateSimpleEntity(copy, cls, record, actuals, member, cls, full, block);
             break;
-        case ObBitField:
-            if (TypeElem *type = InstantiateType(getType(copy), cls, actuals, full, false);
-                type != nullptr && (grpINTEGRAL(type) || grpENUM(type)))
+        case ObBitField: {
+            TypeElem *type = InstantiateType(getType(copy), cls, actuals, full, false);
+            if (type != nullptr)
                 setType(copy, type);
-            else
+            if (type == nullptr || !(grpINTEGRAL(type) || grpENUM(type)))
                 MakeError(errorBitFieldType, getClassDebugNode(cls));
             setMembOwner(copy, cls);
             InstantiateExpr(copy, cls);
             break;
+        }
         case ObFunMemb:
         case ObFunConv: {
             setObBackRef(copy, nullptr);
