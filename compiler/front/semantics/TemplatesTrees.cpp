@@ -245,6 +245,11 @@ void typeConversion(Node *node) {
     }
     if (Type(operand) != N_LIST || listLength(operand) < 2)
         return;
+    // A scalar takes one value at most.
+    if (!grpCLASS(type)) {
+        MakeError(errorConversionArguments, node, VerbalizeType(type, false, false, false).c_str());
+        return;
+    }
     SmallObject *cls = OBJ(Btype(type));
     if (cls == nullptr)
         return;
