@@ -73,6 +73,25 @@ const Program programs[] = {
      "  if (m != (unsigned char)~0u || sizeof(m) != sizeof(unsigned char)) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"the member class of a tree made with the enclosing instance's argument and linked from "
+     "outside",
+     "template<class T> struct Tree {\n"
+     "  struct Node { T value; Node *left; Node *right; };\n"
+     "  Node *root;\n"
+     "  Tree() : root(0) {}\n"
+     "  bool empty() const { return root == 0; }\n"
+     "};\n"
+     "int main() {\n"
+     "  Tree<int>::Node a, b;\n"
+     "  a.value = 1; b.value = 2; a.left = &b; a.right = 0; b.left = 0; b.right = 0;\n"
+     "  Tree<int> t;\n"
+     "  if (!t.empty()) return 1;\n"
+     "  t.root = &a;\n"
+     "  if (t.empty() || t.root->left->value != 2 || t.root->right != 0) return 2;\n"
+     "  Tree<char>::Node c; c.value = 'z';\n"
+     "  if (c.value != 'z') return 3;\n"
+     "  return 0;\n"
+     "}\n"},
     {"a virtual member of a class template called through a base pointer, and class template "
      "instances as the types of members",
      "struct Shape { virtual int area() const { return 0; } };\n"

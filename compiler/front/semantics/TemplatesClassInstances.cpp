@@ -86,7 +86,8 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
     setClassDebugNode(copy, nullptr);
     setClassLocals(copy, nullptr);
     setClassFriendBlock(copy, nullptr);
-    setClassType(copy, createClassType(copy));
+    // The copy took over the template member's type: it gets one of its own.
+    setClassType(copy, createClassType(copy, int(getHash(copy))));
     SmallObject *record = ReserveObject(block, ObTemplInst);
     setTemplInstItself(record, copy);
     setTemplInstOwner(record, copy);
@@ -97,8 +98,7 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
 }
 
 // The first pass: every member is copied into the instance's block and paired with its origin.
-void copyMembers(SmallObject *cls, BlockTables *sourceBlock, BlockTables *block,
-                 SmallObject *record) {
+void copyMembers(BlockTables *sourceBlock, BlockTables *block, SmallObject *record) {
     for (int i = 0; i < GiveBlockSize(sourceBlock); ++i) {
         SmallObject *member = GiveObjectByNum(i, sourceBlock);
         if (member == nullptr || member->kind == ObNone)
@@ -113,7 +113,6 @@ void copyMembers(SmallObject *cls, BlockTables *sourceBlock, BlockTables *block,
         copy->hashChain = nullptr;
         AddMatch(record, member, copy);
     }
-    (void)cls;
 }
 
 } // namespace
@@ -160,7 +159,7 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
     (void)friendSource;
     if (local)
         notAvailable("local classes of instantiated functions");
-    copyMembers(cls, sourceBlock, block, record);
+    copyMembers(sourceBlock, block, record);
     const int numBase = getClassNumBase(cls);
     const InstTypeMode full(instFull, false, false);
     int at = 0;
