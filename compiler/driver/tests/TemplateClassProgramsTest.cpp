@@ -110,6 +110,11 @@ const Program programs[] = {
      "  if (b.i.get() != 3 || b.c.get() != 'q') return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"a class instance first needed by a member body made after the parse still gets the body of "
+     "its virtual member, which its table of virtual functions names",
+     "template<class T> struct V { T x; virtual int f() { return 7; } };\n"
+     "template<class T> struct U { int g() { V<T> v; return sizeof(v) > 0; } };\n"
+     "int main() { U<int> u; return u.g() == 1 ? 0 : 1; }\n"},
 };
 
 class TemplateClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

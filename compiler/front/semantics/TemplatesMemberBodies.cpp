@@ -139,7 +139,9 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
     SmallObject *source = FindMatchReverse(record, member);
     if (source == nullptr)
         return;
-    if ((getBodyLexem(source) == nullptr && PassNo1 == 1) || delay) {
+    // Only the parse has a queue to wait in: a request made after it is served at once, so that
+    // a virtual member of a class first made then still gets its body.
+    if (((getBodyLexem(source) == nullptr && PassNo1 == 1) || delay) && PassNo1 <= 1) {
         BodyLexemSentinel::DelayInstantiation(origin, member);
         return;
     }
