@@ -115,6 +115,11 @@ const Program programs[] = {
      "template<class T> struct V { T x; virtual int f() { return 7; } };\n"
      "template<class T> struct U { int g() { V<T> v; return sizeof(v) > 0; } };\n"
      "int main() { U<int> u; return u.g() == 1 ? 0 : 1; }\n"},
+    {"a member body with a label and a goto, and locals of the parameter's type",
+     "template<class T> struct C {\n"
+     "  T count(T n) { T s = 0; again: if (n > 0) { s += n; --n; goto again; } return s; }\n"
+     "};\n"
+     "int main() { C<int> c; C<long> d; return c.count(4) == 10 && d.count(5) == 15 ? 0 : 1; }\n"},
 };
 
 class TemplateClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

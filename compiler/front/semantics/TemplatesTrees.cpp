@@ -4,9 +4,9 @@
 // node's expression type is substituted. The caller types the rewritten tree again, so the
 // dependency marks are cleared and types the walk cannot settle are left to the typing.
 //
-// Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp. What stands
-// only in function bodies (lambdas, new expressions, handlers, labels) waits for the
-// instantiation of function bodies and fails as not available.
+// Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp. Lambdas,
+// range-based for statements, new expressions, handlers and compound literals fail as not
+// available.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -428,6 +428,16 @@ bool byTag(Node *node, const Walk &w, bool &done) {
                     FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false))
                 Reserve(node) = match;
         return true;
+    case N_LABEL:
+        if (SmallObject *label = FindMatchAll(w.owner, objectOf(node), false, false)) {
+            Semantic(node) = label;
+            setLabelNode(label, node);
+        }
+        return true;
+    case N_SYNC:
+        if (Semantic(node) != nullptr && Reserve(node) != nullptr)
+            CopyObject1(static_cast<SmallObject *>(Reserve(node)), objectOf(node));
+        return true;
     case N_LAMBDA:
     case N_BEGIN_FOR:
     case N_NEW:
@@ -435,10 +445,9 @@ bool byTag(Node *node, const Walk &w, bool &done) {
     case N_NEW_ARRAY:
     case N_GLOBAL_NEW_ARRAY:
     case N_CATCH:
-    case N_LABEL:
-    case N_SYNC:
     case N_COMP_LITERAL:
-        notAvailable("function template bodies");
+        notAvailable("lambdas, range-based for, new expressions, handlers and compound literals in "
+                     "instantiated trees");
     default:
         return true;
     }
