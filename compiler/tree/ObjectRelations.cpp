@@ -334,10 +334,11 @@ bool isLocalEntity(SmallObject *o) {
     if (o == nullptr)
         return true;
     for (SmallObject *x = getMembOwner(o);; x = getMembOwner(x)) {
-        if (x == nullptr)
+        // A namespace, unnamed ones too, and the unit's own block (a compound block without
+        // owner) end the chain of owners.
+        if (x == nullptr || x->kind == ObNamsp || (x->kind == ObCmpd && getMembOwner(x) == nullptr))
             return false;
-        bool named = x->ident != nullptr;
-        if (!named || (x->kind != ObClass && x->kind != ObNamsp))
+        if (x->ident == nullptr || x->kind != ObClass)
             return true;
     }
 }

@@ -48,6 +48,8 @@ IRI::Node *createAccessList(IRI::SmallObject *o, bool byLevel);
 // The list of o, without creating one; null o: the current list.
 IRI::Node *getAccessList(IRI::SmallObject *o);
 IRI::Node *getCurrentAccessList();
+// The list that checks met now are recorded in; an instantiation clears it for its scope.
+extern IRI::Node *currentAccessList;
 // Stores the current list for the current display level.
 void setLevelAccessList();
 // Replays one recorded check: entry is the list's cell, check its ACCESS CHECK node.

@@ -29,10 +29,10 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
+Node *currentAccessList = nullptr;
+
 namespace {
 
-// The list that receives the checks recorded now.
-Node *currentAccessList = nullptr;
 // The lists of functions, member functions, conversion functions and classes.
 std::map<SmallObject *, Node *> templateAccessCheckMap;
 // The list current at each level of the scope display.

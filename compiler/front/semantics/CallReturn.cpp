@@ -563,6 +563,12 @@ TypeElem *ResolveCall(Node *call) {
         NType(call) = result;
     TypeElem *T = result;
     callee = operandOf(call, 0);
+    // A member function of a class instance gets its body once it is called.
+    if (Node *target = callee != nullptr && isSelection(callee) ? operandOf(callee, 2) : callee) {
+        SmallObject *called = dataRefObject(target);
+        if (called != nullptr && (getObMode(called) == ObFunMemb || getObMode(called) == ObFunConv))
+            makeFunMembInstantiationCtx(called, false);
+    }
     const bool throughOperator = Type(call) == N_FUN_CALL && State(call) != 4 &&
                                  Semantic(call) != nullptr && callee != nullptr &&
                                  isClassType(NType(callee));

@@ -364,15 +364,51 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     return CreateNewClass(specs, getObXIdent(found), nullptr, definition, false);
 }
 
-void AddClassScope(SmallObject *cls, Access access, uint64_t specs, SmallObject *base, bool) {
+namespace {
+
+// The type of a base that depends on template parameters: a template parameter or a typedef of
+// a dependent type, a dependent template-id (whose specifier carries its type in place of an
+// object), a class template named by its injected name or a class inside a template. Null for a
+// base known now.
+TypeElem *dependentBaseType(SmallObject *base, uint64_t specs) {
+    if (IsIn(specs, SP_TEMPLATE_INST))
+        return reinterpret_cast<TypeElem *>(base);
+    if (base->kind == ObTypedef) {
+        TypeElem *type = getTypedefType(base);
+        return type != nullptr && isDependentTypeTag(NUM(Btype(type), true)) ? type : nullptr;
+    }
+    if (isTemplate(base) || (base->kind == ObClass && IRI::isInTemplate(base)))
+        return getClassType(base);
+    return nullptr;
+}
+
+// A dependent base is a stub in the class's block, made a base class in each instance.
+void addBaseStub(SmallObject *cls, Access access, uint64_t specs, TypeElem *type, bool pack) {
+    if (pack && !checkPackExpansion(type))
+        return;
+    SmallObject *stub = ReserveObject(getClassLocals(cls), ObBaseStub);
+    setBaseStubAccess(stub, access);
+    setBaseStubVirtual(stub, IsIn(specs, SP_VIRTUAL));
+    setBaseStubType(stub, type);
+    setBaseStubPack(stub, pack);
+    setClassHasTemplateBases(cls, true);
+    incClassNumBase(cls);
+}
+
+} // namespace
+
+void AddClassScope(SmallObject *cls, Access access, uint64_t specs, SmallObject *base,
+                   bool packExpansion) {
     if (base == nullptr || cls == nullptr)
         return;
     if (getClassMode(cls) == CM_UNION) {
         MakeError(errorUnionWithBase, nullptr);
         return;
     }
-    if (IsIn(specs, SP_TEMPLATE_INST | SP_DECLTYPE) || isTemplate(base))
-        notAvailable("dependent base classes");
+    if (TypeElem *dependent = dependentBaseType(base, specs)) {
+        addBaseStub(cls, access, specs, dependent, packExpansion);
+        return;
+    }
     if (base->kind == ObTypedef) {
         TypeElem *type = getType(base);
         if (type != nullptr && classCLASS(type))
@@ -383,6 +419,8 @@ void AddClassScope(SmallObject *cls, Access access, uint64_t specs, SmallObject 
         return;
     }
     SmallObject *real = getClassReal(base);
+    if (real != nullptr && getClassForward(real) && isClassByTemplate(real))
+        MakeClassInstantiation(real, false);
     if (real == nullptr || getClassForward(real)) {
         MakeError(errorBaseClassUndefined, nullptr, getObIdent(base));
         return;

@@ -20,6 +20,7 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types2.h"
@@ -61,7 +62,9 @@ void makeNamedConstant(SmallObject *v, Node *datum) {
     if (type == nullptr || !isConstEx(type) || isVolatEx(type) || !grpINTEGRAL(type))
         return;
     Node *value = Right(datum) != nullptr ? Down(Right(datum)) : nullptr;
-    if (value == nullptr || TypeDependent(value) || ValueDependent(value))
+    // A value that names template parameters is known only in each instance.
+    if (value == nullptr || TypeDependent(value) || ValueDependent(value) ||
+        checkTreeForTemplPars(value, nullptr))
         return;
     const general_type constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
     if (constant.kind != CT_INTEGER)

@@ -22,6 +22,7 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
@@ -102,7 +103,8 @@ void initialiseDataMember(SmallObject *m, uint64_t specifiers, Node *init, int32
     setObBackRef(m, nullptr);
     setVarMembInitValue(m, init);
     setVarMembInitMode(m, InitializerTag(kind));
-    if (dependent)
+    // An initialiser that names template parameters is placed in each instance.
+    if (dependent || checkTreeForTemplPars(init, nullptr))
         return;
     dataManufacture(datum, nullptr, nullptr);
     if (Right(datum) != nullptr && Down(Right(datum)) != nullptr)

@@ -2,8 +2,10 @@
 // ids, deduction, partial ordering and instantiation.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
-// template. No class can be instantiated. Everything that needs the templates themselves fails
-// as not available.
+// template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
+// and its neighbours), which every program linking the whole front end takes; the stand-ins
+// here serve the tests of the layers below. Everything else that needs the templates fails as
+// not available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassifierServices.h"
@@ -26,8 +28,8 @@ using namespace IRI;
 
 KV_STAND_IN void InitDeducing() {}
 
-// No template body can be requested in this build, so the queue of instantiations is always
-// empty.
+// Without the templates' own units no template body can be requested, so the queue of
+// instantiations is always empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 
 KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
@@ -60,6 +62,7 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 // Instantiation, deduction and partial ordering. Only a function-template candidate of overload
 // resolution reaches them, never a call of plain functions.
 
+// Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
 KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {

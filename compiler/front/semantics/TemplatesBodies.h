@@ -42,6 +42,8 @@ public:
     // Queues an instantiation while the unit is being parsed; later ones are made at once.
     static void DelayInstantiation(IRI::SmallObject *templ, IRI::SmallObject *inst);
     static IRI::SmallObject *getBodyLexemOriginal() { return Original; }
+    // Makes the queued instantiations, batch after batch, until no new ones are queued.
+    static void InstantiateSuspendedFunction();
 
     // Instantiations waiting for the end of the unit, in the order they were queued.
     static std::vector<std::pair<IRI::SmallObject *, IRI::SmallObject *>> DelayedInstantiation;

@@ -24,6 +24,11 @@ IRI::TypeElem *ProcessTemplateCode(IRI::TypeElem *type, IRI::SmallObject *inst, 
 bool Instantiate(IRI::TypeElem *type);
 // Rewrites a template-argument list for inst, unrolling pack expansions; null on failure.
 IRI::Node *InstantiateActuals(IRI::Node *list, IRI::SmallObject *inst, InstTypeMode mode);
+// The width of a bit-field or the value of an enumerator of a class instance, computed from the
+// expression the template stored for it.
+void InstantiateExpr(IRI::SmallObject *member, IRI::SmallObject *inst);
+// Replays the access checks a template recorded against one of its instances.
+void checkAccessList(IRI::Node *list, IRI::SmallObject *inst);
 
 // The entity a qualified name into a template denotes for inst, or null; with a non-null *type
 // the name is still dependent and *type is the dependent qualified type.

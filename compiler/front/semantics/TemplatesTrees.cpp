@@ -4,21 +4,25 @@
 // node's expression type is substituted. The caller types the rewritten tree again, so the
 // dependency marks are cleared and types the walk cannot settle are left to the typing.
 //
-// What stands only in function bodies (member access and qualified names through dependent
-// objects, lambdas, new expressions, handlers, labels) waits for the instantiation of function
-// bodies and fails as not available.
+// Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp. Lambdas,
+// range-based for statements, new expressions, handlers and compound literals fail as not
+// available.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Packs.h"
+#include "compiler/front/semantics/ParserServices.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesTreeWalk.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
@@ -30,24 +34,15 @@
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
+
+#include <cstdlib>
 
 namespace QOR::FEC {
 
 using namespace IRI;
 
-namespace {
-
-constexpr int32_t kPtrToTable = 3;
-constexpr int32_t kPtrToTree = 4;
-
-// The instance a walk rewrites for: the object, the record of the instance it belongs to, and
-// the object that stands in for the instance when references are matched.
-struct Walk {
-    SmallObject *inst = nullptr;
-    SmallObject *record = nullptr;
-    SmallObject *owner = nullptr;
-    InstTypeMode mode;
-};
+namespace treewalk {
 
 bool madeFromTemplate(SmallObject *o) {
     return o != nullptr && ((o->kind == ObClass && isClassByTemplate(o)) ||
@@ -75,12 +70,10 @@ Node *actualsOf(const Walk &w) {
     return w.record != nullptr ? getTemplInstActuals(w.record) : nullptr;
 }
 
-TypeElem *instantiateType(TypeElem *type, const Walk &w, bool withActuals = true) {
+TypeElem *instantiateType(TypeElem *type, const Walk &w, bool withActuals) {
     GlobVarSentinel<int32_t, &templateAccessChecking> noAccess(0);
     return InstantiateType(type, w.inst, withActuals ? actualsOf(w) : nullptr, w.mode, false);
 }
-
-bool walkTree(Node *node, const Walk &w);
 
 // The node takes over the content of other (a fresh copy) and keeps its own place in the tree.
 void replaceBy(Node *node, Node *other) {
@@ -95,8 +88,6 @@ void replaceBy(Node *node, Node *other) {
         Up(Down(node)) = node;
     DeleteNode(other);
 }
-
-SmallObject *objectOf(Node *node) { return static_cast<SmallObject *>(Semantic(node)); }
 
 // A non-type parameter, or an element of a non-type parameter pack, replaced by its value.
 bool templateParameter(Node *node, const Walk &w, bool &done) {
@@ -167,17 +158,18 @@ void rebind(Node *node, const Walk &w) {
         return;
     }
     SmallObject *owner = getMembOwner(s);
-    const bool inTemplate = isTemplate(s) || isInTemplate(s);
+    const bool inTemplate = isTemplate(s) || IRI::isInTemplate(s);
     if (!inTemplate && s->kind != ObFormPar && CheckTypeForTemplate(getType(s), false) == 0)
         return;
-    if (owner != nullptr && !isTemplate(owner) && !isInTemplate(owner) && !madeFromTemplate(owner))
+    if (owner != nullptr && !isTemplate(owner) && !IRI::isInTemplate(owner) &&
+        !madeFromTemplate(owner))
         return;
     if (w.inst == nullptr)
         return;
     SmallObject *match = FindMatchAll(w.owner, s, false, false);
     if (match == nullptr && w.record != nullptr)
         match = FindMatchEx(w.record, s);
-    if (match == nullptr && (isInTemplate(owner) || isTemplate(s)))
+    if (match == nullptr && (IRI::isInTemplate(owner) || isTemplate(s)))
         match = FindMatchBase(w.owner, s);
     if (match == nullptr || (s->kind == ObFun && match == w.inst))
         return;
@@ -198,15 +190,148 @@ bool sizeOf(Node *node, const Walk &w) {
     return true;
 }
 
-// T() of a scalar type is the value 0 converted to T.
+// The operand holder gets the value 0 when it holds nothing.
+void zeroWhenEmpty(Node *holder, Node *node) {
+    if (holder != nullptr && Down(holder) == nullptr)
+        BindNodes(holder, CreateIntConstNode(int64_t{0}, getFundamentalType(TP_INT), node, false),
+                  0);
+}
+
+// The number of elements of a LIST operand.
+int listLength(Node *list) {
+    int n = 0;
+    for (Node *e = Right(list); e != nullptr; e = Right(e))
+        ++n;
+    return n;
+}
+
+// The node becomes a call of the constructor ctor with the arguments args (a LIST).
+void makeConstructorCall(Node *node, SmallObject *ctor, Node *args) {
+    Node *callee = CreateDataRefNode(ctor);
+    callee->pos = node->pos;
+    Type(node) = N_FUN_CALL;
+    Semantic(node) = nullptr;
+    Reserve(node) = nullptr;
+    State(node) = 0;
+    CreateBinTree(node, callee, args);
+}
+
+// A type conversion written T(), T(a) or T(a, b, ...) with the type now known: the value 0, a
+// default constructor call or a constructor call.
 void typeConversion(Node *node) {
     Node *holder = Right(node);
     auto *type = static_cast<TypeElem *>(Semantic(node));
-    if (holder == nullptr || Down(holder) != nullptr || type == nullptr)
+    if (holder == nullptr || type == nullptr)
         return;
-    if (grpCLASS(type))
-        notAvailable("constructor calls in instantiated trees");
-    BindNodes(holder, CreateIntConstNode(int64_t{0}, getFundamentalType(TP_INT), node, false), 0);
+    Node *operand = Down(holder);
+    if (operand == nullptr) {
+        if (!grpCLASS(type)) {
+            zeroWhenEmpty(holder, node);
+            return;
+        }
+        SmallObject *cls = OBJ(Btype(type));
+        SmallObject *ctor = FindDefaultCtor(cls);
+        DestroyTree(Right(node), true);
+        Right(node) = nullptr;
+        if (ctor == nullptr) {
+            MakeError(errorNoDefaultConstructor, node,
+                      VerbalizeType(type, false, false, false).c_str());
+            Type(node) = N_INTEGER;
+            Semantic(node) = PutIdent("0");
+            return;
+        }
+        makeConstructorCall(node, ctor, CreateInitList(N_LIST));
+        return;
+    }
+    if (Type(operand) != N_LIST || listLength(operand) < 2)
+        return;
+    // A scalar takes one value at most.
+    if (!grpCLASS(type)) {
+        MakeError(errorConversionArguments, node, VerbalizeType(type, false, false, false).c_str());
+        return;
+    }
+    SmallObject *cls = OBJ(Btype(type));
+    if (cls == nullptr)
+        return;
+    if (isTemplate(cls)) {
+        MakeError(errorTemplateWithoutInstantiating, node, getObIdentString(cls));
+        return;
+    }
+    SmallObject *ctor = FindCtorInClass(cls);
+    if (ctor == nullptr) {
+        MakeError(errorNoConstructor, node, getObIdentString(cls));
+        return;
+    }
+    Right(holder) = nullptr;
+    Up(operand) = nullptr;
+    Down(holder) = nullptr;
+    DestroyTree(Right(node), true);
+    Right(node) = nullptr;
+    makeConstructorCall(node, ctor, operand);
+}
+
+// A call T(arguments) through a type parameter T: a conversion to a scalar T, a constructor
+// call for a class T. False after an internal error.
+bool parameterTypeCall(Node *node, Node *callee, const Walk &w) {
+    SmallObject *param = objectOf(callee);
+    if (param == nullptr && Down(callee) != nullptr)
+        param = objectOf(Down(callee));
+    TypeElem *written =
+        param != nullptr && param->kind == ObTypedef ? getTypedefType(param) : nullptr;
+    if (written == nullptr) {
+        MakeError(errorInternalIn, node, "NULL in ndINCOMPLETE_FUN", "InstantiateTree");
+        return false;
+    }
+    TypeElem *type = InstantiateType(written, nullptr, nullptr, w.mode, false);
+    if (type == nullptr)
+        return true;
+    Node *calleeHolder = Right(node);
+    Node *argHolder = calleeHolder != nullptr ? Right(calleeHolder) : nullptr;
+    if (!grpCLASS(type)) {
+        Node *argument = argHolder != nullptr ? Down(argHolder) : nullptr;
+        if (argument != nullptr && Type(argument) == N_LIST) {
+            MakeError(errorConversionArguments, node,
+                      VerbalizeType(type, false, false, false).c_str());
+            return false;
+        }
+        if (argHolder != nullptr)
+            excludeFromList(argHolder);
+        DestroyTree(calleeHolder, true);
+        Right(node) = argHolder;
+        if (argHolder != nullptr)
+            Left(argHolder) = node;
+        Type(node) = N_TYPE_CONV;
+        Semantic(node) = type;
+        zeroWhenEmpty(argHolder, node);
+        return true;
+    }
+    Instantiate(type);
+    if (SmallObject *ctor = FindCtorInClass(OBJ(Btype(type)))) {
+        Type(callee) = N_DATA_REF;
+        Semantic(callee) = ctor;
+        Reserve(callee) = nullptr;
+        State(callee) = kPtrToTable;
+        DestroyTree(Right(callee), true);
+        Right(callee) = nullptr;
+    }
+    return true;
+}
+
+// A call: the tree or object the call was resolved to, and a call through a type parameter.
+bool functionCall(Node *node, const Walk &w) {
+    Node *callee = Operand(node, 0);
+    if (Semantic(node) != nullptr) {
+        TypeElem *calleeType = callee != nullptr ? NType(callee) : nullptr;
+        if (calleeType == nullptr || !grpCLASS(calleeType)) {
+            if (State(node) == kPtrToTree && !walkTree(static_cast<Node *>(Semantic(node)), w))
+                return false;
+        } else if (SmallObject *match = FindMatchAll(w.owner, objectOf(node), false, false)) {
+            Semantic(node) = match;
+        }
+    }
+    if (callee != nullptr && Type(callee) == N_INCOMPLFUN && Reserve(callee) == nullptr)
+        return parameterTypeCall(node, callee, w);
+    return true;
 }
 
 // The node is handled by its tag; false on failure. done: the walk of this node has ended.
@@ -231,9 +356,7 @@ bool byTag(Node *node, const Walk &w, bool &done) {
         rebind(node, w);
         return true;
     case N_FUN_CALL:
-        if (Semantic(node) != nullptr && State(node) == kPtrToTree)
-            return walkTree(static_cast<Node *>(Semantic(node)), w);
-        return true;
+        return functionCall(node, w);
     case N_TYPE_CONV:
     case N_TYPEID:
     case N_CONST_CAST:
@@ -286,10 +409,35 @@ bool byTag(Node *node, const Walk &w, bool &done) {
         return true;
     case N_DIR_PTR:
     case N_INDR_PTR:
+        return memberAccess(node, w);
     case N_QUAL_NAME:
+        if (Reserve(node) != nullptr)
+            Reserve(node) =
+                FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false);
+        return qualifiedMember(node, w);
     case N_QUAL:
+        return qualifiedName(node, w, done);
     case N_MEMBER_CONV:
-        notAvailable("member access and qualified names in instantiated trees");
+        if (Semantic(node) != nullptr) {
+            Semantic(node) = instantiateType(static_cast<TypeElem *>(Semantic(node)), w);
+            if (Semantic(node) == nullptr)
+                return false;
+        }
+        if (Reserve(node) != nullptr)
+            if (SmallObject *match =
+                    FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false))
+                Reserve(node) = match;
+        return true;
+    case N_LABEL:
+        if (SmallObject *label = FindMatchAll(w.owner, objectOf(node), false, false)) {
+            Semantic(node) = label;
+            setLabelNode(label, node);
+        }
+        return true;
+    case N_SYNC:
+        if (Semantic(node) != nullptr && Reserve(node) != nullptr)
+            CopyObject1(static_cast<SmallObject *>(Reserve(node)), objectOf(node));
+        return true;
     case N_LAMBDA:
     case N_BEGIN_FOR:
     case N_NEW:
@@ -297,10 +445,9 @@ bool byTag(Node *node, const Walk &w, bool &done) {
     case N_NEW_ARRAY:
     case N_GLOBAL_NEW_ARRAY:
     case N_CATCH:
-    case N_LABEL:
-    case N_SYNC:
     case N_COMP_LITERAL:
-        notAvailable("function template bodies");
+        notAvailable("lambdas, range-based for, new expressions, handlers and compound literals in "
+                     "instantiated trees");
     default:
         return true;
     }
@@ -373,12 +520,70 @@ bool walkTree(Node *start, const Walk &w) {
     return true;
 }
 
-} // namespace
+} // namespace treewalk
+
+using namespace treewalk;
 
 Node *InstantiateTree(Node *tree, SmallObject *inst, InstTypeMode mode) {
     if (tree == nullptr)
         return nullptr;
     return walkTree(tree, walkFor(inst, mode)) ? tree : nullptr;
+}
+
+void InstantiateExpr(SmallObject *member, SmallObject *inst) {
+    const bool bitField = member->kind == ObBitField;
+    Node *stored = bitField ? getBitFieldExpr(member) : getEnumConstExpr(member);
+    if (stored == nullptr)
+        return;
+    Node *copy = clone_tree(stored, false, false);
+    char text[100];
+    const bool constant =
+        InstantiateTree(copy, inst, InstTypeMode(instFull, false, false)) != nullptr &&
+        sCalculateTree(text, copy, false) == CT_INTEGER;
+    DestroyTree(copy, true);
+    if (bitField) {
+        if (!constant) {
+            MakeError(errorBitFieldSizeNotConstant, stored);
+            return;
+        }
+        int width = std::atoi(text);
+        if (width < 0 || (width == 0 && getObXIdent(member) != nullptr)) {
+            MakeError(errorBitFieldSize, stored, width);
+            width = 0;
+        }
+        setBitFieldSize(member, width);
+        setBitFieldExpr(member, nullptr);
+        return;
+    }
+    if (!constant) {
+        MakeError(errorEnumeratorNotInteger, stored);
+        return;
+    }
+    const long long value = std::strtoll(text, nullptr, 10);
+    setEnumConstValue(member, PlaceForeverX64(&value));
+    setEnumConstExpr(member, nullptr);
+}
+
+void checkAccessList(Node *list, SmallObject *inst) {
+    for (Node *entry = list != nullptr ? Right(list) : nullptr; entry != nullptr;
+         entry = Right(entry)) {
+        Node *check = Down(entry);
+        if (check == nullptr)
+            continue;
+        if (Type(check) == N_ACCESS_CHECK) {
+            checkAccessNode(entry, check);
+            continue;
+        }
+        Node *copy = clone_tree(check, false, false);
+        if (InstantiateTree(copy, inst, InstTypeMode(instFull, false, false)) == nullptr)
+            continue;
+        ContextSentinel context(inst, getBlockContextAnyway());
+        GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(3);
+        try {
+            Tree_Type(copy, true);
+        } catch (const Btype &) {
+        }
+    }
 }
 
 } // namespace QOR::FEC

@@ -361,6 +361,19 @@ TEST_F(RelationsTest, TemplatesAndLocality) {
     SmallObject *x = member(cls, ObVarMemb, "x");
     setVarMembOwner(x, cls);
     EXPECT_FALSE(isLocalEntity(x));
+    // A class of the unit's own block (a compound block without owner) or of an unnamed
+    // namespace is no local entity; one of a function's block is.
+    for (const ObModeE scope : {ObCmpd, ObNamsp}) {
+        SmallObject *outer = named(scope, nullptr);
+        SmallObject *top = makeClass("T");
+        setMembOwner(top, outer);
+        EXPECT_FALSE(isLocalEntity(top)) << scope;
+    }
+    SmallObject *body = named(ObCmpd, nullptr);
+    setMembOwner(body, named(ObFun, "g"));
+    SmallObject *inner = makeClass("I");
+    setMembOwner(inner, body);
+    EXPECT_TRUE(isLocalEntity(inner));
     SmallObject *fun = named(ObFun, "f");
     SmallObject *local = named(ObVar, "v");
     setMembOwner(local, fun);

@@ -1,0 +1,245 @@
+// The members of a class instance brought into the instance's terms once they are copied: a
+// data member, typedef or parameter gets its type substituted and its new owner, a member
+// function its type and its own parameters. A type that cannot be substituted turns the object
+// into a failed declaration, which later uses pass over in silence.
+//
+// A function body's blocks are copied the same way, nested blocks with their own objects. The
+// kinds whose instantiation belongs to later work (using-declarations, static assertions, local
+// classes, auto and constexpr variables) are refused as not available.
+
+#include "compiler/front/semantics/TemplatesClassInstances.h"
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/TemplatesCodes.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+#include <cstdlib>
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+// The kinds whose owner moves to the instance.
+bool takesOwner(SmallObject *o) {
+    switch (o->kind) {
+    case ObVar:
+    case ObCnst:
+    case ObVarMemb:
+    case ObBitField:
+    case ObFunMemb:
+    case ObFunConv:
+    case ObTypedef:
+    case ObAcc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kinds whose type is substituted.
+bool takesType(SmallObject *o) {
+    switch (o->kind) {
+    case ObVar:
+    case ObCnst:
+    case ObVarMemb:
+    case ObBitField:
+    case ObFormPar:
+    case ObTypedef:
+    case ObMou:
+    case ObComp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const InstTypeMode kFull(instFull, false, false);
+
+// The value of an expression instantiated for inst, as literal text; false when it is no
+// integer constant.
+bool integerValue(Node *stored, SmallObject *inst, char (&text)[40]) {
+    Node *value = InstantiateTree(clone_tree(stored, false, false), inst, kFull);
+    const bool constant = value != nullptr && sCalculateTree(text, value, false) == CT_INTEGER;
+    if (value != nullptr)
+        DestroyTree(value, true);
+    return constant;
+}
+
+// A named constant's value computed for the instance: an integer constant of the constant's
+// type. Error 150 when it is no constant.
+void constantValue(SmallObject *copy, SmallObject *inst) {
+    Node *stored = getCnstValue(copy);
+    char text[40];
+    if (stored == nullptr)
+        return;
+    if (!integerValue(stored, inst, text)) {
+        MakeError(errorConstantExpressionRequired, stored);
+        return;
+    }
+    const long long number = std::strtoll(text, nullptr, 10);
+    setCnstValue(copy, CreateIntConstNode(text, getType(copy), stored, false));
+    setCnstValueInt(copy, PlaceForeverX64(&number));
+}
+
+// A static member of a const integral type initialised in its class becomes a named constant
+// of the value its initialiser has in the instance; true when it did.
+bool inClassConstant(SmallObject *copy, SmallObject *inst) {
+    TypeElem *type = getType(copy);
+    Node *init = copy->kind == ObVarMemb ? getVarMembInitValue(copy) : getVarInitValue(copy);
+    if (init == nullptr || getStorage(copy) != ST_STATIC || type == nullptr || !isConstEx(type) ||
+        isVolatEx(type) || !grpINTEGRAL(type))
+        return false;
+    char text[40];
+    if (!integerValue(init, inst, text)) {
+        MakeError(errorConstantExpressionRequired, init);
+        return false;
+    }
+    ReconstructVariable(copy, text);
+    return true;
+}
+
+// The parameters a member function's block holds: its this first, unless it is static.
+int parameterCount(SmallObject *f) {
+    TypeElem *type = getType(f);
+    int count = type != nullptr && NUM(type, true) == TT_FUNC ? getNumPars(type) : 0;
+    if (f->kind != ObFun && getStorage(f) != ST_STATIC)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *record,
+                             Node *actuals, SmallObject *tmpl, SmallObject *newOwner,
+                             InstTypeMode mode, BlockTables *block) {
+    (void)record;
+    if (copy->kind == ObNone)
+        return;
+    if (copy->kind == ObTypedef && isTemplate(copy))
+        mode = InstTypeMode(instPartial, mode.first, true);
+    if (takesType(copy)) {
+        TypeElem *type = InstantiateType(getType(copy), inst, actuals, mode, false);
+        if (type == nullptr) {
+            setObMode(copy, ObUndefined);
+            return;
+        }
+        if (copy->kind == ObFormPar)
+            type = toPointer(type);
+        setType(copy, type);
+        if (copy->kind != ObTypedef && copy->kind != ObFormPar)
+            Instantiate(type);
+    }
+    if (takesOwner(copy)) {
+        SmallObject *owner = getMembOwner(copy);
+        if (owner != nullptr && owner->kind != ObNamsp)
+            setMembOwner(copy, newOwner);
+    }
+    switch (copy->kind) {
+    case ObVarMemb:
+        if (inClassConstant(copy, inst)) {
+            setCnstTmplOrigin(copy, tmpl);
+            break;
+        }
+        setVarMembTmplOrigin(copy, tmpl);
+        setObBackRef(copy, nullptr);
+        setVarMembInitValue(copy, nullptr);
+        setVarMembGenerated(copy, true);
+        break;
+    case ObBitField:
+        setBitFieldTmplOrigin(copy, tmpl);
+        break;
+    case ObFormPar:
+        setFormParScope(copy, block);
+        break;
+    case ObVar:
+        if (getVarAuto(copy) || getVarConstexpr(copy))
+            notAvailable("auto and constexpr variables in templates");
+        if (inClassConstant(copy, inst))
+            setCnstTmplOrigin(copy, tmpl);
+        break;
+    case ObCnst:
+        setCnstTmplOrigin(copy, tmpl);
+        constantValue(copy, inst);
+        break;
+    case ObCmpd: {
+        BlockTables *locals = CreateBlockTables(newOwner, false);
+        setCmpdLocals(copy, locals);
+        setCmpdOwner(copy, newOwner);
+        makeBlockInstantiation(getCmpdLocals(tmpl), locals, 0, inst, record, actuals, copy);
+        break;
+    }
+    case ObClass:
+        notAvailable("local classes of instantiated functions");
+    case ObAcc:
+        notAvailable("using-declarations in class templates");
+    case ObStaticAssert:
+        notAvailable("static assertions in class templates");
+    case ObComp:
+        notAvailable("compound literals in templates");
+    default:
+        break;
+    }
+}
+
+void makeBlockInstantiation(BlockTables *from, BlockTables *to, int start, SmallObject *inst,
+                            SmallObject *record, Node *actuals, SmallObject *owner) {
+    for (int i = start; from != nullptr && i < GiveBlockSize(from); ++i) {
+        SmallObject *object = GiveObjectByNum(i, from);
+        if (object == nullptr || object->kind == ObNone)
+            continue;
+        SmallObject *copy = DuplicateObjectToBlock(to, object);
+        copy->hashChain = nullptr;
+        AddMatch(record, object, copy);
+        InstantiateSimpleEntity(copy, inst, record, actuals, object, owner, kFull, to);
+        if (getObXIdent(copy) != nullptr && copy->kind != ObUndefined)
+            IncludeInHashChain(to, copy);
+    }
+}
+
+void InstantiateMemberFunction(SmallObject *copy, SmallObject *tmpl, SmallObject *cls,
+                               Node *actuals) {
+    setObBackRef(copy, nullptr);
+    const InstTypeMode partial(instPartial, false, false);
+    if (TypeElem *type = InstantiateType(getType(copy), cls, actuals, partial, false))
+        setType(copy, type);
+    SmallObject *record = getClassTmplInfo(cls);
+    setTmplInfo(copy, record);
+
+    BlockTables *old = getBlock(tmpl);
+    BlockTables *block = InitFunction(copy, 0, cls);
+    const int count = old != nullptr ? parameterCount(tmpl) : 0;
+    const int friends = getFriends(tmpl);
+    for (int i = 0; old != nullptr && i < count + friends && i < GiveBlockSize(old); ++i) {
+        SmallObject *from = GiveObjectByNum(i, old);
+        SmallObject *to = DuplicateObjectToBlock(block, from);
+        to->hashChain = nullptr;
+        if (i >= count)
+            continue;
+        if (from->kind == ObFormPar && getFormParPack(from))
+            notAvailable("parameter packs of member functions");
+        InstantiateSimpleEntity(to, cls, record, actuals, from, copy, partial, block);
+        AddMatch(record, from, to);
+        if (getObXIdent(to) != nullptr)
+            IncludeInHashChain(block, to);
+    }
+    setFriends(copy, friends);
+    setMembOwner(copy, cls);
+    setForward(copy, 1);
+    if (getExceptions(tmpl) != nullptr)
+        setExceptions(copy, instantiateExceptions(clone_tree(getExceptions(tmpl), false, false),
+                                                  cls, InstTypeMode(instFull, false, false)));
+}
+
+} // namespace QOR::FEC
