@@ -24,6 +24,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeChains.h"
@@ -129,41 +130,96 @@ TypeElem *typeArgument(Node *actual, bool &dependent, bool &failed) {
     }
 }
 
-Node *integralActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
-                     Node *actual, int &dependence, bool report) {
+Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual, TypeElem *source,
+                     Conv &conv, int &dependence, bool report) {
+    // A class argument reaches its value through its (constexpr) conversion function.
+    Node *converted = conv.function != nullptr
+                          ? hookedInsertConversion(actual, delQuals(type), source, &conv)
+                          : actual;
     int64_t value = 0;
-    switch (integralConstExpression(actual, &value, false, type)) {
+    switch (integralConstExpression(converted, &value, false, type)) {
     case ICE_DEPENDENT:
         dependence = 1;
         return actual;
     case ICE_CONSTANT:
-        break;
+        return CreateIntConstNode(value, delQuals(type), actual, false);
     default:
         requireConstant(actual, number, tmpl, report);
         return nullptr;
     }
-    TypeElem *source = NType(actual) != nullptr ? delQuals(skipRefs(NType(actual))) : nullptr;
-    if (tagOf(type) == TT_ENUM && !EQTypes(source, delQuals(type))) {
-        if (report)
-            InitTypeError(param, type, source, actual);
-        return nullptr;
+}
+
+bool isZero(const general_type &value) {
+    if (value.kind == CT_INTEGER)
+        return value._82.value.integer == 0;
+    for (uintptr_t word : value._82.value.words)
+        if (word != 0)
+            return false;
+    return true;
+}
+
+// A pointer argument under the permissive rules: an integer or member-pointer zero is the null
+// pointer, an int constant 0 (converted to the parameter's type where that is asked for); an
+// address is taken unless it is a string's or an entity that may not be a template argument's.
+Node *permissivePointerActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
+                              Node *actual, TypeElem *source, Conv &conv, int &dependence,
+                              bool report) {
+    const general_type given = iCalculateTree(actual, false, false, nullptr, nullptr, true);
+    if (given.kind == CT_INTEGER || given.kind == CT_PTRMEMB) {
+        if (!isZero(given)) {
+            if (report)
+                InitTypeError(param, type, source, actual);
+            return nullptr;
+        }
+        Node *zero = CreateIntConstNode(int64_t{0}, getFundamentalType(TP_INT), actual, false);
+        return getFeature(122) ? hookedInsertSoftConversion(zero, delQuals(type), false) : zero;
     }
-    return CreateIntConstNode(value, delQuals(type), actual, false);
+    Node *converted =
+        conv.status == CS_IDENTITY ? actual : hookedInsertConversion(actual, type, source, &conv);
+    const general_type value = iCalculateTree(converted, false, false, nullptr, nullptr, true);
+    switch (value.kind) {
+    case CT_DEPENDENT:
+        dependence = 1;
+        return converted;
+    case CT_NULLPTR:
+        return converted;
+    case CT_POINTER: {
+        const uintptr_t *words = value._82.ptr.words;
+        if (words[AW_BASE] == GT_BASE_STRING)
+            break;
+        auto *entity = reinterpret_cast<SmallObject *>(words[AW_OBJECT]);
+        if (words[AW_BASE] == GT_BASE_OBJECT && entity != nullptr &&
+            !CheckNontypeObject(entity, number, tmpl, param, type, actual, true))
+            return nullptr;
+        return converted;
+    }
+    default:
+        break;
+    }
+    requireConstant(actual, number, tmpl, report);
+    return nullptr;
 }
 
 // A pointer, reference or pointer-to-member argument: the address of an entity that may be the
 // value of a non-type parameter, or a null pointer.
 Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type, Node *actual,
-                    int &dependence, bool report) {
-    bool dependent = false;
-    bool failed = false;
-    TypeElem *source = typeArgument(actual, dependent, failed);
-    if (dependent) {
+                    TypeElem *source, Conv &conv, bool parameterReference, int &dependence,
+                    bool report) {
+    if (parameterReference) {
         dependence = 1;
         return actual;
     }
-    if (failed || source == nullptr) {
-        requireConstant(actual, number, tmpl, report);
+    if (tagOf(type) == TT_POINTER && getFeature(132))
+        return permissivePointerActual(tmpl, number, param, type, actual, source, conv, dependence,
+                                       report);
+    // No conversion function gives an address or a member pointer.
+    if (conv.function != nullptr && tagOf(type) != TT_REFERENCE) {
+        if (report) {
+            if (tagOf(type) == TT_PTRMEMB)
+                InitTypeError(param, type, source, actual);
+            else
+                InitValueError(actual, param, number, tmpl);
+        }
         return nullptr;
     }
     Node *named = namedEntityNode(actual);
@@ -224,24 +280,51 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
     }
     if (actual == nullptr)
         return nullptr;
+    // Another template parameter: its value when it is bound, else the parameter itself, which
+    // stays dependent when its type does.
+    bool parameterReference = false;
     if (Type(actual) == N_TMPL_PARAM) {
         dependence = 1;
         auto *other = static_cast<SmallObject *>(Semantic(actual));
         if (Node *value = boundValue(other))
             return clone_tree(value, false, false);
+        if (other == nullptr || CheckTypeForTemplate(getType(other), false) != 0)
+            return actual;
+        parameterReference = true;
+    }
+    bool dependent = false;
+    bool failed = false;
+    TypeElem *source = typeArgument(actual, dependent, failed);
+    if (dependent) {
+        dependence = 1;
         return actual;
+    }
+    if (failed || source == nullptr)
+        return nullptr;
+    // The argument must convert to the parameter's type, and a conversion function used for it
+    // must be usable in a constant expression.
+    Conv conv = hookedCompareTypes(type, source, actual);
+    if (conv.status == CS_NONE ||
+        (!parameterReference && conv.function != nullptr && !getConstexpr(conv.function))) {
+        if (report)
+            InitTypeError(param, type, source, actual);
+        return nullptr;
     }
     switch (tagOf(type)) {
     case TT_FUND:
     case TT_ENUM:
-        return integralActual(tmpl, number, param, type, actual, dependence, report);
+        if (parameterReference)
+            return actual;
+        return integralActual(tmpl, number, type, actual, source, conv, dependence, report);
     case TT_POINTER:
     case TT_REFERENCE:
     case TT_PTRMEMB:
-        return addressActual(tmpl, number, param, type, actual, dependence, report);
+        return addressActual(tmpl, number, param, type, actual, source, conv, parameterReference,
+                             dependence, report);
     case TT_ARRAY:
     case TT_FUNC:
-        return addressActual(tmpl, number, param, toPointer(type), actual, dependence, report);
+        return addressActual(tmpl, number, param, toPointer(type), actual, source, conv,
+                             parameterReference, dependence, report);
     default:
         rejectType(param, type, report);
         return nullptr;

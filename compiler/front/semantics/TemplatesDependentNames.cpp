@@ -149,8 +149,7 @@ Node *ParseQualification(SmallObject *scope, Node *qual, bool *pseudoDestructor)
             name = lexemXId(lexem);
             consume();
             if (templateIdInDeclarator()) {
-                consume();
-                peek();
+                // Only the `<` goes: the arguments are the grammar's.
                 consume();
                 globQualUnfinished.On(TOK_TEMPLATE_LESS, name, tilde ? kTildeFlag : 0);
                 return qual;
