@@ -334,7 +334,8 @@ bool isLocalEntity(SmallObject *o) {
     if (o == nullptr)
         return true;
     for (SmallObject *x = getMembOwner(o);; x = getMembOwner(x)) {
-        if (x == nullptr)
+        // The unit's outermost block, which no object owns, is the global scope.
+        if (x == nullptr || (x->kind == ObCmpd && getMembOwner(x) == nullptr))
             return false;
         bool named = x->ident != nullptr;
         if (!named || (x->kind != ObClass && x->kind != ObNamsp))

@@ -107,12 +107,25 @@ Node *namedEntityNode(Node *actual) {
     return node;
 }
 
-// Types the argument under the rules of template arguments: a function name may stand for its
-// address, and nothing is evaluated. Null when typing failed; dependent is set for an argument
-// that stays dependent.
-TypeElem *typeArgument(Node *actual, bool &dependent, bool &failed) {
-    static TypeElem *anyFunction = nullptr;
-    GlobVarSentinel<TypeElem *, &FAddrContext> address(anyFunction);
+// Types the argument under the rules of template arguments: nothing is evaluated, and an
+// overloaded function set is resolved against the parameter's type when that takes an address
+// or a reference. Null when typing failed; dependent is set for an argument that stays
+// dependent.
+TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent, bool &failed) {
+    TypeElem *context = nullptr;
+    switch (tagOf(parameterType)) {
+    case TT_POINTER:
+    case TT_REFERENCE:
+    case TT_PTRMEMB:
+        context = parameterType;
+        break;
+    case TT_FUNC:
+        context = toPointer(parameterType);
+        break;
+    default:
+        break;
+    }
+    GlobVarSentinel<TypeElem *, &FAddrContext> address(context);
     GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(uneval(2));
     dependent = false;
     failed = false;
@@ -294,7 +307,7 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
     }
     bool dependent = false;
     bool failed = false;
-    TypeElem *source = typeArgument(actual, dependent, failed);
+    TypeElem *source = typeArgument(actual, type, dependent, failed);
     if (dependent) {
         dependence = 1;
         return actual;

@@ -136,24 +136,28 @@ int templateIdToken(Node *qual, XSYM *name, uint64_t flags) {
     return TOK_TEMPLATE_AND_ID;
 }
 
-// After `template` the name and the `<` of its arguments follow; without them the name is a
-// plain member name, the missing `<` reported.
+// After `template` the name and the `<` of its arguments follow. Without the `<` (reported) the
+// name is a plain member name, and the qualification is taken as any other: 0 then.
 int afterTemplateKeyword(Node *qual, uint64_t flags) {
     Lexem *lexem = Q.step();
     if (lexem->code != LEX_IDENTIFIER) {
         MakeErrorLexem(errorIdentifierExpected, lexem);
-        return nameToken(qual);
+        setIncomplete(qual);
+        return 0;
     }
     XSYM *name = lexemXId(lexem);
     Q.forget();
     if (!Q.waitDel(LEX_LESS)) {
         Node *member = CreateNode(N_MEMBER);
         Semantic(member) = name;
-        return nameToken(AddQualNodes(qual, member));
+        setIncomplete(AddQualNodes(qual, member));
+        return 0;
     }
     return templateIdToken(qual, name, flags);
 }
 
+// The token that continues a stopped qualification, or 0 when the qualification (in
+// IncompleteInst again) is taken as it stands.
 int continuedQualification() {
     const QualUnfinished stop = globQualUnfinished;
     globQualUnfinished.Off();
@@ -191,8 +195,12 @@ int continuedQualification() {
 
 int ProcessIncompleteName(Node *, bool force) {
     const bool fromTypename = getFromTypename();
-    if (globQualUnfinished.on)
-        return force ? continuedQualification() : 0;
+    if (globQualUnfinished.on) {
+        if (!force)
+            return 0;
+        if (const int token = continuedQualification())
+            return token;
+    }
     Node *node = getIncomplete();
     if (node != nullptr && Type(node) == N_QUAL && Q.inDecl() && Templates.NonAssoc() &&
         WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows()))

@@ -365,6 +365,16 @@ TEST_F(RelationsTest, TemplatesAndLocality) {
     SmallObject *local = named(ObVar, "v");
     setMembOwner(local, fun);
     EXPECT_TRUE(isLocalEntity(local));
+    // A class of the unit's outermost block is global; one of a function's block is local.
+    SmallObject *unit = named(ObCmpd, nullptr);
+    SmallObject *global = makeClass("G");
+    setMembOwner(global, unit);
+    EXPECT_FALSE(isLocalEntity(global));
+    SmallObject *body = named(ObCmpd, nullptr);
+    setMembOwner(body, fun);
+    SmallObject *inner = makeClass("L");
+    setMembOwner(inner, body);
+    EXPECT_TRUE(isLocalEntity(inner));
 
     BlockTables *scope = CreateBlockTables(nullptr, false);
     ReserveObject(scope, ObVar);
