@@ -305,14 +305,19 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
             return actual;
         parameterReference = true;
     }
-    bool dependent = false;
-    bool failed = false;
-    TypeElem *source = typeArgument(actual, type, dependent, failed);
-    if (dependent) {
-        dependence = 1;
-        return actual;
+    // A parameter's value is not known, but its type is.
+    TypeElem *source =
+        parameterReference ? getType(static_cast<SmallObject *>(Semantic(actual))) : nullptr;
+    if (!parameterReference) {
+        bool dependent = false;
+        bool failed = false;
+        source = typeArgument(actual, type, dependent, failed);
+        if (dependent) {
+            dependence = 1;
+            return actual;
+        }
     }
-    if (failed || source == nullptr)
+    if (source == nullptr)
         return nullptr;
     // The argument must convert to the parameter's type, and a conversion function used for it
     // must be usable in a constant expression.
