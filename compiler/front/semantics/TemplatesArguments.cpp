@@ -213,6 +213,16 @@ Node *permissivePointerActual(SmallObject *tmpl, int number, SmallObject *param,
     return nullptr;
 }
 
+bool isNonStaticMember(SmallObject *entity) {
+    switch (entity != nullptr ? getObMode(entity) : ObNone) {
+    case ObVarMemb:
+    case ObFunMemb:
+        return getStorage(entity) != ST_STATIC;
+    default:
+        return false;
+    }
+}
+
 // A pointer, reference or pointer-to-member argument: the address of an entity that may be the
 // value of a non-type parameter, or a null pointer.
 Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type, Node *actual,
@@ -249,8 +259,16 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
         return nullptr;
     }
     auto *entity = static_cast<SmallObject *>(Semantic(named));
-    if (!CheckNontypeObject(entity, number, tmpl, param, type, actual, true))
+    if (tagOf(type) == TT_PTRMEMB) {
+        // A member pointer names a member of its class, which has no linkage of its own.
+        if (!isNonStaticMember(entity)) {
+            if (report)
+                InitValueError(actual, param, number, tmpl);
+            return nullptr;
+        }
+    } else if (!CheckNontypeObject(entity, number, tmpl, param, type, actual, true)) {
         return nullptr;
+    }
     TypeElem *target = tagOf(type) == TT_REFERENCE ? skipRefs(type) : type;
     TypeElem *given = tagOf(type) == TT_REFERENCE ? skipRefs(source) : source;
     if (tagOf(type) == TT_POINTER && tagOf(given) != TT_POINTER)
