@@ -280,6 +280,13 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
             InitTypeError(param, type, source, actual);
         return nullptr;
     }
+    // A function named without & stands for its address, as with one: both name one instance.
+    if (tagOf(type) == TT_POINTER && Type(actual) != N_UNARY_AND &&
+        (getObMode(entity) == ObFun || getObMode(entity) == ObFunMemb)) {
+        Node *address = CreateUnTree(CreateNode(N_UNARY_AND), actual);
+        address->pos = actual->pos;
+        actual = address;
+    }
     // Typed again where it is used.
     for (Node *n = actual; n != nullptr; n = Operand(n, 0)) {
         TreeProcessed(n, false);
@@ -369,6 +376,16 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
 
 namespace {
 
+// The cell's argument becomes result; the old argument is detached unless result holds it (a
+// conversion or an address over it).
+void replaceArgument(Node *element, Node *value, Node *result) {
+    if (result == value)
+        return;
+    if (Up(value) == element)
+        Up(value) = nullptr;
+    BindNodes(element, result, 0);
+}
+
 // A template template argument: a class template or a template template parameter whose
 // parameter list matches the parameter's.
 bool templateTemplateArgument(SmallObject *param, Node *value, int number, SmallObject *tmpl,
@@ -397,8 +414,7 @@ bool typeArgument(SmallObject *param, Node *element, int number, SmallObject *tm
     Node *value = Down(element);
     if (Type(value) == N_QUAL && (getFeature(94) || isTemplate(param))) {
         Node *typeId = CreateTypeIdNode(getQualType(value), false);
-        Up(value) = nullptr;
-        BindNodes(element, typeId, 0);
+        replaceArgument(element, value, typeId);
         value = typeId;
     }
     if (Type(value) != N_TYPEID) {
@@ -442,10 +458,7 @@ bool constantArgument(SmallObject *param, Node *element, int number, SmallObject
         dependence = 1;
         return false;
     }
-    if (result != value) {
-        Up(value) = nullptr;
-        BindNodes(element, result, 0);
-    }
+    replaceArgument(element, value, result);
     return true;
 }
 
@@ -462,10 +475,8 @@ bool addressArgument(SmallObject *param, Node *element, int number, SmallObject 
         result = CalculateNonTypeActual(tmpl, number, param, type, value, dependence, report);
     if ((result == nullptr || type == nullptr) && dependence == 0)
         dependence = 1;
-    if (result != nullptr && result != value) {
-        Up(value) = nullptr;
-        BindNodes(element, result, 0);
-    }
+    if (result != nullptr)
+        replaceArgument(element, value, result);
     return result != nullptr;
 }
 
