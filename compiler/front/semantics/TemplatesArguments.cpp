@@ -111,7 +111,7 @@ Node *namedEntityNode(Node *actual) {
 // overloaded function set is resolved against the parameter's type when that takes an address
 // or a reference. Null when typing failed; dependent is set for an argument that stays
 // dependent.
-TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent, bool &failed) {
+TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent) {
     TypeElem *context = nullptr;
     switch (tagOf(parameterType)) {
     case TT_POINTER:
@@ -128,17 +128,13 @@ TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent, b
     GlobVarSentinel<TypeElem *, &FAddrContext> address(context);
     GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(uneval(2));
     dependent = false;
-    failed = false;
     try {
         TypeElem *type = hookedTreeType(actual, false);
         if (!TreeProcessed(actual) || TypeDependent(actual) || ValueDependent(actual))
             dependent = true;
         return type;
     } catch (const Btype &thrown) {
-        if (grpINTEGER(thrown))
-            dependent = true;
-        else
-            failed = true;
+        dependent = grpINTEGER(thrown);
         return nullptr;
     }
 }
@@ -335,8 +331,7 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
         parameterReference ? getType(static_cast<SmallObject *>(Semantic(actual))) : nullptr;
     if (!parameterReference) {
         bool dependent = false;
-        bool failed = false;
-        source = typeArgument(actual, type, dependent, failed);
+        source = typeArgument(actual, type, dependent);
         if (dependent) {
             dependence = 1;
             return actual;
