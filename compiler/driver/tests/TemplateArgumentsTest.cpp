@@ -1,9 +1,11 @@
 // Template arguments bound to the parameters of real declarations (TemplateTreeChild.h): a pack
 // parameter takes every remaining argument into a closed pack body, a non-type argument is
 // converted to its parameter's type, a short list is completed from the defaults, and extra
-// arguments or a pack expansion end the walk.
+// arguments or a pack expansion end the walk. A pointer parameter takes a zero for the null
+// pointer only under the permissive rules.
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Templates.h"
@@ -109,6 +111,33 @@ TEST(TemplateArguments, ConstantsAreConvertedAndDefaultsAdded) {
                           return text + lastError() + ", dependence " + std::to_string(dependence);
                       }),
               "added 3 int; 44 char; refused error 544 error 550, dependence 0");
+}
+
+// B<0> for template<int *P>: refused as no address (447) by default; under the permissive
+// pointer rules an int constant 0, converted to int * when that rule is on too; B<1> is a type
+// error there (418).
+TEST(TemplateArguments, PermissivePointerRulesTakeZeroForTheNullPointer) {
+    EXPECT_EQ(inChild("template<int *P> struct B;",
+                      [](TTT &tree) {
+                          SmallObject *b = find(tree, "B", ObClass);
+                          auto bind = [b](int64_t v) {
+                              InitErrors();
+                              int dependence = 0;
+                              const bool ok =
+                                  CheckTemplateArguments(b, constants({v}), dependence, true, true);
+                              Node *value = getVarInitValue(GetTemplateParameter(b, 1));
+                              std::string text = ok ? "accepted" : "refused";
+                              if (ok && value != nullptr)
+                                  text += " " + MakeType("", NType(value));
+                              return text + lastError() + "; ";
+                          };
+                          std::string text = bind(0);
+                          setFeature(132, true);
+                          text += bind(0) + bind(1);
+                          setFeature(122, true);
+                          return text + bind(0);
+                      }),
+              "refused error 447; accepted int; refused error 418; accepted int *; ");
 }
 
 } // namespace

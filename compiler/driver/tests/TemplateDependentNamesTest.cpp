@@ -113,7 +113,8 @@ const char *yes(bool b) { return b ? " yes" : " no"; }
 // on; `template` before a member template, `*` of a pointer to member and the destructor of a
 // decltype stop the reading with their token recorded; `T::~T` in an expression is a
 // pseudo-destructor; a conversion function's name ends the name before its type; a tilde
-// without a name gives 674 and no tree, any other start 39.
+// without a name gives 674 and no tree, `template` without one 674 and the tree so far, any
+// other start 39.
 TEST(TemplateDependentNames, QualificationsAreReadUpToWhereTheGrammarTakesOver) {
     using Tokens = std::vector<std::pair<int, const char *>>;
     const std::pair<Tokens, bool> cases[] = {
@@ -122,6 +123,7 @@ TEST(TemplateDependentNames, QualificationsAreReadUpToWhereTheGrammarTakesOver) 
          false},
         {{{TOK_TEMPLATE, "template"}, {LEX_IDENTIFIER, "X"}, {LEX_LESS, "<"}}, false},
         {{{TOK_TEMPLATE, "template"}, {LEX_IDENTIFIER, "X"}, {TOK_GREATER, ">"}}, false},
+        {{{TOK_TEMPLATE, "template"}, {LEX_INTEGER_LITERAL, "3"}}, false},
         {{{TOK_STAR, "*"}}, false},
         {{{TOK_TILDE, "~"}, {TOK_DECLTYPE, "decltype"}}, false},
         {{{TOK_TILDE, "~"}, {LEX_IDENTIFIER, "T"}, {TOK_LPAREN, "("}}, true},
@@ -162,6 +164,7 @@ TEST(TemplateDependentNames, QualificationsAreReadUpToWhereTheGrammarTakesOver) 
               "T::a::b next 260\n"
               "T stop 278 next 10472\n"
               "T::template X next 270\n"
+              "T error 674 next 10391\n"
               "T stop 269 next 10473\n"
               "T stop 406 ~ next 10473\n"
               "T pseudo next 272\n"

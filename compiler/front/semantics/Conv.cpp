@@ -15,6 +15,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
 #include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
@@ -229,9 +230,21 @@ Node *installedSoftConversion(Node *expr, TypeElem *type, bool inPlace) {
     return InsertSoftConversion(expr, type, inPlace);
 }
 
+Conv installedCompareTypes(TypeElem *T, TypeElem *S, Node *E) {
+    return CompareTypes(T, S, nullptr, E, nullptr, true, false, false);
+}
+
+Node *installedConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c) {
+    return InsertConversion(E, T, S, c, false);
+}
+
 } // namespace
 
-void InitConversions() { expressionHooks.insertSoftConversion = installedSoftConversion; }
+void InitConversions() {
+    expressionHooks.insertSoftConversion = installedSoftConversion;
+    expressionHooks.compareTypes = installedCompareTypes;
+    expressionHooks.insertConversion = installedConversion;
+}
 
 Node *InsertSoftConversion(Node *E, TypeElem *T, bool inPlace) {
     Node *parent = inPlace ? nullptr : Up(E);

@@ -6,6 +6,7 @@
 #include "compiler/front/semantics/ExpressionTyping.h"
 
 #include "compiler/base/kernel/Unavailable.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -54,6 +55,18 @@ TypeElem *hookedPopUpRValue(Node **slot, TypeElem *t, bool keepTree) {
     if (expressionHooks.popUpRValue == nullptr)
         notAvailable("expression typing");
     return expressionHooks.popUpRValue(slot, t, keepTree);
+}
+
+Conv hookedCompareTypes(TypeElem *T, TypeElem *S, Node *E) {
+    if (expressionHooks.compareTypes == nullptr)
+        notAvailable("implicit conversions");
+    return expressionHooks.compareTypes(T, S, E);
+}
+
+Node *hookedInsertConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c) {
+    if (expressionHooks.insertConversion == nullptr)
+        notAvailable("conversion insertion");
+    return expressionHooks.insertConversion(E, T, S, c);
 }
 
 } // namespace QOR::FEC

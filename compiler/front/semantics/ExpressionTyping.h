@@ -8,6 +8,7 @@
 #include <cstdint>
 
 namespace QOR::IRI {
+struct Conv;
 struct Node;
 struct SmallObject;
 class TypeElem;
@@ -53,6 +54,9 @@ struct ExpressionHooks {
     IRI::TypeElem *(*treeType)(IRI::Node *, bool) = nullptr;
     IRI::Node *(*insertSoftConversion)(IRI::Node *, IRI::TypeElem *, bool) = nullptr;
     IRI::TypeElem *(*popUpRValue)(IRI::Node **, IRI::TypeElem *, bool) = nullptr;
+    IRI::Conv (*compareTypes)(IRI::TypeElem *, IRI::TypeElem *, IRI::Node *) = nullptr;
+    IRI::Node *(*insertConversion)(IRI::Node *, IRI::TypeElem *, IRI::TypeElem *,
+                                   IRI::Conv *) = nullptr;
 };
 extern ExpressionHooks expressionHooks;
 IRI::TypeElem *hookedTreeType(IRI::Node *expr, bool memberOk);
@@ -61,6 +65,10 @@ IRI::TypeElem *hookedTreeTypeExEx(IRI::Node *expr, bool memberOk);
 IRI::Node *hookedInsertSoftConversion(IRI::Node *expr, IRI::TypeElem *type, bool inPlace);
 // The lvalue-to-rvalue step of the operand in *slot of type t; the rvalue's type.
 IRI::TypeElem *hookedPopUpRValue(IRI::Node **slot, IRI::TypeElem *t, bool keepTree);
+// The implicit conversion of E (of type S) to T, user conversions included, as classified, and
+// that conversion inserted above E (the node that stands for E afterwards).
+IRI::Conv hookedCompareTypes(IRI::TypeElem *T, IRI::TypeElem *S, IRI::Node *E);
+IRI::Node *hookedInsertConversion(IRI::Node *E, IRI::TypeElem *T, IRI::TypeElem *S, IRI::Conv *c);
 
 using uneval = int;
 

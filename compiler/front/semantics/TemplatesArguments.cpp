@@ -24,6 +24,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeChains.h"
@@ -106,64 +107,138 @@ Node *namedEntityNode(Node *actual) {
     return node;
 }
 
-// Types the argument under the rules of template arguments: a function name may stand for its
-// address, and nothing is evaluated. Null when typing failed; dependent is set for an argument
-// that stays dependent.
-TypeElem *typeArgument(Node *actual, bool &dependent, bool &failed) {
-    static TypeElem *anyFunction = nullptr;
-    GlobVarSentinel<TypeElem *, &FAddrContext> address(anyFunction);
+// Types the argument under the rules of template arguments: nothing is evaluated, and an
+// overloaded function set is resolved against the parameter's type when that takes an address
+// or a reference. Null when typing failed; dependent is set for an argument that stays
+// dependent.
+TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent) {
+    TypeElem *context = nullptr;
+    switch (tagOf(parameterType)) {
+    case TT_POINTER:
+    case TT_REFERENCE:
+    case TT_PTRMEMB:
+        context = parameterType;
+        break;
+    case TT_FUNC:
+        context = toPointer(parameterType);
+        break;
+    default:
+        break;
+    }
+    GlobVarSentinel<TypeElem *, &FAddrContext> address(context);
     GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(uneval(2));
     dependent = false;
-    failed = false;
     try {
         TypeElem *type = hookedTreeType(actual, false);
         if (!TreeProcessed(actual) || TypeDependent(actual) || ValueDependent(actual))
             dependent = true;
         return type;
     } catch (const Btype &thrown) {
-        if (grpINTEGER(thrown))
-            dependent = true;
-        else
-            failed = true;
+        dependent = grpINTEGER(thrown);
         return nullptr;
     }
 }
 
-Node *integralActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
-                     Node *actual, int &dependence, bool report) {
+Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual, TypeElem *source,
+                     Conv &conv, int &dependence, bool report) {
+    // A class argument reaches its value through its (constexpr) conversion function.
+    Node *converted = conv.function != nullptr
+                          ? hookedInsertConversion(actual, delQuals(type), source, &conv)
+                          : actual;
     int64_t value = 0;
-    switch (integralConstExpression(actual, &value, false, type)) {
+    switch (integralConstExpression(converted, &value, false, type)) {
     case ICE_DEPENDENT:
         dependence = 1;
         return actual;
     case ICE_CONSTANT:
-        break;
+        return CreateIntConstNode(value, delQuals(type), actual, false);
     default:
         requireConstant(actual, number, tmpl, report);
         return nullptr;
     }
-    TypeElem *source = NType(actual) != nullptr ? delQuals(skipRefs(NType(actual))) : nullptr;
-    if (tagOf(type) == TT_ENUM && !EQTypes(source, delQuals(type))) {
-        if (report)
-            InitTypeError(param, type, source, actual);
-        return nullptr;
+}
+
+bool isZero(const general_type &value) {
+    if (value.kind == CT_INTEGER)
+        return value._82.value.integer == 0;
+    for (uintptr_t word : value._82.value.words)
+        if (word != 0)
+            return false;
+    return true;
+}
+
+// A pointer argument under the permissive rules: an integer or member-pointer zero is the null
+// pointer, an int constant 0 (converted to the parameter's type where that is asked for); an
+// address is taken unless it is a string's or an entity that may not be a template argument's.
+Node *permissivePointerActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type,
+                              Node *actual, TypeElem *source, Conv &conv, int &dependence,
+                              bool report) {
+    const general_type given = iCalculateTree(actual, false, false, nullptr, nullptr, true);
+    if (given.kind == CT_INTEGER || given.kind == CT_PTRMEMB) {
+        if (!isZero(given)) {
+            if (report)
+                InitTypeError(param, type, source, actual);
+            return nullptr;
+        }
+        Node *zero = CreateIntConstNode(int64_t{0}, getFundamentalType(TP_INT), actual, false);
+        return getFeature(122) ? hookedInsertSoftConversion(zero, delQuals(type), false) : zero;
     }
-    return CreateIntConstNode(value, delQuals(type), actual, false);
+    Node *converted =
+        conv.status == CS_IDENTITY ? actual : hookedInsertConversion(actual, type, source, &conv);
+    const general_type value = iCalculateTree(converted, false, false, nullptr, nullptr, true);
+    switch (value.kind) {
+    case CT_DEPENDENT:
+        dependence = 1;
+        return converted;
+    case CT_NULLPTR:
+        return converted;
+    case CT_POINTER: {
+        const uintptr_t *words = value._82.ptr.words;
+        if (words[AW_BASE] == GT_BASE_STRING)
+            break;
+        auto *entity = reinterpret_cast<SmallObject *>(words[AW_OBJECT]);
+        if (words[AW_BASE] == GT_BASE_OBJECT && entity != nullptr &&
+            !CheckNontypeObject(entity, number, tmpl, param, type, actual, true))
+            return nullptr;
+        return converted;
+    }
+    default:
+        break;
+    }
+    requireConstant(actual, number, tmpl, report);
+    return nullptr;
+}
+
+bool isNonStaticMember(SmallObject *entity) {
+    switch (entity != nullptr ? getObMode(entity) : ObNone) {
+    case ObVarMemb:
+    case ObFunMemb:
+        return getStorage(entity) != ST_STATIC;
+    default:
+        return false;
+    }
 }
 
 // A pointer, reference or pointer-to-member argument: the address of an entity that may be the
 // value of a non-type parameter, or a null pointer.
 Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem *type, Node *actual,
-                    int &dependence, bool report) {
-    bool dependent = false;
-    bool failed = false;
-    TypeElem *source = typeArgument(actual, dependent, failed);
-    if (dependent) {
+                    TypeElem *source, Conv &conv, bool parameterReference, int &dependence,
+                    bool report) {
+    if (parameterReference) {
         dependence = 1;
         return actual;
     }
-    if (failed || source == nullptr) {
-        requireConstant(actual, number, tmpl, report);
+    if (tagOf(type) == TT_POINTER && getFeature(132))
+        return permissivePointerActual(tmpl, number, param, type, actual, source, conv, dependence,
+                                       report);
+    // No conversion function gives an address or a member pointer.
+    if (conv.function != nullptr && tagOf(type) != TT_REFERENCE) {
+        if (report) {
+            if (tagOf(type) == TT_PTRMEMB)
+                InitTypeError(param, type, source, actual);
+            else
+                InitValueError(actual, param, number, tmpl);
+        }
         return nullptr;
     }
     Node *named = namedEntityNode(actual);
@@ -180,8 +255,16 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
         return nullptr;
     }
     auto *entity = static_cast<SmallObject *>(Semantic(named));
-    if (!CheckNontypeObject(entity, number, tmpl, param, type, actual, true))
+    if (tagOf(type) == TT_PTRMEMB) {
+        // A member pointer names a member of its class, which has no linkage of its own.
+        if (!isNonStaticMember(entity)) {
+            if (report)
+                InitValueError(actual, param, number, tmpl);
+            return nullptr;
+        }
+    } else if (!CheckNontypeObject(entity, number, tmpl, param, type, actual, true)) {
         return nullptr;
+    }
     TypeElem *target = tagOf(type) == TT_REFERENCE ? skipRefs(type) : type;
     TypeElem *given = tagOf(type) == TT_REFERENCE ? skipRefs(source) : source;
     if (tagOf(type) == TT_POINTER && tagOf(given) != TT_POINTER)
@@ -192,6 +275,13 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
         if (report)
             InitTypeError(param, type, source, actual);
         return nullptr;
+    }
+    // A function named without & stands for its address, as with one: both name one instance.
+    if (tagOf(type) == TT_POINTER && Type(actual) != N_UNARY_AND &&
+        (getObMode(entity) == ObFun || getObMode(entity) == ObFunMemb)) {
+        Node *address = CreateUnTree(CreateNode(N_UNARY_AND), actual);
+        address->pos = actual->pos;
+        actual = address;
     }
     // Typed again where it is used.
     for (Node *n = actual; n != nullptr; n = Operand(n, 0)) {
@@ -224,24 +314,55 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
     }
     if (actual == nullptr)
         return nullptr;
+    // Another template parameter: its value when it is bound, else the parameter itself, which
+    // stays dependent when its type does.
+    bool parameterReference = false;
     if (Type(actual) == N_TMPL_PARAM) {
         dependence = 1;
         auto *other = static_cast<SmallObject *>(Semantic(actual));
         if (Node *value = boundValue(other))
             return clone_tree(value, false, false);
-        return actual;
+        if (other == nullptr || CheckTypeForTemplate(getType(other), false) != 0)
+            return actual;
+        parameterReference = true;
+    }
+    // A parameter's value is not known, but its type is.
+    TypeElem *source =
+        parameterReference ? getType(static_cast<SmallObject *>(Semantic(actual))) : nullptr;
+    if (!parameterReference) {
+        bool dependent = false;
+        source = typeArgument(actual, type, dependent);
+        if (dependent) {
+            dependence = 1;
+            return actual;
+        }
+    }
+    if (source == nullptr)
+        return nullptr;
+    // The argument must convert to the parameter's type, and a conversion function used for it
+    // must be usable in a constant expression.
+    Conv conv = hookedCompareTypes(type, source, actual);
+    if (conv.status == CS_NONE ||
+        (!parameterReference && conv.function != nullptr && !getConstexpr(conv.function))) {
+        if (report)
+            InitTypeError(param, type, source, actual);
+        return nullptr;
     }
     switch (tagOf(type)) {
     case TT_FUND:
     case TT_ENUM:
-        return integralActual(tmpl, number, param, type, actual, dependence, report);
+        if (parameterReference)
+            return actual;
+        return integralActual(tmpl, number, type, actual, source, conv, dependence, report);
     case TT_POINTER:
     case TT_REFERENCE:
     case TT_PTRMEMB:
-        return addressActual(tmpl, number, param, type, actual, dependence, report);
+        return addressActual(tmpl, number, param, type, actual, source, conv, parameterReference,
+                             dependence, report);
     case TT_ARRAY:
     case TT_FUNC:
-        return addressActual(tmpl, number, param, toPointer(type), actual, dependence, report);
+        return addressActual(tmpl, number, param, toPointer(type), actual, source, conv,
+                             parameterReference, dependence, report);
     default:
         rejectType(param, type, report);
         return nullptr;
@@ -249,6 +370,16 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
 }
 
 namespace {
+
+// The cell's argument becomes result; the old argument is detached unless result holds it (a
+// conversion or an address over it).
+void replaceArgument(Node *element, Node *value, Node *result) {
+    if (result == value)
+        return;
+    if (Up(value) == element)
+        Up(value) = nullptr;
+    BindNodes(element, result, 0);
+}
 
 // A template template argument: a class template or a template template parameter whose
 // parameter list matches the parameter's.
@@ -278,8 +409,7 @@ bool typeArgument(SmallObject *param, Node *element, int number, SmallObject *tm
     Node *value = Down(element);
     if (Type(value) == N_QUAL && (getFeature(94) || isTemplate(param))) {
         Node *typeId = CreateTypeIdNode(getQualType(value), false);
-        Up(value) = nullptr;
-        BindNodes(element, typeId, 0);
+        replaceArgument(element, value, typeId);
         value = typeId;
     }
     if (Type(value) != N_TYPEID) {
@@ -323,10 +453,7 @@ bool constantArgument(SmallObject *param, Node *element, int number, SmallObject
         dependence = 1;
         return false;
     }
-    if (result != value) {
-        Up(value) = nullptr;
-        BindNodes(element, result, 0);
-    }
+    replaceArgument(element, value, result);
     return true;
 }
 
@@ -343,10 +470,8 @@ bool addressArgument(SmallObject *param, Node *element, int number, SmallObject 
         result = CalculateNonTypeActual(tmpl, number, param, type, value, dependence, report);
     if ((result == nullptr || type == nullptr) && dependence == 0)
         dependence = 1;
-    if (result != nullptr && result != value) {
-        Up(value) = nullptr;
-        BindNodes(element, result, 0);
-    }
+    if (result != nullptr)
+        replaceArgument(element, value, result);
     return result != nullptr;
 }
 

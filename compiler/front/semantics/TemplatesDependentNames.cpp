@@ -85,8 +85,10 @@ Node *templateComponent(Node *qual) {
     consume();
     Lexem *name = peek();
     if (name->code != LEX_IDENTIFIER) {
+        // The name read so far stays a qualification, if only of its head.
         MakeErrorLexem(errorIdentifierExpected, name);
-        return qual;
+        return qual == nullptr || Type(qual) == N_QUAL ? qual
+                                                       : CreateUnTree(CreateNode(N_QUAL), qual);
     }
     XSYM *id = lexemXId(name);
     consume();
@@ -149,8 +151,7 @@ Node *ParseQualification(SmallObject *scope, Node *qual, bool *pseudoDestructor)
             name = lexemXId(lexem);
             consume();
             if (templateIdInDeclarator()) {
-                consume();
-                peek();
+                // Only the `<` goes: the arguments are the grammar's.
                 consume();
                 globQualUnfinished.On(TOK_TEMPLATE_LESS, name, tilde ? kTildeFlag : 0);
                 return qual;

@@ -4,9 +4,12 @@
 // `typename` or a class key) becomes a type specifier carrying the dependent type; any other
 // dependent name an identifier whose record holds the node, left for the instantiation.
 //
-// What needs the instantiation of class templates fails as not available in this build: an
-// interrupted qualification (`template`, `decltype`, `X::*` after a dependent qualifier) and the
-// declarator of an out-of-line member of a class template.
+// A qualification whose reading stopped where the grammar takes over goes on from the token
+// that stopped it: the id of a member template after `template`, the decltype of a destructor
+// name, or the class of a pointer to member `X::*`.
+//
+// The declarator of an out-of-line member of a class template needs the instantiation of class
+// templates and fails as not available in this build.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
@@ -22,6 +25,7 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
@@ -115,6 +119,78 @@ int functionTemplateToken(Node *node) {
     return nameToken(node);
 }
 
+// The opening of a member template's id, `qual::template name<`: the state to resume after the
+// argument list (with the stop's flags, bit 31 for a destructor name), the qualification the id
+// completes and the name. The arguments are read as an expression inside a template-argument
+// level.
+int templateIdToken(Node *qual, XSYM *name, uint64_t flags) {
+    value() = {};
+    auto *words = reinterpret_cast<uintptr_t *>(&value());
+    words[0] = uintptr_t(Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 4) |
+                         (static_cast<uint64_t>(Q.getTypeSpec() != 0) << 5) | flags);
+    words[2] = reinterpret_cast<uintptr_t>(qual);
+    words[3] = reinterpret_cast<uintptr_t>(name);
+    Q.setExprOnly(0);
+    Q.setState(5);
+    IncTemplateHeaderLevel();
+    return TOK_TEMPLATE_AND_ID;
+}
+
+// After `template` the name and the `<` of its arguments follow. Without the `<` (reported) the
+// name is a plain member name, and the qualification is taken as any other: 0 then.
+int afterTemplateKeyword(Node *qual, uint64_t flags) {
+    Lexem *lexem = Q.step();
+    if (lexem->code != LEX_IDENTIFIER) {
+        MakeErrorLexem(errorIdentifierExpected, lexem);
+        setIncomplete(qual);
+        return 0;
+    }
+    XSYM *name = lexemXId(lexem);
+    Q.forget();
+    if (!Q.waitDel(LEX_LESS)) {
+        Node *member = CreateNode(N_MEMBER);
+        Semantic(member) = name;
+        setIncomplete(AddQualNodes(qual, member));
+        return 0;
+    }
+    return templateIdToken(qual, name, flags);
+}
+
+// The token that continues a stopped qualification, or 0 when the qualification (in
+// IncompleteInst again) is taken as it stands.
+int continuedQualification() {
+    const QualUnfinished stop = globQualUnfinished;
+    globQualUnfinished.Off();
+    Node *qual = getIncomplete();
+    setIncomplete(nullptr);
+    switch (stop.state) {
+    case TOK_TEMPLATE:
+        return afterTemplateKeyword(qual, stop.specs);
+    case TOK_TEMPLATE_LESS:
+        return templateIdToken(qual, stop.name, stop.specs);
+    case TOK_DECLTYPE: {
+        // `X::~decltype(...)`: the operand is read as an expression.
+        value() = {};
+        auto *words = reinterpret_cast<uintptr_t *>(&value());
+        words[0] =
+            uintptr_t(Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 16) | stop.specs);
+        words[2] = reinterpret_cast<uintptr_t>(qual);
+        incQualParsingLevel();
+        Q.setState(5);
+        Q.setExprOnly(1);
+        return TOK_DECLTYPE;
+    }
+    case TOK_STAR:
+        value() = {};
+        value().pointerOperator.cls = nodeToType(qual);
+        value().pointerOperator.code = TC_PTR_MEMBER;
+        return TOK_PTROP;
+    default:
+        InternalErrorIn(qual, "illegal stop of a qualification", "ProcessIncompleteName");
+        return nameToken(qual);
+    }
+}
+
 } // namespace
 
 int ProcessIncompleteName(Node *, bool force) {
@@ -122,7 +198,8 @@ int ProcessIncompleteName(Node *, bool force) {
     if (globQualUnfinished.on) {
         if (!force)
             return 0;
-        notAvailable("dependent qualified names continued after 'template', 'decltype' or '*'");
+        if (const int token = continuedQualification())
+            return token;
     }
     Node *node = getIncomplete();
     if (node != nullptr && Type(node) == N_QUAL && Q.inDecl() && Templates.NonAssoc() &&
