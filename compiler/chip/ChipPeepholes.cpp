@@ -40,6 +40,9 @@ KV2103HighCodePeephole::KV2103HighCodePeephole(ICI::CompilationUnit *unit,
                                                SHL::ReportMessage &reporter,
                                                ICI::ProcessorSpecific *processor)
     : SSAPeepholeBase(unit, *generator, reporter, processor, false, true) {
+    // A compare and its branch reach the chip only as this peephole joins them, so the call
+    // stubs, whose null test of a covariant result is such a pair, are visited too.
+    skipStubs = false;
     addRule(&KV2103HighCodePeephole::findCmpBranch, &KV2103HighCodePeephole::convertCmpBranch);
     addRule(&KV2103HighCodePeephole::findDeadCompare, &KV2103HighCodePeephole::removeDeadCompare);
 }

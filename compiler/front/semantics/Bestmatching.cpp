@@ -182,6 +182,7 @@ void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
     c.function = f;
     c.via = via;
     c.type = type;
+    c.builtin = f == nullptr ? type : nullptr;
     c.defaulted = defaulted;
     c.objectQualification = q;
     size_t count = args_.empty() ? 1 : args_.size();

@@ -39,6 +39,8 @@ struct FuncInfoEx {
     IRI::SmallObject *via = nullptr;
     IRI::SmallObject *templ = nullptr;
     IRI::TypeElem *type = nullptr;
+    // A built-in operator's function type, kept for the messages when type is cleared.
+    IRI::TypeElem *builtin = nullptr;
     uint8_t ambiguousConversionUsed = 0;
     int worseSomewhere = 0;
     int defaulted = 0;

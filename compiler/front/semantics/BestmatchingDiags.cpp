@@ -25,14 +25,15 @@ std::string Bestmatcher::verbalizeCandidate(const FuncInfoEx &candidate) {
     if (candidate.function != nullptr)
         return VerbalizeObject(candidate.function, false, false, false);
     // A built-in operator: its function type written as a declaration of the operator's name.
-    std::string text = VerbalizeType(getRetType(Btype(candidate.type)), false, false, false);
+    Btype type(candidate.builtin);
+    std::string text = VerbalizeType(getRetType(type), false, false, false);
     text += " ";
     text += nameText(name_);
     text += "(";
-    for (int i = 0; i < getNumPars(Btype(candidate.type)); ++i) {
+    for (int i = 0; i < getNumPars(type); ++i) {
         if (i > 0)
             text += ", ";
-        text += VerbalizeType(IRI::getParamType(Btype(candidate.type), i), false, false, false);
+        text += VerbalizeType(IRI::getParamType(type, i), false, false, false);
     }
     return "built-in " + text + ")";
 }

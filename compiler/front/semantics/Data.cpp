@@ -334,6 +334,16 @@ bool DataProcess::Place_Init_Ordinary() {
         BindNodes(slot, element, 0);
         initRoot = element;
     }
+    // A parenthesised initialiser of one expression is that expression, so that a class
+    // object's conversion function is called on the object itself.
+    if (Type(initRoot) == N_LIST && HowManyInits(initRoot) == 1 && Right(initRoot) != nullptr &&
+        Down(Right(initRoot)) != nullptr) {
+        Node *element = Down(Right(initRoot));
+        Up(element) = nullptr;
+        Down(Right(initRoot)) = nullptr;
+        BindNodes(slot, element, 0);
+        initRoot = element;
+    }
     // With braced initialisation a braced list stands for its one element, or for the zero
     // value when it is empty; the reduction checks narrowing itself.
     if (Type(initRoot) == N_AGGREGATE && !grpREFERENCE(targetType)) {

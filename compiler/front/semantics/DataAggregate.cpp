@@ -73,9 +73,12 @@ private:
     std::vector<DataProcess::PathStep> &path_;
 };
 
-// An unbraced value that initialises a class sub-object whole: a value of a type that converts to
-// the class (in C, the class itself). Any other value starts brace elision.
+// An unbraced value that initialises a class sub-object whole: any value of a class that is no
+// aggregate, which only its constructors can build, or a value of a type that converts to the
+// class (in C, the class itself). Any other value starts brace elision.
 bool takesWhole(TypeElem *classType, Node *value) {
+    if (!isAggregate(classType))
+        return true;
     if (isAnyStringLiteral(value))
         return false;
     TypeElem *source = NType(value) != nullptr ? NType(value) : Tree_Type(value, false);

@@ -91,6 +91,18 @@ void checkChosen(SmallObject *f, Node *node, TypeElem *objectType) {
     checkDeleted(f, node);
 }
 
+// Operands of !, && and || that no operator function takes are converted to bool as a condition
+// is, explicit conversion functions included: a class operand gets the conversion in its place.
+void convertToBool(const std::vector<Node *> &operands) {
+    for (Node *operand : operands) {
+        TypeElem *type = operand != nullptr ? noRefs(NType(operand)) : nullptr;
+        if (type != nullptr && grpCLASS(type)) {
+            CreateTypeConversion(CreateType(TP_BOOL), operand, false, true);
+            Tree_Type(operand, false);
+        }
+    }
+}
+
 } // namespace
 
 bool OverloadedOperatorError() { return overloading_error; }
@@ -191,7 +203,8 @@ SmallObject *OverloadedBinaryOrUnaryOperator(int tag, TypeElem *first, TypeElem 
     if (t == N_POST_INC || t == N_POST_DEC)
         bm.setArg(1, CreateType(TP_INT), nullptr);
     const bool drop = t == N_INDR_PTR || t == N_UNARY_AND || t == N_COMMA;
-    bm.setDropOnNoViable(drop);
+    const bool logical = t == N_NEGATION || t == N_LOG_AND || t == N_LOG_OR;
+    bm.setDropOnNoViable(drop || logical);
     bm.setName(OperatorName(tag));
     bm.setLookupArguments(Right(node));
     if (!drop)
@@ -224,6 +237,13 @@ SmallObject *OverloadedBinaryOrUnaryOperator(int tag, TypeElem *first, TypeElem 
                 Node *op2 = operands.size() > 1 ? operands[1] : nullptr;
                 Check_Types(node, a, second, op1, op2, false, builtinType);
             }
+            return nullptr;
+        }
+        if (logical) {
+            convertToBool(operands);
+            Node *op2 = count == 2 ? operands[1] : nullptr;
+            Check_Types(node, NType(operands[0]), op2 != nullptr ? NType(op2) : nullptr,
+                        operands[0], op2, false, builtinType);
             return nullptr;
         }
         // The conditional operator's own diagnostics (112, 106) say it better than its name.
