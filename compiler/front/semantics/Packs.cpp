@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesScans.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
@@ -329,6 +330,32 @@ bool checkNoPackExpansion(Node *expression) {
     TTTSmallSet<SmallObject *> set;
     return expression == nullptr || !checkTreeForPacks(expression, &set) ||
            reportUnexpanded(set, expression);
+}
+
+bool unrollPackExpansion(Node *holder, Node *expansion, PackIterator &packs,
+                         const std::function<bool(Node *&tree, bool element)> &rewrite) {
+    Node *pattern = Operand(expansion, 0);
+    int produced = 0;
+    while (!packs.end()) {
+        packs.next(false);
+        Node *copy = clone_tree(pattern, false, false);
+        if (!rewrite(copy, true))
+            return false;
+        Node *element = CreateNode(N_EMPTY);
+        element->pos = holder->pos;
+        InsertBetween(Left(holder), holder, element, 1);
+        BindNodes(element, copy, 0);
+        ++produced;
+    }
+    const bool known = packs.sizeKnown();
+    packs.clear();
+    if (known) {
+        DestroyTree(excludeFromList(holder), true);
+        return true;
+    }
+    Type(expansion) = N_PACKSHIFT;
+    ReserveOffset(expansion) = produced;
+    return rewrite(pattern, false);
 }
 
 } // namespace QOR::FEC

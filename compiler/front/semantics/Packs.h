@@ -13,6 +13,7 @@
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TypeElem.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -92,5 +93,13 @@ bool checkPackExpansion(IRI::Node *expression);
 // False after error 821 when a pack is used outside an expansion.
 bool checkNoPackExpansion(IRI::TypeElem *type);
 bool checkNoPackExpansion(IRI::Node *expression);
+
+// Unrolls a pack expansion that stands in a list under its holder, with the iterator started
+// over it: for each element a copy of the pattern, rewritten by `rewrite` (element true), goes
+// in a new holder before the expansion's. When the packs' length is known the expansion's
+// holder goes; otherwise the expansion stays, shifted past the elements made, and its pattern is
+// rewritten (element false). False when a rewrite fails.
+bool unrollPackExpansion(IRI::Node *holder, IRI::Node *expansion, PackIterator &packs,
+                         const std::function<bool(IRI::Node *&tree, bool element)> &rewrite);
 
 } // namespace QOR::FEC

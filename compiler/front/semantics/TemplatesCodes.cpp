@@ -209,39 +209,21 @@ bool instantiateActual(Node *arg, SmallObject *inst, InstTypeMode mode) {
     return type != nullptr;
 }
 
-// The elements of an expansion argument, one new holder each before the expansion's holder;
-// the expansion goes when the pack's length is known and stays, shifted past the elements
-// made, when it is not.
+// The elements of an expansion argument, each a rewritten copy of its pattern, a pack of types
+// or trees again where an element is itself expanded.
 bool expandActual(Node *holder, Node *expansion, SmallObject *inst, InstTypeMode mode,
                   PackIterator &packs) {
-    Node *pattern = Operand(expansion, 0);
-    int produced = 0;
-    while (!packs.end()) {
-        packs.next(false);
-        Node *copy = clone_tree(pattern, false, false);
+    return unrollPackExpansion(holder, expansion, packs, [&](Node *&copy, bool element) {
         if (!instantiateActual(copy, inst, mode))
             return false;
-        if (packs.expanded()) {
+        if (element && packs.expanded()) {
             if (Type(copy) == N_TYPEID)
                 Semantic(copy) = addPack(static_cast<TypeElem *>(Semantic(copy)), 0);
             else
                 copy = addPack(copy, 0);
         }
-        Node *element = CreateNode(N_EMPTY);
-        element->pos = holder->pos;
-        InsertBetween(Left(holder), holder, element, 1);
-        BindNodes(element, copy, 0);
-        ++produced;
-    }
-    const bool known = packs.sizeKnown();
-    packs.clear();
-    if (known) {
-        DestroyTree(excludeFromList(holder), true);
         return true;
-    }
-    Type(expansion) = N_PACKSHIFT;
-    ReserveOffset(expansion) = produced;
-    return instantiateActual(pattern, inst, mode);
+    });
 }
 
 } // namespace

@@ -464,30 +464,13 @@ bool packExpansion(Node *node, const Walk &w, bool &done) {
     if (!packs.init(node, purposeInstantiation))
         return true;
     done = true;
-    Node *pattern = Operand(node, 0);
-    int produced = 0;
-    while (!packs.end()) {
-        packs.next(false);
-        Node *copy = clone_tree(pattern, false, false);
+    return unrollPackExpansion(holder, node, packs, [&](Node *&copy, bool element) {
         if (!walkTree(copy, w))
             return false;
-        if (packs.expanded())
+        if (element && packs.expanded())
             copy = addPack(copy, 0);
-        Node *element = CreateNode(N_EMPTY);
-        element->pos = holder->pos;
-        InsertBetween(Left(holder), holder, element, 1);
-        BindNodes(element, copy, 0);
-        ++produced;
-    }
-    const bool known = packs.sizeKnown();
-    packs.clear();
-    if (known) {
-        DestroyTree(excludeFromList(holder), true);
         return true;
-    }
-    Type(node) = N_PACKSHIFT;
-    ReserveOffset(node) = produced;
-    return walkTree(pattern, w);
+    });
 }
 
 bool walkTree(Node *start, const Walk &w) {

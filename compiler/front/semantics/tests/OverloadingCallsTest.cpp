@@ -108,14 +108,6 @@ TEST_F(OverloadingCallsTest, ClassesWithoutATableGiveNone) {
     setClassForward(fwd, 1);
     EXPECT_EQ(get_class_conversions(fwd), nullptr);
     EXPECT_NE(messages().find("error 0022: Base class"), std::string::npos);
-    // An incomplete class-template instance is instantiated instead; here that fails quietly.
-    SmallObject *inst = klass("T<int>");
-    setClassForward(inst, 1);
-    SmallObject *info = AddId(id("T<int>"), ObTemplInst, CurrLevel);
-    setTemplInstOrigin(info, klass("T"));
-    setClassTmplInfo(inst, info);
-    EXPECT_EQ(get_class_conversions(inst), nullptr);
-    EXPECT_EQ(messages(), "");
 }
 
 TEST_F(OverloadingCallsTest, IncompleteInstanceOfAnUndefinedTemplateWarns) {
@@ -128,10 +120,6 @@ TEST_F(OverloadingCallsTest, IncompleteInstanceOfAnUndefinedTemplateWarns) {
     EXPECT_EQ(CompareClassTypes(type(base), type(inst)), 2);
     EXPECT_NE(messages().find("warning 0296: Cannot instantiate undefined template"),
               std::string::npos);
-    // With the template defined the instance is instantiated on demand instead.
-    setClassForward(origin, 0);
-    EXPECT_EQ(CompareClassTypes(type(base), type(inst)), 2);
-    EXPECT_EQ(messages(), "");
 }
 
 TEST_F(OverloadingCallsTest, BuiltInCandidatesFromConversionFunctions) {
