@@ -66,19 +66,21 @@ Object laidOutClass(TypeChain type) {
 }
 
 // The members that a brace list initialises, in declaration order: the data members that are
-// not static and the named bit-fields; of a union only the first.
+// not static and the named bit-fields (not the data entries that stand for member functions);
+// of a union only the first.
 std::vector<Object> initialisedMembers(Object cls) {
     std::vector<Object> members;
     Block block = getBlock(cls);
     auto count = static_cast<int32_t>(getObjWord110(block));
     for (int32_t i = getObjByte(cls, 36); i < count; ++i) {
         Object member = GiveObject(i, block);
-        bool data = objKind(member) == 3 && getStorage(member) != 3;
+        bool data =
+            objKind(member) == 3 && getStorage(member) != 3 && getObjName(member) != FictName();
         bool field = objKind(member) == 4 && getObjName(member) != nullptr;
         if (!data && !field)
             continue;
         members.push_back(member);
-        if (getObjByte(cls, 0) == tpUnion)
+        if (getStorage(cls) == tpUnion)
             break;
     }
     return members;
