@@ -2,9 +2,10 @@
 //
 // Every node carries its operand type code (its value code); scaled operators carry the element
 // size in words in their scale word. An operator's record comes first, then its operands, left
-// first. Member selections, pointers to members, delete expressions and calls that pass or
-// return structures need layers that this build does not contain and end the run as not
-// available.
+// first. A member is reached through the object's address and the member's offset. Structure
+// assignment outside an initialisation, pointers to members, delete expressions and calls that
+// pass or return structures need layers that this build does not contain and end the run as
+// not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
