@@ -177,6 +177,12 @@ bool scalarItem(Node *target, TypeChain type, int32_t size, const std::string &n
     }
     Node *assignment = MakeBinaryNode(NewNode(44), target, source);
     assignment->scale = 1;
+    // The zero of a missing item is converted to the type: an enum takes no int implicitly.
+    if (!left) {
+        TypeChain bare = type;
+        if (SkipCV(&bare) == tpEnum)
+            InsertConvNode(source, bare);
+    }
     const Node *place = left ? source : Progress.declaration;
     assignment->file = target->file = place->file;
     assignment->line = target->line = place->line;

@@ -15,6 +15,11 @@ struct value {
     union payload data;
 };
 
+struct tagged {
+    int count;
+    enum kind kind;
+};
+
 struct value values[LAST - PAIR + 2] = {{NUMBER, {42}}, {LETTER, {7}}};
 union payload shared = {3};
 
@@ -38,6 +43,7 @@ int weigh(struct value *v) {
 
 int main(void) {
     struct value local;
+    struct tagged tag = {5};
     enum kind k = LAST;
     if (LAST != 6 || k != 6 || sizeof values / sizeof values[0] != 3)
         return 1;
@@ -51,8 +57,10 @@ int main(void) {
     local.data.pair.b = 7;
     if (weigh(&local) != 42 || values[2].kind != NUMBER || values[2].data.number)
         return 4;
+    if (tag.count != 5 || tag.kind != NUMBER)
+        return 5;
     shared.number = shared.number * 2;
     if (shared.number != 6)
-        return 5;
+        return 6;
     return 0;
 }
