@@ -25,7 +25,6 @@ namespace kvfront {
 namespace {
 
 constexpr int SizeCell = 8, AbstractByte = 21, PureByte = 21, SpecialByte = 22;
-constexpr int BitWidthCell = 7;
 constexpr int32_t Word = 32, DestructorLink = 64, ArrayOverhead = 64;
 
 // The working state of one class under computation.

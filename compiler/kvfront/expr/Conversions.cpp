@@ -181,7 +181,9 @@ TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
         (isPointerLike(code) || isReference(target))) {
         bool aClass = false, bClass = false;
         Object to = ClassOfType(target, &aClass), from = ClassOfType(operand, &bClass);
-        return AdjustClassPointer(node, to, from, target, code == tpPointer ? 1 : 0);
+        // A pointer or reference to the same class needs no adjustment.
+        if (to != from)
+            return AdjustClassPointer(node, to, from, target, code == tpPointer ? 1 : 0);
     }
     if (XOld == 0 && XDepr == 1)
         WarnStringLiteralConversion(source, target);

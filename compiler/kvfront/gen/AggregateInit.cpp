@@ -1,11 +1,13 @@
-// Arrays initialised from brace lists and char arrays from string literals: the object's type
-// and the list of items are walked together, element by element, with brace elision; each
-// scalar element of a static array becomes a data item at its place (the gaps zero fill), each
-// of an automatic array an assignment after the declaration.
+// Arrays, structures and unions initialised from brace lists and char arrays from string
+// literals: the object's type and the list of items are walked together, element by element and
+// member by member, with brace elision; each scalar sub-object of a static object becomes a data
+// item at its place (the gaps zero fill), each of an automatic object an assignment after the
+// declaration.
 //
 // The items still to be consumed are a chain of list cells: a cell's operand is the item, its
 // first child the next cell.
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -13,8 +15,10 @@
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <string>
+#include <vector>
 
 namespace kvfront {
 
@@ -53,14 +57,47 @@ int32_t elementSize(TypeChain type) {
     return SkipCV(&bare) == tpArray ? size - 64 : size;
 }
 
+// The class of a class type, laid out.
+Object laidOutClass(TypeChain type) {
+    Object cls = ClassOfType(type);
+    if (cls != nullptr && GetClassLayout(cls) == nullptr && ComputeClassLayout != nullptr)
+        ComputeClassLayout(cls);
+    return cls;
+}
+
+// The members that a brace list initialises, in declaration order: the data members that are
+// not static and the named bit-fields (not the data entries that stand for member functions);
+// of a union only the first.
+std::vector<Object> initialisedMembers(Object cls) {
+    std::vector<Object> members;
+    Block block = getBlock(cls);
+    auto count = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = getObjByte(cls, 36); i < count; ++i) {
+        Object member = GiveObject(i, block);
+        bool data =
+            objKind(member) == 3 && getStorage(member) != 3 && getObjName(member) != FictName();
+        bool field = objKind(member) == 4 && getObjName(member) != nullptr;
+        if (!data && !field)
+            continue;
+        members.push_back(member);
+        if (getStorage(cls) == tpUnion)
+            break;
+    }
+    return members;
+}
+
 // The number of scalar items an element takes by brace elision.
 int32_t scalarCount(TypeChain type) {
     TypeChain bare = type;
     TpWord code = SkipCV(&bare);
     if (code == tpArray)
         return static_cast<int32_t>(bare[1]) * scalarCount(bare + 2);
-    if (IsClassCode(code))
-        Unavailable("class aggregates");
+    if (IsClassCode(code)) {
+        int32_t count = 0;
+        for (Object member : initialisedMembers(laidOutClass(bare)))
+            count += scalarCount(getType(member));
+        return count;
+    }
     return 1;
 }
 
@@ -111,8 +148,12 @@ void staticInitValue(Node *assignment, TypeChain type, int32_t size) {
     AppendStaticInit(assignment);
 }
 
-// One scalar element from the next item, 0 when none is left; false when the array ends.
-bool scalarElement(Node *target, TypeChain type, int32_t index, int32_t size) {
+// One scalar sub-object from the next item, 0 when none is left; false when the aggregate ends
+// (error 145 for an item in braces, which the option old lets pass with one item). A constant of
+// a static object is its data item, a bit-field of one is set by the static-initialisation
+// code, and an automatic object is assigned after its declaration.
+bool scalarItem(Node *target, TypeChain type, int32_t size, const std::string &name,
+                bool bitField) {
     Node *source = item();
     bool left = source != nullptr;
     if (isBraceList(source)) {
@@ -120,11 +161,11 @@ bool scalarElement(Node *target, TypeChain type, int32_t index, int32_t size) {
         SourcePlace at = NodePlace(source);
         bool single = first != nullptr && first->firstChild == nullptr && !isBraceList(first->next);
         if (XOld == 0 || !single) {
-            Error(145, &at, elementText(index).c_str());
+            Error(145, &at, name.c_str());
             FreeTree(target, true);
             return false;
         }
-        Warning(145, &at, elementText(index).c_str());
+        Warning(145, &at, name.c_str());
         Node *list = takeItem();
         Node *only = first->next;
         first->next = nullptr;
@@ -136,6 +177,12 @@ bool scalarElement(Node *target, TypeChain type, int32_t index, int32_t size) {
     }
     Node *assignment = MakeBinaryNode(NewNode(44), target, source);
     assignment->scale = 1;
+    // The zero of a missing item is converted to the type: an enum takes no int implicitly.
+    if (!left) {
+        TypeChain bare = type;
+        if (SkipCV(&bare) == tpEnum)
+            InsertConvNode(source, bare);
+    }
     const Node *place = left ? source : Progress.declaration;
     assignment->file = target->file = place->file;
     assignment->line = target->line = place->line;
@@ -144,13 +191,103 @@ bool scalarElement(Node *target, TypeChain type, int32_t index, int32_t size) {
     } else if (!left) {
         Progress.pendingFill += size;
         FreeTree(assignment, true);
+    } else if (bitField) {
+        if (Tree_Type(assignment) != nullptr)
+            PrepareExpression(Operand(assignment, 2));
+        AppendStaticInit(assignment);
     } else {
         staticInitValue(assignment, type, size);
     }
     return true;
 }
 
+// The sub-object of an aggregate: the routine of its array or class type, which takes its
+// items from a brace list of its own or by brace elision; false when the aggregate ends.
+bool aggregateElement(Node *target, TypeChain type) {
+    TypeChain bare = type;
+    TpWord code = SkipCV(&bare);
+    bool more = true;
+    if (code == tpArray)
+        InitArrayAggregate(target, bare);
+    else
+        more = InitClassAggregate(target, bare) == 0;
+    FreeTree(target, true);
+    return more;
+}
+
+bool isAggregateType(TypeChain type) {
+    TypeChain bare = type;
+    TpWord code = SkipCV(&bare);
+    return code == tpArray || IsClassCode(code);
+}
+
+// One member of a class object: the gap before it is zero fill; a static object's members
+// past the last item are left to the fill.
+bool initMember(Node *target, Object member, int32_t *position) {
+    bool bitField = objKind(member) == 4;
+    TypeChain type = getType(member);
+    int32_t size = elementSize(type);
+    if (!bitField) {
+        Progress.pendingFill += getOffset(member) - *position;
+        *position = getOffset(member);
+    }
+    if (item() == nullptr && !AutomaticMode(DataContext.storageMode))
+        return true;
+    Node *selection = MakeBinaryNode(NewNode(86), CopyTree(target), CreateDataRefNode(member));
+    selection->file = target->file;
+    selection->line = target->line;
+    bool more = isAggregateType(type)
+                    ? aggregateElement(selection, type)
+                    : scalarItem(selection, type, size, getName(member), bitField);
+    if (!bitField)
+        *position += size;
+    return more;
+}
+
 } // namespace
+
+int InitClassAggregate(Node *target, TypeChain type) {
+    Object cls = laidOutClass(type);
+    auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
+    if (layout == nullptr || !layout->aggregate || ClassHasConstructorBody(type))
+        return 1;
+    bool top = target->kind == 56;
+    if (top)
+        cursor = target->firstChild;
+    bool opened = false;
+    Node *after = nullptr;
+    if (isBraceList(item())) {
+        after = cursor->firstChild;
+        cursor = item()->firstChild;
+        opened = true;
+    }
+    Node *base = top ? CreateDataRefNode(DataContext.object) : target;
+    int32_t position = 0;
+    bool more = true;
+    for (Object member : initialisedMembers(cls)) {
+        more = initMember(base, member, &position);
+        if (!more)
+            break;
+    }
+    if (top)
+        FreeTree(base, true);
+    int result = more ? 0 : 2;
+    if (more) {
+        int32_t descriptor = 0, size = 0, alignment = 0;
+        TypeLayout(type, &descriptor, &size, &alignment);
+        Progress.pendingFill += size - position;
+        if (opened && cursor != nullptr) {
+            SourcePlace at = NodePlace(Progress.declaration);
+            if (getStorage(cls) == tpUnion)
+                Error(207, &at);
+            else
+                Error(208, &at, ObjectText(DataContext.object));
+            result = 2;
+        }
+    }
+    cursor = top ? nullptr : opened ? after : cursor;
+    return result;
+}
 
 int32_t CountArrayInitializers(Node *initializer, TypeChain array) {
     if (isString(initializer))
@@ -217,16 +354,9 @@ void InitArrayAggregate(Node *target, TypeChain array) {
         Node *elementTarget = MakeBinaryNode(NewNode(82), CopyTree(base), MakeIntConstNode(i));
         elementTarget->file = base->file;
         elementTarget->line = base->line;
-        TypeChain bare = element;
-        TpWord elementCode = SkipCV(&bare);
-        if (IsClassCode(elementCode))
-            Unavailable("class aggregates");
-        if (elementCode == tpArray) {
-            InitArrayAggregate(elementTarget, bare);
-            FreeTree(elementTarget, true);
-            continue;
-        }
-        failed = !scalarElement(elementTarget, element, i, size);
+        failed = isAggregateType(element)
+                     ? !aggregateElement(elementTarget, element)
+                     : !scalarItem(elementTarget, element, size, elementText(i), false);
     }
     if (top) {
         if (array[1] == 0)

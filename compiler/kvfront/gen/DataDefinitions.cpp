@@ -5,8 +5,9 @@
 // objects are initialised by assignments after their declarations.
 //
 // The records of a definition are buffered: at file level they are written at once, inside a
-// function they become a piece after the declaration. Class objects, references and pointers to
-// members end the run as not available.
+// function they become a piece after the declaration. Objects of classes that need
+// construction or destruction, references and pointers to members end the run as not
+// available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/driver/Driver.h"
@@ -126,8 +127,6 @@ int initScalarData(Node *declaration) {
     TpWord code = SkipCV(&bare);
     if (IsReferenceCode(code))
         Unavailable("reference initialisation");
-    if (IsClassCode(code))
-        Unavailable("class objects");
     if (d.storageMode == 4) {
         d.storageMode = 9;
         setStorage(d.object, 9);
@@ -148,8 +147,10 @@ int initScalarData(Node *declaration) {
     ConstValue value{};
     if (Tree_Type(assignment) != nullptr)
         FoldExpression(&value, Operand(assignment, 2));
-    bool constant = value.kind == IntegerConstant || value.kind == FloatingConstant ||
-                    value.kind == AddressConstant;
+    // A class object is copied, never a constant.
+    bool constant =
+        !IsClassCode(code) && (value.kind == IntegerConstant || value.kind == FloatingConstant ||
+                               value.kind == AddressConstant);
     bool localStatic = !atFileLevel() && d.storageMode == 3;
     if (constant && !d.commonBlock) {
         PutDataHead(false, alignment);
@@ -288,13 +289,42 @@ int defineArray(Node *declaration, TypeChain array) {
         Error(105, &at, ObjectText(d.object));
         dropInitializer(declaration);
     }
-    TypeChain element = array;
-    while (SkipCV(&element) == tpArray)
-        NextTypeElem(&element);
-    if (IsClassCode(SkipCV(&element)))
-        Unavailable("arrays of class objects");
     defineArrayData(declaration, nullptr);
     return 1;
+}
+
+// The class of a class object or of the elements of an array is laid out; one that needs
+// construction or destruction is not available.
+void refuseSpecialMembers(TypeChain type) {
+    Object cls = ClassOfType(type);
+    if (cls == nullptr)
+        return;
+    if (GetClassLayout(cls) == nullptr && ComputeClassLayout != nullptr)
+        ComputeClassLayout(cls);
+    if (ClassHasConstructorBody(type) || ClassSpecialHasBody(type))
+        Unavailable("constructors and destructors");
+}
+
+// A class object from a brace list: member by member; what no constant wrote is zero data.
+int defineClassAggregate(Node *declaration, TypeChain type) {
+    DataDefinition &d = DataContext;
+    if (d.storageMode == 2)
+        d.storageMode = 1;
+    Progress.pendingFill = 0;
+    int result = InitClassAggregate(declaration, type);
+    dropInitializer(declaration);
+    if (result == 1) {
+        SourcePlace at = placeOf();
+        Error(105, &at, ObjectText(d.object));
+    }
+    if (result != 0)
+        return 0;
+    if (Progress.dataWritten) {
+        FlushAggregatePad();
+        return 1;
+    }
+    Progress.pendingFill = 0;
+    return defineZeroData();
 }
 
 bool isTemporary(Object object) {
@@ -310,11 +340,12 @@ int defineObject(Node *declaration) {
         Unavailable("pointers to members");
     if (code == tpFunction)
         Unavailable("function-typed data");
-    if (IsClassCode(code))
-        Unavailable("class objects");
+    refuseSpecialMembers(bare);
     if (code == tpArray)
         return defineArray(declaration, bare);
     Node *initializer = Operand(declaration, 1);
+    if (IsClassCode(code) && initializer != nullptr && initializer->kind == 91)
+        return defineClassAggregate(declaration, bare);
     if (initializer != nullptr) {
         WalkTree(initializer, HoistDefinitions);
         WalkTree(Operand(declaration, 1), prepareInitializer);

@@ -46,6 +46,9 @@ void ResetStaticInitFunctions();
 // Arrays from brace lists and strings: data items of a static array, assignments after the
 // declaration of an automatic one. The number of elements an initialiser supplies.
 void InitArrayAggregate(Node *target, TypeChain array);
+// Structures and unions from brace lists (a union by its first member): 0 done, 1 not an
+// aggregate (the caller reports it), 2 the aggregate ended on a reported error.
+int InitClassAggregate(Node *target, TypeChain type);
 int32_t CountArrayInitializers(Node *initializer, TypeChain array);
 
 } // namespace kvfront

@@ -2,9 +2,10 @@
 //
 // Every node carries its operand type code (its value code); scaled operators carry the element
 // size in words in their scale word. An operator's record comes first, then its operands, left
-// first. Member selections, pointers to members, delete expressions and calls that pass or
-// return structures need layers that this build does not contain and end the run as not
-// available.
+// first. A member is reached through the object's address and the member's offset. Structure
+// assignment outside an initialisation, pointers to members, delete expressions and calls that
+// pass or return structures need layers that this build does not contain and end the run as
+// not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -178,19 +179,25 @@ void destructorChainMark(Node *node) {
     }
 }
 
+// A constant address (a literal that folding left with its object) and the words added to it.
+void constantAddress(Node *node, int32_t words) {
+    auto *symbol = reinterpret_cast<Object>(node->scale);
+    int32_t value = static_cast<int32_t>(std::strtol(text(node), nullptr, 10)) + words;
+    if (isFrameObject(symbol))
+        PutFrameAddress(value + getOffset(symbol), FrameRegister, node->valueCode);
+    else
+        PutConstant(value, node->valueCode, assemblerName(symbol));
+}
+
+bool isConstantAddress(const Node *node) { return node->kind == 40 && node->scale != 0; }
+
 // An integer constant, or the address constant that folding left with its object.
 void integerConstant(Node *node) {
-    auto *symbol = reinterpret_cast<Object>(node->scale);
-    if (symbol == nullptr) {
+    if (node->scale == 0) {
         PutConstantText(text(node), node->valueCode, nullptr);
         return;
     }
-    int32_t value = static_cast<int32_t>(std::strtol(text(node), nullptr, 10));
-    if (isFrameObject(symbol)) {
-        PutFrameAddress(value + getOffset(symbol), FrameRegister, node->valueCode);
-        return;
-    }
-    PutConstant(value, node->valueCode, assemblerName(symbol));
+    constantAddress(node, 0);
 }
 
 // *p: the pointer converted when its type is not pointer to the result; a constant address is
@@ -381,10 +388,23 @@ bool notAnExpression(int32_t kind) {
     }
 }
 
+// The type code without its outermost derivation, and that derivation (1 pointer, 2 function).
+int32_t derivedFrom(int32_t type) { return ((type >> 6) << 4) | (type & 15); }
+int32_t derivation(int32_t type) { return (type >> 4) & 3; }
+
+// Whether the called function returns a structure, by the callee's type code: a pointer to a
+// structure is an ordinary result.
+bool returnsStructure(const Node *callee) {
+    int32_t type = callee->valueCode;
+    if (derivation(type) == 1)
+        type = derivedFrom(type);
+    return derivation(type) == 2 && derivedFrom(type) == 8;
+}
+
 // A call: 72 without arguments, 70 with the arguments joined by n - 1 separators; narrow
 // integer arguments are widened to int or unsigned.
 void call(Node *node) {
-    if (node->valueCode == 8 || node->valueCode == 24)
+    if (returnsStructure(Operand(node, 1)))
         Unavailable("structure results");
     Node *list = Operand(node, 2);
     std::vector<Node *> arguments;
@@ -410,6 +430,67 @@ void call(Node *node) {
             Unavailable("structure arguments");
         GenerateExpression(argument);
     }
+}
+
+// The member's offset in bits: the text member selection left in the member's data reference,
+// or the word offset that folding made of a data member's reference.
+int32_t memberOffset(const Node *member) {
+    if (member->kind == 40)
+        return static_cast<int32_t>(std::strtol(text(member), nullptr, 10)) * 32;
+    const auto *offsetText = reinterpret_cast<const char *>(member->scale);
+    return offsetText != nullptr ? static_cast<int32_t>(std::strtol(offsetText, nullptr, 10)) : 0;
+}
+
+// . and ->: the object's address (a class designator, or the pointer) with the member's word
+// offset added; a bit-field is read through a pointer to its word.
+void memberAccess(Node *node) {
+    Node *left = Operand(node, 1);
+    Node *member = left;
+    for (int i = 2; Node *next = Operand(node, i); ++i)
+        member = next;
+    int32_t offset = memberOffset(member);
+    int32_t words = offset / 32;
+    int32_t type = node->valueCode;
+    auto *object = static_cast<Object>(member->object);
+    if (object != nullptr && objKind(object) == 4) {
+        PutBitField(cellInt(object, BitWidthCell) * 64 + offset % 32, type);
+        if (isConstantAddress(left)) {
+            constantAddress(left, words);
+            return;
+        }
+        PutUnary(13, type);
+        PutUnary(104, pointerTo(type));
+        if (words != 0)
+            PutBinary(6, 24);
+        GenerateExpression(left);
+        if (words != 0)
+            PutConstant(words, 4, nullptr);
+        return;
+    }
+    if (offset == 0) {
+        PutUnary(104, type);
+        GenerateExpression(left);
+        return;
+    }
+    PutBinary(6, type);
+    GenerateExpression(left);
+    PutConstant(words, 4, nullptr);
+}
+
+// A class object as the operand of a structure record: its address. The target of a structure
+// assignment is the object its designator (or reference) addresses.
+void structureOperand(Node *operand) {
+    if (operand->kind == 11 && isUnary(operand) && operand->valueCode == 8)
+        operand = Operand(operand, 1);
+    GenerateExpression(operand);
+}
+
+// Structure assignment: 98 with the size and alignment the typing packed into the scale word.
+void structureAssignment(Node *node) {
+    auto packed = static_cast<int32_t>(node->scale);
+    PutStructAssign(24, packed >> 8, packed & 0xFF);
+    structureOperand(Operand(node, 1));
+    structureOperand(Operand(node, 2));
 }
 
 // Compound assignments: their operator codes by node kind 46 to 55.
@@ -514,8 +595,11 @@ int GenerateExpression(Node *node) {
         return 1;
     case 44:
         if (node->valueCode == 24 && node->scale != 0)
+            structureAssignment(node);
+        else if (Operand(node, 1)->valueCode == 8)
             Unavailable("structure assignment");
-        binary(58, node);
+        else
+            binary(58, node);
         return 1;
     case 57:
         dataReference(node);
@@ -564,7 +648,8 @@ int GenerateExpression(Node *node) {
         Unavailable("delete expressions");
     case 86:
     case 87:
-        Unavailable("member selection");
+        memberAccess(node);
+        return 1;
     case 108:
     case 109:
     case 110:

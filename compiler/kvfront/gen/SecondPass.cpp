@@ -199,9 +199,6 @@ TypeChain operandType(Node *operand, bool *failed) {
         *failed = true;
         return nullptr;
     }
-    case 86:
-    case 87:
-        Unavailable("member selection");
     case 107: {
         auto *object = static_cast<Object>(operand->object);
         return object != nullptr ? getType(object) : nullptr;

@@ -453,7 +453,11 @@ int indexDepth(const Node *node) {
 ConstValue indexing(Node *node, const ConstValue &a, const ConstValue &b) {
     if (!mode(FoldRewrite) || a.kind != AddressConstant || b.kind != IntegerConstant)
         return notConstant();
-    int32_t offset = a.offset + toInt(b.integer) * elementWords(a.object, indexDepth(node));
+    // The typing leaves the element size in words; an element reached through a member has no
+    // other measure.
+    int32_t words = node->scale > 0 ? static_cast<int32_t>(node->scale)
+                                    : elementWords(a.object, indexDepth(node));
+    int32_t offset = a.offset + toInt(b.integer) * words;
     Object array = a.object;
     int32_t size =
         array != nullptr && objKind(array) == 1 ? StorageSize(getType(array), nullptr) : 0;

@@ -356,7 +356,7 @@ TypeBuffer *MakeBitField(TypeBuffer *buffer, Node *width) {
         Error(402, nullptr, bits);
         bits = 0;
     }
-    setCellInt(field, 7, bits);
+    setCellInt(field, BitWidthCell, bits);
     return buffer;
 }
 

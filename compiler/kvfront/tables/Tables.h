@@ -206,6 +206,9 @@ Object WithBody(Object o);
 // member with a body; false while the class's layout is not computed.
 bool HasDefinedClassFunction(Object o);
 
+// The width in bits of a bit-field member (kind 4).
+constexpr int BitWidthCell = 7;
+
 // The instantiation record (kind 26) that an instance of a class template carries as its
 // template information: its cell 6 holds the argument list (a list node whose elements are
 // integer constants and type nodes), its cell 7 the template.
