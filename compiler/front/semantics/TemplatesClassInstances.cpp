@@ -28,6 +28,8 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <vector>
+
 namespace QOR::FEC {
 
 using namespace IRI;
@@ -97,16 +99,25 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
     AddMatch(record, member, copy);
 }
 
-// The first pass: every member is copied into the instance's block and paired with its origin.
-void copyMembers(BlockTables *sourceBlock, BlockTables *block, SmallObject *record) {
-    for (int i = 0; i < GiveBlockSize(sourceBlock); ++i) {
-        SmallObject *member = GiveObjectByNum(i, sourceBlock);
+// The members of a template's block in order, without empty entries and without template
+// parameter lists and their parameters.
+std::vector<SmallObject *> templateMembers(BlockTables *block) {
+    std::vector<SmallObject *> members;
+    for (int i = 0; i < GiveBlockSize(block); ++i) {
+        SmallObject *member = GiveObjectByNum(i, block);
         if (member == nullptr || member->kind == ObNone)
             continue;
-        if (member->kind == ObTemplPars) {
+        if (member->kind == ObTemplPars)
             i += getTemplParsNumPars(member);
-            continue;
-        }
+        else
+            members.push_back(member);
+    }
+    return members;
+}
+
+// The first pass: every member is copied into the instance's block and paired with its origin.
+void copyMembers(BlockTables *sourceBlock, BlockTables *block, SmallObject *record) {
+    for (SmallObject *member : templateMembers(sourceBlock)) {
         if (member->kind == ObBaseStub && getBaseStubPack(member))
             notAvailable("pack expansions among the bases of class templates");
         SmallObject *copy = DuplicateObjectToBlock(block, member);
@@ -163,14 +174,7 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
     const int numBase = getClassNumBase(cls);
     const InstTypeMode full(instFull, false, false);
     int at = 0;
-    for (int i = 0; i < GiveBlockSize(sourceBlock); ++i) {
-        SmallObject *member = GiveObjectByNum(i, sourceBlock);
-        if (member == nullptr || member->kind == ObNone)
-            continue;
-        if (member->kind == ObTemplPars) {
-            i += getTemplParsNumPars(member);
-            continue;
-        }
+    for (SmallObject *member : templateMembers(sourceBlock)) {
         SmallObject *copy = GiveObjectByNum(at, block);
         const int index = at++;
         const bool baseEntry = index < numBase;

@@ -40,6 +40,28 @@ Node *takeItem() {
 
 bool isBraceList(const Node *node) { return node != nullptr && node->kind == 91; }
 
+// An aggregate's items read from its own braces when the next item is a brace list, and the
+// cell to go on from after them.
+struct Braces {
+    bool opened = false;
+    Node *after = nullptr;
+};
+
+Braces openBraces() {
+    Braces braces;
+    if (isBraceList(item())) {
+        braces.after = cursor->firstChild;
+        cursor = item()->firstChild;
+        braces.opened = true;
+    }
+    return braces;
+}
+
+// Past the aggregate: a top-level one ends the items, one in braces goes on after them.
+void closeBraces(const Braces &braces, bool top) {
+    cursor = top ? nullptr : braces.opened ? braces.after : cursor;
+}
+
 bool isString(const Node *node) {
     return node != nullptr && (node->kind == 43 || node->kind == 97);
 }
@@ -254,13 +276,7 @@ int InitClassAggregate(Node *target, TypeChain type) {
     bool top = target->kind == 56;
     if (top)
         cursor = target->firstChild;
-    bool opened = false;
-    Node *after = nullptr;
-    if (isBraceList(item())) {
-        after = cursor->firstChild;
-        cursor = item()->firstChild;
-        opened = true;
-    }
+    const Braces braces = openBraces();
     Node *base = top ? CreateDataRefNode(DataContext.object) : target;
     int32_t position = 0;
     bool more = true;
@@ -276,7 +292,7 @@ int InitClassAggregate(Node *target, TypeChain type) {
         int32_t descriptor = 0, size = 0, alignment = 0;
         TypeLayout(type, &descriptor, &size, &alignment);
         Progress.pendingFill += size - position;
-        if (opened && cursor != nullptr) {
+        if (braces.opened && cursor != nullptr) {
             SourcePlace at = NodePlace(Progress.declaration);
             if (getStorage(cls) == tpUnion)
                 Error(207, &at);
@@ -285,7 +301,7 @@ int InitClassAggregate(Node *target, TypeChain type) {
             result = 2;
         }
     }
-    cursor = top ? nullptr : opened ? after : cursor;
+    closeBraces(braces, top);
     return result;
 }
 
@@ -330,13 +346,7 @@ void InitArrayAggregate(Node *target, TypeChain array) {
             return;
         }
     }
-    bool opened = false;
-    Node *after = nullptr;
-    if (isBraceList(item())) {
-        after = cursor->firstChild;
-        cursor = item()->firstChild;
-        opened = true;
-    }
+    const Braces braces = openBraces();
     TpWord code = dataCode(element);
     Node *characters = nullptr, *rest = nullptr;
     if ((code == tpChar && item() != nullptr && item()->kind == 43) ||
@@ -367,11 +377,11 @@ void InitArrayAggregate(Node *target, TypeChain array) {
         FreeTree(characters, true);
         cursor = rest;
     }
-    if (opened && cursor != nullptr && !failed) {
+    if (braces.opened && cursor != nullptr && !failed) {
         SourcePlace at = NodePlace(Progress.declaration);
         Error(208, &at, ObjectText(DataContext.object));
     }
-    cursor = top ? nullptr : opened ? after : cursor;
+    closeBraces(braces, top);
 }
 
 } // namespace kvfront
