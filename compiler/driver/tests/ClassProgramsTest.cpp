@@ -1084,6 +1084,27 @@ const Program programs[] = {
      "  if (live != 0) return 7;\n"
      "  return 0;\n"
      "}\n"},
+    {"arrays of a class with a default constructor whose braced lists leave elements out, "
+     "locally and globally: each element left out is built by the default constructor",
+     "int live, made;\n"
+     "struct P { int x, y; P() : x(7), y(8) { live++; made++; } P(int a, int b) : x(a), y(b) { "
+     "live++; } ~P() { live--; } };\n"
+     "struct Q { int v; Q() : v(5) {} };\n"
+     "P g[3] = {P(1, 2)};\n"
+     "Q h[2] = {};\n"
+     "int main() {\n"
+     "  if (live != 3 || g[0].x != 1 || g[1].x != 7 || g[2].y != 8 || h[1].v != 5) return 1;\n"
+     "  {\n"
+     "    P a[4] = {P(1, 2)};\n"
+     "    if (live != 7 || a[0].x != 1 || a[1].x != 7 || a[3].y != 8) return 2;\n"
+     "    P b[3] = {};\n"
+     "    if (live != 10 || b[2].x != 7) return 3;\n"
+     "    Q q[3] = {Q()};\n"
+     "    if (q[2].v != 5) return 4;\n"
+     "  }\n"
+     "  if (live != 3 || made != 8) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
