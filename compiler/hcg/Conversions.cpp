@@ -118,11 +118,7 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
         if (operand.tag() == IRI::N_AGGREGATE || tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB)
             return temporaryConversion(node, direction, constructed);
         TempVariable own;
-        TempVariable *temporary = direction.target();
-        if (temporary == nullptr) {
-            own = addTemporaryVariable(constructed, ICI::vbNone, NodeIterator());
-            temporary = &own;
-        }
+        TempVariable *temporary = targetOrOwn(direction.target(), own, constructed);
         Reg value = evaluate(operand, edValue).getRegister();
         Result slot = getTemporaryAddress(temporary);
         TypeHelper::TypeSpec s = types().getRValueTypeSpec(constructed, 0);
@@ -279,10 +275,7 @@ Result FunctionGenerator::callConversion(NodeIterator node, EvaluateDirection di
     TempVariable own;
     TempVariable *temporary = direction.target();
     auto useTemporary = [&](TypeElem *type) {
-        if (temporary == nullptr) {
-            own = addTemporaryVariable(type, ICI::vbNone, NodeIterator());
-            temporary = &own;
-        }
+        temporary = targetOrOwn(temporary, own, type);
         return convertLValue2Poinetr(getTemporaryAddress(temporary), node, 0);
     };
     TypeElem *functionType = tt().getType(function);
@@ -326,11 +319,7 @@ Result FunctionGenerator::temporaryConversion(NodeIterator node, EvaluateDirecti
                                               TypeElem *type) {
     NodeIterator operand = node.first();
     TempVariable own;
-    TempVariable *temporary = direction.target();
-    if (temporary == nullptr) {
-        own = addTemporaryVariable(type, ICI::vbNone, NodeIterator());
-        temporary = &own;
-    }
+    TempVariable *temporary = targetOrOwn(direction.target(), own, type);
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
     // The temporary's address is the value of a class operand; where its location is asked for
     // (a reference bound to it) the temporary itself is the answer.

@@ -258,6 +258,9 @@ public:
     TempVariable addTemporaryVariable(IRI::TypeElem *type, ICI::VariableBind bind,
                                       NodeIterator node);
     Result getTemporaryAddress(TempVariable *temporary);
+    // The target a value is built into when it holds a variable; otherwise own, made a new
+    // temporary of the type.
+    TempVariable *targetOrOwn(TempVariable *target, TempVariable &own, IRI::TypeElem *type);
     void beginFullExpression();
     void generateSetFullObject(NodeIterator node, Reg object);
 

@@ -214,6 +214,14 @@ Result FunctionGenerator::getTemporaryAddress(TempVariable *t) {
     }
 }
 
+FunctionGenerator::TempVariable *FunctionGenerator::targetOrOwn(TempVariable *target,
+                                                                TempVariable &own, TypeElem *type) {
+    if (target != nullptr && target->variable != nullptr)
+        return target;
+    own = addTemporaryVariable(type, ICI::vbNone, NodeIterator());
+    return &own;
+}
+
 void FunctionGenerator::beginFullExpression() {
     fullExpression.block = currentBlock;
     if (currentBlock != nullptr) {

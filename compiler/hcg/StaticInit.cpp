@@ -370,6 +370,10 @@ void StaticInit::initArray(NodeIterator node, TypeElem *arrayType, char *image) 
         char *bytes =
             image != nullptr ? image + std::size_t(i) * std::size_t(elementSize) : nullptr;
         if (et == IRI::TT_CLASS) {
+            // An element its constructor builds has no image.
+            if (image == nullptr && !isNull(cell) && cell.reserveObject() != nullptr &&
+                !tree_.isTrivial(cell.reserveObject()))
+                throw EvaluateExplicitError();
             initClass(elementInit, e, true, bytes);
         } else if (et == IRI::TT_PTRMEMB) {
             initPtrMemb(elementInit, e, bytes);

@@ -26,6 +26,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -605,8 +606,18 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
     const int64_t total = dimension > 0 ? dimension : highest + 1;
     if (int64_t(cells.size()) < total)
         cells.resize(size_t(total), nullptr);
-    if (!trialMode)
+    if (!trialMode) {
+        // A class element left without an initialiser is built by its class's default
+        // constructor, which its empty cell holds.
+        if (std::find(cells.begin(), cells.end(), nullptr) != cells.end())
+            if (SmallObject *constructor = Place_Element_Default_Constructor(element))
+                for (Node *&cell : cells)
+                    if (cell == nullptr) {
+                        cell = CreateNode(N_EMPTY);
+                        Reserve(cell) = constructor;
+                    }
         result = buildAggregate(cells, type, value != nullptr ? value : result);
+    }
     return outcome;
 }
 

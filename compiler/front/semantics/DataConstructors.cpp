@@ -1,9 +1,9 @@
 // The initialiser engine's class objects that constructors build: the constructor chosen for a
 // declared object (the default one without an initialiser, else by overload resolution over the
 // class's constructors with the initialiser as arguments), the default constructor of the
-// elements of an array without initialiser, and the checks of the destructor that will run.
-// Each choice is recorded in the declaration node's Reserve word, where code generation reads
-// it.
+// elements of an array without initialiser or left out of its braced list, and the checks of the
+// destructor that will run. Each choice is recorded in the declaration node's Reserve word, where
+// code generation reads it.
 
 #include "compiler/front/semantics/DataProcess.h"
 
@@ -83,6 +83,22 @@ void DataProcess::Place_Ordinary_Array_Constructor(SmallObject *cls) {
     else
         checkSpecialMember(constructor, declNode);
     Reserve(declNode) = constructor;
+}
+
+SmallObject *DataProcess::Place_Element_Default_Constructor(TypeElem *element) {
+    SmallObject *cls = grpCLASS(element) ? classOfType(element) : nullptr;
+    if (cls == nullptr)
+        return nullptr;
+    SmallObject *constructor = getReprDefaultConstructor(GiveRepr(cls));
+    if (constructor == nullptr && FindCtorInClass(cls) != nullptr) {
+        MakeError(errorNoArrayDefaultCtor, declNode, getObIdent(cls));
+        return nullptr;
+    }
+    // An implicit constructor leaves the element to the value-initialisation of a missing cell.
+    if (constructor == nullptr || isTrivial(constructor) || getFunMembImplicit(constructor))
+        return nullptr;
+    checkSpecialMember(constructor, declNode);
+    return constructor;
 }
 
 void DataProcess::Place_Ordinary_Array_Destructor(SmallObject *cls) {

@@ -114,9 +114,11 @@ public:
 
     // Class objects that constructors build (DataConstructors.cpp): the constructor of a class
     // object, the default constructor of an array's class elements and the checks of the
-    // destructor of the class (or of the class elements) the object is.
+    // destructor of the class (or of the class elements) the object is, and the user's default
+    // constructor that builds each class element an array's braced list leaves out.
     bool Place_Constructor();
     void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
+    IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element);
     void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);
     void checkDestructor(IRI::TypeElem *type);
 
