@@ -28,7 +28,7 @@ bool isConstructor(Object f) { return objKind(f) == 7 && getObjByte(f, SpecialBy
 
 std::string shortText(Object o) { return std::string(ObjectText(o)).substr(0, MaxTextLength); }
 
-// The types of an exception specification (a list of type nodes).
+// The types of a throw clause (a list of type nodes).
 template <class Visit> void forEachThrown(Node *list, Visit visit) {
     if (list == nullptr)
         return;

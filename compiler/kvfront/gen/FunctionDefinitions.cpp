@@ -2,7 +2,7 @@
 // statement against the function it stands in.
 //
 // A plain function's body is its statement list as it was parsed. Constructors, destructors,
-// member bodies recorded inside a class, function-try-blocks and exception specifications need
+// member bodies recorded inside a class, function-try-blocks and throw clauses need
 // the class and exception layers, which this build does not contain: they end the run as not
 // available.
 

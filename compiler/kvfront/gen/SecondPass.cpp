@@ -27,15 +27,12 @@ namespace {
 
 bool changed = false;
 
-// The last top-level item known so far: moved definitions go after the last one.
-Node *topLevelTail = nullptr;
-
+// The last top-level item: moved definitions go after it.
 Node *lastTopLevel() {
-    if (topLevelTail == nullptr)
-        topLevelTail = ProgramHead();
-    while (topLevelTail->next != nullptr)
-        topLevelTail = topLevelTail->next;
-    return topLevelTail;
+    Node *tail = ProgramHead();
+    while (tail->next != nullptr)
+        tail = tail->next;
+    return tail;
 }
 
 // The definition taken from its place and appended to the top-level list; the node that
@@ -53,7 +50,6 @@ Node *hoistDefinition(Node *definition) {
     }
     definition->previous = definition->next = definition->parent = nullptr;
     InsertAfter(lastTopLevel(), definition);
-    topLevelTail = definition;
     return following;
 }
 
@@ -372,7 +368,6 @@ void SecondPass() {
     ResetFunctionNumbers();
     ResetDataDefinitions();
     Node *head = ProgramHead();
-    topLevelTail = head;
     WalkTree(head->next, HoistDefinitions);
     if (ErrorCount != 0)
         return;

@@ -33,6 +33,7 @@ protected:
         ResetMessages();
         ResetWriter();
         ResetTables();
+        ResetFunctionNumbers();
         InitScopes();
     }
     void TearDown() override {
