@@ -8,6 +8,7 @@
 
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -407,6 +408,8 @@ TypeChain indirectionType(Node *node, TypeChain left) {
         }
         if (PointeeStorageSize(type, node) == 0)
             return nullptr;
+        // The class object that p points to is an lvalue: it may be assigned.
+        node->lvalue = 1;
         node->valueCode = 24;
         return PrefixType(tpReference, pointee);
     }
@@ -608,12 +611,11 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
     target->valueCode = 8;
     target->lvalue = 1;
     node->valueCode = 24;
-    int32_t descriptor = 0, size = 0, alignment = 0;
     TypeChain bare = BareType(referred);
     if (init && IsClassCode(bare[0]) && ComputeClassLayout != nullptr)
         ComputeClassLayout(chainObject(bare));
-    if (TypeLayout(referred, &descriptor, &size, &alignment) != 0)
-        node->scale = (static_cast<intptr_t>(size) << 8) | (alignment & 0xFF);
+    if (intptr_t scale = CopyScaleWord(referred); scale != 0)
+        node->scale = scale;
     return referred;
 }
 
@@ -629,6 +631,7 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     bool binding = init && IsReferenceCode(bare[0]) &&
                    (IsReferenceCode(codeOf(bare + 1)) || isReferenceDatum(target));
     TypeChain l = nullptr, r = nullptr;
+    bool classCopy = false;
     if (binding) {
         r = bindReference(node, left, right);
         if (r == nullptr)
@@ -640,7 +643,7 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
         if (l == nullptr)
             return nullptr;
         r = ReferredType(right);
-        node->scale = init ? node->scale : 0;
+        classCopy = true;
     } else {
         l = StabiliseLvalue(node, left, target);
         TypeChain rb = BareType(right);
@@ -658,8 +661,9 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     r = BareType(r);
     int rank = CompareTypeChains(l, r, 0, Operand(node, 2));
     if (rank == 1) {
+        // A class copy takes both objects by their addresses: its operands need no conversion.
         int32_t leftValue = valueOf(Operand(node, 1), l);
-        if (!init && !binding && valueOf(Operand(node, 2), r) != leftValue) {
+        if (!init && !binding && !classCopy && valueOf(Operand(node, 2), r) != leftValue) {
             Node *conversion = InsertConvNode(Operand(node, 2), l);
             conversion->valueCode = leftValue;
         }

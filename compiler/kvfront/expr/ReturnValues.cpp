@@ -1,11 +1,13 @@
 // The typing of a return statement's value: the value converted to the result type of the
-// function being compiled, folded, and a warning when it is the address of a local object.
+// function being compiled, folded, and a warning when it is the address of a local object; and
+// the store of a class value into the object that the caller gave for the result.
 //
-// Results of class type and of reference type need the copy constructors and the reference
-// bindings of the class layers, which this build does not contain: they end the run as not
-// available.
+// A class result is copied bit by bit. One whose copy needs the class's copy constructor, and
+// results of reference type, need the constructor layer and the reference bindings, which this
+// build does not contain: they end the run as not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -37,7 +39,36 @@ void warnLocalAddress(Node *statement, TypeChain result, Node *value) {
     Warning(275, &place, getObjName(object)->text);
 }
 
+// A class value: an object of the result's class as it stands, of another class converted.
+int32_t checkClassReturn(Node *statement, TypeChain result, TypeChain type) {
+    Node *value = Operand(statement, 1);
+    TypeChain source = IsReferenceCode(BareType(type)[0]) ? ReferredType(type) : BareType(type);
+    int rank = CompareTypeChains(result, source, 0, value);
+    if (rank == 3) {
+        TypeMismatchError(107, statement, source, result);
+        return 0;
+    }
+    if (rank != 1)
+        ApplyCheckedConversion(value, result, type);
+    return 1;
+}
+
 } // namespace
+
+void ReturnIntoSlot(Node *assignment) {
+    TypeChain result = BareType(getType(CurrentFunction()));
+    if (!IsClassCode(result[0]))
+        return;
+    // A bitwise copy into the object that the return object addresses.
+    Node *target = Operand(assignment, 1);
+    target->valueCode = 24;
+    Node *object = InsertAbove(target, 11);
+    object->valueCode = 8;
+    object->lvalue = 1;
+    assignment->object = nullptr;
+    assignment->scale = CopyScaleWord(result);
+    assignment->valueCode = 24;
+}
 
 int32_t CheckReturn(Node *statement) {
     Object function = CurrentFunction();
@@ -48,14 +79,18 @@ int32_t CheckReturn(Node *statement) {
     TpWord code = BareType(result)[0];
     if (code == tpVoid)
         return 1;
-    if (IsClassCode(code) || IsMemberPointerCode(code))
-        Unavailable("class return values");
+    if (IsMemberPointerCode(code))
+        Unavailable("pointers to members");
     if (IsReferenceCode(code))
         Unavailable("reference return values");
+    if (IsClassCode(code) && !TrivialCopyConstructor(BareType(result)))
+        Unavailable("class return values with copy constructors");
     TypeChain type = Tree_Type(value);
     if (type == nullptr)
         return 0;
     value = Operand(statement, 1);
+    if (IsClassCode(code))
+        return checkClassReturn(statement, BareType(result), type);
     TypeChain rvalue = BareType(PopUpRValue(value, type));
     value = Operand(statement, 1);
     TypeChain target = BareType(result);

@@ -689,7 +689,10 @@ void TypeStatements(Node *list) {
             statement = static_cast<Node *>(statement->object);
         } else if (!skipped) {
             typeStatement(statement);
-            if (before != nullptr && before->next != statement)
+            // A statement that its typing replaced goes on from its replacement; one that got
+            // declarations of temporaries put before it goes on after itself.
+            bool linked = statement->previous != nullptr && statement->previous->next == statement;
+            if (!linked && before != nullptr && before->next != statement)
                 statement = before->next;
         }
         statement = statement != nullptr ? statement->next : nullptr;

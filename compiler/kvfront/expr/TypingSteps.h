@@ -35,6 +35,9 @@ TypeChain MemberAddressType(Node *node, Node *qualified);
 // taken needs its out-of-line copy (MarkUsed).
 extern TypeChain (*CallTyping)(Node *call);
 int32_t CheckReturn(Node *statement);
+// The assignment of a returned value to the return-value object: for a class result a bitwise
+// copy into the object whose address the caller passed; other values are converted already.
+void ReturnIntoSlot(Node *assignment);
 void MarkUsed(Object function);
 
 // The class conversions: class operands of a built-in operator converted to types it accepts

@@ -139,7 +139,10 @@ void dataReference(Node *node) {
         return;
     }
     if (isFrameObject(object)) {
-        if (objKind(object) != 5 && designatesAddress(object))
+        // Slots below the frame register are the parameters': a class object passed there, and
+        // the object that receives a class result, is held by its address.
+        bool heldByAddress = objKind(object) == 5 || getOffset(object) < 0;
+        if (!heldByAddress && designatesAddress(object))
             PutFrameAddress(getOffset(object), FrameRegister, type);
         else
             PutFrameOperand(getOffset(object), FrameRegister, type);
@@ -401,11 +404,20 @@ bool returnsStructure(const Node *callee) {
     return derivation(type) == 2 && derivedFrom(type) == 8;
 }
 
-// A call: 72 without arguments, 70 with the arguments joined by n - 1 separators; narrow
-// integer arguments are widened to int or unsigned.
+// The size and alignment of a class result: those of the temporary that the call passes first.
+void resultLayout(Node *slot, int32_t *size, int32_t *alignment) {
+    int32_t descriptor = 0;
+    *size = *alignment = 0;
+    auto *object =
+        slot != nullptr && slot->kind == 57 ? static_cast<Object>(slot->object) : nullptr;
+    if (object != nullptr)
+        TypeLayout(getType(object), &descriptor, size, alignment);
+}
+
+// A call: 72 without arguments, 70 with the arguments joined by n - 1 separators, 102 and 100 for
+// a function returning a structure; narrow integer arguments are widened to int or unsigned, a
+// structure passed by value is copied (its cell holds its size and alignment).
 void call(Node *node) {
-    if (returnsStructure(Operand(node, 1)))
-        Unavailable("structure results");
     Node *list = Operand(node, 2);
     std::vector<Node *> arguments;
     if (list != nullptr && list->kind == 58)
@@ -413,21 +425,30 @@ void call(Node *node) {
             arguments.push_back(argument);
     else if (list != nullptr)
         arguments.push_back(list);
-    if (arguments.empty())
+    if (returnsStructure(Operand(node, 1))) {
+        int32_t size, alignment;
+        resultLayout(arguments.empty() ? nullptr : arguments.front(), &size, &alignment);
+        if (arguments.empty())
+            PutStructCallNoArguments(node->valueCode, size, alignment);
+        else
+            PutStructCall(node->valueCode, size, alignment);
+    } else if (arguments.empty()) {
         PutUnary(72, node->valueCode);
-    else
+    } else {
         PutBinary(70, node->valueCode);
+    }
     GenerateExpression(Operand(node, 1));
     for (size_t i = 1; i < arguments.size(); ++i)
         PutBinary(56, 4);
     for (Node *argument : arguments) {
         int32_t type = argument->valueCode;
-        if (type == 2 || type == 3)
+        auto copy = static_cast<int32_t>(argument->previous->scale);
+        if (copy != 0)
+            PutStructArgument(8, copy >> 8, copy & 0xFF);
+        else if (type == 2 || type == 3)
             PutUnary(104, 4);
         else if (type == 12 || type == 13)
             PutUnary(104, 14);
-        else if (type == 8)
-            Unavailable("structure arguments");
         GenerateExpression(argument);
     }
 }

@@ -11,6 +11,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -60,6 +61,11 @@ int32_t allocate(int32_t size, int32_t alignment) {
     return offset / 32;
 }
 
+// The frame slot of the hidden parameter that holds the address of a class result.
+constexpr int32_t HiddenResultOffset = -5;
+// The passing type of a parameter passed by its address.
+TpWord addressWords[] = {tpPointer, tpVoid};
+
 bool layoutOf(TypeChain type, int32_t *descriptor, int32_t *size, int32_t *alignment) {
     *descriptor = *size = *alignment = 0;
     return TypeLayout(type, descriptor, size, alignment) != 0;
@@ -108,8 +114,8 @@ Node *stringCopy(Node *declaration, int32_t offset, int32_t size, const char *im
     return MakePiece(FlushLines(), declaration);
 }
 
-// A return that leaves objects to destroy keeps its value for the return-value object: it
-// becomes the assignment of the value to that object.
+// A return that leaves objects to destroy, or that returns a class object, keeps its value for
+// the return-value object: it becomes the assignment of the value to that object.
 void storeReturnValue(Node *node, int32_t type) {
     Node *value = Operand(node, 1);
     if (value == nullptr || Generating.returnObject == nullptr)
@@ -123,6 +129,7 @@ void storeReturnValue(Node *node, int32_t type) {
     node->kind = 44;
     node->mode = 0;
     node->valueCode = type;
+    ReturnIntoSlot(node);
 }
 
 // Offsets for the locals of the body: a block start pushes a frame level, a block end pops it,
@@ -207,11 +214,9 @@ void putExit(Node *end, int32_t type, bool hasValue, bool hiddenAddress) {
         SourcePlace place = NodePlace(end);
         PutLineB(&place);
         PutUnaryB(120, type);
+        // A class result hands back the address of the caller's object, which its slot holds.
         int32_t offset = getOffset(Generating.returnObject);
-        if (hiddenAddress)
-            PutFrameAddressB(offset, FrameRegister, type);
-        else
-            PutFrameOperandB(offset, FrameRegister, type);
+        PutFrameOperandB(offset, FrameRegister, hiddenAddress ? 24 : type);
     }
     PutDirectiveB(25);
     FlushPiece(end);
@@ -250,9 +255,10 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
     TypeChain result = isMain ? SimpleType(tpInt) : getType(function);
     TypeChain bare = result;
     TpWord code = SkipCV(&bare);
-    if (IsClassCode(code))
-        Unavailable("class return values");
-    int32_t running = 128;
+    // A class result is built where the caller says: the hidden first parameter holds the
+    // address of the caller's object.
+    bool hiddenAddress = IsClassCode(code);
+    int32_t running = hiddenAddress ? 160 : 128;
     bool hasValue = code != tpVoid;
     int32_t type = 0;
     if (hasValue) {
@@ -260,7 +266,8 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
         layoutOf(result, &descriptor, &size, &alignment);
         type = descriptor;
         Generating.returnObject = MakeReturnObject(function);
-        setOffset(Generating.returnObject, allocate(size, alignment));
+        setOffset(Generating.returnObject,
+                  hiddenAddress ? HiddenResultOffset : allocate(size, alignment));
         if (isMain) {
             SourcePlace place = NodePlace(body);
             PutLineB(&place);
@@ -278,8 +285,9 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
         TypeChain passing = getType(parameter);
         TypeChain bareParameter = passing;
         TpWord parameterCode = SkipCV(&bareParameter);
+        // A class object and a pointer to member are passed by their address.
         if (IsClassCode(parameterCode) || IsMemberPointerCode(parameterCode))
-            Unavailable("class parameters");
+            passing = addressWords;
         int32_t descriptor, size, alignment;
         if (!layoutOf(passing, &descriptor, &size, &alignment))
             continue;
@@ -290,7 +298,7 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
         SourcePlace place = NodePlace(definition);
         Warning(285, &place, getName(function) != nullptr ? getName(function) : "");
     }
-    putExit(end, type, hasValue, false);
+    putExit(end, type, hasValue, hiddenAddress);
     frame.returnType = type;
     layoutLocals(body, frame);
 }

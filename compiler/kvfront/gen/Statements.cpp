@@ -14,6 +14,7 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -334,12 +335,19 @@ void generateDefault(Node *statement) {
     FlushPiece(statement);
 }
 
+// A class result is stored into the caller's object before the function's exit.
+bool returnsClass() {
+    Object function = CurrentFunction();
+    TypeChain result = function != nullptr ? getType(function) : nullptr;
+    return result != nullptr && IsClassCode(SkipCV(&result));
+}
+
 void generateReturn(Node *statement) {
     ++Generating.returns;
     Node *value = detachOperand(statement, 1);
     bool cleanup = TopScope != nullptr && TopScope->destructible != nullptr &&
                    TopScope->destructible->object != nullptr;
-    if (value != nullptr && !cleanup) {
+    if (value != nullptr && !cleanup && !returnsClass()) {
         lineRecord(statement);
         PutUnaryB(120, value->valueCode);
         FlushPiece(statement);

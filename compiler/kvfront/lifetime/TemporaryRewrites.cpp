@@ -5,6 +5,7 @@
 
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
@@ -45,10 +46,15 @@ Node *declarationOf(Object temporary, TypeChain type) {
     return declaration;
 }
 
+// A trivial destructor (implicit, inline and without a body) destroys nothing.
 bool needsDestructorCall(TypeChain type) {
     TypeChain t = type;
     SkipCV(&t);
-    return t != nullptr && IsClassCode(t[0]) && FindDestructor(reinterpret_cast<Object>(t[1]));
+    if (t == nullptr || !IsClassCode(t[0]))
+        return false;
+    auto cls = reinterpret_cast<Object>(t[1]);
+    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    return FindDestructor(cls) != nullptr && (layout == nullptr || !HasNoBody(layout->destructor));
 }
 
 // A pointer of the destructor chain, declared after the node.

@@ -2,16 +2,20 @@
 // dereference or a conversion node; and, for a call through a pointer to a function, the check
 // of the argument count with the default arguments filled in.
 //
-// Class arguments (copy constructors, temporaries) and reference parameters need the class and
-// lifetime layers, which this build does not contain: they end the run as not available.
+// A class object passed by value is copied bit by bit: its operand cell carries the class's size
+// and alignment. A class whose copy needs its copy constructor or destructor, and reference
+// parameters, need the constructor and lifetime layers, which this build does not contain: they
+// end the run as not available.
 
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -61,6 +65,39 @@ void appendDefaults(Object function, Node *call, int32_t from) {
 
 Node *argumentCell(Node *call) { return call->firstChild->firstChild; }
 
+bool bitwiseCopy(TypeChain classType) {
+    return TrivialCopyConstructor(classType) && TrivialDestructor(classType);
+}
+
+// A class parameter: an incomplete or abstract class cannot be passed; otherwise the argument's
+// cell gets the class's layout when the object is copied bit by bit.
+bool passableClass(Node *argument, Node *position, TypeChain parameter, int32_t rank) {
+    SourcePlace place = NodePlace(position);
+    if (IsIncompleteClass(parameter)) {
+        Error(374, &place, TypeNameText(parameter));
+        return false;
+    }
+    if (IsAbstractClass(parameter)) {
+        Error(280, &place, "pass parameter", "abstract", TypeNameText(parameter));
+        return false;
+    }
+    if (rank == RankEllipsis || bitwiseCopy(parameter))
+        argument->previous->scale = CopyScaleWord(parameter);
+    return true;
+}
+
+// A class object passed by value from an lvalue: of the same class a bit-by-bit copy, or a copy
+// into a temporary by the class's copy constructor; of another class a conversion.
+void passClassLvalue(Node *argument, TypeChain argumentType, TypeChain parameterType) {
+    TypeChain referred = skipCV(argumentType + 1);
+    if (ClassOfType(referred) != ClassOfType(parameterType)) {
+        ApplyConversion(argument, parameterType, argumentType, true);
+        return;
+    }
+    if (!bitwiseCopy(parameterType))
+        Unavailable("class arguments with copy constructors or destructors");
+}
+
 void passOneArgument(Node *call, Object function, int32_t number) {
     Node *cell = argumentCell(call);
     Node *argument = ArgumentAt(cell, number - 1);
@@ -87,8 +124,8 @@ void passOneArgument(Node *call, Object function, int32_t number) {
 
 } // namespace
 
-int32_t PassArgument(Node *argument, Node *, TypeChain argumentType, TypeChain parameterType,
-                     int32_t rank) {
+int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
+                     TypeChain parameterType, int32_t rank) {
     TypeChain a = skipCV(argumentType);
     if (IsReferenceCode(a[0]) && IsReferenceCode(skipCV(a + 1)[0])) {
         dereference(argument, skipCV(a + 1) + 1);
@@ -97,10 +134,14 @@ int32_t PassArgument(Node *argument, Node *, TypeChain argumentType, TypeChain p
     if (rank == RankEllipsis)
         parameterType = IsReferenceCode(a[0]) ? skipCV(a + 1) : a;
     TypeChain p = skipCV(parameterType);
-    if (IsClassCode(p[0]) || (IsReferenceCode(p[0]) && IsClassCode(skipCV(p + 1)[0])))
-        Unavailable("class arguments");
+    if (IsClassCode(p[0]) && !passableClass(argument, position, p, rank))
+        return 0;
     if (IsReferenceCode(p[0]))
         Unavailable("reference arguments");
+    if (IsReferenceCode(a[0]) && IsClassCode(p[0])) {
+        passClassLvalue(argument, a, p);
+        return 0;
+    }
     if (IsReferenceCode(a[0])) {
         dereference(argument, p);
         a = skipCV(a + 1);
@@ -108,6 +149,10 @@ int32_t PassArgument(Node *argument, Node *, TypeChain argumentType, TypeChain p
     if (rank == RankEllipsis) {
         if (a[0] == tpFloat)
             InsertConvNode(argument, SimpleType(tpDouble));
+        else if (IsClassCode(a[0]) && !TrivialCopyConstructor(a)) {
+            SourcePlace place = NodePlace(position);
+            Warning(264, &place);
+        }
         return 0;
     }
     if (rank == RankExact)

@@ -3,17 +3,24 @@
 // through a pointer to a function has its arguments counted and passed here. The call's value
 // code is its result's operand type code.
 //
-// Member functions, constructors, virtual calls and results of class type need the class layers,
-// which this build does not contain: they end the run as not available.
+// A call that returns a class object gets a temporary for the result as its first argument: the
+// called function builds its result there, and the call stands for the temporary. Member
+// functions, constructors, virtual calls and results whose class needs its destructor need the
+// class layers, which this build does not contain: they end the run as not available.
 
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+
+#include <unordered_set>
 
 namespace kvfront {
 
@@ -77,7 +84,67 @@ TypeChain checkCallee(Node *call, TypeChain type) {
     return DupType(getType(CompanionFunction(resolved)));
 }
 
-void callResult(Node *call, TypeChain result) {
+// The temporaries that receive class results. A call typed again (a rewrite of the expression
+// around it retypes it) finds its temporary in front of its arguments and keeps it.
+std::unordered_set<Object> returnSlots;
+
+Node *argumentCell(Node *call) { return call->firstChild->firstChild; }
+
+// The return-slot temporary that an earlier typing put first, taken out of the arguments.
+Node *takeReturnSlot(Node *call) {
+    Node *cell = argumentCell(call);
+    Node *list = cell->next;
+    Node *first = list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+    if (first == nullptr || first->kind != 57 ||
+        returnSlots.count(static_cast<Object>(first->object)) == 0)
+        return nullptr;
+    if (first == list) {
+        cell->next = nullptr;
+    } else {
+        Node *firstCell = list->firstChild;
+        list->firstChild = firstCell->firstChild;
+        if (list->firstChild != nullptr)
+            list->firstChild->parent = list;
+        FreeNode(firstCell);
+    }
+    first->previous = nullptr;
+    return first;
+}
+
+// The temporary that receives a class result, put in front of the call's arguments.
+void returnSlot(Node *call, TypeChain cls, Node *reference) {
+    SourcePlace place = NodePlace(call);
+    if (IsIncompleteClass(cls)) {
+        Error(375, &place, TypeNameText(cls));
+        return;
+    }
+    if (IsAbstractClass(cls)) {
+        Error(342, &place, TypeNameText(cls));
+        return;
+    }
+    if (!TrivialDestructor(cls))
+        Unavailable("class return values with destructors");
+    if (reference == nullptr) {
+        Object slot = MakeTempObject(call, DupType(cls));
+        if (slot == nullptr)
+            return;
+        returnSlots.insert(slot);
+        reference = CreateDataRefNode(slot);
+        reference->file = call->file;
+        reference->line = call->line;
+    }
+    Node *cell = argumentCell(call);
+    if (cell->next == nullptr) {
+        cell->next = reference;
+        reference->previous = cell;
+    } else {
+        InsertIntoList(cell->next, reference);
+    }
+    call->lvalue = 0;
+    FreeType(Tree_Type(reference));
+}
+
+void callResult(Node *call, TypeChain result, Node *slot) {
     Node *callee = Operand(call, 1);
     if (callee->kind == 57 && isCompanion(static_cast<Object>(callee->object))) {
         Object function = CompanionFunction(static_cast<Object>(callee->object));
@@ -87,12 +154,15 @@ void callResult(Node *call, TypeChain result) {
     }
     TypeChain bare = BareType(result);
     if (IsClassCode(bare[0]))
-        Unavailable("class return values");
+        returnSlot(call, bare, slot);
     if (IsMemberPointerCode(bare[0]))
         Unavailable("pointers to members");
     call->scale = 0;
     if (call->valueCode == 0)
         call->valueCode = CoffTypeWord(result);
+    // The call of a function returning a class object stands for the object's address.
+    if (call->valueCode == 8)
+        call->valueCode = 24;
 }
 
 } // namespace
@@ -105,6 +175,7 @@ Object CompanionFunction(Object companion) {
 }
 
 TypeChain CallType(Node *call) {
+    Node *slot = takeReturnSlot(call);
     FunctionAddressContext = CallMarker();
     TypeChain type = Tree_Type(Operand(call, 1));
     FunctionAddressContext = nullptr;
@@ -118,10 +189,16 @@ TypeChain CallType(Node *call) {
         result = checkCallee(call, type);
         if (result == nullptr)
             return nullptr;
-        callResult(call, result);
+        callResult(call, result, slot);
     }
-    TypeChain code = result;
-    call->lvalue = IsReferenceCode(SkipCV(&code)) ? 1 : 0;
+    TypeChain bare = result;
+    TpWord code = SkipCV(&bare);
+    call->lvalue = IsReferenceCode(code) ? 1 : 0;
+    if (IsClassCode(code)) {
+        TypeChain reference = PrefixType(tpReference, result);
+        FreeType(result);
+        result = reference;
+    }
     return result;
 }
 

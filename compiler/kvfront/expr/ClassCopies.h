@@ -1,0 +1,26 @@
+// The copy of a class object by value: bit by bit while the class's copy constructor is trivial
+// (implicit, inline and without a body, or absent), and with nothing to destroy while its
+// destructor is. The scale word of a bitwise copy packs the class's layout: the size in bits
+// above the low byte, the alignment in bits in it.
+#pragma once
+
+#include "compiler/kvfront/tables/Tables.h"
+
+#include <cstdint>
+
+namespace kvfront {
+
+struct ClassLayout;
+
+// The layout record of the class that the type names (after const and volatile), computed when
+// the class has none yet; none for a type that is not a class.
+ClassLayout *LayoutOfClassType(TypeChain type);
+bool TrivialCopyConstructor(TypeChain classType);
+bool TrivialDestructor(TypeChain classType);
+// The scale word of a bitwise copy of the type; 0 for a type without a layout.
+intptr_t CopyScaleWord(TypeChain type);
+// Whether the class is only declared, or has pure virtual functions.
+bool IsIncompleteClass(TypeChain classType);
+bool IsAbstractClass(TypeChain classType);
+
+} // namespace kvfront
