@@ -2,10 +2,10 @@
 //
 // Every node carries its operand type code (its value code); scaled operators carry the element
 // size in words in their scale word. An operator's record comes first, then its operands, left
-// first. A member is reached through the object's address and the member's offset. Structure
-// assignment outside an initialisation, pointers to members, delete expressions and calls that
-// pass or return structures need layers that this build does not contain and end the run as
-// not available.
+// first. A member is reached through the object's address and the member's offset, a structure
+// is assigned, passed and returned through its address with its size and alignment. Pointers to
+// members and delete expressions need layers that this build does not contain and end the run
+// as not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -617,8 +617,6 @@ int GenerateExpression(Node *node) {
     case 44:
         if (node->valueCode == 24 && node->scale != 0)
             structureAssignment(node);
-        else if (Operand(node, 1)->valueCode == 8)
-            Unavailable("structure assignment");
         else
             binary(58, node);
         return 1;

@@ -137,8 +137,14 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     if (cell->next == nullptr) {
         cell->next = reference;
         reference->previous = cell;
-    } else {
+    } else if (cell->next->kind == 58) {
         InsertIntoList(cell->next, reference);
+    } else {
+        // The argument moves into a list with the temporary: its cell keeps how it is passed.
+        Node *argument = cell->next;
+        InsertIntoList(argument, reference);
+        argument->previous->scale = cell->scale;
+        cell->scale = 0;
     }
     call->lvalue = 0;
     FreeType(Tree_Type(reference));
