@@ -406,6 +406,11 @@ TypeChain indirectionType(Node *node, TypeChain left) {
             node->mode = 2;
             return pointee;
         }
+        if (IsIncompleteClass(pointee)) {
+            SourcePlace place = NodePlace(node);
+            Error(280, &place, "operate with", "incomplete", TypeText(pointee));
+            return nullptr;
+        }
         if (PointeeStorageSize(type, node) == 0)
             return nullptr;
         // The class object that p points to is an lvalue: it may be assigned.
@@ -590,6 +595,11 @@ TypeChain assignmentMismatch(Node *node, bool init, TypeChain left, TypeChain ri
         else
             TypeMismatchError(code, node, right, left);
         return nullptr;
+    }
+    // Class objects are named by their class, not by the references that stand for them.
+    if (IsClassCode(codeOf(l))) {
+        left = l;
+        right = r;
     }
     if (init)
         TypeMismatchError(216, node, left, right);
