@@ -31,6 +31,11 @@ bool TrivialCopyConstructor(TypeChain classType) {
     return layout == nullptr || HasNoBody(layout->copyConstructor);
 }
 
+bool TrivialAssignment(TypeChain classType) {
+    ClassLayout *layout = LayoutOfClassType(classType);
+    return layout == nullptr || HasNoBody(layout->assignment);
+}
+
 bool TrivialDestructor(TypeChain classType) {
     ClassLayout *layout = LayoutOfClassType(classType);
     return layout == nullptr || HasNoBody(layout->destructor);

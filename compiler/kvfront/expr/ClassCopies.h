@@ -16,6 +16,7 @@ struct ClassLayout;
 // the class has none yet; none for a type that is not a class.
 ClassLayout *LayoutOfClassType(TypeChain type);
 bool TrivialCopyConstructor(TypeChain classType);
+bool TrivialAssignment(TypeChain classType);
 bool TrivialDestructor(TypeChain classType);
 // The scale word of a bitwise copy of the type; 0 for a type without a layout.
 intptr_t CopyScaleWord(TypeChain type);

@@ -7,6 +7,7 @@
 #include "compiler/kvfront/expr/OperatorTypes.h"
 
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
@@ -624,6 +625,9 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
     TypeChain bare = BareType(referred);
     if (init && IsClassCode(bare[0]) && ComputeClassLayout != nullptr)
         ComputeClassLayout(chainObject(bare));
+    // A class whose assignment is not a bitwise copy needs its assignment operator called.
+    if (!init && IsClassCode(bare[0]) && !TrivialAssignment(bare))
+        Unavailable("class assignment operators");
     if (intptr_t scale = CopyScaleWord(referred); scale != 0)
         node->scale = scale;
     return referred;
