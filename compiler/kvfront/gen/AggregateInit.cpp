@@ -9,7 +9,6 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -351,8 +350,6 @@ void InitArrayAggregate(Node *target, TypeChain array) {
     Node *characters = nullptr, *rest = nullptr;
     if ((code == tpChar && item() != nullptr && item()->kind == 43) ||
         (code == tpWChar && item() != nullptr && item()->kind == 97)) {
-        if (item()->kind == 97)
-            Unavailable("wide string literals");
         characters = characterItems(item());
         rest = cursor->firstChild;
         cursor = characters->firstChild;

@@ -183,6 +183,31 @@ int defineZeroData() {
     return 1;
 }
 
+// The text of a string literal's record, its terminating NUL included.
+const char *literalBytes(const Node *string) {
+    const auto *counted = static_cast<const Cell *>(string->object);
+    return counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "";
+}
+
+// A string literal's data: its bytes, or for a wide string one item per character.
+void putLiteralData(const Node *string, int32_t length, bool buffered) {
+    const char *bytes = literalBytes(string);
+    if (string->kind != 97) {
+        if (buffered)
+            PutStringDataB(bytes, static_cast<size_t>(length));
+        else
+            PutStringData(bytes, static_cast<size_t>(length));
+        return;
+    }
+    for (int32_t i = 0; i < length; ++i) {
+        int32_t character = static_cast<signed char>(bytes[i]);
+        if (buffered)
+            PutDirectiveNumberB(5, character);
+        else
+            PutDirectiveNumber(5, character);
+    }
+}
+
 // An automatic char array initialised by a string: the string and the zero fill of the rest of
 // the array are data of their own, which the array is copied from.
 // They are written at once, ahead of the function.
@@ -190,9 +215,7 @@ void automaticStringImage(Node *declaration, Node *string, int32_t size, int32_t
     PutDirective(3);
     char *label = NewLabelName();
     PutDirectiveText(10, label);
-    const auto *counted = static_cast<const Cell *>(string->object);
-    PutStringData(counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "",
-                  static_cast<size_t>(length));
+    putLiteralData(string, length, false);
     int32_t remaining = size - 32 * length;
     if (remaining > 0)
         PutDirectiveNumber(16, remaining / 32);
@@ -219,11 +242,8 @@ void defineArrayData(Node *declaration, Node *string) {
         return;
     }
     PutDataHead(string == nullptr, alignment);
-    if (string != nullptr) {
-        const auto *counted = static_cast<const Cell *>(string->object);
-        PutStringDataB(counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "",
-                       static_cast<size_t>(length));
-    }
+    if (string != nullptr)
+        putLiteralData(string, length, true);
     // The layout counts 64 bits beyond the elements.
     int32_t remaining = size - 32 * length - 64;
     if (d.commonBlock)
@@ -243,8 +263,6 @@ bool stringInitializer(Node *declaration, TypeChain array, Node *string) {
         dropInitializer(declaration);
         return false;
     }
-    if (string->kind == 97)
-        Unavailable("wide string literals");
     const auto *counted = static_cast<const Cell *>(string->object);
     auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
     if (array[1] == 0) {
@@ -490,15 +508,14 @@ void DefineGuardWord(const char *name) {
 void DefineStringLiteral(Node *string) {
     if (CompilerPass != 2 || string->mode == 1)
         return;
-    if (string->kind == 97)
-        Unavailable("wide string literals");
     auto *counted = static_cast<Cell *>(string->object);
-    size_t length = counted != nullptr ? counted[0] : 1;
-    const char *bytes = counted != nullptr ? reinterpret_cast<const char *>(counted + 1) : "";
+    auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);
     PutDirective(3);
+    if (string->kind == 97)
+        PutDirectiveNumber(1, 1);
     char *label = NewLabelName();
     PutDirectiveText(10, label);
-    PutStringData(bytes, length);
+    putLiteralData(string, length, false);
     string->object = label;
     string->mode = 1;
     string->scale = static_cast<intptr_t>(length);

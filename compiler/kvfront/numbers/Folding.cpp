@@ -402,9 +402,10 @@ ConstValue objectReference(Object o) {
     return notConstant();
 }
 
-// A string literal as an address constant (second pass): a new static char array of the file
-// scope holding a copy of the string; the data definitions give it its label and its data. A
-// string whose data are written already (its text replaced by its label) is no constant here.
+// A string literal as an address constant (second pass): a new static char array (wchar_t for a
+// wide string) of the file scope holding a copy of the string; the data definitions give it its
+// label and its data. A string whose data are written already (its text replaced by its label) is
+// no constant here.
 ConstValue stringAddress(Node *node) {
     const auto *counted = static_cast<const Cell *>(node->object);
     if (!mode(FoldAddresses) || !mode(FoldStrings) || counted == nullptr || node->mode == 1)
@@ -412,7 +413,7 @@ ConstValue stringAddress(Node *node) {
     auto type = static_cast<TypeChain>(TableAlloc(3 * sizeof(TpWord)));
     type[0] = tpArray;
     type[1] = static_cast<TpWord>(counted[0]);
-    type[2] = tpChar;
+    type[2] = node->kind == 97 ? tpWChar : tpChar;
     Object array = NewObject(getBlock(DisplayScope(0)), 1);
     setStorage(array, 3);
     setType(array, type);
@@ -427,7 +428,7 @@ ConstValue addressOf(Node *node) {
     Node *operand = Operand(node, 1);
     if (!mode(FoldAddresses) || operand == nullptr)
         return notConstant();
-    if (operand->kind == 82 || operand->kind == 43) {
+    if (operand->kind == 82 || operand->kind == 43 || operand->kind == 97) {
         ConstValue a = fold(operand);
         return a.kind == AddressConstant ? a : notConstant();
     }
@@ -674,6 +675,7 @@ bool foldsAlone(Node *node, ConstValue &result) {
         result = literal(node);
         return true;
     case 43:
+    case 97:
         result = stringAddress(node);
         return true;
     case 57:
