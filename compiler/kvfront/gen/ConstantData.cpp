@@ -5,6 +5,7 @@
 
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/gen/DataDefinitions.h"
+#include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -29,8 +30,8 @@ const char *unnamedArrayLabel(Object object) {
 std::string addressText(const ConstValue &value) {
     std::string name;
     if (value.object != nullptr) {
-        if (const char *modName = getModName(value.object))
-            name = LabelName(modName);
+        if (getModName(value.object) != nullptr || LocalStaticLabel(value.object) != nullptr)
+            name = AssemblerName(value.object);
         else if (const char *label = unnamedArrayLabel(value.object))
             name = label;
     }

@@ -100,21 +100,6 @@ bool isFrameObject(Object object) {
            getObjName(object) != FictName();
 }
 
-// A function's external name is its assembler name already; a variable's data label is its
-// external name with the underscore of the -X key uscore, a static member's is its own.
-const char *assemblerName(Object object) {
-    if (const char *label = LocalStaticLabel(object))
-        return label;
-    const char *name = getModName(object);
-    if (name == nullptr && getObjName(object) != nullptr)
-        name = getObjName(object)->text;
-    if (name == nullptr)
-        return "";
-    bool function = getObjName(object) == FictName() || objKind(object) == 6;
-    bool staticMember = objKind(object) == 3 && getStorage(object) == 3;
-    return function || staticMember ? name : LabelName(name);
-}
-
 bool designatesAddress(Object object) {
     TypeChain type = getType(object);
     TpWord code = SkipCV(&type);
@@ -149,9 +134,9 @@ void dataReference(Node *node) {
         return;
     }
     if (designatesAddress(object))
-        PutConstant(0, type, assemblerName(object));
+        PutConstant(0, type, AssemblerName(object));
     else
-        PutObjectOperand(0, type, assemblerName(object));
+        PutObjectOperand(0, type, AssemblerName(object));
 }
 
 // The marks of a block whose objects need destruction: a registration saves the destructor
@@ -189,7 +174,7 @@ void constantAddress(Node *node, int32_t words) {
     if (isFrameObject(symbol))
         PutFrameAddress(value + getOffset(symbol), FrameRegister, node->valueCode);
     else
-        PutConstant(value, node->valueCode, assemblerName(symbol));
+        PutConstant(value, node->valueCode, AssemblerName(symbol));
 }
 
 bool isConstantAddress(const Node *node) { return node->kind == 40 && node->scale != 0; }
@@ -213,7 +198,7 @@ void indirection(Node *node) {
         if (isFrameObject(symbol))
             PutFrameOperand(value + getOffset(symbol), FrameRegister, node->valueCode);
         else
-            PutObjectOperand(value, node->valueCode, assemblerName(symbol));
+            PutObjectOperand(value, node->valueCode, AssemblerName(symbol));
         return;
     }
     PutUnary(13, node->valueCode);
@@ -519,6 +504,21 @@ const int compoundCodes[] = {12, 61, 63, 7, 9, 67, 65, 15, 20, 18};
 
 } // namespace
 
+// A function's external name is its assembler name already; a variable's data label is its
+// external name with the underscore of the -X key uscore, a static member's is its own.
+const char *AssemblerName(Object object) {
+    if (const char *label = LocalStaticLabel(object))
+        return label;
+    const char *name = getModName(object);
+    if (name == nullptr && getObjName(object) != nullptr)
+        name = getObjName(object)->text;
+    if (name == nullptr)
+        return "";
+    bool function = getObjName(object) == FictName() || objKind(object) == 6;
+    bool staticMember = objKind(object) == 3 && getStorage(object) == 3;
+    return function || staticMember ? name : LabelName(name);
+}
+
 int GenerateExpression(Node *node) {
     if (node == nullptr)
         return 0;
@@ -693,7 +693,7 @@ void GenerateAddress(Node *node, Node *operand) {
         if (isFrameObject(object))
             PutFrameAddress(getOffset(object), FrameRegister, type);
         else
-            PutConstant(0, type, assemblerName(object));
+            PutConstant(0, type, AssemblerName(object));
         return;
     }
     if (operand->kind == 11 && isUnary(operand)) {

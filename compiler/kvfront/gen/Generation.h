@@ -129,6 +129,9 @@ void DefineStringLiteral(Node *string);
 const char *StringImage(const Node *declaration);
 // The data label of a local static once its data are defined, or none.
 const char *LocalStaticLabel(Object object);
+// The name that code and data use for an object: a function's external name, a variable's data
+// label, a local static's generated label.
+const char *AssemblerName(Object object);
 // The raw-text records of an inline assembly node (its text a counted string).
 void PutAsmNodeText(const Node *node);
 

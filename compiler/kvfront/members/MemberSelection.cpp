@@ -349,7 +349,9 @@ TypeChain select(Node *node, TypeChain left) {
             internal(node, "NULL member's sem.word", "ProcessSelector");
             return nullptr;
         }
-        if (Object function = companionFunction(found))
+        // A member function's companion stands for the function; a data member of pointer to
+        // function type stands for itself.
+        if (Object function = getObjName(found) == FictName() ? companionFunction(found) : nullptr)
             found = function;
         Object owner = MemberClass(found);
         if (objKind(found) == 7 && isDestructor(found) && !sameClass(owner, cls)) {
