@@ -22,23 +22,6 @@ constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
 
 bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
 
-// The statement that holds the node: the member of the innermost statement list on the way up,
-// or the first child of a block reached first.
-Node *containingStatement(Node *node) {
-    for (Node *n = node; n != nullptr;) {
-        Node *first = n;
-        for (; first->previous != nullptr; first = first->previous)
-            if (isListHead(first->previous))
-                return n;
-        if (first->parent == nullptr)
-            return nullptr;
-        if (first->parent->kind == compoundKind)
-            return first->parent->firstChild;
-        n = first->parent;
-    }
-    return nullptr;
-}
-
 Node *declarationOf(Object temporary, TypeChain type) {
     Node *declaration = NewNode(declarationKind);
     SetNodeObject(declaration, temporary, true);
@@ -66,12 +49,29 @@ void chainPointerAfter(Node *node) {
 
 } // namespace
 
+// The statement that holds the node: the member of the innermost statement list on the way up,
+// or the first child of a block reached first.
+Node *ContainingStatement(Node *node) {
+    for (Node *n = node; n != nullptr;) {
+        Node *first = n;
+        for (; first->previous != nullptr; first = first->previous)
+            if (isListHead(first->previous))
+                return n;
+        if (first->parent == nullptr)
+            return nullptr;
+        if (first->parent->kind == compoundKind)
+            return first->parent->firstChild;
+        n = first->parent;
+    }
+    return nullptr;
+}
+
 Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
     Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
     if (temporary == nullptr)
         return nullptr;
     Node *declaration = declarationOf(temporary, type);
-    Node *statement = CompilerPass == 1 ? nullptr : containingStatement(node);
+    Node *statement = CompilerPass == 1 ? nullptr : ContainingStatement(node);
     if (statement == nullptr) {
         AddSupportDeclaration(declaration);
         return temporary;

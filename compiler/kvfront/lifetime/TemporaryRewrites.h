@@ -16,5 +16,8 @@ void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression);
 // statement that holds the node, with a destructor registration around that statement when the
 // type's class has a destructor.
 Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
+// The statement of a statement list that holds the node; none for a tree outside any list (the
+// initialiser of a static object before its code is placed).
+Node *ContainingStatement(Node *node);
 
 } // namespace kvfront

@@ -10,12 +10,14 @@
 
 #include "compiler/kvfront/overload/Overload.h"
 
+#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -124,6 +126,10 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     }
     if (!TrivialDestructor(cls))
         Unavailable("class return values with destructors");
+    // The temporary is declared before the statement that holds the call; the initialiser of a
+    // static object has no such statement yet.
+    if (CompilerPass != 1 && ContainingStatement(call) == nullptr)
+        Unavailable("class return values in initialisers of static objects");
     if (reference == nullptr) {
         Object slot = MakeTempObject(call, DupType(cls));
         if (slot == nullptr)
