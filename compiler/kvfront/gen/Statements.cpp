@@ -366,7 +366,9 @@ void generateReturn(Node *statement) {
         store->line = statement->line;
         InsertBefore(statement, store);
     }
-    LeaveBlocks(TopScope, 0, jumpTo(Generating.returnLabel, statement));
+    // The checking run over an inline body has no return-value label yet.
+    Label *exit = Generating.checking ? &checkingLabel : Generating.returnLabel;
+    LeaveBlocks(TopScope, 0, jumpTo(exit, statement));
 }
 
 // The conditional jump around code: 109;0; condition 4;label;0;4;.
