@@ -68,7 +68,8 @@ int main(void) {
     int i = 0, j;
     row m[2] = {{1, 2, 3}, {4, 5, 6}};
     union cell cells[2];
-    const char *text = "ab" "c\td\\\"\101";
+    const char *text = "ab"
+                       "c\td\\\"\101";
     signed char c = (signed char)200;
     unsigned char u = (unsigned char)-1;
     bits = (w >> 4) | (w << 4 & 0xF00u);
