@@ -1,0 +1,85 @@
+// The tree instantiator's steps for nodes that carry objects or types of their own besides their
+// operands: new expressions, exception handlers, compound literals and the begin and end of a
+// range-based for whose range waited for the instance.
+
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesCodes.h"
+#include "compiler/front/semantics/TemplatesTreeWalk.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC::treewalk {
+
+using namespace IRI;
+
+namespace {
+
+// A word that names an object of the template names its counterpart in the instance.
+void matchWord(void *&word, const Walk &w) {
+    if (word != nullptr)
+        if (SmallObject *match =
+                FindMatchAll(w.owner, static_cast<SmallObject *>(word), false, false))
+            word = match;
+}
+
+} // namespace
+
+void newExpression(Node *node, const Walk &w) {
+    // Not typed yet: the word holds the allocated type.
+    if (State(node) == NS_PASS1_DONE) {
+        Semantic(node) = instantiateType(static_cast<TypeElem *>(Semantic(node)), w);
+        return;
+    }
+    // Typed: the words name the allocation function, constructor, destructor and deallocation
+    // function.
+    matchWord(Semantic(node), w);
+    matchWord(Reserve(node), w);
+    if (Node *holder = Right(node)) {
+        matchWord(Semantic(holder), w);
+        matchWord(Reserve(holder), w);
+    }
+}
+
+void handler(Node *node, const Walk &w) {
+    if (Semantic(node) != nullptr) {
+        TypeElem *type = instantiateType(static_cast<TypeElem *>(Semantic(node)), w);
+        Semantic(node) = type;
+        // A handler of a class, or of a pointer to one, needs the class complete.
+        if (type != nullptr) {
+            TypeElem *caught = skipRefs(type);
+            if (grpPOINTER(caught) && grpCLASS(NextCode(caught, true, true)))
+                Instantiate(NextCode(caught, true, true));
+            else if (grpCLASS(caught))
+                Instantiate(caught);
+        }
+    }
+    Reserve(node) = FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false);
+}
+
+void compoundLiteral(Node *node, const Walk &w) {
+    Semantic(node) = instantiateType(static_cast<TypeElem *>(Semantic(node)), w);
+    if (SmallObject *match =
+            FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false)) {
+        Reserve(node) = match;
+        setObBackRef(match, node);
+    }
+}
+
+void rangeForEnds(Node *node, const Walk &w) {
+    SmallObject *range = FindMatchAll(w.owner, objectOf(node), false, false);
+    if (range == nullptr)
+        return;
+    // The begin and the end are rebuilt where each of them stands: the copy's begin no longer
+    // knows the copy's end.
+    const bool begin = Type(node) == N_BEGIN_FOR;
+    Reserve(node) = nullptr;
+    Node *beginExpr = begin ? node : nullptr;
+    Node *endExpr = begin ? nullptr : node;
+    createRangeForBeginEndNodes(range, &beginExpr, &endExpr);
+    DestroyTree(begin ? endExpr : beginExpr, true);
+}
+
+} // namespace QOR::FEC::treewalk
