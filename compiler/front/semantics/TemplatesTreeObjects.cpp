@@ -44,8 +44,9 @@ void newExpression(Node *node, const Walk &w) {
 }
 
 void handler(Node *node, const Walk &w) {
-    if (Semantic(node) != nullptr) {
-        TypeElem *type = instantiateType(static_cast<TypeElem *>(Semantic(node)), w);
+    auto *written = static_cast<TypeElem *>(Semantic(node));
+    if (written != nullptr) {
+        TypeElem *type = instantiateType(written, w);
         Semantic(node) = type;
         // A handler of a class, or of a pointer to one, needs the class complete.
         if (type != nullptr) {
@@ -55,6 +56,11 @@ void handler(Node *node, const Walk &w) {
             else if (grpCLASS(caught))
                 Instantiate(caught);
         }
+        // A type that waited for the instance is checked now, and a class parameter learns its
+        // copy constructor.
+        if (type != nullptr && w.mode == instFull && CheckTypeForTemplate(written, false) != 0 &&
+            Up(node) != nullptr)
+            checkHandler(Up(node));
     }
     Reserve(node) = FindMatchAll(w.owner, static_cast<SmallObject *>(Reserve(node)), false, false);
 }
