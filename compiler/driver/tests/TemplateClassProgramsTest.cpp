@@ -189,6 +189,22 @@ const Program programs[] = {
      "  Checked<long> d(3);\n"
      "  return d.clamp(5) == -2 ? 0 : 3;\n"
      "}\n"},
+    {"a handler of the parameter's class type gets its own copy of the thrown object, made by the "
+     "class's copy constructor",
+     "struct E {\n"
+     "  E *self;\n"
+     "  E() : self(this) {}\n"
+     "  E(const E &) : self(this) {}\n"
+     "};\n"
+     "int placed(const E &e) { return e.self == &e ? 0 : 1; }\n"
+     "template<class T> struct Catcher {\n"
+     "  int run() {\n"
+     "    try { throw T(); }\n"
+     "    catch (T e) { return placed(e); }\n"
+     "    return 2;\n"
+     "  }\n"
+     "};\n"
+     "int main() { Catcher<E> c; return c.run(); }\n"},
     {"classes derived from their type parameter: the base's members and virtual functions reached "
      "through the instance, an override of the base's virtual function, and a class whose base "
      "is its parameter",

@@ -22,11 +22,11 @@ using kvtest::quoted;
 
 // kvcpp in a child, as kvcc runs it for a C++ source, with loosely parsed templates: the status.
 int compileLoosely(const std::vector<std::string> &arguments, const std::string &messages) {
-    return kvtest::compileTreeInChild(arguments, [](QOR::IRI::TTT &) {}, messages,
-                                      [](QOR::KVCppStarterApp &) {
-                                          QOR::FEC::setFeature(
-                                              QOR::FEC::featureUnknownTemplateNames, true);
-                                      });
+    return kvtest::compileTreeInChild(
+        arguments, [](QOR::IRI::TTT &) {}, messages,
+        [](QOR::KVCppStarterApp &) {
+            QOR::FEC::setFeature(QOR::FEC::featureUnknownTemplateNames, true);
+        });
 }
 
 TEST(LooselyParsedTemplates, NamesUnknownInTheTemplateAreFoundInTheInstance) {
@@ -44,9 +44,8 @@ TEST(LooselyParsedTemplates, NamesUnknownInTheTemplateAreFoundInTheInstance) {
                        "int twice(int x) { return 2 * x; }\n"
                        "struct B { int base; B() : base(5) {} int h() { return base * 10; } };\n"
                        "int main() { A<B> a; return a.f(3) == 56 ? 0 : 1; }\n");
-    ASSERT_EQ(kvtest::status("g++ -fpermissive -w -o " + quoted(dir / "host") + " " +
-                             quoted(source)),
-              0);
+    ASSERT_EQ(
+        kvtest::status("g++ -fpermissive -w -o " + quoted(dir / "host") + " " + quoted(source)), 0);
     const int expected = kvtest::hostResult(dir);
     ASSERT_EQ(expected, 0);
     ASSERT_EQ(compileLoosely({"-nologo", "-except", "-S" + source, "-O" + (dir / "p.asm")},
