@@ -1,7 +1,8 @@
 // The tree instantiator's steps for nodes that carry objects or types of their own besides their
-// operands: new expressions, exception handlers, compound literals and the begin and end of a
-// range-based for whose range waited for the instance.
+// operands: declarations, new expressions, exception handlers, compound literals and the begin
+// and end of a range-based for whose range waited for the instance.
 
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesTreeWalk.h"
@@ -25,7 +26,40 @@ void matchWord(void *&word, const Walk &w) {
             word = match;
 }
 
+// Whether the object is the parameter of a handler around the node.
+bool handlerParameter(Node *node, SmallObject *object) {
+    for (Node *n = node; n != nullptr; n = Left(n) != nullptr ? Left(n) : Up(n))
+        if (Type(n) == N_CATCH && Reserve(n) == object)
+            return true;
+    return false;
+}
+
 } // namespace
+
+Node *declaration(Node *node, SmallObject *object) {
+    Node *earlier = getObBackRef(object);
+    if (object->kind != ObUndefined && earlier != nullptr && earlier != node &&
+        NType(earlier) != nullptr && TreeProcessed(earlier) &&
+        (Up(node) != nullptr || Left(node) != nullptr)) {
+        // The definition made with the object takes the declaration's place in the tree.
+        Up(earlier) = Up(node);
+        Left(earlier) = Left(node);
+        Down(earlier) = Down(node);
+        if (Up(node) != nullptr)
+            Down(Up(node)) = earlier;
+        else
+            Right(Left(node)) = earlier;
+        if (Down(node) != nullptr)
+            Up(Down(node)) = earlier;
+        Down(node) = nullptr;
+        DestroyTree(node, true);
+        return earlier;
+    }
+    SetSem(node, object, true);
+    if (object->kind != ObUndefined && Right(node) == nullptr && !handlerParameter(node, object))
+        checkConstNotInit(object, getType(object), node);
+    return node;
+}
 
 void newExpression(Node *node, const Walk &w) {
     // Not typed yet: the word holds the allocated type.

@@ -46,8 +46,13 @@ bool qualifiedMember(IRI::Node *node, const Walk &w);
 // ended with its child chain.
 bool qualifiedName(IRI::Node *node, const Walk &w, bool &done);
 
-// A referenced object (DATUM, DATA-REF) made to refer to its counterpart in the instance.
-void rebind(IRI::Node *node, const Walk &w);
+// A referenced object (DATUM, DATA-REF) made to refer to its counterpart in the instance; a
+// declaration may give its place to the counterpart's definition, which node then names.
+void rebind(IRI::Node *&node, const Walk &w);
+// The declaration (DATUM) of the counterpart object of an instance: the node becomes its
+// definition, or gives its place to a definition made for it earlier, which is the answer; a
+// const object left without initialiser is reported.
+IRI::Node *declaration(IRI::Node *node, IRI::SmallObject *object);
 // Where templates are parsed loosely: a name left unknown in the template (MEMBER) looked up
 // from where it was written, becoming this->member or a reference to what it names; false on
 // failure.

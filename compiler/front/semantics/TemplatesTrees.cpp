@@ -136,7 +136,7 @@ bool templateParameter(Node *node, const Walk &w, bool &done) {
     return true;
 }
 
-void rebind(Node *node, const Walk &w) {
+void rebind(Node *&node, const Walk &w) {
     SmallObject *s = objectOf(node);
     if (s == nullptr)
         return;
@@ -174,7 +174,10 @@ void rebind(Node *node, const Walk &w) {
         lookUpFunctionAgain(node, w);
         return;
     }
-    Semantic(node) = match;
+    if (Type(node) == N_DATUM)
+        node = declaration(node, match);
+    else
+        Semantic(node) = match;
 }
 
 // sizeof of an operand that no longer depends on the parameters: an unsigned constant.
@@ -335,8 +338,9 @@ bool functionCall(Node *node, const Walk &w) {
     return true;
 }
 
-// The node is handled by its tag; false on failure. done: the walk of this node has ended.
-bool byTag(Node *node, const Walk &w, bool &done) {
+// The node is handled by its tag; false on failure. done: the walk of this node has ended. A
+// declaration may hand its place to the object's earlier definition, which the walk goes on with.
+bool byTag(Node *&node, const Walk &w, bool &done) {
     done = false;
     switch (Type(node)) {
     case N_START_BLCK:
