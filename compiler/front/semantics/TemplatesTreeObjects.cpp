@@ -56,8 +56,10 @@ Node *declaration(Node *node, SmallObject *object) {
         return earlier;
     }
     SetSem(node, object, true);
-    if (object->kind != ObUndefined && Right(node) == nullptr && !handlerParameter(node, object))
-        checkConstNotInit(object, getType(object), node);
+    TypeElem *type = object->kind != ObUndefined ? getType(object) : nullptr;
+    if (Right(node) == nullptr && type != nullptr && isConstEx(type) &&
+        !handlerParameter(node, object))
+        checkConstNotInit(object, type, node);
     return node;
 }
 
