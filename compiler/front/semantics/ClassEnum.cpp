@@ -374,6 +374,9 @@ TypeElem *dependentBaseType(SmallObject *base, uint64_t specs) {
     if (IsIn(specs, SP_TEMPLATE_INST))
         return reinterpret_cast<TypeElem *>(base);
     if (base->kind == ObTypedef) {
+        // A type parameter named as the base stands for whatever class it is bound to.
+        if (isTemplateParameter(base))
+            return getTypeType(base);
         TypeElem *type = getTypedefType(base);
         return type != nullptr && isDependentTypeTag(NUM(Btype(type), true)) ? type : nullptr;
     }

@@ -62,22 +62,19 @@ bool enterBase(SmallObject *cls, BlockTables *block, int index, SmallObject *ent
     return true;
 }
 
-// Chains a member function to the earlier member function of the same name in the block.
+// Chains a member function to the latest earlier member function of the same name in the
+// block, as the declarations of a class do: the lookups start at the latest member of a name
+// and follow the chain back through the earlier ones.
 void chainOverload(BlockTables *block, SmallObject *copy) {
+    SmallObject *earlier = nullptr;
     for (int i = 0; i < GiveBlockSize(block); ++i) {
         SmallObject *o = GiveObjectByNum(i, block);
         if (o == copy)
             break;
-        if (o != nullptr && o->kind == copy->kind && getObXIdent(o) == getObXIdent(copy)) {
-            SmallObject *last = o;
-            while (getOverload(last) != nullptr && getOverload(last) != copy)
-                last = getOverload(last);
-            setOverload(last, copy);
-            setOverload(copy, nullptr);
-            return;
-        }
+        if (o != nullptr && o->kind == copy->kind && getObXIdent(o) == getObXIdent(copy))
+            earlier = o;
     }
-    setOverload(copy, nullptr);
+    setOverload(copy, earlier);
 }
 
 // A nested class of the template becomes a forward class of the instance, made on demand like

@@ -187,7 +187,9 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
     case ObStaticAssert:
         notAvailable("static assertions in class templates");
     case ObComp:
-        notAvailable("compound literals in templates");
+        setCompOwner(copy, FindMatchAll(inst, getMembOwner(tmpl), false, false));
+        setObBackRef(copy, nullptr);
+        break;
     default:
         break;
     }

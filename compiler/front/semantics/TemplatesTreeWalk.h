@@ -46,4 +46,29 @@ bool qualifiedMember(IRI::Node *node, const Walk &w);
 // ended with its child chain.
 bool qualifiedName(IRI::Node *node, const Walk &w, bool &done);
 
+// A referenced object (DATUM, DATA-REF) made to refer to its counterpart in the instance; a
+// declaration may give its place to the counterpart's definition, which node then names.
+void rebind(IRI::Node *&node, const Walk &w);
+// The declaration (DATUM) of the counterpart object of an instance: the node becomes its
+// definition, or gives its place to a definition made for it earlier, which is the answer; a
+// const object left without initialiser is reported.
+IRI::Node *declaration(IRI::Node *node, IRI::SmallObject *object);
+// Where templates are parsed loosely: a name left unknown in the template (MEMBER) looked up
+// from where it was written, becoming this->member or a reference to what it names; false on
+// failure.
+bool lookUpMemberName(IRI::Node *node, const Walk &w);
+// Where templates are parsed loosely: a function of the template without a counterpart in the
+// instance looked up again by its name in the instance's owner.
+void lookUpFunctionAgain(IRI::Node *node, const Walk &w);
+
+// A new expression's allocated type, or the functions its typing chose.
+void newExpression(IRI::Node *node, const Walk &w);
+// An exception handler's type, completed when it names a class, and its parameter.
+void handler(IRI::Node *node, const Walk &w);
+// A compound literal's type and its object, which takes the node as its definition.
+void compoundLiteral(IRI::Node *node, const Walk &w);
+// The begin or end of a range-based for over a range that waited for the instance, built anew
+// for the instance's range.
+void rangeForEnds(IRI::Node *node, const Walk &w);
+
 } // namespace QOR::FEC::treewalk

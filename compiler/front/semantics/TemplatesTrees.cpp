@@ -4,9 +4,9 @@
 // node's expression type is substituted. The caller types the rewritten tree again, so the
 // dependency marks are cleared and types the walk cannot settle are left to the typing.
 //
-// Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp. Lambdas,
-// range-based for statements, new expressions, handlers and compound literals fail as not
-// available.
+// Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp, nodes with
+// objects of their own (new expressions, handlers, compound literals, range-based for) those of
+// TemplatesTreeObjects.cpp. Lambdas fail as not available.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -136,8 +136,7 @@ bool templateParameter(Node *node, const Walk &w, bool &done) {
     return true;
 }
 
-// A referenced object made to refer to its counterpart in the instance.
-void rebind(Node *node, const Walk &w) {
+void rebind(Node *&node, const Walk &w) {
     SmallObject *s = objectOf(node);
     if (s == nullptr)
         return;
@@ -171,9 +170,14 @@ void rebind(Node *node, const Walk &w) {
         match = FindMatchEx(w.record, s);
     if (match == nullptr && (IRI::isInTemplate(owner) || isTemplate(s)))
         match = FindMatchBase(w.owner, s);
-    if (match == nullptr || (s->kind == ObFun && match == w.inst))
+    if (match == nullptr || (s->kind == ObFun && match == w.inst)) {
+        lookUpFunctionAgain(node, w);
         return;
-    Semantic(node) = match;
+    }
+    if (Type(node) == N_DATUM)
+        node = declaration(node, match);
+    else
+        Semantic(node) = match;
 }
 
 // sizeof of an operand that no longer depends on the parameters: an unsigned constant.
@@ -334,8 +338,9 @@ bool functionCall(Node *node, const Walk &w) {
     return true;
 }
 
-// The node is handled by its tag; false on failure. done: the walk of this node has ended.
-bool byTag(Node *node, const Walk &w, bool &done) {
+// The node is handled by its tag; false on failure. done: the walk of this node has ended. A
+// declaration may hand its place to the object's earlier definition, which the walk goes on with.
+bool byTag(Node *&node, const Walk &w, bool &done) {
     done = false;
     switch (Type(node)) {
     case N_START_BLCK:
@@ -404,9 +409,7 @@ bool byTag(Node *node, const Walk &w, bool &done) {
         return true;
     }
     case N_MEMBER:
-        if (getFeature(96))
-            notAvailable("names looked up again at instantiation");
-        return true;
+        return lookUpMemberName(node, w);
     case N_DIR_PTR:
     case N_INDR_PTR:
         return memberAccess(node, w);
@@ -438,16 +441,25 @@ bool byTag(Node *node, const Walk &w, bool &done) {
         if (Semantic(node) != nullptr && Reserve(node) != nullptr)
             CopyObject1(static_cast<SmallObject *>(Reserve(node)), objectOf(node));
         return true;
-    case N_LAMBDA:
-    case N_BEGIN_FOR:
     case N_NEW:
     case N_GLOBAL_NEW:
     case N_NEW_ARRAY:
     case N_GLOBAL_NEW_ARRAY:
+        newExpression(node, w);
+        return true;
     case N_CATCH:
+        handler(node, w);
+        return true;
     case N_COMP_LITERAL:
-        notAvailable("lambdas, range-based for, new expressions, handlers and compound literals in "
-                     "instantiated trees");
+        compoundLiteral(node, w);
+        return true;
+    case N_BEGIN_FOR:
+    case N_END_FOR:
+        rangeForEnds(node, w);
+        done = true;
+        return true;
+    case N_LAMBDA:
+        notAvailable("lambdas in instantiated trees");
     default:
         return true;
     }

@@ -70,6 +70,9 @@ Node *CreateCaseNode(Node *caseNode, Node *value);
 
 Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody);
 Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body);
+// The checks of the type of the handler under holder; a class parameter learns the copy
+// constructor that copies the thrown object into it.
+void checkHandler(Node *holder);
 Node *isTryBlock(Node *node);
 
 // Range-based for: the loop over the range object, and the begin and end expressions of a

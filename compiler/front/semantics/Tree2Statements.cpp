@@ -227,9 +227,6 @@ Node *CorrectDeclNode(Node *node) {
 
 Node *CreateCaseNode(Node *caseNode, Node *value) { return CreateUnTree(caseNode, value); }
 
-namespace {
-
-// The checks of the type of the handler under holder, after the handlers before it.
 void checkHandler(Node *holder) {
     Node *handler = holder->down;
     auto *type = static_cast<TypeElem *>(handler->semantic);
@@ -261,8 +258,6 @@ void checkHandler(Node *holder) {
         }
     }
 }
-
-} // namespace
 
 Node *CreateTryBlock(Node *body, Node *handlers, bool functionTryBody) {
     if (!optExceptions())
