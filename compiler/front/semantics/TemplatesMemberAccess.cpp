@@ -33,9 +33,6 @@ using namespace IRI;
 
 namespace {
 
-// Enough for any real chain of operator-> calls; a cycle of them ends here.
-constexpr int kArrowChainLimit = 64;
-
 // The holders of an access node's three operands: object, qualifier and member.
 struct Operands {
     Node *object = nullptr;
@@ -70,18 +67,25 @@ SmallObject *classOf(TypeElem *type) {
 }
 
 // The class an arrow reaches: through a pointer, or through the chain of overloaded operator->
-// of a class object; null when the chain yields no pointer to a class.
-TypeElem *arrowTarget(TypeElem *type, Node *where) {
-    for (int i = 0; type != nullptr && i < kArrowChainLimit; ++i) {
-        type = skipRefs(type);
-        if (NUM(Btype(type), true) == TT_POINTER)
-            return skipRefs(NextCode(Btype(type), true, true));
-        if (NUM(Btype(type), true) != TT_CLASS)
+// of a class object, which the overloading layer follows to its end for the access node (a
+// qualified name's object is its this pointer, never a class); null when neither gives a
+// pointer.
+TypeElem *arrowTarget(TypeElem *type, Node *access) {
+    type = skipRefs(type);
+    if (NUM(Btype(type), true) == TT_CLASS) {
+        if (Type(access) != N_INDR_PTR)
             return nullptr;
-        SmallObject *op = OverloadedSelectOperator(NameIndirectPtr, type, where);
-        type = op != nullptr ? getRetType(Btype(getType(op))) : nullptr;
+        SmallObject *last = nullptr;
+        try {
+            last = OverloadedSelectOperator(NameIndirectPtr, type, access);
+        } catch (const Btype &) {
+            return nullptr;
+        }
+        type = last != nullptr ? skipRefs(getRetType(Btype(getType(last)))) : nullptr;
     }
-    return nullptr;
+    if (type == nullptr || NUM(Btype(type), true) != TT_POINTER)
+        return nullptr;
+    return skipRefs(NextCode(Btype(type), true, true));
 }
 
 // The object operand typed: its class-side type after references (and after -> for arrow).
@@ -95,7 +99,7 @@ TypeElem *objectType(Node *node, Node *object) {
     if (type == nullptr)
         return nullptr;
     type = skipRefs(type);
-    return isArrow(node) ? arrowTarget(type, object) : type;
+    return isArrow(node) ? arrowTarget(type, node) : type;
 }
 
 // The qualifier's class type, turning the qualifier into a reference to that class; null when
