@@ -701,6 +701,10 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     case N_END_FOR:
         TypeDependent(e) = true;
         return nullptr;
+    case N_MEMBER:
+    case N_TEMPLATE_REF:
+        // A name of a dependent qualification: its type is known in an instance.
+        return nullptr;
     case N_PACK_EXP:
     case N_PACKSHIFT:
         if (Node *operand = operandOf(e, 0))
