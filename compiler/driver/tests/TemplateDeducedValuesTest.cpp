@@ -47,18 +47,7 @@ SmallObject *parameter(TTT &tree, const char *tmpl, int i) {
 }
 
 std::string inChild(const std::string &source, const std::function<std::string(TTT &)> &work) {
-    kvtest::ScratchDir dir("templatededuced");
-    kvtest::writeBytes(dir / "t.cpp", source + "\n");
-    const int code = kvtest::compileTreeInChild(
-        {"-P0", dir / "t.cpp"},
-        [&](TTT &tree) {
-            LockCurrentTTT lock(&tree);
-            kvtest::writeBytes(dir / "out.txt", work(tree));
-        },
-        dir / "messages.txt");
-    if (code != 0)
-        return "exit " + std::to_string(code) + ": " + kvtest::readBytes(dir / "messages.txt");
-    return kvtest::readBytes(dir / "out.txt");
+    return kvtest::workOnTreeInChild("templatededuced", source, work);
 }
 
 std::string text(TypeElem *type) {
@@ -87,6 +76,13 @@ void makePack(SmallObject *pack, std::initializer_list<TypeElem *> types, bool o
     info->index = index;
 }
 
+// Two packs of the one element int at index 0, the first open, the second as asked.
+void intPacks(SmallObject *first, SmallObject *second, bool secondOpen) {
+    TypeElem *i = getFundamentalType(TP_INT);
+    makePack(first, {i}, true, 0);
+    makePack(second, {i}, secondOpen, 0);
+}
+
 std::string names(TPNode *list) {
     std::string out;
     for (TPNode *n = list; n != nullptr; n = n->next)
@@ -100,10 +96,8 @@ TEST(TemplateDeducedValues, PackElementsGrowOnlyWhileThePackIsOpen) {
                       [](TTT &tree) {
                           SmallObject *ts = parameter(tree, "A", 1);
                           SmallObject *us = parameter(tree, "B", 1);
-                          TypeElem *i = getFundamentalType(TP_INT);
+                          intPacks(ts, us, false);
                           TypeElem *c = getFundamentalType(TP_CHAR);
-                          makePack(ts, {i}, true, 0);
-                          makePack(us, {i}, false, 0);
                           std::string out;
                           out += setTypeValue(ts, c, 3) ? "grown " : "refused ";
                           out += elements(ts) + " ";
@@ -126,10 +120,8 @@ TEST(TemplateDeducedValues, AParameterSetUndoesATrial) {
                           SmallObject *n = parameter(tree, "A", 2);
                           SmallObject *ts = parameter(tree, "A", 3);
                           SmallObject *us = parameter(tree, "B", 1);
-                          TypeElem *i = getFundamentalType(TP_INT);
+                          intPacks(ts, us, true);
                           TypeElem *c = getFundamentalType(TP_CHAR);
-                          makePack(ts, {i}, true, 0);
-                          makePack(us, {i}, true, 0);
                           ParamSet set;
                           pSetSet = &set;
                           setTypeValue(t, c);

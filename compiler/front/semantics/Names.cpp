@@ -368,10 +368,14 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
             node = IRI::CreateNode(IRI::N_MEMBER);
             if (objectType == nullptr)
                 SetSem(node, name, false);
-            // A pseudo-destructor through a dependent name keeps the type it names.
-            IRI::Reserve(node) = objectType != nullptr && dependentName
-                                     ? static_cast<void *>(IRI::getTypeType(found))
-                                     : static_cast<void *>(node);
+            // A pseudo-destructor through a dependent name keeps a type-id of the type it
+            // names, which the instance checks against the object.
+            IRI::Node *named = node;
+            if (objectType != nullptr && dependentName) {
+                named = IRI::CreateNode(IRI::N_TYPEID);
+                SetSem(named, IRI::getTypeType(found), false);
+            }
+            IRI::Reserve(node) = named;
         } else if (kindOf(found) == IRI::ObTypedef) {
             // The destructor of the type a typedef names, known in an instance when the typedef
             // is a parameter or lies in a template.

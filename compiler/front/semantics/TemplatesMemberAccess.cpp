@@ -88,18 +88,17 @@ TypeElem *arrowTarget(TypeElem *type, Node *access) {
     return skipRefs(NextCode(Btype(type), true, true));
 }
 
-// The object operand typed: its class-side type after references (and after -> for arrow).
-TypeElem *objectType(Node *node, Node *object) {
-    TypeElem *type = nullptr;
+// The object operand typed into type; false when its typing failed (and was reported). The type
+// is null while the object is still dependent.
+bool typeObject(Node *object, TypeElem *&type) {
     try {
         type = Tree_Type(object, false);
     } catch (const Btype &) {
-        return nullptr;
+        return false;
     }
-    if (type == nullptr)
-        return nullptr;
-    type = skipRefs(type);
-    return isArrow(node) ? arrowTarget(type, node) : type;
+    if (TypeDependent(object))
+        type = nullptr;
+    return true;
 }
 
 // The qualifier's class type, turning the qualifier into a reference to that class; null when
@@ -139,6 +138,14 @@ TypeElem *qualifierType(Node *qualifier, const Walk &w) {
     return type;
 }
 
+// A pseudo-destructor read in a template keeps in its reserve word either itself (the name was
+// checked then) or a type-id node of the type it names, which the instance checks: that node,
+// or null.
+Node *namedTypeOf(Node *member) {
+    auto *named = static_cast<Node *>(Reserve(member));
+    return named != nullptr && named != member && Type(named) == N_TYPEID ? named : nullptr;
+}
+
 // The destructor form: a member named by a destructor name.
 bool destructorForm(Node *member) {
     if (member == nullptr)
@@ -175,8 +182,8 @@ TypeElem *destructorType(Node *member, TypeElem *qualType, TypeElem *objType, co
     case N_INCOMPLETE:
         return instantiateType(static_cast<TypeElem *>(Semantic(member)), w);
     case N_MEMBER:
-        if (Semantic(member) == getPseudoDtor())
-            return instantiateType(static_cast<TypeElem *>(Reserve(member)), w);
+        if (Node *named = Semantic(member) == getPseudoDtor() ? namedTypeOf(member) : nullptr)
+            return instantiateType(static_cast<TypeElem *>(Semantic(named)), w);
         return nullptr;
     default:
         return nullptr;
@@ -196,15 +203,22 @@ bool memberAccess(Node *node, const Walk &w) {
     if (object == nullptr || !walkTree(object, w))
         return false;
     object = Down(h.object);
-    TypeElem *objType = objectType(node, object);
+    TypeElem *typed = nullptr;
+    if (!typeObject(object, typed))
+        return false;
+    if (typed == nullptr)
+        return true;
+    // The class side of the object, after references and, for an arrow, after the pointer.
+    TypeElem *objType = isArrow(node) ? arrowTarget(typed, node) : skipRefs(typed);
     const bool objIsClass = classOf(objType) != nullptr;
     if (!objIsClass && !dtor) {
         if (templateErrorChecking)
             MakeError(isArrow(node) ? errorClassPointerRequired : errorClassRequired, object);
         return false;
     }
+    // A pseudo-destructor checked when the template was read is done.
     if (!objIsClass && member != nullptr && Type(member) == N_MEMBER &&
-        Semantic(member) == getPseudoDtor() && Reserve(member) == nullptr)
+        Semantic(member) == getPseudoDtor() && namedTypeOf(member) == nullptr)
         return true;
     TypeElem *qualType =
         qualifier != nullptr && w.mode == instFull ? qualifierType(qualifier, w) : nullptr;
@@ -230,7 +244,7 @@ bool memberAccess(Node *node, const Walk &w) {
                 }
                 Type(member) = N_MEMBER;
                 Semantic(member) = getPseudoDtor();
-                Reserve(member) = d;
+                Reserve(member) = member;
             } else {
                 Type(member) = N_DATA_REF;
                 Semantic(member) = FindDtorInClass(classOf(d));
