@@ -76,24 +76,6 @@ inline int compileInChild(const ScratchDir &dir, const std::vector<std::string> 
         messages);
 }
 
-// Compiles the unit at phase 0 in a child and runs work on its tree there, as the current tree:
-// answers what work wrote, or the compilation's exit code and messages when it failed.
-inline std::string workOnTreeInChild(const char *scratch, const std::string &source,
-                                     const std::function<std::string(QOR::IRI::TTT &)> &work) {
-    ScratchDir dir(scratch);
-    writeBytes(dir / "t.cpp", source + "\n");
-    const int code = compileTreeInChild(
-        {"-P0", dir / "t.cpp"},
-        [&](QOR::IRI::TTT &tree) {
-            QOR::IRI::LockCurrentTTT lock(&tree);
-            writeBytes(dir / "out.txt", work(tree));
-        },
-        dir / "messages.txt");
-    if (code != 0)
-        return "exit " + std::to_string(code) + ": " + readBytes(dir / "messages.txt");
-    return readBytes(dir / "out.txt");
-}
-
 // A dump without the typing pass's processed marks, which the module format does not keep.
 inline std::string withoutProcessedMarks(std::string dump) {
     const std::string mark = " Procd;";

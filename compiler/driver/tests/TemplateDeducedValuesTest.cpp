@@ -6,7 +6,7 @@
 
 #include "compiler/front/semantics/TemplatesDeduced.h"
 
-#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
@@ -31,23 +31,16 @@ namespace {
 using namespace QOR::IRI;
 using namespace QOR::FEC;
 
+// The class, function or variable of that name in the unit's global block.
 SmallObject *find(TTT &tree, const char *name) {
-    BlockTables *block = tree.getRootBlock();
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
-        SmallObject *o = GiveObjectByNum(i, block);
-        if (o != nullptr && (o->kind == ObClass || o->kind == ObFun || o->kind == ObVar) &&
-            getObIdent(o) != nullptr && std::strcmp(getObIdent(o), name) == 0)
+    for (ObModeE kind : {ObClass, ObFun, ObVar})
+        if (SmallObject *o = kvtest::find(tree, name, kind))
             return o;
-    }
     return nullptr;
 }
 
 SmallObject *parameter(TTT &tree, const char *tmpl, int i) {
     return GetTemplateParameter(templateParameterList(find(tree, tmpl)), i);
-}
-
-std::string inChild(const std::string &source, const std::function<std::string(TTT &)> &work) {
-    return kvtest::workOnTreeInChild("templatededuced", source, work);
 }
 
 std::string text(TypeElem *type) {
@@ -92,77 +85,81 @@ std::string names(TPNode *list) {
 }
 
 TEST(TemplateDeducedValues, PackElementsGrowOnlyWhileThePackIsOpen) {
-    EXPECT_EQ(inChild("template<class... Ts> struct A; template<class... Us> struct B;",
-                      [](TTT &tree) {
-                          SmallObject *ts = parameter(tree, "A", 1);
-                          SmallObject *us = parameter(tree, "B", 1);
-                          intPacks(ts, us, false);
-                          TypeElem *c = getFundamentalType(TP_CHAR);
-                          std::string out;
-                          out += setTypeValue(ts, c, 3) ? "grown " : "refused ";
-                          out += elements(ts) + " ";
-                          out += setTypeValue(us, c, 3) ? "grown " : "refused ";
-                          out += elements(us) + "; ";
-                          // The element at the current index is the parameter's value too.
-                          out += setTypeValue(us, c, 0) ? "stored " : "refused ";
-                          out += text(getTypeValue(us)) + " " + text(getTypedefType(us)) + " ";
-                          out += text(getTypeValue(ts, 3)) + " " + text(getTypeValue(ts, 4));
-                          return out;
-                      }),
+    EXPECT_EQ(kvtest::inChild("template<class... Ts> struct A; template<class... Us> struct B;",
+                              [](TTT &tree) {
+                                  SmallObject *ts = parameter(tree, "A", 1);
+                                  SmallObject *us = parameter(tree, "B", 1);
+                                  intPacks(ts, us, false);
+                                  TypeElem *c = getFundamentalType(TP_CHAR);
+                                  std::string out;
+                                  out += setTypeValue(ts, c, 3) ? "grown " : "refused ";
+                                  out += elements(ts) + " ";
+                                  out += setTypeValue(us, c, 3) ? "grown " : "refused ";
+                                  out += elements(us) + "; ";
+                                  // The element at the current index is the parameter's value too.
+                                  out += setTypeValue(us, c, 0) ? "stored " : "refused ";
+                                  out +=
+                                      text(getTypeValue(us)) + " " + text(getTypedefType(us)) + " ";
+                                  out +=
+                                      text(getTypeValue(ts, 3)) + " " + text(getTypeValue(ts, 4));
+                                  return out;
+                              }),
               "grown [int,-,-,char] refused [int]; stored char char char -");
 }
 
 TEST(TemplateDeducedValues, AParameterSetUndoesATrial) {
-    EXPECT_EQ(inChild("template<class T, int N, class... Ts> struct A; template<class... Us> "
-                      "struct B;",
-                      [](TTT &tree) {
-                          SmallObject *t = parameter(tree, "A", 1);
-                          SmallObject *n = parameter(tree, "A", 2);
-                          SmallObject *ts = parameter(tree, "A", 3);
-                          SmallObject *us = parameter(tree, "B", 1);
-                          intPacks(ts, us, true);
-                          TypeElem *c = getFundamentalType(TP_CHAR);
-                          ParamSet set;
-                          pSetSet = &set;
-                          setTypeValue(t, c);
-                          setNontypeValue(n, CreateIntegerNode(7));
-                          setTypeValue(ts, c, 1);
-                          // A second pack is not taken.
-                          setTypeValue(us, c, 0);
-                          pSetSet = nullptr;
-                          std::string out = std::to_string(set.params().size()) + " params, " +
-                                            getObIdent(set.pack()) + "; ";
-                          out += text(getTypeValue(t)) + " " + elements(ts) + "; ";
-                          set.null();
-                          out += text(getTypeValue(t)) + " ";
-                          out += getNontypeValue(n) == nullptr ? "no value " : "value ";
-                          out += elements(ts) + " " + elements(us);
-                          return out;
-                      }),
-              "2 params, Ts; char [int,char]; - no value [int] [char]");
+    EXPECT_EQ(
+        kvtest::inChild("template<class T, int N, class... Ts> struct A; template<class... Us> "
+                        "struct B;",
+                        [](TTT &tree) {
+                            SmallObject *t = parameter(tree, "A", 1);
+                            SmallObject *n = parameter(tree, "A", 2);
+                            SmallObject *ts = parameter(tree, "A", 3);
+                            SmallObject *us = parameter(tree, "B", 1);
+                            intPacks(ts, us, true);
+                            TypeElem *c = getFundamentalType(TP_CHAR);
+                            ParamSet set;
+                            pSetSet = &set;
+                            setTypeValue(t, c);
+                            setNontypeValue(n, CreateIntegerNode(7));
+                            setTypeValue(ts, c, 1);
+                            // A second pack is not taken.
+                            setTypeValue(us, c, 0);
+                            pSetSet = nullptr;
+                            std::string out = std::to_string(set.params().size()) + " params, " +
+                                              getObIdent(set.pack()) + "; ";
+                            out += text(getTypeValue(t)) + " " + elements(ts) + "; ";
+                            set.null();
+                            out += text(getTypeValue(t)) + " ";
+                            out += getNontypeValue(n) == nullptr ? "no value " : "value ";
+                            out += elements(ts) + " " + elements(us);
+                            return out;
+                        }),
+        "2 params, Ts; char [int,char]; - no value [int] [char]");
 }
 
 TEST(TemplateDeducedValues, ListsHoldTheParametersStillToDeduce) {
-    EXPECT_EQ(inChild("template<class T, class U, int N, class... Ts> struct X { };\n"
-                      "template<class T, class U, int N, class... Ts> "
-                      "T f(U *, T (&)[N], X<Ts...>);\n"
-                      "X<int, char, 1> xi;",
-                      [](TTT &tree) {
-                          SmallObject *f = find(tree, "f");
-                          SmallObject *xi = find(tree, "xi");
-                          SmallObject *t = parameter(tree, "f", 1);
-                          SmallObject *ts = parameter(tree, "f", 4);
-                          std::string out = names(CreateTmplParList(getType(f), nullptr)) + "; ";
-                          TypeElem *xint = addPtr(getType(xi));
-                          out += NeedDeduction(xint) ? "X needs; " : "X does not; ";
-                          TypeElem *pt = addPtr(getTypeType(t));
-                          out += NeedDeduction(pt) ? "T* needs " : "T* does not ";
-                          setTypedefExplInst(t, true);
-                          setTypedefExplInst(ts, true);
-                          out += NeedDeduction(pt) ? "then needs; " : "then does not; ";
-                          out += names(CreateTmplParList(getType(f), nullptr));
-                          return out;
-                      }),
+    EXPECT_EQ(kvtest::inChild("template<class T, class U, int N, class... Ts> struct X { };\n"
+                              "template<class T, class U, int N, class... Ts> "
+                              "T f(U *, T (&)[N], X<Ts...>);\n"
+                              "X<int, char, 1> xi;",
+                              [](TTT &tree) {
+                                  SmallObject *f = find(tree, "f");
+                                  SmallObject *xi = find(tree, "xi");
+                                  SmallObject *t = parameter(tree, "f", 1);
+                                  SmallObject *ts = parameter(tree, "f", 4);
+                                  std::string out =
+                                      names(CreateTmplParList(getType(f), nullptr)) + "; ";
+                                  TypeElem *xint = addPtr(getType(xi));
+                                  out += NeedDeduction(xint) ? "X needs; " : "X does not; ";
+                                  TypeElem *pt = addPtr(getTypeType(t));
+                                  out += NeedDeduction(pt) ? "T* needs " : "T* does not ";
+                                  setTypedefExplInst(t, true);
+                                  setTypedefExplInst(ts, true);
+                                  out += NeedDeduction(pt) ? "then needs; " : "then does not; ";
+                                  out += names(CreateTmplParList(getType(f), nullptr));
+                                  return out;
+                              }),
               "Ts N T U T; X does not; T* needs then does not; Ts N U");
 }
 

@@ -6,7 +6,7 @@
 
 #include "compiler/front/semantics/TemplatesCodes.h"
 
-#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
 #include "compiler/tree/BlockTables.h"
@@ -27,25 +27,14 @@ namespace {
 using namespace QOR::IRI;
 using namespace QOR::FEC;
 
-SmallObject *named(BlockTables *block, const char *name, ObModeE kind) {
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
-        SmallObject *o = GiveObjectByNum(i, block);
-        if (o != nullptr && o->kind == kind && getObIdent(o) != nullptr &&
-            std::strcmp(getObIdent(o), name) == 0)
-            return o;
-    }
-    return nullptr;
-}
-
 // What the qualified type of member m of the template denotes with its parameter bound to the
 // class given (none: unbound) under the mode: the entity's kind and the type's text.
 std::string resolve(TTT &tree, const char *tmpl, const char *bound, InstTypeMode mode) {
-    BlockTables *root = tree.getRootBlock();
-    SmallObject *a = named(root, tmpl, ObClass);
-    SmallObject *m = named(getBlock(a), "m", ObVarMemb);
+    SmallObject *a = kvtest::find(tree, tmpl, ObClass);
+    SmallObject *m = kvtest::find(tree, "m", ObVarMemb, getBlock(a));
     TypeElem *value = nullptr;
     if (bound != nullptr)
-        value = getClassBtype(named(root, bound, ObClass));
+        value = getClassBtype(kvtest::find(tree, bound, ObClass));
     setTypeValue(GetTemplateParameter(templateParameterList(a), 1), value);
     TypeElem *type = nullptr;
     SmallObject *entity =
@@ -68,17 +57,17 @@ TEST(TemplateQualification, BoundParametersResolveAndUnboundOnesStayDependent) {
                          "template<class T> struct B { typename T::In::y m; };";
     const InstTypeMode full(instFull, false, false);
     const InstTypeMode partial(instPartial, false, false);
-    EXPECT_EQ(kvtest::workOnTreeInChild("templatequalification", source,
-                                        [&](TTT &tree) {
-                                            std::string out;
-                                            for (const char *tmpl : {"A", "B"}) {
-                                                out += resolve(tree, tmpl, "S", full) + ", ";
-                                                out += resolve(tree, tmpl, "N", full) + ", ";
-                                                out += resolve(tree, tmpl, nullptr, partial) + ", ";
-                                                out += resolve(tree, tmpl, nullptr, full) + "; ";
-                                            }
-                                            return out;
-                                        }),
+    EXPECT_EQ(kvtest::inChild(source,
+                              [&](TTT &tree) {
+                                  std::string out;
+                                  for (const char *tmpl : {"A", "B"}) {
+                                      out += resolve(tree, tmpl, "S", full) + ", ";
+                                      out += resolve(tree, tmpl, "N", full) + ", ";
+                                      out += resolve(tree, tmpl, nullptr, partial) + ", ";
+                                      out += resolve(tree, tmpl, nullptr, full) + "; ";
+                                  }
+                                  return out;
+                              }),
               "typedef int, none -, none dependent, none -; "
               "typedef char, none -, none dependent, none -; ");
 }

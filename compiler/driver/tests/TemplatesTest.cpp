@@ -86,7 +86,18 @@ std::string describe(SmallObject *tmpl) {
 // Runs the unit and then work() on its tree in the child; answers what work() wrote, or the
 // compilation's exit code when it failed.
 std::string inChild(const std::string &source, const std::function<std::string(TTT &)> &work) {
-    return kvtest::workOnTreeInChild("templates", source, work);
+    kvtest::ScratchDir dir("templates");
+    kvtest::writeBytes(dir / "t.cpp", source + "\n");
+    const int code = kvtest::compileTreeInChild(
+        {"-P0", dir / "t.cpp"},
+        [&](TTT &tree) {
+            LockCurrentTTT lock(&tree);
+            kvtest::writeBytes(dir / "out.txt", work(tree));
+        },
+        dir / "messages.txt");
+    if (code != 0)
+        return "exit " + std::to_string(code) + ": " + kvtest::readBytes(dir / "messages.txt");
+    return kvtest::readBytes(dir / "out.txt");
 }
 
 TEST(Templates, HeadersGiveTheirParametersToTheTemplates) {
