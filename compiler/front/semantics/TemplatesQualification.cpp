@@ -87,8 +87,16 @@ XSYM *elementName(Node *element) {
     switch (Type(element)) {
     case N_MEMBER_CONV:
         return NameOperator;
-    case N_INCOMPLETE:
-        return XID(Btype(static_cast<TypeElem *>(Semantic(element))));
+    case N_INCOMPLETE: {
+        // A template-id by name, or one whose template is known.
+        auto *id = static_cast<TypeElem *>(Semantic(element));
+        if (id == nullptr)
+            return nullptr;
+        if (tagOf(id) == TT_INST_ID)
+            return XID(Btype(id));
+        SmallObject *tmpl = OBJ(Btype(id));
+        return tmpl != nullptr ? getObXIdent(tmpl) : nullptr;
+    }
     case N_MEMBER:
     case N_TEMPLATE_REF:
         return static_cast<XSYM *>(Semantic(element));
@@ -328,18 +336,19 @@ Walker::Step Walker::templateId(Node *element, bool last) {
         if (SmallObject *origin = templateOfClass(tmpl))
             tmpl = origin;
     auto *id = static_cast<TypeElem *>(Semantic(element));
+    // The instance type of the template with the element's arguments.
+    TypeElem *instance = tagOf(id) == TT_INST_ID ? MakeInstOutOfInstId(tmpl, id) : id;
     if (last && !typeExpected_) {
         // A function template: its explicit arguments for the caller.
         if (explicitArgs_ != nullptr)
-            *explicitArgs_ =
-                InstantiateActuals(CreateActuals(MakeInstOutOfInstId(tmpl, id)), inst_, mode_);
+            *explicitArgs_ = InstantiateActuals(CreateActuals(instance), inst_, mode_);
         return Step::next;
     }
     if (!isTemplate(tmpl)) {
         MakeError(errorNotATemplate, element, getObIdentString(tmpl));
         return fail();
     }
-    TypeElem *t = InstantiateType(MakeInstOutOfInstId(tmpl, id), inst_, nullptr, mode_, false);
+    TypeElem *t = InstantiateType(instance, inst_, nullptr, mode_, false);
     if (t == nullptr)
         return fail();
     if (tagOf(t) == TT_INST) {
