@@ -178,6 +178,15 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     if (NType(e) != nullptr)
         return NType(e);
     auto *object = static_cast<SmallObject *>(Semantic(e));
+    // A template parameter: a type parameter's type and any other's value depend on the
+    // instance.
+    if (object != nullptr && isTemplateParameter(object)) {
+        if (getObMode(object) == ObTypedef) {
+            TypeDependent(e) = true;
+            return nullptr;
+        }
+        ValueDependent(e) = true;
+    }
     if (object != nullptr && getObMode(object) == ObAcc) {
         object = PassAccmods(object);
         Semantic(e) = object;
@@ -185,7 +194,7 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     const ObModeE kind = object != nullptr ? getObMode(object) : ObNone;
     if (kind == ObNone || kind == ObUndefined)
         typingFailure(TP_NONE);
-    if (kind == ObTemplPars || TemplateStack::InTemplate())
+    if (kind == ObTemplPars)
         notAvailable("the typing of names in templates");
     TypeElem *type = getType(object);
     if (type == nullptr) {
@@ -209,6 +218,11 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     }
     if (kind == ObEnumConst)
         L_Value(e) = false;
+    // A type that depends on template parameters is known only in an instance.
+    if (CheckTypeForTemplate(type, false)) {
+        TypeDependent(e) = true;
+        return type;
+    }
     TreeProcessed(e) = true;
     NType(e) = type;
     if (kind == ObClass)
@@ -686,6 +700,10 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
     case N_BEGIN_FOR:
     case N_END_FOR:
         TypeDependent(e) = true;
+        return nullptr;
+    case N_MEMBER:
+    case N_TEMPLATE_REF:
+        // A name of a dependent qualification: its type is known in an instance.
         return nullptr;
     case N_PACK_EXP:
     case N_PACKSHIFT:

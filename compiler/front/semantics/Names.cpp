@@ -331,6 +331,11 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
                     ? FindDtorInClass(qualifier)
                     : FindMember(qualifier, name, nullptr, false, true, SK_ANY);
     }
+    // A type parameter, or a typedef of a type that depends on one, names the type only in an
+    // instance.
+    const bool dependentName = kindOf(found) == IRI::ObTypedef &&
+                               (IRI::isTemplateParameter(found) ||
+                                CheckTypeForTemplate(IRI::getTypedefType(found), false));
     // Checks of the found object for member selections.
     if (isMember) {
         auto typeOf = [](SmallObject *o) -> IRI::TypeElem * {
@@ -339,7 +344,9 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
                                                : nullptr;
         };
         bool legal = true;
-        if (objectType != nullptr) {
+        if (objectType != nullptr && dependentName) {
+            // A template parameter's name: the instance checks it against the object.
+        } else if (objectType != nullptr) {
             IRI::TypeElem *foundType = typeOf(found);
             legal = foundType != nullptr && EQTypes(objectType, foundType);
             if (legal && qualifier != nullptr) {
@@ -361,9 +368,23 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
             node = IRI::CreateNode(IRI::N_MEMBER);
             if (objectType == nullptr)
                 SetSem(node, name, false);
-            IRI::Reserve(node) = node;
-        } else if (kindOf(found) == IRI::ObTypedef || IRI::isInTemplate(found)) {
-            notAvailable(kTemplates);
+            // A pseudo-destructor through a dependent name keeps a type-id of the type it
+            // names, which the instance checks against the object.
+            IRI::Node *named = node;
+            if (objectType != nullptr && dependentName) {
+                named = IRI::CreateNode(IRI::N_TYPEID);
+                SetSem(named, IRI::getTypeType(found), false);
+            }
+            IRI::Reserve(node) = named;
+        } else if (kindOf(found) == IRI::ObTypedef) {
+            // The destructor of the type a typedef names, known in an instance when the typedef
+            // is a parameter or lies in a template.
+            IRI::TypeElem *type = IRI::isTemplateParameter(found) || IRI::isInTemplate(found)
+                                      ? IRI::getTypeType(found)
+                                      : IRI::getTypedefType(found);
+            node = AddTypeToQual(nullptr, type, true);
+        } else if (IRI::isInTemplate(found)) {
+            node = AddTypeToQual(nullptr, IRI::getType(found), true);
         } else {
             SmallObject *dtor = kindOf(found) == IRI::ObClass ? FindDtorInClass(found) : found;
             node = CreateDataRefNode(dtor != nullptr ? dtor : found);
@@ -908,8 +929,16 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
         Q.setExprOnly(1);
         return TOK_DECLTYPE;
     }
-    if (q.isMember && q.scope == nullptr && q.objectType == nullptr)
-        notAvailable(kTemplates);
+    if (q.isMember && q.scope == nullptr && q.objectType == nullptr) {
+        // The object's type depends on template parameters: the member's name stays a dependent
+        // name until an instance resolves it.
+        if (qualifier == nullptr && next->code == LEX_IDENTIFIER) {
+            CreateQualTree3(&dependent);
+            return 0;
+        }
+        if (qualifier != nullptr || next->code != TOK_TILDE)
+            notAvailable(kTemplates);
+    }
     if (q.isMember && next->code != TOK_TILDE &&
         (kindOf(qualifier) == IRI::ObTypedef ||
          (kindOf(qualifier) == IRI::ObEnum && !getFeature(featureEnumQualifiers)))) {

@@ -94,11 +94,6 @@ KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
 KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
     notAvailable("partial specialisations");
 }
-KV_STAND_IN SmallObject *ProcessTemplateQualification(bool, Node *, SmallObject *, Node **,
-                                                      TypeElem **, InstTypeMode, bool,
-                                                      SmallObject **, bool, TypeElem *, bool) {
-    notAvailable("qualified names into templates");
-}
 KV_STAND_IN Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
     notAvailable("template instantiation");
 }

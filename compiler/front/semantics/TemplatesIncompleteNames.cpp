@@ -95,6 +95,9 @@ Node *lastElement(Node *qual) {
 }
 
 int qualificationToken(Node *qual, bool fromTypename) {
+    // The class key of an elaborated or typename specifier goes with the qualification, which
+    // the instance checks against what the name finds.
+    Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
     Node *last = lastElement(qual);
     if (last != nullptr && Type(last) == N_MEMBER_CONV) {
         *Q.flags->afterOperator = true;

@@ -33,9 +33,6 @@ using namespace IRI;
 
 namespace {
 
-// Enough for any real chain of operator-> calls; a cycle of them ends here.
-constexpr int kArrowChainLimit = 64;
-
 // The holders of an access node's three operands: object, qualifier and member.
 struct Operands {
     Node *object = nullptr;
@@ -70,32 +67,38 @@ SmallObject *classOf(TypeElem *type) {
 }
 
 // The class an arrow reaches: through a pointer, or through the chain of overloaded operator->
-// of a class object; null when the chain yields no pointer to a class.
-TypeElem *arrowTarget(TypeElem *type, Node *where) {
-    for (int i = 0; type != nullptr && i < kArrowChainLimit; ++i) {
-        type = skipRefs(type);
-        if (NUM(Btype(type), true) == TT_POINTER)
-            return skipRefs(NextCode(Btype(type), true, true));
-        if (NUM(Btype(type), true) != TT_CLASS)
+// of a class object, which the overloading layer follows to its end for the access node (a
+// qualified name's object is its this pointer, never a class); null when neither gives a
+// pointer.
+TypeElem *arrowTarget(TypeElem *type, Node *access) {
+    type = skipRefs(type);
+    if (NUM(Btype(type), true) == TT_CLASS) {
+        if (Type(access) != N_INDR_PTR)
             return nullptr;
-        SmallObject *op = OverloadedSelectOperator(NameIndirectPtr, type, where);
-        type = op != nullptr ? getRetType(Btype(getType(op))) : nullptr;
+        SmallObject *last = nullptr;
+        try {
+            last = OverloadedSelectOperator(NameIndirectPtr, type, access);
+        } catch (const Btype &) {
+            return nullptr;
+        }
+        type = last != nullptr ? skipRefs(getRetType(Btype(getType(last)))) : nullptr;
     }
-    return nullptr;
+    if (type == nullptr || NUM(Btype(type), true) != TT_POINTER)
+        return nullptr;
+    return skipRefs(NextCode(Btype(type), true, true));
 }
 
-// The object operand typed: its class-side type after references (and after -> for arrow).
-TypeElem *objectType(Node *node, Node *object) {
-    TypeElem *type = nullptr;
+// The object operand typed into type; false when its typing failed (and was reported). The type
+// is null while the object is still dependent.
+bool typeObject(Node *object, TypeElem *&type) {
     try {
         type = Tree_Type(object, false);
     } catch (const Btype &) {
-        return nullptr;
+        return false;
     }
-    if (type == nullptr)
-        return nullptr;
-    type = skipRefs(type);
-    return isArrow(node) ? arrowTarget(type, object) : type;
+    if (TypeDependent(object))
+        type = nullptr;
+    return true;
 }
 
 // The qualifier's class type, turning the qualifier into a reference to that class; null when
@@ -135,6 +138,14 @@ TypeElem *qualifierType(Node *qualifier, const Walk &w) {
     return type;
 }
 
+// A pseudo-destructor read in a template keeps in its reserve word either itself (the name was
+// checked then) or a type-id node of the type it names, which the instance checks: that node,
+// or null.
+Node *namedTypeOf(Node *member) {
+    auto *named = static_cast<Node *>(Reserve(member));
+    return named != nullptr && named != member && Type(named) == N_TYPEID ? named : nullptr;
+}
+
 // The destructor form: a member named by a destructor name.
 bool destructorForm(Node *member) {
     if (member == nullptr)
@@ -171,8 +182,8 @@ TypeElem *destructorType(Node *member, TypeElem *qualType, TypeElem *objType, co
     case N_INCOMPLETE:
         return instantiateType(static_cast<TypeElem *>(Semantic(member)), w);
     case N_MEMBER:
-        if (Semantic(member) == getPseudoDtor())
-            return instantiateType(static_cast<TypeElem *>(Reserve(member)), w);
+        if (Node *named = Semantic(member) == getPseudoDtor() ? namedTypeOf(member) : nullptr)
+            return instantiateType(static_cast<TypeElem *>(Semantic(named)), w);
         return nullptr;
     default:
         return nullptr;
@@ -192,15 +203,22 @@ bool memberAccess(Node *node, const Walk &w) {
     if (object == nullptr || !walkTree(object, w))
         return false;
     object = Down(h.object);
-    TypeElem *objType = objectType(node, object);
+    TypeElem *typed = nullptr;
+    if (!typeObject(object, typed))
+        return false;
+    if (typed == nullptr)
+        return true;
+    // The class side of the object, after references and, for an arrow, after the pointer.
+    TypeElem *objType = isArrow(node) ? arrowTarget(typed, node) : skipRefs(typed);
     const bool objIsClass = classOf(objType) != nullptr;
     if (!objIsClass && !dtor) {
         if (templateErrorChecking)
             MakeError(isArrow(node) ? errorClassPointerRequired : errorClassRequired, object);
         return false;
     }
+    // A pseudo-destructor checked when the template was read is done.
     if (!objIsClass && member != nullptr && Type(member) == N_MEMBER &&
-        Semantic(member) == getPseudoDtor() && Reserve(member) == nullptr)
+        Semantic(member) == getPseudoDtor() && namedTypeOf(member) == nullptr)
         return true;
     TypeElem *qualType =
         qualifier != nullptr && w.mode == instFull ? qualifierType(qualifier, w) : nullptr;
@@ -226,7 +244,7 @@ bool memberAccess(Node *node, const Walk &w) {
                 }
                 Type(member) = N_MEMBER;
                 Semantic(member) = getPseudoDtor();
-                Reserve(member) = d;
+                Reserve(member) = member;
             } else {
                 Type(member) = N_DATA_REF;
                 Semantic(member) = FindDtorInClass(classOf(d));

@@ -1,0 +1,135 @@
+// C++ programs whose class templates use names that depend on their parameters: qualified names
+// into a parameter or another template (`T::type`, `A<T>::f`), members of objects of a
+// parameter's type (`t.x`, `p->f()`), members of dependent bases named through the base, and
+// destructor names through a parameter. Each program checks itself (main answers 0, or the
+// number of the check that failed); the host's g++ builds and runs it as the oracle, and kvcc
+// builds it at the default level and the optimising ones for kvrun, which must give g++'s
+// result. The test is skipped without a host g++.
+
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Program {
+    const char *what;
+    const char *source;
+};
+
+const Program programs[] = {
+    {"a typedef, a named constant and an enumerator of a traits class named through the parameter",
+     "struct IntTraits { typedef int type; static const int value = 3; enum { bonus = 1 }; };\n"
+     "struct CharTraits { typedef char type; static const int value = 40; enum { bonus = 0 }; };\n"
+     "template<class T> struct Holder {\n"
+     "  typename T::type x;\n"
+     "  int get() const { return x + T::value + T::bonus; }\n"
+     "  int size() const { return sizeof(typename T::type); }\n"
+     "};\n"
+     "int main() {\n"
+     "  Holder<IntTraits> h; h.x = 4;\n"
+     "  if (h.get() != 8 || h.size() != int(sizeof(int))) return 1;\n"
+     "  Holder<CharTraits> c; c.x = 2;\n"
+     "  if (c.get() != 42 || c.size() != 1) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a member typedef and a static member function of another class template's instance",
+     "template<class T> struct Box {\n"
+     "  typedef T value_type;\n"
+     "  static T twice(T v) { return v + v; }\n"
+     "  static const int tag = 5;\n"
+     "};\n"
+     "template<class T> struct User {\n"
+     "  typename Box<T>::value_type v;\n"
+     "  T run() const { return Box<T>::twice(v) + Box<T>::tag; }\n"
+     "};\n"
+     "int main() {\n"
+     "  User<int> u; u.v = 10;\n"
+     "  if (u.run() != 25) return 1;\n"
+     "  User<long> l; l.v = 100;\n"
+     "  if (l.run() != 205) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"data members and member functions of objects, references and pointers of the parameter's "
+     "type",
+     "struct P { int x; int f() const { return x * 2; } int g(int k) { return x + k; } };\n"
+     "struct Q { int x; int f() const { return x - 1; } int g(int k) { return k; } };\n"
+     "template<class T> struct W {\n"
+     "  T t; T *p;\n"
+     "  int sum() { return t.x + t.f() + p->x + p->g(100); }\n"
+     "  int viaRef(T &r) { r.x += 1; return r.f(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  P a = {5};\n"
+     "  W<P> w; w.t.x = 3; w.p = &a;\n"
+     "  if (w.sum() != 3 + 6 + 5 + 105) return 1;\n"
+     "  if (w.viaRef(a) != 12 || a.x != 6) return 2;\n"
+     "  Q b = {9};\n"
+     "  W<Q> v; v.t.x = 2; v.p = &b;\n"
+     "  if (v.sum() != 2 + 1 + 9 + 100) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a data member and a member function of a dependent base named through the base",
+     "template<class T> struct B { T m; T twice() const { return m + m; } };\n"
+     "template<class T> struct D : B<T> {\n"
+     "  T get() const { return B<T>::m; }\n"
+     "  void set(T v) { B<T>::m = v; }\n"
+     "  T both() const { return B<T>::twice() + this->m; }\n"
+     "};\n"
+     "int main() {\n"
+     "  D<int> d; d.set(21);\n"
+     "  if (d.get() != 21 || d.m != 21) return 1;\n"
+     "  if (d.both() != 63) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"an object of a nested class of the parameter and a static data member through it",
+     "struct Outer { struct Inner { int v; }; static int count; };\n"
+     "int Outer::count = 11;\n"
+     "template<class T> struct U {\n"
+     "  typename T::Inner in;\n"
+     "  int total() { in.v = 4; return in.v + T::count; }\n"
+     "};\n"
+     "int main() { U<Outer> u; return u.total() == 15 ? 0 : 1; }\n"},
+    {"destructors named through the parameter on class and scalar objects, and an arrow through "
+     "a class's operator->",
+     "int count = 0;\n"
+     "struct K { int k; ~K() { count += k; } };\n"
+     "struct P { int x; };\n"
+     "template<class T> struct Ptr { T *p; T *operator->() { return p; } };\n"
+     "template<class T> struct D {\n"
+     "  void kill(T *p) { p->~T(); }\n"
+     "  void kill2(T &r) { r.~T(); }\n"
+     "};\n"
+     "template<class T> struct S { void kill(int *p) { p->~T(); } };\n"
+     "template<class T> struct Use { Ptr<T> q; int f() { return q->x; } };\n"
+     "int main() {\n"
+     "  K *a = new K; a->k = 2;\n"
+     "  K *b = new K; b->k = 5;\n"
+     "  D<K> d; d.kill(a); d.kill2(*b);\n"
+     "  if (count != 7) return 1;\n"
+     "  ::operator delete(a); ::operator delete(b);\n"
+     "  int i = 3; D<int> e; e.kill(&i); S<int> s; s.kill(&i);\n"
+     "  if (i != 3) return 2;\n"
+     "  P p = {9}; Use<P> u; u.q.p = &p;\n"
+     "  if (u.f() != 9) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class TemplateNamesPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+
+TEST_P(TemplateNamesPrograms, KvccBuildsThemWithGxxsResult) {
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("templatenamesprograms");
+    const std::string source = dir / "p.cpp";
+    kvtest::writeBytes(source, program.source);
+    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TemplateNamesPrograms, ::testing::ValuesIn(programs));
+
+} // namespace
