@@ -40,9 +40,6 @@ KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
         (isFunctionByTemplate(function) || (owner != nullptr && templateOfClass(owner) != nullptr)))
         notAvailable("template instantiation");
 }
-KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
-    notAvailable("template instantiation");
-}
 
 // Template declarations and headers.
 
@@ -64,19 +61,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 
 // Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
-
-KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
-    notAvailable("static data members of class templates");
-}
-
-KV_STAND_IN int Deduction(SmallObject *, TypeElem **, ParamInfo *, int, bool, bool, Node *, bool,
-                          bool) {
-    notAvailable("function template deduction");
-}
-
-KV_STAND_IN SmallObject *GenerateFunctionInstance(SmallObject *, Node *, int *) {
-    notAvailable("function template deduction");
-}
 
 KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int, bool) {
     notAvailable("function template deduction");

@@ -1,0 +1,197 @@
+// The instances of function templates. An instance is first declared: when a call needs the
+// specialisation of a function template for its arguments, the existing instance is found by
+// its signature name and type, or a new one is made with its record, its parameters and its
+// substituted type. Its body is made when it is used, by replaying the template's stored body
+// (TemplatesMemberBodies.cpp).
+//
+// Deducing template arguments from the call's arguments is not built yet: a call that gives
+// every template argument explicitly needs no deduction, any other fails as not available.
+
+#include "compiler/front/semantics/TemplatesClassInstances.h"
+
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/semantics/AccessRights.h"
+#include "compiler/front/semantics/CallServices.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+const InstTypeMode kFull(instFull, false, false);
+
+// The class whose instance gives the template's own parameters their context: the owner when a
+// template made it.
+SmallObject *classContext(SmallObject *tmpl) {
+    SmallObject *owner = getMembOwner(tmpl);
+    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
+}
+
+// Whether the parameter holds a value (a type, a constant or an object).
+bool isBound(SmallObject *p) {
+    switch (getObMode(p)) {
+    case ObTypedef:
+        return getTypedefType(p) != nullptr;
+    case ObCnst:
+        return getCnstValue(p) != nullptr;
+    case ObVar:
+        return getVarInitValue(p) != nullptr;
+    default:
+        return false;
+    }
+}
+
+// An instance of tmpl with the instantiated type already in block under name, or null.
+SmallObject *existingInstance(BlockTables *block, XSYM *name, SmallObject *tmpl, TypeElem *type) {
+    for (SmallObject *o = FindInScopeInt(block, nullptr, name, 0, true, false); o != nullptr;
+         o = FindInScopeInt(block, o, name, 0, true, false)) {
+        SmallObject *record = getTmplInfo(o);
+        if (record == nullptr)
+            return o;
+        if (record->kind == ObTemplInst && getTemplInstOrigin(record) == tmpl &&
+            EQTypes(getType(o), type))
+            return o;
+    }
+    return nullptr;
+}
+
+// The declared-only object of the instance, taking over what the template says of it.
+SmallObject *newInstance(BlockTables *block, XSYM *name, SmallObject *tmpl) {
+    SmallObject *inst = ReserveObject(block, tmpl->kind);
+    setObXIdent(inst, name);
+    IncludeInHashChain(block, inst);
+    setStorage(inst, getStorage(tmpl));
+    setType(inst, getType(tmpl));
+    setAccess(inst, getAccess(tmpl));
+    setDeleted(inst, getDeleted(tmpl));
+    setConstexpr(inst, getConstexpr(tmpl));
+    setInline(inst, getInline(tmpl));
+    setFriends(inst, getFriends(tmpl));
+    if (tmpl->kind == ObFunMemb) {
+        setFunMembCtorDtor(inst, getFunMembCtorDtor(tmpl));
+        setFunMembExplCtor(inst, getFunMembExplCtor(tmpl));
+    }
+    setBodyLexem(inst, getBodyLexem(tmpl));
+    setForward(inst, 1);
+    if (tmpl->kind != ObFunConv)
+        setOverload(inst, nullptr);
+    return inst;
+}
+
+// The instance record of inst, naming the template (and its own template) as matched by inst.
+SmallObject *newRecord(BlockTables *block, SmallObject *inst, SmallObject *tmpl, SmallObject *own,
+                       SmallObject *list, Node *actuals) {
+    SmallObject *record = ReserveObject(block, ObTemplInst);
+    CreateMatches(record);
+    AddMatch(record, tmpl, inst);
+    if (own != tmpl)
+        AddMatch(record, own, inst);
+    setTemplInstNumPar(record, list != nullptr ? getTemplParsNumPars(list) : 0);
+    setTemplInstOrigin(record, tmpl);
+    setTemplInstActuals(record, actuals);
+    setTemplInstItself(record, inst);
+    setTemplInstOwner(record, inst);
+    setTmplInfo(inst, record);
+    if (list != nullptr)
+        setTemplParsCurrentInst(list, record);
+    return record;
+}
+
+} // namespace
+
+// Deduction from the call's arguments follows; a call that names every template argument
+// explicitly binds them and needs none.
+KV_STAND_IN int Deduction(SmallObject *tmpl, TypeElem **, ParamInfo *, int, bool, bool,
+                          Node *templateArgs, bool, bool) {
+    SmallObject *list = templateParameterList(tmpl);
+    if (templateArgs == nullptr || list == nullptr)
+        notAvailable("function template deduction");
+    SetTemplateParameters(tmpl, templateArgs, true, false);
+    for (int i = 1; i <= getTemplParsNumPars(list); ++i) {
+        SmallObject *p = GetTemplateParameter(list, i);
+        if (p == nullptr || isPackParameter(p) || !isBound(p))
+            notAvailable("function template deduction");
+    }
+    return 1;
+}
+
+SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *created) {
+    *created = 0;
+    SmallObject *list = templateParameterList(tmpl);
+    SmallObject *own = list != nullptr ? getTemplParsOwnTmpl(list) : nullptr;
+    if (own == nullptr)
+        own = tmpl;
+    SmallObject *owner = getMembOwner(tmpl);
+    BlockTables *block = owner != nullptr ? getBlock(owner) : nullptr;
+    if (block == nullptr)
+        block = TTT::get_ttt()->getRootBlock();
+    SmallObject *context = classContext(tmpl);
+
+    TemplateSentinel bindings(false);
+    if (actuals != nullptr) {
+        SetTemplateParametersEx(tmpl, actuals, bindings, true);
+    } else {
+        actuals = MakeActualList(tmpl, false);
+        if (context != nullptr)
+            SetTemplateParametersEx(context, nullptr, bindings, false);
+    }
+    SmallObject *inst = nullptr;
+    TypeElem *type =
+        keepDefaults(InstantiateType(getType(tmpl), context, actuals, kFull, false), getType(tmpl));
+    XSYM *name = MakeTemplateSignature(tmpl, actuals);
+    if (type != nullptr)
+        inst = existingInstance(block, name, tmpl, type);
+    if (type != nullptr && inst == nullptr) {
+        *created = 1;
+        inst = newInstance(block, name, tmpl);
+        GlobVarSentinel<Node *, &currentAccessList> access(createAccessList(inst, false));
+        GlobVarSentinel<int32_t, &templateAccessChecking> checking(2);
+        GlobVarSentinel<bool, &templateErrorChecking> errors(true);
+        GlobVarSentinel<SmallObject *, &defaultProcessing> noDefault(nullptr);
+        SmallObject *record = newRecord(block, inst, tmpl, own, list, actuals);
+        const bool self = owner != nullptr && owner->kind == ObClass && !isClassByTemplate(owner) &&
+                          isNonStaticFunction(tmpl);
+        const int count = getNumPars(Btype(type)) + (self ? 1 : 0);
+        const int friends = getFriends(own) != 0 ? getFriends(own) : getFriends(tmpl);
+        if (count != 0 || friends != 0 || (owner != nullptr && owner->kind == ObClass)) {
+            BlockTables *params = InitFunction(inst, 0, owner);
+            copyParameters(getBlock(own), params, count, friends, context, record, actuals, inst,
+                           kFull);
+        }
+        if (multicore() && isDsp(tmpl, false))
+            type = addDsp(type);
+        setType(inst, type);
+        if (Node *exceptions = getExceptions(tmpl))
+            setExceptions(inst,
+                          InstantiateTree(clone_tree(exceptions, false, false), context, kFull));
+        setMembOwner(inst, owner);
+        CreateDistortedName(inst);
+    }
+    NullTemplateParameters(tmpl, false);
+    NullTemplateParametersEx(owner, false);
+    bindings.restoreInst();
+    return inst;
+}
+
+void makeFunctionInstantiationCtx(SmallObject *tmpl, SmallObject *inst, bool save, bool force) {
+    if (inst == nullptr || !getForward(inst) || getExplSpec(inst))
+        return;
+    if (force || !instIrrealContextCheck(inst))
+        MakeFunctionInstantiation(tmpl, inst, save, force);
+}
+
+} // namespace QOR::FEC
