@@ -32,7 +32,6 @@ KV_STAND_IN void InitDeducing() {}
 // instantiations is always empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 
-KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
 // A function that no template made, in a class that no template made, needs no instantiation.
 KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
     SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;

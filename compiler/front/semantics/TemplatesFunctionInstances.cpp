@@ -13,15 +13,20 @@
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/CallServices.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/OverloadedSets.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeQueries.h"
@@ -53,6 +58,29 @@ bool isBound(SmallObject *p) {
     default:
         return false;
     }
+}
+
+// The explicit arguments with each integer constant written as an expression (one that names the
+// parameters of an enclosing template being made, say) replaced by its value: the instance is
+// named by the values and keeps them after those bindings are gone.
+Node *foldedArguments(Node *args) {
+    Node *folded = CreateInitList(N_LIST);
+    for (Node *cell = Right(args); cell != nullptr; cell = Right(cell)) {
+        Node *value = Down(cell);
+        if (value != nullptr && Type(value) != N_TYPEID && Type(value) != N_PACKINFO) {
+            general_type constant;
+            {
+                GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(2);
+                constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
+            }
+            for_all(value, clearProcessed, false);
+            if (constant.kind == CT_INTEGER && NType(value) != nullptr)
+                value = CreateIntConstNode(int64_t(constant._82.value.integer), NType(value), value,
+                                           false);
+        }
+        AddListNode(folded, value, true);
+    }
+    return folded;
 }
 
 // An instance of tmpl with the instantiated type already in block under name, or null.
@@ -111,6 +139,30 @@ SmallObject *newRecord(BlockTables *block, SmallObject *inst, SmallObject *tmpl,
     return record;
 }
 
+// Types the template arguments of a call and marks the list dependent when one of them is;
+// function names among them stay unresolved.
+void treeTypeActuals(Node *actuals) {
+    GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
+    bool dependent = false;
+    for (Node *cell = actuals != nullptr ? Right(actuals) : nullptr; cell != nullptr;
+         cell = Right(cell)) {
+        Node *argument = Down(cell);
+        if (argument == nullptr)
+            continue;
+        if (Type(argument) == N_TYPEID) {
+            auto *type = static_cast<TypeElem *>(Semantic(argument));
+            SmallObject *cls = type != nullptr && grpCLASS(type) ? OBJ(Btype(type)) : nullptr;
+            dependent = dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
+                        (type != nullptr && CheckTypeForTemplate(type, false) != 0);
+            continue;
+        }
+        Tree_Type(argument, false);
+        dependent = dependent || TypeDependent(argument) || ValueDependent(argument);
+    }
+    if (actuals != nullptr)
+        TypeDependent(actuals) = dependent;
+}
+
 } // namespace
 
 // Deduction from the call's arguments follows; a call that names every template argument
@@ -120,13 +172,29 @@ KV_STAND_IN int Deduction(SmallObject *tmpl, TypeElem **, ParamInfo *, int, bool
     SmallObject *list = templateParameterList(tmpl);
     if (templateArgs == nullptr || list == nullptr)
         notAvailable("function template deduction");
-    SetTemplateParameters(tmpl, templateArgs, true, false);
+    SetTemplateParameters(tmpl, foldedArguments(templateArgs), true, false);
     for (int i = 1; i <= getTemplParsNumPars(list); ++i) {
         SmallObject *p = GetTemplateParameter(list, i);
         if (p == nullptr || isPackParameter(p) || !isBound(p))
             notAvailable("function template deduction");
     }
     return 1;
+}
+
+// The typing of calls of dependent names comes with the deduction; a call that names its
+// template arguments is typed as far as they go.
+KV_STAND_IN void ResolveIncompleteCall(Node *call) {
+    Node *callee = Operand(call, 0);
+    if (callee != nullptr && Type(callee) == N_FUNCTION_SET)
+        callee = Operand(callee, 0);
+    auto *actuals = callee != nullptr && Type(callee) == N_INCOMPLFUN
+                        ? static_cast<Node *>(Reserve(callee))
+                        : nullptr;
+    if (actuals == nullptr)
+        return;
+    treeTypeActuals(actuals);
+    if (TypeDependent(actuals))
+        TypeDependent(call) = true;
 }
 
 SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *created) {

@@ -164,18 +164,21 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
         replay.templ = source;
         replay.Parse();
         tree = getObBackRef(inst);
+        // What the body asked for is made while this body still counts as open, so that a
+        // template that calls itself with ever new arguments ends with error 612.
+        BodyLexemSentinel::InstantiateSuspendedFunction();
     } else if (getObBackRef(source) != nullptr) {
         tree = instantiateDefinition(source, inst, getMembOwner(inst), record);
     }
-    if (list != nullptr)
-        setTemplParsLevelInst(list, getTemplParsLevelInst(list) - 1);
     NullTemplateParametersEx(bound, false);
     bindings.restoreInst();
-    BodyLexemSentinel::InstantiateSuspendedFunction();
-    if (tree == nullptr || !save)
-        return;
-    SaveInstantiationTree(tree, false, false);
-    checkAccessList(getAccessList(source), inst);
+    if (tree != nullptr && save) {
+        SaveInstantiationTree(tree, false, false);
+        checkAccessList(getAccessList(source), inst);
+    }
+    // The body stays open while its calls are typed, which makes the instances they need.
+    if (list != nullptr)
+        setTemplParsLevelInst(list, getTemplParsLevelInst(list) - 1);
 }
 
 void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
