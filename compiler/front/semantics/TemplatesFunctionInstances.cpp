@@ -172,6 +172,12 @@ KV_STAND_IN int Deduction(SmallObject *tmpl, TypeElem **, ParamInfo *, int, bool
     SmallObject *list = templateParameterList(tmpl);
     if (templateArgs == nullptr || list == nullptr)
         notAvailable("function template deduction");
+    // More arguments than parameters name no specialisation: the template is no candidate.
+    int given = 0;
+    for (Node *cell = Right(templateArgs); cell != nullptr; cell = Right(cell))
+        ++given;
+    if (given > getTemplParsNumPars(list))
+        return 0;
     SetTemplateParameters(tmpl, foldedArguments(templateArgs), true, false);
     for (int i = 1; i <= getTemplParsNumPars(list); ++i) {
         SmallObject *p = GetTemplateParameter(list, i);
