@@ -39,6 +39,8 @@ private:
     GlobVarSentinel<IRI::SmallObject *, &defaultProcessing> processing_;
 };
 
+// The class a member belongs to when a template made that class, else null.
+IRI::SmallObject *instanceClassOf(IRI::SmallObject *member);
 // A copy of a stored definition without its child link (the stored tree keeps it); full copies
 // with both flags of clone_tree.
 IRI::Node *cloneWithoutChild(IRI::Node *tree, bool full);

@@ -39,13 +39,6 @@ namespace {
 
 const InstTypeMode kFull(instFull, false, false);
 
-// The class whose instance gives the template's own parameters their context: the owner when a
-// template made it.
-SmallObject *classContext(SmallObject *tmpl) {
-    SmallObject *owner = getMembOwner(tmpl);
-    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
-}
-
 // Whether the parameter holds a value (a type, a constant or an object).
 bool isBound(SmallObject *p) {
     switch (getObMode(p)) {
@@ -213,7 +206,8 @@ SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *cre
     BlockTables *block = owner != nullptr ? getBlock(owner) : nullptr;
     if (block == nullptr)
         block = TTT::get_ttt()->getRootBlock();
-    SmallObject *context = classContext(tmpl);
+    // The class instance that gives the template's own parameters their context.
+    SmallObject *context = instanceClassOf(tmpl);
 
     TemplateSentinel bindings(false);
     if (actuals != nullptr) {

@@ -36,12 +36,6 @@ using namespace IRI;
 
 namespace {
 
-// The class instance a member function belongs to, when it was made from a template.
-SmallObject *instanceClass(SmallObject *f) {
-    SmallObject *owner = f != nullptr ? getMembOwner(f) : nullptr;
-    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
-}
-
 bool isMemberKind(SmallObject *f) {
     return f != nullptr && (f->kind == ObFunMemb || f->kind == ObFunConv);
 }
@@ -83,6 +77,11 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
 
 } // namespace
 
+SmallObject *instanceClassOf(SmallObject *member) {
+    SmallObject *owner = member != nullptr ? getMembOwner(member) : nullptr;
+    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
+}
+
 Node *cloneWithoutChild(Node *tree, bool full) {
     if (tree == nullptr)
         return nullptr;
@@ -100,14 +99,14 @@ namespace {
 SmallObject *bodyRecord(SmallObject *f) {
     if (isTrueFunctionByTemplate(f))
         return getTmplInfo(f);
-    SmallObject *cls = isMemberKind(f) ? instanceClass(f) : nullptr;
+    SmallObject *cls = isMemberKind(f) ? instanceClassOf(f) : nullptr;
     return cls != nullptr ? getClassTmplInfo(cls) : nullptr;
 }
 
 // The object whose parameters are bound for the body of f: f itself for a function instance,
 // else its class instance.
 SmallObject *boundObject(SmallObject *f) {
-    return isTrueFunctionByTemplate(f) ? f : instanceClass(f);
+    return isTrueFunctionByTemplate(f) ? f : instanceClassOf(f);
 }
 
 // Counts an open body of the function template whose parameter list is list; false after error

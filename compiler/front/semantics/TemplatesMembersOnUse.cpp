@@ -29,16 +29,20 @@ const InstTypeMode kFull(instFull, false, false);
 
 // The record of the class instance a member belongs to; null when no template made its class.
 SmallObject *classRecord(SmallObject *member) {
-    SmallObject *cls = getMembOwner(member);
-    if (cls == nullptr || cls->kind != ObClass || !isClassByTemplate(cls))
-        return nullptr;
-    SmallObject *record = getClassTmplInfo(cls);
+    SmallObject *cls = instanceClassOf(member);
+    SmallObject *record = cls != nullptr ? getClassTmplInfo(cls) : nullptr;
     return record != nullptr && record->kind == ObTemplInst ? record : nullptr;
 }
 
-// A copy of a stored tree without its child, rewritten for inst; null when the rewrite fails.
-Node *instantiateCopy(Node *stored, SmallObject *inst) {
-    return InstantiateTree(cloneWithoutChild(stored, false), inst, kFull);
+// A copy of a stored tree without its child, rewritten for inst with inst's template arguments
+// bound; null when the rewrite fails.
+Node *instantiateBound(Node *stored, SmallObject *inst) {
+    TemplateSentinel bindings(false);
+    SetTemplateParametersEx(inst, nullptr, bindings, false);
+    Node *tree = InstantiateTree(cloneWithoutChild(stored, false), inst, kFull);
+    NullTemplateParametersEx(inst, false);
+    bindings.restoreInst();
+    return tree;
 }
 
 } // namespace
@@ -63,20 +67,14 @@ void InstantiateStaticVarMemb(SmallObject *member) {
             BodyLexemSentinel::DelayInstantiation(nullptr, member);
         return;
     }
-    InstantiationScope scope(cls, nullptr);
-    Node *tree = nullptr;
     {
-        TemplateSentinel bindings(false);
-        SetTemplateParametersEx(cls, nullptr, bindings, false);
-        tree = instantiateCopy(definition, cls);
-        if (tree != nullptr) {
+        InstantiationScope scope(cls, nullptr);
+        if (Node *tree = instantiateBound(definition, cls)) {
             SaveInstantiationTree(tree, false, false);
             setObBackRef(member, tree);
             if (Node *init = Operand(tree, 0))
                 setVarMembInitValue(member, init);
         }
-        NullTemplateParametersEx(cls, false);
-        bindings.restoreInst();
     }
     checkAccessList(getAccessList(tmpl), cls);
 }
@@ -95,11 +93,7 @@ Node *instantiateMemInit(SmallObject *member) {
     Node *init = nullptr;
     {
         InstantiationScope scope(cls, nullptr);
-        TemplateSentinel bindings(false);
-        SetTemplateParametersEx(cls, nullptr, bindings, false);
-        init = instantiateCopy(stored, cls);
-        NullTemplateParametersEx(cls, false);
-        bindings.restoreInst();
+        init = instantiateBound(stored, cls);
     }
     if (init == nullptr)
         return nullptr;
@@ -124,11 +118,7 @@ Node *InstantiateFunctionDefaultArgument(SmallObject *function, int position) {
     Node *value = nullptr;
     {
         InstantiationScope scope(function, parameter);
-        TemplateSentinel bindings(false);
-        SetTemplateParametersEx(function, nullptr, bindings, false);
-        value = instantiateCopy(stored, function);
-        NullTemplateParametersEx(function, false);
-        bindings.restoreInst();
+        value = instantiateBound(stored, function);
     }
     if (value != nullptr)
         value = ProcessParamThunk(parameter, value);
