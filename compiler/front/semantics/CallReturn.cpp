@@ -382,6 +382,8 @@ TypeElem *ResolveFunction(TypeElem *calleeType, Node *call) {
         // becomes the function's own class, the base the function was found in.
         if (SmallObject *f = dataRefObject(callee); f != nullptr && callObject(call) != nullptr)
             convert_hidden_this(call, f);
+        // The defaults of a function made from a template are made for it before they are read.
+        instantiateDefaultArguments(dataRefObject(callee));
         ProcessCallParameters(functionType, call, false, false);
         setProcForCall(call);
         return getRetType(Btype(functionType));

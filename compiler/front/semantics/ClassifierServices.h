@@ -27,6 +27,14 @@ void SetQualCoordinates(Lexem *lexem);
 // it declines (an unqualified name for StandaloneId).
 int QualifiedItem(int mode, int afterClass, bool flag, IRI::SmallObject *scope,
                   IRI::TypeElem *type);
+// Reads the name under the read point as the member of qualifier (already the last qualifier of
+// the current record), as after `qualifier::`; 0 when no identifier follows.
+int QualifiedNameIn(IRI::SmallObject *qualifier);
+// Resolves the pending qualification as the declarator of a member of a class template defined
+// outside its class: the member (token then 272 for a destructor name, else 0), or null; missing
+// receives the last name when the class was found and declares no member of that name.
+IRI::SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration,
+                                                IRI::XSYM **missing);
 // Classifies the unqualified name under the read point, consuming it.
 int StandaloneId(int mode, int afterClass, Lexem *lexem);
 // Reads the cv-qualifiers after a parameter list and returns their code.

@@ -251,7 +251,8 @@ Node *ConstructMemberNode(SmallObject *m) {
         return nullptr;
     TypeElem *type = getType(m);
     SmallObject *M = classOfType(elementType(type));
-    Node *initialiser = getObMode(m) == ObVarMemb ? getVarMembInitValue(m) : nullptr;
+    // A member of a class instance takes its template member's initialiser.
+    Node *initialiser = getObMode(m) == ObVarMemb ? instantiateMemInit(m) : nullptr;
     if (initialiser != nullptr) {
         Node *copy = CopySubtree(initialiser);
         SmallObject *ctor = CurrentFunction(false);

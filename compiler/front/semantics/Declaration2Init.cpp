@@ -382,15 +382,18 @@ void postCopyDefaultProcessing(Node *copy, SmallObject *thisObject, BlockTables 
 }
 
 Node *getArgDefault(SmallObject *function, int position) {
-    if (function == nullptr || isFunctionByTemplate(function) || IRI::isInTemplate(function))
+    if (function == nullptr || IRI::isInTemplate(function))
         notAvailable("the default arguments of templates");
-    // The defaults are kept with the parameters of the function's type.
+    // The defaults are kept with the parameters of the function's type; an instance makes its
+    // own from the template's on first use.
     const int member = isNonStaticFunction(function) ? 1 : 0;
     TypeElem *type = getType(function);
     const int p = position - 1 - member;
-    Node *stored = type != nullptr && p >= 0 && p < getNumPars(Btype(type))
-                       ? getParamDef(Btype(type), p)
-                       : nullptr;
+    Node *stored = nullptr;
+    if (isFunctionByTemplate(function))
+        stored = InstantiateFunctionDefaultArgument(function, position);
+    else if (type != nullptr && p >= 0 && p < getNumPars(Btype(type)))
+        stored = getParamDef(Btype(type), p);
     if (stored == nullptr)
         return nullptr;
     // Each call gets a copy of its own: the stored tree is never placed in a call.

@@ -212,6 +212,10 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
         (kind == ObVarMemb && getVarMembStorage(object) != ST_STATIC) || kind == ObMou;
     if (!memberOk && memberWithoutObject && !(unevaluatedContext == 3 && Up(e) == nullptr))
         MakeError(errorMemberWithoutObject, e, getObIdent(object));
+    // A static data member of a class instance gets its definition when it is first named.
+    if (kind == ObVarMemb && !memberWithoutObject && getObBackRef(object) == nullptr &&
+        getMembOwner(object) != nullptr && isClassByTemplate(getMembOwner(object)))
+        InstantiateStaticVarMemb(object);
     if ((kind == ObVar || kind == ObCnst || kind == ObVarMemb) && getInitProc(object)) {
         MakeError(errorAutoInOwnInitializer, e);
         typingFailure(TP_NONE);

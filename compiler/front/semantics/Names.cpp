@@ -981,6 +981,12 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     return token;
 }
 
+int QualifiedNameIn(SmallObject *qualifier) {
+    Qualified q{1, 0, false, nullptr, nullptr, qualifier, false, false, getFromTypename()};
+    Lexem *next = peek();
+    return next->code == LEX_IDENTIFIER ? finalIdentifier(q, next) : 0;
+}
+
 // ---- Identifier classification ----
 
 int StandaloneId(int kind, int elaborated, Lexem *lexem) {

@@ -8,6 +8,7 @@
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
@@ -115,6 +116,12 @@ Node *ProcessSizeof(Node *e) {
     }
     if (type == nullptr)
         return constantZero(e);
+    // The size of a type that depends on template parameters is known only in an instance.
+    if (CheckTypeForTemplate(type, false) != 0) {
+        ValueDependent(e) = true;
+        NType(e) = getFundamentalType(TP_UINT);
+        return e;
+    }
     if (classVOID(type) && !getFeature(82))
         return notAllowed(e, type);
     if (isVLADerived(type))

@@ -51,6 +51,14 @@ IRI::TypeElem *InstantiateType(IRI::TypeElem *type, IRI::SmallObject *object, IR
 int MakeClassInstantiation(IRI::SmallObject *cls, bool forParameter);
 // Instantiates a static data member of a class-template specialisation.
 void InstantiateStaticVarMemb(IRI::SmallObject *member);
+// The initialiser a non-static data member of a class instance takes from its template, made
+// on first use; null when there is none.
+IRI::Node *instantiateMemInit(IRI::SmallObject *member);
+// The default argument of a function made from a template for its parameter at position (as
+// FunctionParam counts), made on its first use and kept.
+IRI::Node *InstantiateFunctionDefaultArgument(IRI::SmallObject *function, int position);
+// Makes every default argument of a function made from a template that its type marks.
+void instantiateDefaultArguments(IRI::SmallObject *function);
 // The actual-argument list of a template-instance type.
 IRI::Node *CreateActuals(IRI::TypeElem *instance);
 // Instantiates a used member function of a class-template instance.

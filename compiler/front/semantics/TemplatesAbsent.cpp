@@ -32,16 +32,12 @@ KV_STAND_IN void InitDeducing() {}
 // instantiations is always empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
 
-KV_STAND_IN void ResolveIncompleteCall(Node *) { notAvailable("calls in templates"); }
 // A function that no template made, in a class that no template made, needs no instantiation.
 KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
     SmallObject *owner = function != nullptr ? getMembOwner(function) : nullptr;
     if (function != nullptr &&
         (isFunctionByTemplate(function) || (owner != nullptr && templateOfClass(owner) != nullptr)))
         notAvailable("template instantiation");
-}
-KV_STAND_IN void makeFunctionInstantiationCtx(SmallObject *, SmallObject *, bool, bool) {
-    notAvailable("template instantiation");
 }
 
 // Template declarations and headers.
@@ -64,19 +60,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 
 // Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
-
-KV_STAND_IN void InstantiateStaticVarMemb(SmallObject *) {
-    notAvailable("static data members of class templates");
-}
-
-KV_STAND_IN int Deduction(SmallObject *, TypeElem **, ParamInfo *, int, bool, bool, Node *, bool,
-                          bool) {
-    notAvailable("function template deduction");
-}
-
-KV_STAND_IN SmallObject *GenerateFunctionInstance(SmallObject *, Node *, int *) {
-    notAvailable("function template deduction");
-}
 
 KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int, bool) {
     notAvailable("function template deduction");

@@ -232,7 +232,8 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
             }
             break;
         case ObEnum:
-            notAvailable("enumerations of class templates");
+            makeEnumInstantiation(member, copy, record, cls, cls);
+            break;
         case ObBaseStub:
             if (InstantiateBaseStub(copy, cls, actuals) == nullptr)
                 return false;

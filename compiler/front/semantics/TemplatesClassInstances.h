@@ -4,7 +4,11 @@
 
 #pragma once
 
+#include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/tree/Object.h"
 
 namespace QOR::IRI {
@@ -17,6 +21,29 @@ namespace QOR::FEC {
 // The open instantiations of one template, and the length of a chain of records, above which an
 // instantiation is refused.
 constexpr int kInstantiationDepthLimit = 16;
+
+// For the making of a part of an instance: the declaration context is context, access is checked
+// at once, errors are reported, the postponed mode is off and processing names the parameter
+// whose default argument is made (null for none).
+class InstantiationScope {
+public:
+    InstantiationScope(IRI::SmallObject *context, IRI::SmallObject *processing);
+    InstantiationScope(const InstantiationScope &) = delete;
+    InstantiationScope &operator=(const InstantiationScope &) = delete;
+
+private:
+    ContextSentinel context_;
+    GlobVarSentinel<int32_t, &templateAccessChecking> access_;
+    GlobVarSentinel<bool, &templateErrorChecking> errors_;
+    PostponedModeSentinel postponed_;
+    GlobVarSentinel<IRI::SmallObject *, &defaultProcessing> processing_;
+};
+
+// The class a member belongs to when a template made that class, else null.
+IRI::SmallObject *instanceClassOf(IRI::SmallObject *member);
+// A copy of a stored definition without its child link (the stored tree keeps it); full copies
+// with both flags of clone_tree.
+IRI::Node *cloneWithoutChild(IRI::Node *tree, bool full);
 
 // Copies the members of source's block into the instance's block and instantiates them; false
 // when a base class fails.
@@ -39,6 +66,21 @@ void InstantiateSimpleEntity(IRI::SmallObject *copy, IRI::SmallObject *inst,
 void makeBlockInstantiation(IRI::BlockTables *from, IRI::BlockTables *to, int start,
                             IRI::SmallObject *inst, IRI::SmallObject *record, IRI::Node *actuals,
                             IRI::SmallObject *owner);
+// An instance's function type with the default-argument marks of the template's type written: a
+// call may leave those arguments out, and the instance makes its defaults from the template's on
+// first use.
+IRI::TypeElem *keepDefaults(IRI::TypeElem *type, IRI::TypeElem *written);
+// The first count objects of a function's block (its parameters, this first for a non-static
+// member) copied into the instance's block and instantiated for inst as parameters of function,
+// each entered in the record; the friends objects that follow are copied as they are.
+void copyParameters(IRI::BlockTables *from, IRI::BlockTables *to, int count, int friends,
+                    IRI::SmallObject *inst, IRI::SmallObject *record, IRI::Node *actuals,
+                    IRI::SmallObject *function, InstTypeMode mode);
+// Fills the instance enumeration of pattern (its copy in the instance's scope) for the record's
+// instance: context gives the substitution, owner owns the enumeration.
+void makeEnumInstantiation(IRI::SmallObject *pattern, IRI::SmallObject *instance,
+                           IRI::SmallObject *record, IRI::SmallObject *context,
+                           IRI::SmallObject *owner);
 // The declaration of a member function of a class instance: its type and parameters; its body is
 // made when it is used.
 void InstantiateMemberFunction(IRI::SmallObject *copy, IRI::SmallObject *tmpl,

@@ -8,8 +8,8 @@
 // that stopped it: the id of a member template after `template`, the decltype of a destructor
 // name, or the class of a pointer to member `X::*`.
 //
-// The declarator of an out-of-line member of a class template needs the instantiation of class
-// templates and fails as not available in this build.
+// The declarator of an out-of-line member of a class template (TemplatesOutOfLine.cpp) is read
+// on as the member's plain name in its class.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
@@ -194,6 +194,15 @@ int continuedQualification() {
     }
 }
 
+// Consumes the empty identifier that stands for the pending node.
+void dropEmptyIdentifier() {
+    if (Lexem *lexem = Q.step(); lexem->code == LEX_IDENTIFIER) {
+        const XSYM *id = lexemXId(lexem);
+        if (id == nullptr || id->text[0] == 0)
+            Q.forget();
+    }
+}
+
 } // namespace
 
 int ProcessIncompleteName(Node *, bool force) {
@@ -206,16 +215,28 @@ int ProcessIncompleteName(Node *, bool force) {
     }
     Node *node = getIncomplete();
     if (node != nullptr && Type(node) == N_QUAL && Q.inDecl() && Templates.NonAssoc() &&
-        WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows()))
+        WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows())) {
+        // The declarator of an out-of-line member: its plain name is read on in its class.
+        int tilde = 0;
+        XSYM *missing = nullptr;
+        UnqualifiedName(nullptr, false, nullptr, nullptr);
+        SmallObject *member = IdentifyTemplateQualification(
+            &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
+        if (member != nullptr &&
+            (getObMode(member) != ObFunMemb || getFunMembCtorDtor(member) != 0) &&
+            getObMode(member) != ObVarMemb)
+            notAvailable("out-of-line members of class templates other than member functions and "
+                         "static data members");
+        if (member != nullptr || missing != nullptr) {
+            dropEmptyIdentifier();
+            Q.insertIdentifierInside(member != nullptr ? getObIdent(member) : missing->text);
+            return QualifiedNameIn(QualStruct()->lastQualifier());
+        }
         notAvailable("out-of-line members of class templates");
+    }
     if (!force || node == nullptr)
         return 0;
-    // The empty identifier that stands for the node.
-    if (Lexem *lexem = Q.step(); lexem->code == LEX_IDENTIFIER) {
-        const XSYM *id = lexemXId(lexem);
-        if (id == nullptr || id->text[0] == 0)
-            Q.forget();
-    }
+    dropEmptyIdentifier();
     setIncomplete(nullptr);
     globQualIsName = false;
     int token = 0;

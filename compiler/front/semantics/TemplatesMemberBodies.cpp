@@ -1,14 +1,13 @@
-// The bodies of member functions of class instances. A member is only declared when its class
-// instance is made; its body is made when the member is used, by replaying the stored tokens of
-// the template's member with the class's parameters bound to the instance's arguments. While the
-// unit is being parsed the request waits in the queue of instantiations, which is drained after
-// the parse and after every replayed body, batch after batch.
-//
-// Function templates are not made here: their uses stay refused as not available.
+// The bodies of function instances and of member functions of class instances. An instance is
+// only declared when it is made (with its class, or by the function template's instance table);
+// its body is made when it is used, by replaying the stored tokens of the template's function
+// with the template's parameters bound to the instance's arguments. While the unit is being
+// parsed the request waits in the queue of instantiations, which is drained after the parse and
+// after every replayed body, batch after batch.
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
-#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/Context.h"
@@ -26,6 +25,7 @@
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <utility>
 #include <vector>
@@ -35,12 +35,6 @@ namespace QOR::FEC {
 using namespace IRI;
 
 namespace {
-
-// The class instance a member function belongs to, when it was made from a template.
-SmallObject *instanceClass(SmallObject *f) {
-    SmallObject *owner = f != nullptr ? getMembOwner(f) : nullptr;
-    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
-}
 
 bool isMemberKind(SmallObject *f) {
     return f != nullptr && (f->kind == ObFunMemb || f->kind == ObFunConv);
@@ -56,11 +50,7 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
         block = InitFunction(inst, 0, cls);
     makeBlockInstantiation(getBlock(member), block, GiveBlockSize(block), inst, record,
                            getTemplInstActuals(record), inst);
-    Node *definition = getObBackRef(member);
-    Node *next = Down(definition);
-    Down(definition) = nullptr;
-    Node *tree = clone_tree(definition, true, true);
-    Down(definition) = next;
+    Node *tree = cloneWithoutChild(getObBackRef(member), true);
     if (Right(tree) != nullptr) {
         for_all(Right(tree), pass1ButList, false);
         for_all(Right(tree), pass1a, false);
@@ -87,54 +77,115 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
 
 } // namespace
 
+SmallObject *instanceClassOf(SmallObject *member) {
+    SmallObject *owner = member != nullptr ? getMembOwner(member) : nullptr;
+    return owner != nullptr && owner->kind == ObClass && isClassByTemplate(owner) ? owner : nullptr;
+}
+
+Node *cloneWithoutChild(Node *tree, bool full) {
+    if (tree == nullptr)
+        return nullptr;
+    Node *child = Down(tree);
+    Down(tree) = nullptr;
+    Node *copy = clone_tree(tree, full, full);
+    Down(tree) = child;
+    return copy;
+}
+
+namespace {
+
+// The record a body is made from: a function instance's own, a member's that of its class
+// instance; null when no template made the function.
+SmallObject *bodyRecord(SmallObject *f) {
+    if (isTrueFunctionByTemplate(f))
+        return getTmplInfo(f);
+    SmallObject *cls = isMemberKind(f) ? instanceClassOf(f) : nullptr;
+    return cls != nullptr ? getClassTmplInfo(cls) : nullptr;
+}
+
+// The object whose parameters are bound for the body of f: f itself for a function instance,
+// else its class instance.
+SmallObject *boundObject(SmallObject *f) {
+    return isTrueFunctionByTemplate(f) ? f : instanceClassOf(f);
+}
+
+// Counts an open body of the function template whose parameter list is list; false after error
+// 612 when too many are open.
+bool enterBody(SmallObject *list, SmallObject *record, SmallObject *inst) {
+    if (list == nullptr)
+        return true;
+    if (getTemplParsLevelInst(list) > kInstantiationDepthLimit) {
+        MakeError(errorInstantiationRecursion, nullptr, kInstantiationDepthLimit,
+                  VerbalizeObject(inst, false, false, false));
+        return false;
+    }
+    setTemplParsLevelInst(list, getTemplParsLevelInst(list) + 1);
+    setTemplParsCurrentInst(list, record);
+    return true;
+}
+
+} // namespace
+
 void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, bool force) {
     (void)force;
     BodyLexemSentinel replay(tmpl, inst);
     if (replay.Skip())
         return;
-    SmallObject *cls = instanceClass(inst);
-    if (!isMemberKind(inst) || cls == nullptr)
-        notAvailable("function template instantiation");
+    SmallObject *record = bodyRecord(inst);
+    SmallObject *bound = boundObject(inst);
+    if (record == nullptr || bound == nullptr)
+        return;
+    SmallObject *source = FindMatchReverse(record, inst);
+    if (source == nullptr)
+        return;
+    // A function template seen only declared so far waits for the end of the unit.
+    SmallObject *list = isTrueFunctionByTemplate(inst) ? templateParameterList(source) : nullptr;
+    SmallObject *own = list != nullptr ? getTemplParsOwnTmpl(list) : nullptr;
+    if (list != nullptr && PassNo1 == 1 && getBodyLexem(source) == nullptr &&
+        (own == nullptr || getBodyLexem(own) == nullptr)) {
+        BodyLexemSentinel::DelayInstantiation(source, inst);
+        return;
+    }
     InstanceScopeSentinel scope(inst);
     TemplateSentinel bindings(false);
-    GlobVarSentinel<int32_t, &templateAccessChecking> access(1);
-    GlobVarSentinel<bool, &templateErrorChecking> errors(true);
-    PostponedModeSentinel postponed(false);
-    GlobVarSentinel<SmallObject *, &defaultProcessing> noDefault(nullptr);
+    InstantiationScope instantiation(inst, nullptr);
     if (!getForward(inst) || getExplSpec(inst))
         return;
     setForward(inst, 0);
-
-    SmallObject *record = getClassTmplInfo(cls);
-    SmallObject *member = FindMatchReverse(record, inst);
-    if (member == nullptr)
+    if (!enterBody(list, record, inst))
         return;
-    SetTemplateParametersEx(cls, nullptr, bindings, false);
+    if (getBodyLexem(source) == nullptr && own != nullptr && getBodyLexem(own) != nullptr)
+        source = own;
+    SetTemplateParametersEx(bound, nullptr, bindings, false);
     Node *tree = nullptr;
-    if (getBodyLexem(member) != nullptr) {
-        BodyLexemSentinel::Original = member;
-        replay.templ = member;
+    if (getBodyLexem(source) != nullptr) {
+        BodyLexemSentinel::Original = source;
+        replay.templ = source;
         replay.Parse();
         tree = getObBackRef(inst);
-    } else if (getObBackRef(member) != nullptr) {
-        tree = instantiateDefinition(member, inst, cls, record);
+        // What the body asked for is made while this body still counts as open, so that a
+        // template that calls itself with ever new arguments ends with error 612.
+        BodyLexemSentinel::InstantiateSuspendedFunction();
+    } else if (getObBackRef(source) != nullptr) {
+        tree = instantiateDefinition(source, inst, getMembOwner(inst), record);
     }
-    NullTemplateParametersEx(cls, false);
+    NullTemplateParametersEx(bound, false);
     bindings.restoreInst();
-    BodyLexemSentinel::InstantiateSuspendedFunction();
-    if (tree == nullptr || !save)
-        return;
-    SaveInstantiationTree(tree, false, false);
-    checkAccessList(getAccessList(member), inst);
+    if (tree != nullptr && save) {
+        SaveInstantiationTree(tree, false, false);
+        checkAccessList(getAccessList(source), inst);
+    }
+    // The body stays open while its calls are typed, which makes the instances they need.
+    if (list != nullptr)
+        setTemplParsLevelInst(list, getTemplParsLevelInst(list) - 1);
 }
 
 void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
     if (member == nullptr || !getForward(member))
         return;
-    SmallObject *cls = instanceClass(member);
-    if (cls == nullptr)
+    SmallObject *record = bodyRecord(member);
+    if (record == nullptr)
         return;
-    SmallObject *record = getClassTmplInfo(cls);
     SmallObject *origin = getTemplInstOrigin(record);
     SmallObject *source = FindMatchReverse(record, member);
     if (source == nullptr)
@@ -151,13 +202,8 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
 }
 
 void makeFunMembInstantiationCtx(SmallObject *function, bool force) {
-    if (function == nullptr || !getForward(function))
+    if (function == nullptr || !getForward(function) || bodyRecord(function) == nullptr)
         return;
-    if (instanceClass(function) == nullptr) {
-        if (isFunctionByTemplate(function))
-            notAvailable("function template instantiation");
-        return;
-    }
     if (force || !instIrrealContextCheck(function))
         MakeFunMembInstantiation(function, force, false);
 }

@@ -3,9 +3,10 @@
 // function its type and its own parameters. A type that cannot be substituted turns the object
 // into a failed declaration, which later uses pass over in silence.
 //
-// A function body's blocks are copied the same way, nested blocks with their own objects. The
-// kinds whose instantiation belongs to later work (using-declarations, static assertions, local
-// classes, auto and constexpr variables) are refused as not available.
+// A function body's blocks are copied the same way, nested blocks with their own objects and
+// enumerations with their enumerators. The kinds whose instantiation belongs to later work
+// (using-declarations, static assertions, local classes, auto and constexpr variables) are
+// refused as not available.
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
@@ -24,6 +25,8 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -121,6 +124,26 @@ int parameterCount(SmallObject *f) {
 
 } // namespace
 
+TypeElem *keepDefaults(TypeElem *type, TypeElem *written) {
+    if (type == nullptr || written == nullptr || NUM(type, true) != TT_FUNC ||
+        NUM(written, true) != TT_FUNC)
+        return type;
+    Node **defaults = getAllDefs(Btype(written));
+    const int n = getNumPars(Btype(type));
+    if (defaults == nullptr || n != getNumPars(Btype(written)))
+        return type;
+    // The instance's own array: it receives the instance's defaults as they are made.
+    auto **own = new (AllocTTT) Node *[n];
+    std::vector<Btype> pars;
+    for (int i = 0; i < n; ++i) {
+        pars.push_back(getParamType(Btype(type), i));
+        own[i] = defaults[i];
+    }
+    return addFunType(n, getRetType(Btype(type)), pars.data(), own, getEllipsis(Btype(type)),
+                      getFunC(Btype(type)), getFunV(Btype(type)), getFunLink(Btype(type)),
+                      getFunModf(Btype(type)), getFunRef(Btype(type)), getFunExceptions(type));
+}
+
 void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *record,
                              Node *actuals, SmallObject *tmpl, SmallObject *newOwner,
                              InstTypeMode mode, BlockTables *block) {
@@ -197,6 +220,9 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
 
 void makeBlockInstantiation(BlockTables *from, BlockTables *to, int start, SmallObject *inst,
                             SmallObject *record, Node *actuals, SmallObject *owner) {
+    // Every object is copied before any is instantiated: an enumeration finds the copies of its
+    // enumerators.
+    std::vector<std::pair<SmallObject *, SmallObject *>> copies;
     for (int i = start; from != nullptr && i < GiveBlockSize(from); ++i) {
         SmallObject *object = GiveObjectByNum(i, from);
         if (object == nullptr || object->kind == ObNone)
@@ -204,8 +230,31 @@ void makeBlockInstantiation(BlockTables *from, BlockTables *to, int start, Small
         SmallObject *copy = DuplicateObjectToBlock(to, object);
         copy->hashChain = nullptr;
         AddMatch(record, object, copy);
-        InstantiateSimpleEntity(copy, inst, record, actuals, object, owner, kFull, to);
+        copies.emplace_back(object, copy);
+    }
+    for (auto [object, copy] : copies) {
+        if (copy->kind == ObEnum)
+            makeEnumInstantiation(object, copy, record, inst, owner);
+        else
+            InstantiateSimpleEntity(copy, inst, record, actuals, object, owner, kFull, to);
         if (getObXIdent(copy) != nullptr && copy->kind != ObUndefined)
+            IncludeInHashChain(to, copy);
+    }
+}
+
+void copyParameters(BlockTables *from, BlockTables *to, int count, int friends, SmallObject *inst,
+                    SmallObject *record, Node *actuals, SmallObject *function, InstTypeMode mode) {
+    for (int i = 0; from != nullptr && i < count + friends && i < GiveBlockSize(from); ++i) {
+        SmallObject *parameter = GiveObjectByNum(i, from);
+        SmallObject *copy = DuplicateObjectToBlock(to, parameter);
+        copy->hashChain = nullptr;
+        if (i >= count)
+            continue;
+        if (parameter->kind == ObFormPar && getFormParPack(parameter))
+            notAvailable("parameter packs of functions made from templates");
+        InstantiateSimpleEntity(copy, inst, record, actuals, parameter, function, mode, to);
+        AddMatch(record, parameter, copy);
+        if (getObXIdent(copy) != nullptr)
             IncludeInHashChain(to, copy);
     }
 }
@@ -215,7 +264,7 @@ void InstantiateMemberFunction(SmallObject *copy, SmallObject *tmpl, SmallObject
     setObBackRef(copy, nullptr);
     const InstTypeMode partial(instPartial, false, false);
     if (TypeElem *type = InstantiateType(getType(copy), cls, actuals, partial, false))
-        setType(copy, type);
+        setType(copy, keepDefaults(type, getType(tmpl)));
     SmallObject *record = getClassTmplInfo(cls);
     setTmplInfo(copy, record);
 
@@ -223,19 +272,7 @@ void InstantiateMemberFunction(SmallObject *copy, SmallObject *tmpl, SmallObject
     BlockTables *block = InitFunction(copy, 0, cls);
     const int count = old != nullptr ? parameterCount(tmpl) : 0;
     const int friends = getFriends(tmpl);
-    for (int i = 0; old != nullptr && i < count + friends && i < GiveBlockSize(old); ++i) {
-        SmallObject *from = GiveObjectByNum(i, old);
-        SmallObject *to = DuplicateObjectToBlock(block, from);
-        to->hashChain = nullptr;
-        if (i >= count)
-            continue;
-        if (from->kind == ObFormPar && getFormParPack(from))
-            notAvailable("parameter packs of member functions");
-        InstantiateSimpleEntity(to, cls, record, actuals, from, copy, partial, block);
-        AddMatch(record, from, to);
-        if (getObXIdent(to) != nullptr)
-            IncludeInHashChain(block, to);
-    }
+    copyParameters(old, block, count, friends, cls, record, actuals, copy, partial);
     setFriends(copy, friends);
     setMembOwner(copy, cls);
     setForward(copy, 1);

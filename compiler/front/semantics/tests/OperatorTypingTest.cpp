@@ -3,12 +3,12 @@
 // operator nodes the parser builds and the resolution of class operands.
 
 #include "compiler/base/kernel/Options.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Overloading.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Selectors.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/tests/FakeConversions.h"
 #include "compiler/front/semantics/tests/OverloadingFixture.h"
@@ -749,19 +749,17 @@ TEST_F(MemberSelectionTest, TemplateIdsAndStaticMembersOfClassTemplates) {
     EXPECT_EQ(Type(id), N_INCOMPLFUN);
     EXPECT_EQ(Semantic(id), f);
 
-    // A static member of a class made from a template: instantiated while it has no definition.
+    // A static member of a class made from a template whose record pairs it with no template
+    // member has nothing to be defined from: it is used as declared, and so is a defined one.
     SmallObject *inst = klass("T<int>");
-    setClassTmplInfo(inst, declare(ObTemplInst, "T<int> info"));
+    SmallObject *record = declare(ObTemplInst, "T<int> info");
+    CreateMatches(record);
+    setClassTmplInfo(inst, record);
     SmallObject *s = declare(ObVar, "s", getClassLocals(inst));
     setVarStorage(s, ST_STATIC);
     setVarType(s, t(TP_LONG));
-    try {
-        ProcessSelector(select(N_DIR_PTR, type(inst), true, "s"), type(inst));
-        ADD_FAILURE() << "the static member was instantiated";
-    } catch (const SubsystemUnavailable &e) {
-        EXPECT_NE(std::string(e.what()).find("static data members of class templates"),
-                  std::string::npos);
-    }
+    EXPECT_EQ(ProcessSelector(select(N_DIR_PTR, type(inst), true, "s"), type(inst)), t(TP_LONG));
+    EXPECT_EQ(getObBackRef(s), nullptr);
     setObBackRef(s, CreateNode(N_DATUM));
     EXPECT_EQ(ProcessSelector(select(N_DIR_PTR, type(inst), true, "s"), type(inst)), t(TP_LONG))
         << "a defined static member is used as it is";

@@ -1,0 +1,265 @@
+// The instances of function templates. An instance is first declared: when a call needs the
+// specialisation of a function template for its arguments, the existing instance is found by
+// its signature name and type, or a new one is made with its record, its parameters and its
+// substituted type. Its body is made when it is used, by replaying the template's stored body
+// (TemplatesMemberBodies.cpp).
+//
+// Deducing template arguments from the call's arguments is not built yet: a call that gives
+// every template argument explicitly needs no deduction, any other fails as not available.
+
+#include "compiler/front/semantics/TemplatesClassInstances.h"
+
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/semantics/AccessRights.h"
+#include "compiler/front/semantics/CallServices.h"
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/NameMangling.h"
+#include "compiler/front/semantics/OverloadedSets.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+const InstTypeMode kFull(instFull, false, false);
+
+// Whether the parameter holds a value (a type, a constant or an object).
+bool isBound(SmallObject *p) {
+    switch (getObMode(p)) {
+    case ObTypedef:
+        return getTypedefType(p) != nullptr;
+    case ObCnst:
+        return getCnstValue(p) != nullptr;
+    case ObVar:
+        return getVarInitValue(p) != nullptr;
+    default:
+        return false;
+    }
+}
+
+// The explicit arguments with each integer constant written as an expression (one that names the
+// parameters of an enclosing template being made, say) replaced by its value: the instance is
+// named by the values and keeps them after those bindings are gone.
+Node *foldedArguments(Node *args) {
+    Node *folded = CreateInitList(N_LIST);
+    for (Node *cell = Right(args); cell != nullptr; cell = Right(cell)) {
+        Node *value = Down(cell);
+        if (value != nullptr && Type(value) != N_TYPEID && Type(value) != N_PACKINFO) {
+            general_type constant;
+            {
+                GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(2);
+                constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
+            }
+            for_all(value, clearProcessed, false);
+            if (constant.kind == CT_INTEGER && NType(value) != nullptr)
+                value = CreateIntConstNode(int64_t(constant._82.value.integer), NType(value), value,
+                                           false);
+        }
+        AddListNode(folded, value, true);
+    }
+    return folded;
+}
+
+// An instance of tmpl with the instantiated type already in block under name, or null.
+SmallObject *existingInstance(BlockTables *block, XSYM *name, SmallObject *tmpl, TypeElem *type) {
+    for (SmallObject *o = FindInScopeInt(block, nullptr, name, 0, true, false); o != nullptr;
+         o = FindInScopeInt(block, o, name, 0, true, false)) {
+        SmallObject *record = getTmplInfo(o);
+        if (record == nullptr)
+            return o;
+        if (record->kind == ObTemplInst && getTemplInstOrigin(record) == tmpl &&
+            EQTypes(getType(o), type))
+            return o;
+    }
+    return nullptr;
+}
+
+// The declared-only object of the instance, taking over what the template says of it.
+SmallObject *newInstance(BlockTables *block, XSYM *name, SmallObject *tmpl) {
+    SmallObject *inst = ReserveObject(block, tmpl->kind);
+    setObXIdent(inst, name);
+    IncludeInHashChain(block, inst);
+    setStorage(inst, getStorage(tmpl));
+    setType(inst, getType(tmpl));
+    setAccess(inst, getAccess(tmpl));
+    setDeleted(inst, getDeleted(tmpl));
+    setConstexpr(inst, getConstexpr(tmpl));
+    setInline(inst, getInline(tmpl));
+    setFriends(inst, getFriends(tmpl));
+    if (tmpl->kind == ObFunMemb) {
+        setFunMembCtorDtor(inst, getFunMembCtorDtor(tmpl));
+        setFunMembExplCtor(inst, getFunMembExplCtor(tmpl));
+    }
+    setBodyLexem(inst, getBodyLexem(tmpl));
+    setForward(inst, 1);
+    if (tmpl->kind != ObFunConv)
+        setOverload(inst, nullptr);
+    return inst;
+}
+
+// The instance record of inst, naming the template (and its own template) as matched by inst.
+SmallObject *newRecord(BlockTables *block, SmallObject *inst, SmallObject *tmpl, SmallObject *own,
+                       SmallObject *list, Node *actuals) {
+    SmallObject *record = ReserveObject(block, ObTemplInst);
+    CreateMatches(record);
+    AddMatch(record, tmpl, inst);
+    if (own != tmpl)
+        AddMatch(record, own, inst);
+    setTemplInstNumPar(record, list != nullptr ? getTemplParsNumPars(list) : 0);
+    setTemplInstOrigin(record, tmpl);
+    setTemplInstActuals(record, actuals);
+    setTemplInstItself(record, inst);
+    setTemplInstOwner(record, inst);
+    setTmplInfo(inst, record);
+    if (list != nullptr)
+        setTemplParsCurrentInst(list, record);
+    return record;
+}
+
+// Types the template arguments of a call and marks the list dependent when one of them is;
+// function names among them stay unresolved.
+void treeTypeActuals(Node *actuals) {
+    GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
+    bool dependent = false;
+    for (Node *cell = actuals != nullptr ? Right(actuals) : nullptr; cell != nullptr;
+         cell = Right(cell)) {
+        Node *argument = Down(cell);
+        if (argument == nullptr)
+            continue;
+        if (Type(argument) == N_TYPEID) {
+            auto *type = static_cast<TypeElem *>(Semantic(argument));
+            SmallObject *cls = type != nullptr && grpCLASS(type) ? OBJ(Btype(type)) : nullptr;
+            dependent = dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
+                        (type != nullptr && CheckTypeForTemplate(type, false) != 0);
+            continue;
+        }
+        Tree_Type(argument, false);
+        dependent = dependent || TypeDependent(argument) || ValueDependent(argument);
+    }
+    if (actuals != nullptr)
+        TypeDependent(actuals) = dependent;
+}
+
+} // namespace
+
+// Deduction from the call's arguments follows; a call that names every template argument
+// explicitly binds them and needs none.
+KV_STAND_IN int Deduction(SmallObject *tmpl, TypeElem **, ParamInfo *, int, bool, bool,
+                          Node *templateArgs, bool, bool) {
+    SmallObject *list = templateParameterList(tmpl);
+    if (templateArgs == nullptr || list == nullptr)
+        notAvailable("function template deduction");
+    // More arguments than parameters name no specialisation: the template is no candidate.
+    int given = 0;
+    for (Node *cell = Right(templateArgs); cell != nullptr; cell = Right(cell))
+        ++given;
+    if (given > getTemplParsNumPars(list))
+        return 0;
+    SetTemplateParameters(tmpl, foldedArguments(templateArgs), true, false);
+    for (int i = 1; i <= getTemplParsNumPars(list); ++i) {
+        SmallObject *p = GetTemplateParameter(list, i);
+        if (p == nullptr || isPackParameter(p) || !isBound(p))
+            notAvailable("function template deduction");
+    }
+    return 1;
+}
+
+// The typing of calls of dependent names comes with the deduction; a call that names its
+// template arguments is typed as far as they go.
+KV_STAND_IN void ResolveIncompleteCall(Node *call) {
+    Node *callee = Operand(call, 0);
+    if (callee != nullptr && Type(callee) == N_FUNCTION_SET)
+        callee = Operand(callee, 0);
+    auto *actuals = callee != nullptr && Type(callee) == N_INCOMPLFUN
+                        ? static_cast<Node *>(Reserve(callee))
+                        : nullptr;
+    if (actuals == nullptr)
+        return;
+    treeTypeActuals(actuals);
+    if (TypeDependent(actuals))
+        TypeDependent(call) = true;
+}
+
+SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *created) {
+    *created = 0;
+    SmallObject *list = templateParameterList(tmpl);
+    SmallObject *own = list != nullptr ? getTemplParsOwnTmpl(list) : nullptr;
+    if (own == nullptr)
+        own = tmpl;
+    SmallObject *owner = getMembOwner(tmpl);
+    BlockTables *block = owner != nullptr ? getBlock(owner) : nullptr;
+    if (block == nullptr)
+        block = TTT::get_ttt()->getRootBlock();
+    // The class instance that gives the template's own parameters their context.
+    SmallObject *context = instanceClassOf(tmpl);
+
+    TemplateSentinel bindings(false);
+    if (actuals != nullptr) {
+        SetTemplateParametersEx(tmpl, actuals, bindings, true);
+    } else {
+        actuals = MakeActualList(tmpl, false);
+        if (context != nullptr)
+            SetTemplateParametersEx(context, nullptr, bindings, false);
+    }
+    SmallObject *inst = nullptr;
+    TypeElem *type =
+        keepDefaults(InstantiateType(getType(tmpl), context, actuals, kFull, false), getType(tmpl));
+    XSYM *name = MakeTemplateSignature(tmpl, actuals);
+    if (type != nullptr)
+        inst = existingInstance(block, name, tmpl, type);
+    if (type != nullptr && inst == nullptr) {
+        *created = 1;
+        inst = newInstance(block, name, tmpl);
+        GlobVarSentinel<Node *, &currentAccessList> access(createAccessList(inst, false));
+        GlobVarSentinel<int32_t, &templateAccessChecking> checking(2);
+        GlobVarSentinel<bool, &templateErrorChecking> errors(true);
+        GlobVarSentinel<SmallObject *, &defaultProcessing> noDefault(nullptr);
+        SmallObject *record = newRecord(block, inst, tmpl, own, list, actuals);
+        const bool self = owner != nullptr && owner->kind == ObClass && !isClassByTemplate(owner) &&
+                          isNonStaticFunction(tmpl);
+        const int count = getNumPars(Btype(type)) + (self ? 1 : 0);
+        const int friends = getFriends(own) != 0 ? getFriends(own) : getFriends(tmpl);
+        if (count != 0 || friends != 0 || (owner != nullptr && owner->kind == ObClass)) {
+            BlockTables *params = InitFunction(inst, 0, owner);
+            copyParameters(getBlock(own), params, count, friends, context, record, actuals, inst,
+                           kFull);
+        }
+        if (multicore() && isDsp(tmpl, false))
+            type = addDsp(type);
+        setType(inst, type);
+        if (Node *exceptions = getExceptions(tmpl))
+            setExceptions(inst,
+                          InstantiateTree(clone_tree(exceptions, false, false), context, kFull));
+        setMembOwner(inst, owner);
+        CreateDistortedName(inst);
+    }
+    NullTemplateParameters(tmpl, false);
+    NullTemplateParametersEx(owner, false);
+    bindings.restoreInst();
+    return inst;
+}
+
+void makeFunctionInstantiationCtx(SmallObject *tmpl, SmallObject *inst, bool save, bool force) {
+    if (inst == nullptr || !getForward(inst) || getExplSpec(inst))
+        return;
+    if (force || !instIrrealContextCheck(inst))
+        MakeFunctionInstantiation(tmpl, inst, save, force);
+}
+
+} // namespace QOR::FEC
