@@ -1,8 +1,7 @@
 // Tests of class heads, enumerations, class layout, overriding and virtual tables: each unit is
-// read by the real front end's first pass (with the access and special-member steps of
-// MemberStepsFakes.cpp), and the messages, the objects and their layouts are checked, or the
-// virtual table of a class is written. Verdict rows are also given to g++ -fsyntax-only
-// -std=c++98 on the host: a row is an error for us exactly when g++ rejects it.
+// read by the real front end's first pass, and the messages, the objects and their layouts are
+// checked, or the virtual table of a class is written. Verdict rows are also given to g++
+// -fsyntax-only -std=c++98 on the host: a row is an error for us exactly when g++ rejects it.
 
 #include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/decl/ClassLayout.h"
@@ -49,11 +48,14 @@ protected:
 
     void TearDown() override { finish(); }
 
-    // Reads the unit through the first pass; what it printed.
-    std::string parse(const std::string &source) {
+    // Reads the unit through the first pass (with the rtti key given, unless -1); what it
+    // printed.
+    std::string parse(const std::string &source, int32_t rtti = -1) {
         finish();
         ResetMessages();
         ResetXOptions();
+        if (rtti >= 0)
+            XRtti = rtti;
         ResetWriter();
         ResetTypeDescriptors();
         ResetTables();
@@ -444,9 +446,9 @@ TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
     const char *unit =
         "struct A { int a; virtual void f(); }; struct B { int b; virtual void f(); };"
         "struct C : A, B { void f(); };";
+    // The constructors number the slots while the unit is read.
     for (auto [rtti, slots, start] : {std::tuple{0, 3, 2}, {1, 5, 4}}) {
-        parse(unit);
-        XRtti = rtti;
+        parse(unit, rtti);
         Object c = global("C");
         EXPECT_EQ(NumberTableSlots(c), slots) << rtti;
         ClassLayout *layout = LayoutOf(c);
