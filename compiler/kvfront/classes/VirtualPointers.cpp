@@ -95,19 +95,35 @@ void MakeVirtualCall(Node *call, Object function) {
     Node *objectCell = object->previous;
     objectCell->next = nullptr;
     object->previous = nullptr;
+    // The address of a reference's object stands as an operand cell over the reference, which
+    // only its first typing makes a pointer: the table is reached through the reference itself,
+    // and this is taken from a new address of it.
+    Node *reference = object->kind == 2 ? Operand(object, 1) : nullptr;
+    if (reference != nullptr && reference->kind != 57)
+        reference = nullptr;
+    auto fresh = [&] {
+        Node *named = CreateDataRefNode(static_cast<Object>(reference->object));
+        named->file = reference->file;
+        named->line = reference->line;
+        return named;
+    };
     // The slot: the object's pointer indexed by the slot number; the function is its func
     // member, and this the object moved by its offset member.
-    auto slotOf = [&](Node *self) {
-        Node *pointer = MemberRefNode(self, layout->vtablePointer);
+    auto slotOf = [&] {
+        Node *pointer =
+            reference != nullptr
+                ? MakeBinaryNode(NewNode(86), fresh(), CreateDataRefNode(layout->vtablePointer))
+                : MemberRefNode(CopyTree(object), layout->vtablePointer);
         return slot != 0 ? MakeBinaryNode(NewNode(9), pointer, MakeIntConstNode(slot)) : pointer;
     };
-    Node *entry =
-        MemberRefNode(slotOf(CopyTree(object)), elementMember(layout->vtablePointer, Pn::Func));
+    Node *entry = MemberRefNode(slotOf(), elementMember(layout->vtablePointer, Pn::Func));
     Node *callee = MakeConvNode(PointerToFunctionType(function), entry);
-    Node *adjustment =
-        MemberRefNode(slotOf(CopyTree(object)), elementMember(layout->vtablePointer, Pn::Offset));
+    Node *adjustment = MemberRefNode(slotOf(), elementMember(layout->vtablePointer, Pn::Offset));
+    Node *address = reference != nullptr ? MakeUnaryNode(NewNode(24), fresh()) : object;
+    if (address != object)
+        FreeTree(object, true);
     Node *self = MakeConvNode(FunctionParamType(function, 1),
-                              MakeBinaryNode(NewNode(9), CharPointer(object), adjustment));
+                              MakeBinaryNode(NewNode(9), CharPointer(address), adjustment));
     objectCell->next = self;
     self->previous = objectCell;
     FreeType(Tree_Type(self));

@@ -142,6 +142,8 @@ int32_t objectQualification(Object function, const ObjectMarks &marks) {
     TypeChain self = FunctionParamType(function, 1);
     if (self == nullptr)
         return 2;
+    // Past the const of the pointer and the pointer itself.
+    SkipCV(&self);
     NextTypeElem(&self);
     bool isConst = false, isVolatile = false;
     for (; IsCVCode(self[0]); ++self) {

@@ -95,7 +95,7 @@ bool ownObject(Node *object) {
     if (current == nullptr || objKind(current) != 7)
         return false;
     int32_t code = getKind7Byte22(current);
-    while (object != nullptr && object->kind == 62)
+    while (object != nullptr && (object->kind == 62 || object->kind == 2))
         object = Operand(object, 1);
     return (code == 1 || code == 2) && object != nullptr && object->kind == 57 &&
            object->object == FunctionParam(current, 1);
@@ -119,8 +119,9 @@ void checkPureVirtualCall(Node *call, Object function, bool qualified) {
             return;
         Warning(363, &place, ObjectText(function));
     }
+    // Conversions and an operand cell stand for the data reference they hold.
     Node *named = object;
-    while (named->kind == 62)
+    while (named != nullptr && (named->kind == 62 || named->kind == 2))
         named = Operand(named, 1);
     // The object is read twice, for the table and for this.
     if (named == nullptr || named->kind != 57)

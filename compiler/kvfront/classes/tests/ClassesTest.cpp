@@ -462,3 +462,26 @@ TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Classes, ConstructorsAndDestructorsCheckTheirInitialisersAndReturns) {
+    check({
+        {"struct C { int x; C() { return 1; } };", "error: constructor cannot return a value"},
+        {"struct C { int x; ~C() { return 1; } };", "error: destructor cannot return a value"},
+        {"struct C { int x; C() { if (x) return; x = 1; } };", nullptr},
+        {"struct E { int &r; E() { } };",
+         "error: member `int&E::r' of constant or reference type must be initialized in "
+         "ctor-initializer"},
+        {"struct E { const int c; E() { } };", "error: member `const int E::c' of constant"},
+        {"int g; struct E { int &r; E() : r(g) { } };", nullptr},
+        {"struct F { static int s; F() : s(1) { } };",
+         "error: static member `int F::s' cannot be initialized here"},
+        {"struct A { int a; A(int); }; struct B : A { int b; B() : A(1), b(2) { } };", nullptr},
+        {"struct M { int m; M(int); }; struct B { M m; int k; B() : m(3), k() { } };", nullptr},
+        {"struct C { int x; C(); C(); };", "error: multiple declaration"},
+        {"struct C { int x; C() { } }; C::C() { }", "error: function `C::C()' is defined twice"},
+    });
+}
+
+} // namespace
