@@ -323,7 +323,9 @@ int32_t do_class_offsets(Object o) {
         if (lender != nullptr)
             reorderVirtualBases(layout, lender);
     }
+    layout->setsVirtualBases = layout->setsVirtualBases || layout->vbasePointer != nullptr;
     if (needsVirtualTable(layout)) {
+        layout->setsVirtualTable = true;
         layout->vtablePointer = DeclareVirtualObject(cls, VirtualTablePointer);
         layout->vtable = DeclareVirtualObject(cls, VirtualTableObject);
         ClassLayout *lender =

@@ -63,6 +63,20 @@ void RegisterVirtualDtor(Object cls, Object destructor);
 Node *InitVtablePointers(Object function, int32_t withVirtualBases);
 // A call of a virtual function through a pointer made a call through the object's virtual table.
 void MakeVirtualCall(Node *call, Object function);
+
+// How a pointer to a member function of a class reaches the function: form 1 through a virtual
+// base or 3 directly, by the external name, for a function that is not virtual; 2 or 4 by its
+// slot in the class's table for a virtual one; 0 for none. The object moves by the offset in bits
+// (after the virtual base, whose index and pointer offset are given, -1 without).
+struct MemberFunctionRecord {
+    int32_t form;
+    int32_t thisOffset;
+    int32_t vbaseIndex;
+    const char *name;
+    int32_t slot;
+    int32_t vbasePointerOffset;
+};
+MemberFunctionRecord MemberFunctionPath(Object cls, Object function);
 // The labels of the index tables that pointer-to-member conversions from the base to the class
 // use, each written once per base and class.
 const char *EmitSlotIndexTable(Object base, Object cls);

@@ -1,5 +1,6 @@
 // The code that uses the virtual tables: the stores of the virtual-table pointers that
-// constructors and destructors make, and the call of a virtual function through the table.
+// constructors and destructors make, the call of a virtual function through the table, and the
+// way a pointer to a member function reaches its function.
 //
 // An object's pointer holds the address of element 0 of its class's table; every base part that
 // keeps a pointer of its own (a base at a nonzero offset from its enclosing part) points at the
@@ -11,6 +12,7 @@
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
@@ -134,6 +136,27 @@ void MakeVirtualCall(Node *call, Object function) {
     callee->previous = calleeCell;
     FreeTree(old, true);
     FreeType(Tree_Type(callee));
+}
+
+MemberFunctionRecord MemberFunctionPath(Object cls, Object function) {
+    MemberFunctionRecord record{0, 0, -1, nullptr, -1, -1};
+    Object owner = function != nullptr ? MemberClass(function) : nullptr;
+    if (cls == nullptr || owner == nullptr)
+        return record;
+    int32_t path[3];
+    cg_get_class_access(path, cls, owner, 1);
+    bool throughVirtual = path[1] >= 0;
+    record.vbasePointerOffset = path[0];
+    record.vbaseIndex = path[1];
+    record.thisOffset = path[2];
+    if (getStorage(function) == 7) {
+        record.form = throughVirtual ? 2 : 4;
+        record.slot = VirtualSlotIndex(cls, function);
+    } else {
+        record.form = throughVirtual ? 1 : 3;
+        record.name = getModName(function);
+    }
+    return record;
 }
 
 } // namespace kvfront

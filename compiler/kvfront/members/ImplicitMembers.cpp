@@ -161,9 +161,11 @@ Triviality walk(Object cls, SpecialMemberKind kind) {
     }
     ClassLayout *layout = layoutOf(cls);
     bool virtualBases = layout != nullptr && layout->virtualBases != nullptr;
-    if (kind == DefaultConstructorMember && virtualBases)
+    bool setUp = layout != nullptr && (layout->setsVirtualTable || layout->setsVirtualBases);
+    if (kind == DefaultConstructorMember && (virtualBases || setUp))
         t.needsBody = true;
-    if (kind == CopyConstructorMember && (virtualBases || getObjByte(cls, ClassVirtualByte) != 0))
+    if (kind == CopyConstructorMember &&
+        (virtualBases || setUp || getObjByte(cls, ClassVirtualByte) != 0))
         t.needsBody = true;
     return t;
 }

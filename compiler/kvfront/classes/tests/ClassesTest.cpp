@@ -15,6 +15,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "testing/Scratch.h"
@@ -440,6 +441,35 @@ TEST_F(VirtualTables, IndexTablesMapABasesSlotsAndVirtualBasesIntoTheClass) {
     EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(bases) + "\n&6;0;\n&6;1;\n");
     const char *direct = EmitVbaseIndexTable(v, d);
     EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(direct) + "\n&6;1;\n");
+}
+
+TEST_F(VirtualTables, PointersToMemberFunctionsReachTheirFunctionsThroughTheBases) {
+    EXPECT_EQ(parse("struct B { int b; }; struct A { int a; void f(); virtual void g(); };"
+                    "struct C : B, A { int c; }; struct D : virtual A { int d; };"),
+              "");
+    Object a = global("A"), c = global("C"), d = global("D");
+    Object f = member(a, "f"), g = member(a, "g");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(g, nullptr);
+    // A lies behind B's one word in C; through the virtual base A of D, after D's virtual-base
+    // pointer.
+    int32_t inC = BaseOffset(c, a);
+    EXPECT_EQ(inC, 32);
+    MemberFunctionRecord direct = MemberFunctionPath(c, f);
+    EXPECT_EQ(direct.form, 3);
+    EXPECT_EQ(direct.thisOffset, inC);
+    EXPECT_EQ(direct.vbaseIndex, -1);
+    EXPECT_STREQ(direct.name, "_f__1AFv");
+    MemberFunctionRecord slot = MemberFunctionPath(c, g);
+    EXPECT_EQ(slot.form, 4);
+    EXPECT_EQ(slot.slot, VirtualSlotIndex(c, g));
+    EXPECT_GE(slot.slot, 0);
+    MemberFunctionRecord throughVirtual = MemberFunctionPath(d, f);
+    EXPECT_EQ(throughVirtual.form, 1);
+    EXPECT_EQ(throughVirtual.vbaseIndex, 0);
+    EXPECT_EQ(throughVirtual.vbasePointerOffset, VbasePointerOffset(d) * 32);
+    EXPECT_EQ(MemberFunctionPath(d, g).form, 2);
+    EXPECT_EQ(MemberFunctionPath(c, nullptr).form, 0);
 }
 
 TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
