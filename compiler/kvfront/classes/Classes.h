@@ -61,6 +61,9 @@ void RegisterVirtualDtor(Object cls, Object destructor);
 // The stores of the virtual-table pointers of the object that the constructor's or destructor's
 // __this points to (those of virtual bases only with the flag); none without such pointers.
 Node *InitVtablePointers(Object function, int32_t withVirtualBases);
+// The stores of the virtual-base pointers of that object and of its base parts that keep their
+// own; none without such a pointer.
+Node *InitVbasePointers(Object function);
 // A call of a virtual function through a pointer made a call through the object's virtual table.
 void MakeVirtualCall(Node *call, Object function);
 

@@ -12,6 +12,7 @@ void InstallClasses() {
     InstallEnumerations();
     InstallClassLayout();
     VtablePointerStores = InitVtablePointers;
+    VbasePointerStores = InitVbasePointers;
     RegisterVirtualDestructor = RegisterVirtualDtor;
     EnsureClassTable = EnsureVirtualTable;
     VirtualCallStep = MakeVirtualCall;

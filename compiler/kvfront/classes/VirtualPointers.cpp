@@ -63,7 +63,75 @@ Object elementMember(Object pointer, Pn name) {
     return LookupInBlock(getBlock(element), nullptr, PredefinedName(name), 0);
 }
 
+// The words of the base's part of a virtual-base table: one per virtual base of the base, then
+// the parts of its own non-virtual bases.
+int32_t vbaseWords(Object base) {
+    ClassLayout *layout = LayoutOf(base);
+    if (layout == nullptr)
+        return 0;
+    int32_t words = 0;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+        ++words;
+    for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
+        words += vbaseWords(b->base);
+    return words;
+}
+
+// The store of the table's element address into the virtual-base pointer of the part of class
+// cls at offset bits into the object that __this points to.
+Node *vbaseStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
+    ClassLayout *layout = LayoutOf(cls);
+    Node *part = offset == 0 && getBlock(cls) == getBlock(getOwner(function))
+                     ? ThisReference(function)
+                     : PointerAt(ThisReference(function), offset, cls);
+    Node *address = CreateDataRefNode(table);
+    if (element != 0)
+        address = MakeBinaryNode(NewNode(9), address, MakeIntConstNode(element));
+    return MakeBinaryNode(NewNode(44), MemberRefNode(part, layout->vbasePointer), address);
+}
+
+// The virtual-base pointers of the non-virtual base parts of the part of cls at offset, whose
+// part of the table starts at word start.
+void storeVbaseParts(Node *list, Object function, Object table, Object cls, int32_t offset,
+                     int32_t start) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return;
+    int32_t position = start;
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+        ++position;
+    for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next) {
+        ClassLayout *inner = LayoutOf(b->base);
+        if (b->offset != 0 && inner != nullptr && inner->vbasePointer != nullptr)
+            AppendStatement(list,
+                            vbaseStore(function, b->base, offset + b->offset, table, position));
+        storeVbaseParts(list, function, table, b->base, offset + b->offset, position);
+        position += vbaseWords(b->base);
+    }
+}
+
 } // namespace
+
+Node *InitVbasePointers(Object function) {
+    Object cls = getOwner(function);
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr || layout->vbasePointer == nullptr)
+        return nullptr;
+    Node *list = NewListNode();
+    AppendStatement(list, vbaseStore(function, cls, 0, layout->vbaseTable, 0));
+    storeVbaseParts(list, function, layout->vbaseTable, cls, 0, 0);
+    // The virtual bases' parts follow the non-virtual ones.
+    int32_t position = vbaseWords(cls);
+    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next) {
+        ClassLayout *inner = LayoutOf(v->base);
+        if (inner != nullptr && inner->vbasePointer != nullptr)
+            AppendStatement(list,
+                            vbaseStore(function, v->base, v->offset, layout->vbaseTable, position));
+        storeVbaseParts(list, function, layout->vbaseTable, v->base, v->offset, position);
+        position += vbaseWords(v->base);
+    }
+    return list;
+}
 
 Node *InitVtablePointers(Object function, int32_t withVirtualBases) {
     Object cls = getOwner(function);

@@ -29,6 +29,7 @@
 namespace kvfront {
 
 Node *(*VtablePointerStores)(Object function, int32_t withVirtualBases) = nullptr;
+Node *(*VbasePointerStores)(Object function) = nullptr;
 void (*RegisterVirtualDestructor)(Object cls, Object destructor) = nullptr;
 
 namespace {
@@ -78,14 +79,6 @@ Node *argumentsOf(Node *entry) {
     return arguments;
 }
 
-// The class's constructors, for a call that typing resolves among them.
-Object constructorsOf(Object cls) {
-    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
-        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
-            return f;
-    return nullptr;
-}
-
 struct InitializerState {
     Object constructor;
     Object cls;
@@ -111,7 +104,7 @@ void processBase(InitializerState &s, Object base) {
     Node *arguments = nullptr;
     if (entry != nullptr) {
         arguments = argumentsOf(entry);
-        constructor = constructorsOf(baseClass);
+        constructor = FirstConstructor(baseClass);
         if (arguments == nullptr && IsTrivialMember(layout->defaultConstructor))
             constructor = nullptr;
     } else if (!IsTrivialMember(layout->defaultConstructor)) {
@@ -194,7 +187,7 @@ void initMember(InitializerState &s, Object member) {
     Object cls = objKind(member) == 3 && !IsArrayCode(getType(member)[0])
                      ? ClassOfType(getType(member))
                      : nullptr;
-    Object constructor = cls != nullptr ? constructorsOf(cls) : nullptr;
+    Object constructor = cls != nullptr ? FirstConstructor(cls) : nullptr;
     if (constructor != nullptr) {
         Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(s.constructor, member));
         AppendStatement(s.list, guarded(cls, MemberCall(constructor, object, arguments)));
@@ -321,6 +314,13 @@ bool destroysSomething(Object destructor) {
 
 } // namespace
 
+Object FirstConstructor(Object cls) {
+    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
+        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
+            return f;
+    return nullptr;
+}
+
 Node *ThisReference(Object function) { return CreateDataRefNode(FunctionParam(function, 1)); }
 
 Node *BasePointer(Node *object, Object cls, Object base) {
@@ -408,6 +408,8 @@ void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest
         reportLeftEntries(s);
         if (s.userList != nullptr)
             FreeTree(s.userList, true);
+        if (VbasePointerStores != nullptr)
+            AppendStatement(s.list, VbasePointerStores(constructor));
         InsertStatementBefore(first, MakeUnaryNode(NewNode(VirtualSupportNode), s.list));
         RuntimeObject(constructor);
     }

@@ -298,12 +298,7 @@ Object constructorWithoutArguments(Object cls) {
     return nullptr;
 }
 
-bool hasUserConstructor(Object cls) {
-    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
-        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
-            return true;
-    return false;
-}
+bool hasUserConstructor(Object cls) { return FirstConstructor(cls) != nullptr; }
 
 Node *implicitDestructor(Object cls, ClassLayout *layout) {
     // The user's destructor marks the class as having one here.

@@ -30,10 +30,16 @@ void MakeDestructorBody(Object destructor, Node *body);
 void CompleteDestructor(Object destructor, Node *body);
 
 // The class layer's steps, installed with it; none while it is not: the stores of the
-// virtual-table pointers of the object that a constructor's or destructor's __this points to,
+// virtual-table pointers (and virtual-base pointers) of the object that a constructor's or
+// destructor's __this points to,
 // and a class's implicit virtual destructor made the final overrider of its base's.
 extern Node *(*VtablePointerStores)(Object function, int32_t withVirtualBases);
+extern Node *(*VbasePointerStores)(Object function);
 extern void (*RegisterVirtualDestructor)(Object cls, Object destructor);
+
+// The first constructor of the class's overload chain, for a call that typing resolves among
+// them; none when the class has none.
+Object FirstConstructor(Object cls);
 
 // Tree pieces shared by the special members' bodies: the function's __this, the object that a
 // pointer points to converted to one of its bases, a member of the object that __this points to,

@@ -472,6 +472,33 @@ TEST_F(VirtualTables, PointersToMemberFunctionsReachTheirFunctionsThroughTheBase
     EXPECT_EQ(MemberFunctionPath(c, nullptr).form, 0);
 }
 
+TEST_F(VirtualTables, AConstructorSetsVirtualBasesApartForTheMostDerivedObject) {
+    // The virtual base's construction and the store of the virtual-base pointer stand under a
+    // virtual-support node at the head of the body; the table pointer is stored after it.
+    EXPECT_EQ(parse("struct A { int a; A(); virtual void f(); }; struct D : virtual A { int d; };"),
+              "");
+    Object d = global("D");
+    ClassLayout *layout = LayoutOf(d);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->defaultConstructor, nullptr);
+    auto *definition = reinterpret_cast<Node *>(getObjNode(layout->defaultConstructor));
+    ASSERT_NE(definition, nullptr);
+    Node *body = Operand(definition, 2);
+    ASSERT_NE(body, nullptr);
+    Node *support = body->next;
+    ASSERT_EQ(support->kind, 111);
+    std::vector<int32_t> kinds;
+    Node *list = Operand(support, 1);
+    for (Node *n = list->next; n != list->object; n = n->next)
+        kinds.push_back(n->kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{59, 44}));
+    Node *stores = support->next;
+    ASSERT_EQ(stores->kind, 5);
+    Node *store = stores->next;
+    ASSERT_EQ(store->kind, 44);
+    EXPECT_EQ(Operand(store, 2)->object, layout->vtable);
+}
+
 TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
     const char *unit =
         "struct A { int a; virtual void f(); }; struct B { int b; virtual void f(); };"
