@@ -199,12 +199,42 @@ bool copiedMember(Object member) {
     return (k == 3 || k == 4) && getStorage(member) != 3 && !skippedMember(member);
 }
 
+// An array member copied element by element: a loop over a new int index, in the member's
+// function, whose declaration leads the statement.
+Node *arrayCopyLoop(Object function, Object member, SpecialMemberKind kind) {
+    TypeChain type = getType(member);
+    TypeChain element = tpArrayBase(type);
+    if (ClassOfType(element) != nullptr)
+        Unavailable("arrays of class objects");
+    PushScope(function);
+    Object index = MakeTemporary(1, SimpleType(tpInt));
+    PopScope();
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, index, true);
+    declaration->valueCode = -CoffTypeWord(SimpleType(tpInt));
+    TypeChain pointer = MakePointerTo(element);
+    auto elementOf = [&](Node *array) {
+        return MakeBinaryNode(NewNode(82), MakeConvNode(pointer, array), CreateDataRefNode(index));
+    };
+    Node *copy = MakeBinaryNode(NewNode(44), elementOf(MemberOfThis(function, member)),
+                                elementOf(sourceMember(function, member)));
+    copy->scale = kind == CopyConstructorMember ? 1 : 0;
+    FreeType(pointer);
+    Node *start = MakeBinaryNode(NewNode(44), CreateDataRefNode(index), MakeIntConstNode(0));
+    Node *test = MakeBinaryNode(NewNode(16), CreateDataRefNode(index),
+                                MakeIntConstNode(HowManyElements(type)));
+    Node *step = MakeUnaryNode(NewNode(78), CreateDataRefNode(index));
+    Node *loop = MakeFor(start, test, step, AppendStatement(NewListNode(), copy));
+    Node *statement = AppendStatement(NewListNode(), declaration);
+    return AppendStatement(statement, loop);
+}
+
 // One member copied from the source: through its class's copy operation when that does
 // something, else by assignment (marked as an initialisation in a constructor).
 Node *copyMember(Object function, Object member, SpecialMemberKind kind) {
     TypeChain type = getType(member);
     if (IsArrayCode(type[0]))
-        Unavailable("array members in copy operations");
+        return arrayCopyLoop(function, member, kind);
     Object cls = ClassOfType(type);
     Object special = cls != nullptr ? specialOf(layoutOf(cls), kind) : nullptr;
     if (!IsTrivialMember(special)) {

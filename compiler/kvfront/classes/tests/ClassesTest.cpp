@@ -499,6 +499,22 @@ TEST_F(VirtualTables, AConstructorSetsVirtualBasesApartForTheMostDerivedObject) 
     EXPECT_EQ(Operand(store, 2)->object, layout->vtable);
 }
 
+TEST_F(VirtualTables, ACopyConstructorThatMustSetThePointerCopiesArraysElementByElement) {
+    EXPECT_EQ(parse("struct V { int n; int a[3]; virtual int f(); };"), "");
+    ClassLayout *layout = LayoutOf(global("V"));
+    ASSERT_NE(layout, nullptr);
+    auto *definition = reinterpret_cast<Node *>(getObjNode(layout->copyConstructor));
+    ASSERT_NE(definition, nullptr);
+    Node *body = Operand(definition, 2);
+    ASSERT_NE(body, nullptr);
+    // The table pointer's store (a list of one), n by an assignment, a by a loop over a declared
+    // index, and the return of the object.
+    std::vector<int32_t> kinds;
+    for (Node *n = body->next; n != body->object; n = n->next)
+        kinds.push_back(n->kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{5, 44, 6, 44, 56, 35, 32}));
+}
+
 TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
     const char *unit =
         "struct A { int a; virtual void f(); }; struct B { int b; virtual void f(); };"
