@@ -63,9 +63,10 @@ void collectBases(Object cls, ClassLayout *layout) {
             AddBaseToLayout(layout, entry);
 }
 
+// The destructor that the base's layout records: the lookup of its name answers the companion.
 bool destructorNotTrivial(Object cls) {
-    Object destructor = FindDestructor(cls);
-    return destructor != nullptr && !HasNoBody(destructor);
+    ClassLayout *layout = LayoutOf(cls);
+    return layout != nullptr && !HasNoBody(layout->destructor);
 }
 
 // Whether the entry is one of the class's own base entries (an inherited virtual base's entry
@@ -322,7 +323,9 @@ int32_t do_class_offsets(Object o) {
         if (lender != nullptr)
             reorderVirtualBases(layout, lender);
     }
+    layout->setsVirtualBases = layout->setsVirtualBases || layout->vbasePointer != nullptr;
     if (needsVirtualTable(layout)) {
+        layout->setsVirtualTable = true;
         layout->vtablePointer = DeclareVirtualObject(cls, VirtualTablePointer);
         layout->vtable = DeclareVirtualObject(cls, VirtualTableObject);
         ClassLayout *lender =

@@ -12,6 +12,7 @@
 
 namespace kvfront {
 
+struct Node;
 struct TokenValue;
 struct ClassLayout;
 
@@ -50,10 +51,35 @@ int32_t CompareOverride(Object function, Object baseFunction);
 int32_t BuildVirtualTable(ClassLayout *layout, Object lender);
 int32_t VirtualSlotIndex(Object cls, Object function);
 int32_t NumberTableSlots(Object cls);
+// The slots of the class's own part of its table, and of its part with its bases' parts.
+int32_t OwnTableSlots(Object cls);
+int32_t CountTableSlots(Object cls);
 void EnsureVirtualTable(Object cls);
 int32_t EmitVirtualTable(Object cls);
 int32_t EmitVbaseTable(Object cls);
 void RegisterVirtualDtor(Object cls, Object destructor);
+// The stores of the virtual-table pointers of the object that the constructor's or destructor's
+// __this points to (those of virtual bases only with the flag); none without such pointers.
+Node *InitVtablePointers(Object function, int32_t withVirtualBases);
+// The stores of the virtual-base pointers of that object and of its base parts that keep their
+// own; none without such a pointer.
+Node *InitVbasePointers(Object function);
+// A call of a virtual function through a pointer made a call through the object's virtual table.
+void MakeVirtualCall(Node *call, Object function);
+
+// How a pointer to a member function of a class reaches the function: form 1 through a virtual
+// base or 3 directly, by the external name, for a function that is not virtual; 2 or 4 by its
+// slot in the class's table for a virtual one; 0 for none. The object moves by the offset in bits
+// (after the virtual base, whose index and pointer offset are given, -1 without).
+struct MemberFunctionRecord {
+    int32_t form;
+    int32_t thisOffset;
+    int32_t vbaseIndex;
+    const char *name;
+    int32_t slot;
+    int32_t vbasePointerOffset;
+};
+MemberFunctionRecord MemberFunctionPath(Object cls, Object function);
 // The labels of the index tables that pointer-to-member conversions from the base to the class
 // use, each written once per base and class.
 const char *EmitSlotIndexTable(Object base, Object cls);

@@ -221,24 +221,43 @@ void emitBaseSubTable(const char *descriptor, std::vector<Enclosing> &enclosing,
     enclosing.pop_back();
 }
 
-int32_t countTableSlots(Object cls) {
+} // namespace
+
+int32_t CountTableSlots(Object cls) {
     ClassLayout *layout = LayoutOf(cls);
     if (layout == nullptr)
         return 0;
     int32_t count = 0;
     forEachTableSlot(layout, [&](VirtualSlot *) { ++count; });
     for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
-        count += (XRtti != 0 ? 1 : 0) + countTableSlots(b->base);
+        count += (XRtti != 0 ? 1 : 0) + CountTableSlots(b->base);
     return count;
 }
 
-} // namespace
+int32_t OwnTableSlots(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    int32_t count = 0;
+    if (layout != nullptr)
+        forEachTableSlot(layout, [&](VirtualSlot *) { ++count; });
+    return count;
+}
 
 void RegisterVirtualDtor(Object cls, Object destructor) {
     ClassLayout *layout = LayoutOf(cls);
-    if (layout == nullptr || coveredBy(layout->slots, destructor))
+    if (layout == nullptr)
         return;
-    *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr);
+    // The destructor a base's slot names is overridden by this one: destroying through a
+    // pointer to the base runs it.
+    bool covered = false;
+    for (VirtualSlot *list : {layout->slots, layout->vbaseSlots})
+        for (VirtualSlot *s = list; s != nullptr; s = s->next)
+            if (matches(s->function, destructor)) {
+                s->state = SlotOverridden;
+                s->function = destructor;
+                covered = true;
+            }
+    if (!covered)
+        *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr);
 }
 
 int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
@@ -325,7 +344,7 @@ int32_t NumberTableSlots(Object cls) {
             count += rtti;
             if (!numbered && (b->offset != 0 || list == layout->virtualBases))
                 b->vtableStart = count;
-            count += countTableSlots(b->base);
+            count += CountTableSlots(b->base);
         }
     return count;
 }

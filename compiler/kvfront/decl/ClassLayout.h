@@ -80,6 +80,11 @@ struct ClassLayout {
     VirtualSlot *slots;
     VirtualSlot *vbaseSlots;
     bool slotsNumbered;
+    // The flags that force run-time set-up of an object, passed on from bases to derived
+    // classes: some part of it has a virtual-table pointer, or a virtual-base pointer, for its
+    // constructors to set.
+    bool setsVirtualTable;
+    bool setsVirtualBases;
 };
 
 } // namespace kvfront

@@ -311,10 +311,15 @@ void typeAndCheck(Node *definition, Object function, bool isMain) {
     int before = ErrorCount;
     Node *copy = CopyTree(body);
     Generating.checking = true;
+    // A return without value jumps to the return point; the check's code is dropped, so its
+    // return point takes no label number.
+    Label checkedReturn{};
+    Generating.returnLabel = &checkedReturn;
     BeginFunctionStatements();
     GenerateStatements(copy);
     CheckMissingReturn(function, isMain, static_cast<Node *>(body->object));
     EndFunctionStatements();
+    Generating.returnLabel = nullptr;
     Generating.checking = false;
     FlushLines();
     FreeTree(copy, true);
@@ -324,10 +329,10 @@ void typeAndCheck(Node *definition, Object function, bool isMain) {
 
 } // namespace
 
+void (*EnsureClassTable)(Object cls) = nullptr;
+
 int Function_Manufacture(Node *definition, bool isMain, bool force) {
     auto *function = static_cast<Object>(definition->object);
-    if (definition->kind != 4)
-        Unavailable("constructors and destructors");
     Node *body = bodyOf(definition);
     TypeChain result = isMain ? SimpleType(tpInt) : getType(function);
     int32_t descriptor = 0, size = 0, alignment = 0;
@@ -339,7 +344,12 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     if (!force && body != nullptr)
         typeAndCheck(definition, function, isMain);
     bool isInline = getInline(function) != 0;
-    if (isInline && !force && (getInline(function) & InlineNeeded) == 0)
+    bool needed = !isInline || force || (getInline(function) & InlineNeeded) != 0;
+    // The virtual-table pointers that a constructor or destructor sets point into its class's
+    // table.
+    if ((definition->kind == 80 || definition->kind == 89) && needed && EnsureClassTable != nullptr)
+        EnsureClassTable(getOwner(function));
+    if (!needed)
         return definition->next != nullptr;
     WriteBufferedLines();
     PutDirective(2);

@@ -16,6 +16,9 @@ namespace kvfront {
 
 // Function bodies.
 int Function_Manufacture(Node *definition, bool isMain, bool force);
+// The class layer's writer of a class's virtual table, installed with that layer (none while it is
+// not): a constructor or destructor that is written needs its class's table.
+extern void (*EnsureClassTable)(Object cls);
 // The number the next function head takes (from 1, over the whole run).
 int32_t NextFunctionNumber();
 // A new run numbers its functions from 1 again.

@@ -144,12 +144,13 @@ void generateDefinition(Node *definition) {
     auto *function = static_cast<Object>(definition->object);
     if (definition->mode == 2 || function == nullptr)
         return;
-    // A member function of a closed class that is inline and not needed is left alone.
+    // A member function of a closed class that is inline and not needed is left alone, and so is
+    // a special member that does nothing (its definition has no body).
     if (objKind(function) == 7 && (getInline(function) & 1) != 0 &&
         (getInline(function) & InlineNeeded) == 0)
         return;
-    if (definition->kind != 4)
-        Unavailable("constructors and destructors");
+    if (definition->firstChild == nullptr)
+        return;
     Object saved = CurrentFunction();
     SetCurrentFunction(function);
     walkBody(definition);

@@ -309,7 +309,12 @@ int32_t BasePathAccess(Object derived, Object base) {
 
 void AddBaseToLayout(ClassLayout *layout, Object entry) {
     bool publicBase = getAccess(entry) <= PublicAccess;
-    // The virtual bases of the base come along, public when public in the base and the base is.
+    // The base's set-up is the class's too; its virtual bases come along, public when public in
+    // the base and the base is.
+    if (ClassLayout *inner = layoutOf(entry)) {
+        layout->setsVirtualTable = layout->setsVirtualTable || inner->setsVirtualTable;
+        layout->setsVirtualBases = layout->setsVirtualBases || inner->setsVirtualBases;
+    }
     if (ClassLayout *inner = layoutOf(entry))
         for (BaseListNode *v = inner->virtualBases; v != nullptr; v = v->next)
             joinList(&layout->virtualBases, v->base, v->isPublic && publicBase);

@@ -13,6 +13,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
@@ -80,7 +81,9 @@ Object parameter(Object function, int32_t slot) {
     return getNumPars(function) >= slot ? GiveObject(slot - 1, getBlock(function)) : nullptr;
 }
 
-bool hasDefault(Object p) { return p != nullptr && p[7] != 0; }
+constexpr int DefaultArgumentCell = 7;
+
+bool hasDefault(Object p) { return p != nullptr && p[DefaultArgumentCell] != 0; }
 
 Object specialOf(const ClassLayout *layout, SpecialMemberKind kind) {
     if (layout == nullptr)
@@ -158,20 +161,154 @@ Triviality walk(Object cls, SpecialMemberKind kind) {
     }
     ClassLayout *layout = layoutOf(cls);
     bool virtualBases = layout != nullptr && layout->virtualBases != nullptr;
-    if (kind == DefaultConstructorMember && virtualBases)
+    bool setUp = layout != nullptr && (layout->setsVirtualTable || layout->setsVirtualBases);
+    if (kind == DefaultConstructorMember && (virtualBases || setUp))
         t.needsBody = true;
-    if (kind == CopyConstructorMember && (virtualBases || getObjByte(cls, ClassVirtualByte) != 0))
+    if (kind == CopyConstructorMember &&
+        (virtualBases || setUp || getObjByte(cls, ClassVirtualByte) != 0))
         t.needsBody = true;
     return t;
 }
 
-// The definition node of an implicit member: without a body while the member is trivial.
-Node *definitionNode(int32_t nodeKind, Object function, const Triviality &t) {
-    if (t.needsBody)
-        Unavailable("special member bodies");
+// The definition node of an implicit member: without operands while the member is trivial.
+Node *definitionNode(int32_t nodeKind, Object function, Node *body) {
     Node *node = NewNode(nodeKind);
     SetNodeObject(node, function, true);
-    return node;
+    return body != nullptr ? MakeBinaryNode(node, nullptr, body) : node;
+}
+
+Node *sourceReference(Object function) { return CreateDataRefNode(parameter(function, 2)); }
+
+// The source's member, for the copy operations.
+Node *sourceMember(Object function, Object member) {
+    return MemberRefNode(MakeUnaryNode(NewNode(24), sourceReference(function)), member);
+}
+
+// The source's part of a base, as an object of the base.
+Node *sourceBase(Object function, Object cls, Object base) {
+    Node *address = MakeUnaryNode(NewNode(24), sourceReference(function));
+    return MakeUnaryNode(NewNode(11), BasePointer(address, cls, base));
+}
+
+Node *thisBase(Object function, Object cls, Object base) {
+    return BasePointer(ThisReference(function), cls, base);
+}
+
+bool copiedMember(Object member) {
+    int32_t k = objKind(member);
+    return (k == 3 || k == 4) && getStorage(member) != 3 && !skippedMember(member);
+}
+
+// An array member copied element by element: a loop over a new int index, in the member's
+// function, whose declaration leads the statement.
+Node *arrayCopyLoop(Object function, Object member, SpecialMemberKind kind) {
+    TypeChain type = getType(member);
+    TypeChain element = tpArrayBase(type);
+    if (ClassOfType(element) != nullptr)
+        Unavailable("arrays of class objects");
+    PushScope(function);
+    Object index = MakeTemporary(1, SimpleType(tpInt));
+    PopScope();
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, index, true);
+    declaration->valueCode = -CoffTypeWord(SimpleType(tpInt));
+    TypeChain pointer = MakePointerTo(element);
+    auto elementOf = [&](Node *array) {
+        return MakeBinaryNode(NewNode(82), MakeConvNode(pointer, array), CreateDataRefNode(index));
+    };
+    Node *copy = MakeBinaryNode(NewNode(44), elementOf(MemberOfThis(function, member)),
+                                elementOf(sourceMember(function, member)));
+    copy->scale = kind == CopyConstructorMember ? 1 : 0;
+    FreeType(pointer);
+    Node *start = MakeBinaryNode(NewNode(44), CreateDataRefNode(index), MakeIntConstNode(0));
+    Node *test = MakeBinaryNode(NewNode(16), CreateDataRefNode(index),
+                                MakeIntConstNode(HowManyElements(type)));
+    Node *step = MakeUnaryNode(NewNode(78), CreateDataRefNode(index));
+    Node *loop = MakeFor(start, test, step, AppendStatement(NewListNode(), copy));
+    Node *statement = AppendStatement(NewListNode(), declaration);
+    return AppendStatement(statement, loop);
+}
+
+// One member copied from the source: through its class's copy operation when that does
+// something, else by assignment (marked as an initialisation in a constructor).
+Node *copyMember(Object function, Object member, SpecialMemberKind kind) {
+    TypeChain type = getType(member);
+    if (IsArrayCode(type[0]))
+        return arrayCopyLoop(function, member, kind);
+    Object cls = ClassOfType(type);
+    Object special = cls != nullptr ? specialOf(layoutOf(cls), kind) : nullptr;
+    if (!IsTrivialMember(special)) {
+        Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(function, member));
+        return MemberCall(special, object, sourceMember(function, member));
+    }
+    Node *assignment =
+        MakeBinaryNode(NewNode(44), MemberOfThis(function, member), sourceMember(function, member));
+    assignment->scale = kind == CopyConstructorMember ? 1 : 0;
+    return assignment;
+}
+
+// One direct base copied from the source's part of it.
+Node *copyBase(Object function, Object cls, Object base, SpecialMemberKind kind) {
+    ClassLayout *inner = layoutOf(base);
+    Object special = specialOf(inner, kind);
+    // A base with virtual bases of its own is copied by the variant that leaves them alone.
+    if (!IsTrivialMember(special) && inner->virtualBases != nullptr)
+        special = RuntimeObject(special);
+    if (!IsTrivialMember(special))
+        return MemberCall(special, thisBase(function, cls, base), sourceBase(function, cls, base));
+    Node *target = MakeUnaryNode(NewNode(11), thisBase(function, cls, base));
+    Node *assignment = MakeBinaryNode(NewNode(44), target, sourceBase(function, cls, base));
+    assignment->scale = kind == CopyConstructorMember ? 1 : 0;
+    return assignment;
+}
+
+// The members, then the direct bases, copied from the source; the virtual bases under a
+// virtual-support node.
+Node *copyBody(Object function, Object cls, SpecialMemberKind kind) {
+    ClassLayout *layout = layoutOf(cls);
+    Node *body = NewListNode();
+    Block block = getBlock(cls);
+    int32_t count = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = getObjByte(cls, 36); i < count; ++i)
+        if (Object member = GiveObject(i, block); member != nullptr && copiedMember(member))
+            AppendStatement(body, copyMember(function, member, kind));
+    for (BaseListNode *b = layout != nullptr ? layout->directBases : nullptr; b != nullptr;
+         b = b->next)
+        AppendStatement(body, copyBase(function, cls, b->base, kind));
+    if (layout != nullptr && layout->virtualBases != nullptr) {
+        Node *virtualBases = NewListNode();
+        for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+            AppendStatement(virtualBases, copyBase(function, cls, v->base, kind));
+        AppendStatement(body, MakeUnaryNode(NewNode(111), virtualBases));
+    }
+    return body;
+}
+
+// A constructor's body made whole: its initialisers (or copies) first, then what every
+// constructor does.
+Node *completedConstructor(Object constructor, Node *body) {
+    Node *first = FirstStatement(body);
+    CompleteConstructor(constructor, body, first, first);
+    return body;
+}
+
+// A member that calls the user's constructor with the default argument of its next parameter;
+// that parameter loses its default.
+Node *forwardingMember(Object cls, Object user, SpecialMemberKind kind) {
+    Object forwarding = DeclareSpecialMember(cls, kind);
+    setObjByte(forwarding, MemberImplicitByte, 0);
+    int32_t slot = kind == DefaultConstructorMember ? 2 : 3;
+    Object next = parameter(user, slot);
+    auto *fill = cellPtr<Node>(next, DefaultArgumentCell);
+    setCellPtr<Node>(next, DefaultArgumentCell, nullptr);
+    Node *arguments = fill;
+    if (kind == CopyConstructorMember) {
+        arguments = AppendToList(NewSelfNode(58), sourceReference(forwarding));
+        AppendToList(arguments, fill);
+    }
+    Node *statement =
+        MakeUnaryNode(NewNode(32), MemberCall(user, ThisReference(forwarding), arguments));
+    return definitionNode(80, forwarding, AppendStatement(NewListNode(), statement));
 }
 
 void setReferenceParameter(Object function, Object cls, bool constParameter) {
@@ -191,15 +328,13 @@ Object constructorWithoutArguments(Object cls) {
     return nullptr;
 }
 
-bool hasUserConstructor(Object cls) {
-    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
-        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
-            return true;
-    return false;
-}
+bool hasUserConstructor(Object cls) { return FirstConstructor(cls) != nullptr; }
 
 Node *implicitDestructor(Object cls, ClassLayout *layout) {
-    if (Object declared = FindDestructor(cls)) {
+    // The user's destructor marks the class as having one here.
+    Object declared = intFindSpecialFunction(cls, [](Object f) { return getKind7Byte22(f) == 2; });
+    if (declared != nullptr) {
+        setObjByte(cls, 38, 1);
         if (layout != nullptr)
             layout->destructor = functionOf(declared);
         return nullptr;
@@ -209,39 +344,64 @@ Node *implicitDestructor(Object cls, ClassLayout *layout) {
         layout->destructor = destructor;
     setObjByte(cls, 38, 1);
     Triviality t = walk(cls, DestructorMember);
-    return definitionNode(89, destructor, t);
+    if (!t.needsBody)
+        return definitionNode(89, destructor, nullptr);
+    // Destroying through a pointer to a base whose destructor is virtual reaches this one.
+    if (t.virtualDestructor) {
+        setStorage(destructor, 7);
+        if (RegisterVirtualDestructor != nullptr)
+            RegisterVirtualDestructor(cls, destructor);
+    }
+    Node *body = NewListNode();
+    MakeDestructorBody(destructor, body);
+    CompleteDestructor(destructor, body);
+    return definitionNode(89, destructor, body);
 }
 
 Node *implicitDefaultConstructor(Object cls, ClassLayout *layout) {
     if (Object user = constructorWithoutArguments(cls)) {
-        if (getNumPars(user) != 1)
-            Unavailable("forwarding constructors");
+        Node *forwarding = nullptr;
+        if (getNumPars(user) != 1) {
+            forwarding = forwardingMember(cls, user, DefaultConstructorMember);
+            user = static_cast<Object>(forwarding->object);
+        }
         if (layout != nullptr)
             layout->defaultConstructor = user;
-        return nullptr;
+        return forwarding;
     }
     if (hasUserConstructor(cls))
         return nullptr;
     Object constructor = DeclareSpecialMember(cls, DefaultConstructorMember);
     if (layout != nullptr)
         layout->defaultConstructor = constructor;
-    return definitionNode(80, constructor, walk(cls, DefaultConstructorMember));
+    if (!walk(cls, DefaultConstructorMember).needsBody)
+        return definitionNode(80, constructor, nullptr);
+    return definitionNode(
+        80, constructor,
+        completedConstructor(constructor, BuildCtorInitializers(constructor, nullptr, true)));
 }
 
 Node *implicitCopyConstructor(Object cls, ClassLayout *layout) {
     if (Object user = FindCopyCtor(cls)) {
-        if (getNumPars(user) != 2)
-            Unavailable("forwarding constructors");
+        Node *forwarding = nullptr;
+        if (getNumPars(user) != 2) {
+            forwarding = forwardingMember(cls, user, CopyConstructorMember);
+            user = static_cast<Object>(forwarding->object);
+        }
         if (layout != nullptr)
             layout->copyConstructor = user;
-        return nullptr;
+        return forwarding;
     }
     Object constructor = DeclareSpecialMember(cls, CopyConstructorMember);
     if (layout != nullptr)
         layout->copyConstructor = constructor;
     Triviality t = walk(cls, CopyConstructorMember);
     setReferenceParameter(constructor, cls, t.constParameter);
-    return definitionNode(80, constructor, t);
+    if (!t.needsBody)
+        return definitionNode(80, constructor, nullptr);
+    return definitionNode(
+        80, constructor,
+        completedConstructor(constructor, copyBody(constructor, cls, CopyConstructorMember)));
 }
 
 Node *implicitAssignment(Object cls, ClassLayout *layout) {
@@ -259,7 +419,12 @@ Node *implicitAssignment(Object cls, ClassLayout *layout) {
     if (layout != nullptr)
         layout->assignment = assignment;
     setReferenceParameter(assignment, cls, t.constParameter);
-    return definitionNode(4, assignment, t);
+    if (!t.needsBody)
+        return definitionNode(4, assignment, nullptr);
+    Node *body = copyBody(assignment, cls, CopyAssignmentMember);
+    Node *self = MakeUnaryNode(NewNode(11), ThisReference(assignment));
+    AppendStatement(body, MakeUnaryNode(NewNode(32), self));
+    return definitionNode(4, assignment, body);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 //
 // Each is the user's own when the class declares one, else an implicit member declared here. An
 // implicit member is trivial (inline, implicit, with a definition node that has no body) unless a
-// base, a member or a property of the class makes it do something; this build makes no bodies,
-// so a member that needs one ends the run as not available.
+// base, a member or a property of the class makes it do something; such a member gets a body
+// that copies, builds or destroys the bases and members.
 #pragma once
 
 #include "compiler/kvfront/tables/Tables.h"

@@ -97,11 +97,70 @@ bool duplicate(Object function) {
     return false;
 }
 
-void collectCandidates(Object entry, bool skipDestructors, Node *cell, Object through) {
+// The qualifiers of the object of a member call, as the called name's scale word left its type,
+// and the class behind it.
+struct ObjectMarks {
+    bool isConst = false;
+    bool isVolatile = false;
+    Object cls = nullptr;
+    // The object expression is a pointer to the object (a call through ->, or one made here).
+    bool pointer = true;
+};
+
+ObjectMarks takeObjectMarks(Node *cell) {
+    ObjectMarks marks;
+    Node *callee = cell->parent != nullptr ? cell->parent->next : nullptr;
+    if (callee == nullptr || callee->kind != 57 || callee->scale == 0)
+        return marks;
+    auto type = reinterpret_cast<TypeChain>(callee->scale);
+    callee->scale = 0;
+    TypeChain t = type;
+    marks.pointer = false;
+    for (;;) {
+        marks.isConst = marks.isVolatile = false;
+        while (IsCVCode(t[0])) {
+            marks.isConst = marks.isConst || t[0] == tpConst;
+            marks.isVolatile = marks.isVolatile || t[0] == tpVolatile;
+            ++t;
+        }
+        if (!IsReferenceCode(t[0]) && !IsPointerCode(t[0]))
+            break;
+        marks.pointer = marks.pointer || IsPointerCode(t[0]);
+        NextTypeElem(&t);
+    }
+    if (IsClassCode(t[0]))
+        marks.cls = reinterpret_cast<Object>(t[1]);
+    FreeType(type);
+    return marks;
+}
+
+// A member function called on a const or volatile object must take such an object: 0 when it
+// may not be called, 1 when its object parameter is more qualified than the object, else 2.
+int32_t objectQualification(Object function, const ObjectMarks &marks) {
+    if (objKind(function) != 7 || getStorage(function) == 3)
+        return 2;
+    TypeChain self = FunctionParamType(function, 1);
+    if (self == nullptr)
+        return 2;
+    // Past the const of the pointer and the pointer itself.
+    SkipCV(&self);
+    NextTypeElem(&self);
+    bool isConst = false, isVolatile = false;
+    for (; IsCVCode(self[0]); ++self) {
+        isConst = isConst || self[0] == tpConst;
+        isVolatile = isVolatile || self[0] == tpVolatile;
+    }
+    if ((marks.isConst && !isConst) || (marks.isVolatile && !isVolatile))
+        return 0;
+    return (isConst && !marks.isConst) || (isVolatile && !marks.isVolatile) ? 1 : 2;
+}
+
+void collectCandidates(Object entry, bool skipDestructors, Node *cell, Object through,
+                       const ObjectMarks &marks) {
     for (; entry != nullptr; entry = getOverload(entry), ++candidateBitCount) {
         if (objKind(entry) == 24) {
             collectCandidates(cellPtr<Cell>(entry, 5), skipDestructors, cell,
-                              through != nullptr ? through : entry);
+                              through != nullptr ? through : entry, marks);
             continue;
         }
         if (getType(entry) == SimpleType(tpVoid))
@@ -123,8 +182,12 @@ void collectCandidates(Object entry, bool skipDestructors, Node *cell, Object th
         Object function = ResolveUsing(entry);
         if (duplicate(function))
             continue;
+        int32_t qualification = objectQualification(function, marks);
+        if (qualification == 0)
+            continue;
         Object found = through != nullptr ? through : (function != entry ? entry : nullptr);
-        candidateTable.push_back({function, -1, defaults, found, 0, nullptr});
+        candidateTable.push_back(
+            {function, -1, defaults, found, qualification == 1 ? 1 : 0, nullptr});
     }
 }
 
@@ -348,13 +411,16 @@ void ReportParamMismatch(int32_t number, Object function, Node *position) {
 
 Object ResolveCall(Object function, Node *cell) {
     ResolutionFailed = 0;
+    ObjectMarks marks = takeObjectMarks(cell);
+    Object owner = nullptr;
     if (objKind(function) == 7 || objKind(function) == 8)
-        Unavailable("member function calls");
+        owner = getOwner(function);
     if (!collectArguments(cell))
         return nullptr;
     candidateBitCount = 1;
     candidateTable.clear();
-    collectCandidates(function, false, cell, nullptr);
+    bool constructor = objKind(function) == 7 && getObjByte(function, 22) == 1;
+    collectCandidates(function, constructor, cell, nullptr, marks);
     rankArguments(cell);
     int32_t index = selectBest(function, cell);
     if (index < 0)
@@ -369,8 +435,10 @@ Object ResolveCall(Object function, Node *cell) {
     int32_t arguments = static_cast<int32_t>(argumentTable.size());
     std::vector<ArgumentRow> rows = std::move(argumentTable);
     argumentTable.clear();
-    if (ConvertArguments(chosen, std::move(rows), cell) == 0)
+    if (ConvertArguments(chosen, std::move(rows), cell) == 0) {
         AppendDefaultArguments(chosen, arguments, cell);
+        InsertObjectArgument(chosen, cell, owner, marks.pointer);
+    }
     return resolved;
 }
 

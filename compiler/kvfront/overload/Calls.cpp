@@ -4,8 +4,9 @@
 // code is its result's operand type code.
 //
 // A call that returns a class object gets a temporary for the result as its first argument: the
-// called function builds its result there, and the call stands for the temporary. Member
-// functions, constructors, virtual calls and results whose class needs its destructor need the
+// called function builds its result there, and the call stands for the temporary. A member
+// function takes its object as its first argument; a virtual one called through a pointer is
+// called through the object's virtual table. Results whose class needs its destructor need the
 // class layers, which this build does not contain: they end the run as not available.
 
 #include "compiler/kvfront/overload/Overload.h"
@@ -15,12 +16,14 @@
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <unordered_set>
 
@@ -71,8 +74,6 @@ TypeChain checkCallee(Node *call, TypeChain type) {
         CheckArgCount(function, call, type);
         return DupType(getType(function));
     }
-    if (objKind(named) == 3)
-        Unavailable("member function calls");
     Object entry = objKind(named) == 24 ? named : CompanionFunction(named);
     Object resolved = ResolveCall(entry, call->firstChild->firstChild);
     if (resolved == nullptr)
@@ -156,10 +157,66 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     FreeType(Tree_Type(reference));
 }
 
-void callResult(Node *call, TypeChain result, Node *slot) {
+// A pure function (declared = 0).
+constexpr int PureByte = 21;
+
+bool isPure(Object function) { return getObjByte(function, PureByte) != 0; }
+
+// The object argument of a member call: the first argument.
+Node *objectArgument(Node *call) {
+    Node *list = Operand(call, 2);
+    return list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+}
+
+// Whether the object is the __this of the constructor or destructor being compiled.
+bool ownObject(Node *object) {
+    Object current = CurrentFunction();
+    if (current == nullptr || objKind(current) != 7)
+        return false;
+    int32_t code = getKind7Byte22(current);
+    while (object != nullptr && (object->kind == 62 || object->kind == 2))
+        object = Operand(object, 1);
+    return (code == 1 || code == 2) && object != nullptr && object->kind == 57 &&
+           object->object == FunctionParam(current, 1);
+}
+
+// A virtual function called through a pointer runs the object's final overrider: the call goes
+// through the virtual table, unless it names its class, is made on the object itself, or on the
+// object under construction or destruction.
+void checkPureVirtualCall(Node *call, Object function, bool qualified) {
+    SourcePlace place = NodePlace(call);
+    if (qualified) {
+        if (isPure(function))
+            Warning(362, &place, ObjectText(function));
+        return;
+    }
+    Node *object = objectArgument(call);
+    if (object == nullptr || object->kind == 24)
+        return;
+    if (ownObject(object)) {
+        if (!isPure(function))
+            return;
+        Warning(363, &place, ObjectText(function));
+    }
+    // Conversions and an operand cell stand for the data reference they hold.
+    Node *named = object;
+    while (named != nullptr && (named->kind == 62 || named->kind == 2))
+        named = Operand(named, 1);
+    // The object is read twice, for the table and for this.
+    if (named == nullptr || named->kind != 57)
+        Unavailable("virtual calls through computed objects");
+    if (VirtualCallStep != nullptr)
+        VirtualCallStep(call, function);
+}
+
+void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
     Node *callee = Operand(call, 1);
     if (callee->kind == 57 && isCompanion(static_cast<Object>(callee->object))) {
         Object function = CompanionFunction(static_cast<Object>(callee->object));
+        if (function != nullptr && objKind(function) == 7 && getStorage(function) == 7) {
+            checkPureVirtualCall(call, function, qualified);
+            callee = Operand(call, 1);
+        }
         // Calls stay calls: the function needs its out-of-line copy.
         if (function != nullptr && getInline(function) != 0)
             MarkUsed(function);
@@ -186,8 +243,15 @@ Object CompanionFunction(Object companion) {
                : nullptr;
 }
 
+void (*VirtualCallStep)(Node *call, Object function) = nullptr;
+
 TypeChain CallType(Node *call) {
     Node *slot = takeReturnSlot(call);
+    // o.B::f() and B::f() name the function to call.
+    Node *called = Operand(call, 1);
+    bool qualified =
+        called->kind == 98 || ((called->kind == 86 || called->kind == 87) &&
+                               Operand(called, 3) != nullptr && Operand(called, 2) != nullptr);
     FunctionAddressContext = CallMarker();
     TypeChain type = Tree_Type(Operand(call, 1));
     FunctionAddressContext = nullptr;
@@ -201,7 +265,7 @@ TypeChain CallType(Node *call) {
         result = checkCallee(call, type);
         if (result == nullptr)
             return nullptr;
-        callResult(call, result, slot);
+        callResult(call, result, slot, qualified);
     }
     TypeChain bare = result;
     TpWord code = SkipCV(&bare);

@@ -1,6 +1,7 @@
 // The chosen function applied to its call: the check for a static or inline function that is
 // never defined, every argument passed to its parameter, and the arguments the call leaves out
-// filled in from copies of the parameters' default arguments.
+// filled in from copies of the parameters' default arguments; the object of a member call becomes
+// its first argument.
 
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -9,6 +10,8 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <cstring>
 
 namespace kvfront {
 
@@ -20,6 +23,22 @@ Node *callOf(Node *cell) { return cell->parent != nullptr ? cell->parent->parent
 
 int32_t firstSlot(Object function, Node *cell) {
     return EffectiveParamCount(function, cell) != getNumPars(function) ? 2 : 1;
+}
+
+// operator new, operator new [], operator delete and operator delete [] take no object.
+bool isAllocationFunction(Object function) {
+    const char *name = getName(function);
+    return name != nullptr && std::strlen(name) > 9 && name[8] == ' ' &&
+           (name[9] == 'n' || name[9] == 'd');
+}
+
+// The address of the object of a call through .
+Node *objectAddress(Node *object) {
+    Node *address = MakeUnaryNode(NewNode(24), object);
+    address->file = object->file;
+    address->line = object->line;
+    FreeType(Tree_Type(address));
+    return address;
 }
 
 } // namespace
@@ -101,6 +120,42 @@ void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell) 
             WarnTemporaryArgument(argument, slot);
         FreeType(type);
     }
+}
+
+} // namespace kvfront
+
+namespace kvfront {
+
+void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer) {
+    Object function = chosen.function;
+    int32_t kind = objKind(function);
+    if ((kind != 7 && kind != 8) || getStorage(function) == 3 || getMode(function) == 3 ||
+        isAllocationFunction(function))
+        return;
+    Node *call = callOf(cell);
+    auto *object = static_cast<Node *>(call->object);
+    if (object == nullptr) {
+        SourcePlace place = NodePlace(call);
+        Error(120, &place, ObjectText(function));
+        return;
+    }
+    call->object = nullptr;
+    if (object->valueCode == 0)
+        FreeType(Tree_Type(object));
+    if (!pointer)
+        object = objectAddress(object);
+    Object cls = getOwner(function);
+    if (owner != nullptr && cls != nullptr && getBlock(owner) != getBlock(cls)) {
+        object = MakeConvNode(PointerToClassType(cls, 0), object);
+        FreeType(Tree_Type(object));
+    }
+    Node *arguments = cell->next;
+    if (arguments == nullptr) {
+        cell->next = object;
+        object->previous = cell;
+        return;
+    }
+    InsertIntoList(ArgumentList(cell), object);
 }
 
 } // namespace kvfront

@@ -62,6 +62,9 @@ struct ArgumentRow {
 Object FinishSelection(const Candidate &chosen, Node *cell);
 int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows, Node *cell);
 void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);
+// The object of a member call made its first argument, a pointer to the function's class; the
+// address of an object that is no pointer is taken.
+void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer);
 
 // Argument passing.
 void CheckArgCount(Object function, Node *call, TypeChain type);
@@ -72,6 +75,10 @@ void WarnTemporaryArgument(Node *position, int32_t slot);
 
 // The function that a function companion's type records.
 Object CompanionFunction(Object companion);
+
+// The class layer's rewrite of a call through a pointer into a call through the object's virtual
+// table, installed with that layer; none while it is not.
+extern void (*VirtualCallStep)(Node *call, Object function);
 
 // The type of a call node, its callee resolved and its arguments passed: the call-typing step of
 // expression typing.

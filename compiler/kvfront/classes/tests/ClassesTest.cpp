@@ -1,8 +1,7 @@
 // Tests of class heads, enumerations, class layout, overriding and virtual tables: each unit is
-// read by the real front end's first pass (with the access and special-member steps of
-// MemberStepsFakes.cpp), and the messages, the objects and their layouts are checked, or the
-// virtual table of a class is written. Verdict rows are also given to g++ -fsyntax-only
-// -std=c++98 on the host: a row is an error for us exactly when g++ rejects it.
+// read by the real front end's first pass, and the messages, the objects and their layouts are
+// checked, or the virtual table of a class is written. Verdict rows are also given to g++
+// -fsyntax-only -std=c++98 on the host: a row is an error for us exactly when g++ rejects it.
 
 #include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/decl/ClassLayout.h"
@@ -16,6 +15,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/driver/tests/CapturedOutput.h"
 #include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "testing/Scratch.h"
@@ -49,11 +49,14 @@ protected:
 
     void TearDown() override { finish(); }
 
-    // Reads the unit through the first pass; what it printed.
-    std::string parse(const std::string &source) {
+    // Reads the unit through the first pass (with the rtti key given, unless -1); what it
+    // printed.
+    std::string parse(const std::string &source, int32_t rtti = -1) {
         finish();
         ResetMessages();
         ResetXOptions();
+        if (rtti >= 0)
+            XRtti = rtti;
         ResetWriter();
         ResetTypeDescriptors();
         ResetTables();
@@ -440,13 +443,85 @@ TEST_F(VirtualTables, IndexTablesMapABasesSlotsAndVirtualBasesIntoTheClass) {
     EXPECT_EQ(output.take(), "&3;\n&1;1;\n&10;" + std::string(direct) + "\n&6;1;\n");
 }
 
+TEST_F(VirtualTables, PointersToMemberFunctionsReachTheirFunctionsThroughTheBases) {
+    EXPECT_EQ(parse("struct B { int b; }; struct A { int a; void f(); virtual void g(); };"
+                    "struct C : B, A { int c; }; struct D : virtual A { int d; };"),
+              "");
+    Object a = global("A"), c = global("C"), d = global("D");
+    Object f = member(a, "f"), g = member(a, "g");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(g, nullptr);
+    // A lies behind B's one word in C; through the virtual base A of D, after D's virtual-base
+    // pointer.
+    int32_t inC = BaseOffset(c, a);
+    EXPECT_EQ(inC, 32);
+    MemberFunctionRecord direct = MemberFunctionPath(c, f);
+    EXPECT_EQ(direct.form, 3);
+    EXPECT_EQ(direct.thisOffset, inC);
+    EXPECT_EQ(direct.vbaseIndex, -1);
+    EXPECT_STREQ(direct.name, "_f__1AFv");
+    MemberFunctionRecord slot = MemberFunctionPath(c, g);
+    EXPECT_EQ(slot.form, 4);
+    EXPECT_EQ(slot.slot, VirtualSlotIndex(c, g));
+    EXPECT_GE(slot.slot, 0);
+    MemberFunctionRecord throughVirtual = MemberFunctionPath(d, f);
+    EXPECT_EQ(throughVirtual.form, 1);
+    EXPECT_EQ(throughVirtual.vbaseIndex, 0);
+    EXPECT_EQ(throughVirtual.vbasePointerOffset, VbasePointerOffset(d) * 32);
+    EXPECT_EQ(MemberFunctionPath(d, g).form, 2);
+    EXPECT_EQ(MemberFunctionPath(c, nullptr).form, 0);
+}
+
+TEST_F(VirtualTables, AConstructorSetsVirtualBasesApartForTheMostDerivedObject) {
+    // The virtual base's construction and the store of the virtual-base pointer stand under a
+    // virtual-support node at the head of the body; the table pointer is stored after it.
+    EXPECT_EQ(parse("struct A { int a; A(); virtual void f(); }; struct D : virtual A { int d; };"),
+              "");
+    Object d = global("D");
+    ClassLayout *layout = LayoutOf(d);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->defaultConstructor, nullptr);
+    auto *definition = reinterpret_cast<Node *>(getObjNode(layout->defaultConstructor));
+    ASSERT_NE(definition, nullptr);
+    Node *body = Operand(definition, 2);
+    ASSERT_NE(body, nullptr);
+    Node *support = body->next;
+    ASSERT_EQ(support->kind, 111);
+    std::vector<int32_t> kinds;
+    Node *list = Operand(support, 1);
+    for (Node *n = list->next; n != list->object; n = n->next)
+        kinds.push_back(n->kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{59, 44}));
+    Node *stores = support->next;
+    ASSERT_EQ(stores->kind, 5);
+    Node *store = stores->next;
+    ASSERT_EQ(store->kind, 44);
+    EXPECT_EQ(Operand(store, 2)->object, layout->vtable);
+}
+
+TEST_F(VirtualTables, ACopyConstructorThatMustSetThePointerCopiesArraysElementByElement) {
+    EXPECT_EQ(parse("struct V { int n; int a[3]; virtual int f(); };"), "");
+    ClassLayout *layout = LayoutOf(global("V"));
+    ASSERT_NE(layout, nullptr);
+    auto *definition = reinterpret_cast<Node *>(getObjNode(layout->copyConstructor));
+    ASSERT_NE(definition, nullptr);
+    Node *body = Operand(definition, 2);
+    ASSERT_NE(body, nullptr);
+    // The table pointer's store (a list of one), n by an assignment, a by a loop over a declared
+    // index, and the return of the object.
+    std::vector<int32_t> kinds;
+    for (Node *n = body->next; n != body->object; n = n->next)
+        kinds.push_back(n->kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{5, 44, 6, 44, 56, 35, 32}));
+}
+
 TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
     const char *unit =
         "struct A { int a; virtual void f(); }; struct B { int b; virtual void f(); };"
         "struct C : A, B { void f(); };";
+    // The constructors number the slots while the unit is read.
     for (auto [rtti, slots, start] : {std::tuple{0, 3, 2}, {1, 5, 4}}) {
-        parse(unit);
-        XRtti = rtti;
+        parse(unit, rtti);
         Object c = global("C");
         EXPECT_EQ(NumberTableSlots(c), slots) << rtti;
         ClassLayout *layout = LayoutOf(c);
@@ -457,6 +532,29 @@ TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {
         EXPECT_EQ(layout->directBases->vtableStart, 0) << rtti;
         EXPECT_EQ(layout->directBases->next->vtableStart, start) << rtti;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Classes, ConstructorsAndDestructorsCheckTheirInitialisersAndReturns) {
+    check({
+        {"struct C { int x; C() { return 1; } };", "error: constructor cannot return a value"},
+        {"struct C { int x; ~C() { return 1; } };", "error: destructor cannot return a value"},
+        {"struct C { int x; C() { if (x) return; x = 1; } };", nullptr},
+        {"struct E { int &r; E() { } };",
+         "error: member `int&E::r' of constant or reference type must be initialized in "
+         "ctor-initializer"},
+        {"struct E { const int c; E() { } };", "error: member `const int E::c' of constant"},
+        {"int g; struct E { int &r; E() : r(g) { } };", nullptr},
+        {"struct F { static int s; F() : s(1) { } };",
+         "error: static member `int F::s' cannot be initialized here"},
+        {"struct A { int a; A(int); }; struct B : A { int b; B() : A(1), b(2) { } };", nullptr},
+        {"struct M { int m; M(int); }; struct B { M m; int k; B() : m(3), k() { } };", nullptr},
+        {"struct C { int x; C(); C(); };", "error: multiple declaration"},
+        {"struct C { int x; C() { } }; C::C() { }", "error: function `C::C()' is defined twice"},
+    });
 }
 
 } // namespace

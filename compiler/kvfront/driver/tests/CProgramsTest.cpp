@@ -1,4 +1,4 @@
-// Whole C programs through the older road's first two tools: each program under
+// Whole C and C++ programs through the older road's first two tools: each program under
 // tests/programs is preprocessed by the installed kvpp and compiled by the installed kvfront,
 // which must take it without a message and leave its intermediate code.
 #include "testing/Process.h"
@@ -16,12 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(CPrograms, PassKvppAndKvfrontWithoutAMessage) {
+// The programs of the extension pass both tools without a message.
+void passPrograms(const char *extension) {
     const char *kit = std::getenv("KORVANE");
     ASSERT_NE(kit, nullptr);
     std::vector<fs::path> programs;
     for (const fs::directory_entry &entry : fs::directory_iterator("tests/programs"))
-        if (entry.path().extension() == ".c")
+        if (entry.path().extension() == extension)
             programs.push_back(fs::absolute(entry.path()));
     std::sort(programs.begin(), programs.end());
     ASSERT_FALSE(programs.empty());
@@ -40,5 +41,9 @@ TEST(CPrograms, PassKvppAndKvfrontWithoutAMessage) {
         EXPECT_GT(fs::file_size(work / "p.ic"), 0u);
     }
 }
+
+TEST(CPrograms, PassKvppAndKvfrontWithoutAMessage) { passPrograms(".c"); }
+
+TEST(CppPrograms, PassKvppAndKvfrontWithoutAMessage) { passPrograms(".cpp"); }
 
 } // namespace

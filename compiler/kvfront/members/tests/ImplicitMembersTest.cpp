@@ -122,14 +122,39 @@ TEST_F(ImplicitMembersTest, ConstantAndReferenceMembersLeaveNoCopyAssignment) {
     }
 }
 
-TEST_F(ImplicitMembersTest, MembersThatMustDoSomethingAreNotAvailable) {
-    // A class with a virtual function needs a copy constructor that sets its table pointer.
-    Object v = makeClass("V", 32, tpStruct);
-    Object f = memberFunction(v, "f");
-    setObjByte(f, 20, 7);
-    EXPECT_ANY_THROW(MakeImplicitMembers(v));
-    EXPECT_NE(std::string::npos,
-              printed().find("special member bodies is not available in this build"));
+TEST_F(ImplicitMembersTest, AConstructorWithDefaultsIsReachedThroughAForwardingConstructor) {
+    // struct X { X(int = 5); }; gets a default constructor that returns the call X(5) on its
+    // object, and the user's constructor loses its default argument.
+    Object x = makeClass("X", 32, tpStruct);
+    Object fromInt = userConstructor(x, {SimpleType(tpInt)}, true);
+    Object companion = NewObject(getBlock(x), 3);
+    setAfter(fromInt, companion);
+    MakeImplicitMembers(x);
+    Object forwarding = layoutOf(x)->defaultConstructor;
+    ASSERT_NE(nullptr, forwarding);
+    EXPECT_NE(fromInt, forwarding);
+    EXPECT_EQ(1, getNumPars(forwarding));
+    EXPECT_EQ(0, getObjByte(forwarding, MemberImplicitByte));
+    EXPECT_FALSE(IsTrivialMember(forwarding));
+    EXPECT_EQ(nullptr, cellPtr<Node>(FunctionParam(fromInt, 2), 7));
+    auto *definition = reinterpret_cast<Node *>(getObjNode(forwarding));
+    ASSERT_NE(nullptr, definition);
+    EXPECT_EQ(80, definition->kind);
+    Node *body = Operand(definition, 2);
+    ASSERT_NE(nullptr, body);
+    Node *statement = body->next;
+    ASSERT_EQ(32, statement->kind);
+    Node *call = Operand(statement, 1);
+    ASSERT_EQ(59, call->kind);
+    EXPECT_EQ(companion, Operand(call, 1)->object);
+    auto *object = static_cast<Node *>(call->object);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(FunctionParam(forwarding, 1), object->object);
+    Node *argument = Operand(call, 2);
+    ASSERT_NE(nullptr, argument);
+    EXPECT_EQ(40, argument->kind);
+    EXPECT_STREQ("5", static_cast<const char *>(argument->object));
+    EXPECT_EQ(6, statement->next->kind); // the body's one statement
 }
 
 } // namespace

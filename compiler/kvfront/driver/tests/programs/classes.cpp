@@ -1,0 +1,48 @@
+/* Member functions, constructors with base and member initialisers, and virtual calls. */
+struct Counter {
+    int n;
+    void add(int k) { n += k; }
+    int get() const { return n; }
+};
+
+struct Part {
+    int id;
+    Part(int v) { id = v; }
+};
+
+struct Shape {
+    int w, h;
+    Shape();
+    virtual int area() const;
+    int twice() const { return area() * 2; }
+};
+
+struct Square : Shape {
+    Part part;
+    int extra;
+    Square() : part(7), extra(1) { }
+    int area() const;
+};
+
+Shape::Shape() : w(2), h(3) { }
+int Shape::area() const { return w * h; }
+int Square::area() const { return extra * 10 + part.id; }
+
+int total(Shape *shapes[], int count) {
+    int sum;
+    int i;
+    Shape *shape;
+    sum = 0;
+    for (i = 0; i < count; ++i) {
+        shape = shapes[i];
+        sum += shape->area() + shape->twice();
+    }
+    return sum;
+}
+
+int count(Counter *c, int times) {
+    int i;
+    for (i = 0; i < times; ++i)
+        c->add(i);
+    return c->get();
+}

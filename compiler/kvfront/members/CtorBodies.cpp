@@ -1,0 +1,478 @@
+// Constructor and destructor bodies: the initialisation of bases and members, the set-up of the
+// virtual-table pointers, the returned object, and the destruction of members and bases.
+//
+// A base or member is constructed by a call of its constructor on a pointer to it, which typing
+// later resolves among the class's constructors; a class whose default constructor does nothing
+// gets no call. Bases come before members, each in declaration order; a destructor destroys the
+// members first, then the bases. What concerns virtual bases stands under a virtual-support node,
+// which only the variant of a constructor or destructor for the most derived object runs.
+// Registering constructed parts for clean-up after an exception needs the exception layer, which
+// this build does not contain: it ends the run as not available.
+
+#include "compiler/kvfront/members/SpecialBodies.h"
+
+#include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/members/Access.h"
+#include "compiler/kvfront/members/ImplicitMembers.h"
+#include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <cstring>
+
+namespace kvfront {
+
+Node *(*VtablePointerStores)(Object function, int32_t withVirtualBases) = nullptr;
+Node *(*VbasePointerStores)(Object function) = nullptr;
+void (*RegisterVirtualDestructor)(Object cls, Object destructor) = nullptr;
+
+namespace {
+
+ClassLayout *layoutOf(Object cls) { return static_cast<ClassLayout *>(GetClassLayout(cls)); }
+
+bool sameClass(Object a, Object b) {
+    return a != nullptr && b != nullptr && getBlock(a) != nullptr && getBlock(a) == getBlock(b);
+}
+
+Object memberOwner(Object function) { return getOwner(function); }
+
+// The constructor call of a base or member whose destructor does something would be registered
+// for clean-up after an exception.
+Node *guarded(Object cls, Node *call) {
+    ClassLayout *layout = layoutOf(cls);
+    if (layout != nullptr && !IsTrivialMember(layout->destructor))
+        Unavailable("exception handling");
+    return call;
+}
+
+// The entry of the user's list that the test accepts, taken out of the list; none without one.
+template <class Test> Node *takeEntry(Node *list, Test accepts) {
+    if (list == nullptr)
+        return nullptr;
+    for (Node *cell = list->firstChild; cell != nullptr; cell = cell->firstChild) {
+        Node *entry = cell->next;
+        if (entry == nullptr || !accepts(entry))
+            continue;
+        cell->next = nullptr;
+        entry->previous = nullptr;
+        return entry;
+    }
+    return nullptr;
+}
+
+// The arguments of an entry, taken from it; the entry is freed.
+Node *argumentsOf(Node *entry) {
+    Node *cell = entry->firstChild;
+    Node *arguments = cell != nullptr ? cell->next : nullptr;
+    if (cell != nullptr) {
+        cell->next = nullptr;
+        if (arguments != nullptr)
+            arguments->previous = nullptr;
+    }
+    FreeTree(entry, true);
+    return arguments;
+}
+
+struct InitializerState {
+    Object constructor;
+    Object cls;
+    Node *userList;
+    Node *list;
+    bool implicitConstructor;
+};
+
+// The construction of one direct base: with the user's entry its arguments, else the default
+// constructor when it does something.
+void processBase(InitializerState &s, Object base) {
+    Object baseClass = base;
+    ClassLayout *layout = layoutOf(baseClass);
+    if (layout == nullptr) {
+        InternalErrorIn(nullptr, "NULL class representation ", "ProcessBaseClass");
+        return;
+    }
+    Node *entry = takeEntry(s.userList, [&](Node *e) {
+        auto *named = static_cast<Object>(e->object);
+        return named != nullptr && objKind(named) == 9 && sameClass(named, baseClass);
+    });
+    Object constructor = nullptr;
+    Node *arguments = nullptr;
+    if (entry != nullptr) {
+        arguments = argumentsOf(entry);
+        constructor = FirstConstructor(baseClass);
+        if (arguments == nullptr && IsTrivialMember(layout->defaultConstructor))
+            constructor = nullptr;
+    } else if (!IsTrivialMember(layout->defaultConstructor)) {
+        constructor = layout->defaultConstructor;
+    }
+    if (constructor == nullptr) {
+        FreeTree(arguments, true);
+        return;
+    }
+    // A base with virtual bases of its own is built by the variant that leaves them alone.
+    if (layout->virtualBases != nullptr)
+        constructor = RuntimeObject(constructor);
+    Node *object = BasePointer(ThisReference(s.constructor), s.cls, baseClass);
+    AppendStatement(s.list, guarded(baseClass, MemberCall(constructor, object, arguments)));
+}
+
+bool constOrReference(TypeChain type) {
+    return type != nullptr && (IsReferenceCode(type[0]) || type[0] == tpConst ||
+                               (type[0] == tpVolatile && type[1] == tpConst));
+}
+
+// A member without the user's entry: a member of a class type is built by its default
+// constructor, an array of such by the array iterator.
+void defaultInitMember(InitializerState &s, Object member) {
+    if (getStorage(member) == 3)
+        return;
+    TypeChain type = getType(member);
+    if (objKind(member) == 3 && constOrReference(type) && !s.implicitConstructor) {
+        Error(307, nullptr, ObjectNameText(member));
+        return;
+    }
+    Object cls = ClassOfType(type);
+    ClassLayout *layout = cls != nullptr ? layoutOf(cls) : nullptr;
+    if (layout == nullptr || IsTrivialMember(layout->defaultConstructor))
+        return;
+    if (IsArrayCode(type[0]))
+        Unavailable("arrays of class objects");
+    Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(s.constructor, member));
+    AppendStatement(s.list, guarded(cls, MemberCall(layout->defaultConstructor, object, nullptr)));
+}
+
+bool skippedInitMember(Object member) {
+    int32_t kind = objKind(member);
+    if (kind != 3 && kind != 4)
+        return true;
+    NameRecord *name = getObjName(member);
+    return name == nullptr || name == FictName() || name == PredefinedName(Pn::Vtbl) ||
+           name == PredefinedName(Pn::Vbase);
+}
+
+bool isAnonymousUnion(Object member) {
+    NameRecord *name = getObjName(member);
+    Object cls = ClassOfType(getType(member));
+    return name != nullptr && std::strcmp(name->text, "__hidden") == 0 && cls != nullptr &&
+           getStorage(cls) == tpUnion;
+}
+
+// One member: the user's entry initialises it, by its constructor or by assignment.
+void initMember(InitializerState &s, Object member) {
+    if (skippedInitMember(member))
+        return;
+    Node *entry = takeEntry(s.userList, [&](Node *e) {
+        auto *named = static_cast<Object>(e->object);
+        return named == member ||
+               (named != nullptr && objKind(named) != 9 && getObjName(named) == getObjName(member));
+    });
+    if (entry == nullptr) {
+        // The members of an anonymous union are not initialised one by one without an entry.
+        if (!isAnonymousUnion(member))
+            defaultInitMember(s, member);
+        return;
+    }
+    SourcePlace place = NodePlace(entry);
+    if (getStorage(member) == 3) {
+        Error(266, &place, ObjectNameText(member));
+        FreeTree(entry, true);
+        return;
+    }
+    Node *arguments = argumentsOf(entry);
+    Object cls = objKind(member) == 3 && !IsArrayCode(getType(member)[0])
+                     ? ClassOfType(getType(member))
+                     : nullptr;
+    Object constructor = cls != nullptr ? FirstConstructor(cls) : nullptr;
+    if (constructor != nullptr) {
+        Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(s.constructor, member));
+        AppendStatement(s.list, guarded(cls, MemberCall(constructor, object, arguments)));
+        return;
+    }
+    // m() gives a scalar member the value 0.
+    if (arguments == nullptr)
+        arguments = MakeIntConstNode(0);
+    Node *assignment = MakeBinaryNode(NewNode(44), MemberOfThis(s.constructor, member), arguments);
+    assignment->scale = 1;
+    assignment->file = place.file;
+    assignment->line = place.line;
+    AppendStatement(s.list, assignment);
+}
+
+// The data members of a class in declaration order, the members of its anonymous unions in
+// their place.
+template <class Visit> void forEachDataMember(Object cls, Visit visit) {
+    Block block = getBlock(cls);
+    int32_t count = static_cast<int32_t>(getObjWord110(block));
+    for (int32_t i = getObjByte(cls, 36); i < count; ++i) {
+        Object member = GiveObject(i, block);
+        if (member == nullptr)
+            continue;
+        visit(member);
+    }
+}
+
+constexpr int32_t VirtualSupportNode = 111;
+
+// The user's entries that the initialisers kept for the virtual bases, taken out of the body.
+Node *takeVirtualEntries(Node *body) {
+    for (Node *n = body->next; n != nullptr && n != body->object; n = n->next) {
+        if (n->kind != 5)
+            continue;
+        for (Node *m = n->next; m != nullptr && m != n->object; m = m->next)
+            if (m->kind == VirtualSupportNode) {
+                Node *entries = Operand(m, 1);
+                m->firstChild->next = nullptr;
+                entries->previous = nullptr;
+                m->previous->next = m->next;
+                m->next->previous = m->previous;
+                FreeTree(m->firstChild, true);
+                FreeNode(m);
+                return entries;
+            }
+    }
+    return nullptr;
+}
+
+void reportLeftEntries(const InitializerState &s) {
+    if (s.userList == nullptr)
+        return;
+    for (Node *cell = s.userList->firstChild; cell != nullptr; cell = cell->firstChild) {
+        Node *entry = cell->next;
+        if (entry == nullptr)
+            continue;
+        auto *named = static_cast<Object>(entry->object);
+        SourcePlace place = NodePlace(entry);
+        const char *text = named != nullptr ? ObjectNameText(named) : "";
+        if (named != nullptr && (sameClass(named, s.cls) || named == getAfter(s.constructor)))
+            Error(306, &place, text);
+        else
+            Error(158, &place, text);
+    }
+}
+
+Node *returnOf(Node *value) {
+    Node *statement = NewNode(32);
+    return value != nullptr ? MakeUnaryNode(statement, value) : statement;
+}
+
+// Every return of the body gets the value that make gives; a return with a value of its own is
+// refused.
+template <class Make> void returnsGive(Node *node, Make make) {
+    for (; node != nullptr; node = node->next) {
+        if (node->kind == 32) {
+            if (Operand(node, 1) != nullptr) {
+                SourcePlace place = NodePlace(node);
+                Error(311, &place);
+            } else if (Node *value = make()) {
+                MakeUnaryNode(node, value);
+            }
+            continue;
+        }
+        returnsGive(node->firstChild, make);
+    }
+}
+
+Node *lastStatement(Node *body) {
+    auto *end = static_cast<Node *>(body->object);
+    Node *last = end->previous;
+    return last != body ? last : nullptr;
+}
+
+template <class Make> void completeReturns(Node *body, Make make) {
+    returnsGive(body->next, make);
+    Node *last = lastStatement(body);
+    if (last == nullptr || last->kind != 32)
+        AppendStatement(body, returnOf(make()));
+}
+
+// The deallocation function of the class, as its scope sees the name: its own (or a base's)
+// operator delete, else the global one; its companion.
+Object deallocationOf() {
+    int32_t status = 0;
+    Object found = LookupInDisplay(PredefinedName(Pn::OpDelete), 1, &status);
+    if (found != nullptr && (objKind(found) == 6 || objKind(found) == 7))
+        found = getAfter(found);
+    return found;
+}
+
+// The destruction of one part: its destructor called on a pointer to it with the argument 0.
+Node *destruction(Object destructor, Node *object) {
+    return MemberCall(destructor, object, MakeIntConstNode(0));
+}
+
+// A pure destructor (declared = 0) is not called.
+constexpr int PureByte = 21;
+
+bool destroysSomething(Object destructor) {
+    return !IsTrivialMember(destructor) && getObjByte(destructor, PureByte) == 0;
+}
+
+} // namespace
+
+Object FirstConstructor(Object cls) {
+    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
+        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
+            return f;
+    return nullptr;
+}
+
+Node *ThisReference(Object function) { return CreateDataRefNode(FunctionParam(function, 1)); }
+
+Node *BasePointer(Node *object, Object cls, Object base) {
+    if (sameClass(cls, base))
+        return object;
+    return PointerAt(object, BaseOffset(cls, base), base);
+}
+
+Node *CharPointer(Node *object) {
+    TypeChain chars = MakeChain({tpPointer, tpChar});
+    Node *address = MakeConvNode(chars, object);
+    FreeType(chars);
+    return address;
+}
+
+Node *PointerAt(Node *object, int32_t offset, Object cls) {
+    // Through a character pointer: the part lies the offset's words into the object.
+    Node *address = CharPointer(object);
+    if (offset > 0)
+        address = MakeBinaryNode(NewNode(9), address, MakeIntConstNode(offset / 32));
+    return MakeConvNode(PointerToClassType(cls, 0), address);
+}
+
+Node *MemberOfThis(Object function, Object member) {
+    return MemberRefNode(ThisReference(function), member);
+}
+
+Node *MemberCall(Object function, Node *object, Node *arguments) {
+    Node *call = MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(function)), arguments);
+    call->object = object;
+    return call;
+}
+
+Node *FirstStatement(Node *list) { return list->next; }
+
+void InsertStatementBefore(Node *place, Node *statement) {
+    if (statement == nullptr)
+        return;
+    Node *last = statement;
+    if (statement->kind == 5 || statement->kind == 88)
+        last = static_cast<Node *>(statement->object);
+    Node *before = place->previous;
+    before->next = statement;
+    statement->previous = before;
+    last->next = place;
+    place->previous = last;
+}
+
+Node *BuildCtorInitializers(Object constructor, Node *userList, bool implicitConstructor) {
+    Object cls = memberOwner(constructor);
+    InitializerState s{constructor, cls, userList, NewListNode(), implicitConstructor};
+    ClassLayout *layout = layoutOf(cls);
+    if (layout == nullptr) {
+        InternalErrorIn(nullptr, "NULL class representation ", "ProcessBaseClass");
+        return s.list;
+    }
+    for (BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
+        processBase(s, b->base);
+    forEachDataMember(cls, [&](Object member) { initMember(s, member); });
+    // What is left names virtual bases, which the constructor's completion initialises, or what
+    // is neither a direct base nor a member.
+    if (layout->virtualBases != nullptr) {
+        if (userList != nullptr)
+            AppendStatement(s.list, MakeUnaryNode(NewNode(VirtualSupportNode), userList));
+        return s.list;
+    }
+    reportLeftEntries(s);
+    if (userList != nullptr)
+        FreeTree(userList, true);
+    return s.list;
+}
+
+void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest) {
+    Object cls = memberOwner(constructor);
+    ClassLayout *layout = layoutOf(cls);
+    if (layout == nullptr)
+        return;
+    if (!IsTrivialMember(layout->destructor))
+        Unavailable("exception handling");
+    if (layout->virtualBases != nullptr) {
+        // The virtual bases in their list order, with what the user's list says of them.
+        InitializerState s{constructor, cls, takeVirtualEntries(body), NewListNode(), false};
+        for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+            processBase(s, v->base);
+        reportLeftEntries(s);
+        if (s.userList != nullptr)
+            FreeTree(s.userList, true);
+        if (VbasePointerStores != nullptr)
+            AppendStatement(s.list, VbasePointerStores(constructor));
+        InsertStatementBefore(first, MakeUnaryNode(NewNode(VirtualSupportNode), s.list));
+        RuntimeObject(constructor);
+    }
+    if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr)
+        InsertStatementBefore(rest, VtablePointerStores(constructor, 0));
+    completeReturns(body, [&] { return ThisReference(constructor); });
+}
+
+void MakeDestructorBody(Object destructor, Node *body) {
+    Object cls = memberOwner(destructor);
+    ClassLayout *layout = layoutOf(cls);
+    if (layout == nullptr)
+        return;
+    forEachDataMember(cls, [&](Object member) {
+        if (skippedInitMember(member) || objKind(member) != 3 || getStorage(member) == 3)
+            return;
+        Object memberClass = ClassOfType(getType(member));
+        ClassLayout *inner = memberClass != nullptr ? layoutOf(memberClass) : nullptr;
+        if (inner == nullptr || IsTrivialMember(inner->destructor))
+            return;
+        if (IsArrayCode(getType(member)[0]))
+            Unavailable("arrays of class objects");
+        Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(destructor, member));
+        AppendStatement(body, destruction(inner->destructor, object));
+    });
+    for (BaseListNode *b = layout->directBases; b != nullptr; b = b->next) {
+        ClassLayout *inner = layoutOf(b->base);
+        if (inner == nullptr || !destroysSomething(inner->destructor))
+            continue;
+        Object called =
+            inner->virtualBases != nullptr ? RuntimeObject(inner->destructor) : inner->destructor;
+        Node *object = BasePointer(ThisReference(destructor), cls, b->base);
+        AppendStatement(body, destruction(called, object));
+    }
+    if (layout->virtualBases == nullptr)
+        return;
+    Node *virtualBases = NewListNode();
+    for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next) {
+        ClassLayout *inner = layoutOf(v->base);
+        if (inner == nullptr || !destroysSomething(inner->destructor))
+            continue;
+        Node *object = BasePointer(ThisReference(destructor), cls, v->base);
+        AppendStatement(virtualBases, destruction(inner->destructor, object));
+    }
+    AppendStatement(body, MakeUnaryNode(NewNode(VirtualSupportNode), virtualBases));
+    RuntimeObject(destructor);
+}
+
+void CompleteDestructor(Object destructor, Node *body) {
+    Object cls = memberOwner(destructor);
+    ClassLayout *layout = layoutOf(cls);
+    if (layout == nullptr)
+        return;
+    if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr)
+        InsertStatementBefore(FirstStatement(body), VtablePointerStores(destructor, 0));
+    // A destructor the user declared returns nothing.
+    TypeChain result = getType(destructor);
+    Object deallocation = deallocationOf();
+    completeReturns(body, [&]() -> Node * {
+        if (result == nullptr || result[0] == tpVoid || deallocation == nullptr)
+            return nullptr;
+        return MakeConvNode(result, CreateDataRefNode(deallocation));
+    });
+}
+
+} // namespace kvfront

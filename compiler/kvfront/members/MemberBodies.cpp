@@ -1,0 +1,221 @@
+// The grammar's steps for the bodies of member functions, constructors and destructors: the body
+// the parser finished becomes the function's definition node, completed with the initialisation
+// and destruction of bases and members; return statements are checked against their function.
+//
+// A member function defined inside its class gets a definition node without body while the class
+// is read; its body, read after the class, is hung under that node. Function-try-blocks and throw
+// clauses need the exception layer, which this build does not contain: they end the run as not
+// available.
+
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/members/SpecialBodies.h"
+#include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t ConstructorNode = 80, DestructorNode = 89, FunctionNode = 4;
+
+int32_t specialCode(Object function) {
+    return objKind(function) == 7 ? getKind7Byte22(function) : 0;
+}
+
+bool isConstructor(Object function) { return function != nullptr && specialCode(function) == 1; }
+
+Node *bodyOf(Node *definition) { return Operand(definition, 2); }
+
+void setBody(Node *definition, Node *body) {
+    Node *cell = definition->firstChild->firstChild;
+    cell->next = body;
+    if (body != nullptr)
+        body->previous = cell;
+}
+
+Node *definitionNode(int32_t kind, Object function) {
+    Node *node = NewNode(kind);
+    SetNodeObject(node, function, true);
+    return MakeBinaryNode(node, nullptr, nullptr);
+}
+
+// A nested statement list stands as one statement of the enclosing list.
+void appendNested(Node *list, Node *inner) {
+    InsertStatementBefore(static_cast<Node *>(list->object), inner);
+}
+
+// A constructor's body: its initialisers, then the user's statements as a block of their own.
+Node *constructorBody(Object constructor, Node *initializers, Node *body) {
+    Node *whole = NewListNode();
+    appendNested(whole, initializers != nullptr
+                            ? initializers
+                            : BuildCtorInitializers(constructor, nullptr, false));
+    appendNested(whole, body != nullptr ? body : NewListNode());
+    return whole;
+}
+
+// The initialisers and the user's block of a constructor body made by constructorBody.
+Node *initializersOf(Node *whole) { return whole->next; }
+Node *userBlockOf(Node *whole) { return static_cast<Node *>(initializersOf(whole)->object)->next; }
+
+// The body completed for the definition node's kind; none after an internal error.
+bool completeBody(Node *definition, Object function, Node *body, const char *routine) {
+    switch (definition->kind) {
+    case ConstructorNode:
+        CompleteConstructor(function, body, initializersOf(body), userBlockOf(body));
+        return true;
+    case DestructorNode:
+        MakeDestructorBody(function, body);
+        CompleteDestructor(function, body);
+        return true;
+    case FunctionNode:
+        return true;
+    default:
+        InternalErrorIn(nullptr, "illegal node type", routine);
+        return false;
+    }
+}
+
+// Throw clauses wrap the body; they need the exception layer.
+void refuseThrowClause(Object function) {
+    if (getExceptions(function) != nullptr)
+        Unavailable("exception handling");
+}
+
+bool isErrorObject(Object function) {
+    return getObjName(function) == PredefinedName(Pn::ErrorObject);
+}
+
+} // namespace
+
+Node *MakeCtorInitializers(Node *list) {
+    Object function = FindFunctionScope();
+    if (!isConstructor(function))
+        return list;
+    return BuildCtorInitializers(function, list, false);
+}
+
+Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node *body,
+                     Node *handlers) {
+    if (tryBlock != nullptr || handlers != nullptr)
+        Unavailable("exception handling");
+    Object function = FindFunctionScope();
+    if (function == nullptr || isErrorObject(function)) {
+        FreeTree(initializers, true);
+        FreeTree(body, true);
+        return nullptr;
+    }
+    if (isConstructor(function)) {
+        body = constructorBody(function, initializers, body);
+    } else if (initializers != nullptr) {
+        FreeTree(initializers, true);
+    }
+    if (complete == 0) {
+        if (objKind(function) == 6)
+            refuseThrowClause(function);
+        return body;
+    }
+    auto *definition = reinterpret_cast<Node *>(getObjNode(function));
+    if (definition == nullptr) {
+        FreeTree(body, true);
+        return nullptr;
+    }
+    if (!completeBody(definition, function, body, "MakeMemberBody")) {
+        FreeTree(body, true);
+        return nullptr;
+    }
+    refuseThrowClause(function);
+    setBody(definition, body);
+    return definition;
+}
+
+Node *SpecialFunction(Object function, Node *body) {
+    if (function == nullptr) {
+        FreeTree(body, true);
+        return nullptr;
+    }
+    int32_t kind = objKind(function);
+    // An erroneous declaration keeps its place as an ordinary member; its body is dropped.
+    if (kind == 20 || kind == 21) {
+        setObjKind(function, kind - 13);
+        FreeTree(body, true);
+        return nullptr;
+    }
+    if (kind != 7 && kind != 8) {
+        InternalErrorIn(nullptr, "incorrect mode", "SpecialFunction");
+        FreeTree(body, true);
+        return nullptr;
+    }
+    auto *recorded = reinterpret_cast<Node *>(getObjNode(function));
+    if (recorded != nullptr && bodyOf(recorded) != nullptr) {
+        Error(87, nullptr, ObjectNameText(function));
+        FreeTree(body, true);
+        return nullptr;
+    }
+    Object cls = getOwner(function);
+    if (cls == nullptr) {
+        InternalErrorIn(nullptr, "NULL current class representation ", "SpecialFunction");
+        FreeTree(body, true);
+        return nullptr;
+    }
+    int32_t nodeKind = FunctionNode;
+    if (kind == 7) {
+        int32_t code = specialCode(function);
+        if (code != 1 && code != 2) {
+            InternalErrorIn(nullptr, "not ctor/dtor", "SpecialFunction");
+            FreeTree(body, true);
+            return nullptr;
+        }
+        nodeKind = code == 1 ? ConstructorNode : DestructorNode;
+    }
+    setForward(function, 0);
+    if (body == nullptr)
+        setInline(function, getInline(function) | 1);
+    Node *definition = recorded != nullptr ? recorded : definitionNode(nodeKind, function);
+    if (recorded != nullptr && recorded->kind != nodeKind) {
+        InternalErrorIn(nullptr, "not ndCTOR/ndDTOR", "SpecialFunction");
+        FreeTree(body, true);
+        return nullptr;
+    }
+    // The body of a member defined inside its class comes after the class.
+    if (body == nullptr && getForward(cls) != 0)
+        return definition;
+    if (body == nullptr)
+        body = nodeKind == ConstructorNode ? constructorBody(function, nullptr, nullptr)
+                                           : NewListNode();
+    completeBody(definition, function, body, "SpecialFunction");
+    refuseThrowClause(function);
+    setBody(definition, body);
+    return definition;
+}
+
+Node *ProcessReturn(Node *statement) {
+    Object function = FindFunctionScope();
+    int32_t kind = function != nullptr ? objKind(function) : 0;
+    bool hasValue = Operand(statement, 1) != nullptr;
+    SourcePlace place = NodePlace(statement);
+    int32_t code = kind == 7 ? specialCode(function) : 0;
+    if (kind == 7 && (code == 1 || code == 2)) {
+        if (hasValue)
+            Error(184, &place, code == 1 ? "constructor" : "destructor");
+    } else if (kind == 6 || kind == 7) {
+        TypeChain result = getType(function);
+        if (result == nullptr) {
+            InternalErrorIn(&place, "NULL function type ", "ProcessReturn");
+        } else {
+            TypeChain bare = result;
+            bool isVoid = SkipCV(&bare) == tpVoid;
+            if (isVoid && hasValue)
+                Error(184, &place, "void function");
+            else if (!isVoid && !hasValue)
+                Warning(187, &place, getName(function) != nullptr ? getName(function) : "",
+                        "should");
+        }
+    }
+    return AppendStatement(NewListNode(), statement);
+}
+
+} // namespace kvfront
