@@ -140,19 +140,22 @@ std::string stringBytes(const std::string &text) {
     return text.size() > sizeof(int32_t) ? std::string(text.c_str() + sizeof(int32_t)) : "";
 }
 
-// Inside the body of a class still being defined: the class's own scope, or the parameter scope
-// of a member function declared in it, which is still open when the "{" after the parameter
-// list is read ahead.
-bool inOpenClassBody() {
+// The class whose scope the parse stands in: the class's own scope, or the parameter scope of a
+// member function declared in it, which is still open when the "{" or the ":" after the parameter
+// list is read; none elsewhere.
+Object memberScopeClass() {
     int32_t level = ScopeLevel();
     Object scope = CurrentScope();
-    if (!InClassScope()) {
-        bool parameters = objKind(scope) == 6 && getObjName(scope) == nullptr && level >= 1 &&
-                          objKind(DisplayScope(level - 1)) == 9;
-        if (!parameters)
-            return false;
-    }
-    Object cls = FindClassScope();
+    if (InClassScope())
+        return scope;
+    bool parameters = objKind(scope) == 6 && getObjName(scope) == nullptr && level >= 1 &&
+                      objKind(DisplayScope(level - 1)) == 9;
+    return parameters ? DisplayScope(level - 1) : nullptr;
+}
+
+// Inside the body of a class still being defined.
+bool inOpenClassBody() {
+    Object cls = memberScopeClass();
     return cls != nullptr && getForward(cls) != 0;
 }
 
@@ -393,10 +396,10 @@ int32_t pointerOperator(int32_t code) {
 
 int32_t colon() {
     SaveLexPosition();
-    if (!InClassScope() || !InDeclarationContext())
+    Object cls = memberScopeClass();
+    if (cls == nullptr || !InDeclarationContext())
         return Colon;
-    Object cls = FindClassScope();
-    if (cls == nullptr || getForward(cls) == 0) {
+    if (getForward(cls) == 0) {
         state.context = CtorInitializerContext;
         return Colon;
     }

@@ -46,3 +46,20 @@ int count(Counter *c, int times) {
         c->add(i);
     return c->get();
 }
+
+struct Pair {
+    int *first;
+    int second;
+    Pair(int *p, int s) : first(p), second(s) { }
+    Pair(int s);
+};
+
+Pair::Pair(int s) : first(0), second(s) { }
+
+struct Span : Pair {
+    int length;
+    Span(int *p, int n) : Pair(p, n), length(n) {
+        for (int i = 0; i < n; i++)
+            second += p[i];
+    }
+};
