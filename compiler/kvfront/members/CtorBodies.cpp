@@ -129,7 +129,7 @@ bool constOrReference(TypeChain type) {
 // A member without the user's entry: a member of a class type is built by its default
 // constructor, an array of such by the array iterator.
 void defaultInitMember(InitializerState &s, Object member) {
-    if (getStorage(member) == 3)
+    if (IsStaticDataMember(member))
         return;
     TypeChain type = getType(member);
     if (objKind(member) == 3 && constOrReference(type) && !s.implicitConstructor) {
@@ -178,7 +178,7 @@ void initMember(InitializerState &s, Object member) {
         return;
     }
     SourcePlace place = NodePlace(entry);
-    if (getStorage(member) == 3) {
+    if (IsStaticDataMember(member)) {
         Error(266, &place, ObjectNameText(member));
         FreeTree(entry, true);
         return;

@@ -196,7 +196,7 @@ Node *thisBase(Object function, Object cls, Object base) {
 
 bool copiedMember(Object member) {
     int32_t k = objKind(member);
-    return (k == 3 || k == 4) && getStorage(member) != 3 && !skippedMember(member);
+    return (k == 3 || k == 4) && !IsStaticDataMember(member) && !skippedMember(member);
 }
 
 // An array member copied element by element: a loop over a new int index, in the member's
@@ -430,6 +430,8 @@ Node *implicitAssignment(Object cls, ClassLayout *layout) {
 } // namespace
 
 bool IsTrivialMember(Object member) { return member == nullptr || HasNoBody(member); }
+
+bool IsStaticDataMember(Object member) { return objKind(member) == 3 && getStorage(member) == 3; }
 
 Object FindCopyCtor(Object cls) {
     for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f)) {

@@ -35,4 +35,7 @@ Object DeclareSpecialMember(Object cls, SpecialMemberKind kind);
 // Whether a member is trivial: implicit, inline and without a body; a missing one is.
 bool IsTrivialMember(Object member);
 
+// Whether a member of a class is a static data member; a bit-field never is.
+bool IsStaticDataMember(Object member);
+
 } // namespace kvfront

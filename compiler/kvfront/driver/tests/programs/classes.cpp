@@ -63,3 +63,11 @@ struct Span : Pair {
             second += p[i];
     }
 };
+
+struct Flags {
+    unsigned ready : 1;
+    unsigned level : 3;
+    int count;
+    Flags(int n) : count(n) { ready = 1; }
+    virtual int get() const { return level + count; }
+};
