@@ -485,7 +485,8 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
     }
     if (InDeclarationContext())
         return declaratorName(typeSpecSeen);
-    if (kind == 3 && getStorage(o) != 3) {
+    // A bit-field is a non-static data member too.
+    if ((kind == 3 && getStorage(o) != 3) || kind == 4) {
         if (nonStaticMemberFunction() != nullptr) {
             out->value = ref(MemberRefNode(thisReference(), o));
             SetReferenced(o, 1);
@@ -526,7 +527,7 @@ int32_t ctorInitializerName(NameRecord *name) {
     Object member = cls != nullptr ? LookupWithUsing(getBlock(cls), name, 1) : nullptr;
     if (member != nullptr) {
         int32_t kind = objKind(member);
-        if (kind == 3 || (kind == 28 && getOwner(member) == cls)) {
+        if (kind == 3 || kind == 4 || (kind == 28 && getOwner(member) == cls)) {
             out->value = ref(member);
             return tokMemberName;
         }

@@ -68,6 +68,10 @@ struct Flags {
     unsigned ready : 1;
     unsigned level : 3;
     int count;
-    Flags(int n) : count(n) { ready = 1; }
-    virtual int get() const { return level + count; }
+    Flags(int n) : level(2), count(n) { ready = 1; }
+    Flags(int r, int n);
+    virtual int get() const;
 };
+
+Flags::Flags(int r, int n) : ready(r), level(n), count(0) { }
+int Flags::get() const { return ready ? level + count : 0; }
