@@ -1,5 +1,5 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
-// contain yet: operator overloading, pointers to members, class conversions (operands of
+// contain yet: pointers to members, class conversions (operands of
 // classes without conversion functions pass unchanged), run-time type information, exceptions
 // and delete expressions.
 
@@ -43,13 +43,7 @@ bool convertible(TypeChain type) {
 
 } // namespace
 
-// Expression typing's steps of later layers. No operator function can be declared in this build,
-// so overloading finds none and the built-in rules decide.
-int32_t OperatorOverloadError = 0;
-TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
-    OperatorOverloadError = 0;
-    return nullptr;
-}
+// Expression typing's steps of later layers.
 TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }

@@ -1,5 +1,6 @@
-// Operator functions: the names read after the keyword "operator", and the checks of every
-// declaration of an operator function against what its operator allows.
+// Operator functions: the names read after the keyword "operator", the checks of every
+// declaration of an operator function against what its operator allows, and the resolution of
+// operators on class operands into calls of operator functions.
 #pragma once
 
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
@@ -18,6 +19,20 @@ int ParseOperatorName();
 
 // After "operator" (the qualifier q, or none): the token for the parser, with its value.
 int32_t OperatorFunctionNameToken(Object q, TokenValue *value);
+
+// The operand-type table of an operator call's resolution: while it is set (operator mode) the
+// resolution takes its argument types from it, a class operand as a reference to its class; in
+// a quiet resolution, which the built-in rules follow when it fails, no-match messages are left
+// out. Entry n (0 or 1) of the table.
+void InstallOperandTypes(TypeChain left, TypeChain right);
+void ClearOperandTypes();
+bool InOperatorMode();
+bool QuietOperatorResolution();
+TypeChain GetGlobType(int32_t n);
+
+// The first global function of the name with that many parameters whose first one is, through
+// references and const and volatile, the class; none.
+Object FindGlobalOperator(NameRecord *name, int32_t count, Object cls);
 
 // Installs the operator-name reader of the extended lexer.
 void InstallOperatorNames();
