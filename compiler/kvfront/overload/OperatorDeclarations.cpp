@@ -90,21 +90,11 @@ bool isPointerToVoid(TypeChain type) {
 bool isIntegral(TypeChain type) { return type != nullptr && IsIntegralCode(bareCode(type)); }
 
 // The class a type names, through one reference, or none.
-Object classThroughReference(TypeChain type) {
-    if (type == nullptr)
-        return nullptr;
-    if (IsReferenceCode(SkipCV(&type)))
-        ++type;
-    SkipCV(&type);
-    return ClassOfType(type);
-}
+Object classThroughReference(TypeChain type) { return ClassOfType(StripReferenceAndCV(type)); }
 
 bool isClassOrEnum(TypeChain type) {
-    if (type == nullptr)
-        return false;
-    if (IsReferenceCode(SkipCV(&type)))
-        ++type;
-    return ClassOfType(type) != nullptr || SkipCV(&type) == tpEnum;
+    TypeChain bare = StripReferenceAndCV(type);
+    return bare != nullptr && (ClassOfType(bare) != nullptr || bare[0] == tpEnum);
 }
 
 void requireClassOrEnumParam(const Subject &f) {
@@ -228,6 +218,15 @@ void checkDefaults(const Subject &f) {
 }
 
 } // namespace
+
+TypeChain StripReferenceAndCV(TypeChain type) {
+    if (type == nullptr)
+        return nullptr;
+    if (IsReferenceCode(SkipCV(&type)))
+        ++type;
+    SkipCV(&type);
+    return type;
+}
 
 int CheckOperatorFunction(Object function) {
     const char *name = getName(function);

@@ -20,6 +20,9 @@ int ParseOperatorName();
 // After "operator" (the qualifier q, or none): the token for the parser, with its value.
 int32_t OperatorFunctionNameToken(Object q, TokenValue *value);
 
+// The type after a leading reference and top-level const and volatile; none for none.
+TypeChain StripReferenceAndCV(TypeChain type);
+
 // The operand-type table of an operator call's resolution: while it is set (operator mode) the
 // resolution takes its argument types from it, a class operand as a reference to its class; in
 // a quiet resolution, which the built-in rules follow when it fails, no-match messages are left

@@ -57,19 +57,9 @@ bool isEnum(TypeChain type) {
     return type != nullptr && SkipCV(&bare) == tpEnum;
 }
 
-// The type without a leading reference and top-level const and volatile.
-TypeChain strip(TypeChain type) {
-    if (type == nullptr)
-        return nullptr;
-    if (IsReferenceCode(SkipCV(&type)))
-        ++type;
-    SkipCV(&type);
-    return type;
-}
-
 // The class a parameter names, through references and const and volatile.
 Object parameterClass(Object function, int32_t slot) {
-    return ClassOfType(strip(FunctionParamType(function, slot)));
+    return ClassOfType(StripReferenceAndCV(FunctionParamType(function, slot)));
 }
 
 bool sameClass(Object a, Object b) {
@@ -94,6 +84,16 @@ Operands takeOperands(Node *node) {
     }
     node->firstChild = nullptr;
     return taken;
+}
+
+// Puts the replacement in the place of the node's first operand, which is answered.
+Node *replaceFirstOperand(Node *node, Node *replacement) {
+    Node *cell = node->firstChild;
+    Node *operand = cell->next;
+    operand->previous = nullptr;
+    cell->next = replacement;
+    replacement->previous = cell;
+    return operand;
 }
 
 // A list operand becomes one argument: it is wrapped in an operand cell of its own.
@@ -145,6 +145,13 @@ Object member(Object cls, NameRecord *name) {
     int32_t status = 1;
     Object found = getBlock(cls) != nullptr ? LookupMember(cls, name, &status) : nullptr;
     return found != nullptr && isMember(found) ? found : nullptr;
+}
+
+// The operator function of the name that the operand's class declares, or the global one for
+// an operand of no class.
+Object ownOperator(NameRecord *name, TypeChain type) {
+    Object cls = ClassOfType(type);
+    return cls != nullptr ? member(cls, name) : globalFunction(name);
 }
 
 // The first member of the chain with that many parameters (the object parameter counted).
@@ -313,17 +320,10 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
 // f(...) for an f of a class type: the class's function-call operator, called for f with the
 // call's own arguments.
 TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
-    Object cls = ClassOfType(type);
-    Object f = cls != nullptr ? member(cls, name) : globalFunction(name);
+    Object f = ownOperator(name, type);
     if (f == nullptr)
         return nullptr;
-    Node *callee = Operand(call, 1);
-    Node *cell = call->firstChild;
-    callee->previous = nullptr;
-    call->object = callee;
-    Node *reference = calleeOf(f);
-    cell->next = reference;
-    reference->previous = cell;
+    call->object = replaceFirstOperand(call, calleeOf(f));
     TypeChain result = CallType(call);
     if (result == nullptr)
         fail();
@@ -333,19 +333,13 @@ TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
 // p->m for a p of a class type: the class's arrow operator is called for p, and the selection is
 // typed again over its result, so that a chain of arrow operators unfolds.
 TypeChain overloadArrow(NameRecord *name, Node *node, TypeChain type) {
-    Object cls = ClassOfType(type);
-    Object f = cls != nullptr ? member(cls, name) : globalFunction(name);
+    Object f = ownOperator(name, type);
     if (f == nullptr)
         return nullptr;
-    Node *cell = node->firstChild;
-    Node *object = cell->next;
-    object->previous = nullptr;
     Node *call = MakeBinaryNode(NewNode(59), calleeOf(f), nullptr);
-    call->object = object;
     call->file = node->file;
     call->line = node->line;
-    cell->next = call;
-    call->previous = cell;
+    call->object = replaceFirstOperand(node, call);
     return Tree_Type(node);
 }
 
@@ -361,9 +355,10 @@ NameRecord *operatorName(int32_t kind) {
 void InstallOperandTypes(TypeChain left, TypeChain right) {
     TypeChain given[2] = {left, right};
     for (int i = 0; i < 2; ++i) {
-        Object cls = given[i] != nullptr ? ClassOfType(strip(given[i])) : nullptr;
+        Object cls = given[i] != nullptr ? ClassOfType(StripReferenceAndCV(given[i])) : nullptr;
         bool makes = cls != nullptr && !IsReferenceCode(given[i][0]);
-        operandTypes.types[i] = makes ? PrefixType(tpReference, strip(given[i])) : given[i];
+        operandTypes.types[i] =
+            makes ? PrefixType(tpReference, StripReferenceAndCV(given[i])) : given[i];
         operandTypes.owned[i] = makes;
     }
     operandTypes.quiet = false;
@@ -404,8 +399,8 @@ Object FindGlobalOperator(NameRecord *name, int32_t count, Object cls) {
 TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node) {
     OperatorOverloadError = 0;
     bool conversion = kind == 62 || kind == 83;
-    TypeChain l = conversion ? left : strip(left);
-    TypeChain r = strip(right);
+    TypeChain l = conversion ? left : StripReferenceAndCV(left);
+    TypeChain r = StripReferenceAndCV(right);
     if (!isClass(l) && (r == nullptr || !(isClass(r) || isEnum(r))))
         return nullptr;
     NameRecord *name = operatorName(kind);
