@@ -6,6 +6,7 @@
 
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 
+#include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
@@ -27,7 +28,8 @@ namespace {
 using namespace tok;
 
 constexpr int32_t New = 456, Delete = 468;
-constexpr int32_t tokConversionFunctionId = 281, tokId = 295, tokPrimary = 296;
+constexpr int32_t tokConversionFunctionId = 281, tokIdExpression = 294, tokId = 295,
+                  tokPrimary = 296;
 
 // The operator symbols that are one token each.
 struct Symbol {
@@ -136,6 +138,17 @@ Node *functionValue(Object q, Object f) {
                            q != nullptr ? CreateDataRefNode(q) : nullptr, CreateDataRefNode(f));
 }
 
+// An operator function named in an expression but not declared is reported as an unknown name
+// is, and stands for a placeholder of that name.
+int32_t unknownOperatorFunction(Object q, TokenValue *value) {
+    bool global = q != nullptr && q == DisplayScope(0);
+    Error(global ? 156 : 19, nullptr, ParsedOperatorName->text);
+    Node *node = CreateDataRefNode(DeclareUndeclaredName(global ? 2 : 1, ParsedOperatorName));
+    value->value = ref(node);
+    NoteTokenNode(node);
+    return tokIdExpression;
+}
+
 int32_t operatorNameToken(bool global, TokenValue *value) {
     return OperatorFunctionNameToken(global ? DisplayScope(0) : nullptr, value);
 }
@@ -171,7 +184,9 @@ int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
     if (!InExpressionContext())
         return tokPrimary;
     Object f = findFunction(q, ParsedOperatorName);
-    Node *node = f != nullptr ? functionValue(q, f) : nullptr;
+    if (f == nullptr)
+        return unknownOperatorFunction(q, value);
+    Node *node = functionValue(q, f);
     value->value = ref(node);
     NoteTokenNode(node);
     return tokPrimary;
