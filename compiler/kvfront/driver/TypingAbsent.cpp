@@ -5,6 +5,7 @@
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -55,6 +56,13 @@ int32_t ConvertClassOperands(Node *, TypeChain *left, TypeChain *right) {
     return 1;
 }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { classConversions(); }
+// A conversion node whose source class could convert needs the class conversions; any other
+// finds no operator function and the built-in rules decide.
+TypeChain OverloadConversion(TypeChain, TypeChain source, Node *) {
+    if (convertible(source))
+        classConversions();
+    return nullptr;
+}
 TypeChain AdjustClassPointer(Node *, Object, Object, TypeChain, int32_t) { classConversions(); }
 int32_t DynamicClassCast(Node *, TypeChain, TypeChain) { Unavailable("dynamic_cast"); }
 TypeChain PolymorphicTypeid(Node *, TypeChain) { Unavailable("run-time type information"); }

@@ -10,6 +10,8 @@
 
 namespace kvfront {
 
+struct Node;
+
 // The name record ("operator " and the symbol) of the operator read last.
 extern NameRecord *ParsedOperatorName;
 
@@ -36,6 +38,10 @@ TypeChain GetGlobType(int32_t n);
 // The first global function of the name with that many parameters whose first one is, through
 // references and const and volatile, the class; none.
 Object FindGlobalOperator(NameRecord *name, int32_t count, Object cls);
+
+// A conversion node (its target and source types) made a call of the conversion function or
+// the converting constructor that converts the source; none when nothing converts it.
+TypeChain OverloadConversion(TypeChain target, TypeChain source, Node *node);
 
 // Installs the operator-name reader of the extended lexer.
 void InstallOperatorNames();

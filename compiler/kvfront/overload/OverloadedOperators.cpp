@@ -418,8 +418,11 @@ TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *
     case 59:
         return overloadCallOperator(name, node, l);
     case 62:
+        // A class converts to itself without a conversion.
+        if (sameClass(ClassOfType(StripReferenceAndCV(l)), ClassOfType(r)))
+            return nullptr;
+        return OverloadConversion(l, r, node);
     case 83:
-        // Conversions through a class are the class-conversion layer's.
         return nullptr;
     case 78:
     case 79:
