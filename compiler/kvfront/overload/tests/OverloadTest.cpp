@@ -1,8 +1,7 @@
 // Tests of conversion ranking and the comparison of conversions on type chains, and of the call
 // and operator verdicts against g++ -fsyntax-only: every unit of the case files is run through
-// kvfront here,
-// and g++ must refuse the units kvfront refuses and accept the others, unless the case says that
-// g++ differs. The case file itself checks the messages and the records.
+// kvfront here, and g++ must refuse the units kvfront refuses and accept the others, unless the
+// case says that g++ differs. The case files themselves check the messages and the records.
 
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/driver/tests/QuietRun.h"
