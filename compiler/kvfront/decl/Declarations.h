@@ -33,6 +33,8 @@ constexpr uint32_t FfInline = 0x1, FfVirtual = 0x2, FfStaticMember = 0x40, FfExt
 constexpr int FunctionCLinkageByte = 80, FunctionUsedByte = 81;
 // A parameter (kind 5): set on the implicit parameters __this and __hidden.
 constexpr int ParameterImplicitCell = 9;
+// A parameter's default argument (its tree), or none.
+constexpr int ParameterDefaultCell = 7;
 // A variable (kind 1): its initializer tree (a set cell also counts as assigned).
 constexpr int VariableInitializerCell = 7;
 // A class (kind 9) that has virtual functions, and one that a typedef named (typedef struct

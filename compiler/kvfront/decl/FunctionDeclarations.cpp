@@ -31,7 +31,6 @@ namespace kvfront {
 namespace {
 
 constexpr int exceptionsCell6 = 15, exceptionsCell7 = 16;
-constexpr int defaultArgumentCell = 7;
 
 Object O(TpWord word) { return reinterpret_cast<Object>(word); }
 
@@ -50,7 +49,7 @@ bool isOperatorNewOrDelete(NameRecord *name) {
            (text[9] == 'n' || text[9] == 'd');
 }
 
-Node *defaultOf(Object parameter) { return cellPtr<Node>(parameter, defaultArgumentCell); }
+Node *defaultOf(Object parameter) { return cellPtr<Node>(parameter, ParameterDefaultCell); }
 
 // The parameters of a new declaration without a matching earlier one: a parameter without a
 // default after one with a default.
@@ -104,8 +103,8 @@ void mergeDefaultArgs(Object added, Object earlier) {
             // Counted as written: the slot of __this is no parameter of the user's.
             Error(365, nullptr, i + 1 - implicitSlots);
         } else if (dn != nullptr) {
-            setCellPtr(pe, defaultArgumentCell, dn);
-            setCellPtr<Node>(pn, defaultArgumentCell, nullptr);
+            setCellPtr(pe, ParameterDefaultCell, dn);
+            setCellPtr<Node>(pn, ParameterDefaultCell, nullptr);
             addedDefault = true;
         } else if (de == nullptr && addedDefault) {
             if (getObjName(pe) != nullptr)
@@ -601,7 +600,7 @@ bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *d
     setStorage(parameter, isRegister ? 2 : 1);
     if (defaultArgument != nullptr)
         WalkTree(defaultArgument, checkDefaultArgNode);
-    setCellPtr(parameter, defaultArgumentCell, defaultArgument);
+    setCellPtr(parameter, ParameterDefaultCell, defaultArgument);
     if (type != nullptr && type[0] == tpVoid) {
         // The unnamed first parameter of (void) stays without a type: the placeholder of an
         // empty list.

@@ -19,6 +19,7 @@
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -30,11 +31,13 @@ namespace kvfront {
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
 // layer, member access is judged by the access layer, the names after . and -> are read by the
-// member-selection layer, and the class and enumeration layers install their services.
+// member-selection layer, the names after "operator" by the operator-function layer, and the class
+// and enumeration layers install their services.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
     InstallMemberSelection();
+    InstallOperatorNames();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
@@ -54,7 +57,6 @@ namespace {
 
 // The steps of later layers that the declarations call.
 Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
-int CheckOperatorFunction(Object) { Unavailable("operator functions"); }
 // Without -g a function needs no debug entry.
 void MakeFunctionDebugEntry(Object) {
     if (OptionG != 0)
@@ -65,7 +67,6 @@ void MakeFunctionDebugEntry(Object) {
 bool MemberOfOwnScopeOwner(Object) { return false; }
 
 Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
-int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
 
 void DeclareJumpSupport() { exceptions(); }
 Node *DeclareJumpBuffer() { exceptions(); }

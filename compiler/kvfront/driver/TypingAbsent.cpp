@@ -1,10 +1,11 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
-// contain yet: operator overloading, pointers to members, class conversions (operands of
+// contain yet: pointers to members, class conversions (operands of
 // classes without conversion functions pass unchanged), run-time type information, exceptions
 // and delete expressions.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -43,13 +44,7 @@ bool convertible(TypeChain type) {
 
 } // namespace
 
-// Expression typing's steps of later layers. No operator function can be declared in this build,
-// so overloading finds none and the built-in rules decide.
-int32_t OperatorOverloadError = 0;
-TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
-    OperatorOverloadError = 0;
-    return nullptr;
-}
+// Expression typing's steps of later layers.
 TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
 TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }
@@ -61,6 +56,13 @@ int32_t ConvertClassOperands(Node *, TypeChain *left, TypeChain *right) {
     return 1;
 }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { classConversions(); }
+// A conversion node whose source class could convert needs the class conversions; any other
+// finds no operator function and the built-in rules decide.
+TypeChain OverloadConversion(TypeChain, TypeChain source, Node *) {
+    if (convertible(source))
+        classConversions();
+    return nullptr;
+}
 TypeChain AdjustClassPointer(Node *, Object, Object, TypeChain, int32_t) { classConversions(); }
 int32_t DynamicClassCast(Node *, TypeChain, TypeChain) { Unavailable("dynamic_cast"); }
 TypeChain PolymorphicTypeid(Node *, TypeChain) { Unavailable("run-time type information"); }

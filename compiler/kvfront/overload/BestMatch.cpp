@@ -12,6 +12,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -64,7 +65,9 @@ bool collectArguments(Node *cell) {
     std::vector<ArgumentRow> rows;
     int32_t count = ArgumentCount(cell);
     for (int32_t i = 0; i < count; ++i) {
-        TypeChain type = Tree_Type(ArgumentAt(cell, i));
+        // An operator call takes its operands' types from the operand-type table.
+        TypeChain type =
+            InOperatorMode() && i < 2 ? DupType(GetGlobType(i)) : Tree_Type(ArgumentAt(cell, i));
         if (type == nullptr) {
             for (ArgumentRow &row : rows)
                 FreeType(row.type);
@@ -336,7 +339,9 @@ int32_t selectBest(Object function, Node *cell) {
             m = count;
         }
         if (m == 0) {
-            if (count > 1) {
+            if (QuietOperatorResolution()) {
+                // The built-in rules decide and report.
+            } else if (count > 1) {
                 reportNoMatch(cell, function);
             } else if (count == 1) {
                 reportFirstMismatch(cell);

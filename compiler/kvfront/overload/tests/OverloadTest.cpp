@@ -1,7 +1,7 @@
 // Tests of conversion ranking and the comparison of conversions on type chains, and of the call
-// verdicts against g++ -fsyntax-only: every unit of the case file is run through kvfront here,
-// and g++ must refuse the units kvfront refuses and accept the others, unless the case says that
-// g++ differs. The case file itself checks the messages and the records.
+// and operator verdicts against g++ -fsyntax-only: every unit of the case files is run through
+// kvfront here, and g++ must refuse the units kvfront refuses and accept the others, unless the
+// case says that g++ differs. The case files themselves check the messages and the records.
 
 #include "compiler/kvfront/overload/Overload.h"
 #include "compiler/kvfront/driver/tests/QuietRun.h"
@@ -122,8 +122,8 @@ struct CaseUnit {
     std::string name, source;
 };
 
-std::vector<CaseUnit> caseUnits() {
-    std::ifstream in(CALLS_CASE);
+std::vector<CaseUnit> caseUnits(const char *file) {
+    std::ifstream in(file);
     std::vector<CaseUnit> units;
     std::string line;
     bool inSource = false;
@@ -146,12 +146,13 @@ bool kvfrontRefuses(const std::string &path, const std::string &output) {
     return testing_output::RunQuietly({"kvfront", "-o", output, path}) != 0;
 }
 
-TEST(CallVerdicts, GxxAgreesWithKvfront) {
+// Every unit of the case file gets g++'s verdict.
+void expectGxxAgrees(const char *file, const char *scratch) {
     if (std::system("command -v g++ >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no g++ on this host";
-    std::vector<CaseUnit> units = caseUnits();
+    std::vector<CaseUnit> units = caseUnits(file);
     ASSERT_GE(units.size(), 2u);
-    kvtest::ScratchDir dir{"calls"};
+    kvtest::ScratchDir dir{scratch};
     for (const CaseUnit &unit : units) {
         std::string path = dir / "unit.cc";
         kvtest::writeBytes(path, unit.source);
@@ -162,5 +163,9 @@ TEST(CallVerdicts, GxxAgreesWithKvfront) {
         EXPECT_EQ(gxxRefuses, refused != differs) << unit.name;
     }
 }
+
+TEST(CallVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CALLS_CASE, "calls"); }
+
+TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "operators"); }
 
 } // namespace
