@@ -1,5 +1,6 @@
-// Stand-ins for the templates, not built yet: the incomplete names of the token stream, template-
-// ids, deduction, partial ordering and instantiation.
+// Stand-ins for what the templates do not build yet (deduction, auto types, partial ordering,
+// partial specialisations, explicit instantiation) and for the instantiators in tests that link
+// only the layers below them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp

@@ -24,9 +24,11 @@ namespace kvfront {
 
 namespace {
 
-// The store of the address of the table's element into the pointer of the part of class cls that
-// lies offset bits into the object that __this points to.
-Node *pointerStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
+// The store of the address of the table's element into the pointer member (which of the layout's
+// two pointers) of the part of class cls that lies offset bits into the object that __this
+// points to.
+Node *tableStore(Object function, Object cls, int32_t offset, Object table, int32_t element,
+                 Object ClassLayout::*member) {
     ClassLayout *layout = LayoutOf(cls);
     Node *part = offset == 0 && getBlock(cls) == getBlock(getOwner(function))
                      ? ThisReference(function)
@@ -34,7 +36,12 @@ Node *pointerStore(Object function, Object cls, int32_t offset, Object table, in
     Node *address = CreateDataRefNode(table);
     if (element != 0)
         address = MakeBinaryNode(NewNode(9), address, MakeIntConstNode(element));
-    return MakeBinaryNode(NewNode(44), MemberRefNode(part, layout->vtablePointer), address);
+    return MakeBinaryNode(NewNode(44), MemberRefNode(part, layout->*member), address);
+}
+
+// The store into the virtual-table pointer of the part of cls at offset.
+Node *pointerStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
+    return tableStore(function, cls, offset, table, element, &ClassLayout::vtablePointer);
 }
 
 // The parts of the bases of the part of class cls at offset, whose part of the table starts at
@@ -80,14 +87,7 @@ int32_t vbaseWords(Object base) {
 // The store of the table's element address into the virtual-base pointer of the part of class
 // cls at offset bits into the object that __this points to.
 Node *vbaseStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
-    ClassLayout *layout = LayoutOf(cls);
-    Node *part = offset == 0 && getBlock(cls) == getBlock(getOwner(function))
-                     ? ThisReference(function)
-                     : PointerAt(ThisReference(function), offset, cls);
-    Node *address = CreateDataRefNode(table);
-    if (element != 0)
-        address = MakeBinaryNode(NewNode(9), address, MakeIntConstNode(element));
-    return MakeBinaryNode(NewNode(44), MemberRefNode(part, layout->vbasePointer), address);
+    return tableStore(function, cls, offset, table, element, &ClassLayout::vbasePointer);
 }
 
 // The virtual-base pointers of the non-virtual base parts of the part of cls at offset, whose
