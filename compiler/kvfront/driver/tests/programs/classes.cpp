@@ -20,11 +20,11 @@ struct Shape {
 struct Square : Shape {
     Part part;
     int extra;
-    Square() : part(7), extra(1) { }
+    Square() : part(7), extra(1) {}
     int area() const;
 };
 
-Shape::Shape() : w(2), h(3) { }
+Shape::Shape() : w(2), h(3) {}
 int Shape::area() const { return w * h; }
 int Square::area() const { return extra * 10 + part.id; }
 
@@ -50,11 +50,11 @@ int count(Counter *c, int times) {
 struct Pair {
     int *first;
     int second;
-    Pair(int *p, int s) : first(p), second(s) { }
+    Pair(int *p, int s) : first(p), second(s) {}
     Pair(int s);
 };
 
-Pair::Pair(int s) : first(0), second(s) { }
+Pair::Pair(int s) : first(0), second(s) {}
 
 struct Span : Pair {
     int length;
@@ -73,5 +73,5 @@ struct Flags {
     virtual int get() const;
 };
 
-Flags::Flags(int r, int n) : ready(r), level(n), count(0) { }
+Flags::Flags(int r, int n) : ready(r), level(n), count(0) {}
 int Flags::get() const { return ready ? level + count : 0; }
