@@ -2,7 +2,9 @@
 // tree that a template-id or a dependent qualified name left pending becomes the token that
 // fits where it stands. A dependent type (an incomplete instance, or a qualification after
 // `typename` or a class key) becomes a type specifier carrying the dependent type; any other
-// dependent name an identifier whose record holds the node, left for the instantiation.
+// dependent name an identifier whose record holds the node, left for the instantiation. A
+// qualified name alone as a class member declaration is an access declaration, and one in a
+// using-declaration is recorded unresolved for the instance.
 //
 // A qualification whose reading stopped where the grammar takes over goes on from the token
 // that stopped it: the id of a member template after `template`, the decltype of a destructor
