@@ -274,6 +274,20 @@ TEST(TemplateDependentNames, QualificationsResolveUnderTheBindings) {
               "null, class S::B, long, null, null, null");
 }
 
+// Under the GNU dialect a declaration `A<T>::N n;` whose template has a member class, typedef
+// or enumeration N declares n of that type without `typename`; the standard reading wants
+// `typename` for them.
+TEST(TemplateDependentNames, TypedefQualifiersNameMemberTypesOfTemplateIds) {
+    const std::string unit = "template<class T> struct A { struct N { int v; }; typedef T I;"
+                             " enum E { e0 }; int d; };\n"
+                             "template<class T> struct C { int g() { A<T>::N n; A<T>::I i = 2;"
+                             " A<T>::E e = A<T>::e0; n.v = 1; return n.v + i + e; } };";
+    auto declared = [](TTT &) { return std::string("declared"); };
+    EXPECT_EQ(inChild(unit, declared, true), "declared");
+    EXPECT_NE(inChild(unit, declared, false).find("error 0049: 'n' is not a type name"),
+              std::string::npos);
+}
+
 // ---- Parameter packs ----
 
 // Gives a type parameter pack the elements of a closed (or, open set, a still deduced) body.

@@ -2,7 +2,9 @@
 // tree that a template-id or a dependent qualified name left pending becomes the token that
 // fits where it stands. A dependent type (an incomplete instance, or a qualification after
 // `typename` or a class key) becomes a type specifier carrying the dependent type; any other
-// dependent name an identifier whose record holds the node, left for the instantiation.
+// dependent name an identifier whose record holds the node, left for the instantiation. A
+// qualified name alone as a class member declaration is an access declaration, and one in a
+// using-declaration is recorded unresolved for the instance.
 //
 // A qualification whose reading stopped where the grammar takes over goes on from the token
 // that stopped it: the id of a member template after `template`, the decltype of a destructor
@@ -14,18 +16,21 @@
 #include "compiler/front/semantics/ClassifierServices.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
@@ -68,6 +73,13 @@ int nameToken(Node *node) {
     return TOK_IDENTIFIER;
 }
 
+// A dependent name in a using- or access declaration: the declaration records the
+// qualification unresolved, for the instance to resolve.
+int usingToken(Node *node) {
+    QualStruct()->qualNode = node;
+    return nameToken(node);
+}
+
 // Whether what follows the name ends a declarator: the name is then the declarator's.
 bool declaratorFollows() {
     switch (Q.step()->code) {
@@ -94,6 +106,54 @@ Node *lastElement(Node *qual) {
     return cell != nullptr ? Down(cell) : nullptr;
 }
 
+// A qualified name standing alone as a class member declaration, `A<T>::m;`, is an access
+// declaration: the `;` goes with the token.
+bool accessDeclarationFollows() {
+    if (!Q.inClass() || !Q.inDecl() || Q.getTypeSpec() != 0 || Q.step()->code != TOK_SEMICOLON)
+        return false;
+    Q.forget();
+    return true;
+}
+
+int accessToken(Node *node) {
+    usingToken(node);
+    return TOK_ACCESSMODIFIER;
+}
+
+// The class template an incomplete instance element names, or null.
+SmallObject *instanceTemplate(Node *element) {
+    TypeElem *type = Btype(static_cast<TypeElem *>(Semantic(element)));
+    return type != nullptr && type->tag == TT_INST ? static_cast<InstType *>(type)->object
+                                                   : nullptr;
+}
+
+// A qualification headed by a template-id in a declaration: a template that is a parameter or
+// only declared cannot be looked into (295). Under the typedef-qualifier dialect `A<T>::N`
+// naming a member class, typedef or enumeration of the template is taken as that type.
+int declaredQualification(Node *qual) {
+    Node *head = Down(Right(qual));
+    SmallObject *cls =
+        head != nullptr && Type(head) == N_INCOMPLETE ? instanceTemplate(head) : nullptr;
+    if (cls != nullptr && (isTemplateParameter(cls) || getForward(cls))) {
+        MakeError(errorUndefinedTemplateUse, nullptr, getObIdent(cls));
+        return nameToken(qual);
+    }
+    Node *second = Right(Right(qual));
+    if (cls != nullptr && second != nullptr && Right(second) == nullptr &&
+        Down(second) != nullptr && Type(Down(second)) == N_MEMBER &&
+        getFeature(featureTypedefQualifiers) && !Q.exprOnly()) {
+        auto *name = static_cast<XSYM *>(Semantic(Down(second)));
+        int found = 0;
+        SmallObject *member = name != nullptr && name != getObXIdent(cls)
+                                  ? FindMemberPrev(cls, name, &found, false, 0, false)
+                                  : nullptr;
+        const ObModeE kind = member != nullptr ? getObMode(member) : ObNone;
+        if (kind == ObClass || kind == ObTypedef || kind == ObEnum)
+            return typeToken(getQualType(qual));
+    }
+    return nameToken(qual);
+}
+
 int qualificationToken(Node *qual, bool fromTypename) {
     // The class key of an elaborated or typename specifier goes with the qualification, which
     // the instance checks against what the name finds.
@@ -104,9 +164,13 @@ int qualificationToken(Node *qual, bool fromTypename) {
         return nameToken(qual);
     }
     if (InUsing())
-        return nameToken(qual);
+        return usingToken(qual);
+    if (accessDeclarationFollows())
+        return accessToken(qual);
     if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
         return typeToken(getQualType(qual));
+    if (Q.inDecl())
+        return declaredQualification(qual);
     return nameToken(qual);
 }
 
@@ -252,8 +316,12 @@ int ProcessIncompleteName(Node *, bool force) {
         token = qualificationToken(node, fromTypename);
         break;
     case N_INCOMPLETE:
-        if (InUsing() || isDestructorName(node)) {
+        if (InUsing()) {
+            token = usingToken(node);
+        } else if (isDestructorName(node)) {
             token = nameToken(node);
+        } else if (QualStruct()->count > 0 && accessDeclarationFollows()) {
+            token = accessToken(node);
         } else if (fromTypename && QualStruct()->count == 0) {
             MakeError(errorTypenameUnqualified, nullptr);
             token = typeToken(static_cast<TypeElem *>(Semantic(node)));
