@@ -1105,6 +1105,20 @@ const Program programs[] = {
      "  if (live != 3 || made != 8) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"constructors defined outside their class keep their initialiser lists: members, a base "
+     "and a function try block",
+     "struct B { int b; B(int x); };\n"
+     "struct D : B { int v; long w; D(int x); };\n"
+     "struct T { int t; T(int x); };\n"
+     "B::B(int x) : b(x * 2) {}\n"
+     "D::D(int x) : B(x + 1), v(x), w(x * 3L) { v += 1; }\n"
+     "T::T(int x) try : t(x + 5) { } catch (...) { t = -1; }\n"
+     "int main() {\n"
+     "  B b(3); if (b.b != 6) return 1;\n"
+     "  D d(4); if (d.b != 10 || d.v != 5 || d.w != 12) return 2;\n"
+     "  T t(2); if (t.t != 7) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

@@ -1,11 +1,11 @@
 // C++ programs with the parts of templates that are made when they are first used: default
-// arguments, enumerations and members defined outside the class of class templates, function
-// templates called with their template arguments written, and the blocks of their bodies. Through
-// the installed kit: each program checks itself (main answers 0, or the number of the check that
-// failed), the host's g++ builds and runs it as the oracle, and kvcc builds it at the default level
-// and the optimising ones for kvrun, which must give g++'s result. The programs are freestanding
-// (no library headers) and compare sizes only with sizes, since the chip's differ from the host's.
-// The test is skipped without a host g++.
+// arguments, enumerations and members (constructors and destructors too) defined outside the
+// class of class templates, function templates called with their template arguments written, and
+// the blocks of their bodies. Through the installed kit: each program checks itself (main answers
+// 0, or the number of the check that failed), the host's g++ builds and runs it as the oracle, and
+// kvcc builds it at the default level and the optimising ones for kvrun, which must give g++'s
+// result. The programs are freestanding (no library headers) and compare sizes only with sizes,
+// since the chip's differ from the host's. The test is skipped without a host g++.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -103,6 +103,27 @@ const Program programs[] = {
      "  if (a.s != 4 || A<char>::s != 4 || A<long>::t != 12) return 3;\n"
      "  A<int>::s = 5;\n"
      "  if (a.s != 5 || A<char>::s != 4) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"constructors and destructors of class templates defined outside the class: initialiser "
+     "lists with a dependent base, a member of class type and the parameter's type, and "
+     "destructors that run before those of their members and bases",
+     "int trail = 0;\n"
+     "struct M { int id; M(int i) : id(i) {} ~M() { trail = trail * 10 + id; } };\n"
+     "template<class T> struct B { T b; B(T x); ~B(); };\n"
+     "template<class T> B<T>::B(T x) : b(x) {}\n"
+     "template<class T> B<T>::~B() { trail = trail * 10 + 9; }\n"
+     "template<class T> struct D : B<T> { M m; T v; T *p; D(T x, T *q); D(T *q); ~D(); };\n"
+     "template<class T> D<T>::D(T x, T *q) : B<T>(x * 2), m(3), v(x), p(q) { *p += v; }\n"
+     "template<class T> D<T>::D(T *q) : B<T>(1), m(2), v(0), p(q) {}\n"
+     "template<class T> D<T>::~D() { *p += 100; trail = trail * 10 + 1; }\n"
+     "int main() {\n"
+     "  int n = 0;\n"
+     "  { D<int> d(4, &n); if (d.v != 4 || d.b != 8 || d.m.id != 3 || n != 4) return 1; }\n"
+     "  if (n != 104 || trail != 139) return 2;\n"
+     "  long k = 0; trail = 0;\n"
+     "  { D<long> e(&k); if (e.b != 1 || e.v != 0) return 3; }\n"
+     "  if (k != 100 || trail != 129) return 4;\n"
      "  return 0;\n"
      "}\n"},
 };

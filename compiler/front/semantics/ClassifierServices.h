@@ -30,9 +30,13 @@ int QualifiedItem(int mode, int afterClass, bool flag, IRI::SmallObject *scope,
 // Reads the name under the read point as the member of qualifier (already the last qualifier of
 // the current record), as after `qualifier::`; 0 when no identifier follows.
 int QualifiedNameIn(IRI::SmallObject *qualifier);
+// Reads ~name as the destructor of qualifier (already the last qualifier of the current record),
+// its "~" and name already read, as after `qualifier::`.
+int QualifiedDestructorIn(IRI::SmallObject *qualifier, IRI::XSYM *name);
 // Resolves the pending qualification as the declarator of a member of a class template defined
-// outside its class: the member (token then 272 for a destructor name, else 0), or null; missing
-// receives the last name when the class was found and declares no member of that name.
+// outside its class: the member (token then TOK_DESTRUCTOR for a destructor name, else 0), or
+// null; missing receives the last name when the class was found and declares no member of that
+// name, and always the name after "~" of a destructor.
 IRI::SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration,
                                                 IRI::XSYM **missing);
 // Classifies the unqualified name under the read point, consuming it.

@@ -433,11 +433,21 @@ Node *SpecialFunction(SmallObject *f, Node *body) {
         else
             setFunConvInline(f, 1);
     }
-    // The initialiser list rides on the body's holder (or on a function try block's try part).
+    // The initialiser list rides below the holder on the body's left (or on a function try
+    // block's try part).
     Node *initList = nullptr;
-    if (body != nullptr && Up(body) != nullptr && Type(Up(body)) == N_EMPTY) {
-        Node *holder = Up(body);
-        initList = Operand(holder, 0);
+    if (body != nullptr && Left(body) != nullptr && Type(Left(body)) == N_EMPTY &&
+        Right(Left(body)) == body) {
+        Node *holder = Left(body);
+        initList = Down(holder);
+        Down(holder) = nullptr;
+        Right(holder) = nullptr;
+        Left(body) = nullptr;
+        if (initList != nullptr)
+            Up(initList) = nullptr;
+    } else if (body != nullptr && Down(body) != nullptr && Type(Down(body)) == N_TRY &&
+               Down(body)->isTryBody) {
+        initList = static_cast<Node *>(Semantic(Down(body)));
         if (initList != nullptr)
             Up(initList) = nullptr;
     }

@@ -249,30 +249,10 @@ int memberInitialiser(XSYM *name, bool templateFlag, int typeSpec, Lexem *at) {
 
 // ---- Destructor, operator and pointer-to-member names after a qualification ----
 
-int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *objectType,
-                   SmallObject *qualifier) {
+// The destructor name ~name after the qualification, its "~" and name already read.
+int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
+                    IRI::TypeElem *objectType, SmallObject *qualifier) {
     QualIdent &r = *QualStruct();
-    if (kind == 2 && r.count == 0)
-        MakeErrorLexem(errorSyntaxAfterScope, Q.lastLexem());
-    consume();
-    Lexem *next = peek();
-    if (next->code != LEX_IDENTIFIER) {
-        if (next->code == TOK_DECLTYPE) {
-            consume();
-            value() = {};
-            value().savedMode.mode =
-                Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 16) | (uint64_t{1} << 31);
-            incQualParsingLevel();
-            Q.setState(5);
-            Q.setExprOnly(1);
-            return TOK_DECLTYPE;
-        }
-        MakeErrorLexem(errorDestructorSyntax, next);
-        recordValue(r);
-        return TOK_DESTRUCTOR;
-    }
-    consume();
-    XSYM *name = lexemXId(next);
     IRI::Node *thisNode = nullptr;
     const bool inDecl = Q.inDecl();
     if (!isMember && !inDecl) {
@@ -405,6 +385,32 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
     recordValue(r);
     value().name.cv = cv;
     return TOK_DESTRUCTOR;
+}
+
+int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *objectType,
+                   SmallObject *qualifier) {
+    QualIdent &r = *QualStruct();
+    if (kind == 2 && r.count == 0)
+        MakeErrorLexem(errorSyntaxAfterScope, Q.lastLexem());
+    consume();
+    Lexem *next = peek();
+    if (next->code != LEX_IDENTIFIER) {
+        if (next->code == TOK_DECLTYPE) {
+            consume();
+            value() = {};
+            value().savedMode.mode =
+                Q.getState() | (static_cast<uint64_t>(Q.exprOnly()) << 16) | (uint64_t{1} << 31);
+            incQualParsingLevel();
+            Q.setState(5);
+            Q.setExprOnly(1);
+            return TOK_DECLTYPE;
+        }
+        MakeErrorLexem(errorDestructorSyntax, next);
+        recordValue(r);
+        return TOK_DESTRUCTOR;
+    }
+    consume();
+    return namedDestructor(lexemXId(next), kind, isMember, scope, objectType, qualifier);
 }
 
 int operatorName(SmallObject *qualifier, bool isMember) {
@@ -985,6 +991,10 @@ int QualifiedNameIn(SmallObject *qualifier) {
     Qualified q{1, 0, false, nullptr, nullptr, qualifier, false, false, getFromTypename()};
     Lexem *next = peek();
     return next->code == LEX_IDENTIFIER ? finalIdentifier(q, next) : 0;
+}
+
+int QualifiedDestructorIn(SmallObject *qualifier, XSYM *name) {
+    return namedDestructor(name, 1, false, nullptr, nullptr, qualifier);
 }
 
 // ---- Identifier classification ----

@@ -286,11 +286,13 @@ int ProcessIncompleteName(Node *, bool force) {
         UnqualifiedName(nullptr, false, nullptr, nullptr);
         SmallObject *member = IdentifyTemplateQualification(
             &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
-        if (member != nullptr &&
-            (getObMode(member) != ObFunMemb || getFunMembCtorDtor(member) != 0) &&
-            getObMode(member) != ObVarMemb)
+        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObVarMemb)
             notAvailable("out-of-line members of class templates other than member functions and "
                          "static data members");
+        if (tilde == TOK_DESTRUCTOR) {
+            dropEmptyIdentifier();
+            return QualifiedDestructorIn(QualStruct()->lastQualifier(), missing);
+        }
         if (member != nullptr || missing != nullptr) {
             dropEmptyIdentifier();
             Q.insertIdentifierInside(member != nullptr ? getObIdent(member) : missing->text);

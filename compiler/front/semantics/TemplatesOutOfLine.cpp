@@ -2,13 +2,15 @@
 // such as `A<T>::f`, whose qualifier names the class template with the header's own parameters,
 // is resolved to the template's member. The header is associated with the class template, the
 // class becomes the name's qualifier, and the member's plain name is read on as the declarator,
-// as it would be after a qualifier that names a class.
+// as it would be after a qualifier that names a class; a destructor's name is read as ~name.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/tree/Ident.h"
@@ -72,10 +74,16 @@ SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration, X
             AddQualification(scope, nullptr);
             continue;
         }
+        nulIncomplete();
+        // The element of a destructor's name is its own reserve; its name is read on after "~".
+        if (Reserve(element) == element) {
+            *token = TOK_DESTRUCTOR;
+            *missing = name;
+            return FindDtorInClass(scope);
+        }
         // A name the class does not declare is read on all the same: the declarator reports it.
         int out = 0;
         SmallObject *member = FindMemberOrCtor(scope, name, &out, false, SK_ANY, true);
-        nulIncomplete();
         *missing = member == nullptr ? name : nullptr;
         return member;
     }

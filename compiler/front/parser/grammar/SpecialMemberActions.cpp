@@ -150,11 +150,9 @@ Node *memberHead(const SemanticValue &id) {
     return object != nullptr ? CreateDataRefNode(object) : nullptr;
 }
 
-// A template base: the type-id of the instance the token named.
+// A template base: the type-id of the type the template-id token carries.
 Node *baseHead(const SemanticValue &name) {
-    SmallObject *instance = name.object.object;
-    TypeElem *type = instance != nullptr ? getType(instance) : nullptr;
-    return type != nullptr ? CreateTypeIdNode(type, false) : nullptr;
+    return name.type != nullptr ? CreateTypeIdNode(name.type, false) : nullptr;
 }
 
 // An initialiser of the list, marked as a pack expansion or checked for packs outside one.
