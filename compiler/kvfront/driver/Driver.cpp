@@ -20,6 +20,8 @@
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/Tables.h"
 
 namespace kvfront {
 
@@ -36,6 +38,12 @@ namespace {
 constexpr const char *Options = "VX:ao:pgm";
 
 void startRun() {
+    // A run starts from empty tables and an empty program. The names outlive a run, and their
+    // declarations are keyed by block, so a block reusing a freed block's address would find the
+    // earlier run's objects; a program left by a run that stopped after its first pass would be
+    // generated again behind this run's own.
+    ResetTables();
+    ResetProgram();
     ResetMessages();
     ResetXOptions();
     ResetScanOption();

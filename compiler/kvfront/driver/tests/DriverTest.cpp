@@ -4,6 +4,7 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/driver/tests/QuietRun.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,19 @@ TEST(Driver, EveryRunStartsAfresh) {
     EXPECT_EQ(WarningCount, 1);
     EXPECT_EQ(XOld, 0);
     EXPECT_EQ(OptionG, 0);
+}
+
+// A unit refused after its first pass leaves its definitions behind in no table: the next run
+// in the same process writes what it writes alone.
+TEST(Driver, ARefusedUnitLeavesNothingForTheNextRun) {
+    kvtest::ScratchDir dir{"fresh-runs"};
+    std::string good = dir / "good.i", bad = dir / "bad.i";
+    kvtest::writeBytes(good, "int h(int x) { return x + 2; }\n");
+    kvtest::writeBytes(bad, "int f(int x) { return x; }\nint g(void) { return nowhere; }\n");
+    ASSERT_EQ(RunQuietly({"kvfront", "-o", dir / "alone.ic", good}), 0);
+    EXPECT_EQ(RunQuietly({"kvfront", "-o", dir / "bad.ic", bad}), 1);
+    ASSERT_EQ(RunQuietly({"kvfront", "-o", dir / "after.ic", good}), 0);
+    EXPECT_EQ(kvtest::readBytes(dir / "after.ic"), kvtest::readBytes(dir / "alone.ic"));
 }
 
 TEST(Driver, TheExternCDepthNests) {
