@@ -128,4 +128,24 @@ inline void expectCxxProgramRunsAsGxxs(const Kit &kit, const ScratchDir &dir,
     }
 }
 
+// One self-checking C++ program of a table, with what it shows.
+struct CxxProgram {
+    const char *what;
+    const char *source;
+};
+
+// The fixture of a table of such programs: each is written to a scratch folder of the name given
+// and must run on kvrun as g++'s build does, at the default level and the optimising ones.
+class CxxProgramTable : public GccAndKit<::testing::TestWithParam<CxxProgram>> {
+protected:
+    void expectRunsAsGxxs(const char *scratch) {
+        const CxxProgram &program = GetParam();
+        SCOPED_TRACE(program.what);
+        ScratchDir dir(scratch);
+        const std::string source = dir / "p.cpp";
+        writeBytes(source, program.source);
+        expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+    }
+};
+
 } // namespace kvtest

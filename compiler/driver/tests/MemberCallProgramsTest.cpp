@@ -11,14 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
-struct Program {
-    const char *what;
-    const char *source;
-};
+using Program = kvtest::CxxProgram;
 
 const Program programs[] = {
     {"an overloaded member is chosen by the arguments",
@@ -89,16 +84,9 @@ const Program programs[] = {
      "}\n"},
 };
 
-class MemberCallPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+class MemberCallPrograms : public kvtest::CxxProgramTable {};
 
-TEST_P(MemberCallPrograms, KvccBuildsThemWithGxxsResult) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("membercalls");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
-}
+TEST_P(MemberCallPrograms, KvccBuildsThemWithGxxsResult) { expectRunsAsGxxs("membercalls"); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, MemberCallPrograms, ::testing::ValuesIn(programs));
 

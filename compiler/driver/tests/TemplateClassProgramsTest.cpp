@@ -8,15 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
-struct Program {
-    const char *what;
-    const char *source;
-};
+using Program = kvtest::CxxProgram;
 
 const Program programs[] = {
     {"a fixed-capacity stack of ints and one of chars, from one template with a value parameter",
@@ -250,15 +244,10 @@ const Program programs[] = {
      "}\n"},
 };
 
-class TemplateClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+class TemplateClassPrograms : public kvtest::CxxProgramTable {};
 
 TEST_P(TemplateClassPrograms, KvccBuildsThemWithGxxsResult) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("templateclassprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+    expectRunsAsGxxs("templateclassprograms");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateClassPrograms, ::testing::ValuesIn(programs));

@@ -11,14 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
-struct Program {
-    const char *what;
-    const char *source;
-};
+using Program = kvtest::CxxProgram;
 
 const Program programs[] = {
     {"default arguments of member functions, written with the template's parameter and without, "
@@ -128,15 +123,10 @@ const Program programs[] = {
      "}\n"},
 };
 
-class TemplateEntityPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+class TemplateEntityPrograms : public kvtest::CxxProgramTable {};
 
 TEST_P(TemplateEntityPrograms, KvccBuildsThemWithGxxsResult) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("templateentityprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+    expectRunsAsGxxs("templateentityprograms");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateEntityPrograms, ::testing::ValuesIn(programs));

@@ -10,15 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
-struct Program {
-    const char *what;
-    const char *source;
-};
+using Program = kvtest::CxxProgram;
 
 const Program programs[] = {
     {"a typedef, a named constant and an enumerator of a traits class named through the parameter",
@@ -119,15 +113,10 @@ const Program programs[] = {
      "}\n"},
 };
 
-class TemplateNamesPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+class TemplateNamesPrograms : public kvtest::CxxProgramTable {};
 
 TEST_P(TemplateNamesPrograms, KvccBuildsThemWithGxxsResult) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("templatenamesprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    kvtest::expectCxxProgramRunsAsGxxs(kit, dir, source, {"", " -O1", " -O2"});
+    expectRunsAsGxxs("templatenamesprograms");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateNamesPrograms, ::testing::ValuesIn(programs));
