@@ -1,5 +1,6 @@
 // Tests of the -X key parser and of the getopt-style scanner beyond what kvfront's own option
 // string reaches; the command line as a whole is tested through the cases in cases/.
+#include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/ScanOption.h"
 #include "compiler/kvfront/driver/XOptions.h"
@@ -15,7 +16,10 @@ using namespace kvfront;
 
 class CommandLine : public testing::Test {
 protected:
+    // The options are read before any source line, whatever an earlier run in the process left.
     void SetUp() override {
+        SetCurrentFile(0);
+        SetCurrentLine(0);
         ResetMessages();
         ResetXOptions();
         ResetScanOption();
