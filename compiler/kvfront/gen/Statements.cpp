@@ -688,6 +688,10 @@ void generateStatement(Node *statement) {
     case 84:
     case 85:
         Unavailable("exception handling");
+    case 108:
+    case 110:
+        // The marks of the destructor chain stay for the body's code.
+        return;
     case 111:
         Unavailable("virtual base support");
     default:

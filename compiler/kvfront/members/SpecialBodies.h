@@ -37,6 +37,10 @@ extern Node *(*VtablePointerStores)(Object function, int32_t withVirtualBases);
 extern Node *(*VbasePointerStores)(Object function);
 extern void (*RegisterVirtualDestructor)(Object cls, Object destructor);
 
+// The constructor call of a base or member of class cls, linked into the destructor chain when
+// the class's destructor does something.
+Node *RegisteredConstruction(Object cls, Node *call);
+
 // The first constructor of the class's overload chain, for a call that typing resolves among
 // them; none when the class has none.
 Object FirstConstructor(Object cls);
