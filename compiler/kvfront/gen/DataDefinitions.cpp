@@ -351,14 +351,15 @@ Object firstConstructor(Object cls) {
 Node *constructorCall(Object cls, Node *initializer) {
     const ClassLayout *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
     Object constructor = nullptr;
-    if (initializer == nullptr)
-        // Without a default constructor, resolution among the others reports the missing one.
-        constructor = layout->defaultConstructor != nullptr ? layout->defaultConstructor
-                                                            : firstConstructor(cls);
-    else
+    if (initializer != nullptr)
         constructor =
             getInitMode(DataContext.object) == 1 ? firstConstructor(cls) : layout->copyConstructor;
-    if (constructor == nullptr || (initializer == nullptr && HasNoBody(constructor)))
+    else if (layout->defaultConstructor != nullptr)
+        constructor = HasNoBody(layout->defaultConstructor) ? nullptr : layout->defaultConstructor;
+    else
+        // Without a default constructor, resolution among the others reports the missing one.
+        constructor = firstConstructor(cls);
+    if (constructor == nullptr)
         return nullptr;
     Node *call = MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(constructor)), initializer);
     call->object = MakeUnaryNode(NewNode(24), CreateDataRefNode(DataContext.object));
