@@ -446,6 +446,8 @@ Object ResolveCall(Object function, Node *cell) {
     if (ConvertArguments(chosen, std::move(rows), cell) == 0) {
         AppendDefaultArguments(chosen, arguments, cell);
         InsertObjectArgument(chosen, cell, owner, marks.pointer);
+    } else {
+        ExpandImplicitSpecialCall(cell->parent->parent, chosen.function, marks.pointer);
     }
     return resolved;
 }

@@ -78,6 +78,9 @@ TypeChain checkCallee(Node *call, TypeChain type) {
     Object resolved = ResolveCall(entry, call->firstChild->firstChild);
     if (resolved == nullptr)
         return nullptr;
+    // The call of a trivial implicit special member became the member's effect.
+    if (call->kind != 59)
+        return DupType(getType(CompanionFunction(resolved)));
     callee = Operand(call, 1);
     callee->object = resolved;
     callee->valueCode = 0;
@@ -270,10 +273,12 @@ TypeChain CallType(Node *call) {
         result = checkCallee(call, type);
         if (result == nullptr)
             return nullptr;
-        callResult(call, result, slot, qualified);
-        // A call whose object was computed before it stands last in a list.
-        if (call->kind == 58)
-            call->valueCode = Operand(call, 2)->valueCode;
+        if (call->kind == 59) {
+            callResult(call, result, slot, qualified);
+            // A call whose object was computed before it stands last in a list.
+            if (call->kind == 58)
+                call->valueCode = Operand(call, 2)->valueCode;
+        }
     }
     TypeChain bare = result;
     TpWord code = SkipCV(&bare);
