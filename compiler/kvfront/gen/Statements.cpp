@@ -693,7 +693,10 @@ void generateStatement(Node *statement) {
         // The marks of the destructor chain stay for the body's code.
         return;
     case 111:
-        Unavailable("virtual base support");
+        // What concerns the virtual bases is generated in place.
+        GenerateSubStatement(detachOperand(statement, 1), statement);
+        dropStatement(statement);
+        return;
     default:
         if (hasEffect(kind) || isValueExpression(kind)) {
             generateExpressionStatement(statement);

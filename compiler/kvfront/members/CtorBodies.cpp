@@ -459,6 +459,46 @@ void MakeDestructorBody(Object destructor, Node *body) {
     RuntimeObject(destructor);
 }
 
+namespace {
+
+// Takes the virtual-support parts out of a body's list and of the lists nested in it.
+void dropVirtualSupport(Node *list) {
+    auto *end = static_cast<Node *>(list->object);
+    for (Node *n = list->next; n != nullptr && n != end;) {
+        Node *next = n->next;
+        if (n->kind == VirtualSupportNode) {
+            n->previous->next = next;
+            next->previous = n->previous;
+            n->next = n->previous = nullptr;
+            FreeTree(n, true);
+        } else if (n->kind == 5 || n->kind == 88) {
+            dropVirtualSupport(n);
+            next = static_cast<Node *>(n->object)->next;
+        }
+        n = next;
+    }
+}
+
+} // namespace
+
+Node *MakeCtorVariantBody(Node *definition) {
+    auto *function = static_cast<Object>(definition->object);
+    ClassLayout *layout = layoutOf(memberOwner(function));
+    Node *body = Operand(definition, 2);
+    if (layout == nullptr || layout->virtualBases == nullptr || body == nullptr)
+        return nullptr;
+    Object variant = RuntimeObject(function);
+    if (variant == nullptr)
+        return nullptr;
+    Node *copy = CopyTree(body);
+    dropVirtualSupport(copy);
+    Node *variantDefinition = NewNode(4);
+    SetNodeObject(variantDefinition, variant, true);
+    variantDefinition->file = definition->file;
+    variantDefinition->line = definition->line;
+    return MakeBinaryNode(variantDefinition, nullptr, copy);
+}
+
 void CompleteDestructor(Object destructor, Node *body) {
     Object cls = memberOwner(destructor);
     ClassLayout *layout = layoutOf(cls);

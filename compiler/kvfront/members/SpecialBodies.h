@@ -29,6 +29,11 @@ void MakeDestructorBody(Object destructor, Node *body);
 // deallocation function.
 void CompleteDestructor(Object destructor, Node *body);
 
+// The definition of the second variant of a constructor or destructor of a class with virtual
+// bases: a copy of the definition's body without what concerns the virtual bases; none for a
+// class without them.
+Node *MakeCtorVariantBody(Node *definition);
+
 // The class layer's steps, installed with it; none while it is not: the stores of the
 // virtual-table pointers (and virtual-base pointers) of the object that a constructor's or
 // destructor's __this points to,
