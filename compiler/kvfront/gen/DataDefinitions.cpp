@@ -392,6 +392,16 @@ int constructClassObject(Node *declaration, TypeChain type) {
         // No copy constructor: the object is assigned its initialiser.
         call = initialisingAssignment(d.object, initializer);
     }
+    // The static initialisation is generated as it stands: its code is typed here, a tree that
+    // fails its typing is dropped. Code inside a function is typed with the function's body.
+    if (call != nullptr && atFileLevel()) {
+        TypeChain typed = Tree_Type(call);
+        if (typed == nullptr) {
+            FreeTree(call, true);
+            call = nullptr;
+        }
+        FreeType(typed);
+    }
     if (call != nullptr) {
         if (!AutomaticMode(d.storageMode) && !atFileLevel())
             guardedAfterDeclaration(call);

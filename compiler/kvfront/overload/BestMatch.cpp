@@ -447,7 +447,7 @@ Object ResolveCall(Object function, Node *cell) {
         AppendDefaultArguments(chosen, arguments, cell);
         InsertObjectArgument(chosen, cell, owner, marks.pointer);
     } else {
-        ExpandImplicitSpecialCall(cell->parent->parent, chosen.function, marks.pointer);
+        ExpandImplicitSpecialCall(cell->parent->parent, chosen.function);
     }
     return resolved;
 }

@@ -2,28 +2,25 @@
 // for: the call node takes the place of their effect. A default constructor builds nothing, so
 // the call is its object; a destructor destroys nothing, so the call is the deallocation
 // function that destructors answer; a copy constructor or copy assignment copies the object bit
-// by bit.
+// by bit, which is not available yet.
 
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/decl/ClassLayout.h"
-#include "compiler/kvfront/expr/ClassCopies.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
-#include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
-#include <cstring>
-
 namespace kvfront {
 
 namespace {
 
-enum class Special { DefaultConstructor, Destructor, Copy, Assignment };
+// The copy constructor and the copy assignment both copy.
+enum class Special { DefaultConstructor, Destructor, Copy };
 
 // The variants of constructors and destructors are named _2nd and _3rd and have special code 0.
 Special specialOf(Object function) {
@@ -37,7 +34,7 @@ Special specialOf(Object function) {
         return Special::Destructor;
     if (code == 1)
         return getNumPars(function) == 1 ? Special::DefaultConstructor : Special::Copy;
-    return Special::Assignment;
+    return Special::Copy;
 }
 
 // The node takes over the contents of the replacement, which is freed; what the node held
@@ -89,49 +86,9 @@ Object deallocationFor(Object cls) {
     return getAfter(found);
 }
 
-// The call's one argument, taken from it.
-Node *takeArgument(Node *call) {
-    Node *cell = call->firstChild->firstChild;
-    Node *argument = cell->next;
-    cell->next = nullptr;
-    if (argument != nullptr)
-        argument->previous = nullptr;
-    return argument;
-}
-
-void bitwiseCopy(Node *call, Object function, Object cls, Node *object, bool pointer) {
-    if (specialOf(function) == Special::Assignment) {
-        auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
-        if (layout == nullptr || layout->assignment == nullptr) {
-            SourcePlace place = NodePlace(call);
-            std::string text = ObjectText(cls);
-            Error(109, &place, text.c_str(), text.c_str());
-        }
-    }
-    TypeChain classType = BareType(BareType(FunctionParamType(function, 1)) + 1);
-    Node *source = takeArgument(call);
-    Node *target = pointer ? MakeUnaryNode(NewNode(11), object) : object;
-    int32_t descriptor = 0, size = 0, alignment = 0;
-    TypeLayout(classType, &descriptor, &size, &alignment);
-    if (pointer)
-        target->valueCode = descriptor;
-    Node *copy = MakeBinaryNode(NewNode(44), target, source);
-    copy->scale = CopyScaleWord(classType);
-    copy->valueCode = 24;
-    SetTreePosition(copy, call->line, call->file);
-    becomes(call, copy);
-    if (Operand(call, 1)->valueCode == 0)
-        FreeType(Tree_Type(Operand(call, 1)));
-    // The copy assignment of a class with a const or reference member was never made.
-    if (getObjNode(function) == nullptr) {
-        SourcePlace place = NodePlace(call);
-        Error(403, &place, ObjectText(function));
-    }
-}
-
 } // namespace
 
-void ExpandImplicitSpecialCall(Node *call, Object function, bool pointer) {
+void ExpandImplicitSpecialCall(Node *call, Object function) {
     Object cls = ClassOfType(BareType(BareType(FunctionParamType(function, 1)) + 1));
     Node *object = takeObject(call);
     if (object == nullptr)
@@ -165,9 +122,9 @@ void ExpandImplicitSpecialCall(Node *call, Object function, bool pointer) {
         return;
     }
     case Special::Copy:
-    case Special::Assignment:
-        bitwiseCopy(call, function, cls, object, pointer);
-        return;
+        // Their source reaches them as a reference argument, which calls cannot pass yet.
+        FreeTree(object, true);
+        Unavailable("calls of trivial copy constructors and assignments");
     }
 }
 

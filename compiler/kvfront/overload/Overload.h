@@ -66,9 +66,8 @@ void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);
 // address of an object that is no pointer is taken.
 void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer);
 
-// The call of an implicitly declared special member without a body replaced by its effect; the
-// object expression it carries is a pointer to the object or, when pointer is false, the object.
-void ExpandImplicitSpecialCall(Node *call, Object function, bool pointer);
+// The call of an implicitly declared special member without a body replaced by its effect.
+void ExpandImplicitSpecialCall(Node *call, Object function);
 
 // Argument passing.
 void CheckArgCount(Object function, Node *call, TypeChain type);
