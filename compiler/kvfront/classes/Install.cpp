@@ -15,6 +15,7 @@ void InstallClasses() {
     VbasePointerStores = InitVbasePointers;
     RegisterVirtualDestructor = RegisterVirtualDtor;
     EnsureClassTable = EnsureVirtualTable;
+    VariantDefinition = MakeCtorVariantBody;
     VirtualCallStep = MakeVirtualCall;
 }
 

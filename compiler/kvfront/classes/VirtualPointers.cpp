@@ -39,30 +39,6 @@ Node *tableStore(Object function, Object cls, int32_t offset, Object table, int3
     return MakeBinaryNode(NewNode(44), MemberRefNode(part, layout->*member), address);
 }
 
-// The store into the virtual-table pointer of the part of cls at offset.
-Node *pointerStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
-    return tableStore(function, cls, offset, table, element, &ClassLayout::vtablePointer);
-}
-
-// The parts of the bases of the part of class cls at offset, whose part of the table starts at
-// element start.
-void storeBaseParts(Node *list, Object function, Object table, Object cls, int32_t offset,
-                    int32_t start) {
-    ClassLayout *layout = LayoutOf(cls);
-    if (layout == nullptr)
-        return;
-    int32_t position = start + OwnTableSlots(cls);
-    for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next) {
-        position += XRtti != 0 ? 1 : 0;
-        ClassLayout *inner = LayoutOf(b->base);
-        if (b->offset != 0 && inner != nullptr && inner->vtablePointer != nullptr)
-            AppendStatement(list,
-                            pointerStore(function, b->base, offset + b->offset, table, position));
-        storeBaseParts(list, function, table, b->base, offset + b->offset, position);
-        position += CountTableSlots(b->base);
-    }
-}
-
 // The member of the table element's structure.
 Object elementMember(Object pointer, Pn name) {
     TypeChain type = getType(pointer);
@@ -70,44 +46,73 @@ Object elementMember(Object pointer, Pn name) {
     return LookupInBlock(getBlock(element), nullptr, PredefinedName(name), 0);
 }
 
+// The number of virtual bases of the class.
+int32_t virtualBaseCount(Object cls) {
+    ClassLayout *layout = LayoutOf(cls);
+    int32_t count = 0;
+    for (const BaseListNode *v = layout != nullptr ? layout->virtualBases : nullptr; v != nullptr;
+         v = v->next)
+        ++count;
+    return count;
+}
+
+// The shape of one of the two tables: the pointer member its parts keep, the words a class's
+// part starts with before its bases' parts, the words before each base's part, and the words of
+// a base's whole part.
+struct TableShape {
+    Object ClassLayout::*pointer;
+    int32_t (*ownWords)(Object cls);
+    int32_t (*baseHeader)();
+    int32_t (*partWords)(Object cls);
+};
+
 // The words of the base's part of a virtual-base table: one per virtual base of the base, then
 // the parts of its own non-virtual bases.
 int32_t vbaseWords(Object base) {
     ClassLayout *layout = LayoutOf(base);
     if (layout == nullptr)
         return 0;
-    int32_t words = 0;
-    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
-        ++words;
+    int32_t words = virtualBaseCount(base);
     for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next)
         words += vbaseWords(b->base);
     return words;
 }
 
-// The store of the table's element address into the virtual-base pointer of the part of class
-// cls at offset bits into the object that __this points to.
-Node *vbaseStore(Object function, Object cls, int32_t offset, Object table, int32_t element) {
-    return tableStore(function, cls, offset, table, element, &ClassLayout::vbasePointer);
-}
+// A virtual table's base part starts with the type descriptor's word when descriptors are on.
+int32_t rttiHeader() { return XRtti != 0 ? 1 : 0; }
+int32_t noHeader() { return 0; }
 
-// The virtual-base pointers of the non-virtual base parts of the part of cls at offset, whose
-// part of the table starts at word start.
-void storeVbaseParts(Node *list, Object function, Object table, Object cls, int32_t offset,
-                     int32_t start) {
+const TableShape VirtualTable{&ClassLayout::vtablePointer, OwnTableSlots, rttiHeader,
+                              CountTableSlots};
+const TableShape VbaseTable{&ClassLayout::vbasePointer, virtualBaseCount, noHeader, vbaseWords};
+
+// The pointers of the non-virtual base parts of the part of class cls at offset, whose part of
+// the table starts at word start.
+void storeBaseParts(const TableShape &shape, Node *list, Object function, Object table, Object cls,
+                    int32_t offset, int32_t start) {
     ClassLayout *layout = LayoutOf(cls);
     if (layout == nullptr)
         return;
-    int32_t position = start;
-    for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
-        ++position;
+    int32_t position = start + shape.ownWords(cls);
     for (const BaseListNode *b = layout->directBases; b != nullptr; b = b->next) {
+        position += shape.baseHeader();
         ClassLayout *inner = LayoutOf(b->base);
-        if (b->offset != 0 && inner != nullptr && inner->vbasePointer != nullptr)
-            AppendStatement(list,
-                            vbaseStore(function, b->base, offset + b->offset, table, position));
-        storeVbaseParts(list, function, table, b->base, offset + b->offset, position);
-        position += vbaseWords(b->base);
+        if (b->offset != 0 && inner != nullptr && inner->*shape.pointer != nullptr)
+            AppendStatement(list, tableStore(function, b->base, offset + b->offset, table, position,
+                                             shape.pointer));
+        storeBaseParts(shape, list, function, table, b->base, offset + b->offset, position);
+        position += shape.partWords(b->base);
     }
+}
+
+// A part of the object with its bases' parts: the part's own pointer when it keeps one, then
+// those of its bases.
+void storePart(const TableShape &shape, Node *list, Object function, Object table, Object cls,
+               int32_t offset, int32_t start) {
+    ClassLayout *inner = LayoutOf(cls);
+    if (inner != nullptr && inner->*shape.pointer != nullptr)
+        AppendStatement(list, tableStore(function, cls, offset, table, start, shape.pointer));
+    storeBaseParts(shape, list, function, table, cls, offset, start);
 }
 
 } // namespace
@@ -118,16 +123,11 @@ Node *InitVbasePointers(Object function) {
     if (layout == nullptr || layout->vbasePointer == nullptr)
         return nullptr;
     Node *list = NewListNode();
-    AppendStatement(list, vbaseStore(function, cls, 0, layout->vbaseTable, 0));
-    storeVbaseParts(list, function, layout->vbaseTable, cls, 0, 0);
+    storePart(VbaseTable, list, function, layout->vbaseTable, cls, 0, 0);
     // The virtual bases' parts follow the non-virtual ones.
     int32_t position = vbaseWords(cls);
     for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next) {
-        ClassLayout *inner = LayoutOf(v->base);
-        if (inner != nullptr && inner->vbasePointer != nullptr)
-            AppendStatement(list,
-                            vbaseStore(function, v->base, v->offset, layout->vbaseTable, position));
-        storeVbaseParts(list, function, layout->vbaseTable, v->base, v->offset, position);
+        storePart(VbaseTable, list, function, layout->vbaseTable, v->base, v->offset, position);
         position += vbaseWords(v->base);
     }
     return list;
@@ -140,16 +140,11 @@ Node *InitVtablePointers(Object function, int32_t withVirtualBases) {
         return nullptr;
     NumberTableSlots(cls);
     Node *list = NewListNode();
-    AppendStatement(list, pointerStore(function, cls, 0, layout->vtable, 0));
-    storeBaseParts(list, function, layout->vtable, cls, 0, 0);
+    storePart(VirtualTable, list, function, layout->vtable, cls, 0, 0);
     if (withVirtualBases != 0)
-        for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next) {
-            ClassLayout *inner = LayoutOf(v->base);
-            if (inner != nullptr && inner->vtablePointer != nullptr)
-                AppendStatement(list, pointerStore(function, v->base, v->offset, layout->vtable,
-                                                   v->vtableStart));
-            storeBaseParts(list, function, layout->vtable, v->base, v->offset, v->vtableStart);
-        }
+        for (const BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+            storePart(VirtualTable, list, function, layout->vtable, v->base, v->offset,
+                      v->vtableStart);
     return list;
 }
 

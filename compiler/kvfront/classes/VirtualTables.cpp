@@ -387,6 +387,8 @@ void EnsureVirtualTable(Object cls) {
     ClassLayout *layout = LayoutOf(cls);
     if (layout != nullptr && layout->vtable != nullptr && !layout->vtableWritten)
         EmitVirtualTable(cls);
+    // The stores of a constructor's virtual-base pointers point into the virtual-base table.
+    EmitVbaseTable(cls);
 }
 
 namespace {

@@ -609,6 +609,9 @@ Node *SimpleDeclaration(intptr_t specifiers, intptr_t extra, TypeBuffer *declara
     switch (objKind(o)) {
     case 1: {
         MangleObject(o);
+        // Building or destroying an object is a use of it.
+        if (ClassHasConstructorBody(getType(o)) || ClassSpecialHasBody(getType(o)))
+            SetReferenced(o, 1);
         Node *node = NewNode(56);
         SetNodeObject(node, o, true);
         if (Node *init = cellPtr<Node>(o, VariableInitializerCell))

@@ -55,9 +55,7 @@ namespace {
 
 } // namespace
 
-// The steps of later layers that the declarations call.
-Node *RegisterLocalObject(Object, TypeChain, int) { exceptions(); }
-// Without -g a function needs no debug entry.
+// The steps of later layers that the declarations call. Without -g a function needs no debug entry.
 void MakeFunctionDebugEntry(Object) {
     if (OptionG != 0)
         Unavailable("the stabs writer");

@@ -5,17 +5,20 @@
 // objects are initialised by assignments after their declarations.
 //
 // The records of a definition are buffered: at file level they are written at once, inside a
-// function they become a piece after the declaration. Objects of classes that need
-// construction or destruction, references and pointers to members end the run as not
-// available.
+// function they become a piece after the declaration. A class object that needs construction
+// is initialised by its constructor's call; a local one whose destructor does something was
+// linked into the destructor chain where it was declared. Arrays of such objects, the
+// destruction of static ones, references and pointers to members end the run as not available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -311,16 +314,101 @@ int defineArray(Node *declaration, TypeChain array) {
     return 1;
 }
 
-// The class of a class object or of the elements of an array is laid out; one that needs
-// construction or destruction is not available.
-void refuseSpecialMembers(TypeChain type) {
+ClassLayout *classLayout(TypeChain type) {
     Object cls = ClassOfType(type);
     if (cls == nullptr)
-        return;
+        return nullptr;
     if (GetClassLayout(cls) == nullptr && ComputeClassLayout != nullptr)
         ComputeClassLayout(cls);
-    if (ClassHasConstructorBody(type) || ClassSpecialHasBody(type))
-        Unavailable("constructors and destructors");
+    return static_cast<ClassLayout *>(GetClassLayout(cls));
+}
+
+// Construction and destruction of arrays of class objects and of objects with static storage
+// are not available.
+void refuseSpecialMembers(TypeChain type, bool array) {
+    if (classLayout(type) == nullptr)
+        return;
+    bool construction = ClassHasConstructorBody(type);
+    bool destruction = ClassSpecialHasBody(type);
+    if (array && (construction || destruction))
+        Unavailable("arrays of class objects");
+    if (!AutomaticMode(DataContext.storageMode) && destruction)
+        Unavailable("destruction of static objects");
+}
+
+// The first constructor of the class's overload set, which the call's typing resolves among.
+Object firstConstructor(Object cls) {
+    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
+        if (objKind(f) == 7 && getKind7Byte22(f) == 1)
+            return f;
+    return nullptr;
+}
+
+// The constructor call that builds a class object: with an expression list its constructor
+// chosen among all, with = its copy constructor from the initialiser, without one its default
+// constructor. A class without the constructor the form needs answers none; so does a default
+// constructor that does nothing.
+Node *constructorCall(Object cls, Node *initializer) {
+    const ClassLayout *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    Object constructor = nullptr;
+    if (initializer != nullptr)
+        constructor =
+            getInitMode(DataContext.object) == 1 ? firstConstructor(cls) : layout->copyConstructor;
+    else if (layout->defaultConstructor != nullptr)
+        constructor = HasNoBody(layout->defaultConstructor) ? nullptr : layout->defaultConstructor;
+    else
+        // Without a default constructor, resolution among the others reports the missing one.
+        constructor = firstConstructor(cls);
+    if (constructor == nullptr)
+        return nullptr;
+    Node *call = MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(constructor)), initializer);
+    call->object = MakeUnaryNode(NewNode(24), CreateDataRefNode(DataContext.object));
+    SetTreePosition(call, Progress.declaration->line, Progress.declaration->file);
+    return call;
+}
+
+// A class object that needs construction: the constructor call is its initialisation, placed
+// after the declaration (in the static initialisation outside functions, behind the one-time
+// guard for local statics); its storage follows.
+int constructClassObject(Node *declaration, TypeChain type) {
+    DataDefinition &d = DataContext;
+    Node *initializer = detachInitializer(declaration);
+    SourcePlace at = placeOf();
+    if (initializer != nullptr && initializer->kind == 91) {
+        Error(182, &at, ObjectText(d.object));
+        FreeTree(initializer, true);
+        return 0;
+    }
+    // T(arguments) as the initialiser names the class as a function: a constructor call, which
+    // expressions cannot make yet.
+    Node *callee =
+        initializer != nullptr && initializer->kind == 59 ? Operand(initializer, 1) : nullptr;
+    if (callee != nullptr && callee->kind == 57 && callee->object != nullptr &&
+        objKind(static_cast<Object>(callee->object)) == 9)
+        Unavailable("constructor calls");
+    Object cls = ClassOfType(type);
+    Node *call = constructorCall(cls, initializer);
+    if (call == nullptr && initializer != nullptr) {
+        // No copy constructor: the object is assigned its initialiser.
+        call = initialisingAssignment(d.object, initializer);
+    }
+    // The static initialisation is generated as it stands: its code is typed here, a tree that
+    // fails its typing is dropped. Code inside a function is typed with the function's body.
+    if (call != nullptr && atFileLevel()) {
+        TypeChain typed = Tree_Type(call);
+        if (typed == nullptr) {
+            FreeTree(call, true);
+            call = nullptr;
+        }
+        FreeType(typed);
+    }
+    if (call != nullptr) {
+        if (!AutomaticMode(d.storageMode) && !atFileLevel())
+            guardedAfterDeclaration(call);
+        else
+            AppendInitCode(call);
+    }
+    return defineZeroData();
 }
 
 // A class object from a brace list: member by member; what no constant wrote is zero data.
@@ -358,9 +446,11 @@ int defineObject(Node *declaration) {
         Unavailable("pointers to members");
     if (code == tpFunction)
         Unavailable("function-typed data");
-    refuseSpecialMembers(bare);
+    refuseSpecialMembers(code == tpArray ? bare + 2 : bare, code == tpArray);
     if (code == tpArray)
         return defineArray(declaration, bare);
+    if (IsClassCode(code) && ClassHasConstructorBody(bare))
+        return constructClassObject(declaration, bare);
     Node *initializer = Operand(declaration, 1);
     if (IsClassCode(code) && initializer != nullptr && initializer->kind == 91)
         return defineClassAggregate(declaration, bare);

@@ -140,9 +140,15 @@ void dataReference(Node *node) {
 }
 
 // The marks of a block whose objects need destruction: a registration saves the destructor
-// chain in its frame slot, an unregistration puts it back, a release unwinds the chain to it.
+// chain in its frame slot, an unregistration puts it back, a release unwinds the chain to it, and
+// so does a jump's leaving of the block, which runs the destructors of the block's objects.
 void destructorChainMark(Node *node) {
-    const Node *registration = node->kind == 108 ? node : static_cast<const Node *>(node->object);
+    const Node *registration = node->kind == 108  ? node
+                               : node->kind == 90 ? reinterpret_cast<const Node *>(node->scale)
+                                                  : static_cast<const Node *>(node->object);
+    // Objects left by a jump back into their own block have no registration of their own.
+    if (node->kind == 90 && registration == nullptr)
+        return;
     int32_t slot = registration != nullptr ? static_cast<int32_t>(registration->scale) : 0;
     const char *chain = PredefinedName(Pn::DtorChain)->text;
     SourcePlace place = NodePlace(node);
@@ -669,6 +675,7 @@ int GenerateExpression(Node *node) {
     case 87:
         memberAccess(node);
         return 1;
+    case 90:
     case 108:
     case 109:
     case 110:

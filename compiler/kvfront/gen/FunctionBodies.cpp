@@ -330,6 +330,29 @@ void typeAndCheck(Node *definition, Object function, bool isMain) {
 } // namespace
 
 void (*EnsureClassTable)(Object cls) = nullptr;
+Node *(*VariantDefinition)(Node *definition) = nullptr;
+
+namespace {
+
+// A constructor or destructor of a class with virtual bases gets the definition of its second
+// variant right after its own, made once from its typed body; the variant is needed when the
+// function is.
+void placeVariant(Node *definition, Object function, bool needed) {
+    if ((definition->kind != 80 && definition->kind != 89) || VariantDefinition == nullptr)
+        return;
+    Object variant = cellPtr<Cell>(function, VariantCell);
+    auto *made = variant != nullptr ? reinterpret_cast<Node *>(getObjNode(variant)) : nullptr;
+    if (made == nullptr || made->kind != 4) {
+        made = VariantDefinition(definition);
+        if (made == nullptr)
+            return;
+        InsertAfter(definition, made);
+        variant = static_cast<Object>(made->object);
+    }
+    setInline(variant, getInline(variant) | InlineChecked | (needed ? InlineNeeded : 0));
+}
+
+} // namespace
 
 int Function_Manufacture(Node *definition, bool isMain, bool force) {
     auto *function = static_cast<Object>(definition->object);
@@ -341,14 +364,19 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
         UnexpectedType(&place, TypeText(result));
     }
     SetCurrentFunction(function);
-    if (!force && body != nullptr)
+    // A variant's body is a copy of its function's typed body.
+    bool variantBody = objKind(function) == 7 && getObjByte(function, VariantByte) != 0;
+    if (!force && !variantBody && body != nullptr)
         typeAndCheck(definition, function, isMain);
     bool isInline = getInline(function) != 0;
     bool needed = !isInline || force || (getInline(function) & InlineNeeded) != 0;
     // The virtual-table pointers that a constructor or destructor sets point into its class's
     // table.
-    if ((definition->kind == 80 || definition->kind == 89) && needed && EnsureClassTable != nullptr)
+    if ((definition->kind == 80 || definition->kind == 89 || variantBody) && needed &&
+        EnsureClassTable != nullptr)
         EnsureClassTable(getOwner(function));
+    if (body != nullptr)
+        placeVariant(definition, function, needed);
     if (!needed)
         return definition->next != nullptr;
     WriteBufferedLines();
@@ -393,7 +421,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     if (cell != nullptr && cell->next != nullptr) {
         Node *detached = cell->next;
         cell->next = nullptr;
-        if (!force)
+        if (!force && !variantBody)
             FreeTree(detached, true);
     }
     definition->mode = 2;

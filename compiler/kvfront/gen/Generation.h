@@ -19,6 +19,10 @@ int Function_Manufacture(Node *definition, bool isMain, bool force);
 // The class layer's writer of a class's virtual table, installed with that layer (none while it is
 // not): a constructor or destructor that is written needs its class's table.
 extern void (*EnsureClassTable)(Object cls);
+// The class layer's maker of the definition of a constructor's or destructor's second variant,
+// which leaves the virtual bases alone (none while the layer is not installed, and none for a
+// class without virtual bases).
+extern Node *(*VariantDefinition)(Node *definition);
 // The number the next function head takes (from 1, over the whole run).
 int32_t NextFunctionNumber();
 // A new run numbers its functions from 1 again.

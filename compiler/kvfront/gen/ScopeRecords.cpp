@@ -50,16 +50,24 @@ Node *releaseNode(Node *registration, const Node *place) {
     return release;
 }
 
-void insertCleanupMarks(Node *end, ScopeRecord *record) {
-    auto *start = static_cast<Node *>(end->object);
+// The registration after the block's start, made when the block has none yet.
+Node *blockRegistration(Node *start) {
     Node *registration = start->next;
     if (registration == nullptr || registration->kind != 108) {
         registration = NewNode(108);
         registration->file = start->file;
         registration->line = start->line;
         InsertAfter(start, registration);
-        InsertBefore(end, releaseNode(registration, end));
     }
+    return registration;
+}
+
+void insertCleanupMarks(Node *end, ScopeRecord *record) {
+    auto *start = static_cast<Node *>(end->object);
+    Node *registration = blockRegistration(start);
+    if (end->previous == nullptr || end->previous->kind != 109 ||
+        end->previous->object != registration)
+        InsertBefore(end, releaseNode(registration, end));
     // A jump resolved inside the block does not leave it; a jump that a release of this block
     // already precedes (the block has several such objects) needs no second one.
     for (PendingJump *jump = record->pending; jump != nullptr; jump = jump->next) {
@@ -77,8 +85,9 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
 }
 
 // The node in front of a jump that destroys the objects of one block it leaves: its object is
-// the latest of them, its operands refer to each of them, the latest first.
-Node *leaveNode(const std::vector<Object> &objects, const Node *jump) {
+// the latest of them, its operands refer to each of them, the latest first. It unwinds the
+// destructor chain to the block's registration, which its scale word holds.
+Node *leaveNode(const std::vector<Object> &objects, const Node *jump, const ScopeRecord *block) {
     Node *first = nullptr, *last = nullptr;
     for (Object object : objects) {
         Node *reference = CreateDataRefNode(object);
@@ -92,6 +101,8 @@ Node *leaveNode(const std::vector<Object> &objects, const Node *jump) {
     }
     Node *leave = MakeUnaryNode(NewNode(90), first);
     leave->object = objects.front();
+    if (block != nullptr && block->start != nullptr)
+        leave->scale = reinterpret_cast<intptr_t>(blockRegistration(block->start));
     leave->file = jump->file;
     leave->line = jump->line;
     return leave;
@@ -192,12 +203,12 @@ void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
             objects.push_back(record->object);
         // A kept block record is no block of the jump's: it only holds labels.
         if (record->kind == 1 && !objects.empty()) {
-            InsertBefore(jump, leaveNode(objects, jump));
+            InsertBefore(jump, leaveNode(objects, jump, record));
             objects.clear();
         }
     }
     if (!objects.empty())
-        InsertBefore(jump, leaveNode(objects, jump));
+        InsertBefore(jump, leaveNode(objects, jump, nullptr));
 }
 
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label) {

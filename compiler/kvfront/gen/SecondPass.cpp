@@ -14,6 +14,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -158,13 +159,23 @@ void generateDefinition(Node *definition) {
     SetCurrentFunction(saved);
 }
 
+// A constructor or destructor whose second variant is needed while the variant's definition,
+// which is made from the function's own, is not there yet.
+bool variantWanted(Object function) {
+    Object variant = objKind(function) == 7 ? cellPtr<Cell>(function, VariantCell) : nullptr;
+    if (variant == nullptr || variant == function || (getInline(variant) & InlineNeeded) == 0)
+        return false;
+    auto *made = reinterpret_cast<Node *>(getObjNode(variant));
+    return made == nullptr || made->kind != 4;
+}
+
 Node *generateNeededInline(Node *node) {
     if (!isDefinitionKind(node->kind) || node->mode == 2)
         return node;
     auto *function = static_cast<Object>(node->object);
     Node *cell = node->firstChild != nullptr ? node->firstChild->firstChild : nullptr;
     if (function == nullptr || cell == nullptr || cell->next == nullptr ||
-        (getInline(function) & InlineNeeded) == 0)
+        ((getInline(function) & InlineNeeded) == 0 && !variantWanted(function)))
         return node;
     SetCurrentFunction(function);
     walkBody(node);

@@ -688,8 +688,15 @@ void generateStatement(Node *statement) {
     case 84:
     case 85:
         Unavailable("exception handling");
+    case 108:
+    case 110:
+        // The marks of the destructor chain stay for the body's code.
+        return;
     case 111:
-        Unavailable("virtual base support");
+        // What concerns the virtual bases is generated in place.
+        GenerateSubStatement(detachOperand(statement, 1), statement);
+        dropStatement(statement);
+        return;
     default:
         if (hasEffect(kind) || isValueExpression(kind)) {
             generateExpressionStatement(statement);

@@ -152,9 +152,7 @@ Object DeclareGlobalDelete() {
 }
 
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result) {
-    Object f = fileFunction(name, 4, CopyType(result), {});
-    SetLabelName(name->text, f);
-    return getAfter(f);
+    return DeclareRuntimeRoutine(name, CopyType(result), {});
 }
 
 Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared) {
@@ -172,11 +170,20 @@ Object DeclareInitFunction(NameRecord *name, const char *externalName) {
     return f;
 }
 
+Object DeclareRuntimeRoutine(NameRecord *name, TypeChain result,
+                             std::initializer_list<TypeChain> parameters) {
+    Object f = fileFunction(name, 4, result, parameters);
+    SetLabelName(name->text, f);
+    return getAfter(f);
+}
+
+TypeChain FunctionPointerType(TypeChain result, std::initializer_list<TypeChain> parameters) {
+    return getType(getAfter(fileFunction(nullptr, 4, result, parameters)));
+}
+
 TypeChain DestructorResultType() {
-    if (destructorResult == nullptr) {
-        Object f = fileFunction(nullptr, 4, SimpleType(tpVoid), {voidPointer()});
-        destructorResult = getType(getAfter(f));
-    }
+    if (destructorResult == nullptr)
+        destructorResult = FunctionPointerType(SimpleType(tpVoid), {voidPointer()});
     return destructorResult;
 }
 

@@ -12,6 +12,7 @@
 #include "compiler/kvfront/tables/Tables.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace kvfront {
 
@@ -38,11 +39,17 @@ Object DeclareGlobalNew();
 Object DeclareGlobalDelete();
 // An external function of the file scope without parameters, named name->text for the run time.
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result);
+// An external function of the file scope with parameters of the given types, named name->text
+// for the run time; the chains become the function's. Its companion.
+Object DeclareRuntimeRoutine(NameRecord *name, TypeChain result,
+                             std::initializer_list<TypeChain> parameters);
 // An external variable under its plain name: declared in the current block (declared set) or made
 // there without entering the name.
 Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared);
 // A static function returning void, with the given external name.
 Object DeclareInitFunction(NameRecord *name, const char *externalName);
+// Pointer to a function of no name with parameters of the given types (the chains become its).
+TypeChain FunctionPointerType(TypeChain result, std::initializer_list<TypeChain> parameters);
 // Pointer to function (void *) returning void: the result type of every destructor.
 TypeChain DestructorResultType();
 // The second variant of a member function, made once.

@@ -113,8 +113,10 @@ void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression) {
     cell->next = reading;
     reading->previous = cell;
     subexpression->previous = subexpression->next = subexpression->parent = nullptr;
-    Node *assignment =
-        MakeBinaryNode(NewNode(assignmentKind), CreateDataRefNode(temporary), subexpression);
+    Node *target = CreateDataRefNode(temporary);
+    target->valueCode = mode;
+    target->lvalue = 1;
+    Node *assignment = MakeBinaryNode(NewNode(assignmentKind), target, subexpression);
     assignment->valueCode = mode;
     assignment->file = subexpression->file;
     assignment->line = subexpression->line;

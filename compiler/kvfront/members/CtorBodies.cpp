@@ -6,8 +6,7 @@
 // gets no call. Bases come before members, each in declaration order; a destructor destroys the
 // members first, then the bases. What concerns virtual bases stands under a virtual-support node,
 // which only the variant of a constructor or destructor for the most derived object runs.
-// Registering constructed parts for clean-up after an exception needs the exception layer, which
-// this build does not contain: it ends the run as not available.
+// A part whose destructor does something is linked into the destructor chain as it is built.
 
 #include "compiler/kvfront/members/SpecialBodies.h"
 
@@ -42,14 +41,9 @@ bool sameClass(Object a, Object b) {
 
 Object memberOwner(Object function) { return getOwner(function); }
 
-// The constructor call of a base or member whose destructor does something would be registered
-// for clean-up after an exception.
-Node *guarded(Object cls, Node *call) {
-    ClassLayout *layout = layoutOf(cls);
-    if (layout != nullptr && !IsTrivialMember(layout->destructor))
-        Unavailable("exception handling");
-    return call;
-}
+// The constructor call of a base or member whose destructor does something links the part into
+// the destructor chain.
+Node *guarded(Object cls, Node *call) { return RegisteredConstruction(cls, call); }
 
 // The entry of the user's list that the test accepts, taken out of the list; none without one.
 template <class Test> Node *takeEntry(Node *list, Test accepts) {
@@ -216,7 +210,7 @@ template <class Visit> void forEachDataMember(Object cls, Visit visit) {
     }
 }
 
-constexpr int32_t VirtualSupportNode = 111;
+constexpr int32_t VirtualSupportNode = 111, RegistrationNode = 108, UnregistrationNode = 110;
 
 // The user's entries that the initialisers kept for the virtual bases, taken out of the body.
 Node *takeVirtualEntries(Node *body) {
@@ -398,8 +392,15 @@ void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest
     ClassLayout *layout = layoutOf(cls);
     if (layout == nullptr)
         return;
-    if (!IsTrivialMember(layout->destructor))
-        Unavailable("exception handling");
+    // The parts linked into the destructor chain while the object is built leave it again once
+    // the object stands: its owner links the whole object.
+    if (!IsTrivialMember(layout->destructor)) {
+        Node *registration = NewNode(RegistrationNode);
+        Node *unregistration = NewNode(UnregistrationNode);
+        unregistration->object = registration;
+        InsertStatementBefore(first, registration);
+        InsertStatementBefore(static_cast<Node *>(body->object), unregistration);
+    }
     if (layout->virtualBases != nullptr) {
         // The virtual bases in their list order, with what the user's list says of them.
         InitializerState s{constructor, cls, takeVirtualEntries(body), NewListNode(), false};
@@ -456,6 +457,46 @@ void MakeDestructorBody(Object destructor, Node *body) {
     }
     AppendStatement(body, MakeUnaryNode(NewNode(VirtualSupportNode), virtualBases));
     RuntimeObject(destructor);
+}
+
+namespace {
+
+// Takes the virtual-support parts out of a body's list and of the lists nested in it.
+void dropVirtualSupport(Node *list) {
+    auto *end = static_cast<Node *>(list->object);
+    for (Node *n = list->next; n != nullptr && n != end;) {
+        Node *next = n->next;
+        if (n->kind == VirtualSupportNode) {
+            n->previous->next = next;
+            next->previous = n->previous;
+            n->next = n->previous = nullptr;
+            FreeTree(n, true);
+        } else if (n->kind == 5 || n->kind == 88) {
+            dropVirtualSupport(n);
+            next = static_cast<Node *>(n->object)->next;
+        }
+        n = next;
+    }
+}
+
+} // namespace
+
+Node *MakeCtorVariantBody(Node *definition) {
+    auto *function = static_cast<Object>(definition->object);
+    ClassLayout *layout = layoutOf(memberOwner(function));
+    Node *body = Operand(definition, 2);
+    if (layout == nullptr || layout->virtualBases == nullptr || body == nullptr)
+        return nullptr;
+    Object variant = RuntimeObject(function);
+    if (variant == nullptr)
+        return nullptr;
+    Node *copy = CopyTree(body);
+    dropVirtualSupport(copy);
+    Node *variantDefinition = NewNode(4);
+    SetNodeObject(variantDefinition, variant, true);
+    variantDefinition->file = definition->file;
+    variantDefinition->line = definition->line;
+    return MakeBinaryNode(variantDefinition, nullptr, copy);
 }
 
 void CompleteDestructor(Object destructor, Node *body) {

@@ -29,6 +29,11 @@ void MakeDestructorBody(Object destructor, Node *body);
 // deallocation function.
 void CompleteDestructor(Object destructor, Node *body);
 
+// The definition of the second variant of a constructor or destructor of a class with virtual
+// bases: a copy of the definition's body without what concerns the virtual bases; none for a
+// class without them.
+Node *MakeCtorVariantBody(Node *definition);
+
 // The class layer's steps, installed with it; none while it is not: the stores of the
 // virtual-table pointers (and virtual-base pointers) of the object that a constructor's or
 // destructor's __this points to,
@@ -36,6 +41,10 @@ void CompleteDestructor(Object destructor, Node *body);
 extern Node *(*VtablePointerStores)(Object function, int32_t withVirtualBases);
 extern Node *(*VbasePointerStores)(Object function);
 extern void (*RegisterVirtualDestructor)(Object cls, Object destructor);
+
+// The constructor call of a base or member of class cls, linked into the destructor chain when
+// the class's destructor does something.
+Node *RegisteredConstruction(Object cls, Node *call);
 
 // The first constructor of the class's overload chain, for a call that typing resolves among
 // them; none when the class has none.

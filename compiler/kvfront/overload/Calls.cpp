@@ -78,6 +78,9 @@ TypeChain checkCallee(Node *call, TypeChain type) {
     Object resolved = ResolveCall(entry, call->firstChild->firstChild);
     if (resolved == nullptr)
         return nullptr;
+    // The call of a trivial implicit special member became the member's effect.
+    if (call->kind != 59)
+        return DupType(getType(CompanionFunction(resolved)));
     callee = Operand(call, 1);
     callee->object = resolved;
     callee->valueCode = 0;
@@ -182,31 +185,36 @@ bool ownObject(Node *object) {
 
 // A virtual function called through a pointer runs the object's final overrider: the call goes
 // through the virtual table, unless it names its class, is made on the object itself, or on the
-// object under construction or destruction.
-void checkPureVirtualCall(Node *call, Object function, bool qualified) {
+// object under construction or destruction. The answer is the call node, which moves into a list
+// when its object is computed once before it.
+Node *checkPureVirtualCall(Node *call, Object function, bool qualified) {
     SourcePlace place = NodePlace(call);
     if (qualified) {
         if (isPure(function))
             Warning(362, &place, ObjectText(function));
-        return;
+        return call;
     }
     Node *object = objectArgument(call);
     if (object == nullptr || object->kind == 24)
-        return;
+        return call;
     if (ownObject(object)) {
         if (!isPure(function))
-            return;
+            return call;
         Warning(363, &place, ObjectText(function));
     }
     // Conversions and an operand cell stand for the data reference they hold.
     Node *named = object;
     while (named != nullptr && (named->kind == 62 || named->kind == 2))
         named = Operand(named, 1);
-    // The object is read twice, for the table and for this.
-    if (named == nullptr || named->kind != 57)
-        Unavailable("virtual calls through computed objects");
+    // The object is read twice, for the table and for this: a computed one is read from a
+    // temporary that it is stored in before the call.
+    if (named == nullptr || named->kind != 57) {
+        EvaluateOnce(object, BareType(FunctionParamType(function, 1)), call);
+        call = Operand(call, 2);
+    }
     if (VirtualCallStep != nullptr)
         VirtualCallStep(call, function);
+    return call;
 }
 
 void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
@@ -214,7 +222,7 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
     if (callee->kind == 57 && isCompanion(static_cast<Object>(callee->object))) {
         Object function = CompanionFunction(static_cast<Object>(callee->object));
         if (function != nullptr && objKind(function) == 7 && getStorage(function) == 7) {
-            checkPureVirtualCall(call, function, qualified);
+            call = checkPureVirtualCall(call, function, qualified);
             callee = Operand(call, 1);
         }
         // Calls stay calls: the function needs its out-of-line copy.
@@ -265,7 +273,12 @@ TypeChain CallType(Node *call) {
         result = checkCallee(call, type);
         if (result == nullptr)
             return nullptr;
-        callResult(call, result, slot, qualified);
+        if (call->kind == 59) {
+            callResult(call, result, slot, qualified);
+            // A call whose object was computed before it stands last in a list.
+            if (call->kind == 58)
+                call->valueCode = Operand(call, 2)->valueCode;
+        }
     }
     TypeChain bare = result;
     TpWord code = SkipCV(&bare);

@@ -1,11 +1,11 @@
 // The chosen function applied to its call: the check for a static or inline function that is
 // never defined, every argument passed to its parameter, and the arguments the call leaves out
 // filled in from copies of the parameters' default arguments; the object of a member call becomes
-// its first argument. A call of a trivial implicit special member is not available yet.
+// its first argument, unless the function is a trivial implicit special member, whose call is
+// replaced by the member's effect.
 
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -96,9 +96,7 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
     for (ArgumentRow &row : rows)
         FreeType(row.type);
     // A trivial implicit special member has no function to call: the call stands for its effect.
-    if ((objKind(function) == 7 || objKind(function) == 8) && HasNoBody(function))
-        Unavailable("calls of trivial implicit special members");
-    return 0;
+    return (objKind(function) == 7 || objKind(function) == 8) && HasNoBody(function) ? 1 : 0;
 }
 
 void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell) {

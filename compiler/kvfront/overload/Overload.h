@@ -66,6 +66,9 @@ void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);
 // address of an object that is no pointer is taken.
 void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer);
 
+// The call of an implicitly declared special member without a body replaced by its effect.
+void ExpandImplicitSpecialCall(Node *call, Object function);
+
 // Argument passing.
 void CheckArgCount(Object function, Node *call, TypeChain type);
 int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,

@@ -289,8 +289,8 @@ TEST_F(Cleanups, ForwardGotosGetOneReleasePerBlockTheyLeave) {
 }
 
 // A return with a value while an object needs destruction stores the value in the return-value
-// object, leaves the blocks and jumps to the exit, where the value is loaded; the registration
-// takes a frame word of its own.
+// object, leaves the blocks (unwinding the destructor chain to the block's registration) and
+// jumps to the exit, where the value is loaded; the registration takes a frame word of its own.
 TEST_F(Cleanups, AReturnPastObjectsToDestroyGoesThroughTheReturnValue) {
     CapturedOutput output;
     Object f = NewNamedObject(FindOrAddName("f"), 6);
@@ -310,8 +310,9 @@ TEST_F(Cleanups, AReturnPastObjectsToDestroyGoesThroughTheReturnValue) {
     std::string unwind = PredefinedName(Pn::UnwindFor)->text;
     EXPECT_EQ(
         "&2;\n&62;4;32;32;\n&13;1;1;0;_f\n[1;64;t6;13;t\n.0;\n58;16;\n95;1;14;16;\n2;0;0;16;" +
-            chain + "\n.3;\n58;4;\n95;0;14;4;\n4;7;0;4;\n.3;\n&11;2;\n.0;\n70;0;\n4;0;0;144;" +
-            unwind + "\n95;1;14;16;\n&9;2;\n.0;\n120;0;4;\n95;0;14;4;\n&25;\n&9;1;\n&14;\n];\n",
+            chain + "\n.3;\n58;4;\n95;0;14;4;\n4;7;0;4;\n.3;\n70;0;\n4;0;0;144;" + unwind +
+            "\n95;1;14;16;\n.3;\n&11;2;\n.0;\n70;0;\n4;0;0;144;" + unwind +
+            "\n95;1;14;16;\n&9;2;\n.0;\n120;0;4;\n95;0;14;4;\n&25;\n&9;1;\n&14;\n];\n",
         output.take());
     FreeTree(definition, true);
 }

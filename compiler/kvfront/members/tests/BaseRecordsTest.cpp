@@ -15,7 +15,6 @@ bool MemberOfOwnScopeOwner(Object) { return false; }
 int32_t CompareForDeduction(TypeChain, TypeChain) { return 0; }
 int CheckOperatorFunction(Object) { return 0; }
 void MakeFunctionDebugEntry(Object) {}
-Node *RegisterLocalObject(Object, TypeChain, int) { return nullptr; }
 char *NewLabelName() { return SaveString("L0"); }
 } // namespace kvfront
 

@@ -1,0 +1,121 @@
+// The run time's destructor chain: every object whose destructor does something is linked into
+// it once it is built, and leaving the object's block unwinds the chain to where the block found
+// it, which runs the destructors of the objects linked since, latest first.
+//
+// A local object is linked by a call of _AddDtorChain with the address of a hidden link word
+// declared beside it and its destructor's address; a base or member that a constructor builds is
+// linked by _RegistryObject around its constructor call. The routines and the type _DF of a
+// destructor's address are declared the first time a unit needs them.
+
+#include "compiler/kvfront/members/SpecialBodies.h"
+
+#include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/members/ImplicitMembers.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+
+namespace kvfront {
+
+namespace {
+
+Block fileBlock() { return getBlock(DisplayScope(0)); }
+
+TypeChain voidPointer() { return MakeChain({tpPointer, tpVoid}); }
+
+// The type name _DF: pointer to function (void *, int) returning the destructor result type.
+TypeChain destructorPointerType() {
+    NameRecord *name = PredefinedName(Pn::DestructorPointer);
+    Object found = LookupInTree(fileBlock(), name);
+    if (found == nullptr || objKind(found) != 11) {
+        TypeChain type = FunctionPointerType(CopyType(DestructorResultType()),
+                                             {voidPointer(), SimpleType(tpInt)});
+        found = NewObject(fileBlock(), 11);
+        setCellPtr(found, 1, name);
+        setType(found, CopyType(type));
+        InsertName(fileBlock(), found);
+    }
+    return getType(found);
+}
+
+// The companion of a chain routine: _AddDtorChain (void **, _DF) returning void, or
+// _RegistryObject (void *, _DF) returning void *.
+Object chainRoutine(Pn routine) {
+    NameRecord *name = PredefinedName(routine);
+    Object found = LookupInTree(fileBlock(), name);
+    if (found != nullptr && objKind(found) == 6)
+        return getAfter(found);
+    TypeChain destructor = CopyType(destructorPointerType());
+    if (routine == Pn::AddDtorChain)
+        return DeclareRuntimeRoutine(name, SimpleType(tpVoid),
+                                     {MakeChain({tpPointer, tpPointer, tpVoid}), destructor});
+    return DeclareRuntimeRoutine(name, voidPointer(), {voidPointer(), destructor});
+}
+
+// The destructor's address as the chain keeps it; the destructor is needed. The reference names
+// the destructor itself, whatever function type the argument's parameter expects.
+Node *destructorAddress(Object destructor) {
+    MarkUsed(destructor);
+    Node *reference = CreateDataRefNode(getAfter(destructor));
+    reference->valueCode = CoffTypeWord(getType(getAfter(destructor)));
+    return MakeConvNode(destructorPointerType(), reference);
+}
+
+Node *routineCall(Pn routine, Node *first, Node *second) {
+    Node *arguments = InsertIntoList(second, first);
+    return MakeBinaryNode(NewNode(59), CreateDataRefNode(chainRoutine(routine)), arguments);
+}
+
+// A hidden local of the current block, not entered under its name, and its declaration.
+Node *hiddenLocal(Pn name, TypeChain type, Object *local) {
+    *local = NewNamedObject(PredefinedName(name), 1);
+    setStorage(*local, 1);
+    setType(*local, type);
+    setModName(*local, PredefinedName(name)->text);
+    SetReferenced(*local, 1);
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, *local, true);
+    return declaration;
+}
+
+Object destructorOf(TypeChain type) {
+    Object cls = ClassOfType(type);
+    auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
+    return layout != nullptr && !IsTrivialMember(layout->destructor) ? layout->destructor : nullptr;
+}
+
+} // namespace
+
+Node *RegisterLocalObject(Object, TypeChain type, int flag) {
+    TypeChain bare = type;
+    if (IsArrayCode(SkipCV(&bare)))
+        Unavailable("arrays of class objects");
+    Object destructor = destructorOf(bare);
+    if (destructor == nullptr)
+        return nullptr;
+    Node *list = NewListNode();
+    Object address = nullptr, link = nullptr;
+    AppendStatement(list, hiddenLocal(Pn::DtorAddr, CopyType(destructorPointerType()), &address));
+    AppendStatement(list, hiddenLocal(Pn::Link, voidPointer(), &link));
+    if (flag == 0)
+        AppendStatement(list, routineCall(Pn::AddDtorChain,
+                                          MakeUnaryNode(NewNode(24), CreateDataRefNode(link)),
+                                          destructorAddress(destructor)));
+    else
+        MarkUsed(destructor);
+    return list;
+}
+
+Node *RegisteredConstruction(Object cls, Node *call) {
+    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    if (layout == nullptr || IsTrivialMember(layout->destructor))
+        return call;
+    return routineCall(Pn::RegistryObject, call, destructorAddress(layout->destructor));
+}
+
+} // namespace kvfront
