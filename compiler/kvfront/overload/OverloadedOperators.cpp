@@ -5,6 +5,7 @@
 // argument types from the operand-type table (a class operand as a reference to its class).
 // When no operator function applies the answer is none and the built-in rules decide.
 
+#include "compiler/kvfront/overload/ClassConversions.h"
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -105,9 +106,9 @@ Node *calleeOf(Object function) { return CreateDataRefNode(ResolveAlias(function
 
 bool isMember(Object function) { return objKind(function) == 7 || objKind(function) == 8; }
 
-// The node becomes a call of the function: a member function is called for the left operand with
-// the right one as its argument, a non-member with both operands as its arguments.
-void rewriteAsCall(Object function, Node *node) {
+} // namespace
+
+void RewriteAsOperatorCall(Object function, Node *node) {
     Operands operands = takeOperands(node);
     Node *right = asArgument(operands.right);
     Node *arguments = nullptr;
@@ -126,14 +127,18 @@ void rewriteAsCall(Object function, Node *node) {
     MakeBinaryNode(node, calleeOf(function), arguments);
 }
 
-// Types the call the node became, with the operand types installed for the resolution.
-TypeChain typeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+    // A conversion may be resolved inside the resolution of an outer operator.
+    OperandTypeTable outer = operandTypes;
     InstallOperandTypes(left, right);
     operandTypes.quiet = quiet;
     TypeChain result = CallType(call);
     ClearOperandTypes();
+    operandTypes = outer;
     return result;
 }
+
+namespace {
 
 // The first function of the name in the global scope.
 Object globalFunction(NameRecord *name) {
@@ -167,10 +172,19 @@ void ambiguity(Node *node, Object a, Object b) {
     fail();
 }
 
+// The member or the global candidate of an operator with one operand; both is an ambiguity.
+Object soleCandidate(Object m, Object n, Node *node) {
+    if (m != nullptr && n != nullptr) {
+        ambiguity(node, m, n);
+        return nullptr;
+    }
+    return m != nullptr ? m : n;
+}
+
 // The call of the one chosen candidate, its result type or none.
 TypeChain callChosen(Object chosen, Node *node, TypeChain left, TypeChain right) {
-    rewriteAsCall(chosen, node);
-    TypeChain result = typeOperatorCall(node, left, right, false);
+    RewriteAsOperatorCall(chosen, node);
+    TypeChain result = TypeOperatorCall(node, left, right, false);
     if (result == nullptr)
         fail();
     return result;
@@ -185,12 +199,7 @@ TypeChain overloadUnary(int32_t kind, NameRecord *name, Node *node, TypeChain ty
     Object m = member(cls, name);
     if (kind == 76 || kind == 77)
         m = memberWithCount(m, 1);
-    Object n = FindGlobalOperator(name, 1, cls);
-    if (m != nullptr && n != nullptr) {
-        ambiguity(node, m, n);
-        return nullptr;
-    }
-    Object chosen = m != nullptr ? m : n;
+    Object chosen = soleCandidate(m, FindGlobalOperator(name, 1, cls), node);
     return chosen != nullptr ? callChosen(chosen, node, type, nullptr) : nullptr;
 }
 
@@ -199,13 +208,8 @@ TypeChain overloadPostfix(NameRecord *name, Node *node, TypeChain type) {
     Object cls = ClassOfType(type);
     if (cls == nullptr)
         return nullptr;
-    Object m = memberWithCount(member(cls, name), 2);
-    Object n = FindGlobalOperator(name, 2, cls);
-    if (m != nullptr && n != nullptr) {
-        ambiguity(node, m, n);
-        return nullptr;
-    }
-    Object chosen = m != nullptr ? m : n;
+    Object chosen = soleCandidate(memberWithCount(member(cls, name), 2),
+                                  FindGlobalOperator(name, 2, cls), node);
     if (chosen == nullptr)
         return nullptr;
     Node *zero = MakeIntConstNode(0);
@@ -248,7 +252,7 @@ TypeChain overloadWithPlainLeft(NameRecord *name, Node *node, TypeChain left, Ty
                                                asArgument(CopyTree(Operand(node, 2)))));
     call->file = node->file;
     call->line = node->line;
-    TypeChain result = typeOperatorCall(call, left, right, true);
+    TypeChain result = TypeOperatorCall(call, left, right, true);
     if (result == nullptr) {
         FreeTree(call, true);
         return nullptr;
@@ -283,9 +287,49 @@ TypeChain overloadInfix(NameRecord *name, Node *node, TypeChain left, TypeChain 
     Ranked chosen = m.rank < n.rank ? m : n;
     // A right operand that needs a user-defined conversion may instead reach a built-in operator
     // through a conversion of the class operand.
-    if (!isClass(right) && chosen.rank == RankUser)
-        Unavailable("class conversions");
+    if (!isClass(right) && chosen.rank == RankUser) {
+        Object leftChoice = nullptr, rightChoice = nullptr;
+        bool leftNull = IsNullPointerConstant(Operand(node, 1));
+        bool rightNull = IsNullPointerConstant(rightNode);
+        int32_t builtin = ChooseClassConversions(left, right, node, &leftChoice, &rightChoice,
+                                                 leftNull, rightNull);
+        if (builtin == AmbiguousChoice) {
+            fail();
+            return nullptr;
+        }
+        Object conversion = leftChoice != nullptr ? leftChoice : rightChoice;
+        if (builtin == UniqueChoice && conversion != nullptr) {
+            ambiguity(node, chosen.function, conversion);
+            return nullptr;
+        }
+    }
     return callChosen(chosen.function, node, left, right);
+}
+
+// The comma between the element of the cell and the one before it: the two are tried as the
+// operands of an operator node, and a call of an operator function found for them takes the
+// place of both; otherwise they go back to their cells.
+TypeChain overloadComma(NameRecord *name, Node *cell, TypeChain left, TypeChain right) {
+    Node *before = cell->parent;
+    Node *first = before->next, *second = cell->next;
+    LinkNodes(before, nullptr, false);
+    LinkNodes(cell, nullptr, false);
+    first->previous = second->previous = nullptr;
+    Node *pair = MakeBinaryNode(NewNode(58), first, second);
+    pair->file = cell->file;
+    pair->line = cell->line;
+    TypeChain result = overloadInfix(name, pair, left, right);
+    if (pair->kind == 58) {
+        Operands operands = takeOperands(pair);
+        FreeNode(pair);
+        LinkNodes(before, operands.left, false);
+        LinkNodes(cell, operands.right, false);
+        return result;
+    }
+    LinkNodes(before->parent, cell, true);
+    FreeNode(before);
+    LinkNodes(cell, pair, false);
+    return result;
 }
 
 // Assignment of a class: an initialisation copies through a copy constructor that does
@@ -308,8 +352,8 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
     if (assignment == nullptr ||
         (getObjByte(assignment, MemberImplicitByte) != 0 && TrivialAssignment(left)))
         return nullptr;
-    rewriteAsCall(assignment, node);
-    TypeChain result = typeOperatorCall(node, left, right, false);
+    RewriteAsOperatorCall(assignment, node);
+    TypeChain result = TypeOperatorCall(node, left, right, false);
     if (result == nullptr) {
         TypeMismatchError(109, node, right, left);
         fail();
@@ -410,11 +454,7 @@ TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *
     case 44:
         return overloadAssignment(name, node, l, r);
     case 58:
-        // The comma of a list: an operator function for it needs the list rewritten.
-        if (FindGlobalOperator(name, 2, ClassOfType(l)) != nullptr ||
-            (isClass(l) && member(ClassOfType(l), name) != nullptr))
-            Unavailable("overloaded comma operators");
-        return nullptr;
+        return overloadComma(name, node, l, r);
     case 59:
         return overloadCallOperator(name, node, l);
     case 62:

@@ -117,7 +117,8 @@ Object FriendOfFunction(Object function, int32_t n) {
 
 Object CurrentThisParam() {
     Object function = FindFunctionScope();
-    if (function == nullptr || objKind(function) != 7 || getStorage(function) == 3)
+    if (function == nullptr || (objKind(function) != 7 && objKind(function) != 8) ||
+        getStorage(function) == 3)
         return nullptr;
     return GiveObject(0, getBlock(function));
 }
