@@ -5,6 +5,7 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -68,21 +69,25 @@ Address addressOf(Node *node, Node *operand, Object derived, bool pointer, bool 
     return address;
 }
 
-// The base's offset inside the object that the address points to, read from the object's
-// virtual-base table: address->_vbase[index].offset.
-Node *virtualBaseOffset(Node *address, Object derived, int32_t index) {
-    ClassLayout *layout = LayoutOfClass(derived);
-    Object pointer = layout->vbasePointer;
+Node *addWords(Node *address, Node *words) {
+    Node *sum = withCode(MakeBinaryNode(NewNode(9), address, words), PointerToStruct);
+    sum->scale = 1;
+    return sum;
+}
+
+// The address moved by the offset of the virtual base inside the object it points to, read
+// from the object's virtual-base table: moved + address->_vbase[index].offset.
+Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t index) {
+    Object pointer = LayoutOfClass(derived)->vbasePointer;
     auto *element = reinterpret_cast<Object>(getType(pointer)[2]);
     Object offset = LookupInBlock(getBlock(element), nullptr, PredefinedName(Pn::Offset), 0);
     Node *entry =
         MakeBinaryNode(NewNode(9), MemberRefNode(address, pointer), MakeIntConstNode(index));
-    return typed(MemberRefNode(entry, offset));
-}
-
-Node *addWords(Node *address, Node *words) {
-    Node *sum = withCode(MakeBinaryNode(NewNode(9), address, words), PointerToStruct);
-    sum->scale = 1;
+    Node *read = MemberRefNode(entry, offset);
+    Node *sum = addWords(moved, read);
+    TypeChain type = Tree_Type(read);
+    PopUpRValue(read, type);
+    FreeType(type);
     return sum;
 }
 
@@ -145,7 +150,7 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
     int32_t words = (toBase ? bits : -bits) / BitsPerWord;
     Node *moved = address.use();
     if (throughVirtual)
-        moved = addWords(moved, virtualBaseOffset(address.use(), derived, record->path[1]));
+        moved = addVirtualBaseOffset(moved, address.use(), derived, record->path[1]);
     if (words != 0)
         moved = addWords(moved, wordConstant(words));
     Node *tree = moved;
@@ -155,7 +160,6 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
                         PointerToStruct);
     if (address.assignment != nullptr)
         tree = withCode(MakeBinaryNode(NewNode(58), address.assignment, tree), PointerToStruct);
-    SetTreePosition(tree, node->line, node->file);
     becomeTree(node, tree);
     return DupType(type);
 }

@@ -127,7 +127,34 @@ void RewriteAsOperatorCall(Object function, Node *node) {
     MakeBinaryNode(node, calleeOf(function), arguments);
 }
 
+namespace {
+
+// The object of a member function that a base of the object's class declares is the object's
+// part of that base: its address moves to the part.
+void objectToOwner(Node *call, TypeChain objectType) {
+    auto *object = static_cast<Node *>(call->object);
+    Node *callee = Operand(call, 1);
+    Object function = callee != nullptr && callee->kind == 57
+                          ? CompanionFunction(static_cast<Object>(callee->object))
+                          : nullptr;
+    Object owner = function != nullptr ? getOwner(function) : nullptr;
+    Object cls = ClassOfType(StripReferenceAndCV(objectType));
+    if (object == nullptr || owner == nullptr || cls == nullptr || sameClass(owner, cls))
+        return;
+    Node *conversion = MakeConvNode(ReferenceToClassType(owner, 0), object);
+    conversion->file = object->file;
+    conversion->line = object->line;
+    auto target = static_cast<TypeChain>(conversion->object);
+    FreeType(AdjustClassPointer(conversion, owner, cls, target, 0));
+    if (conversion->valueCode == 0)
+        conversion->valueCode = 24;
+    call->object = conversion;
+}
+
+} // namespace
+
 TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+    objectToOwner(call, left);
     // A conversion may be resolved inside the resolution of an outer operator.
     OperandTypeTable outer = operandTypes;
     InstallOperandTypes(left, right);
