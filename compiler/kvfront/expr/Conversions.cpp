@@ -135,14 +135,10 @@ TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
     if (node->kind == 62 || isReference(target) || IsClassCode(codeOf(target)) ||
         SameType(BareType(target), ReferredType(result)) != 0)
         return result;
+    // The call moves into a node of its own, below the node.
     Node *call = NewNode(node->kind);
-    call->file = node->file;
-    call->line = node->line;
-    call->object = node->object;
-    call->scale = node->scale;
-    call->valueCode = node->valueCode;
-    call->lvalue = node->lvalue;
-    call->firstChild = node->firstChild;
+    *call = *node;
+    call->parent = call->next = call->previous = nullptr;
     call->firstChild->parent = call;
     node->firstChild = nullptr;
     node->kind = 62;

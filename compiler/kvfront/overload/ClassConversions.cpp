@@ -65,7 +65,6 @@ bool isArithmetic(TypeChain t) {
     return t != nullptr && (IsIntegralCode(t[0]) || IsFloatingCode(t[0]));
 }
 bool isIntegral(TypeChain t) { return t != nullptr && IsIntegralOrEnumCode(t[0]); }
-bool isBool(TypeChain t) { return t != nullptr && t[0] == tpBool; }
 bool toCompleteObject(TypeChain t) { return isPointer(t) && IsCompleteObjectType(t + 1); }
 bool toFunction(TypeChain t) { return isPointer(t) && BareType(t + 1)[0] == tpFunction; }
 Object pointedClass(TypeChain t) {
@@ -136,6 +135,7 @@ bool assignPointerStep(const Pair &p) {
 }
 bool assignIntegral(const Pair &p) { return bothIntegral(p) && assignable(p); }
 bool always(const Pair &) { return true; }
+bool isBool(TypeChain t) { return t != nullptr && t[0] == tpBool; }
 bool booleans(const Pair &p) { return isBool(p.left) && (p.right == nullptr || isBool(p.right)); }
 bool assignPointers(const Pair &p) {
     return isPointer(p.left) && isPointer(p.right) && assignable(p);
@@ -207,6 +207,20 @@ void reportAmbiguity(Node *node, Object lastLeft, Object lastRight, Object earli
         b = lastRight != nullptr ? lastRight : earlierRight;
     }
     ObjectPairError(191, node, ResolveAlias(a), ResolveAlias(b));
+}
+
+// The logical operators take bool operands; when no pair of bool candidates is found, any
+// operand that converts to bool serves.
+using PairTest = bool (*)(int32_t, TypeChain, TypeChain, bool, bool);
+bool isLogical(int32_t kind) { return kind == 8 || kind == 22 || kind == 23; }
+bool testable(TypeChain type) {
+    TypeChain t = ConvertedOperandType(type);
+    bool scalar = isArithmetic(t) || isPointer(t) || isMemberPointer(t);
+    FreeType(t);
+    return scalar;
+}
+bool testablePair(int32_t, TypeChain left, TypeChain right, bool, bool) {
+    return testable(left) && (right == nullptr || testable(right));
 }
 
 } // namespace
@@ -291,18 +305,22 @@ int32_t ChooseClassConversions(TypeChain left, TypeChain right, Node *node, Obje
     int32_t accepted = 0;
     Object earlierLeft = nullptr, earlierRight = nullptr;
     int32_t leftCount = candidateCount(l), rightCount = candidateCount(r);
-    for (int32_t i = 0; i < leftCount; ++i)
-        for (int32_t j = 0; j < rightCount; ++j) {
-            TypeChain rightType = right != nullptr ? candidateType(r, j) : nullptr;
-            if (!BuiltinAcceptsTypes(node->kind, candidateType(l, i), rightType, leftNull,
-                                     rightNull))
-                continue;
-            earlierLeft = *leftChoice;
-            earlierRight = *rightChoice;
-            *leftChoice = candidateFunction(l, i);
-            *rightChoice = candidateFunction(r, j);
-            ++accepted;
-        }
+    auto tryPairs = [&](PairTest accepts) {
+        for (int32_t i = 0; i < leftCount; ++i)
+            for (int32_t j = 0; j < rightCount; ++j) {
+                TypeChain rightType = right != nullptr ? candidateType(r, j) : nullptr;
+                if (!accepts(node->kind, candidateType(l, i), rightType, leftNull, rightNull))
+                    continue;
+                earlierLeft = *leftChoice;
+                earlierRight = *rightChoice;
+                *leftChoice = candidateFunction(l, i);
+                *rightChoice = candidateFunction(r, j);
+                ++accepted;
+            }
+    };
+    tryPairs(BuiltinAcceptsTypes);
+    if (accepted == 0 && isLogical(node->kind))
+        tryPairs(testablePair);
     if (accepted == 0)
         return NothingApplies;
     if (accepted == 1)
