@@ -395,6 +395,7 @@ TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
     if (f == nullptr)
         return nullptr;
     call->object = replaceFirstOperand(call, calleeOf(f));
+    objectToOwner(call, type);
     TypeChain result = CallType(call);
     if (result == nullptr)
         fail();
