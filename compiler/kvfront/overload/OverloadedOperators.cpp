@@ -412,6 +412,7 @@ TypeChain overloadArrow(NameRecord *name, Node *node, TypeChain type) {
     call->file = node->file;
     call->line = node->line;
     call->object = replaceFirstOperand(node, call);
+    objectToOwner(call, type);
     return Tree_Type(node);
 }
 
