@@ -100,10 +100,6 @@ bool incrementable(const Pair &p) {
 }
 bool dereferenceable(const Pair &p) { return toFunction(p.left) || toCompleteObject(p.left); }
 bool bothArithmetic(const Pair &p) { return isArithmetic(p.left) && isArithmetic(p.right); }
-bool givenReference(const Pair &p) {
-    TypeChain t = p.given;
-    return IsReferenceCode(SkipCV(&t));
-}
 bool pointerOrArithmetic(const Pair &p) { return isPointer(p.left) || isArithmetic(p.left); }
 bool leftArithmetic(const Pair &p) { return isArithmetic(p.left); }
 bool leftIntegral(const Pair &p) { return isIntegral(p.left); }
