@@ -4,6 +4,7 @@
 // null pointer stays null; an operand read more than once is evaluated once, into a temporary.
 
 #include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -32,6 +33,10 @@ Node *withCode(Node *node, int32_t valueCode) {
     return node;
 }
 
+Node *addressOfObject(Node *object) {
+    return withCode(MakeUnaryNode(NewNode(24), object), PointerToStruct);
+}
+
 // The address the conversion moves, named as often as the adjustment needs it: the operand
 // itself once, then a temporary or the datum it names.
 struct Address {
@@ -47,18 +52,18 @@ struct Address {
             return node;
         }
         Node *datum = typed(CreateDataRefNode(named));
-        return addressOf ? withCode(MakeUnaryNode(NewNode(24), datum), PointerToStruct) : datum;
+        return addressOf ? addressOfObject(datum) : datum;
     }
 };
 
-Address addressOf(Node *node, Node *operand, Object derived, bool pointer, bool reused) {
+Address reachAddress(Node *node, Node *operand, Object derived, bool pointer, bool reused) {
     // An object of class type is reached through its address.
     bool object = !pointer && operand->valueCode != PointerToStruct;
     Address address{nullptr, nullptr, object, nullptr};
-    Node *value = object ? withCode(MakeUnaryNode(NewNode(24), operand), PointerToStruct) : operand;
+    Node *value = object ? addressOfObject(operand) : operand;
     if (!reused || operand->kind == 57) {
         address.first = value;
-        address.named = static_cast<Object>(operand->object);
+        address.named = operand->kind == 57 ? static_cast<Object>(operand->object) : nullptr;
         return address;
     }
     Object temporary = MakeTempObject(node, PointerToClassType(derived, 0));
@@ -78,7 +83,14 @@ Node *addWords(Node *address, Node *words) {
 // The address moved by the offset of the virtual base inside the object it points to, read
 // from the object's virtual-base table: moved + address->_vbase[index].offset.
 Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t index) {
-    Object pointer = LayoutOfClass(derived)->vbasePointer;
+    ClassLayout *layout = LayoutOfClass(derived);
+    Object pointer = layout != nullptr ? layout->vbasePointer : nullptr;
+    if (pointer == nullptr) {
+        SourcePlace place = NodePlace(address);
+        InternalErrorIn(&place, "no virtual-base pointer", "AdjustClassPointer");
+        FreeTree(address, true);
+        return moved;
+    }
     auto *element = reinterpret_cast<Object>(getType(pointer)[2]);
     Object offset = LookupInBlock(getBlock(element), nullptr, PredefinedName(Pn::Offset), 0);
     Node *entry =
@@ -144,7 +156,7 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
         return DupType(type);
     bool pointer = nullCheck != 0;
     Address address =
-        addressOf(node, takeOperand(node), derived, pointer, pointer || throughVirtual);
+        reachAddress(node, takeOperand(node), derived, pointer, pointer || throughVirtual);
     Node *test =
         pointer ? typed(MakeBinaryNode(NewNode(21), address.use(), MakeIntConstNode(0))) : nullptr;
     int32_t words = (toBase ? bits : -bits) / BitsPerWord;

@@ -33,10 +33,9 @@ bool related(Object cls, Object other) {
            (getBlock(cls) == getBlock(other) || IsDerivedFrom(cls, other));
 }
 
-TypeChain refused(Node *node, TypeChain source, TypeChain target) {
+void refused(Node *node, TypeChain source, TypeChain target) {
     TypeMismatchError(107, node, source, target);
     OperatorOverloadError = 1;
-    return nullptr;
 }
 
 // Whether an explicit constructor may convert here: only in a written cast.
@@ -48,7 +47,7 @@ bool explicitAllowed(Object constructor, Node *node) {
     return false;
 }
 
-// The checks of a conversion to a class: none answers true.
+// Whether the conversion to a class passes its checks; a refusal is reported.
 bool checkToClass(Node *node, Object g, TypeChain target, TypeChain source) {
     Object sourceClass = classOf(source), targetClass = classOf(target);
     bool constructor = objKind(g) == 7;
