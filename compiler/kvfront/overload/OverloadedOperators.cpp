@@ -388,14 +388,31 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
     return result;
 }
 
-// f(...) for an f of a class type: the class's function-call operator, called for f with the
-// call's own arguments.
-TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
+// The operator function of the name for an object of the type, called for the node's first
+// operand: the call (the node itself, or a new call in the operand's place) takes the operand as
+// its object. None when the type's class has no such function.
+Node *callForFirstOperand(NameRecord *name, Node *node, TypeChain type, bool newCall) {
     Object f = ownOperator(name, type);
     if (f == nullptr)
         return nullptr;
-    call->object = replaceFirstOperand(call, calleeOf(f));
+    Node *call = node;
+    Node *replacement = calleeOf(f);
+    if (newCall) {
+        call = MakeBinaryNode(NewNode(59), replacement, nullptr);
+        call->file = node->file;
+        call->line = node->line;
+        replacement = call;
+    }
+    call->object = replaceFirstOperand(node, replacement);
     objectToOwner(call, type);
+    return call;
+}
+
+// f(...) for an f of a class type: the class's function-call operator, called for f with the
+// call's own arguments.
+TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
+    if (callForFirstOperand(name, call, type, false) == nullptr)
+        return nullptr;
     TypeChain result = CallType(call);
     if (result == nullptr)
         fail();
@@ -405,15 +422,7 @@ TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
 // p->m for a p of a class type: the class's arrow operator is called for p, and the selection is
 // typed again over its result, so that a chain of arrow operators unfolds.
 TypeChain overloadArrow(NameRecord *name, Node *node, TypeChain type) {
-    Object f = ownOperator(name, type);
-    if (f == nullptr)
-        return nullptr;
-    Node *call = MakeBinaryNode(NewNode(59), calleeOf(f), nullptr);
-    call->file = node->file;
-    call->line = node->line;
-    call->object = replaceFirstOperand(node, call);
-    objectToOwner(call, type);
-    return Tree_Type(node);
+    return callForFirstOperand(name, node, type, true) != nullptr ? Tree_Type(node) : nullptr;
 }
 
 NameRecord *operatorName(int32_t kind) {
