@@ -16,8 +16,9 @@ constexpr int AbstractByte = 21;
 
 } // namespace
 
-ClassLayout *LayoutOfClassType(TypeChain type) {
-    Object cls = ClassOfType(type);
+ClassLayout *LayoutOfClassType(TypeChain type) { return LayoutOfClass(ClassOfType(type)); }
+
+ClassLayout *LayoutOfClass(Object cls) {
     if (cls == nullptr)
         return nullptr;
     void *layout = GetClassLayout(cls);

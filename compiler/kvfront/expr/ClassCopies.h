@@ -15,6 +15,8 @@ struct ClassLayout;
 // The layout record of the class that the type names (after const and volatile), computed when
 // the class has none yet; none for a type that is not a class.
 ClassLayout *LayoutOfClassType(TypeChain type);
+// The same for a class record; none for none or a class that is only declared.
+ClassLayout *LayoutOfClass(Object cls);
 bool TrivialCopyConstructor(TypeChain classType);
 bool TrivialAssignment(TypeChain classType);
 bool TrivialDestructor(TypeChain classType);

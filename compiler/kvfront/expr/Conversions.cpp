@@ -128,6 +128,28 @@ TypeChain namedCast(Node *node, const NamedCast &cast, TypeChain operand, TypeCh
     return nullptr;
 }
 
+// The conversion node became a call of a conversion function: a result of another type than
+// the target converts on, under a conversion node in the call's place.
+TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
+    node->lvalue = isReference(target) ? 1 : 0;
+    if (node->kind == 62 || isReference(target) || IsClassCode(codeOf(target)) ||
+        SameType(BareType(target), ReferredType(result)) != 0)
+        return result;
+    // The call moves into a node of its own, below the node.
+    Node *call = NewNode(node->kind);
+    *call = *node;
+    call->parent = call->next = call->previous = nullptr;
+    call->firstChild->parent = call;
+    node->firstChild = nullptr;
+    node->kind = 62;
+    node->object = DupType(target);
+    node->scale = 0;
+    node->valueCode = 0;
+    node->lvalue = 0;
+    MakeUnaryNode(node, call);
+    return FinishConversion(node, target, PopUpRValue(call, result), 2);
+}
+
 // Conversions through a class: a user-defined conversion, or operator overloading of the
 // conversion.
 TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
@@ -136,10 +158,8 @@ TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int c
     TypeChain result = OverloadOperator(62, target, operand, node);
     if (OperatorOverloadError != 0)
         return nullptr;
-    if (result != nullptr) {
-        node->lvalue = isReference(target) ? 1 : 0;
-        return result;
-    }
+    if (result != nullptr)
+        return convertCallResult(node, target, result);
     if (isReference(target) && IsClassCode(codeOf(afterReference(target))))
         return ConvertByUserConversion(operand, node);
     TypeMismatchError(107, node, operand, target);

@@ -91,7 +91,10 @@ int32_t CheckReturn(Node *statement) {
     value = Operand(statement, 1);
     if (IsClassCode(code))
         return checkClassReturn(statement, BareType(result), type);
-    TypeChain rvalue = BareType(PopUpRValue(value, type));
+    // An object of class type converts through its class, which reads it where it is.
+    TypeChain bare = BareType(type);
+    bool classObject = IsReferenceCode(bare[0]) && IsClassCode(BareType(bare + 1)[0]);
+    TypeChain rvalue = classObject ? bare : BareType(PopUpRValue(value, type));
     value = Operand(statement, 1);
     TypeChain target = BareType(result);
     int rank = CompareTypeChains(target, rvalue, 0, value);

@@ -540,9 +540,8 @@ TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
         left = dropReference(Operand(node, 1), left);
     bool leftClass = referenceToClass(left), rightClass = referenceToClass(right);
     bool oneClass = leftClass != rightClass;
-    if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass) &&
-        ConvertClassOperands(node, &left, &right) == 0)
-        return nullptr;
+    if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass))
+        ApplyClassConversions(node, &left, &right);
     if (node->kind == 44)
         FunctionAddressContext = left;
     TypeChain result = CheckExprTypes(node, left, right);
@@ -561,7 +560,8 @@ TypeChain CommaListType(Node *node) {
         TypeChain element = Tree_Type(cell->next);
         if (element == nullptr)
             return nullptr;
-        TypeChain result = type != nullptr ? OverloadOperator(58, type, element, node) : nullptr;
+        // An operator function for the comma takes the place of the two elements it joins.
+        TypeChain result = type != nullptr ? OverloadOperator(58, type, element, cell) : nullptr;
         if (OperatorOverloadError != 0)
             return nullptr;
         overloaded = result != nullptr ? (IsReferenceCode(codeOf(result)) ? 1 : 0) : -1;

@@ -40,10 +40,10 @@ int32_t CheckReturn(Node *statement);
 void ReturnIntoSlot(Node *assignment);
 void MarkUsed(Object function);
 
-// The class conversions: class operands of a built-in operator converted to types it accepts
-// (0 on an error), and the resolution of a conversion node through a conversion function or a
-// converting constructor.
-int32_t ConvertClassOperands(Node *node, TypeChain *left, TypeChain *right);
+// The class conversions: class operands of a built-in operator converted, through conversion
+// functions, to types it accepts (1, the types replaced; 0 when nothing converts), and the
+// resolution of a conversion node through a conversion function or a converting constructor.
+int32_t ApplyClassConversions(Node *node, TypeChain *left, TypeChain *right);
 TypeChain ConvertByUserConversion(TypeChain source, Node *conversion);
 // The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
 TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,

@@ -73,6 +73,9 @@ struct ExtendedLexerServices {
     bool (*destructorSelector)(TokenValue *value);
     // After "operator" (global after "::"): the operator-function name's token.
     int32_t (*operatorName)(bool global, TokenValue *value);
+    // After "operator" in a member selector: the name record of the operator symbol read, or
+    // none when a conversion type follows.
+    NameRecord *(*operatorSymbol)();
     // Records the name as the declarator name and answers the qualified-name record.
     void *(*recordDeclaratorName)(NameRecord *name);
 };

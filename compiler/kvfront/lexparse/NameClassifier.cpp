@@ -96,7 +96,8 @@ Object asScope(Object o) {
 // The innermost function when it is a member function that is not static.
 Object nonStaticMemberFunction() {
     Object function = FindFunctionScope();
-    if (function == nullptr || objKind(function) != 7 || getStorage(function) == 3)
+    if (function == nullptr || (objKind(function) != 7 && objKind(function) != 8) ||
+        getStorage(function) == 3)
         return nullptr;
     return function;
 }

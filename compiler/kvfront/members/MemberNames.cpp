@@ -9,7 +9,6 @@
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/TokenCodes.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/NameClassifier.h"
 #include "compiler/kvfront/tables/Lookup.h"
@@ -121,7 +120,16 @@ int32_t ParseMemberName(int usingDeclaration) {
         }
         break;
     case OperatorKeyword:
-        Unavailable("operator names");
+        // An operator function's name, or a conversion function's, whose type the parser reads.
+        consume();
+        name = LexServices.operatorSymbol != nullptr ? LexServices.operatorSymbol() : nullptr;
+        if (name == nullptr) {
+            SelectorQualifier = q;
+            SelectorMember = ConversionName();
+            SelectorFlags = UnresolvedSelector;
+            return 0;
+        }
+        break;
     case Identifier:
         name = CurrentTokenName();
         consume();

@@ -142,7 +142,8 @@ int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
         passClassLvalue(argument, a, p);
         return 0;
     }
-    if (IsReferenceCode(a[0])) {
+    // An object of class type is read by the conversion through its class.
+    if (IsReferenceCode(a[0]) && !IsClassCode(skipCV(a + 1)[0])) {
         dereference(argument, p);
         a = skipCV(a + 1);
     }

@@ -61,13 +61,15 @@ void freeArgumentTypes() {
 
 // The arguments are typed before any row is filled: typing an argument that is itself a call
 // runs a resolution of its own over the same tables.
-bool collectArguments(Node *cell) {
+bool collectArguments(Node *cell, bool member) {
     std::vector<ArgumentRow> rows;
     int32_t count = ArgumentCount(cell);
     for (int32_t i = 0; i < count; ++i) {
-        // An operator call takes its operands' types from the operand-type table.
-        TypeChain type =
-            InOperatorMode() && i < 2 ? DupType(GetGlobType(i)) : Tree_Type(ArgumentAt(cell, i));
+        // An operator call takes its operands' types from the operand-type table, where the
+        // object of a member function's call has the first entry.
+        int32_t operand = member ? i + 1 : i;
+        TypeChain type = InOperatorMode() && operand < 2 ? DupType(GetGlobType(operand))
+                                                         : Tree_Type(ArgumentAt(cell, i));
         if (type == nullptr) {
             for (ArgumentRow &row : rows)
                 FreeType(row.type);
@@ -423,7 +425,7 @@ Object ResolveCall(Object function, Node *cell) {
     Object owner = nullptr;
     if (objKind(function) == 7 || objKind(function) == 8)
         owner = getOwner(function);
-    if (!collectArguments(cell))
+    if (!collectArguments(cell, owner != nullptr))
         return nullptr;
     candidateBitCount = 1;
     candidateTable.clear();

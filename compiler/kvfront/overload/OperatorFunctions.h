@@ -39,6 +39,13 @@ TypeChain GetGlobType(int32_t n);
 // references and const and volatile, the class; none.
 Object FindGlobalOperator(NameRecord *name, int32_t count, Object cls);
 
+// The operator node becomes a call of the function: a member function is called for the left
+// operand with the right one as its argument, a non-member with both operands as arguments.
+void RewriteAsOperatorCall(Object function, Node *node);
+// Types the call an operator node became, with the operand types installed for its resolution
+// (those of an outer resolution are kept aside meanwhile); none when it fails.
+TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet);
+
 // A conversion node (its target and source types) made a call of the conversion function or
 // the converting constructor that converts the source; none when nothing converts it.
 TypeChain OverloadConversion(TypeChain target, TypeChain source, Node *node);

@@ -196,6 +196,11 @@ int32_t QualifiedOperatorName(Object q, TokenValue *value) {
     return OperatorFunctionNameToken(q, value);
 }
 
-void InstallOperatorNames() { LexServices.operatorName = operatorNameToken; }
+void InstallOperatorNames() {
+    LexServices.operatorName = operatorNameToken;
+    LexServices.operatorSymbol = [] {
+        return ParseOperatorName() != 0 ? ParsedOperatorName : nullptr;
+    };
+}
 
 } // namespace kvfront

@@ -5,6 +5,7 @@
 // argument types from the operand-type table (a class operand as a reference to its class).
 // When no operator function applies the answer is none and the built-in rules decide.
 
+#include "compiler/kvfront/overload/ClassConversions.h"
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -105,9 +106,9 @@ Node *calleeOf(Object function) { return CreateDataRefNode(ResolveAlias(function
 
 bool isMember(Object function) { return objKind(function) == 7 || objKind(function) == 8; }
 
-// The node becomes a call of the function: a member function is called for the left operand with
-// the right one as its argument, a non-member with both operands as its arguments.
-void rewriteAsCall(Object function, Node *node) {
+} // namespace
+
+void RewriteAsOperatorCall(Object function, Node *node) {
     Operands operands = takeOperands(node);
     Node *right = asArgument(operands.right);
     Node *arguments = nullptr;
@@ -126,14 +127,45 @@ void rewriteAsCall(Object function, Node *node) {
     MakeBinaryNode(node, calleeOf(function), arguments);
 }
 
-// Types the call the node became, with the operand types installed for the resolution.
-TypeChain typeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+namespace {
+
+// The object of a member function that a base of the object's class declares is the object's
+// part of that base: its address moves to the part.
+void objectToOwner(Node *call, TypeChain objectType) {
+    auto *object = static_cast<Node *>(call->object);
+    Node *callee = Operand(call, 1);
+    Object function = callee != nullptr && callee->kind == 57
+                          ? CompanionFunction(static_cast<Object>(callee->object))
+                          : nullptr;
+    Object owner = function != nullptr ? getOwner(function) : nullptr;
+    Object cls = ClassOfType(StripReferenceAndCV(objectType));
+    if (object == nullptr || owner == nullptr || cls == nullptr || sameClass(owner, cls))
+        return;
+    Node *conversion = MakeConvNode(ReferenceToClassType(owner, 0), object);
+    conversion->file = object->file;
+    conversion->line = object->line;
+    auto target = static_cast<TypeChain>(conversion->object);
+    FreeType(AdjustClassPointer(conversion, owner, cls, target, 0));
+    if (conversion->valueCode == 0)
+        conversion->valueCode = 24;
+    call->object = conversion;
+}
+
+} // namespace
+
+TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+    objectToOwner(call, left);
+    // A conversion may be resolved inside the resolution of an outer operator.
+    OperandTypeTable outer = operandTypes;
     InstallOperandTypes(left, right);
     operandTypes.quiet = quiet;
     TypeChain result = CallType(call);
     ClearOperandTypes();
+    operandTypes = outer;
     return result;
 }
+
+namespace {
 
 // The first function of the name in the global scope.
 Object globalFunction(NameRecord *name) {
@@ -167,10 +199,19 @@ void ambiguity(Node *node, Object a, Object b) {
     fail();
 }
 
+// The member or the global candidate of an operator with one operand; both is an ambiguity.
+Object soleCandidate(Object m, Object n, Node *node) {
+    if (m != nullptr && n != nullptr) {
+        ambiguity(node, m, n);
+        return nullptr;
+    }
+    return m != nullptr ? m : n;
+}
+
 // The call of the one chosen candidate, its result type or none.
 TypeChain callChosen(Object chosen, Node *node, TypeChain left, TypeChain right) {
-    rewriteAsCall(chosen, node);
-    TypeChain result = typeOperatorCall(node, left, right, false);
+    RewriteAsOperatorCall(chosen, node);
+    TypeChain result = TypeOperatorCall(node, left, right, false);
     if (result == nullptr)
         fail();
     return result;
@@ -185,12 +226,7 @@ TypeChain overloadUnary(int32_t kind, NameRecord *name, Node *node, TypeChain ty
     Object m = member(cls, name);
     if (kind == 76 || kind == 77)
         m = memberWithCount(m, 1);
-    Object n = FindGlobalOperator(name, 1, cls);
-    if (m != nullptr && n != nullptr) {
-        ambiguity(node, m, n);
-        return nullptr;
-    }
-    Object chosen = m != nullptr ? m : n;
+    Object chosen = soleCandidate(m, FindGlobalOperator(name, 1, cls), node);
     return chosen != nullptr ? callChosen(chosen, node, type, nullptr) : nullptr;
 }
 
@@ -199,13 +235,8 @@ TypeChain overloadPostfix(NameRecord *name, Node *node, TypeChain type) {
     Object cls = ClassOfType(type);
     if (cls == nullptr)
         return nullptr;
-    Object m = memberWithCount(member(cls, name), 2);
-    Object n = FindGlobalOperator(name, 2, cls);
-    if (m != nullptr && n != nullptr) {
-        ambiguity(node, m, n);
-        return nullptr;
-    }
-    Object chosen = m != nullptr ? m : n;
+    Object chosen = soleCandidate(memberWithCount(member(cls, name), 2),
+                                  FindGlobalOperator(name, 2, cls), node);
     if (chosen == nullptr)
         return nullptr;
     Node *zero = MakeIntConstNode(0);
@@ -248,7 +279,7 @@ TypeChain overloadWithPlainLeft(NameRecord *name, Node *node, TypeChain left, Ty
                                                asArgument(CopyTree(Operand(node, 2)))));
     call->file = node->file;
     call->line = node->line;
-    TypeChain result = typeOperatorCall(call, left, right, true);
+    TypeChain result = TypeOperatorCall(call, left, right, true);
     if (result == nullptr) {
         FreeTree(call, true);
         return nullptr;
@@ -283,9 +314,49 @@ TypeChain overloadInfix(NameRecord *name, Node *node, TypeChain left, TypeChain 
     Ranked chosen = m.rank < n.rank ? m : n;
     // A right operand that needs a user-defined conversion may instead reach a built-in operator
     // through a conversion of the class operand.
-    if (!isClass(right) && chosen.rank == RankUser)
-        Unavailable("class conversions");
+    if (!isClass(right) && chosen.rank == RankUser) {
+        Object leftChoice = nullptr, rightChoice = nullptr;
+        bool leftNull = IsNullPointerConstant(Operand(node, 1));
+        bool rightNull = IsNullPointerConstant(rightNode);
+        int32_t builtin = ChooseClassConversions(left, right, node, &leftChoice, &rightChoice,
+                                                 leftNull, rightNull);
+        if (builtin == AmbiguousChoice) {
+            fail();
+            return nullptr;
+        }
+        Object conversion = leftChoice != nullptr ? leftChoice : rightChoice;
+        if (builtin == UniqueChoice && conversion != nullptr) {
+            ambiguity(node, chosen.function, conversion);
+            return nullptr;
+        }
+    }
     return callChosen(chosen.function, node, left, right);
+}
+
+// The comma between the element of the cell and the one before it: the two are tried as the
+// operands of an operator node, and a call of an operator function found for them takes the
+// place of both; otherwise they go back to their cells.
+TypeChain overloadComma(NameRecord *name, Node *cell, TypeChain left, TypeChain right) {
+    Node *before = cell->parent;
+    Node *first = before->next, *second = cell->next;
+    LinkNodes(before, nullptr, false);
+    LinkNodes(cell, nullptr, false);
+    first->previous = second->previous = nullptr;
+    Node *pair = MakeBinaryNode(NewNode(58), first, second);
+    pair->file = cell->file;
+    pair->line = cell->line;
+    TypeChain result = overloadInfix(name, pair, left, right);
+    if (pair->kind == 58) {
+        Operands operands = takeOperands(pair);
+        FreeNode(pair);
+        LinkNodes(before, operands.left, false);
+        LinkNodes(cell, operands.right, false);
+        return result;
+    }
+    LinkNodes(before->parent, cell, true);
+    FreeNode(before);
+    LinkNodes(cell, pair, false);
+    return result;
 }
 
 // Assignment of a class: an initialisation copies through a copy constructor that does
@@ -308,8 +379,8 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
     if (assignment == nullptr ||
         (getObjByte(assignment, MemberImplicitByte) != 0 && TrivialAssignment(left)))
         return nullptr;
-    rewriteAsCall(assignment, node);
-    TypeChain result = typeOperatorCall(node, left, right, false);
+    RewriteAsOperatorCall(assignment, node);
+    TypeChain result = TypeOperatorCall(node, left, right, false);
     if (result == nullptr) {
         TypeMismatchError(109, node, right, left);
         fail();
@@ -317,13 +388,31 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
     return result;
 }
 
-// f(...) for an f of a class type: the class's function-call operator, called for f with the
-// call's own arguments.
-TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
+// The operator function of the name for an object of the type, called for the node's first
+// operand: the call (the node itself, or a new call in the operand's place) takes the operand as
+// its object. None when the type's class has no such function.
+Node *callForFirstOperand(NameRecord *name, Node *node, TypeChain type, bool newCall) {
     Object f = ownOperator(name, type);
     if (f == nullptr)
         return nullptr;
-    call->object = replaceFirstOperand(call, calleeOf(f));
+    Node *call = node;
+    Node *replacement = calleeOf(f);
+    if (newCall) {
+        call = MakeBinaryNode(NewNode(59), replacement, nullptr);
+        call->file = node->file;
+        call->line = node->line;
+        replacement = call;
+    }
+    call->object = replaceFirstOperand(node, replacement);
+    objectToOwner(call, type);
+    return call;
+}
+
+// f(...) for an f of a class type: the class's function-call operator, called for f with the
+// call's own arguments.
+TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
+    if (callForFirstOperand(name, call, type, false) == nullptr)
+        return nullptr;
     TypeChain result = CallType(call);
     if (result == nullptr)
         fail();
@@ -333,14 +422,7 @@ TypeChain overloadCallOperator(NameRecord *name, Node *call, TypeChain type) {
 // p->m for a p of a class type: the class's arrow operator is called for p, and the selection is
 // typed again over its result, so that a chain of arrow operators unfolds.
 TypeChain overloadArrow(NameRecord *name, Node *node, TypeChain type) {
-    Object f = ownOperator(name, type);
-    if (f == nullptr)
-        return nullptr;
-    Node *call = MakeBinaryNode(NewNode(59), calleeOf(f), nullptr);
-    call->file = node->file;
-    call->line = node->line;
-    call->object = replaceFirstOperand(node, call);
-    return Tree_Type(node);
+    return callForFirstOperand(name, node, type, true) != nullptr ? Tree_Type(node) : nullptr;
 }
 
 NameRecord *operatorName(int32_t kind) {
@@ -410,11 +492,7 @@ TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *
     case 44:
         return overloadAssignment(name, node, l, r);
     case 58:
-        // The comma of a list: an operator function for it needs the list rewritten.
-        if (FindGlobalOperator(name, 2, ClassOfType(l)) != nullptr ||
-            (isClass(l) && member(ClassOfType(l), name) != nullptr))
-            Unavailable("overloaded comma operators");
-        return nullptr;
+        return overloadComma(name, node, l, r);
     case 59:
         return overloadCallOperator(name, node, l);
     case 62:

@@ -117,7 +117,8 @@ Object FriendOfFunction(Object function, int32_t n) {
 
 Object CurrentThisParam() {
     Object function = FindFunctionScope();
-    if (function == nullptr || objKind(function) != 7 || getStorage(function) == 3)
+    if (function == nullptr || (objKind(function) != 7 && objKind(function) != 8) ||
+        getStorage(function) == 3)
         return nullptr;
     return GiveObject(0, getBlock(function));
 }
@@ -620,6 +621,10 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     }
     if (rank == 3)
         return 3;
+    // A reference to a base class binds to the base part of an object of a derived class.
+    TypeChain tb = stripCV(target), fb = stripCV(from);
+    bool toBase = rank == 2 && conversion == nullptr && IsClassCode(tb[0]) && IsClassCode(fb[0]) &&
+                  IsDerivedFrom(chainObject(fb), chainObject(tb));
     TypeChain r = referee;
     CV refereeCV = readCV(&r);
     auto temporaryRule = [&]() {
@@ -628,7 +633,7 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
             return 3;
         return refereeCV.isConst ? 2 : 3;
     };
-    if (rank != 1)
+    if (rank != 1 && !toBase)
         return temporaryRule();
     TypeChain s = source;
     if (s != nullptr && IsReferenceCode(stripCV(s)[0]))

@@ -168,4 +168,6 @@ TEST(CallVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CALLS_CASE, "calls");
 
 TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "operators"); }
 
+TEST(ConversionVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CONVERSIONS_CASE, "conversions"); }
+
 } // namespace
