@@ -21,15 +21,17 @@ namespace {
 
 // The binding of a function: a static free function is local to the unit, an inline or
 // template function weak, every other function global.
+// Every unit that uses an instance makes it, so an instance is weak like an inline function.
 ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
     int kind = int(tree.getObMode(object));
+    const bool weak = tree.getInline(object) || tree.getTmplInfo(object) != nullptr;
     if (kind == IRI::ObFun) {
         if (tree.getStorage(object) == IRI::ST_STATIC)
             return ICI::fbLocal;
-        return tree.getInline(object) ? ICI::fbWeak : ICI::fbGlobal;
+        return weak ? ICI::fbWeak : ICI::fbGlobal;
     }
     if (kind == IRI::ObFunMemb || kind == IRI::ObFunConv)
-        return tree.getInline(object) ? ICI::fbWeak : ICI::fbGlobal;
+        return weak ? ICI::fbWeak : ICI::fbGlobal;
     return ICI::fbNone;
 }
 

@@ -71,6 +71,55 @@ const Program programs[] = {
      "  return 0;\n"
      "}\n"
      "template<class T> T later(T x) { return x + 1; }\n"},
+    {"functions declared in the blocks of function templates: of a fixed type, naming a function "
+     "declared before or after the template, and of the parameter's type, standing in each "
+     "instance for the function of the instance's type",
+     "int h(int x) { return x + 1; }\n"
+     "long h(long x) { return x + 2; }\n"
+     "template<class T> T f(T x) { T h(T); return h(x); }\n"
+     "template<class T> T g(T x) { int k(int); T later(T); return k(int(x)) + later(x); }\n"
+     "int k(int x) { return x * 5; }\n"
+     "long later(long x) { return x * 100; }\n"
+     "int later(int x) { return x * 1000; }\n"
+     "int main() {\n"
+     "  if (f<int>(1) != 2 || f<long>(1) != 3) return 1;\n"
+     "  if (g<int>(2) != 2010 || g<long>(1) != 105) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"local classes of function templates, made for each instance with a base, members of the "
+     "parameter's type, a constructor, a destructor, a static member function and member bodies "
+     "that use the parameter, also for an instance made while the unit is parsed",
+     "int trail = 0;\n"
+     "struct Base { int b; int base() const { return b * 10; } };\n"
+     "template<class T> T f(T x) {\n"
+     "  struct L : Base {\n"
+     "    T v;\n"
+     "    L(T a) : v(a) { b = 2; }\n"
+     "    ~L() { trail += int(v); }\n"
+     "    T twice() const { T t = v; return t + v; }\n"
+     "    static T three() { return T(3); }\n"
+     "  };\n"
+     "  L l(x);\n"
+     "  return l.twice() + L::three() + l.base();\n"
+     "}\n"
+     "int early = f<int>(1);\n"
+     "int main() {\n"
+     "  if (early != 2 + 3 + 20 || trail != 1) return 1;\n"
+     "  if (f<long>(4) != 8 + 3 + 20 || trail != 5) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"const and constexpr integral locals of function templates whose values depend on the "
+     "parameter, bounding an array, beside a const local of no constant value and a static one",
+     "template<class T> T f(T x) {\n"
+     "  const int n = sizeof(T) * 2;\n"
+     "  constexpr int m = n + 1;\n"
+     "  const T k = x * 2;\n"
+     "  T a[m];\n"
+     "  for (int i = 0; i < m; ++i) a[i] = k + i;\n"
+     "  static const int s = m * 10;\n"
+     "  return a[m - 1] + s - 10 * m - (m - 1);\n"
+     "}\n"
+     "int main() { return f<int>(3) == 6 && f<long>(5) == 10 ? 0 : 1; }\n"},
     {"the blocks of an instantiated function body: nested blocks with locals of the parameter's "
      "type, a local enumeration and a loop",
      "template<class T> T sum(T n) {\n"
@@ -121,6 +170,26 @@ const Program programs[] = {
      "  if (k != 100 || trail != 129) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"using-declarations of class templates, through the parameter and through a base made "
+     "from a template, joined by the class's own overloads and making a protected member "
+     "public, beside static assertions that hold in every instance",
+     "struct B { int f() { return 1; } int f(int x) { return x; } protected: int g() { return 3; } "
+     "};\n"
+     "template<class T> struct C { int h() { return sizeof(T) * 0 + 7; } int h(int k) { return k "
+     "* 2; } };\n"
+     "template<class T> struct D : T { using T::f; int f(long) { return 9; } using T::g; };\n"
+     "template<class T, int N> struct E : C<T> {\n"
+     "  static_assert(N > 1 && sizeof(T) >= sizeof(char), \"N is too small\");\n"
+     "  using C<T>::h; int h(char) { return N; }\n"
+     "};\n"
+     "int main() {\n"
+     "  D<B> d;\n"
+     "  if (d.f() != 1 || d.f(4) != 4 || d.f(4L) != 9) return 1;\n"
+     "  if (d.g() != 3) return 2;\n"
+     "  E<long, 5> e; E<char, 2> c;\n"
+     "  if (e.h() != 7 || e.h(3) != 6 || e.h('a') != 5 || c.h('a') != 2) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateEntityPrograms : public kvtest::CxxProgramTable {};
@@ -132,3 +201,38 @@ TEST_P(TemplateEntityPrograms, KvccBuildsThemWithGxxsResult) {
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateEntityPrograms, ::testing::ValuesIn(programs));
 
 } // namespace
+
+// Every unit that uses an instance makes it: two units using the same function template
+// instance, member function and static data member link into one program, which sees one
+// static data member.
+class TemplateInstancesOfTwoUnits : public kvtest::GccAndKit<> {};
+
+TEST_F(TemplateInstancesOfTwoUnits, LinkIntoOneProgram) {
+    const char *shared = "template<class T> T f(T x) { return x * 3; }\n"
+                         "template<class T> struct Box { T v; static int s; T g() const { return "
+                         "v + s; } };\n"
+                         "template<class T> int Box<T>::s = 1;\n";
+    kvtest::ScratchDir dir("templateinstancesoftwounits");
+    const std::string first = dir / "a.cpp";
+    const std::string second = dir / "b.cpp";
+    kvtest::writeBytes(first, std::string(shared) +
+                                  "int other();\n"
+                                  "int main() {\n"
+                                  "  Box<int> b; b.v = 4; Box<int>::s = 2;\n"
+                                  "  return f<int>(2) + b.g() + other() == 6 + 6 + 11 ? 0 : 1;\n"
+                                  "}\n");
+    kvtest::writeBytes(second,
+                       std::string(shared) +
+                           "int other() { Box<int> b; b.v = 0; return f<int>(3) + b.g(); }\n");
+    const std::string sources = kvtest::quoted(first) + " " + kvtest::quoted(second);
+    ASSERT_EQ(kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + sources), 0);
+    ASSERT_EQ(kvtest::hostResult(dir), 0);
+    for (const char *level : {"", " -O1", " -O2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcc") + " -2103" + level + " -o" +
+                                 kvtest::quoted(dir / "p.abs") + " " + sources),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), 0);
+    }
+}

@@ -213,7 +213,9 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
         for (SmallObject *e =
                  FindInScope(getClassLocals(cls), name, SK_ORDINARY, false, true, false, false);
              e != nullptr; e = e->hashChain) {
-            if (e == f || nameOf(e) != name)
+            // A using-declaration that waits for the instance may name functions.
+            if (e == f || nameOf(e) != name ||
+                (getObMode(e) == ObAcc && getAccOrigin(e) == nullptr))
                 continue;
             SmallObject *named = getObMode(e) == ObAcc ? PassAccmods(e) : e;
             const ObModeE k = named != nullptr ? getObMode(named) : ObNone;

@@ -95,6 +95,10 @@ void checkLaterDefaultArguments(const std::vector<IRI::SmallObject *> &parameter
 IRI::SmallObject *SkipUselessFunctions(IRI::BlockTables *block, IRI::SmallObject *start,
                                        IRI::SmallObject *&head);
 void adjustFunLinkage(IRI::SmallObject *f, IRI::SmallObject *earlier);
+// Enters f into block's hash under name, in front of the overload chain the name has there.
+void enterOverloadChain(IRI::BlockTables *block, IRI::SmallObject *f, IRI::XSYM *name);
+// One parameter object per parameter of f's type, in a block of f's own.
+void giveParameters(IRI::SmallObject *f);
 void MislinkageError(IRI::Node *where, const char *name);
 // The head of a function definition: the declared function, or null.
 IRI::SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete);

@@ -95,7 +95,16 @@ SmallObject *duplicate(SmallObject *f) {
     return reject(f);
 }
 
-// One parameter object per parameter of f's type, in a block of f's own.
+} // namespace
+
+void enterOverloadChain(BlockTables *block, SmallObject *f, XSYM *name) {
+    SmallObject *head = nullptr;
+    SkipUselessFunctions(block, FindInScope(block, name, SK_ORDINARY, false, true, true, false),
+                         head);
+    setOverload(f, head);
+    IncludeInHashChain(block, f);
+}
+
 void giveParameters(SmallObject *f) {
     TypeElem *type = getType(f);
     const int n = getNumPars(type);
@@ -106,8 +115,6 @@ void giveParameters(SmallObject *f) {
         setFormParMode(p, ST_AUTO);
     }
 }
-
-} // namespace
 
 void checkLaterDefaultArguments(const std::vector<SmallObject *> &parameters) {
     bool defaulted = false;
@@ -617,11 +624,7 @@ void recordFriend(const FriendPlace &place, SmallObject *f, SmallObject *r) {
         parserQueries.registerNewSemword(visible, friends);
     visible->hashChain = nullptr;
     setFunFromInner(visible, 0);
-    SmallObject *head = nullptr;
-    SkipUselessFunctions(
-        friends, FindInScope(friends, nameOf(r), SK_ORDINARY, false, true, true, false), head);
-    setOverload(visible, head);
-    IncludeInHashChain(friends, visible);
+    enterOverloadChain(friends, visible, nameOf(r));
     setFunMoved(visible, r);
 }
 
@@ -731,8 +734,9 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
             setFunMode(f, ST_STATIC);
             if (IsIn(mask, SP_EXTERN))
                 MakeError(errorNestedExtern, nullptr);
-        } else {
-            // The declaration also declares the function in the enclosing namespace.
+        } else if (CheckTypeForTemplate(getType(f), false) == 0) {
+            // The declaration also declares the function in the enclosing namespace. One whose
+            // type depends on template parameters does so in each instance of its template.
             SmallObject *ns = CurrentNamespace();
             BlockTables *nsBlock = getBlock(ns != nullptr ? ns : DisplayScope(0));
             SmallObject *copy = DuplicateObjectToBlock(nsBlock, f);

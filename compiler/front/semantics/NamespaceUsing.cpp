@@ -255,6 +255,15 @@ Node *lastComponent(Node *tree) {
     return cell != tree ? Down(cell) : tree;
 }
 
+// The component in front of the last one (the class a constructor is named after), null for a
+// tree of one component.
+Node *componentBeforeLast(Node *tree) {
+    Node *before = nullptr;
+    for (Node *cell = Right(tree); cell != nullptr && Right(cell) != nullptr; cell = Right(cell))
+        before = cell;
+    return before != nullptr ? Down(before) : nullptr;
+}
+
 // The identifier of a member component, null for any other.
 XSYM *memberName(Node *component) {
     if (component == nullptr || Type(component) != N_MEMBER)
@@ -288,7 +297,7 @@ void recordDependent(const QualIdent &record, SmallObject *scope, TypeElem *conv
     if (convType == nullptr && !isTypename) {
         XSYM *className = record.lastDeclared != nullptr && record.dependentParts <= 1
                               ? getObXIdent(record.lastDeclared)
-                              : memberName(last);
+                              : memberName(componentBeforeLast(tree));
         ctor = id != nullptr && className != nullptr && sameName(id, className);
         if (ctor)
             id = nullptr;

@@ -11,6 +11,7 @@
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
+#include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
@@ -64,7 +65,8 @@ bool enterBase(SmallObject *cls, BlockTables *block, int index, SmallObject *ent
 
 // Chains a member function to the latest earlier member function of the same name in the
 // block, as the declarations of a class do: the lookups start at the latest member of a name
-// and follow the chain back through the earlier ones.
+// and follow the chain back through the earlier ones. When the latest functions of the name are
+// those a using-declaration brought in, the chain goes on from the last of them.
 void chainOverload(BlockTables *block, SmallObject *copy) {
     SmallObject *earlier = nullptr;
     for (int i = 0; i < GiveBlockSize(block); ++i) {
@@ -74,7 +76,11 @@ void chainOverload(BlockTables *block, SmallObject *copy) {
         if (o != nullptr && o->kind == copy->kind && getObXIdent(o) == getObXIdent(copy))
             earlier = o;
     }
-    setOverload(copy, earlier);
+    SmallObject *head = nullptr;
+    if (XSYM *name = getObXIdent(copy))
+        SkipUselessFunctions(block, FindInScope(block, name, SK_ORDINARY, false, true, true, false),
+                             head);
+    setOverload(copy, head != nullptr && head->kind == ObAcc ? head : earlier);
 }
 
 // A nested class of the template becomes a forward class of the instance, made on demand like
@@ -165,8 +171,6 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                               SmallObject *friendSource, bool local) {
     (void)source;
     (void)friendSource;
-    if (local)
-        notAvailable("local classes of instantiated functions");
     copyMembers(sourceBlock, block, record);
     const int numBase = getClassNumBase(cls);
     const InstTypeMode full(instFull, false, false);
@@ -175,7 +179,9 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
         SmallObject *copy = GiveObjectByNum(at, block);
         const int index = at++;
         const bool baseEntry = index < numBase;
-        const bool entersHash = !baseEntry && !isFunctionMember(copy) && !isPartialSpec(member);
+        // A using-declaration still to be resolved enters the hash as the objects it makes.
+        const bool entersHash = !baseEntry && !isFunctionMember(copy) && !isPartialSpec(member) &&
+                                !(copy->kind == ObAcc && !getAccProcessed(copy));
         if (entersHash && getObXIdent(copy) != nullptr)
             IncludeInHashChain(block, copy);
         switch (copy->kind) {
@@ -216,9 +222,9 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                     !getFunMembNoCtorInits(copy))
                     MakeError(errorBlockRedeclaration, getClassDebugNode(cls),
                               getObIdentString(copy));
+            chainOverload(block, copy);
             if (getObXIdent(copy) != nullptr)
                 IncludeInHashChain(block, copy);
-            chainOverload(block, copy);
             break;
         }
         case ObClass:
@@ -227,6 +233,8 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                     return false;
             } else if (isTemplate(member)) {
                 notAvailable("member templates of class templates");
+            } else if (local) {
+                InstantiateLocalClass(copy, member, cls, block);
             } else {
                 nestedClass(copy, member, cls, block);
             }
@@ -250,6 +258,16 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
         checkFunctionVar(copy, getClassDebugNode(cls));
     }
     return true;
+}
+
+void completeClassInstance(SmallObject *cls, SmallObject *source) {
+    {
+        GlobVarSentinel<Node *, &currentAccessList> noList(nullptr);
+        AddScope(cls);
+        ClassPostProcessing(cls, 1);
+        RemoveScope(false);
+    }
+    checkAccessList(getAccessList(source), cls);
 }
 
 int MakeClassInstantiation(SmallObject *cls, bool quiet) {
@@ -341,13 +359,7 @@ int MakeClassInstantiation(SmallObject *cls, bool quiet) {
                     befriended != nullptr ? FindMatchEx(record, befriended) : nullptr;
                 AddClassFriends(cls, match != nullptr ? match : befriended);
             }
-            {
-                GlobVarSentinel<Node *, &currentAccessList> noList(nullptr);
-                AddScope(cls);
-                ClassPostProcessing(cls, 1);
-                RemoveScope(false);
-            }
-            checkAccessList(getAccessList(source), cls);
+            completeClassInstance(cls, source);
         }
 
         NullTemplateParametersEx(cls, false);

@@ -51,6 +51,9 @@ bool MakeMembersInstantiation(IRI::SmallObject *cls, IRI::SmallObject *source,
                               IRI::BlockTables *sourceBlock, IRI::BlockTables *block,
                               IRI::Node *actuals, IRI::SmallObject *record,
                               IRI::SmallObject *friendSource, bool local);
+// An instance whose members are made completed like any class, and the access checks its
+// template recorded replayed for it.
+void completeClassInstance(IRI::SmallObject *cls, IRI::SmallObject *source);
 // Makes one dependent base-class entry of an instance concrete; null on failure.
 IRI::SmallObject *InstantiateBaseStub(IRI::SmallObject *stub, IRI::SmallObject *cls,
                                       IRI::Node *actuals);
@@ -61,6 +64,23 @@ void InstantiateSimpleEntity(IRI::SmallObject *copy, IRI::SmallObject *inst,
                              IRI::SmallObject *record, IRI::Node *actuals, IRI::SmallObject *tmpl,
                              IRI::SmallObject *newOwner, InstTypeMode mode,
                              IRI::BlockTables *block);
+// A static_assert of a class template checked for the instance.
+void instantiateStaticAssertion(IRI::SmallObject *copy, IRI::SmallObject *inst,
+                                IRI::SmallObject *tmpl);
+// A using-declaration of a class template made for the instance: a dependent one is resolved
+// there, and the objects it makes replace the template's in the record.
+void instantiateAccessDeclaration(IRI::SmallObject *copy, IRI::SmallObject *inst,
+                                  IRI::SmallObject *record, IRI::Node *actuals,
+                                  IRI::SmallObject *tmpl, InstTypeMode mode);
+// A function declared in a block of a function made from a template: its copy gets the
+// instantiated type and parameters and stands for the namespace's function of that type.
+void instantiateLocalFunction(IRI::SmallObject *copy, IRI::SmallObject *pattern,
+                              IRI::SmallObject *inst, IRI::SmallObject *record, IRI::Node *actuals,
+                              IRI::SmallObject *owner);
+// Completes a local class copied into a function instance from its template's class source,
+// owner owning it; its record goes to block.
+void InstantiateLocalClass(IRI::SmallObject *copy, IRI::SmallObject *source,
+                           IRI::SmallObject *owner, IRI::BlockTables *block);
 // The objects of a function's block from index start on (and of its nested blocks) copied into
 // the instance's block and instantiated; owner is the object that owns the new block.
 void makeBlockInstantiation(IRI::BlockTables *from, IRI::BlockTables *to, int start,

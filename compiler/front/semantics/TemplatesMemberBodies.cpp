@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/TemplatesBodies.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
@@ -194,11 +195,17 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
     // a virtual member of a class first made then still gets its body.
     if (((getBodyLexem(source) == nullptr && PassNo1 == 1) || delay) && PassNo1 <= 1) {
         BodyLexemSentinel::DelayInstantiation(origin, member);
-        return;
+    } else {
+        if (getBodyLexem(member) == nullptr)
+            setBodyLexem(member, getBodyLexem(source));
+        MakeFunctionInstantiation(origin, member, true, force);
     }
-    if (getBodyLexem(member) == nullptr)
-        setBodyLexem(member, getBodyLexem(source));
-    MakeFunctionInstantiation(origin, member, true, force);
+    // An object made by a constructor during the parse is destroyed by code made after it: the
+    // class's destructor waits in the queue with it.
+    if (PassNo1 <= 1 && member->kind == ObFunMemb && getCtorDtor(member) == 1)
+        if (SmallObject *dtor = FindDtorInClass(getMembOwner(member));
+            dtor != nullptr && getForward(dtor))
+            MakeFunMembInstantiation(dtor, false, true);
 }
 
 void makeFunMembInstantiationCtx(SmallObject *function, bool force) {

@@ -3,10 +3,11 @@
 // function its type and its own parameters. A type that cannot be substituted turns the object
 // into a failed declaration, which later uses pass over in silence.
 //
-// A function body's blocks are copied the same way, nested blocks with their own objects and
-// enumerations with their enumerators. The kinds whose instantiation belongs to later work
-// (using-declarations, static assertions, local classes, auto and constexpr variables) are
-// refused as not available.
+// A function body's blocks are copied the same way, nested blocks with their own objects,
+// enumerations with their enumerators, local classes and functions declared in a block
+// (TemplatesBlockEntities.cpp); using-declarations and static assertions are made in
+// TemplatesMemberDeclarations.cpp. Auto variables and constexpr ones of other than integral types
+// are refused as not available.
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
@@ -96,17 +97,26 @@ void constantValue(SmallObject *copy, SmallObject *inst) {
     setCnstValueInt(copy, PlaceForeverX64(&number));
 }
 
-// A static member of a const integral type initialised in its class becomes a named constant
-// of the value its initialiser has in the instance; true when it did.
-bool inClassConstant(SmallObject *copy, SmallObject *inst) {
+// Whether the object has a const, non-volatile integral type.
+bool constIntegral(SmallObject *copy) {
     TypeElem *type = getType(copy);
+    return type != nullptr && isConstEx(type) && !isVolatEx(type) && grpINTEGRAL(type);
+}
+
+// A static member of a const integral type initialised in its class, or a const integral local
+// of a function body, becomes a named constant of the value its initialiser has in the instance;
+// true when it did. The member's initialiser must be a constant (error 150); a local whose
+// initialiser is none stays a variable.
+bool inClassConstant(SmallObject *copy, SmallObject *inst) {
     Node *init = copy->kind == ObVarMemb ? getVarMembInitValue(copy) : getVarInitValue(copy);
-    if (init == nullptr || getStorage(copy) != ST_STATIC || type == nullptr || !isConstEx(type) ||
-        isVolatEx(type) || !grpINTEGRAL(type))
+    SmallObject *owner = getMembOwner(copy);
+    const bool member = getStorage(copy) == ST_STATIC && owner != nullptr && owner->kind == ObClass;
+    if (init == nullptr || !(member || copy->kind == ObVar) || !constIntegral(copy))
         return false;
     char text[40];
     if (!integerValue(init, inst, text)) {
-        MakeError(errorConstantExpressionRequired, init);
+        if (member)
+            MakeError(errorConstantExpressionRequired, init);
         return false;
     }
     ReconstructVariable(copy, text);
@@ -187,7 +197,7 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         setFormParScope(copy, block);
         break;
     case ObVar:
-        if (getVarAuto(copy) || getVarConstexpr(copy))
+        if (getVarAuto(copy) || (getVarConstexpr(copy) && !constIntegral(copy)))
             notAvailable("auto and constexpr variables in templates");
         if (inClassConstant(copy, inst))
             setCnstTmplOrigin(copy, tmpl);
@@ -203,12 +213,12 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         makeBlockInstantiation(getCmpdLocals(tmpl), locals, 0, inst, record, actuals, copy);
         break;
     }
-    case ObClass:
-        notAvailable("local classes of instantiated functions");
     case ObAcc:
-        notAvailable("using-declarations in class templates");
+        instantiateAccessDeclaration(copy, inst, record, actuals, tmpl, mode);
+        break;
     case ObStaticAssert:
-        notAvailable("static assertions in class templates");
+        instantiateStaticAssertion(copy, inst, tmpl);
+        break;
     case ObComp:
         setCompOwner(copy, FindMatchAll(inst, getMembOwner(tmpl), false, false));
         setObBackRef(copy, nullptr);
@@ -229,12 +239,19 @@ void makeBlockInstantiation(BlockTables *from, BlockTables *to, int start, Small
             continue;
         SmallObject *copy = DuplicateObjectToBlock(to, object);
         copy->hashChain = nullptr;
+        // A local class is defined for the instance once every object of the block is copied.
+        if (copy->kind == ObClass)
+            setClassForward(copy, 1);
         AddMatch(record, object, copy);
         copies.emplace_back(object, copy);
     }
     for (auto [object, copy] : copies) {
         if (copy->kind == ObEnum)
             makeEnumInstantiation(object, copy, record, inst, owner);
+        else if (copy->kind == ObFun)
+            instantiateLocalFunction(copy, object, inst, record, actuals, owner);
+        else if (copy->kind == ObClass && getForward(copy))
+            InstantiateLocalClass(copy, object, owner, to);
         else
             InstantiateSimpleEntity(copy, inst, record, actuals, object, owner, kFull, to);
         if (getObXIdent(copy) != nullptr && copy->kind != ObUndefined)
