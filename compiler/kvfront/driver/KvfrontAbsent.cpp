@@ -11,6 +11,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/NewDelete.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -42,6 +43,8 @@ void InitScopeDisplay() {
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    NewTyping = NewType;
+    DeleteTyping = DeleteType;
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
     InitScopes();
@@ -65,8 +68,6 @@ void MakeFunctionDebugEntry(Object) {
 
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-
-Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
 
 void DeclareJumpSupport() { exceptions(); }
 Node *DeclareJumpBuffer() { exceptions(); }

@@ -1,7 +1,6 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
 // contain yet: pointers to members, class conversions (operands of
-// classes without conversion functions pass unchanged), run-time type information, exceptions
-// and delete expressions.
+// classes without conversion functions pass unchanged), run-time type information and exceptions.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -68,6 +67,5 @@ int32_t DynamicClassCast(Node *, TypeChain, TypeChain) { Unavailable("dynamic_ca
 TypeChain PolymorphicTypeid(Node *, TypeChain) { Unavailable("run-time type information"); }
 Object TypeInfoObject(TypeChain) { Unavailable("run-time type information"); }
 TypeChain ThrowType(Node *) { Unavailable("exception handling"); }
-TypeChain DeleteType(Node *) { Unavailable("delete expressions"); }
 
 } // namespace kvfront

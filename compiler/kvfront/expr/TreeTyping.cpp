@@ -27,6 +27,8 @@
 namespace kvfront {
 
 TypeChain (*CallTyping)(Node *) = nullptr;
+TypeChain (*NewTyping)(Node *) = nullptr;
+TypeChain (*DeleteTyping)(Node *) = nullptr;
 TypeChain (*MemberSelectionTyping)(Node *, TypeChain) = nullptr;
 
 TypeChain MemberSelectionType(Node *node, TypeChain left) {
@@ -309,9 +311,8 @@ void becomeConstant(Node *node, const ConstValue &value) {
 
 bool isExpressionStatement(int32_t kind) {
     return (kind >= 7 && kind <= 26) || (kind >= 40 && kind <= 44) || (kind >= 46 && kind <= 55) ||
-           kind == 57 || (kind >= 59 && kind <= 62) || (kind >= 65 && kind <= 68) ||
-           (kind >= 70 && kind <= 79) || kind == 82 || kind == 86 || kind == 87 || kind == 92 ||
-           (kind >= 101 && kind <= 105);
+           kind == 57 || (kind >= 59 && kind <= 68) || (kind >= 70 && kind <= 79) || kind == 82 ||
+           kind == 86 || kind == 87 || kind == 92 || (kind >= 101 && kind <= 105);
 }
 
 void typeExpressionStatement(Node *statement) {
@@ -481,11 +482,18 @@ TypeChain Tree_Type(Node *node) {
     case 104:
     case 105:
         return ConversionNodeType(node, nullptr);
+    case 63:
+    case 64:
+        if (NewTyping == nullptr)
+            Unavailable("new expressions");
+        return NewTyping(node);
     case 65:
     case 66:
     case 67:
     case 68:
-        return DeleteType(node);
+        if (DeleteTyping == nullptr)
+            Unavailable("delete expressions");
+        return DeleteTyping(node);
     case 83:
     case 107:
         return objectSlotType(node, kind == 83);

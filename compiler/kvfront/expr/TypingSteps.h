@@ -54,8 +54,11 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type);
 // The run-time type-information object of a type that is not a class.
 Object TypeInfoObject(TypeChain type);
 
-// throw expressions and the delete forms.
+// throw expressions. The new and delete forms are typed (and rewritten) through NewTyping and
+// DeleteTyping, which the allocation layer installs when a run starts; without it they are not
+// available.
 TypeChain ThrowType(Node *node);
-TypeChain DeleteType(Node *node);
+extern TypeChain (*NewTyping)(Node *node);
+extern TypeChain (*DeleteTyping)(Node *node);
 
 } // namespace kvfront

@@ -153,6 +153,8 @@ Object DeclareGlobalDelete() {
 
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result) {
     Object f = fileFunction(name, 4, CopyType(result), {});
+    // The run-time routines take whatever arguments their callers pass.
+    setEllipsis(f, 1);
     SetLabelName(name->text, f);
     return getAfter(f);
 }

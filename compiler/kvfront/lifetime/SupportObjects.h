@@ -36,7 +36,8 @@ void DeclareRuntimeTypes();
 // of the last one made.
 Object DeclareGlobalNew();
 Object DeclareGlobalDelete();
-// An external function of the file scope without parameters, named name->text for the run time.
+// An external function of the file scope without declared parameters (an ellipsis), named
+// name->text for the run time.
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result);
 // An external variable under its plain name: declared in the current block (declared set) or made
 // there without entering the name.

@@ -158,17 +158,18 @@ int32_t objectQualification(Object function, const ObjectMarks &marks) {
     return (isConst && !marks.isConst) || (isVolatile && !marks.isVolatile) ? 1 : 2;
 }
 
-void collectCandidates(Object entry, bool skipDestructors, Node *cell, Object through,
+void collectCandidates(Object entry, int32_t special, Node *cell, Object through,
                        const ObjectMarks &marks) {
     for (; entry != nullptr; entry = getOverload(entry), ++candidateBitCount) {
         if (objKind(entry) == 24) {
-            collectCandidates(cellPtr<Cell>(entry, 5), skipDestructors, cell,
+            collectCandidates(cellPtr<Cell>(entry, 5), special, cell,
                               through != nullptr ? through : entry, marks);
             continue;
         }
         if (getType(entry) == SimpleType(tpVoid))
             continue;
-        if (objKind(entry) == 7 && skipDestructors && getObjByte(entry, 22) == 2)
+        // A constructor call passes over the destructor, a destructor call over the rest.
+        if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
         if (getTmplPar(entry) != nullptr)
             Unavailable("function templates");
@@ -424,8 +425,10 @@ Object ResolveCall(Object function, Node *cell) {
         return nullptr;
     candidateBitCount = 1;
     candidateTable.clear();
-    bool constructor = objKind(function) == 7 && getObjByte(function, 22) == 1;
-    collectCandidates(function, constructor, cell, nullptr, marks);
+    int32_t special = objKind(function) == 7 ? getObjByte(function, 22) : 0;
+    if (special != 1 && special != 2)
+        special = 0;
+    collectCandidates(function, special, cell, nullptr, marks);
     rankArguments(cell);
     int32_t index = selectBest(function, cell);
     if (index < 0)
