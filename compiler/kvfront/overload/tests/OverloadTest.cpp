@@ -168,4 +168,6 @@ TEST(CallVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CALLS_CASE, "calls");
 
 TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "operators"); }
 
+TEST(AllocationVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(ALLOCATION_CASE, "allocation"); }
+
 } // namespace
