@@ -11,6 +11,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/MemberPointers.h"
 #include "compiler/kvfront/expr/NewDelete.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -45,6 +46,8 @@ void InitScopeDisplay() {
     CallTyping = CallType;
     NewTyping = NewType;
     DeleteTyping = DeleteType;
+    MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
+                           MemberPointerConversion, MemberAddressType};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
     InitScopes();

@@ -1,6 +1,6 @@
 // Stand-ins for the steps of the layers above expression typing that this build does not
-// contain yet: pointers to members, class conversions (operands of
-// classes without conversion functions pass unchanged), run-time type information and exceptions.
+// contain yet: class conversions (operands of classes without conversion functions pass
+// unchanged), run-time type information and exceptions.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -12,7 +12,6 @@ namespace kvfront {
 
 namespace {
 
-[[noreturn]] void memberPointers() { Unavailable("pointers to members"); }
 [[noreturn]] void classConversions() { Unavailable("class conversions"); }
 
 // Whether the class, or one of its bases, declares a conversion function.
@@ -44,10 +43,6 @@ bool convertible(TypeChain type) {
 } // namespace
 
 // Expression typing's steps of later layers.
-TypeChain MemberPointerOperatorType(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberPointerComparison(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberPointerConversion(Node *, TypeChain, TypeChain) { memberPointers(); }
-TypeChain MemberAddressType(Node *, Node *) { memberPointers(); }
 // Without conversion functions nothing converts and the built-in rules decide.
 int32_t ConvertClassOperands(Node *, TypeChain *left, TypeChain *right) {
     if (convertible(*left) || (right != nullptr && convertible(*right)))

@@ -158,7 +158,7 @@ Node *initialisation(Node *target, Node *source) {
     node->scale = 1;
     return node;
 }
-Node *product(Node *a, Node *b) { return MakeBinaryNode(NewNode(12), a, b); }
+Node *product(Node *a, Node *b) { return MakeBinaryNode(NewNode(11), a, b); }
 Node *sum(Node *a, Node *b) { return MakeBinaryNode(NewNode(9), a, b); }
 Node *difference(Node *a, Node *b) { return MakeBinaryNode(NewNode(10), a, b); }
 

@@ -28,6 +28,13 @@ namespace kvfront {
 
 TypeChain (*CallTyping)(Node *) = nullptr;
 TypeChain (*NewTyping)(Node *) = nullptr;
+MemberPointerSteps MemberPointerTyping{};
+
+const MemberPointerSteps &MemberPointers() {
+    if (MemberPointerTyping.selection == nullptr)
+        Unavailable("pointers to members");
+    return MemberPointerTyping;
+}
 TypeChain (*DeleteTyping)(Node *) = nullptr;
 TypeChain (*MemberSelectionTyping)(Node *, TypeChain) = nullptr;
 
@@ -196,10 +203,17 @@ TypeChain declaredType(Node *node, Object object) {
 // The member named by a qualified name: a static member stands for itself, a data member that
 // is not static needs an object.
 TypeChain qualifiedMemberType(Node *node) {
-    Object member = ResolveAlias(static_cast<Object>(node->object));
+    Node *named = Operand(node, 3);
+    Object member =
+        ResolveAlias(static_cast<Object>(named != nullptr ? named->object : node->object));
     if (member == nullptr)
         return nullptr;
     bool member_ = objKind(member) == 3 || objKind(member) == 4 || objKind(member) == 7;
+    // &C::m: the & makes the pointer to member.
+    if (member_ && getStorage(member) != 3 && IsAddressOperand(node)) {
+        node->lvalue = 1;
+        return DupType(getType(member));
+    }
     if (!member_ || getStorage(member) == 3) {
         node->kind = 57;
         node->object = member;
@@ -475,7 +489,7 @@ TypeChain Tree_Type(Node *node) {
             Unavailable("function calls");
         return CallTyping(node);
     case 60:
-        return MemberPointerOperatorType(node, nullptr, nullptr);
+        return MemberPointers().selection(node, nullptr, nullptr);
     case 62:
     case 102:
     case 103:
@@ -502,6 +516,9 @@ TypeChain Tree_Type(Node *node) {
     case 92:
         return CheckConditionalExpr(node, nullptr);
     case 98:
+        // A member pointer constant that &C::m became.
+        if (node->mode == 1)
+            return MemberPointers().address(nullptr, node);
         return qualifiedMemberType(node);
     case 101:
         return typeidType(node);

@@ -7,7 +7,6 @@
 // members and delete expressions need layers that this build does not contain and end the run
 // as not available.
 
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
@@ -619,6 +618,7 @@ int GenerateExpression(Node *node) {
         return 1;
     case 43:
     case 97:
+    case 98:
         stringLiteral(node);
         return 1;
     case 44:
@@ -668,7 +668,8 @@ int GenerateExpression(Node *node) {
         return 1;
     case 60:
     case 61:
-        Unavailable("pointers to members");
+        MemberPointerSelection(node);
+        return 1;
     case 65:
     case 66:
         plainDelete(node);
