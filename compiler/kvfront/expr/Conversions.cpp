@@ -159,7 +159,7 @@ void referenceToSameType(Node *node, TypeChain target, TypeChain operand) {
 TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
     TpWord code = codeOf(target);
     Node *source = Operand(node, 1);
-    if (isReference(target) && IsMemberPointerCode(codeOf(afterReference(target))))
+    if (IsMemberPointerCode(isReference(target) ? codeOf(afterReference(target)) : code))
         return MemberPointers().conversion(node, target, operand);
     if (isReference(target)) {
         if (source->lvalue == 0 && !isReference(operand) &&

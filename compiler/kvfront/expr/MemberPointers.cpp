@@ -576,6 +576,9 @@ Node *convertToDerived(Node *place, Node *value, TypeChain from, Object base, Ob
     }
     if (path[2] != 0) {
         Node *test = equals(word(again(t), 1), 0);
+        // A null pointer to data member (word 0 is 0) stays null.
+        if (!function)
+            test = binary(And, test, binary(NotEqual, word(again(t), 0), constant(0)));
         if (function && derivedTable)
             test = binary(And, test, equals(lowBit(word(again(t), 2)), 1));
         steps.push_back(binary(AddAssign, word(again(t), 0),
@@ -723,7 +726,7 @@ TypeChain MemberPointerComparison(Node *node, TypeChain left, TypeChain right) {
         return nullTest(node, 2, right);
     if ((kind != Equal && kind != NotEqual) || l.cls == nullptr || r.cls == nullptr ||
         SameType(BareType(l.member), BareType(r.member)) == 0) {
-        TypeMismatchError(123, node, left, right);
+        TypeMismatchError(123, node, ReferredType(left), ReferredType(right));
         return nullptr;
     }
     // The pointer of the base class converts to the derived class.
@@ -731,14 +734,14 @@ TypeChain MemberPointerComparison(Node *node, TypeChain left, TypeChain right) {
     if (!sameClass(l.cls, r.cls)) {
         int converted = IsSameOrBase(l.cls, r.cls) ? 1 : IsSameOrBase(r.cls, l.cls) ? 2 : 0;
         if (converted == 0) {
-            TypeMismatchError(123, node, left, right);
+            TypeMismatchError(123, node, ReferredType(left), ReferredType(right));
             return nullptr;
         }
         common = converted == 1 ? l.cls : r.cls;
         TypeChain target = converted == 1 ? right : left;
         TypeChain source = converted == 1 ? left : right;
         if (!convertOperand(Operand(node, converted), target, source)) {
-            TypeMismatchError(123, node, left, right);
+            TypeMismatchError(123, node, ReferredType(left), ReferredType(right));
             return nullptr;
         }
     }
