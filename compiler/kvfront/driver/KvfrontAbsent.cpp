@@ -96,7 +96,9 @@ int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 
-void FreeSyntaxTree() {}
+// The nodes go back with the pools; the program list must not outlive them, or the next unit run
+// in the same process (the tests run many) would find the last unit's items at its head.
+void FreeSyntaxTree() { ResetProgram(); }
 
 void FreeScopeBlocks() { FreeAllBlocks(); }
 

@@ -65,6 +65,35 @@ MemberPointer parts(TypeChain type) {
 
 bool isFunctionMember(TypeChain member) { return BareType(member)[0] == tpFunction; }
 
+// The const and volatile bits (1, 2) of the object a member function's this points to.
+int32_t thisQualifiers(Object function) {
+    if (getNumPars(function) < 1)
+        return 0;
+    int32_t bits = 0;
+    bool pointed = false;
+    for (TypeChain t = FunctionParamType(function, 1); t != nullptr; ++t) {
+        if (t[0] == tpPointer)
+            pointed = true;
+        else if (t[0] != tpConst && t[0] != tpVolatile)
+            break;
+        else if (pointed)
+            bits |= t[0] == tpConst ? 1 : 2;
+    }
+    return bits;
+}
+
+// The member types of two pointers to members agree. The function types of members of a base
+// and a derived class differ in the class of their object parameter, so only its qualification
+// is compared.
+bool sameMemberType(TypeChain a, TypeChain b) {
+    a = BareType(a);
+    b = BareType(b);
+    if (a[0] != tpFunction || b[0] != tpFunction)
+        return SameType(a, b) != 0;
+    auto f = reinterpret_cast<Object>(a[1]), g = reinterpret_cast<Object>(b[1]);
+    return SameFunctionSignature(f, g, true, true) == 1 && thisQualifiers(f) == thisQualifiers(g);
+}
+
 Node *datum(Object object) { return CreateDataRefNode(object); }
 Node *constant(int32_t value) { return MakeIntConstNode(value); }
 Node *binary(int32_t kind, Node *a, Node *b) { return MakeBinaryNode(NewNode(kind), a, b); }
@@ -576,11 +605,14 @@ Node *convertToDerived(Node *place, Node *value, TypeChain from, Object base, Ob
     }
     if (path[2] != 0) {
         Node *test = equals(word(again(t), 1), 0);
-        // A null pointer to data member (word 0 is 0) stays null.
+        // A null pointer (word 0 of a data member's, word 2 of a member function's is 0) stays
+        // null, so that it still equals the derived class's null pointer word for word.
         if (!function)
             test = binary(And, test, binary(NotEqual, word(again(t), 0), constant(0)));
-        if (function && derivedTable)
+        else if (derivedTable)
             test = binary(And, test, equals(lowBit(word(again(t), 2)), 1));
+        else
+            test = binary(And, test, binary(NotEqual, word(again(t), 2), constant(0)));
         steps.push_back(binary(AddAssign, word(again(t), 0),
                                conditional(test, constant(path[2] / 32), constant(0))));
     }
@@ -598,7 +630,7 @@ bool convertOperand(Node *operand, TypeChain target, TypeChain source) {
         return true;
     }
     MemberPointer from = parts(source);
-    if (from.cls == nullptr || SameType(BareType(from.member), BareType(to.member)) == 0)
+    if (from.cls == nullptr || !sameMemberType(from.member, to.member))
         return false;
     if (sameClass(from.cls, to.cls))
         return true;
@@ -677,6 +709,18 @@ Node *wordsCompared(int32_t kind, Node *left, Node *right, int32_t count) {
 Node *simpleOperand(Node *place, Node *operand, TypeChain type, std::vector<Node *> &copies) {
     if (operand->kind == 57)
         return operand;
+    // A converted operand is a list ending in the temporary that holds the converted words: its
+    // other elements go in front and the temporary is read itself.
+    int32_t count = 0;
+    while (operand->kind == Comma && Operand(operand, count + 1) != nullptr)
+        ++count;
+    if (count > 1 && Operand(operand, count)->kind == 57) {
+        std::vector<Node *> elements;
+        for (int32_t i = 1; i <= count; ++i)
+            elements.push_back(takeOperand(operand, i));
+        copies.insert(copies.end(), elements.begin(), elements.end() - 1);
+        return elements.back();
+    }
     Node *copy = nullptr;
     Node *t = copyToTemporary(place, type, operand, &copy);
     if (t == nullptr)
@@ -725,7 +769,7 @@ TypeChain MemberPointerComparison(Node *node, TypeChain left, TypeChain right) {
     if ((kind == Equal || kind == NotEqual) && leftNull && r.cls != nullptr)
         return nullTest(node, 2, right);
     if ((kind != Equal && kind != NotEqual) || l.cls == nullptr || r.cls == nullptr ||
-        SameType(BareType(l.member), BareType(r.member)) == 0) {
+        !sameMemberType(l.member, r.member)) {
         TypeMismatchError(123, node, ReferredType(left), ReferredType(right));
         return nullptr;
     }

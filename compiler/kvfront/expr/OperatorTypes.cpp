@@ -598,8 +598,10 @@ TypeChain assignmentMismatch(Node *node, bool init, TypeChain left, TypeChain ri
             TypeMismatchError(code, node, right, left);
         return nullptr;
     }
-    // Class objects are named by their class, not by the references that stand for them.
-    if (IsClassCode(codeOf(l))) {
+    // Class objects and pointers to members are named by their types, not by the references
+    // that stand for them.
+    if (IsClassCode(codeOf(l)) || IsMemberPointerCode(codeOf(l)) ||
+        IsMemberPointerCode(codeOf(r))) {
         left = l;
         right = r;
     }

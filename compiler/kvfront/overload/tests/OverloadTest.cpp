@@ -170,4 +170,8 @@ TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "
 
 TEST(AllocationVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(ALLOCATION_CASE, "allocation"); }
 
+TEST(MemberPointerVerdicts, GxxAgreesWithKvfront) {
+    expectGxxAgrees(MEMBER_POINTERS_CASE, "memberpointers");
+}
+
 } // namespace

@@ -47,11 +47,40 @@ int compare() {
 int derived() {
     Labelled l;
     int Labelled::*member = &Point::y;
+    int Labelled::*first = &Point::x;
     l.*member = 2;
+    l.*first = 3;
     l.label = 5;
     int (Labelled::*method)() = &Labelled::twice;
+    int (Point::*base)() = &Point::sum;
+    int (Labelled::*inherited)() = base;
     Labelled *p = &l;
-    return l.*member + (p->*method)();
+    return l.*member + (p->*method)() + (l.*inherited)() * 100 + (inherited != method) * 1000;
+}
+
+struct Tag {
+    int tag;
+};
+
+struct Both : Tag, Point {
+    int own;
+};
+
+// Point sits one word into Both: converted pointers adjust by that word, the null ones stay null.
+int shifted() {
+    int Point::*none = 0;
+    int Both::*still = none;
+    int Both::*zero = 0;
+    int (Point::*noMethod)(int) = 0;
+    int (Both::*nothing)(int) = noMethod;
+    int (Both::*nil)(int) = 0;
+    int (Both::*method)(int) = &Point::scaled;
+    int (Both::*same)(int) = &Point::scaled;
+    int Both::*y = &Point::y;
+    int Both::*again = &Point::y;
+    int Point::*base = &Point::y;
+    return (still == zero) + (nothing == nil) * 2 + (method == same) * 4 + (y == again) * 8 +
+           (y != still) * 16 + (method != nothing) * 32 + (y == base) * 64 + (base != again) * 128;
 }
 
 int main() {
@@ -66,7 +95,9 @@ int main() {
         return 3;
     if (compare() != 7)
         return 4;
-    if (derived() != 12)
+    if (derived() != 1512)
         return 5;
+    if (shifted() != 127)
+        return 6;
     return 0;
 }
