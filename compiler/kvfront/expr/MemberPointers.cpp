@@ -17,6 +17,7 @@
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/Rewrites.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -131,17 +132,8 @@ Node *listOf(const std::vector<Node *> &elements) {
 // The node takes the replacement's place and contents.
 void becomes(Node *node, Node *replacement) {
     FreeTree(node->firstChild, true);
-    node->kind = replacement->kind;
-    node->object = replacement->object;
-    node->scale = replacement->scale;
     node->mode = replacement->mode;
-    node->firstChild = replacement->firstChild;
-    if (node->firstChild != nullptr)
-        node->firstChild->parent = node;
-    replacement->firstChild = nullptr;
-    FreeNode(replacement);
-    node->valueCode = 0;
-    node->lvalue = 0;
+    TakeOverNode(node, replacement);
 }
 
 // The operand of the cell, taken out of the tree.

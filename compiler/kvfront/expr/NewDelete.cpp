@@ -14,6 +14,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/Rewrites.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -391,16 +392,7 @@ Node *newClass(Node *placement, Object cls, intptr_t kind, Node *initializer, Ty
 TypeChain retyped(Node *node, Node *replacement) {
     if (replacement == nullptr)
         return nullptr;
-    node->kind = replacement->kind;
-    node->object = replacement->object;
-    node->scale = replacement->scale;
-    node->firstChild = replacement->firstChild;
-    if (node->firstChild != nullptr)
-        node->firstChild->parent = node;
-    replacement->firstChild = nullptr;
-    FreeNode(replacement);
-    node->valueCode = 0;
-    node->lvalue = 0;
+    TakeOverNode(node, replacement);
     return Tree_Type(node);
 }
 
