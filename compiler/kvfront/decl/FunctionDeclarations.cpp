@@ -14,6 +14,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
+#include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lexparse/QualifiedNames.h"
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/Lookup.h"
@@ -518,11 +519,11 @@ Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Obj
 int32_t BeginParameterList() {
     int32_t first = 0;
     int32_t level = ScopeLevel();
-    if (StaticCount() == 0 && level >= 1 && objKind(DisplayScope(level - 1)) == 9) {
-        // A member function's list: slot 1 is kept for __this, except for operator new and
-        // operator delete, which are static.
-        Block outer = getBlock(DisplayScope(level - 1));
-        Object declared = LastObject(outer);
+    bool inClass = level >= 1 && objKind(DisplayScope(level - 1)) == 9;
+    if (StaticCount() == 0 && (inClass || PtrToMemberLast)) {
+        // A member function's list, or that of a pointer to member function: slot 1 is kept for
+        // __this, except for operator new and operator delete, which are static.
+        Object declared = inClass ? LastObject(getBlock(DisplayScope(level - 1))) : nullptr;
         if (declared == nullptr || !isOperatorNewOrDelete(getObjName(declared))) {
             Object slot = NewObject(CurrentBlock(), 5);
             setStorage(slot, 1);

@@ -11,6 +11,8 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/MemberPointers.h"
+#include "compiler/kvfront/expr/NewDelete.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -42,6 +44,10 @@ void InitScopeDisplay() {
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    NewTyping = NewType;
+    DeleteTyping = DeleteType;
+    MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
+                           MemberPointerConversion, MemberAddressType};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
     InitScopes();
@@ -63,8 +69,6 @@ void MakeFunctionDebugEntry(Object) {
 
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-
-Node *MakeNew(intptr_t, Node *, TypeChain, Node *) { Unavailable("new expressions"); }
 
 void DeclareJumpSupport() { exceptions(); }
 Node *DeclareJumpBuffer() { exceptions(); }
@@ -90,7 +94,9 @@ int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 
-void FreeSyntaxTree() {}
+// The nodes go back with the pools; the program list must not outlive them, or the next unit run
+// in the same process (the tests run many) would find the last unit's items at its head.
+void FreeSyntaxTree() { ResetProgram(); }
 
 void FreeScopeBlocks() { FreeAllBlocks(); }
 

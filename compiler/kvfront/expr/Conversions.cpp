@@ -179,8 +179,8 @@ void referenceToSameType(Node *node, TypeChain target, TypeChain operand) {
 TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
     TpWord code = codeOf(target);
     Node *source = Operand(node, 1);
-    if (isReference(target) && IsMemberPointerCode(codeOf(afterReference(target))))
-        return MemberPointerConversion(node, target, operand);
+    if (IsMemberPointerCode(isReference(target) ? codeOf(afterReference(target)) : code))
+        return MemberPointers().conversion(node, target, operand);
     if (isReference(target)) {
         if (source->lvalue == 0 && !isReference(operand) &&
             codeOf(afterReference(target)) != tpArray) {

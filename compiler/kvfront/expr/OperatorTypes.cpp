@@ -357,7 +357,7 @@ bool isMemberPointer(TypeChain type) {
 
 TypeChain comparisonType(Node *node, TypeChain left, TypeChain right) {
     if (isMemberPointer(left) || isMemberPointer(right))
-        return MemberPointerComparison(node, left, right);
+        return MemberPointers().comparison(node, left, right);
     if (!rvalueOperands(node, &left, &right))
         return nullptr;
     TpWord lc = codeOf(left), rc = codeOf(right);
@@ -464,7 +464,7 @@ TypeChain addressType(Node *node, TypeChain left) {
     TpWord code = codeOf(left);
     TypeChain result = nullptr;
     if (operand->kind == 98) {
-        result = MemberAddressType(node, operand);
+        result = MemberPointers().address(node, operand);
     } else if (operand->lvalue == 0 && !IsReferenceCode(code)) {
         if (operand->kind == 43 || operand->kind == 97)
             result = literalAddress(operand);
@@ -492,7 +492,8 @@ TypeChain addressType(Node *node, TypeChain left) {
             StabiliseLvalue(node, left, operand);
         result = MakePointerTo(left);
     }
-    if (result != nullptr && node->kind != 57)
+    // A datum keeps its own value code, and so does a member pointer constant (its address).
+    if (result != nullptr && node->kind != 57 && node->kind != 98)
         node->valueCode = CoffTypeWord(result);
     return result;
 }
@@ -597,8 +598,10 @@ TypeChain assignmentMismatch(Node *node, bool init, TypeChain left, TypeChain ri
             TypeMismatchError(code, node, right, left);
         return nullptr;
     }
-    // Class objects are named by their class, not by the references that stand for them.
-    if (IsClassCode(codeOf(l))) {
+    // Class objects and pointers to members are named by their types, not by the references
+    // that stand for them.
+    if (IsClassCode(codeOf(l)) || IsMemberPointerCode(codeOf(l)) ||
+        IsMemberPointerCode(codeOf(r))) {
         left = l;
         right = r;
     }
@@ -904,7 +907,7 @@ TypeChain checkOperator(Node *node, TypeChain left, TypeChain right) {
     case 59:
     case 60:
     case 61:
-        return MemberPointerOperatorType(node, left, right);
+        return MemberPointers().selection(node, left, right);
     case 75:
         return complementType(node, left);
     case 76:
@@ -1229,7 +1232,7 @@ TypeChain CheckConditionalExpr(Node *node, TypeChain condition) {
     if (lvalues && SameType(ReferredType(second), ReferredType(third)) != 0)
         return lvalueConditional(node, second, third);
     if (isMemberPointer(second) || isMemberPointer(third))
-        return MemberPointerConversion(node, second, third);
+        return MemberPointers().conversion(node, second, third);
     return rvalueConditional(node, second, third, throw2, throw3);
 }
 

@@ -27,6 +27,15 @@
 namespace kvfront {
 
 TypeChain (*CallTyping)(Node *) = nullptr;
+TypeChain (*NewTyping)(Node *) = nullptr;
+MemberPointerSteps MemberPointerTyping{};
+
+const MemberPointerSteps &MemberPointers() {
+    if (MemberPointerTyping.selection == nullptr)
+        Unavailable("pointers to members");
+    return MemberPointerTyping;
+}
+TypeChain (*DeleteTyping)(Node *) = nullptr;
 TypeChain (*MemberSelectionTyping)(Node *, TypeChain) = nullptr;
 
 TypeChain MemberSelectionType(Node *node, TypeChain left) {
@@ -194,10 +203,17 @@ TypeChain declaredType(Node *node, Object object) {
 // The member named by a qualified name: a static member stands for itself, a data member that
 // is not static needs an object.
 TypeChain qualifiedMemberType(Node *node) {
-    Object member = ResolveAlias(static_cast<Object>(node->object));
+    Node *named = Operand(node, 3);
+    Object member =
+        ResolveAlias(static_cast<Object>(named != nullptr ? named->object : node->object));
     if (member == nullptr)
         return nullptr;
     bool member_ = objKind(member) == 3 || objKind(member) == 4 || objKind(member) == 7;
+    // &C::m: the & makes the pointer to member.
+    if (member_ && getStorage(member) != 3 && IsAddressOperand(node)) {
+        node->lvalue = 1;
+        return DupType(getType(member));
+    }
     if (!member_ || getStorage(member) == 3) {
         node->kind = 57;
         node->object = member;
@@ -309,9 +325,8 @@ void becomeConstant(Node *node, const ConstValue &value) {
 
 bool isExpressionStatement(int32_t kind) {
     return (kind >= 7 && kind <= 26) || (kind >= 40 && kind <= 44) || (kind >= 46 && kind <= 55) ||
-           kind == 57 || (kind >= 59 && kind <= 62) || (kind >= 65 && kind <= 68) ||
-           (kind >= 70 && kind <= 79) || kind == 82 || kind == 86 || kind == 87 || kind == 92 ||
-           (kind >= 101 && kind <= 105);
+           kind == 57 || (kind >= 59 && kind <= 68) || (kind >= 70 && kind <= 79) || kind == 82 ||
+           kind == 86 || kind == 87 || kind == 92 || (kind >= 101 && kind <= 105);
 }
 
 void typeExpressionStatement(Node *statement) {
@@ -474,18 +489,25 @@ TypeChain Tree_Type(Node *node) {
             Unavailable("function calls");
         return CallTyping(node);
     case 60:
-        return MemberPointerOperatorType(node, nullptr, nullptr);
+        return MemberPointers().selection(node, nullptr, nullptr);
     case 62:
     case 102:
     case 103:
     case 104:
     case 105:
         return ConversionNodeType(node, nullptr);
+    case 63:
+    case 64:
+        if (NewTyping == nullptr)
+            Unavailable("new expressions");
+        return NewTyping(node);
     case 65:
     case 66:
     case 67:
     case 68:
-        return DeleteType(node);
+        if (DeleteTyping == nullptr)
+            Unavailable("delete expressions");
+        return DeleteTyping(node);
     case 83:
     case 107:
         return objectSlotType(node, kind == 83);
@@ -494,6 +516,9 @@ TypeChain Tree_Type(Node *node) {
     case 92:
         return CheckConditionalExpr(node, nullptr);
     case 98:
+        // A member pointer constant that &C::m became.
+        if (node->mode == 1)
+            return MemberPointers().address(nullptr, node);
         return qualifiedMemberType(node);
     case 101:
         return typeidType(node);

@@ -203,7 +203,7 @@ void FunctionText(const char *name, std::string &out, Object function) {
     TypeToText(out, nullptr, getType(function));
     if (isEmpty(name)) {
         out += ' ';
-    } else if (name[0] == '*' || name[0] == '&' || name[0] == '(') {
+    } else if (name[0] == '*' || name[0] == '&') {
         out += '(';
         out += name;
         out += ')';

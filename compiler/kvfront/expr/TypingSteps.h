@@ -18,16 +18,23 @@ extern int32_t OperatorOverloadError;
 TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node);
 
 // Member selection (. and ->): the member layer types it through MemberSelectionTyping, which
-// it installs when a run starts; without it member selection is not available. Then the
-// member-pointer operators with function calls.
+// it installs when a run starts; without it member selection is not available.
 extern TypeChain (*MemberSelectionTyping)(Node *node, TypeChain left);
 TypeChain MemberSelectionType(Node *node, TypeChain left);
-TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right);
-// Comparisons, conditionals and conversions that involve a pointer to member.
-TypeChain MemberPointerComparison(Node *node, TypeChain left, TypeChain right);
-TypeChain MemberPointerConversion(Node *node, TypeChain target, TypeChain source);
-// The address of a member, &C::m.
-TypeChain MemberAddressType(Node *node, Node *qualified);
+
+// Pointers to members: the member-pointer layer installs its steps when a run starts; while they
+// are missing, pointers to members are not available (MemberPointers() fails so). The steps:
+// the operators .* and ->* with their calls; comparisons; conditionals and conversions that
+// involve a pointer to member; the address of a member, &C::m (also the retyping of a constant
+// that the qualified name became).
+struct MemberPointerSteps {
+    TypeChain (*selection)(Node *node, TypeChain left, TypeChain right);
+    TypeChain (*comparison)(Node *node, TypeChain left, TypeChain right);
+    TypeChain (*conversion)(Node *node, TypeChain target, TypeChain source);
+    TypeChain (*address)(Node *node, Node *qualified);
+};
+extern MemberPointerSteps MemberPointerTyping;
+const MemberPointerSteps &MemberPointers();
 
 // Calls and returns. The call layer types and resolves the calls through CallTyping, which it
 // installs when a run starts (the layer types its callee and arguments through this one); without
@@ -54,8 +61,11 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type);
 // The run-time type-information object of a type that is not a class.
 Object TypeInfoObject(TypeChain type);
 
-// throw expressions and the delete forms.
+// throw expressions. The new and delete forms are typed (and rewritten) through NewTyping and
+// DeleteTyping, which the allocation layer installs when a run starts; without it they are not
+// available.
 TypeChain ThrowType(Node *node);
-TypeChain DeleteType(Node *node);
+extern TypeChain (*NewTyping)(Node *node);
+extern TypeChain (*DeleteTyping)(Node *node);
 
 } // namespace kvfront

@@ -150,10 +150,10 @@ int initScalarData(Node *declaration) {
     ConstValue value{};
     if (Tree_Type(assignment) != nullptr)
         FoldExpression(&value, Operand(assignment, 2));
-    // A class object is copied, never a constant.
-    bool constant =
-        !IsClassCode(code) && (value.kind == IntegerConstant || value.kind == FloatingConstant ||
-                               value.kind == AddressConstant);
+    // A class object or a pointer to member is copied, never a constant.
+    bool constant = !IsClassCode(code) && !IsMemberPointerCode(code) &&
+                    (value.kind == IntegerConstant || value.kind == FloatingConstant ||
+                     value.kind == AddressConstant);
     bool localStatic = !atFileLevel() && d.storageMode == 3;
     if (constant && !d.commonBlock) {
         PutDataHead(false, alignment);
@@ -442,8 +442,6 @@ int defineObject(Node *declaration) {
     DataDefinition &d = DataContext;
     TypeChain bare = d.type;
     TpWord code = SkipCV(&bare);
-    if (code == tpMemberPointer)
-        Unavailable("pointers to members");
     if (code == tpFunction)
         Unavailable("function-typed data");
     refuseSpecialMembers(code == tpArray ? bare + 2 : bare, code == tpArray);

@@ -7,7 +7,6 @@
 // members and delete expressions need layers that this build does not contain and end the run
 // as not available.
 
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
@@ -408,6 +407,13 @@ void resultLayout(Node *slot, int32_t *size, int32_t *alignment) {
 // A call: 72 without arguments, 70 with the arguments joined by n - 1 separators, 102 and 100 for
 // a function returning a structure; narrow integer arguments are widened to int or unsigned, a
 // structure passed by value is copied (its cell holds its size and alignment).
+// A delete that its typing left as it is: the run-time routine called with the operand.
+void plainDelete(Node *node) {
+    PutBinary(70, 0);
+    PutConstant(0, 144, "__delete");
+    GenerateExpression(Operand(node, 1));
+}
+
 void call(Node *node) {
     Node *list = Operand(node, 2);
     std::vector<Node *> arguments;
@@ -618,6 +624,7 @@ int GenerateExpression(Node *node) {
         return 1;
     case 43:
     case 97:
+    case 98:
         stringLiteral(node);
         return 1;
     case 44:
@@ -667,10 +674,12 @@ int GenerateExpression(Node *node) {
         return 1;
     case 60:
     case 61:
-        Unavailable("pointers to members");
+        MemberPointerSelection(node);
+        return 1;
     case 65:
     case 66:
-        Unavailable("delete expressions");
+        plainDelete(node);
+        return 1;
     case 86:
     case 87:
         memberAccess(node);

@@ -60,6 +60,8 @@ Node *MakePiece(char *text, const Node *place);
 
 // Expressions.
 int GenerateExpression(Node *node);
+// The records of a selection through a pointer to data member (.* and ->*).
+void MemberPointerSelection(Node *node);
 void GenerateAddress(Node *node, Node *operand);
 // Folds an expression that stays in the tree; a constant expression becomes its literal node.
 Node *PrepareExpression(Node *node);

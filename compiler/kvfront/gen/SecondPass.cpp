@@ -256,6 +256,45 @@ Node *HoistDefinitions(Node *node) {
     return nullptr;
 }
 
+namespace {
+
+// A qualified member name (this or none, the class, the member): a static data member is a
+// data reference to it; the operand of & stays for its typing, which makes the pointer to member
+// and its data, and so does a member function, which its call or its address resolves; a data
+// member is reached through this, and one used without an object is error 157 and becomes 0.
+// A constant that an earlier typing made stays as it is.
+Node *qualifiedMember(Node *node) {
+    Node *named = Operand(node, 3);
+    if (node->mode == 1 || named == nullptr)
+        return node;
+    auto *member = static_cast<Object>(named->object);
+    int32_t kind = objKind(member);
+    bool staticData = kind == 3 && getStorage(member) == 3;
+    if (!staticData && (IsAddressOperand(node) || (kind != 3 && kind != 4)))
+        return node;
+    Node *self = staticData ? nullptr : Operand(node, 1);
+    Node *cell = node->firstChild;
+    if (self != nullptr) {
+        cell->next = nullptr;
+        self->previous = nullptr;
+    }
+    Node *replacement = staticData        ? CreateDataRefNode(member)
+                        : self != nullptr ? MemberRefNode(self, member)
+                                          : nullptr;
+    if (replacement == nullptr) {
+        SourcePlace place = NodePlace(node);
+        Error(157, &place, ObjectText(member));
+        replacement = MakeIntConstNode(0);
+    }
+    replacement->file = node->file;
+    replacement->line = node->line;
+    ReplaceNode(node, replacement);
+    FreeTree(node, true);
+    return replacement;
+}
+
+} // namespace
+
 Node *GenerateItem(Node *node) {
     switch (node->kind) {
     case 3:
@@ -294,7 +333,7 @@ Node *GenerateItem(Node *node) {
     case 81:
         return EvaluateSizeof(node);
     case 98:
-        Unavailable("qualified member names");
+        return qualifiedMember(node);
     case 99:
         return node;
     case 100:

@@ -9,6 +9,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/Passes.h"
+#include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -152,7 +153,11 @@ Object DeclareGlobalDelete() {
 }
 
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result) {
-    return DeclareRuntimeRoutine(name, CopyType(result), {});
+    Object f = fileFunction(name, 4, CopyType(result), {});
+    // The run-time routines take whatever arguments their callers pass.
+    setEllipsis(f, 1);
+    SetLabelName(name->text, f);
+    return getAfter(f);
 }
 
 Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared) {
@@ -160,7 +165,11 @@ Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared) {
     setStorage(v, 4);
     setType(v, CopyType(type));
     SetReferenced(v, 1);
-    setModName(v, name->text);
+    // The assembler name of a variable adds the prefix that the external form already carries.
+    const char *text = name->text;
+    if (XUscore != 0 && text[0] == '_')
+        ++text;
+    setModName(v, text);
     return v;
 }
 

@@ -37,7 +37,8 @@ void DeclareRuntimeTypes();
 // of the last one made.
 Object DeclareGlobalNew();
 Object DeclareGlobalDelete();
-// An external function of the file scope without parameters, named name->text for the run time.
+// An external function of the file scope without declared parameters (an ellipsis), named
+// name->text for the run time.
 Object DeclareRuntimeFunction(NameRecord *name, TypeChain result);
 // An external function of the file scope with parameters of the given types, named name->text
 // for the run time; the chains become the function's. Its companion.

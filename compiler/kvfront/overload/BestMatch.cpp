@@ -172,8 +172,8 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
         }
         if (getType(entry) == SimpleType(tpVoid))
             continue;
-        int32_t entrySpecial = objKind(entry) == 7 ? getObjByte(entry, 22) : 0;
-        if (special != 0 && entrySpecial != 0 && entrySpecial != special)
+        // A constructor call passes over the destructor, a destructor call over the rest.
+        if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
         if (getTmplPar(entry) != nullptr)
             Unavailable("function templates");
@@ -430,6 +430,8 @@ Object ResolveCall(Object function, Node *cell) {
     candidateBitCount = 1;
     candidateTable.clear();
     int32_t special = objKind(function) == 7 ? getObjByte(function, 22) : 0;
+    if (special != 1 && special != 2)
+        special = 0;
     collectCandidates(function, special, cell, nullptr, marks);
     rankArguments(cell);
     int32_t index = selectBest(function, cell);

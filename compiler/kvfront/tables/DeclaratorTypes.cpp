@@ -527,7 +527,18 @@ void MaterialiseFunctionTypes(TypeChain chain) {
     auto *exceptions = reinterpret_cast<Node *>(c[3]);
     Object function;
     if (memberClass != nullptr) {
-        function = NewNamedObject(nullptr, 7);
+        // The type of a member function lives where a plain function type does (NewNamedObject
+        // moves kind 6 to the file or namespace block): left in the current block it would sit
+        // among the parameters of the function being declared and be counted as one.
+        Block home = CurrentBlock();
+        for (int32_t level = ScopeLevel(); level >= 0; --level) {
+            Object scope = DisplayScope(level);
+            if (objKind(scope) == 10 || objKind(scope) == 17) {
+                home = getBlock(scope);
+                break;
+            }
+        }
+        function = NewObject(home, 7);
         setStorage(function, 6);
         setNumPars(function, count);
         setForward(function, 1);

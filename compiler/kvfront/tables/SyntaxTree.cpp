@@ -242,6 +242,13 @@ Node *Operand(Node *node, int i) {
     return cell != nullptr ? cell->next : nullptr;
 }
 
+bool IsAddressOperand(const Node *node) {
+    const Node *cell = node->previous;
+    const Node *address = cell != nullptr ? cell->parent : nullptr;
+    return address != nullptr && address->kind == 24 && address->firstChild == cell &&
+           cell->firstChild == nullptr;
+}
+
 Node *AppendToList(Node *list, Node *element) {
     if (element == nullptr)
         return list;

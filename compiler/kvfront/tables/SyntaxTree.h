@@ -62,6 +62,8 @@ Node *RewriteIndirectCall(Node *node);
 
 // The i-th operand (from 1) of an operator node; none when it has fewer.
 Node *Operand(Node *node, int i);
+// Whether the node is the operand of a unary & (kind 24 with one operand).
+bool IsAddressOperand(const Node *node);
 
 void LinkNodes(Node *a, Node *b, bool asChild);
 void InsertAfter(Node *a, Node *b);

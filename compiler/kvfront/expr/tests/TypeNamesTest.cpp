@@ -14,6 +14,7 @@ using kvfront::testing_tables::TablesTest;
 TEST_F(TablesTest, TypeTexts) {
     Object cls = declareClass("C");
     Object f = makeFunction(6, nullptr, SimpleType(6), {SimpleType(6), SimpleType(1)});
+    Object m = makeFunction(7, nullptr, SimpleType(6), {chain({18, 41, word(cls)}), SimpleType(1)});
     struct Case {
         std::initializer_list<TpWord> type;
         const char *name;
@@ -29,6 +30,7 @@ TEST_F(TablesTest, TypeTexts) {
         {{39, 10, 6}, "a", "int a[10]"},
         {{18, 39, 10, 6}, "p", "int (*p)[10]"},
         {{22, word(cls), 6}, nullptr, "int (C::*)"},
+        {{22, word(cls), 38, word(m)}, nullptr, "int (C::*)(char)"},
         {{18, 18, 1}, nullptr, "char**"},
         {{41, word(cls)}, nullptr, "class C"},
     };

@@ -170,4 +170,10 @@ TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "
 
 TEST(ConversionVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CONVERSIONS_CASE, "conversions"); }
 
+TEST(AllocationVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(ALLOCATION_CASE, "allocation"); }
+
+TEST(MemberPointerVerdicts, GxxAgreesWithKvfront) {
+    expectGxxAgrees(MEMBER_POINTERS_CASE, "memberpointers");
+}
+
 } // namespace
