@@ -919,7 +919,8 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     q.objectType = r.objectType;
     q.elaborated = r.elaborated;
     q.qualifier = qualifier;
-    if (qualifier == nullptr && !q.isMember && !dependent)
+    // A pending dependent name (the empty identifier after a template-id) is no member name.
+    if (qualifier == nullptr && (!q.isMember || IncompleteProcessingOn()) && !dependent)
         return 0;
     if (qualifier == nullptr && q.isMember) {
         q.memberMode = true;
@@ -938,7 +939,8 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     if (q.isMember && q.scope == nullptr && q.objectType == nullptr) {
         // The object's type depends on template parameters: the member's name stays a dependent
         // name until an instance resolves it.
-        if (qualifier == nullptr && next->code == LEX_IDENTIFIER) {
+        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER ||
+                                     (next->code == TOK_TEMPLATE && TemplateStack::InTemplate()))) {
             CreateQualTree3(&dependent);
             return 0;
         }
@@ -1217,8 +1219,10 @@ int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject 
             IRI::CreateUnTree(IRI::CreateNode(IRI::N_INCOMPLFUN), dataRef(real, overloads));
         return templateInstanceToken(real, node, typeSpec);
     }
+    // The class behind a declaration in the same scope; a member class template of a class
+    // instance stays itself (its block is the class template's member's).
     if (kindOf(real) == IRI::ObClass)
-        real = IRI::getClassReal(real);
+        real = IRI::getClassRealInScope(real);
     if (!(IRI::isTemplate(real) || IRI::isClassByTemplate(real)) || peekCode() != LEX_LESS)
         return 0;
     consume();

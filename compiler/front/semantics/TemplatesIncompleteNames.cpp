@@ -98,8 +98,10 @@ bool declaratorFollows() {
 
 bool isDestructorName(Node *node) { return Reserve(node) != nullptr; }
 
-// The last element of a qualification tree.
+// The last element of a qualification tree; a single element is its own.
 Node *lastElement(Node *qual) {
+    if (Type(qual) != N_QUAL)
+        return qual;
     Node *cell = Right(qual);
     while (cell != nullptr && Right(cell) != nullptr)
         cell = Right(cell);
@@ -120,6 +122,12 @@ int accessToken(Node *node) {
     return TOK_ACCESSMODIFIER;
 }
 
+// Whether an incomplete element is a template-id whose template is known only by its name.
+bool namesUnknownTemplate(Node *element) {
+    TypeElem *type = Btype(static_cast<TypeElem *>(Semantic(element)));
+    return type != nullptr && type->tag == TT_INST_ID;
+}
+
 // The class template an incomplete instance element names, or null.
 SmallObject *instanceTemplate(Node *element) {
     TypeElem *type = Btype(static_cast<TypeElem *>(Semantic(element)));
@@ -131,6 +139,8 @@ SmallObject *instanceTemplate(Node *element) {
 // only declared cannot be looked into (295). Under the typedef-qualifier dialect `A<T>::N`
 // naming a member class, typedef or enumeration of the template is taken as that type.
 int declaredQualification(Node *qual) {
+    if (Type(qual) != N_QUAL)
+        return nameToken(qual);
     Node *head = Down(Right(qual));
     SmallObject *cls =
         head != nullptr && Type(head) == N_INCOMPLETE ? instanceTemplate(head) : nullptr;
@@ -154,10 +164,14 @@ int declaredQualification(Node *qual) {
     return nameToken(qual);
 }
 
+// A qualification tree, or a single template-id element whose template is still unknown
+// (`t.template f<U>`), decided by its last element.
 int qualificationToken(Node *qual, bool fromTypename) {
     // The class key of an elaborated or typename specifier goes with the qualification, which
     // the instance checks against what the name finds.
-    Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
+    const bool tree = Type(qual) == N_QUAL;
+    if (tree)
+        Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
     Node *last = lastElement(qual);
     if (last != nullptr && Type(last) == N_MEMBER_CONV) {
         *Q.flags->afterOperator = true;
@@ -168,7 +182,7 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (accessDeclarationFollows())
         return accessToken(qual);
     if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
-        return typeToken(getQualType(qual));
+        return typeToken(tree ? getQualType(qual) : static_cast<TypeElem *>(Semantic(qual)));
     if (Q.inDecl())
         return declaredQualification(qual);
     return nameToken(qual);
@@ -327,6 +341,8 @@ int ProcessIncompleteName(Node *, bool force) {
         } else if (fromTypename && QualStruct()->count == 0) {
             MakeError(errorTypenameUnqualified, nullptr);
             token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+        } else if (namesUnknownTemplate(node)) {
+            token = qualificationToken(node, fromTypename);
         } else {
             token = typeToken(static_cast<TypeElem *>(Semantic(node)));
         }
