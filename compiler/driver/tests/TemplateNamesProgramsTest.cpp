@@ -141,6 +141,27 @@ const Program programs[] = {
      "  if (c.run(a, &a) != 13 + 40 + 10) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"member function templates called on the implicit object, named through a base class and "
+     "static, in a class and in a class template",
+     "struct B {\n"
+     "  int b;\n"
+     "  template<class U> U g() const { return U(b); }\n"
+     "  template<class U> static U s(U u) { return u * 2; }\n"
+     "};\n"
+     "struct D : B {\n"
+     "  template<class U> U g() const { return U(100); }\n"
+     "  int h() const { return B::g<int>() + g<int>() + B::s<int>(3) + s<int>(4); }\n"
+     "};\n"
+     "template<class T> struct E : B {\n"
+     "  T h() const { return B::g<T>() + B::template s<T>(5) + g<T>(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  D d; d.b = 1;\n"
+     "  if (d.h() != 1 + 100 + 6 + 8) return 1;\n"
+     "  E<int> e; e.b = 2;\n"
+     "  if (e.h() != 2 + 10 + 2) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
     {"member class templates of class instances, named directly and as A<T>::template B<U>",
      "template<class T> struct A {\n"
      "  template<class U> struct B { T t; U u; T sum() const { return t + T(u); } };\n"

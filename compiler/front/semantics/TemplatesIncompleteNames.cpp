@@ -25,11 +25,14 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
@@ -188,16 +191,43 @@ int qualificationToken(Node *qual, bool fromTypename) {
     return nameToken(qual);
 }
 
+// A member function template-id in an expression names its object as a member name does: the
+// implicit object when there is one and the qualifier (if any) is the current class or a base.
+Node *memberFunctionTemplate(Node *node, SmallObject *function) {
+    // After "." or "->" the object is written.
+    if (QualStruct()->isMember)
+        return node;
+    SmallObject *qualifier = QualStruct()->lastQualifier();
+    if (qualifier != nullptr && qualifier->kind != ObClass)
+        return node;
+    SmallObject *thisParam = nullptr;
+    const bool implicitObject =
+        function != nullptr && (function->kind == ObFunMemb || function->kind == ObFunConv) &&
+        getStorage(function) != ST_STATIC && FirstParameter(thisParam, false);
+    if (!implicitObject && qualifier == nullptr)
+        return node;
+    SmallObject *current = CurrentClass();
+    const bool own = qualifier == nullptr ||
+                     (current != nullptr &&
+                      (sameClass(qualifier, current) || is_base_derived(qualifier, current)));
+    return CreateTripletTree(CreateNode(N_QUAL_NAME),
+                             implicitObject && own ? CreateThisNode(thisParam) : nullptr,
+                             qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, node);
+}
+
 int functionTemplateToken(Node *node) {
     Node *child = Down(node);
+    if (child != nullptr && Type(child) == N_FUNCTION_SET)
+        child = Operand(child, 0);
     auto *function = child != nullptr ? static_cast<SmallObject *>(Semantic(child)) : nullptr;
     if (function != nullptr && getObXIdent(function) != nullptr)
         AddQualifiedName(getObXIdent(function));
     if (!Q.inExpr()) {
         globalPrimaryTemplate = function;
         globalActuals = static_cast<Node *>(Reserve(node));
+        return nameToken(node);
     }
-    return nameToken(node);
+    return nameToken(memberFunctionTemplate(node, function));
 }
 
 // The opening of a member template's id, `qual::template name<`: the state to resume after the
