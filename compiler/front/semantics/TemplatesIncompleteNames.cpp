@@ -4,7 +4,10 @@
 // `typename` or a class key) becomes a type specifier carrying the dependent type; any other
 // dependent name an identifier whose record holds the node, left for the instantiation. A
 // qualified name alone as a class member declaration is an access declaration, and one in a
-// using-declaration is recorded unresolved for the instance.
+// using-declaration is recorded unresolved for the instance. Under the typedef-qualifier dialect
+// a qualification that the current bindings already resolve to a type is that type. A member
+// function template-id in an expression carries its object: the implicit one, through the
+// qualifier it was named by.
 //
 // A qualification whose reading stopped where the grammar takes over goes on from the token
 // that stopped it: the id of a member template after `template`, the decltype of a destructor
@@ -167,6 +170,27 @@ int declaredQualification(Node *qual) {
     return nameToken(qual);
 }
 
+// Whether the context takes a type where a qualified name stands outside declarations: not in
+// expression-only mode, and in an expression only inside a member function.
+bool typeAllowed() {
+    if (Q.exprOnly())
+        return false;
+    if (!Q.inExpr())
+        return true;
+    SmallObject *function = CurrentFunction(true);
+    return function != nullptr && function->kind == ObFunMemb && WeAreInTemplateHeader == 0;
+}
+
+// A qualification outside declarations, class heads and constructor initialisers. Under the
+// typedef-qualifier dialect a qualification that the current bindings resolve to a type is that
+// type.
+int expressionQualification(Node *qual) {
+    if (getFeature(featureTypedefQualifiers) && typeAllowed())
+        if (TypeElem *type = ResolveTemplateQualification(qual))
+            return typeToken(type);
+    return nameToken(qual);
+}
+
 // A qualification tree, or a single template-id element whose template is still unknown
 // (`t.template f<U>`), decided by its last element.
 int qualificationToken(Node *qual, bool fromTypename) {
@@ -188,7 +212,7 @@ int qualificationToken(Node *qual, bool fromTypename) {
         return typeToken(tree ? getQualType(qual) : static_cast<TypeElem *>(Semantic(qual)));
     if (Q.inDecl())
         return declaredQualification(qual);
-    return nameToken(qual);
+    return expressionQualification(qual);
 }
 
 // A member function template-id in an expression names its object as a member name does: the
