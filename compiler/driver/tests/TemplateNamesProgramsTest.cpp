@@ -162,6 +162,22 @@ const Program programs[] = {
      "  if (e.h() != 2 + 10 + 2) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"members of class instances named after '.' and '->' through a template-id, in a namespace "
+     "too, beside a data member named like a class template and compared with '<'",
+     "template<class T> struct B { T k; T f() const { return k; } };\n"
+     "template<class T> struct D : B<T> { T f() const { return 100; } };\n"
+     "namespace N { template<class T> struct C { int v; int f() const { return v; } }; }\n"
+     "template<class T> struct vec { T t; };\n"
+     "struct P { int x; int vec; };\n"
+     "int main() {\n"
+     "  D<int> d; d.k = 4;\n"
+     "  if (d.B<int>::f() != 4 || d.f() != 100 || d.D<int>::f() != 100) return 1;\n"
+     "  N::C<int> c; c.v = 7; N::C<int> *pc = &c;\n"
+     "  if (c.C<int>::f() != 7 || pc->N::C<int>::f() != 7) return 2;\n"
+     "  P p; p.x = 2; p.vec = 1; int C = 3;\n"
+     "  if (!(p.x < C) || p.x > 5 || !(p.vec < 2)) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
     {"member class templates of class instances, named directly and as A<T>::template B<U>",
      "template<class T> struct A {\n"
      "  template<class U> struct B { T t; U u; T sum() const { return t + T(u); } };\n"
