@@ -279,7 +279,15 @@ bool isFunctionTemplate(SmallObject *o) {
     if (header == nullptr)
         return false;
     SmallObject *templ = getTemplParsOwnTmpl(header);
-    return templ != nullptr && getBlock(templ) == getBlock(o);
+    if (templ == nullptr)
+        return false;
+    if (getBlock(templ) == getBlock(o))
+        return true;
+    // A member template copied into a class instance keeps the header of the class template's
+    // member, and has a block of its own, owned by the instance.
+    SmallObject *owner = getMembOwner(o);
+    return isFunctionKind(templ) && getObXIdent(templ) == getObXIdent(o) && owner != nullptr &&
+           isClassByTemplate(owner);
 }
 
 bool isPartialSpec(SmallObject *o) {

@@ -8,9 +8,11 @@
 #include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Packs.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -286,6 +288,36 @@ TEST(TemplateDependentNames, TypedefQualifiersNameMemberTypesOfTemplateIds) {
     EXPECT_EQ(inChild(unit, declared, true), "declared");
     EXPECT_NE(inChild(unit, declared, false).find("error 0049: 'n' is not a type name"),
               std::string::npos);
+}
+
+// The token for a qualification met outside declarations: under the typedef-qualifier dialect
+// one that the current bindings resolve to a type (`T::N` with T bound to a class with a member
+// class N) is a class type specifier; otherwise, and for a member it does not name as a type, it
+// stays a dependent name.
+TEST(TemplateDependentNames, TypedefQualifiersMakeResolvedQualificationsTypes) {
+    auto token = [](const char *member) {
+        return [member](TTT &tree) {
+            SmallObject *t = GetTemplateParameter(find(tree, "A", ObClass), 1);
+            setTypedefType(t, getType(find(tree, "S", ObClass)));
+            TokenScript script({{TOK_RPAREN, ")"}});
+            parserQueries.inExpr = [] { return false; };
+            parserQueries.inClassHeader = [] { return false; };
+            parserQueries.inCtorInit = [] { return false; };
+            UnqualifiedName(nullptr, false, nullptr, nullptr);
+            setFromTypename(false);
+            setIncomplete(qualified(t, {member}));
+            const int code = ProcessIncompleteName(nullptr, true);
+            std::string text = code == TOK_QUALCLASSSPEC ? "class type"
+                               : code == TOK_IDENTIFIER  ? "name"
+                                                         : std::to_string(code);
+            return text + (getIncomplete() == nullptr ? "" : ", still pending");
+        };
+    };
+    const std::string unit =
+        "struct S { struct N { int v; }; int d; }; template<class T> struct A;";
+    EXPECT_EQ(inChild(unit, token("N"), true), "class type");
+    EXPECT_EQ(inChild(unit, token("d"), true), "name");
+    EXPECT_EQ(inChild(unit, token("N"), false), "name");
 }
 
 // ---- Parameter packs ----

@@ -1,7 +1,8 @@
 // C++ programs whose class templates use names that depend on their parameters: qualified names
 // into a parameter or another template (`T::type`, `A<T>::f`), members of objects of a
-// parameter's type (`t.x`, `p->f()`), members of dependent bases named through the base, and
-// destructor names through a parameter. Each program checks itself (main answers 0, or the
+// parameter's type (`t.x`, `p->f()`), members of dependent bases named through the base,
+// destructor names through a parameter, and member templates of class instances
+// (`a.template f<U>()`, `A<T>::template B<U>`). Each program checks itself (main answers 0, or the
 // number of the check that failed); the host's g++ builds and runs it as the oracle, and kvcc
 // builds it at the default level and the optimising ones for kvrun, which must give g++'s
 // result. The test is skipped without a host g++.
@@ -109,6 +110,81 @@ const Program programs[] = {
      "  if (i != 3) return 2;\n"
      "  P p = {9}; Use<P> u; u.q.p = &p;\n"
      "  if (u.f() != 9) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member function templates of class instances called with their arguments written: on an "
+     "object, through a pointer, static, with a value parameter, and after 'template' inside "
+     "another template",
+     "template<class T> struct A {\n"
+     "  T base;\n"
+     "  template<class U> U conv(U add) const { return U(base) + add; }\n"
+     "  template<class U> static U twice(U v) { return v + v; }\n"
+     "  template<int N> T times() const { return base * N; }\n"
+     "};\n"
+     "template<class T> struct C {\n"
+     "  T run(A<T> &a, A<T> *p) {\n"
+     "    return a.template conv<T>(3) + p->template times<4>() + A<T>::template twice<T>(5);\n"
+     "  }\n"
+     "};\n"
+     "int main() {\n"
+     "  A<int> a; a.base = 10; A<long> l; l.base = 7;\n"
+     "  if (a.conv<long>(1) != 11 || l.conv<int>(2) != 9) return 1;\n"
+     "  A<int> *p = &a;\n"
+     "  if (p->times<3>() != 30 || A<char>::twice<int>(21) != 42) return 2;\n"
+     "  C<int> c;\n"
+     "  if (c.run(a, &a) != 13 + 40 + 10) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member function templates called on the implicit object, named through a base class and "
+     "static, in a class and in a class template",
+     "struct B {\n"
+     "  int b;\n"
+     "  template<class U> U g() const { return U(b); }\n"
+     "  template<class U> static U s(U u) { return u * 2; }\n"
+     "};\n"
+     "struct D : B {\n"
+     "  template<class U> U g() const { return U(100); }\n"
+     "  int h() const { return B::g<int>() + g<int>() + B::s<int>(3) + s<int>(4); }\n"
+     "};\n"
+     "template<class T> struct E : B {\n"
+     "  T h() const { return B::g<T>() + B::template s<T>(5) + g<T>(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  D d; d.b = 1;\n"
+     "  if (d.h() != 1 + 100 + 6 + 8) return 1;\n"
+     "  E<int> e; e.b = 2;\n"
+     "  if (e.h() != 2 + 10 + 2) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"members of class instances named after '.' and '->' through a template-id, in a namespace "
+     "too, beside a data member named like a class template and compared with '<'",
+     "template<class T> struct B { T k; T f() const { return k; } };\n"
+     "template<class T> struct D : B<T> { T f() const { return 100; } };\n"
+     "namespace N { template<class T> struct C { int v; int f() const { return v; } }; }\n"
+     "template<class T> struct vec { T t; };\n"
+     "struct P { int x; int vec; };\n"
+     "int main() {\n"
+     "  D<int> d; d.k = 4;\n"
+     "  if (d.B<int>::f() != 4 || d.f() != 100 || d.D<int>::f() != 100) return 1;\n"
+     "  N::C<int> c; c.v = 7; N::C<int> *pc = &c;\n"
+     "  if (c.C<int>::f() != 7 || pc->N::C<int>::f() != 7) return 2;\n"
+     "  P p; p.x = 2; p.vec = 1; int C = 3;\n"
+     "  if (!(p.x < C) || p.x > 5 || !(p.vec < 2)) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member class templates of class instances, named directly and as A<T>::template B<U>",
+     "template<class T> struct A {\n"
+     "  template<class U> struct B { T t; U u; T sum() const { return t + T(u); } };\n"
+     "};\n"
+     "template<class T, class U> struct C {\n"
+     "  typename A<T>::template B<U> b;\n"
+     "  T run() { b.t = 1; b.u = 2; return b.sum(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  A<long>::B<int> x; x.t = 5; x.u = 6;\n"
+     "  if (x.sum() != 11 || sizeof(x.t) != sizeof(long)) return 1;\n"
+     "  C<int, char> c;\n"
+     "  if (c.run() != 3 || sizeof(c.b.u) != 1) return 2;\n"
      "  return 0;\n"
      "}\n"},
 };

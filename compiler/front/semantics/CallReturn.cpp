@@ -566,7 +566,9 @@ TypeElem *ResolveCall(Node *call) {
     TypeElem *T = result;
     callee = operandOf(call, 0);
     // A member function of a class instance gets its body once it is called.
-    if (Node *target = callee != nullptr && isSelection(callee) ? operandOf(callee, 2) : callee) {
+    if (Node *target = callee != nullptr && (isSelection(callee) || Type(callee) == N_QUAL_NAME)
+                           ? operandOf(callee, 2)
+                           : callee) {
         SmallObject *called = dataRefObject(target);
         if (called != nullptr && (getObMode(called) == ObFunMemb || getObMode(called) == ObFunConv))
             makeFunMembInstantiationCtx(called, false);

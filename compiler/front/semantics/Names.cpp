@@ -573,6 +573,23 @@ int qualifiedObject(Qualified &q, SmallObject *found, XSYM *name,
     }
 }
 
+// A name after "." or "->" followed by "<" that names no member may name a template outside
+// the object's class, `a.A<int>::f()`: the class template found in the enclosing scopes (which
+// must be the object's own template when the name is its template's) opens the template-id,
+// else the object's own template. 0 when neither opens one.
+int outerTemplateName(Qualified &q, XSYM *name, int lookupKind) {
+    SmallObject *found = ClassOriginName(q.qualifier) == name ? ClassOrigin(q.qualifier) : nullptr;
+    int out = 0;
+    SmallObject *outer = FindId(name, lookupKind, out, true, nullptr, false, nullptr);
+    const IRI::ObModeE kind = kindOf(PassAccmods(outer));
+    if ((kind == IRI::ObClass || kind == IRI::ObTypedef) && IRI::isTemplate(PassAccmods(outer))) {
+        if (found != nullptr && PassAccmods(found) != PassAccmods(outer))
+            MakeError(errorAmbiguity, nullptr, printed(found).c_str(), printed(outer).c_str());
+        return CheckTemplateNameForced(outer, nullptr, Q.getTypeSpec(), q.templateKeyword);
+    }
+    return found != nullptr ? CheckTemplateNameForced(found, nullptr, Q.getTypeSpec(), false) : 0;
+}
+
 // The final identifier after the last "::", or the member name after "." and "->".
 int finalIdentifier(Qualified &q, Lexem *lexem) {
     QualIdent &r = *QualStruct();
@@ -635,6 +652,12 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
                 CheckTemplateNameForced(found, &set, Q.getTypeSpec(), q.templateKeyword))
             return token;
     }
+    // A data member or member function found keeps its name (`p.x < y`); a class or base entry
+    // found (`this->B<T>::f()`) is the class template's name.
+    if (templateFlag && q.memberMode && r.count == 0 &&
+        (found == nullptr || kindOf(found) == IRI::ObClass || kindOf(found) == IRI::ObBaseStub))
+        if (const int token = outerTemplateName(q, name, lookupKind))
+            return token;
     if (found == nullptr) {
         if (!q.memberMode || r.count > 0) {
             putBack();
@@ -919,7 +942,8 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     q.objectType = r.objectType;
     q.elaborated = r.elaborated;
     q.qualifier = qualifier;
-    if (qualifier == nullptr && !q.isMember && !dependent)
+    // A pending dependent name (the empty identifier after a template-id) is no member name.
+    if (qualifier == nullptr && (!q.isMember || IncompleteProcessingOn()) && !dependent)
         return 0;
     if (qualifier == nullptr && q.isMember) {
         q.memberMode = true;
@@ -938,7 +962,8 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     if (q.isMember && q.scope == nullptr && q.objectType == nullptr) {
         // The object's type depends on template parameters: the member's name stays a dependent
         // name until an instance resolves it.
-        if (qualifier == nullptr && next->code == LEX_IDENTIFIER) {
+        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER ||
+                                     (next->code == TOK_TEMPLATE && TemplateStack::InTemplate()))) {
             CreateQualTree3(&dependent);
             return 0;
         }
@@ -1217,8 +1242,10 @@ int CheckTemplateName(IRI::SmallObject *object, IRI::TTTVector<IRI::SmallObject 
             IRI::CreateUnTree(IRI::CreateNode(IRI::N_INCOMPLFUN), dataRef(real, overloads));
         return templateInstanceToken(real, node, typeSpec);
     }
+    // The class behind a declaration in the same scope; a member class template of a class
+    // instance stays itself (its block is the class template's member's).
     if (kindOf(real) == IRI::ObClass)
-        real = IRI::getClassReal(real);
+        real = IRI::getClassRealInScope(real);
     if (!(IRI::isTemplate(real) || IRI::isClassByTemplate(real)) || peekCode() != LEX_LESS)
         return 0;
     consume();

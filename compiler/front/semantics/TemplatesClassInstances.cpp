@@ -83,16 +83,22 @@ void chainOverload(BlockTables *block, SmallObject *copy) {
     setOverload(copy, head != nullptr && head->kind == ObAcc ? head : earlier);
 }
 
-// A nested class of the template becomes a forward class of the instance, made on demand like
-// any class instance from a record of its own.
-void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, BlockTables *block) {
+// A nested class of the template becomes a forward class of the instance with a type of its
+// own (the copy took over the template member's). A member class template stays a template of
+// the instance: it keeps the member's block, from which its own instances are made with the
+// instance's arguments bound as well.
+void ownedClass(SmallObject *copy, SmallObject *cls) {
     setClassOwner(copy, cls);
     setClassForward(copy, 1);
     setClassDebugNode(copy, nullptr);
+    setClassType(copy, createClassType(copy, int(getHash(copy))));
+}
+
+// Any other nested class is made on demand like any class instance, from a record of its own.
+void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, BlockTables *block) {
+    ownedClass(copy, cls);
     setClassLocals(copy, nullptr);
     setClassFriendBlock(copy, nullptr);
-    // The copy took over the template member's type: it gets one of its own.
-    setClassType(copy, createClassType(copy, int(getHash(copy))));
     SmallObject *record = ReserveObject(block, ObTemplInst);
     setTemplInstItself(record, copy);
     setTemplInstOwner(record, copy);
@@ -100,6 +106,25 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
     setClassTmplInfo(copy, record);
     CreateMatches(record);
     AddMatch(record, member, copy);
+}
+
+// A member template stays a template of the instance, declared only: its type is brought into
+// the instance's terms as far as the class's arguments go, with its own parameters unbound, and
+// its instances are made from it when it is used (their parameters come from the member's
+// block). Its own block makes the instance its owner.
+void memberTemplate(SmallObject *copy, SmallObject *member, SmallObject *cls, Node *actuals) {
+    InitFunction(copy, 0, cls);
+    setForward(copy, 1);
+    const InstTypeMode partial(instPartial, false, false);
+    TemplateSentinel own(false);
+    own.SaveInst(member);
+    NullTemplateParameters(member, false);
+    if (TypeElem *type = InstantiateType(getType(copy), cls, actuals, partial, false))
+        setType(copy, keepDefaults(type, getType(member)));
+    if (Node *exceptions = getExceptions(member))
+        setExceptions(copy,
+                      instantiateExceptions(clone_tree(exceptions, false, false), cls, partial));
+    own.restoreInst();
 }
 
 // The members of a template's block in order, without empty entries and without template
@@ -210,8 +235,9 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
             setObBackRef(copy, nullptr);
             if (getType(member) != nullptr) {
                 if (isTemplate(member))
-                    notAvailable("member templates of class templates");
-                InstantiateMemberFunction(copy, member, cls, actuals);
+                    memberTemplate(copy, member, cls, actuals);
+                else
+                    InstantiateMemberFunction(copy, member, cls, actuals);
             }
             bool exact = false;
             if (copy->kind == ObFunMemb && !getClassLambda(cls))
@@ -232,7 +258,7 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                 if (!enterBase(cls, block, index, copy))
                     return false;
             } else if (isTemplate(member)) {
-                notAvailable("member templates of class templates");
+                ownedClass(copy, cls);
             } else if (local) {
                 InstantiateLocalClass(copy, member, cls, block);
             } else {

@@ -231,7 +231,7 @@ SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *cre
         GlobVarSentinel<bool, &templateErrorChecking> errors(true);
         GlobVarSentinel<SmallObject *, &defaultProcessing> noDefault(nullptr);
         SmallObject *record = newRecord(block, inst, tmpl, own, list, actuals);
-        const bool self = owner != nullptr && owner->kind == ObClass && !isClassByTemplate(owner) &&
+        const bool self = owner != nullptr && owner->kind == ObClass && !isTemplate(owner) &&
                           isNonStaticFunction(tmpl);
         const int count = getNumPars(Btype(type)) + (self ? 1 : 0);
         const int friends = getFriends(own) != 0 ? getFriends(own) : getFriends(tmpl);

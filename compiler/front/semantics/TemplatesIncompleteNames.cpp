@@ -4,7 +4,10 @@
 // `typename` or a class key) becomes a type specifier carrying the dependent type; any other
 // dependent name an identifier whose record holds the node, left for the instantiation. A
 // qualified name alone as a class member declaration is an access declaration, and one in a
-// using-declaration is recorded unresolved for the instance.
+// using-declaration is recorded unresolved for the instance. Under the typedef-qualifier dialect
+// a qualification that the current bindings already resolve to a type is that type. A member
+// function template-id in an expression carries its object: the implicit one, through the
+// qualifier it was named by.
 //
 // A qualification whose reading stopped where the grammar takes over goes on from the token
 // that stopped it: the id of a member template after `template`, the decltype of a destructor
@@ -25,11 +28,14 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Specifiers.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types.h"
+#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
@@ -98,8 +104,10 @@ bool declaratorFollows() {
 
 bool isDestructorName(Node *node) { return Reserve(node) != nullptr; }
 
-// The last element of a qualification tree.
+// The last element of a qualification tree; a single element is its own.
 Node *lastElement(Node *qual) {
+    if (Type(qual) != N_QUAL)
+        return qual;
     Node *cell = Right(qual);
     while (cell != nullptr && Right(cell) != nullptr)
         cell = Right(cell);
@@ -120,6 +128,12 @@ int accessToken(Node *node) {
     return TOK_ACCESSMODIFIER;
 }
 
+// Whether an incomplete element is a template-id whose template is known only by its name.
+bool namesUnknownTemplate(Node *element) {
+    TypeElem *type = Btype(static_cast<TypeElem *>(Semantic(element)));
+    return type != nullptr && type->tag == TT_INST_ID;
+}
+
 // The class template an incomplete instance element names, or null.
 SmallObject *instanceTemplate(Node *element) {
     TypeElem *type = Btype(static_cast<TypeElem *>(Semantic(element)));
@@ -131,6 +145,8 @@ SmallObject *instanceTemplate(Node *element) {
 // only declared cannot be looked into (295). Under the typedef-qualifier dialect `A<T>::N`
 // naming a member class, typedef or enumeration of the template is taken as that type.
 int declaredQualification(Node *qual) {
+    if (Type(qual) != N_QUAL)
+        return nameToken(qual);
     Node *head = Down(Right(qual));
     SmallObject *cls =
         head != nullptr && Type(head) == N_INCOMPLETE ? instanceTemplate(head) : nullptr;
@@ -154,10 +170,35 @@ int declaredQualification(Node *qual) {
     return nameToken(qual);
 }
 
+// Whether the context takes a type where a qualified name stands outside declarations: not in
+// expression-only mode, and in an expression only inside a member function.
+bool typeAllowed() {
+    if (Q.exprOnly())
+        return false;
+    if (!Q.inExpr())
+        return true;
+    SmallObject *function = CurrentFunction(true);
+    return function != nullptr && function->kind == ObFunMemb && WeAreInTemplateHeader == 0;
+}
+
+// A qualification outside declarations, class heads and constructor initialisers. Under the
+// typedef-qualifier dialect a qualification that the current bindings resolve to a type is that
+// type.
+int expressionQualification(Node *qual) {
+    if (getFeature(featureTypedefQualifiers) && typeAllowed())
+        if (TypeElem *type = ResolveTemplateQualification(qual))
+            return typeToken(type);
+    return nameToken(qual);
+}
+
+// A qualification tree, or a single template-id element whose template is still unknown
+// (`t.template f<U>`), decided by its last element.
 int qualificationToken(Node *qual, bool fromTypename) {
     // The class key of an elaborated or typename specifier goes with the qualification, which
     // the instance checks against what the name finds.
-    Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
+    const bool tree = Type(qual) == N_QUAL;
+    if (tree)
+        Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
     Node *last = lastElement(qual);
     if (last != nullptr && Type(last) == N_MEMBER_CONV) {
         *Q.flags->afterOperator = true;
@@ -168,22 +209,49 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (accessDeclarationFollows())
         return accessToken(qual);
     if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
-        return typeToken(getQualType(qual));
+        return typeToken(tree ? getQualType(qual) : static_cast<TypeElem *>(Semantic(qual)));
     if (Q.inDecl())
         return declaredQualification(qual);
-    return nameToken(qual);
+    return expressionQualification(qual);
+}
+
+// A member function template-id in an expression names its object as a member name does: the
+// implicit object when there is one and the qualifier (if any) is the current class or a base.
+Node *memberFunctionTemplate(Node *node, SmallObject *function) {
+    // After "." or "->" the object is written.
+    if (QualStruct()->isMember)
+        return node;
+    SmallObject *qualifier = QualStruct()->lastQualifier();
+    if (qualifier != nullptr && qualifier->kind != ObClass)
+        return node;
+    SmallObject *thisParam = nullptr;
+    const bool implicitObject =
+        function != nullptr && (function->kind == ObFunMemb || function->kind == ObFunConv) &&
+        getStorage(function) != ST_STATIC && FirstParameter(thisParam, false);
+    if (!implicitObject && qualifier == nullptr)
+        return node;
+    SmallObject *current = CurrentClass();
+    const bool own = qualifier == nullptr ||
+                     (current != nullptr &&
+                      (sameClass(qualifier, current) || is_base_derived(qualifier, current)));
+    return CreateTripletTree(CreateNode(N_QUAL_NAME),
+                             implicitObject && own ? CreateThisNode(thisParam) : nullptr,
+                             qualifier != nullptr ? CreateDataRefNode(qualifier) : nullptr, node);
 }
 
 int functionTemplateToken(Node *node) {
     Node *child = Down(node);
+    if (child != nullptr && Type(child) == N_FUNCTION_SET)
+        child = Operand(child, 0);
     auto *function = child != nullptr ? static_cast<SmallObject *>(Semantic(child)) : nullptr;
     if (function != nullptr && getObXIdent(function) != nullptr)
         AddQualifiedName(getObXIdent(function));
     if (!Q.inExpr()) {
         globalPrimaryTemplate = function;
         globalActuals = static_cast<Node *>(Reserve(node));
+        return nameToken(node);
     }
-    return nameToken(node);
+    return nameToken(memberFunctionTemplate(node, function));
 }
 
 // The opening of a member template's id, `qual::template name<`: the state to resume after the
@@ -327,6 +395,8 @@ int ProcessIncompleteName(Node *, bool force) {
         } else if (fromTypename && QualStruct()->count == 0) {
             MakeError(errorTypenameUnqualified, nullptr);
             token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+        } else if (namesUnknownTemplate(node)) {
+            token = qualificationToken(node, fromTypename);
         } else {
             token = typeToken(static_cast<TypeElem *>(Semantic(node)));
         }

@@ -155,7 +155,10 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     setForward(inst, 0);
     if (!enterBody(list, record, inst))
         return;
-    if (getBodyLexem(source) == nullptr && own != nullptr && getBodyLexem(own) != nullptr)
+    // The template that owns the parameter list supplies what the instance's own template lacks
+    // (the body of a member template lies with the class template's member).
+    if (getBodyLexem(source) == nullptr && own != nullptr &&
+        (getBodyLexem(own) != nullptr || getObBackRef(source) == nullptr))
         source = own;
     SetTemplateParametersEx(bound, nullptr, bindings, false);
     Node *tree = nullptr;
