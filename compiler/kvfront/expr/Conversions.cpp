@@ -68,26 +68,14 @@ bool involvesClass(TypeChain type) {
 // static_cast<const T &>(rvalue): a temporary of T receives the operand, and the cast stands for
 // its address.
 int castThroughTemporary(Node *node, TypeChain operand, TypeChain referred) {
-    Object temporary = MakeTemporary(1, DupType(referred));
-    if (temporary == nullptr)
-        return CastRefused;
     Node *source = Operand(node, 1);
     FreeNode(node->firstChild);
     node->firstChild = nullptr;
     source->previous = nullptr;
-    Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
-    assignment->scale = 1;
-    Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
-    node->kind = 58;
-    node->object = nullptr;
-    MakeBinaryNode(node, assignment, address);
-    TypeChain left = Tree_Type(Operand(assignment, 1));
-    if (left == nullptr || OperatorNodeType(assignment, left, operand) == nullptr)
-        return CastRefused;
-    if (Tree_Type(address) == nullptr)
-        return CastRefused;
-    node->valueCode = address->valueCode;
-    return CastHandled;
+    Object temporary = MakeTemporary(1, DupType(referred));
+    return temporary != nullptr && BindThroughTemporary(node, source, operand, temporary)
+               ? CastHandled
+               : CastRefused;
 }
 
 int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
@@ -411,6 +399,22 @@ int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {
         return a != b ? CastRefused : CastHandled;
     }
     return CastRefused;
+}
+
+bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary) {
+    Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
+    assignment->scale = 1;
+    Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
+    node->kind = 58;
+    node->object = nullptr;
+    MakeBinaryNode(node, assignment, address);
+    TypeChain left = Tree_Type(Operand(assignment, 1));
+    if (left == nullptr || OperatorNodeType(assignment, left, operand) == nullptr)
+        return false;
+    if (Tree_Type(address) == nullptr)
+        return false;
+    node->valueCode = address->valueCode;
+    return true;
 }
 
 int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {

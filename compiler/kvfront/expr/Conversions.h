@@ -22,6 +22,10 @@ int ConstCastCheck(Node *node, TypeChain operand, TypeChain target);
 int DynamicCastCheck(Node *node, TypeChain operand, TypeChain target);
 int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target);
 int StaticCastCheck(Node *node, TypeChain operand, TypeChain target);
+// The node becomes the list (T = source, &T) for the temporary T, the assignment an
+// initialisation typed from the operand type; source stands in no tree. False when the typing
+// fails.
+bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary);
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
 void WarnStringLiteralConversion(Node *operand, TypeChain target);
 // Inserts a conversion node to the target above the node and types it; the checked form refuses
