@@ -417,6 +417,13 @@ bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object te
     return true;
 }
 
+bool AddressForReference(Node *value, TypeChain type, TypeChain reference) {
+    if (IsClassCode(codeOf(afterReference(reference))))
+        return false;
+    CheckExprTypes(InsertAbove(value, 24), type, nullptr);
+    return true;
+}
+
 int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
     node->lvalue = isReference(target) ? 1 : 0;
     if (!isReference(target))

@@ -26,6 +26,10 @@ int StaticCastCheck(Node *node, TypeChain operand, TypeChain target);
 // initialisation typed from the operand type; source stands in no tree. False when the typing
 // fails.
 bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary);
+// A reference bound directly to an lvalue of the type: an object of other than class type is
+// passed by its address, which replaces the value. False for a reference to a class, whose
+// object stands for its address already.
+bool AddressForReference(Node *value, TypeChain type, TypeChain reference);
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
 void WarnStringLiteralConversion(Node *operand, TypeChain target);
 // Inserts a conversion node to the target above the node and types it; the checked form refuses

@@ -139,9 +139,7 @@ int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
         passThroughTemporary(argument, argumentType, BareType(referred));
         return 1;
     }
-    if (!IsClassCode(skipCV(referred)[0]))
-        InsertAbove(argument, 24)->valueCode = CoffTypeWord(parameterType);
-    else if (rank != RankExact)
+    if (!AddressForReference(argument, argumentType, parameterType) && rank != RankExact)
         ApplyConversion(argument, parameterType, argumentType, true);
     return 0;
 }
