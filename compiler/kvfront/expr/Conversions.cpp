@@ -7,12 +7,14 @@
 #include "compiler/kvfront/expr/Conversions.h"
 
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -415,6 +417,38 @@ bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object te
         return false;
     node->valueCode = address->valueCode;
     return true;
+}
+
+TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source) {
+    Node *target = Operand(node, 1);
+    auto *object = target->kind == 57 ? static_cast<Object>(target->object) : nullptr;
+    if (object == nullptr || (getStorage(object) != 1 && getStorage(object) != 2))
+        Unavailable("temporaries bound to references that are not automatic");
+    Object temporary = DeclareTemporary(1, node, DupType(BareType(afterReference(reference))));
+    if (temporary == nullptr)
+        return nullptr;
+    Node *value = Operand(node, 2);
+    Node *second = node->firstChild->firstChild;
+    FreeNode(second);
+    FreeNode(node->firstChild);
+    node->firstChild = nullptr;
+    target->previous = target->parent = target->next = nullptr;
+    value->previous = value->parent = nullptr;
+    Node *store = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), value);
+    store->scale = 1;
+    Node *binding = MakeBinaryNode(NewNode(44), target, CreateDataRefNode(temporary));
+    binding->scale = 1;
+    node->kind = 58;
+    node->object = nullptr;
+    node->scale = 0;
+    MakeBinaryNode(node, store, binding);
+    TypeChain stored = Tree_Type(Operand(store, 1));
+    if (stored == nullptr || OperatorNodeType(store, stored, source) == nullptr)
+        return nullptr;
+    TypeChain bound = Tree_Type(binding);
+    if (bound != nullptr)
+        node->valueCode = binding->valueCode;
+    return bound;
 }
 
 bool AddressForReference(Node *value, TypeChain type, TypeChain reference) {
