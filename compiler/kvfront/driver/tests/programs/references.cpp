@@ -1,5 +1,6 @@
 /* References: objects passed to reference parameters and changed through them, a const
-   reference to a base part, and reference results used as objects. */
+   reference to a base part, reference results used as objects, and reference variables bound
+   to objects and to temporaries. */
 struct Base {
     int weight;
 };
@@ -44,5 +45,11 @@ int main() {
     bump(item.count, 5);
     if (item.weight != 14 || item.count != 7)
         return 4;
+    int &alias = item.count;
+    const int &five = 5;
+    const double &half = five / 2.0;
+    alias += five;
+    if (item.count != 12 || half != 2.5)
+        return 5;
     return 0;
 }
