@@ -816,6 +816,9 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
     Object named = declarator->object;
     bool explicitConstructor =
         named != nullptr && getObjWord4(named) == reinterpret_cast<Cell>(named);
+    // The mark has done its work; left in place it would hide the constructor from lookup.
+    if (explicitConstructor)
+        setObjWord4(named, 0);
     Object ctor = Declare(specifiers, extra, declarator, nullptr, 0);
     if (ctor == nullptr)
         return nullptr;

@@ -7,12 +7,14 @@
 #include "compiler/kvfront/expr/Conversions.h"
 
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -68,26 +70,14 @@ bool involvesClass(TypeChain type) {
 // static_cast<const T &>(rvalue): a temporary of T receives the operand, and the cast stands for
 // its address.
 int castThroughTemporary(Node *node, TypeChain operand, TypeChain referred) {
-    Object temporary = MakeTemporary(1, DupType(referred));
-    if (temporary == nullptr)
-        return CastRefused;
     Node *source = Operand(node, 1);
     FreeNode(node->firstChild);
     node->firstChild = nullptr;
     source->previous = nullptr;
-    Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
-    assignment->scale = 1;
-    Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
-    node->kind = 58;
-    node->object = nullptr;
-    MakeBinaryNode(node, assignment, address);
-    TypeChain left = Tree_Type(Operand(assignment, 1));
-    if (left == nullptr || OperatorNodeType(assignment, left, operand) == nullptr)
-        return CastRefused;
-    if (Tree_Type(address) == nullptr)
-        return CastRefused;
-    node->valueCode = address->valueCode;
-    return CastHandled;
+    Object temporary = MakeTemporary(1, DupType(referred));
+    return temporary != nullptr && BindThroughTemporary(node, source, operand, temporary)
+               ? CastHandled
+               : CastRefused;
 }
 
 int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
@@ -411,6 +401,61 @@ int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {
         return a != b ? CastRefused : CastHandled;
     }
     return CastRefused;
+}
+
+bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary) {
+    Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
+    assignment->scale = 1;
+    Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
+    node->kind = 58;
+    node->object = nullptr;
+    MakeBinaryNode(node, assignment, address);
+    TypeChain left = Tree_Type(Operand(assignment, 1));
+    if (left == nullptr || OperatorNodeType(assignment, left, operand) == nullptr)
+        return false;
+    if (Tree_Type(address) == nullptr)
+        return false;
+    node->valueCode = address->valueCode;
+    return true;
+}
+
+TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source) {
+    Node *target = Operand(node, 1);
+    auto *object = target->kind == 57 ? static_cast<Object>(target->object) : nullptr;
+    if (object == nullptr || (getStorage(object) != 1 && getStorage(object) != 2))
+        Unavailable("temporaries bound to references that are not automatic");
+    Object temporary = DeclareTemporary(1, node, DupType(BareType(afterReference(reference))));
+    if (temporary == nullptr)
+        return nullptr;
+    Node *value = Operand(node, 2);
+    Node *second = node->firstChild->firstChild;
+    FreeNode(second);
+    FreeNode(node->firstChild);
+    node->firstChild = nullptr;
+    target->previous = target->parent = target->next = nullptr;
+    value->previous = value->parent = nullptr;
+    Node *store = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), value);
+    store->scale = 1;
+    Node *binding = MakeBinaryNode(NewNode(44), target, CreateDataRefNode(temporary));
+    binding->scale = 1;
+    node->kind = 58;
+    node->object = nullptr;
+    node->scale = 0;
+    MakeBinaryNode(node, store, binding);
+    TypeChain stored = Tree_Type(Operand(store, 1));
+    if (stored == nullptr || OperatorNodeType(store, stored, source) == nullptr)
+        return nullptr;
+    TypeChain bound = Tree_Type(binding);
+    if (bound != nullptr)
+        node->valueCode = binding->valueCode;
+    return bound;
+}
+
+bool AddressForReference(Node *value, TypeChain type, TypeChain reference) {
+    if (IsClassCode(codeOf(afterReference(reference))))
+        return false;
+    CheckExprTypes(InsertAbove(value, 24), type, nullptr);
+    return true;
 }
 
 int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {

@@ -22,6 +22,18 @@ int ConstCastCheck(Node *node, TypeChain operand, TypeChain target);
 int DynamicCastCheck(Node *node, TypeChain operand, TypeChain target);
 int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target);
 int StaticCastCheck(Node *node, TypeChain operand, TypeChain target);
+// The node becomes the list (T = source, &T) for the temporary T, the assignment an
+// initialisation typed from the operand type; source stands in no tree. False when the typing
+// fails.
+bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary);
+// A reference bound directly to an lvalue of the type: an object of other than class type is
+// passed by its address, which replaces the value. False for a reference to a class, whose
+// object stands for its address already.
+// The initialisation of an automatic reference from an rvalue, or from a value of another type,
+// through a temporary of the referred type: the assignment node becomes the list (T = value,
+// reference = &T). The type of the binding; no type when the typing fails.
+TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source);
+bool AddressForReference(Node *value, TypeChain type, TypeChain reference);
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
 void WarnStringLiteralConversion(Node *operand, TypeChain target);
 // Inserts a conversion node to the target above the node and types it; the checked form refuses

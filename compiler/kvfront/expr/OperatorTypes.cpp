@@ -575,10 +575,18 @@ bool isReferenceDatum(const Node *operand) {
 // The initialisation of a reference: the right operand's address, as a reference.
 TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     Node *source = Operand(node, 2);
-    if (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray) {
+    TypeChain reference = BareType(left);
+    if (IsReferenceCode(codeOf(reference + 1)))
+        reference = BareType(reference + 1);
+    int temporary = 0;
+    if (ReferenceBindingRank(reference + 1, right, source, &temporary, 0) == 3) {
         TypeMismatchError(216, node, left, right);
         return nullptr;
     }
+    bool rvalue =
+        !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
+    if (temporary != 0 || rvalue)
+        return BindReferenceThroughTemporary(node, reference, right);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)

@@ -2,9 +2,9 @@
 // function being compiled, folded, and a warning when it is the address of a local object; and
 // the store of a class value into the object that the caller gave for the result.
 //
-// A class result is copied bit by bit. One whose copy needs the class's copy constructor, and
-// results of reference type, need the constructor layer and the reference bindings, which this
-// build does not contain: they end the run as not available.
+// A class result is copied bit by bit; a reference result is the address of the object that the
+// value designates. A class result whose copy needs the class's copy constructor needs the
+// constructor layer, which this build does not contain: it ends the run as not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
@@ -23,8 +23,9 @@ namespace {
 
 // Warning 275 when the folded value is the address of a named automatic object.
 void warnLocalAddress(Node *statement, TypeChain result, Node *value) {
-    TpWord code = BareType(result)[0];
-    if (!IsPointerCode(code) && !IsArrayCode(code))
+    TypeChain bare = BareType(result);
+    bool toObject = IsReferenceCode(bare[0]) && !IsClassCode(ReferredType(bare)[0]);
+    if (!IsPointerCode(bare[0]) && !IsArrayCode(bare[0]) && !toObject)
         return;
     ConstValue folded{};
     FoldExpression(&folded, value);
@@ -50,6 +51,30 @@ int32_t checkClassReturn(Node *statement, TypeChain result, TypeChain type) {
     }
     if (rank != 1)
         ApplyCheckedConversion(value, result, type);
+    return 1;
+}
+
+// A reference result: an lvalue binds to it directly, by its address or as the class object
+// that stands for its address, converted to a base class; any other value is converted.
+int32_t checkReferenceReturn(Node *statement, TypeChain result, TypeChain type) {
+    Node *value = Operand(statement, 1);
+    TypeChain bare = BareType(type);
+    if (IsReferenceCode(bare[0]) && IsReferenceCode(BareType(bare + 1)[0])) {
+        Node *node = InsertAbove(value, 11);
+        node->lvalue = value->lvalue;
+        node->valueCode = CoffTypeWord(result);
+        value = node;
+        bare = BareType(bare + 1);
+    }
+    int rank = CompareTypeChains(result, bare, 0, value);
+    if (rank == 3) {
+        TypeMismatchError(107, statement, bare, result);
+        return 0;
+    }
+    bool lvalue = value->lvalue != 0 || IsReferenceCode(bare[0]);
+    if (!lvalue || (!AddressForReference(value, bare, result) && rank != 1))
+        ApplyCheckedConversion(value, result, bare);
+    warnLocalAddress(statement, result, Operand(statement, 1));
     return 1;
 }
 
@@ -81,14 +106,14 @@ int32_t CheckReturn(Node *statement) {
         return 1;
     if (IsMemberPointerCode(code))
         Unavailable("pointers to members");
-    if (IsReferenceCode(code))
-        Unavailable("reference return values");
     if (IsClassCode(code) && !TrivialCopyConstructor(BareType(result)))
         Unavailable("class return values with copy constructors");
     TypeChain type = Tree_Type(value);
     if (type == nullptr)
         return 0;
     value = Operand(statement, 1);
+    if (IsReferenceCode(code))
+        return checkReferenceReturn(statement, BareType(result), type);
     if (IsClassCode(code))
         return checkClassReturn(statement, BareType(result), type);
     // An object of class type converts through its class, which reads it where it is.

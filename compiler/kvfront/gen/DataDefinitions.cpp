@@ -7,8 +7,9 @@
 // The records of a definition are buffered: at file level they are written at once, inside a
 // function they become a piece after the declaration. A class object that needs construction
 // is initialised by its constructor's call; a local one whose destructor does something was
-// linked into the destructor chain where it was declared. Arrays of such objects, the
-// destruction of static ones, references and pointers to members end the run as not available.
+// linked into the destructor chain where it was declared. A reference is initialised as a
+// pointer, with the address that its binding gives. Arrays of objects that need construction,
+// the destruction of static ones and pointers to members end the run as not available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/decl/ClassLayout.h"
@@ -128,8 +129,6 @@ int initScalarData(Node *declaration) {
         return 0;
     TypeChain bare = d.type;
     TpWord code = SkipCV(&bare);
-    if (IsReferenceCode(code))
-        Unavailable("reference initialisation");
     if (d.storageMode == 4) {
         d.storageMode = 9;
         setStorage(d.object, 9);

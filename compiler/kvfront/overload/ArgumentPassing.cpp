@@ -3,9 +3,9 @@
 // of the argument count with the default arguments filled in.
 //
 // A class object passed by value is copied bit by bit: its operand cell carries the class's size
-// and alignment. A class whose copy needs its copy constructor or destructor, and reference
-// parameters, need the constructor and lifetime layers, which this build does not contain: they
-// end the run as not available.
+// and alignment. A reference parameter receives the address of an lvalue, or of a temporary that
+// holds an rvalue. A class whose copy needs its copy constructor or destructor needs the
+// constructor layer, which this build does not contain: it ends the run as not available.
 
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -15,6 +15,7 @@
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -98,6 +99,51 @@ void passClassLvalue(Node *argument, TypeChain argumentType, TypeChain parameter
         Unavailable("class arguments with copy constructors or destructors");
 }
 
+// The argument moves into a node of its own; the argument's node becomes the list (T = argument,
+// &T), in an operand cell, for a temporary T of the referred type, declared for the statement
+// that holds the call.
+bool passThroughTemporary(Node *argument, TypeChain argumentType, TypeChain referred) {
+    Object temporary = DeclareTemporary(1, argument, DupType(referred));
+    if (temporary == nullptr)
+        return false;
+    Node *copy = NewNode(argument->kind);
+    *copy = *argument;
+    copy->next = copy->previous = copy->parent = nullptr;
+    if (copy->firstChild != nullptr)
+        copy->firstChild->parent = copy;
+    argument->firstChild = nullptr;
+    argument->scale = 0;
+    argument->lvalue = 0;
+    if (!BindThroughTemporary(argument, copy, argumentType, temporary))
+        return false;
+    // A cell of its own keeps the list from being read as the call's argument list.
+    InsertAbove(argument, 2)->valueCode = argument->valueCode;
+    return true;
+}
+
+// A reference parameter binds to an lvalue directly: a class object, which stands for its
+// address, converted when its class differs; any other object through its address. An rvalue or
+// a value that needs converting first goes into a temporary whose address is passed. 1 when a
+// temporary was made.
+int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
+                      TypeChain parameterType, int32_t rank) {
+    bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]);
+    TypeChain referred = skipCV(parameterType) + 1;
+    int temporary = 0;
+    if (ReferenceBindingRank(referred, argumentType, argument, &temporary, 0) == 3) {
+        SourcePlace place = NodePlace(position);
+        Error(130, &place);
+        return 0;
+    }
+    if (temporary != 0 || rvalue) {
+        passThroughTemporary(argument, argumentType, BareType(referred));
+        return 1;
+    }
+    if (!AddressForReference(argument, argumentType, parameterType) && rank != RankExact)
+        ApplyConversion(argument, parameterType, argumentType, true);
+    return 0;
+}
+
 void passOneArgument(Node *call, Object function, int32_t number) {
     Node *cell = argumentCell(call);
     Node *argument = ArgumentAt(cell, number - 1);
@@ -137,7 +183,7 @@ int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
     if (IsClassCode(p[0]) && !passableClass(argument, position, p, rank))
         return 0;
     if (IsReferenceCode(p[0]))
-        Unavailable("reference arguments");
+        return passReference(argument, position, a, parameterType, rank);
     if (IsReferenceCode(a[0]) && IsClassCode(p[0])) {
         passClassLvalue(argument, a, p);
         return 0;

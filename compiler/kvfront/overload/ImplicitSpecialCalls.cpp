@@ -2,25 +2,30 @@
 // for: the call node takes the place of their effect. A default constructor builds nothing, so
 // the call is its object; a destructor destroys nothing, so the call is the deallocation
 // function that destructors answer; a copy constructor or copy assignment copies the object bit
-// by bit, which is not available yet.
+// by bit, as a class assignment of the argument to the object.
 
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <string>
+
 namespace kvfront {
 
 namespace {
 
 // The copy constructor and the copy assignment both copy.
-enum class Special { DefaultConstructor, Destructor, Copy };
+enum class Special { DefaultConstructor, Destructor, Copy, Assignment };
 
 // The variants of constructors and destructors are named _2nd and _3rd and have special code 0.
 Special specialOf(Object function) {
@@ -34,7 +39,7 @@ Special specialOf(Object function) {
         return Special::Destructor;
     if (code == 1)
         return getNumPars(function) == 1 ? Special::DefaultConstructor : Special::Copy;
-    return Special::Copy;
+    return code == 0 ? Special::Assignment : Special::Copy;
 }
 
 // The node takes over the contents of the replacement, which is freed; what the node held
@@ -86,10 +91,50 @@ Object deallocationFor(Object cls) {
     return getAfter(found);
 }
 
+// The argument's node, taken from the call with the callee, whose cells are freed.
+Node *takeArgument(Node *call) {
+    Node *argument = Operand(call, 2);
+    if (argument != nullptr)
+        argument->previous = argument->parent = nullptr;
+    if (call->firstChild != nullptr && call->firstChild->firstChild != nullptr)
+        call->firstChild->firstChild->next = nullptr;
+    FreeTree(call->firstChild, true);
+    call->firstChild = nullptr;
+    return argument;
+}
+
+// A copy by the implicit copy constructor or copy assignment: the call becomes the bitwise class
+// assignment of the argument to the object.
+void copyBitwise(Node *call, Object function, TypeChain classType, Node *object, bool assignment) {
+    SourcePlace place = NodePlace(call);
+    Object cls = ClassOfType(classType);
+    ClassLayout *layout = LayoutOfClass(cls);
+    if (assignment && (layout == nullptr || layout->assignment == nullptr)) {
+        std::string text = ObjectText(cls);
+        Error(109, &place, text.c_str(), text.c_str());
+    }
+    int32_t descriptor = 0, size = 0, alignment = 0;
+    TypeLayout(classType, &descriptor, &size, &alignment);
+    Node *argument = takeArgument(call);
+    Node *target = MakeUnaryNode(NewNode(11), object);
+    target->valueCode = descriptor;
+    target->lvalue = 1;
+    SetTreePosition(target, call->line, call->file);
+    call->kind = 44;
+    call->scale = CopyScaleWord(classType);
+    call->valueCode = 24;
+    MakeBinaryNode(call, target, argument);
+    if (argument != nullptr && argument->valueCode == 0)
+        FreeType(Tree_Type(argument));
+    if (assignment && getObjNode(function) == nullptr)
+        Error(403, &place, ObjectText(function));
+}
+
 } // namespace
 
 void ExpandImplicitSpecialCall(Node *call, Object function) {
-    Object cls = ClassOfType(BareType(BareType(FunctionParamType(function, 1)) + 1));
+    TypeChain classType = BareType(BareType(FunctionParamType(function, 1)) + 1);
+    Object cls = ClassOfType(classType);
     Node *object = takeObject(call);
     if (object == nullptr)
         return;
@@ -122,9 +167,9 @@ void ExpandImplicitSpecialCall(Node *call, Object function) {
         return;
     }
     case Special::Copy:
-        // Their source reaches them as a reference argument, which calls cannot pass yet.
-        FreeTree(object, true);
-        Unavailable("calls of trivial copy constructors and assignments");
+    case Special::Assignment:
+        copyBitwise(call, function, classType, object, specialOf(function) == Special::Assignment);
+        return;
     }
 }
 
