@@ -202,29 +202,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, TemplateEntityPrograms, ::testing::ValuesIn(p
 
 } // namespace
 
-// Every unit that uses an instance makes it: two units using the same function template
-// instance, member function and static data member link into one program, which sees one
-// static data member.
-class TemplateInstancesOfTwoUnits : public kvtest::GccAndKit<> {};
+namespace {
 
-TEST_F(TemplateInstancesOfTwoUnits, LinkIntoOneProgram) {
-    const char *shared = "template<class T> T f(T x) { return x * 3; }\n"
-                         "template<class T> struct Box { T v; static int s; T g() const { return "
-                         "v + s; } };\n"
-                         "template<class T> int Box<T>::s = 1;\n";
-    kvtest::ScratchDir dir("templateinstancesoftwounits");
-    const std::string first = dir / "a.cpp";
-    const std::string second = dir / "b.cpp";
-    kvtest::writeBytes(first, std::string(shared) +
-                                  "int other();\n"
-                                  "int main() {\n"
-                                  "  Box<int> b; b.v = 4; Box<int>::s = 2;\n"
-                                  "  return f<int>(2) + b.g() + other() == 6 + 6 + 11 ? 0 : 1;\n"
-                                  "}\n");
-    kvtest::writeBytes(second,
-                       std::string(shared) +
-                           "int other() { Box<int> b; b.v = 0; return f<int>(3) + b.g(); }\n");
-    const std::string sources = kvtest::quoted(first) + " " + kvtest::quoted(second);
+// Builds the two units, each the shared text followed by its own, with g++ (which must run the
+// program to 0) and with kvcc at each level into one program, which must run on kvrun to 0.
+void expectTwoUnitsRunAsGxxs(const kvtest::Kit &kit, const char *scratch, const char *shared,
+                             const char *first, const char *second) {
+    kvtest::ScratchDir dir(scratch);
+    const std::string a = dir / "a.cpp";
+    const std::string b = dir / "b.cpp";
+    kvtest::writeBytes(a, std::string(shared) + first);
+    kvtest::writeBytes(b, std::string(shared) + second);
+    const std::string sources = kvtest::quoted(a) + " " + kvtest::quoted(b);
     ASSERT_EQ(kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + sources), 0);
     ASSERT_EQ(kvtest::hostResult(dir), 0);
     for (const char *level : {"", " -O1", " -O2"}) {
@@ -235,4 +224,39 @@ TEST_F(TemplateInstancesOfTwoUnits, LinkIntoOneProgram) {
                   0);
         EXPECT_EQ(kit.kvrun(dir), 0);
     }
+}
+
+} // namespace
+
+// Every unit that uses an instance makes it: two units using the same function template
+// instance, member function and static data member link into one program, which sees one
+// static data member.
+class TemplateInstancesOfTwoUnits : public kvtest::GccAndKit<> {};
+
+TEST_F(TemplateInstancesOfTwoUnits, LinkIntoOneProgram) {
+    expectTwoUnitsRunAsGxxs(
+        kit, "templateinstancesoftwounits",
+        "template<class T> T f(T x) { return x * 3; }\n"
+        "template<class T> struct Box { T v; static int s; T g() const { return v + s; } };\n"
+        "template<class T> int Box<T>::s = 1;\n",
+        "int other();\n"
+        "int main() {\n"
+        "  Box<int> b; b.v = 4; Box<int>::s = 2;\n"
+        "  return f<int>(2) + b.g() + other() == 6 + 6 + 11 ? 0 : 1;\n"
+        "}\n",
+        "int other() { Box<int> b; b.v = 0; return f<int>(3) + b.g(); }\n");
+}
+
+// A member function defined in its class is inline: two units that include the class, its
+// virtual functions too, link into one program.
+TEST_F(TemplateInstancesOfTwoUnits, ClassesDefinedInBothLinkToo) {
+    expectTwoUnitsRunAsGxxs(kit, "classesoftwounits",
+                            "struct C { int v; int get() const { return v + 1; }\n"
+                            "  virtual int k() const { return v * 2; } };\n"
+                            "struct D : C { int k() const { return v * 3; } };\n",
+                            "int other();\n"
+                            "int main() { D d; d.v = 4; C *p = &d;\n"
+                            "  return d.get() + p->k() + other() == 5 + 12 + 10 ? 0 : 1; }\n",
+                            "int other() { D d; d.v = 2; C &r = d; C c; c.v = 1;\n"
+                            "  return r.k() + c.get() + c.k(); }\n");
 }

@@ -132,6 +132,10 @@ int NextSuspendedBody_452(SemanticValue &result, SemanticValue *) {
     SmallObject *hint = headerObject(&Lexem::ud);
     result = {};
     if (isReal(f)) {
+        // A function defined in its class is inline: each unit that includes the class defines
+        // it, weak, where it is used.
+        if (getInline(f) == 0)
+            setInline(f, 1);
         if (isTemplate(f))
             SwitchTemplateParameters(f, 1);
         if (getBodyLexemOriginal() != nullptr) {
