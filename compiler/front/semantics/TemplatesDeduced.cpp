@@ -182,6 +182,24 @@ TPNode *typeList(TypeElem *t, TPNode *list, int depth) {
     }
 }
 
+// The value of a parameter for one element of its active pack, or its single value when no pack
+// is active (refused for a pack parameter); the element being expanded is also the current value.
+template <class Value, class Single, class Current>
+bool setIndexedValue(SmallObject *p, Value *v, int index, Single single, Current current) {
+    PackInfo *info = activePack(p);
+    if (info == nullptr) {
+        if (isPackParameter(p))
+            return false;
+        single(p, v);
+        return true;
+    }
+    if (!storeElement(p, info, v, index))
+        return false;
+    if (index == info->index)
+        current(p, v);
+    return true;
+}
+
 } // namespace
 
 // ---- Values ----
@@ -203,18 +221,8 @@ void setTypeValue(SmallObject *p, TypeElem *t) {
 }
 
 bool setTypeValue(SmallObject *p, TypeElem *t, int index) {
-    PackInfo *info = activePack(p);
-    if (info == nullptr) {
-        if (isPackParameter(p))
-            return false;
-        setTypeValue(p, t);
-        return true;
-    }
-    if (!storeElement(p, info, t, index))
-        return false;
-    if (index == info->index)
-        setTypedefType(p, t);
-    return true;
+    return setIndexedValue(
+        p, t, index, [](SmallObject *q, TypeElem *v) { setTypeValue(q, v); }, setTypedefType);
 }
 
 Node *getNontypeValue0(SmallObject *p) {
@@ -243,18 +251,8 @@ void setNontypeValue(SmallObject *p, Node *v) {
 }
 
 bool setNontypeValue(SmallObject *p, Node *v, int index) {
-    PackInfo *info = activePack(p);
-    if (info == nullptr) {
-        if (isPackParameter(p))
-            return false;
-        setNontypeValue(p, v);
-        return true;
-    }
-    if (!storeElement(p, info, v, index))
-        return false;
-    if (index == info->index)
-        setNontypeValue0(p, v);
-    return true;
+    return setIndexedValue(
+        p, v, index, [](SmallObject *q, Node *w) { setNontypeValue(q, w); }, setNontypeValue0);
 }
 
 bool GetTmplParExpl(SmallObject *p) {

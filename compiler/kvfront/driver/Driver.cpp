@@ -22,6 +22,7 @@
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 namespace kvfront {
 
@@ -38,12 +39,15 @@ namespace {
 constexpr const char *Options = "VX:ao:pgm";
 
 void startRun() {
-    // A run starts from empty tables and an empty program. The names outlive a run, and their
+    // A run starts from empty tables, an empty program and no function or conversion in hand
+    // (a run abandoned inside a function leaves both behind). The names outlive a run, and their
     // declarations are keyed by block, so a block reusing a freed block's address would find the
     // earlier run's objects; a program left by a run that stopped after its first pass would be
     // generated again behind this run's own.
     ResetTables();
     ResetProgram();
+    SetCurrentFunction(nullptr);
+    ClearUserConversion();
     ResetMessages();
     ResetXOptions();
     ResetScanOption();

@@ -614,9 +614,6 @@ TypeChain DeleteType(Node *node) {
     TypeChain type = operand != nullptr ? Tree_Type(operand) : nullptr;
     if (type == nullptr)
         return nullptr;
-    // A class operand converts to a pointer through its conversion functions.
-    TypeChain none = nullptr;
-    ApplyClassConversions(node, &type, &none);
     operand = Operand(node, 1);
     if (IsReferenceCode(BareType(type)[0]))
         type = PopUpRValue(operand, type);

@@ -172,7 +172,6 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
         }
         if (getType(entry) == SimpleType(tpVoid))
             continue;
-        // A constructor call passes over the destructor, a destructor call over the rest.
         if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
         if (getTmplPar(entry) != nullptr)
