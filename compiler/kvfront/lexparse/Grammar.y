@@ -686,9 +686,9 @@ expression: expression assignmentOperator expression %prec "=" { Binary($$, $2, 
     | xlxmIdExpression
     | templateId xlxmIdExpression { $$.value = $2.value; }
     | xlxmConversionFunctionId typeSpecifierSeq
-      { ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.value = 0; }
+      { EndConversionType(); ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.value = 0; }
     | xlxmConversionFunctionId typeSpecifierSeq ptrOperator
-      { ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.value = 0; }
+      { EndConversionType(); ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.value = 0; }
     | parenOpen expressionList ")" { $$.value = $2.value; }
     ;
 castHead: parenOpen typeId ")" { SetParseContext(5); SetExprExpected(1); $$.value = $2.value; } ;
@@ -729,13 +729,13 @@ functionalCastType: classNameExpr
 memberSelector: xlxmDirectMembSelector { $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, nullptr)); }
     | xlxmIndirectMembSelector { $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, nullptr)); }
     | xlxmDirectMembSelectorC typeSpecifierSeq
-      { $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
+      { EndConversionType(); $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
     | xlxmDirectMembSelectorC typeSpecifierSeq ptrOperator
-      { $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
+      { EndConversionType(); $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
     | xlxmIndirectMembSelectorC typeSpecifierSeq
-      { $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
+      { EndConversionType(); $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
     | xlxmIndirectMembSelectorC typeSpecifierSeq ptrOperator
-      { $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
+      { EndConversionType(); $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
     ;
 expressionListOpt: %empty { $$.value = 0; }
     | expressionList

@@ -41,6 +41,12 @@ template <class T> intptr_t W(T *p) { return reinterpret_cast<intptr_t>(p); }
 // The object field of a tree node (none for none).
 inline void *NodeObject(intptr_t node) { return node != 0 ? N(node)->object : nullptr; }
 
+// The type of a conversion function named in an expression has been read: the expression goes on.
+inline void EndConversionType() {
+    SetParseContext(ExpressionContext);
+    SetExprExpected(1);
+}
+
 void SetEmpty(TokenValue &result);
 // A buffer whose object is the placeholder of the name (a qualified-name record, or none).
 TypeBuffer *NamedTypeBuffer(intptr_t qualifiedName);

@@ -149,6 +149,15 @@ int32_t unknownOperatorFunction(Object q, TokenValue *value) {
     return tokIdExpression;
 }
 
+// A conversion function's type written in an expression is read as a type: the type keywords and
+// the pointer operators give their declaration tokens until the grammar ends the type.
+void readConversionType() {
+    if (!InExpressionContext())
+        return;
+    SetParseContext(DeclarationContext);
+    SetExprExpected(0);
+}
+
 int32_t operatorNameToken(bool global, TokenValue *value) {
     return OperatorFunctionNameToken(global ? DisplayScope(0) : nullptr, value);
 }
@@ -169,6 +178,7 @@ int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
         value->value = ref(QualifiedName());
         SaveQualifiedName();
         SetConversionFunctionId(1);
+        readConversionType();
         return tokConversionFunctionId;
     }
     if (InDeclarationContext()) {
@@ -199,7 +209,10 @@ int32_t QualifiedOperatorName(Object q, TokenValue *value) {
 void InstallOperatorNames() {
     LexServices.operatorName = operatorNameToken;
     LexServices.operatorSymbol = [] {
-        return ParseOperatorName() != 0 ? ParsedOperatorName : nullptr;
+        if (ParseOperatorName() != 0)
+            return ParsedOperatorName;
+        readConversionType();
+        return static_cast<NameRecord *>(nullptr);
     };
 }
 
