@@ -23,6 +23,7 @@
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/ImplicitMembers.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
+#include "compiler/kvfront/overload/ClassConversions.h"
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
@@ -570,6 +571,22 @@ Node *rewriteNew(intptr_t kind, Node *placement, TypeChain type, Node *initializ
     return nullptr;
 }
 
+// A class object is deleted through the pointer that a conversion function of its class gives:
+// the operand gets a conversion node that the typing of the rewritten delete resolves.
+TypeChain throughConversionFunction(Node *node, Node *operand, TypeChain type) {
+    if (!IsClassCode(ReferredType(type)[0]))
+        return type;
+    Object chosen = nullptr, none = nullptr;
+    if (ChooseClassConversions(type, nullptr, node, &chosen, &none, false, false) ==
+            NothingApplies ||
+        chosen == nullptr)
+        return type;
+    FreeType(type);
+    TypeChain target = DupType(getType(chosen));
+    InsertConvNode(operand, target);
+    return target;
+}
+
 // The node's operands, taken off it.
 void takeOperands(Node *node, Node **first, Node **second) {
     *first = Operand(node, 1);
@@ -614,6 +631,7 @@ TypeChain DeleteType(Node *node) {
     TypeChain type = operand != nullptr ? Tree_Type(operand) : nullptr;
     if (type == nullptr)
         return nullptr;
+    type = throughConversionFunction(node, operand, type);
     operand = Operand(node, 1);
     if (IsReferenceCode(BareType(type)[0]))
         type = PopUpRValue(operand, type);

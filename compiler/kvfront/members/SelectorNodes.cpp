@@ -96,10 +96,10 @@ Object ReportMemberCallWithoutObject(Object contextClass, Object member) {
     return nullptr;
 }
 
-// The qualifiers are those of the current qualified name, which the conversion-function id was
-// read into.
-void ReportConversionCallWithoutObject(intptr_t, TypeChain type) {
-    std::string call = qualifierText(QualifiedName()) + TypeNameText(type) + "()";
+// The qualifiers are those of the qualified name that the conversion-function id was read into.
+void ReportConversionCallWithoutObject(intptr_t name, TypeChain type) {
+    std::string call =
+        qualifierText(reinterpret_cast<QualifiedNameRecord *>(name)) + TypeNameText(type) + "()";
     Error(120, nullptr, call.c_str());
 }
 

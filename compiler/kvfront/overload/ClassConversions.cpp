@@ -131,6 +131,7 @@ bool assignPointerStep(const Pair &p) {
 }
 bool assignIntegral(const Pair &p) { return bothIntegral(p) && assignable(p); }
 bool always(const Pair &) { return true; }
+bool deletable(const Pair &p) { return isPointer(p.left); }
 bool isBool(TypeChain t) { return t != nullptr && t[0] == tpBool; }
 bool booleans(const Pair &p) { return isBool(p.left) && (p.right == nullptr || isBool(p.right)); }
 bool assignPointers(const Pair &p) {

@@ -110,6 +110,9 @@ const char *operatorText() {
 
 intptr_t ref(const void *p) { return reinterpret_cast<intptr_t>(p); }
 
+// The qualified name of the conversion function id read last.
+QualifiedNameRecord conversionIdName;
+
 bool isMemberFunction(Object f) { return objKind(f) == 7 || objKind(f) == 8; }
 
 // The function an operator name denotes in an expression, with the member check of a member
@@ -175,7 +178,10 @@ int ParseOperatorName() {
 int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
     if (ParseOperatorName() == 0) {
         SetQualifiedNameName(ConversionName());
-        value->value = ref(QualifiedName());
+        // The names of the conversion's type, read next, start qualified names of their own: the
+        // parser keeps a copy of this one.
+        conversionIdName = *QualifiedName();
+        value->value = ref(&conversionIdName);
         SaveQualifiedName();
         SetConversionFunctionId(1);
         readConversionType();
