@@ -1020,7 +1020,8 @@ TypeChain lvalueConditional(Node *node, TypeChain second, TypeChain third) {
     return CheckExprTypes(node, pointer, nullptr);
 }
 
-// Two class operands: the one that converts to the other's type and not the other way round.
+// A class operand and another: the one that converts to the other's type and not the other way
+// round. A class result stands for the object's address, any other for its value.
 TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
     TypeChain a = ReferredType(second), b = ReferredType(third);
     if (SameType(a, b) != 0) {
@@ -1029,6 +1030,7 @@ TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
             if (IsReferenceCode(type[0]) && IsReferenceCode(codeOf(type + 1)))
                 InsertAbove(Operand(node, i), 11)->valueCode = 24;
         }
+        node->valueCode = 24;
         return PrefixType(tpReference, a);
     }
     bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
@@ -1037,8 +1039,14 @@ TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
         error(106, node);
         return nullptr;
     }
-    ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), toSecond ? a : b, toSecond ? b : a);
-    return PrefixType(tpReference, toSecond ? a : b);
+    TypeChain result = toSecond ? a : b;
+    ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), result, toSecond ? b : a);
+    if (!IsClassCode(result[0])) {
+        node->valueCode = CoffTypeWord(result);
+        return DupType(result);
+    }
+    node->valueCode = 24;
+    return PrefixType(tpReference, result);
 }
 
 TypeChain rvalueConditional(Node *node, TypeChain second, TypeChain third, bool throw2,
@@ -1069,9 +1077,8 @@ TypeChain rvalueConditional(Node *node, TypeChain second, TypeChain third, bool 
             return decayArray(isPointerLike(a) ? second : third);
     } else if (a == tpVoid && b == tpVoid) {
         return second;
-    } else if (IsClassCode(codeOf(ReferredType(second))) &&
+    } else if (IsClassCode(codeOf(ReferredType(second))) ||
                IsClassCode(codeOf(ReferredType(third)))) {
-        node->valueCode = 24;
         return classConditional(node, second, third);
     }
     error(106, node);
