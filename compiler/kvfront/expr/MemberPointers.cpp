@@ -493,10 +493,10 @@ TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right)
     if (!isSimple(member)) {
         Node *assignment = nullptr;
         Node *value = takeOperand(node, 2);
-        Node *temporary = intoTemporary(node, DupType(BareType(right)), value, &assignment);
+        Node *temporary = intoTemporary(node, DupType(ReferredType(right)), value, &assignment);
         if (temporary == nullptr)
             return nullptr;
-        assignment->scale = CopyScaleWord(BareType(right));
+        assignment->scale = CopyScaleWord(ReferredType(right));
         putOperand(node, 2, temporary);
         initialisations.push_back(assignment);
     }
@@ -573,7 +573,7 @@ Node *convertToDerived(Node *place, Node *value, TypeChain from, Object base, Ob
         return nullptr;
     }
     Node *copy = nullptr;
-    Node *t = copyToTemporary(place, BareType(from), value, &copy);
+    Node *t = copyToTemporary(place, ReferredType(from), value, &copy);
     if (t == nullptr)
         return nullptr;
     bool function = isFunctionMember(parts(from).member);

@@ -82,6 +82,13 @@ int32_t checkReferenceReturn(Node *statement, TypeChain result, TypeChain type) 
 
 void ReturnIntoSlot(Node *assignment) {
     TypeChain result = BareType(getType(CurrentFunction()));
+    // A member pointer is copied word by word into the return object itself.
+    if (IsMemberPointerCode(result[0])) {
+        Operand(assignment, 1)->valueCode = 24;
+        assignment->scale = CopyScaleWord(result);
+        assignment->valueCode = 24;
+        return;
+    }
     if (!IsClassCode(result[0]))
         return;
     // A bitwise copy into the object that the return object addresses.
@@ -104,8 +111,6 @@ int32_t CheckReturn(Node *statement) {
     TpWord code = BareType(result)[0];
     if (code == tpVoid)
         return 1;
-    if (IsMemberPointerCode(code))
-        Unavailable("pointers to members");
     if (IsClassCode(code) && !TrivialCopyConstructor(BareType(result)))
         Unavailable("class return values with copy constructors");
     TypeChain type = Tree_Type(value);
@@ -114,7 +119,8 @@ int32_t CheckReturn(Node *statement) {
     value = Operand(statement, 1);
     if (IsReferenceCode(code))
         return checkReferenceReturn(statement, BareType(result), type);
-    if (IsClassCode(code))
+    // A member pointer converts as a class value does: it stands for the address of its words.
+    if (IsClassCode(code) || IsMemberPointerCode(code))
         return checkClassReturn(statement, BareType(result), type);
     // An object of class type converts through its class, which reads it where it is.
     TypeChain bare = BareType(type);

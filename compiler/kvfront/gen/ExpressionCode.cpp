@@ -394,10 +394,14 @@ bool returnsStructure(const Node *callee) {
     return derivation(type) == 2 && derivedFrom(type) == 8;
 }
 
-// The size and alignment of a class result: those of the temporary that the call passes first.
-void resultLayout(Node *slot, int32_t *size, int32_t *alignment) {
+// The size and alignment of a structure result: a member pointer's, which the call keeps, or a
+// class's, those of the temporary that the call passes first.
+void resultLayout(const Node *call, Node *slot, int32_t *size, int32_t *alignment) {
     int32_t descriptor = 0;
-    *size = *alignment = 0;
+    *size = static_cast<int32_t>(call->scale >> 8);
+    *alignment = static_cast<int32_t>(call->scale & 0xFF);
+    if (call->scale != 0)
+        return;
     auto *object =
         slot != nullptr && slot->kind == 57 ? static_cast<Object>(slot->object) : nullptr;
     if (object != nullptr)
@@ -424,7 +428,7 @@ void call(Node *node) {
         arguments.push_back(list);
     if (returnsStructure(Operand(node, 1))) {
         int32_t size, alignment;
-        resultLayout(arguments.empty() ? nullptr : arguments.front(), &size, &alignment);
+        resultLayout(node, arguments.empty() ? nullptr : arguments.front(), &size, &alignment);
         if (arguments.empty())
             PutStructCallNoArguments(node->valueCode, size, alignment);
         else

@@ -342,12 +342,26 @@ bool returnsClass() {
     return result != nullptr && IsClassCode(SkipCV(&result));
 }
 
+// A member pointer result is handed back as its words, which the value's address designates.
+Node *memberPointerWords(Node *value) {
+    Object function = CurrentFunction();
+    TypeChain result = function != nullptr ? getType(function) : nullptr;
+    if (result == nullptr || !IsMemberPointerCode(SkipCV(&result)) || value->valueCode != 24)
+        return value;
+    Node *load = MakeUnaryNode(NewNode(11), value);
+    load->file = value->file;
+    load->line = value->line;
+    load->valueCode = 8;
+    return load;
+}
+
 void generateReturn(Node *statement) {
     ++Generating.returns;
     Node *value = detachOperand(statement, 1);
     bool cleanup = TopScope != nullptr && TopScope->destructible != nullptr &&
                    TopScope->destructible->object != nullptr;
     if (value != nullptr && !cleanup && !returnsClass()) {
+        value = memberPointerWords(value);
         lineRecord(statement);
         PutUnaryB(120, value->valueCode);
         FlushPiece(statement);

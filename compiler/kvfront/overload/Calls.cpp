@@ -232,9 +232,8 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
     TypeChain bare = BareType(result);
     if (IsClassCode(bare[0]))
         returnSlot(call, bare, slot);
-    if (IsMemberPointerCode(bare[0]))
-        Unavailable("pointers to members");
-    call->scale = 0;
+    // A member pointer result comes back as a structure: the call keeps its size and alignment.
+    call->scale = IsMemberPointerCode(bare[0]) ? CopyScaleWord(bare) : 0;
     if (call->valueCode == 0)
         call->valueCode = CoffTypeWord(result);
     // The call of a function returning a class object stands for the object's address.
@@ -283,7 +282,7 @@ TypeChain CallType(Node *call) {
     TypeChain bare = result;
     TpWord code = SkipCV(&bare);
     call->lvalue = IsReferenceCode(code) ? 1 : 0;
-    if (IsClassCode(code)) {
+    if (IsClassCode(code) || IsMemberPointerCode(code)) {
         TypeChain reference = PrefixType(tpReference, result);
         FreeType(result);
         result = reference;
