@@ -3,8 +3,10 @@
 // the store of a class value into the object that the caller gave for the result.
 //
 // A class result is copied bit by bit; a reference result is the address of the object that the
-// value designates. A class result whose copy needs the class's copy constructor needs the
-// constructor layer, which this build does not contain: it ends the run as not available.
+// value designates; a pointer to member converts as a class value does and is handed back as
+// its words, or copied into the return-value object. A class result whose copy needs the class's
+// copy constructor needs the constructor layer, which this build does not contain: it ends the run
+// as not available.
 
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/ClassCopies.h"

@@ -6,8 +6,10 @@
 // A call that returns a class object gets a temporary for the result as its first argument: the
 // called function builds its result there, and the call stands for the temporary. A member
 // function takes its object as its first argument; a virtual one called through a pointer is
-// called through the object's virtual table. Results whose class needs its destructor need the
-// class layers, which this build does not contain: they end the run as not available.
+// called through the object's virtual table. A pointer to member comes back as a structure: the
+// call stands for the address of its words and keeps their size and alignment. Results whose class
+// needs its destructor need the class layers, which this build does not contain: they end the run
+// as not available.
 
 #include "compiler/kvfront/overload/Overload.h"
 

@@ -200,8 +200,9 @@ void checkCount(const Subject &f, Rule rule) {
             requireClassOrEnumParam(f);
         break;
     case Arrow:
+        // The arrow operator is judged as a member function even where it is declared as none.
         if (!takesNoOperand(f))
-            countError(f, "out", "s");
+            Error(229, nullptr, f.name, "out", "s");
         checkArrowReturn(f);
         break;
     default:
