@@ -204,8 +204,10 @@ bool copiedMember(Object member) {
 Node *arrayCopyLoop(Object function, Object member, SpecialMemberKind kind) {
     TypeChain type = getType(member);
     TypeChain element = tpArrayBase(type);
-    if (ClassOfType(element) != nullptr)
-        Unavailable("arrays of class objects");
+    // Elements are copied bit by bit, which is their copy only when their class's is trivial.
+    Object cls = ClassOfType(element);
+    if (cls != nullptr && !IsTrivialMember(specialOf(layoutOf(cls), kind)))
+        Unavailable("arrays of class objects with copy operations");
     PushScope(function);
     Object index = MakeTemporary(1, SimpleType(tpInt));
     PopScope();

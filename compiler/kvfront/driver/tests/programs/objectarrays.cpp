@@ -1,0 +1,66 @@
+/* Arrays of class objects, built in order and destroyed in reverse order, as locals, as members
+   and at file level, and static objects that the end of the program destroys. */
+int built;
+int destroyed[8];
+int destroyedCount;
+
+struct Item {
+    int tag;
+    Item() { tag = ++built; }
+    ~Item() { destroyed[destroyedCount++ % 8] = tag; }
+};
+
+struct Plain {
+    int value;
+    Plain() { value = 7; }
+};
+
+struct Row {
+    Item items[2];
+    Plain plains[2][2];
+};
+
+Item global[2];
+Plain plains[3];
+Item single;
+
+int localArrays() {
+    int first = built + 1;
+    destroyedCount = 0;
+    {
+        Item items[3];
+        if (items[0].tag != first || items[2].tag != first + 2)
+            return 1;
+    }
+    if (destroyedCount != 3 || destroyed[0] != first + 2 || destroyed[2] != first)
+        return 1;
+    Plain p[2];
+    return p[1].value == 7 ? 0 : 1;
+}
+
+int rows() {
+    destroyedCount = 0;
+    {
+        Row r;
+        if (r.items[0].tag + 1 != r.items[1].tag || r.plains[1][1].value != 7)
+            return 1;
+    }
+    return destroyedCount == 2 && destroyed[0] > destroyed[1] ? 0 : 1;
+}
+
+int counted() {
+    static Item once;
+    static Item twice[2];
+    return once.tag + twice[1].tag - twice[0].tag;
+}
+
+int main() {
+    if (plains[2].value != 7 || global[1].tag != 2 || single.tag != 3)
+        return 1;
+    if (localArrays() != 0 || rows() != 0)
+        return 1;
+    int first = counted();
+    if (counted() != first || built != 11)
+        return 1;
+    return 0;
+}
