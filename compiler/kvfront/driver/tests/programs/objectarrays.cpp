@@ -1,5 +1,6 @@
 /* Arrays of class objects, built in order and destroyed in reverse order, as locals, as members
-   and at file level, and static objects that the end of the program destroys. */
+   and at file level, elements from brace lists, and static objects that the end of the program
+   destroys. */
 int built;
 int destroyed[8];
 int destroyedCount;
@@ -15,6 +16,12 @@ struct Plain {
     Plain() { value = 7; }
 };
 
+struct Num {
+    int v;
+    Num() { v = -1; }
+    Num(int x) { v = x; }
+};
+
 struct Row {
     Item items[2];
     Plain plains[2][2];
@@ -23,6 +30,12 @@ struct Row {
 Item global[2];
 Plain plains[3];
 Item single;
+Num numbers[3] = {4, 5};
+
+int braces() {
+    Num local[3] = {6};
+    return local[0].v == 6 && local[2].v == -1 && numbers[1].v == 5 && numbers[2].v == -1 ? 0 : 1;
+}
 
 int localArrays() {
     int first = built + 1;
@@ -57,7 +70,7 @@ int counted() {
 int main() {
     if (plains[2].value != 7 || global[1].tag != 2 || single.tag != 3)
         return 1;
-    if (localArrays() != 0 || rows() != 0)
+    if (localArrays() != 0 || rows() != 0 || braces() != 0)
         return 1;
     int first = counted();
     if (counted() != first || built != 11)
