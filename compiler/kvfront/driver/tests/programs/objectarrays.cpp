@@ -1,6 +1,6 @@
 /* Arrays of class objects, built in order and destroyed in reverse order, as locals, as members
-   and at file level, elements from brace lists, and static objects that the end of the program
-   destroys. */
+   and at file level, elements from brace lists, static objects that the end of the program destroys, and
+   objects that a jump back over their declarations destroys. */
 int built;
 int destroyed[8];
 int destroyedCount;
@@ -67,6 +67,17 @@ int counted() {
     return once.tag + twice[1].tag - twice[0].tag;
 }
 
+// A jump back over an object's declaration destroys the object first.
+int retries() {
+    int tries = 0;
+    destroyedCount = 0;
+again:
+    Item item;
+    if (++tries < 3)
+        goto again;
+    return destroyedCount == 2 && item.tag == built ? 0 : 1;
+}
+
 int main() {
     if (plains[2].value != 7 || global[1].tag != 2 || single.tag != 3)
         return 1;
@@ -75,5 +86,5 @@ int main() {
     int first = counted();
     if (counted() != first || built != 11)
         return 1;
-    return 0;
+    return retries();
 }
