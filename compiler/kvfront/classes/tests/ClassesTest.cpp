@@ -562,6 +562,9 @@ TEST_F(Classes, ConstructorsAndDestructorsCheckTheirInitialisersAndReturns) {
         {"struct M { int m; ~M(); }; struct B { M m[2]; ~B() { } };", nullptr},
         {"class M { ~M(); public: int m; }; struct B { M m[2]; ~B() { } };",
          "error: private member `M::~M()' is not accessible"},
+        // The class name names the class after a destructor as after a constructor.
+        {"struct C { ~C(); C(); C *next; C(const C &); };", nullptr},
+        {"struct C { ~C() { } int f() { C c; return 0; } };", nullptr},
     });
 }
 
