@@ -196,7 +196,12 @@ void initMember(InitializerState &s, Object member) {
         AppendStatement(s.list, guarded(cls, MemberCall(constructor, object, arguments)));
         return;
     }
-    // m() gives a scalar member the value 0.
+    // m() builds the elements of an array of class objects as no entry would, and gives a
+    // scalar member the value 0.
+    if (arguments == nullptr && ArrayElementClass(getType(member)) != nullptr) {
+        defaultInitMember(s, member);
+        return;
+    }
     if (arguments == nullptr)
         arguments = MakeIntConstNode(0);
     Node *assignment = MakeBinaryNode(NewNode(44), MemberOfThis(s.constructor, member), arguments);

@@ -560,6 +560,7 @@ TEST_F(Classes, ConstructorsAndDestructorsCheckTheirInitialisersAndReturns) {
         {"struct M { int m; M(int); }; struct B { M m[2]; B() { } };",
          "error: cannot find default constructor to initialize array element of type `M'"},
         {"struct M { int m; ~M(); }; struct B { M m[2]; ~B() { } };", nullptr},
+        {"struct M { int m; M(); }; struct B { M m[2]; int k; B() : m(), k(1) { } };", nullptr},
         {"class M { ~M(); public: int m; }; struct B { M m[2]; ~B() { } };",
          "error: private member `M::~M()' is not accessible"},
         // The class name names the class after a destructor as after a constructor.
