@@ -1,6 +1,7 @@
 /* Arrays of class objects, built in order and destroyed in reverse order, as locals, as members
-   and at file level, elements from brace lists, static objects that the end of the program destroys, and
-   objects that a jump back over their declarations destroys. */
+   and at file level, elements from brace lists, static objects that the end of the program
+   destroys, array members copied element by element, and objects that a jump back over their
+   declarations destroys. */
 int built;
 int destroyed[8];
 int destroyedCount;
@@ -67,6 +68,39 @@ int counted() {
     return once.tag + twice[1].tag - twice[0].tag;
 }
 
+int copied;
+
+struct Copied {
+    int v;
+    Copied() { v = 1; }
+    Copied(const Copied &o) {
+        v = o.v + 10;
+        ++copied;
+    }
+    Copied &operator=(const Copied &o) {
+        v = o.v + 100;
+        ++copied;
+        return *this;
+    }
+};
+
+struct Grid {
+    Copied cells[2][2];
+    int k;
+};
+
+// The implicit copy constructor and assignment copy array elements by the elements' own.
+int copies() {
+    Grid a;
+    a.cells[1][1].v = 5;
+    Grid b = a;
+    if (copied != 4 || b.cells[1][1].v != 15 || b.cells[0][0].v != 11)
+        return 1;
+    Grid c;
+    c = a;
+    return copied == 8 && c.cells[1][1].v == 105 ? 0 : 1;
+}
+
 // A jump back over an object's declaration destroys the object first.
 int retries() {
     int tries = 0;
@@ -86,5 +120,5 @@ int main() {
     int first = counted();
     if (counted() != first || built != 11)
         return 1;
-    return retries();
+    return retries() + copies();
 }
