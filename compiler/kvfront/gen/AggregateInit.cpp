@@ -2,7 +2,8 @@
 // literals: the object's type and the list of items are walked together, element by element and
 // member by member, with brace elision; each scalar sub-object of a static object becomes a data
 // item at its place (the gaps zero fill), each of an automatic object an assignment after the
-// declaration.
+// declaration. An array element of a class that needs construction takes one item, or is built
+// by its default constructor when the items have run out.
 //
 // The items still to be consumed are a chain of list cells: a cell's operand is the item, its
 // first child the next cell.
@@ -13,6 +14,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/DataDefinitions.h"
+#include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -113,6 +115,8 @@ int32_t scalarCount(TypeChain type) {
     TpWord code = SkipCV(&bare);
     if (code == tpArray)
         return static_cast<int32_t>(bare[1]) * scalarCount(bare + 2);
+    if (IsClassCode(code) && ClassHasConstructorBody(bare))
+        return 1;
     if (IsClassCode(code)) {
         int32_t count = 0;
         for (Object member : initialisedMembers(laidOutClass(bare)))
@@ -169,6 +173,15 @@ void staticInitValue(Node *assignment, TypeChain type, int32_t size) {
     AppendStaticInit(assignment);
 }
 
+// The initialisation of a sub-object from its item, positioned at the place.
+Node *initialisation(Node *target, Node *source, const Node *place) {
+    Node *assignment = MakeBinaryNode(NewNode(44), target, source);
+    assignment->scale = 1;
+    assignment->file = target->file = place->file;
+    assignment->line = target->line = place->line;
+    return assignment;
+}
+
 // One scalar sub-object from the next item, 0 when none is left; false when the aggregate ends
 // (error 145 for an item in braces, which the option old lets pass with one item). A constant of
 // a static object is its data item, a bit-field of one is set by the static-initialisation
@@ -196,17 +209,13 @@ bool scalarItem(Node *target, TypeChain type, int32_t size, const std::string &n
     } else {
         source = left ? takeItem() : MakeIntConstNode(0);
     }
-    Node *assignment = MakeBinaryNode(NewNode(44), target, source);
-    assignment->scale = 1;
+    Node *assignment = initialisation(target, source, left ? source : Progress.declaration);
     // The zero of a missing item is converted to the type: an enum takes no int implicitly.
     if (!left) {
         TypeChain bare = type;
         if (SkipCV(&bare) == tpEnum)
             InsertConvNode(source, bare);
     }
-    const Node *place = left ? source : Progress.declaration;
-    assignment->file = target->file = place->file;
-    assignment->line = target->line = place->line;
     if (AutomaticMode(DataContext.storageMode)) {
         AppendInitCode(assignment);
     } else if (!left) {
@@ -234,6 +243,47 @@ bool aggregateElement(Node *target, TypeChain type) {
         more = InitClassAggregate(target, bare) == 0;
     FreeTree(target, true);
     return more;
+}
+
+// An element of a class that needs construction: assigned from the next item as a scalar, or
+// built by its default constructor when no item is left (message 201 when the class has
+// constructors but none without arguments).
+bool constructedElement(Node *target, TypeChain type, int32_t size, const std::string &name) {
+    bool automatic = AutomaticMode(DataContext.storageMode);
+    if (item() != nullptr && (automatic || isBraceList(item())))
+        return scalarItem(target, type, size, name, false);
+    Node *statement = nullptr;
+    if (item() != nullptr) {
+        Node *source = takeItem();
+        statement = initialisation(target, source, source);
+    } else {
+        Object cls = ClassOfType(type);
+        Object constructor = static_cast<ClassLayout *>(GetClassLayout(cls))->defaultConstructor;
+        if (constructor == nullptr) {
+            SourcePlace at = NodePlace(Progress.declaration);
+            Error(201, &at, getName(cls));
+            FreeTree(target, true);
+            return false;
+        }
+        statement = MemberCall(constructor, MakeUnaryNode(NewNode(24), target), nullptr);
+        SetTreePosition(statement, Progress.declaration->line, Progress.declaration->file);
+    }
+    if (automatic) {
+        AppendInitCode(statement);
+        return true;
+    }
+    // Typed where it stands, so that the temporaries it needs are declared in front of it.
+    Progress.pendingFill += size;
+    AppendStaticInit(statement);
+    if (TypeChain typed = Tree_Type(statement)) {
+        FreeType(typed);
+        return true;
+    }
+    statement->previous->next = statement->next;
+    statement->next->previous = statement->previous;
+    statement->next = statement->previous = nullptr;
+    FreeTree(statement, true);
+    return true;
 }
 
 bool isAggregateType(TypeChain type) {
@@ -356,14 +406,20 @@ void InitArrayAggregate(Node *target, TypeChain array) {
     }
     Node *base = top ? CreateDataRefNode(DataContext.object) : target;
     int32_t size = elementSize(element);
+    TypeChain bareElement = element;
+    bool constructed = IsClassCode(SkipCV(&bareElement)) && laidOutClass(element) != nullptr &&
+                       ClassHasConstructorBody(element);
     bool failed = false;
     for (int32_t i = 0; i < bound && !failed; ++i) {
         Node *elementTarget = MakeBinaryNode(NewNode(82), CopyTree(base), MakeIntConstNode(i));
         elementTarget->file = base->file;
         elementTarget->line = base->line;
-        failed = isAggregateType(element)
-                     ? !aggregateElement(elementTarget, element)
-                     : !scalarItem(elementTarget, element, size, elementText(i), false);
+        if (constructed)
+            failed = !constructedElement(elementTarget, element, size, elementText(i));
+        else if (isAggregateType(element))
+            failed = !aggregateElement(elementTarget, element);
+        else
+            failed = !scalarItem(elementTarget, element, size, elementText(i), false);
     }
     if (top) {
         if (array[1] == 0)

@@ -6,10 +6,11 @@
 //
 // The records of a definition are buffered: at file level they are written at once, inside a
 // function they become a piece after the declaration. A class object that needs construction
-// is initialised by its constructor's call; a local one whose destructor does something was
-// linked into the destructor chain where it was declared. A reference is initialised as a
-// pointer, with the address that its binding gives. Arrays of objects that need construction,
-// the destruction of static ones and pointers to members end the run as not available.
+// is initialised by its constructor's call, an array of such objects by the run time's array
+// iterator; a local one whose destructor does something was linked into the destructor chain
+// where it was declared, a static one is destroyed by the static-finalisation function (a local
+// static only when its guard says it was built). A reference is initialised as a pointer, with
+// the address that its binding gives. Pointers to members end the run as not available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/decl/ClassLayout.h"
@@ -18,7 +19,10 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/members/ObjectArrays.h"
+#include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -40,6 +44,14 @@ std::map<const Node *, std::string> stringImages;
 std::map<Object, std::string> localStaticLabels;
 
 std::string currentLabel;
+
+// Whether the definition in progress is a static object that the finalisation destroys, and
+// the piece that closes the one-time guard made for it (none yet).
+bool destroyedStatic = false;
+Node *guardClose = nullptr;
+
+// The words in front of an array of class objects at which its iterators find it.
+constexpr int32_t ArrayCountWords = 2;
 
 const char *nameOf(Object object) {
     const char *name = getName(object);
@@ -103,22 +115,23 @@ Node *initialisingAssignment(Object object, Node *initializer) {
     return assignment;
 }
 
-// The one-time guard around the initialisation of a local static, placed after the
-// declaration; the object's data go in front of it.
+// The one-time guard around the initialisation of a local static (none to guard only that its
+// definition was reached), placed after the declaration; the object's data go in front of it.
+// The guard of an object that the finalisation destroys keeps its name for the destruction.
 void guardedAfterDeclaration(Node *tree) {
     if (DataContext.commonBlock)
         Unavailable("local statics of inline functions");
     Node *declaration = Progress.declaration;
-    char *first = nullptr, *second = nullptr;
-    GuardedInitBegin(declaration, &first, &second, false, false, false);
-    Node *place = declaration;
-    for (Node *node : {first != nullptr ? MakePiece(first, declaration) : nullptr, tree,
-                       second != nullptr ? MakePiece(second, declaration) : nullptr}) {
-        if (node == nullptr)
-            continue;
-        InsertAfter(place, node);
-        place = node;
+    if (guardClose == nullptr) {
+        char *first = nullptr, *second = nullptr;
+        GuardedInitBegin(declaration, &first, &second, destroyedStatic, false, destroyedStatic);
+        Node *open = MakePiece(first, declaration);
+        guardClose = MakePiece(second, declaration);
+        InsertAfter(declaration, open);
+        InsertAfter(open, guardClose);
     }
+    if (tree != nullptr)
+        InsertBefore(guardClose, tree);
 }
 
 // Scalars: a constant initialiser of a static object is its data item, any other becomes code.
@@ -277,6 +290,82 @@ bool stringInitializer(Node *declaration, TypeChain array, Node *string) {
     return true;
 }
 
+bool localStatic() { return !atFileLevel() && !AutomaticMode(DataContext.storageMode); }
+
+// Code for a static object runs in a generated function as it stands: it is typed here, and a
+// tree that fails its typing is dropped. Code inside a function is typed with the function's
+// body.
+Node *typedForStaticCode(Node *tree) {
+    if (tree == nullptr)
+        return nullptr;
+    TypeChain typed = Tree_Type(tree);
+    if (typed == nullptr) {
+        FreeTree(tree, true);
+        return nullptr;
+    }
+    FreeType(typed);
+    return tree;
+}
+
+// Construction code: after the declaration, in the static initialisation outside functions,
+// behind the one-time guard for local statics.
+void placeConstruction(Node *tree) {
+    if (tree == nullptr)
+        return;
+    SetTreePosition(tree, Progress.declaration->line, Progress.declaration->file);
+    if (localStatic())
+        guardedAfterDeclaration(tree);
+    else
+        AppendInitCode(atFileLevel() ? typedForStaticCode(tree) : tree);
+}
+
+// The destruction of a static object at the end of the program, in front of the finalisation:
+// objects are destroyed in the reverse order of their definitions. A local static's is skipped
+// while its guard says it was not built.
+void destroyAtExit(Node *destruction) {
+    SetTreePosition(destruction, Progress.declaration->line, Progress.declaration->file);
+    destruction = typedForStaticCode(destruction);
+    if (destruction == nullptr)
+        return;
+    if (!localStatic()) {
+        PrependStaticFini(destruction);
+        return;
+    }
+    if (guardClose == nullptr)
+        guardedAfterDeclaration(nullptr);
+    char *first = nullptr, *second = nullptr;
+    GuardedTermBegin(Progress.declaration, &first, &second);
+    PrependStaticFini(MakePiece(second, Progress.declaration));
+    PrependStaticFini(destruction);
+    PrependStaticFini(MakePiece(first, Progress.declaration));
+}
+
+Node *objectAddress() { return MakeUnaryNode(NewNode(24), CreateDataRefNode(DataContext.object)); }
+
+// The destructor's call on a static class object, with 0 for its hidden argument.
+void destroyStaticObject(Object cls) {
+    Object destructor = static_cast<ClassLayout *>(GetClassLayout(cls))->destructor;
+    MarkUsed(destructor);
+    destroyAtExit(MemberCall(destructor, objectAddress(), MakeIntConstNode(0)));
+}
+
+// An array of class objects: without an initialiser its elements are built by the array
+// iterator; a static one is destroyed by it at the end of the program (a local one was linked
+// into the destructor chain where it was declared). An extern array is defined elsewhere.
+void arrayObjects(TypeChain array, bool initialised) {
+    Object cls = ArrayElementClass(array);
+    if (cls == nullptr || DataContext.storageMode == 4)
+        return;
+    TypeChain element = array + 2;
+    if (!initialised && ClassHasConstructorBody(element))
+        placeConstruction(
+            ArrayConstruction(AddressBefore(CreateDataRefNode(DataContext.object), ArrayCountWords),
+                              HowManyElements(array), cls, Progress.declaration));
+    if (destroyedStatic)
+        destroyAtExit(ArrayDestruction(
+            AddressBefore(CreateDataRefNode(DataContext.object), ArrayCountWords), cls));
+}
+
 int defineArray(Node *declaration, TypeChain array) {
     DataDefinition &d = DataContext;
     Node *initializer = Operand(declaration, 1);
@@ -293,6 +382,7 @@ int defineArray(Node *declaration, TypeChain array) {
         Error(104, &at, ObjectText(d.object));
         return 0;
     }
+    arrayObjects(array, initializer != nullptr);
     if (initializer != nullptr && initializer->kind == 91) {
         if (d.storageMode == 2)
             d.storageMode = 1;
@@ -320,19 +410,6 @@ ClassLayout *classLayout(TypeChain type) {
     if (GetClassLayout(cls) == nullptr && ComputeClassLayout != nullptr)
         ComputeClassLayout(cls);
     return static_cast<ClassLayout *>(GetClassLayout(cls));
-}
-
-// Construction and destruction of arrays of class objects and of objects with static storage
-// are not available.
-void refuseSpecialMembers(TypeChain type, bool array) {
-    if (classLayout(type) == nullptr)
-        return;
-    bool construction = ClassHasConstructorBody(type);
-    bool destruction = ClassSpecialHasBody(type);
-    if (array && (construction || destruction))
-        Unavailable("arrays of class objects");
-    if (!AutomaticMode(DataContext.storageMode) && destruction)
-        Unavailable("destruction of static objects");
 }
 
 // The first constructor of the class's overload set, which the call's typing resolves among.
@@ -391,22 +468,7 @@ int constructClassObject(Node *declaration, TypeChain type) {
         // No copy constructor: the object is assigned its initialiser.
         call = initialisingAssignment(d.object, initializer);
     }
-    // The static initialisation is generated as it stands: its code is typed here, a tree that
-    // fails its typing is dropped. Code inside a function is typed with the function's body.
-    if (call != nullptr && atFileLevel()) {
-        TypeChain typed = Tree_Type(call);
-        if (typed == nullptr) {
-            FreeTree(call, true);
-            call = nullptr;
-        }
-        FreeType(typed);
-    }
-    if (call != nullptr) {
-        if (!AutomaticMode(d.storageMode) && !atFileLevel())
-            guardedAfterDeclaration(call);
-        else
-            AppendInitCode(call);
-    }
+    placeConstruction(call);
     return defineZeroData();
 }
 
@@ -443,9 +505,15 @@ int defineObject(Node *declaration) {
     TpWord code = SkipCV(&bare);
     if (code == tpFunction)
         Unavailable("function-typed data");
-    refuseSpecialMembers(code == tpArray ? bare + 2 : bare, code == tpArray);
+    // The destruction of a static object goes first: a local static's guard pieces take the
+    // records buffered so far.
+    TypeChain objects = code == tpArray ? bare + 2 : bare;
+    destroyedStatic = !AutomaticMode(d.storageMode) && d.storageMode != 4 &&
+                      classLayout(objects) != nullptr && ClassSpecialHasBody(objects);
     if (code == tpArray)
         return defineArray(declaration, bare);
+    if (destroyedStatic)
+        destroyStaticObject(ClassOfType(bare));
     if (IsClassCode(code) && ClassHasConstructorBody(bare))
         return constructClassObject(declaration, bare);
     Node *initializer = Operand(declaration, 1);
@@ -539,6 +607,8 @@ int DefineData(Node *declaration, Node *function) {
     if (kind != 1 && kind != 2 && kind != 3)
         return 1;
     Progress = DataProgress{declaration, nullptr, false, 0};
+    destroyedStatic = false;
+    guardClose = nullptr;
     Object enclosing =
         function != nullptr ? static_cast<Object>(function->object) : CurrentFunction();
     setContext(declaration, object, enclosing);

@@ -40,6 +40,9 @@ void FlushAggregatePad();
 // Initialisation code: appended to the static-initialisation function, or (inside a function)
 // after the declaration in progress.
 void AppendStaticInit(Node *statement);
+// Finalisation code: put in front of the static-finalisation function, so that what is
+// registered later runs first.
+void PrependStaticFini(Node *statement);
 void AppendInitCode(Node *statement);
 void ResetStaticInitFunctions();
 

@@ -145,9 +145,6 @@ void destructorChainMark(Node *node) {
     const Node *registration = node->kind == 108  ? node
                                : node->kind == 90 ? reinterpret_cast<const Node *>(node->scale)
                                                   : static_cast<const Node *>(node->object);
-    // Objects left by a jump back into their own block have no registration of their own.
-    if (node->kind == 90 && registration == nullptr)
-        return;
     int32_t slot = registration != nullptr ? static_cast<int32_t>(registration->scale) : 0;
     const char *chain = PredefinedName(Pn::DtorChain)->text;
     SourcePlace place = NodePlace(node);

@@ -6,9 +6,12 @@
 // pending jumps are still needed stays on the stack until its enclosing block ends. At the end of
 // a block whose objects need destruction the record places one registration node after the
 // block's start and the release nodes before its end and before every jump out of it. A jump
-// whose target is known leaves the blocks between with a node that names their objects.
+// whose target is known leaves the blocks between with a node that names their objects; a jump
+// back over objects of the target's own block leaves them the same way, unwinding to the
+// block's start.
 
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -108,6 +111,18 @@ Node *leaveNode(const std::vector<Object> &objects, const Node *jump, const Scop
     return leave;
 }
 
+bool destroysOwn(const ScopeRecord *record) {
+    return record->kind == 0 && record->destructible == record && record->object != nullptr;
+}
+
+// The block of a record, through the objects declared in it before the record's place.
+ScopeRecord *ownBlock(ScopeRecord *record) {
+    for (; record != nullptr && record->kind != 1; record = record->parent)
+        if (destroysOwn(record))
+            Unavailable("jumps back over objects that follow other objects with destructors");
+    return record;
+}
+
 void moveLabelsOut(ScopeRecord *record) {
     ScopeRecord *parent = record->parent;
     if (parent == nullptr || record->labels == nullptr)
@@ -197,9 +212,9 @@ void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
     // A record still on the stack that was pushed before the target's place encloses it, so the
     // jump leaves exactly the records pushed after that place.
     std::vector<Object> objects;
-    for (ScopeRecord *record = from; record != nullptr && record->serial > target;
-         record = record->parent) {
-        if (record->kind == 0 && record->destructible == record && record->object != nullptr)
+    ScopeRecord *record = from;
+    for (; record != nullptr && record->serial > target; record = record->parent) {
+        if (destroysOwn(record))
             objects.push_back(record->object);
         // A kept block record is no block of the jump's: it only holds labels.
         if (record->kind == 1 && !objects.empty()) {
@@ -207,8 +222,11 @@ void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
             objects.clear();
         }
     }
+    // Objects left are those of the target's own block that follow the target: a jump back over
+    // them unwinds the chain to where the block started, which keeps what the block built before
+    // the target only while none of that needs destruction.
     if (!objects.empty())
-        InsertBefore(jump, leaveNode(objects, jump, nullptr));
+        InsertBefore(jump, leaveNode(objects, jump, ownBlock(record)));
 }
 
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ struct SwitchRecord {
     SwitchRecord *enclosing;
 };
 
-std::map<Object, UserLabel *> userLabels;
+// Owned, so that a run abandoned inside a function gives them back too.
+std::map<Object, std::unique_ptr<UserLabel>> userLabels;
 Label *breakTarget = nullptr;
 Label *continueTarget = nullptr;
 SwitchRecord *currentSwitch = nullptr;
@@ -175,20 +177,18 @@ std::string initialisation(const char *prefix, Object object, const SourcePlace 
 }
 
 UserLabel *userLabel(Object object) {
-    UserLabel *&label = userLabels[object];
+    std::unique_ptr<UserLabel> &label = userLabels[object];
     if (label == nullptr) {
-        label = new UserLabel;
+        label = std::make_unique<UserLabel>();
         label->object = object;
         label->scope.label = newLabel();
     }
-    return label;
+    return label.get();
 }
 
 void freeUserLabels() {
-    for (auto &[object, label] : userLabels) {
+    for (auto &[object, label] : userLabels)
         freeLabel(label->scope.label);
-        delete label;
-    }
     userLabels.clear();
 }
 
@@ -805,6 +805,8 @@ void GenerateSubStatement(Node *statement, Node *place) {
 }
 
 void BeginFunctionStatements() {
+    // What an abandoned run left: its labels' records went with its pools.
+    userLabels.clear();
     TopScope = nullptr;
     breakTarget = continueTarget = nullptr;
     currentSwitch = nullptr;

@@ -1,10 +1,10 @@
-// The generated function that initialises the static objects whose initialisers are not
-// constants, and the placement of initialisation code inside functions.
+// The generated functions that initialise the static objects whose initialisers are not
+// constants and destroy the static objects whose destructors do something, and the placement of
+// initialisation code inside functions.
 //
-// The function is made on first use: a static function returning void with a body of its own,
-// whose statements run in the order of the definitions. It is generated after every other
-// function of the unit. Only the destruction of class objects would need a finalisation
-// function, and class objects are not available in this build.
+// Each function is made on first use: a static function returning void with a body of its own.
+// The initialisation runs in the order of the definitions, the destruction in the reverse order.
+// Both are generated after every other function of the unit, the initialisation first.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
@@ -20,6 +20,7 @@ struct GeneratedFunction {
     Node *definition = nullptr;
 };
 GeneratedFunction initFunction{Pn::StaticInit};
+GeneratedFunction finiFunction{Pn::StaticFinal};
 
 Node *bodyOf(GeneratedFunction &generated) {
     if (generated.definition == nullptr) {
@@ -54,6 +55,11 @@ void AppendStaticInit(Node *statement) {
     InsertBefore(static_cast<Node *>(body->object), statement);
 }
 
+void PrependStaticFini(Node *statement) {
+    Node *body = bodyOf(finiFunction);
+    InsertBefore(body->next, statement);
+}
+
 void AppendInitCode(Node *statement) {
     if (DataContext.function == nullptr) {
         AppendStaticInit(statement);
@@ -67,8 +73,13 @@ void AppendInitCode(Node *statement) {
 void EmitStaticInitFunctions(Node *last) {
     if (ErrorCount == 0)
         emit(initFunction, last);
+    if (ErrorCount == 0)
+        emit(finiFunction, last->next != nullptr ? last->next : last);
 }
 
-void ResetStaticInitFunctions() { initFunction.definition = nullptr; }
+void ResetStaticInitFunctions() {
+    initFunction.definition = nullptr;
+    finiFunction.definition = nullptr;
+}
 
 } // namespace kvfront

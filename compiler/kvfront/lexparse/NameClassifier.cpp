@@ -127,7 +127,11 @@ Node *qualifiedMember(Object q, Object member) {
     return MakeTernaryNode(NewNode(98), self, CreateDataRefNode(q), CreateDataRefNode(member));
 }
 
-bool isConstructor(Object o) { return objKind(o) == 7 && getObjUByte(o, 22) == 1; }
+// A constructor or destructor: a member function named by its class, which the class name stands
+// for once one is declared.
+bool isConstructor(Object o) {
+    return objKind(o) == 7 && (getObjUByte(o, 22) == 1 || getObjUByte(o, 22) == 2);
+}
 
 int32_t qualifiedDestructor(Object q) {
     SaveLexPosition();

@@ -173,8 +173,9 @@ Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared) {
     return v;
 }
 
-Object DeclareInitFunction(NameRecord *name, const char *externalName) {
-    Object f = fileFunction(name, 3, SimpleType(tpVoid), {});
+Object DeclareInitFunction(NameRecord *name, const char *externalName,
+                           std::initializer_list<TypeChain> parameters) {
+    Object f = fileFunction(name, 3, SimpleType(tpVoid), parameters);
     setModName(f, externalName);
     return f;
 }

@@ -47,8 +47,10 @@ Object DeclareRuntimeRoutine(NameRecord *name, TypeChain result,
 // An external variable under its plain name: declared in the current block (declared set) or made
 // there without entering the name.
 Object DeclareRuntimeVariable(NameRecord *name, TypeChain type, bool declared);
-// A static function returning void, with the given external name.
-Object DeclareInitFunction(NameRecord *name, const char *externalName);
+// A static function returning void, with the given external name and parameter types (the
+// chains become its).
+Object DeclareInitFunction(NameRecord *name, const char *externalName,
+                           std::initializer_list<TypeChain> parameters = {});
 // Pointer to a function of no name with parameters of the given types (the chains become its).
 TypeChain FunctionPointerType(TypeChain result, std::initializer_list<TypeChain> parameters);
 // Pointer to function (void *) returning void: the result type of every destructor.

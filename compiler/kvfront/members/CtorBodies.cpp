@@ -11,11 +11,11 @@
 #include "compiler/kvfront/members/SpecialBodies.h"
 
 #include "compiler/kvfront/decl/ClassLayout.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/ImplicitMembers.h"
+#include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
@@ -115,6 +115,11 @@ void processBase(InitializerState &s, Object base) {
     AppendStatement(s.list, guarded(baseClass, MemberCall(constructor, object, arguments)));
 }
 
+// The address in front of an array member at which the array iterators find it.
+Node *memberArrayAddress(Object function, Object member) {
+    return AddressBefore(MemberOfThis(function, member), 1);
+}
+
 bool constOrReference(TypeChain type) {
     return type != nullptr && (IsReferenceCode(type[0]) || type[0] == tpConst ||
                                (type[0] == tpVolatile && type[1] == tpConst));
@@ -132,10 +137,14 @@ void defaultInitMember(InitializerState &s, Object member) {
     }
     Object cls = ClassOfType(type);
     ClassLayout *layout = cls != nullptr ? layoutOf(cls) : nullptr;
+    if (layout != nullptr && IsArrayCode(type[0])) {
+        if (ClassHasConstructorBody(type))
+            AppendStatement(s.list, ArrayConstruction(memberArrayAddress(s.constructor, member),
+                                                      HowManyElements(type), cls, nullptr));
+        return;
+    }
     if (layout == nullptr || IsTrivialMember(layout->defaultConstructor))
         return;
-    if (IsArrayCode(type[0]))
-        Unavailable("arrays of class objects");
     Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(s.constructor, member));
     AppendStatement(s.list, guarded(cls, MemberCall(layout->defaultConstructor, object, nullptr)));
 }
@@ -187,7 +196,12 @@ void initMember(InitializerState &s, Object member) {
         AppendStatement(s.list, guarded(cls, MemberCall(constructor, object, arguments)));
         return;
     }
-    // m() gives a scalar member the value 0.
+    // m() builds the elements of an array of class objects as no entry would, and gives a
+    // scalar member the value 0.
+    if (arguments == nullptr && ArrayElementClass(getType(member)) != nullptr) {
+        defaultInitMember(s, member);
+        return;
+    }
     if (arguments == nullptr)
         arguments = MakeIntConstNode(0);
     Node *assignment = MakeBinaryNode(NewNode(44), MemberOfThis(s.constructor, member), arguments);
@@ -431,8 +445,12 @@ void MakeDestructorBody(Object destructor, Node *body) {
         ClassLayout *inner = memberClass != nullptr ? layoutOf(memberClass) : nullptr;
         if (inner == nullptr || IsTrivialMember(inner->destructor))
             return;
-        if (IsArrayCode(getType(member)[0]))
-            Unavailable("arrays of class objects");
+        if (IsArrayCode(getType(member)[0])) {
+            CheckAccess(inner->destructor, nullptr, memberClass);
+            AppendStatement(body,
+                            ArrayDestruction(memberArrayAddress(destructor, member), memberClass));
+            return;
+        }
         Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(destructor, member));
         AppendStatement(body, destruction(inner->destructor, object));
     });

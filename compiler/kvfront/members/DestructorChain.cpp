@@ -3,7 +3,9 @@
 // it, which runs the destructors of the objects linked since, latest first.
 //
 // A local object is linked by a call of _AddDtorChain with the address of a hidden link word
-// declared beside it and its destructor's address; a base or member that a constructor builds is
+// declared beside it and its destructor's address; a local array of such objects is linked with
+// the address of a static function of its own, _DtorIterator and a number, which destroys the
+// elements through the run time's array iterator. A base or member that a constructor builds is
 // linked by _RegistryObject around its constructor call. The routines and the type _DF of a
 // destructor's address are declared the first time a unit needs them.
 
@@ -11,14 +13,17 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/ImplicitMembers.h"
+#include "compiler/kvfront/members/ObjectArrays.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+
+#include <string>
 
 namespace kvfront {
 
@@ -61,9 +66,7 @@ Object chainRoutine(Pn routine) {
 // the destructor itself, whatever function type the argument's parameter expects.
 Node *destructorAddress(Object destructor) {
     MarkUsed(destructor);
-    Node *reference = CreateDataRefNode(getAfter(destructor));
-    reference->valueCode = CoffTypeWord(getType(getAfter(destructor)));
-    return MakeConvNode(destructorPointerType(), reference);
+    return MakeConvNode(destructorPointerType(), FunctionAddress(destructor));
 }
 
 Node *routineCall(Pn routine, Node *first, Node *second) {
@@ -89,12 +92,36 @@ Object destructorOf(TypeChain type) {
     return layout != nullptr && !IsTrivialMember(layout->destructor) ? layout->destructor : nullptr;
 }
 
+// The first name _DtorIterator and a number, from 1, that the unit has not used yet.
+NameRecord *freshIteratorName() {
+    const char *stem = PredefinedName(Pn::DtorIterator)->text;
+    for (int number = 1;; ++number) {
+        std::string text = stem + std::to_string(number);
+        NameRecord *name = FindOrAddName(text.c_str());
+        if (LookupInTree(fileBlock(), name) == nullptr)
+            return name;
+    }
+}
+
+// The definition of a static function (pointer to int) that destroys the elements of an array of
+// objects of the class at the address it is given, which is how the chain calls it.
+Node *arrayDestructionFunction(Object cls, Object *function) {
+    NameRecord *name = freshIteratorName();
+    *function = DeclareInitFunction(name, name->text, {MakeChain({tpPointer, tpInt})});
+    SetLabelName(name->text, *function);
+    setForward(*function, 0);
+    Node *body = NewListNode();
+    AppendStatement(body, ArrayDestruction(CreateDataRefNode(FunctionParam(*function, 1)), cls));
+    Node *definition = NewNode(4);
+    SetNodeObject(definition, *function, true);
+    return MakeBinaryNode(definition, nullptr, body);
+}
+
 } // namespace
 
 Node *RegisterLocalObject(Object, TypeChain type, int flag) {
     TypeChain bare = type;
-    if (IsArrayCode(SkipCV(&bare)))
-        Unavailable("arrays of class objects");
+    bool array = IsArrayCode(SkipCV(&bare));
     Object destructor = destructorOf(bare);
     if (destructor == nullptr)
         return nullptr;
@@ -102,12 +129,20 @@ Node *RegisterLocalObject(Object, TypeChain type, int flag) {
     Object address = nullptr, link = nullptr;
     AppendStatement(list, hiddenLocal(Pn::DtorAddr, CopyType(destructorPointerType()), &address));
     AppendStatement(list, hiddenLocal(Pn::Link, voidPointer(), &link));
-    if (flag == 0)
-        AppendStatement(list, routineCall(Pn::AddDtorChain,
-                                          MakeUnaryNode(NewNode(24), CreateDataRefNode(link)),
-                                          destructorAddress(destructor)));
-    else
+    Node *linkAddress = MakeUnaryNode(NewNode(24), CreateDataRefNode(link));
+    if (array) {
+        Object function = nullptr;
+        AppendStatement(list, arrayDestructionFunction(ClassOfType(bare), &function));
+        AppendStatement(
+            list, routineCall(Pn::AddDtorChain, linkAddress,
+                              MakeConvNode(destructorPointerType(), FunctionAddress(function))));
+    } else if (flag == 0) {
+        AppendStatement(list,
+                        routineCall(Pn::AddDtorChain, linkAddress, destructorAddress(destructor)));
+    } else {
+        FreeTree(linkAddress, true);
         MarkUsed(destructor);
+    }
     return list;
 }
 

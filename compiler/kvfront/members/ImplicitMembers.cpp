@@ -10,7 +10,6 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
@@ -200,12 +199,13 @@ bool copiedMember(Object member) {
 }
 
 // An array member copied element by element: a loop over a new int index, in the member's
-// function, whose declaration leads the statement.
+// function, whose declaration leads the statement. Elements of a class whose copy operation does
+// something are copied by it, as a member of the class would be; the others by assignment.
 Node *arrayCopyLoop(Object function, Object member, SpecialMemberKind kind) {
     TypeChain type = getType(member);
     TypeChain element = tpArrayBase(type);
-    if (ClassOfType(element) != nullptr)
-        Unavailable("arrays of class objects");
+    Object cls = ClassOfType(element);
+    Object special = cls != nullptr ? specialOf(layoutOf(cls), kind) : nullptr;
     PushScope(function);
     Object index = MakeTemporary(1, SimpleType(tpInt));
     PopScope();
@@ -216,9 +216,15 @@ Node *arrayCopyLoop(Object function, Object member, SpecialMemberKind kind) {
     auto elementOf = [&](Node *array) {
         return MakeBinaryNode(NewNode(82), MakeConvNode(pointer, array), CreateDataRefNode(index));
     };
-    Node *copy = MakeBinaryNode(NewNode(44), elementOf(MemberOfThis(function, member)),
-                                elementOf(sourceMember(function, member)));
-    copy->scale = kind == CopyConstructorMember ? 1 : 0;
+    Node *target = elementOf(MemberOfThis(function, member));
+    Node *source = elementOf(sourceMember(function, member));
+    Node *copy = nullptr;
+    if (!IsTrivialMember(special)) {
+        copy = MemberCall(special, MakeUnaryNode(NewNode(24), target), source);
+    } else {
+        copy = MakeBinaryNode(NewNode(44), target, source);
+        copy->scale = kind == CopyConstructorMember ? 1 : 0;
+    }
     FreeType(pointer);
     Node *start = MakeBinaryNode(NewNode(44), CreateDataRefNode(index), MakeIntConstNode(0));
     Node *test = MakeBinaryNode(NewNode(16), CreateDataRefNode(index),

@@ -554,6 +554,18 @@ TEST_F(Classes, ConstructorsAndDestructorsCheckTheirInitialisersAndReturns) {
         {"struct M { int m; M(int); }; struct B { M m; int k; B() : m(3), k() { } };", nullptr},
         {"struct C { int x; C(); C(); };", "error: multiple declaration"},
         {"struct C { int x; C() { } }; C::C() { }", "error: function `C::C()' is defined twice"},
+        // Array members: built by the array iterator, which needs the element's default
+        // constructor; a private destructor of the element is out of reach of the destructor.
+        {"struct M { int m; M(); }; struct B { M m[2]; B() { } };", nullptr},
+        {"struct M { int m; M(int); }; struct B { M m[2]; B() { } };",
+         "error: cannot find default constructor to initialize array element of type `M'"},
+        {"struct M { int m; ~M(); }; struct B { M m[2]; ~B() { } };", nullptr},
+        {"struct M { int m; M(); }; struct B { M m[2]; int k; B() : m(), k(1) { } };", nullptr},
+        {"class M { ~M(); public: int m; }; struct B { M m[2]; ~B() { } };",
+         "error: private member `M::~M()' is not accessible"},
+        // The class name names the class after a destructor as after a constructor.
+        {"struct C { ~C(); C(); C *next; C(const C &); };", nullptr},
+        {"struct C { ~C() { } int f() { C c; return 0; } };", nullptr},
     });
 }
 
