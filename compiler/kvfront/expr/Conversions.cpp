@@ -406,6 +406,8 @@ int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {
 bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary) {
     Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
     assignment->scale = 1;
+    assignment->file = source->file;
+    assignment->line = source->line;
     Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
     node->kind = 58;
     node->object = nullptr;

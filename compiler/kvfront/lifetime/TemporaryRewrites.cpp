@@ -18,7 +18,7 @@ namespace kvfront {
 namespace {
 
 constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
-                  registrationKind = 108, releaseKind = 109, compoundKind = 28;
+                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32;
 
 bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
 
@@ -81,10 +81,22 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
         registration->object = temporary;
         Node *release = NewNode(releaseKind);
         release->object = registration;
+        SetTreePosition(registration, statement->line, statement->file);
+        SetTreePosition(release, statement->line, statement->file);
         InsertBefore(statement, declaration);
         InsertBefore(statement, registration);
-        InsertAfter(statement, release);
         chainPointerAfter(declaration);
+        // A return leaves through the function's exit, which nothing after it reaches: the
+        // return releases its temporaries itself, from the first registration, once its value
+        // is kept.
+        if (statement->kind == returnKind) {
+            FreeNode(release);
+            if (statement->object == nullptr)
+                statement->object = registration;
+            chainPointerAfter(registration);
+            return temporary;
+        }
+        InsertAfter(statement, release);
         chainPointerAfter(release);
         return temporary;
     }

@@ -6,8 +6,8 @@
 // A call that returns a class object gets a temporary for the result as its first argument: the
 // called function builds its result there, and the call stands for the temporary. A member
 // function takes its object as its first argument; a virtual one called through a pointer is
-// called through the object's virtual table. Results whose class needs its destructor need the
-// class layers, which this build does not contain: they end the run as not available.
+// called through the object's virtual table. A result whose destructor does something is
+// linked into the destructor chain once built.
 
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -117,19 +117,18 @@ Node *takeReturnSlot(Node *call) {
     return first;
 }
 
-// The temporary that receives a class result, put in front of the call's arguments.
-void returnSlot(Node *call, TypeChain cls, Node *reference) {
+// The temporary that receives a class result, put in front of the call's arguments; false when
+// the class cannot be returned.
+bool returnSlot(Node *call, TypeChain cls, Node *reference) {
     SourcePlace place = NodePlace(call);
     if (IsIncompleteClass(cls)) {
         Error(375, &place, TypeNameText(cls));
-        return;
+        return false;
     }
     if (IsAbstractClass(cls)) {
         Error(342, &place, TypeNameText(cls));
-        return;
+        return false;
     }
-    if (!TrivialDestructor(cls))
-        Unavailable("class return values with destructors");
     // The temporary is declared before the statement that holds the call; the initialiser of a
     // static object has no such statement yet.
     if (CompilerPass != 1 && ContainingStatement(call) == nullptr)
@@ -137,7 +136,7 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     if (reference == nullptr) {
         Object slot = MakeTempObject(call, DupType(cls));
         if (slot == nullptr)
-            return;
+            return false;
         returnSlots.insert(slot);
         reference = CreateDataRefNode(slot);
         reference->file = call->file;
@@ -158,6 +157,7 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     }
     call->lvalue = 0;
     FreeType(Tree_Type(reference));
+    return true;
 }
 
 // A pure function (declared = 0).
@@ -230,8 +230,7 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
             MarkUsed(function);
     }
     TypeChain bare = BareType(result);
-    if (IsClassCode(bare[0]))
-        returnSlot(call, bare, slot);
+    bool classResult = IsClassCode(bare[0]) && returnSlot(call, bare, slot);
     if (IsMemberPointerCode(bare[0]))
         Unavailable("pointers to members");
     call->scale = 0;
@@ -240,6 +239,9 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
     // The call of a function returning a class object stands for the object's address.
     if (call->valueCode == 8)
         call->valueCode = 24;
+    // The result is linked into the destructor chain once the call has built it.
+    if (classResult)
+        RegisterTemporary(call, bare);
 }
 
 } // namespace

@@ -76,6 +76,10 @@ int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
 // Warning 226 for a parameter that got a temporary.
 void WarnTemporaryArgument(Node *position, int32_t slot);
 
+// The expression that builds a temporary of the class made, in place, a call of _RegistryObject
+// with it and the destructor's address when the destructor does something (true then).
+bool RegisterTemporary(Node *node, TypeChain classType);
+
 // The function that a function companion's type records.
 Object CompanionFunction(Object companion);
 

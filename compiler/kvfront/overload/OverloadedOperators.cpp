@@ -9,7 +9,7 @@
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -359,6 +359,27 @@ TypeChain overloadComma(NameRecord *name, Node *cell, TypeChain left, TypeChain 
     return result;
 }
 
+// An initialisation by a copy constructor that does something: the node becomes its call for the
+// left operand, resolved among the class's constructors for the right one. The call stands for
+// the object it built.
+TypeChain copyConstruction(Node *node, TypeChain left, TypeChain right) {
+    ClassLayout *layout = LayoutOfClassType(left);
+    if (layout == nullptr || HasNoBody(layout->copyConstructor))
+        return nullptr;
+    Object copyConstructor = layout->copyConstructor;
+    CheckCopySource(copyConstructor, right, node, Operand(node, 2));
+    RewriteAsOperatorCall(copyConstructor, node);
+    TypeChain result = TypeOperatorCall(node, left, right, false);
+    if (result == nullptr) {
+        TypeMismatchError(109, node, right, left);
+        fail();
+        return nullptr;
+    }
+    FreeType(result);
+    node->valueCode = 24;
+    return DupType(ReferenceToClassType(ClassOfType(left), 0));
+}
+
 // Assignment of a class: an initialisation copies through a copy constructor that does
 // something, a plain assignment calls the class's own assignment operator; a trivial one leaves
 // the bitwise copy of the built-in rules.
@@ -366,11 +387,8 @@ TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeC
     Object cls = ClassOfType(left);
     if (cls == nullptr)
         return nullptr;
-    if (node->scale != 0) {
-        if (TrivialCopyConstructor(left))
-            return nullptr;
-        Unavailable("copy constructors");
-    }
+    if (node->scale != 0)
+        return copyConstruction(node, left, right);
     Object assignment = nullptr;
     for (Object f = LookupInBlock(getBlock(cls), nullptr, name, 0); f != nullptr && !assignment;
          f = getOverload(f))

@@ -155,7 +155,9 @@ Node *copyStructure(Node *node) {
             copyMaps.jumps.emplace_back(node, copy);
         } else if (node->kind == 108) {
             copyMaps.registrations.emplace_back(node, copy);
-        } else if (node->kind == 109 || node->kind == 110) {
+        } else if (node->kind == 109 || node->kind == 110 ||
+                   (node->kind == 32 && node->object != nullptr)) {
+            // A return that releases its temporaries names their registration too.
             copyMaps.releases.push_back(copy);
         } else if (node->kind == 59 && node->object != nullptr) {
             Node *called = static_cast<Node *>(node->object);
