@@ -16,8 +16,10 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -121,6 +123,23 @@ void guardedAfterDeclaration(Node *tree) {
     }
 }
 
+// The static temporary that binding a reference made while its initialiser was typed: its own
+// declaration before the reference's, defined first.
+void definePendingTemporary() {
+    Object temporary = TakePendingTemporary();
+    if (temporary == nullptr)
+        return;
+    DataDefinition definition = DataContext;
+    DataProgress progress = Progress;
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, temporary, true);
+    SetTreePosition(declaration, progress.declaration->line, progress.declaration->file);
+    InsertBefore(progress.declaration, declaration);
+    DefineData(declaration, nullptr);
+    DataContext = definition;
+    Progress = progress;
+}
+
 // Scalars: a constant initialiser of a static object is its data item, any other becomes code.
 int initScalarData(Node *declaration) {
     DataDefinition &d = DataContext;
@@ -149,6 +168,7 @@ int initScalarData(Node *declaration) {
     ConstValue value{};
     if (Tree_Type(assignment) != nullptr)
         FoldExpression(&value, Operand(assignment, 2));
+    definePendingTemporary();
     // A class object or a pointer to member is copied, never a constant.
     bool constant = !IsClassCode(code) && !IsMemberPointerCode(code) &&
                     (value.kind == IntegerConstant || value.kind == FloatingConstant ||
@@ -366,6 +386,26 @@ Node *constructorCall(Object cls, Node *initializer) {
     return call;
 }
 
+// T(arguments) as the initialiser: a call that names the class as a function.
+bool namesClass(Node *initializer) {
+    Node *callee = initializer->kind == 59 ? Operand(initializer, 1) : nullptr;
+    return callee != nullptr && callee->kind == 57 && callee->object != nullptr &&
+           objKind(static_cast<Object>(callee->object)) == 9;
+}
+
+// Such a call made the construction of a temporary of the class, which the initialisation then
+// copies; none after an error.
+Node *classConversion(Node *call) {
+    auto *cls = static_cast<Object>(Operand(call, 1)->object);
+    Node *arguments = Operand(call, 2);
+    if (arguments != nullptr) {
+        arguments->previous->next = nullptr;
+        arguments->previous = nullptr;
+    }
+    FreeTree(call, true);
+    return FunctionalTypeConversion(0, cls, arguments);
+}
+
 // A class object that needs construction: the constructor call is its initialisation, placed
 // after the declaration (in the static initialisation outside functions, behind the one-time
 // guard for local statics); its storage follows.
@@ -378,13 +418,11 @@ int constructClassObject(Node *declaration, TypeChain type) {
         FreeTree(initializer, true);
         return 0;
     }
-    // T(arguments) as the initialiser names the class as a function: a constructor call, which
-    // expressions cannot make yet.
-    Node *callee =
-        initializer != nullptr && initializer->kind == 59 ? Operand(initializer, 1) : nullptr;
-    if (callee != nullptr && callee->kind == 57 && callee->object != nullptr &&
-        objKind(static_cast<Object>(callee->object)) == 9)
-        Unavailable("constructor calls");
+    if (initializer != nullptr && namesClass(initializer)) {
+        initializer = classConversion(initializer);
+        if (initializer == nullptr)
+            return 0;
+    }
     Object cls = ClassOfType(type);
     Node *call = constructorCall(cls, initializer);
     if (call == nullptr && initializer != nullptr) {

@@ -9,6 +9,7 @@
 // called through the object's virtual table. A result whose destructor does something is
 // linked into the destructor chain once built.
 
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/driver/Driver.h"
@@ -256,6 +257,9 @@ Object CompanionFunction(Object companion) {
 void (*VirtualCallStep)(Node *call, Object function) = nullptr;
 
 TypeChain CallType(Node *call) {
+    // A registered temporary stands built: typed again, it keeps its registration.
+    if (TypeChain registered = RegisteredTemporaryType(call))
+        return registered;
     Node *slot = takeReturnSlot(call);
     // o.B::f() and B::f() name the function to call.
     Node *called = Operand(call, 1);
@@ -266,6 +270,9 @@ TypeChain CallType(Node *call) {
     TypeChain type = Tree_Type(Operand(call, 1));
     FunctionAddressContext = nullptr;
     if (type == nullptr)
+        return nullptr;
+    Object constructed = ConstructedClass(call);
+    if (constructed != nullptr && !ConstructForTemporary(call, constructed))
         return nullptr;
     TypeChain overloaded = OverloadOperator(59, type, nullptr, call);
     if (OperatorOverloadError != 0)
@@ -289,6 +296,13 @@ TypeChain CallType(Node *call) {
         TypeChain reference = PrefixType(tpReference, result);
         FreeType(result);
         result = reference;
+    }
+    // The constructor's call stands for the temporary it built.
+    if (constructed != nullptr && call->kind == 59) {
+        FreeType(result);
+        result = DupType(ReferenceToClassType(constructed, 0));
+        call->lvalue = 0;
+        RegisterTemporary(call, StripReferenceAndCV(result));
     }
     return result;
 }

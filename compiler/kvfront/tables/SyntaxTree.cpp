@@ -389,6 +389,12 @@ Node *MakeConvNode(TypeChain chain, Node *subtree) {
     return MakeUnaryNode(node, subtree);
 }
 
+Node *MakeWrittenConversion(TypeChain chain, Node *subtree) {
+    Node *node = MakeUnaryNode(MakeTypeNode(62, chain, true), subtree);
+    node->scale = reinterpret_cast<intptr_t>(node);
+    return node;
+}
+
 Node *MakeThisNode() {
     Object self = CurrentThisParam();
     if (self == nullptr) {

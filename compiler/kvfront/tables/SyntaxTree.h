@@ -50,6 +50,9 @@ Node *CreateDataRefNode(Object object);
 Node *CreateTemplateParNode(Object object);
 Node *MakeTypeNode(int32_t kind, TypeChain chain, bool release);
 Node *MakeConvNode(TypeChain chain, Node *subtree);
+// A conversion written as a cast, (T) operand or T (operand): the node holds itself in its scale
+// word, the mark of a conversion that may use an explicit constructor. The chain is released.
+Node *MakeWrittenConversion(TypeChain chain, Node *subtree);
 Node *MakeThisNode();
 Node *MemberRefNode(Node *base, Object member);
 Node *MakeCaseLabel(Node *expression);
