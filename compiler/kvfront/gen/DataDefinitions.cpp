@@ -19,7 +19,6 @@
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
-#include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -386,26 +385,6 @@ Node *constructorCall(Object cls, Node *initializer) {
     return call;
 }
 
-// T(arguments) as the initialiser: a call that names the class as a function.
-bool namesClass(Node *initializer) {
-    Node *callee = initializer->kind == 59 ? Operand(initializer, 1) : nullptr;
-    return callee != nullptr && callee->kind == 57 && callee->object != nullptr &&
-           objKind(static_cast<Object>(callee->object)) == 9;
-}
-
-// Such a call made the construction of a temporary of the class, which the initialisation then
-// copies; none after an error.
-Node *classConversion(Node *call) {
-    auto *cls = static_cast<Object>(Operand(call, 1)->object);
-    Node *arguments = Operand(call, 2);
-    if (arguments != nullptr) {
-        arguments->previous->next = nullptr;
-        arguments->previous = nullptr;
-    }
-    FreeTree(call, true);
-    return FunctionalTypeConversion(0, cls, arguments);
-}
-
 // A class object that needs construction: the constructor call is its initialisation, placed
 // after the declaration (in the static initialisation outside functions, behind the one-time
 // guard for local statics); its storage follows.
@@ -417,11 +396,6 @@ int constructClassObject(Node *declaration, TypeChain type) {
         Error(182, &at, ObjectText(d.object));
         FreeTree(initializer, true);
         return 0;
-    }
-    if (initializer != nullptr && namesClass(initializer)) {
-        initializer = classConversion(initializer);
-        if (initializer == nullptr)
-            return 0;
     }
     Object cls = ClassOfType(type);
     Node *call = constructorCall(cls, initializer);

@@ -260,6 +260,8 @@ TypeChain CallType(Node *call) {
     // A registered temporary stands built: typed again, it keeps its registration.
     if (TypeChain registered = RegisteredTemporaryType(call))
         return registered;
+    if (Object cls = CalledClass(call))
+        return ClassNamedAsFunction(call, cls) ? Tree_Type(call) : nullptr;
     Node *slot = takeReturnSlot(call);
     // o.B::f() and B::f() name the function to call.
     Node *called = Operand(call, 1);

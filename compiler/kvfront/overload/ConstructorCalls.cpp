@@ -1,12 +1,14 @@
-// A class named as a function, C(arguments), in an expression. One argument converts to the
-// class as a cast does; none or several make a call of the class's constructors without an
-// object. Typing gives such a call a new temporary of the class as its object, chooses the
-// constructor among all of them, and links the temporary into the destructor chain once built
-// when its destructor does something; the call stands for the temporary.
+// A class named as a function, C(arguments), in an expression, or as the callee of a call that
+// an initialiser reads so. One argument converts to the class as a cast does; none or several
+// make a call of the class's constructors without an object. Typing gives such a call a new
+// temporary of the class as its object, chooses the constructor among all of them, and links the
+// temporary into the destructor chain once built when its destructor does something; the call
+// stands for the temporary.
 
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/expr/TreeTyping.h"
+#include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -22,6 +24,41 @@ Node *ConstructorCallNode(Object cls, Node *arguments) {
     if (constructor == nullptr)
         return nullptr;
     return MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(constructor)), arguments);
+}
+
+Object CalledClass(Node *call) {
+    Node *callee = Operand(call, 1);
+    if (callee == nullptr || callee->kind != 57 || callee->object == nullptr ||
+        objKind(static_cast<Object>(callee->object)) != 9)
+        return nullptr;
+    return static_cast<Object>(callee->object);
+}
+
+bool ClassNamedAsFunction(Node *call, Object cls) {
+    Node *arguments = Operand(call, 2);
+    if (arguments != nullptr) {
+        arguments->previous->next = nullptr;
+        arguments->previous = nullptr;
+    }
+    Node *replacement = FunctionalTypeConversion(0, cls, arguments);
+    if (replacement == nullptr)
+        return false;
+    // The call takes the place of what replaces it, a written conversion keeping its mark.
+    Node *operands = call->firstChild;
+    Node *next = call->next, *previous = call->previous, *parent = call->parent;
+    bool written = replacement->scale == reinterpret_cast<intptr_t>(replacement);
+    *call = *replacement;
+    call->next = next;
+    call->previous = previous;
+    call->parent = parent;
+    if (call->firstChild != nullptr)
+        call->firstChild->parent = call;
+    if (written)
+        call->scale = reinterpret_cast<intptr_t>(call);
+    replacement->firstChild = nullptr;
+    FreeNode(replacement);
+    FreeTree(operands, true);
+    return true;
 }
 
 Object ConstructedClass(Node *call) {

@@ -87,6 +87,10 @@ TypeChain RegisteredTemporaryType(Node *node);
 // constructors without an object (none when the class has no constructor). Typing finds the
 // class such a call constructs (none for other calls) and gives it a temporary as its object.
 Node *ConstructorCallNode(Object cls, Node *arguments);
+// The class that a call's callee names (none for other callees), and such a call made, in place,
+// what C(arguments) makes (false after an error).
+Object CalledClass(Node *call);
+bool ClassNamedAsFunction(Node *call, Object cls);
 Object ConstructedClass(Node *call);
 bool ConstructForTemporary(Node *call, Object cls);
 

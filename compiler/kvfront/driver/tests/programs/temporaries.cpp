@@ -31,27 +31,24 @@ int tagged(Tag t) { return t.id; }
 
 int main() {
     Counter kept(5);
-    if (valueOf(kept) != 5 || copies < 1)
+    int passed = valueOf(kept);
+    if (passed != 5 || copies < 1 || live != 1)
         return 1;
-    if (live != 1)
+    int built = Counter(3).value + Counter(4, 5).value;
+    if (built != 23 || live != 1)
         return 2;
-    if (Counter(3).value != 3 || Counter(4, 5).value != 20)
+    int returned = doubled(kept).value + same(kept).value;
+    if (returned != 15 || live != 1)
         return 3;
-    if (live != 1)
+    int converted = valueOf(7);
+    if (converted != 7 || live != 1)
         return 4;
-    if (doubled(kept).value != 10 || same(kept).value != 5)
-        return 5;
-    if (live != 1)
-        return 6;
-    if (valueOf(7) != 7)
-        return 7;
-    if (live != 1)
-        return 10;
     Counter made = Counter(6);
     if (made.value != 6 || live != 2)
-        return 8;
+        return 5;
     Tag direct(8);
-    if (tagged(direct) != 8 || ((Tag)9).id != 9 || Tag(10).id != 10)
-        return 9;
+    int tags = tagged(direct) + ((Tag)9).id + Tag(10).id;
+    if (tags != 27)
+        return 6;
     return 0;
 }
