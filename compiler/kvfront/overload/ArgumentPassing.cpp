@@ -95,12 +95,7 @@ bool passThroughTemporary(Node *argument, TypeChain argumentType, TypeChain refe
     Object temporary = DeclareTemporary(1, argument, DupType(referred));
     if (temporary == nullptr)
         return false;
-    Node *copy = NewNode(argument->kind);
-    *copy = *argument;
-    copy->next = copy->previous = copy->parent = nullptr;
-    if (copy->firstChild != nullptr)
-        copy->firstChild->parent = copy;
-    argument->firstChild = nullptr;
+    Node *copy = MoveIntoNewNode(argument);
     argument->scale = 0;
     argument->lvalue = 0;
     if (!BindThroughTemporary(argument, copy, argumentType, temporary))

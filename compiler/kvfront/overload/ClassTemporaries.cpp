@@ -56,11 +56,7 @@ bool RegisterTemporary(Node *node, TypeChain classType) {
         return false;
     // What the node built moves to a node of its own, the first argument of the registration
     // that the node becomes.
-    Node *built = NewNode(node->kind);
-    *built = *node;
-    built->next = built->previous = built->parent = nullptr;
-    if (built->firstChild != nullptr)
-        built->firstChild->parent = built;
+    Node *built = MoveIntoNewNode(node);
     built->valueCode = objectAddress;
     Node *registration = RegisteredConstruction(ClassOfType(classType), built);
     node->kind = registration->kind;

@@ -44,20 +44,10 @@ bool ClassNamedAsFunction(Node *call, Object cls) {
     if (replacement == nullptr)
         return false;
     // The call takes the place of what replaces it, a written conversion keeping its mark.
-    Node *operands = call->firstChild;
-    Node *next = call->next, *previous = call->previous, *parent = call->parent;
     bool written = replacement->scale == reinterpret_cast<intptr_t>(replacement);
-    *call = *replacement;
-    call->next = next;
-    call->previous = previous;
-    call->parent = parent;
-    if (call->firstChild != nullptr)
-        call->firstChild->parent = call;
+    BecomeNode(call, replacement);
     if (written)
         call->scale = reinterpret_cast<intptr_t>(call);
-    replacement->firstChild = nullptr;
-    FreeNode(replacement);
-    FreeTree(operands, true);
     return true;
 }
 

@@ -389,6 +389,30 @@ Node *MakeConvNode(TypeChain chain, Node *subtree) {
     return MakeUnaryNode(node, subtree);
 }
 
+Node *MoveIntoNewNode(Node *node) {
+    Node *moved = NewNode(node->kind);
+    *moved = *node;
+    moved->next = moved->previous = moved->parent = nullptr;
+    if (moved->firstChild != nullptr)
+        moved->firstChild->parent = moved;
+    node->firstChild = nullptr;
+    return moved;
+}
+
+void BecomeNode(Node *node, Node *replacement) {
+    Node *operands = node->firstChild;
+    Node *next = node->next, *previous = node->previous, *parent = node->parent;
+    *node = *replacement;
+    node->next = next;
+    node->previous = previous;
+    node->parent = parent;
+    if (node->firstChild != nullptr)
+        node->firstChild->parent = node;
+    replacement->firstChild = nullptr;
+    FreeNode(replacement);
+    FreeTree(operands, true);
+}
+
 Node *MakeWrittenConversion(TypeChain chain, Node *subtree) {
     Node *node = MakeUnaryNode(MakeTypeNode(62, chain, true), subtree);
     node->scale = reinterpret_cast<intptr_t>(node);
