@@ -8,7 +8,8 @@
 // function they become a piece after the declaration. A class object that needs construction
 // is initialised by its constructor's call; a local one whose destructor does something was
 // linked into the destructor chain where it was declared. A reference is initialised as a
-// pointer, with the address that its binding gives. Arrays of objects that need construction,
+// pointer, with the address that its binding gives; the static temporary that a static
+// reference is bound to is defined just before it. Arrays of objects that need construction,
 // the destruction of static ones and pointers to members end the run as not available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"

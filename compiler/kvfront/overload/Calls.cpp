@@ -6,8 +6,10 @@
 // A call that returns a class object gets a temporary for the result as its first argument: the
 // called function builds its result there, and the call stands for the temporary. A member
 // function takes its object as its first argument; a virtual one called through a pointer is
-// called through the object's virtual table. A result whose destructor does something is
-// linked into the destructor chain once built.
+// called through the object's virtual table. A constructor called without an object, as
+// C(arguments) calls it, builds a new temporary of its class, which the call stands for. A
+// result or such a temporary whose destructor does something is linked into the destructor
+// chain once built.
 
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
