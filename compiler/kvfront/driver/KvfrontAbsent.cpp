@@ -17,6 +17,7 @@
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
@@ -32,9 +33,10 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer, member access is judged by the access layer, the names after . and -> are read by the
-// member-selection layer, the names after "operator" by the operator-function layer, and the class
-// and enumeration layers install their services.
+// layer, which also makes the constructor calls of C(arguments), member access is judged by the
+// access layer, the names after . and -> are read by the member-selection layer, the names after
+// "operator" by the operator-function layer, and the class and enumeration layers install their
+// services.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
@@ -44,6 +46,7 @@ void InitScopeDisplay() {
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    ConversionServices.constructorCall = ConstructorCallNode;
     NewTyping = NewType;
     DeleteTyping = DeleteType;
     MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,

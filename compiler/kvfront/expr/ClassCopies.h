@@ -11,6 +11,7 @@
 namespace kvfront {
 
 struct ClassLayout;
+struct Node;
 
 // The layout record of the class that the type names (after const and volatile), computed when
 // the class has none yet; none for a type that is not a class.
@@ -22,6 +23,10 @@ bool TrivialAssignment(TypeChain classType);
 bool TrivialDestructor(TypeChain classType);
 // The scale word of a bitwise copy of the type; 0 for a type without a layout.
 intptr_t CopyScaleWord(TypeChain type);
+// Message 388 at the position when the copy constructor cannot copy a source of the type: a
+// const or volatile object its parameter does not allow, or an rvalue (the source node's lvalue
+// flag is 0) for a parameter that is no reference to const.
+void CheckCopySource(Object copyConstructor, TypeChain source, Node *position, Node *sourceNode);
 // Whether the class is only declared, or has pure virtual functions.
 bool IsIncompleteClass(TypeChain classType);
 bool IsAbstractClass(TypeChain classType);

@@ -266,6 +266,7 @@ TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int 
             !IsMemberPointerCode(codeOf(target))) {
             node->kind = 24;
             node->object = nullptr;
+            node->scale = 0;
             CheckExprTypes(node, operand, nullptr);
             node->lvalue = 1;
         }
@@ -406,6 +407,8 @@ int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {
 bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object temporary) {
     Node *assignment = MakeBinaryNode(NewNode(44), CreateDataRefNode(temporary), source);
     assignment->scale = 1;
+    assignment->file = source->file;
+    assignment->line = source->line;
     Node *address = MakeUnaryNode(NewNode(24), CreateDataRefNode(temporary));
     node->kind = 58;
     node->object = nullptr;
@@ -419,12 +422,40 @@ bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object te
     return true;
 }
 
+namespace {
+
+// The static temporary of the reference binding typed last, until its definition takes it.
+Object pendingTemporary = nullptr;
+
+// A temporary for a reference that is not automatic lives as long as the reference: a static
+// object, defined with the reference's data.
+Object staticTemporary(TypeChain type) {
+    Object temporary = MakeTemporary(1, type);
+    if (temporary != nullptr) {
+        setStorage(temporary, 3);
+        pendingTemporary = temporary;
+    }
+    return temporary;
+}
+
+} // namespace
+
+Object TakePendingTemporary() {
+    Object temporary = pendingTemporary;
+    pendingTemporary = nullptr;
+    return temporary;
+}
+
 TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source) {
     Node *target = Operand(node, 1);
     auto *object = target->kind == 57 ? static_cast<Object>(target->object) : nullptr;
-    if (object == nullptr || (getStorage(object) != 1 && getStorage(object) != 2))
+    bool automatic = object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
+    if (object == nullptr)
         Unavailable("temporaries bound to references that are not automatic");
-    Object temporary = DeclareTemporary(1, node, DupType(BareType(afterReference(reference))));
+    if (!automatic && CurrentFunction() != nullptr)
+        Unavailable("temporaries bound to local static references");
+    TypeChain referred = DupType(BareType(afterReference(reference)));
+    Object temporary = automatic ? DeclareTemporary(1, node, referred) : staticTemporary(referred);
     if (temporary == nullptr)
         return nullptr;
     Node *value = Operand(node, 2);

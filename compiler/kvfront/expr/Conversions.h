@@ -29,10 +29,13 @@ bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object te
 // A reference bound directly to an lvalue of the type: an object of other than class type is
 // passed by its address, which replaces the value. False for a reference to a class, whose
 // object stands for its address already.
-// The initialisation of an automatic reference from an rvalue, or from a value of another type,
-// through a temporary of the referred type: the assignment node becomes the list (T = value,
-// reference = &T). The type of the binding; no type when the typing fails.
+// The initialisation of a reference from an rvalue, or from a value of another type, through a
+// temporary of the referred type: the assignment node becomes the list (T = value,
+// reference = &T). The type of the binding; no type when the typing fails. The temporary of a
+// reference that is not automatic is static: its data definition takes it (none when there is
+// none since the last one was taken) to define it before the reference.
 TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source);
+Object TakePendingTemporary();
 bool AddressForReference(Node *value, TypeChain type, TypeChain reference);
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
 void WarnStringLiteralConversion(Node *operand, TypeChain target);

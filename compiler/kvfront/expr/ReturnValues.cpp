@@ -2,12 +2,12 @@
 // function being compiled, folded, and a warning when it is the address of a local object; and
 // the store of a class value into the object that the caller gave for the result.
 //
-// A class result is copied bit by bit; a reference result is the address of the object that the
-// value designates; a pointer to member converts as a class value does and is handed back as
-// its words, or copied into the return-value object. A class result whose copy needs the class's
-// copy constructor needs the constructor layer, which this build does not contain: it ends the run
-// as not available.
+// A class result is copied bit by bit, or by the class's copy constructor when that does
+// something; a reference result is the address of the object that the value designates; a
+// pointer to member converts as a class value does and is handed back as its words, or copied
+// into the return-value object.
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
@@ -42,7 +42,15 @@ void warnLocalAddress(Node *statement, TypeChain result, Node *value) {
     Warning(275, &place, getObjName(object)->text);
 }
 
-// A class value: an object of the result's class as it stands, of another class converted.
+// The copy constructor that copies a class result, none when the copy is bitwise.
+Object resultCopyConstructor(TypeChain result) {
+    ClassLayout *layout = LayoutOfClassType(result);
+    return layout != nullptr && !HasNoBody(layout->copyConstructor) ? layout->copyConstructor
+                                                                    : nullptr;
+}
+
+// A class value: an object of the result's class as it stands, of another class converted. The
+// copy constructor that copies it into the result must take it.
 int32_t checkClassReturn(Node *statement, TypeChain result, TypeChain type) {
     Node *value = Operand(statement, 1);
     TypeChain source = IsReferenceCode(BareType(type)[0]) ? ReferredType(type) : BareType(type);
@@ -51,6 +59,9 @@ int32_t checkClassReturn(Node *statement, TypeChain result, TypeChain type) {
         TypeMismatchError(107, statement, source, result);
         return 0;
     }
+    Object copyConstructor = resultCopyConstructor(result);
+    if (copyConstructor != nullptr)
+        CheckCopySource(copyConstructor, rank == 1 ? type : result, statement, value);
     if (rank != 1)
         ApplyCheckedConversion(value, result, type);
     return 1;
@@ -82,6 +93,28 @@ int32_t checkReferenceReturn(Node *statement, TypeChain result, TypeChain type) 
 
 } // namespace
 
+// The copy constructor's call that copies the value into the object that the return object
+// addresses: the assignment's operands become its arguments.
+void copyIntoSlot(Node *assignment, Object copyConstructor) {
+    Node *cell = assignment->firstChild, *second = cell->firstChild;
+    Node *target = cell->next, *value = second->next;
+    FreeNode(second);
+    FreeNode(cell);
+    target->previous = target->parent = value->previous = value->parent = nullptr;
+    target->valueCode = 24;
+    Node *callee = CreateDataRefNode(getAfter(copyConstructor));
+    SetTreePosition(callee, assignment->line, assignment->file);
+    assignment->kind = 59;
+    assignment->object = nullptr;
+    assignment->firstChild = nullptr;
+    MakeBinaryNode(assignment, callee, MakeBinaryNode(NewNode(58), target, value));
+    MarkUsed(copyConstructor);
+    FunctionAddressContext = getType(static_cast<Object>(callee->object));
+    FreeType(Tree_Type(callee));
+    FunctionAddressContext = nullptr;
+    assignment->valueCode = 24;
+}
+
 void ReturnIntoSlot(Node *assignment) {
     TypeChain result = BareType(getType(CurrentFunction()));
     // A member pointer is copied word by word into the return object itself.
@@ -93,6 +126,10 @@ void ReturnIntoSlot(Node *assignment) {
     }
     if (!IsClassCode(result[0]))
         return;
+    if (Object copyConstructor = resultCopyConstructor(result)) {
+        copyIntoSlot(assignment, copyConstructor);
+        return;
+    }
     // A bitwise copy into the object that the return object addresses.
     Node *target = Operand(assignment, 1);
     target->valueCode = 24;
@@ -113,8 +150,6 @@ int32_t CheckReturn(Node *statement) {
     TpWord code = BareType(result)[0];
     if (code == tpVoid)
         return 1;
-    if (IsClassCode(code) && !TrivialCopyConstructor(BareType(result)))
-        Unavailable("class return values with copy constructors");
     TypeChain type = Tree_Type(value);
     if (type == nullptr)
         return 0;

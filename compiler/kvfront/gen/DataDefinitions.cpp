@@ -10,13 +10,15 @@
 // iterator; a local one whose destructor does something was linked into the destructor chain
 // where it was declared, a static one is destroyed by the static-finalisation function (a local
 // static only when its guard says it was built). A reference is initialised as a pointer, with
-// the address that its binding gives. Pointers to members end the run as not available.
+// the address that its binding gives; the static temporary that a static reference is bound to
+// is defined just before it. Pointers to members end the run as not available.
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -134,6 +136,23 @@ void guardedAfterDeclaration(Node *tree) {
         InsertBefore(guardClose, tree);
 }
 
+// The static temporary that binding a reference made while its initialiser was typed: its own
+// declaration before the reference's, defined first.
+void definePendingTemporary() {
+    Object temporary = TakePendingTemporary();
+    if (temporary == nullptr)
+        return;
+    DataDefinition definition = DataContext;
+    DataProgress progress = Progress;
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, temporary, true);
+    SetTreePosition(declaration, progress.declaration->line, progress.declaration->file);
+    InsertBefore(progress.declaration, declaration);
+    DefineData(declaration, nullptr);
+    DataContext = definition;
+    Progress = progress;
+}
+
 // Scalars: a constant initialiser of a static object is its data item, any other becomes code.
 int initScalarData(Node *declaration) {
     DataDefinition &d = DataContext;
@@ -162,6 +181,7 @@ int initScalarData(Node *declaration) {
     ConstValue value{};
     if (Tree_Type(assignment) != nullptr)
         FoldExpression(&value, Operand(assignment, 2));
+    definePendingTemporary();
     // A class object or a pointer to member is copied, never a constant.
     bool constant = !IsClassCode(code) && !IsMemberPointerCode(code) &&
                     (value.kind == IntegerConstant || value.kind == FloatingConstant ||
@@ -455,13 +475,6 @@ int constructClassObject(Node *declaration, TypeChain type) {
         FreeTree(initializer, true);
         return 0;
     }
-    // T(arguments) as the initialiser names the class as a function: a constructor call, which
-    // expressions cannot make yet.
-    Node *callee =
-        initializer != nullptr && initializer->kind == 59 ? Operand(initializer, 1) : nullptr;
-    if (callee != nullptr && callee->kind == 57 && callee->object != nullptr &&
-        objKind(static_cast<Object>(callee->object)) == 9)
-        Unavailable("constructor calls");
     Object cls = ClassOfType(type);
     Node *call = constructorCall(cls, initializer);
     if (call == nullptr && initializer != nullptr) {

@@ -358,8 +358,11 @@ Node *memberPointerWords(Node *value) {
 void generateReturn(Node *statement) {
     ++Generating.returns;
     Node *value = detachOperand(statement, 1);
-    bool cleanup = TopScope != nullptr && TopScope->destructible != nullptr &&
-                   TopScope->destructible->object != nullptr;
+    // The registration before the statement that its temporaries with destructors need.
+    auto *temporaries = static_cast<Node *>(statement->object);
+    bool cleanup =
+        temporaries != nullptr || (TopScope != nullptr && TopScope->destructible != nullptr &&
+                                   TopScope->destructible->object != nullptr);
     if (value != nullptr && !cleanup && !returnsClass()) {
         value = memberPointerWords(value);
         lineRecord(statement);
@@ -379,6 +382,14 @@ void generateReturn(Node *statement) {
         store->file = statement->file;
         store->line = statement->line;
         InsertBefore(statement, store);
+    }
+    // The temporaries are destroyed once the value is kept.
+    if (temporaries != nullptr) {
+        Node *release = NewNode(109);
+        release->object = temporaries;
+        release->file = statement->file;
+        release->line = statement->line;
+        InsertBefore(statement, release);
     }
     // The checking run over an inline body has no return-value label yet.
     Label *exit = Generating.checking ? &checkingLabel : Generating.returnLabel;
@@ -705,6 +716,10 @@ void generateStatement(Node *statement) {
     case 108:
     case 110:
         // The marks of the destructor chain stay for the body's code.
+        return;
+    case 109:
+        // The release after a statement's temporaries writes its own line record.
+        FlushPiece(statement);
         return;
     case 111:
         // What concerns the virtual bases is generated in place.

@@ -662,7 +662,7 @@ expression: expression assignmentOperator expression %prec "=" { Binary($$, $2, 
     | expression additiveOperator expression %prec xlxmAdd { Binary($$, $2, $1, $3); }
     | expression multiplicativeOperator expression %prec "*" { Binary($$, $2, $1, $3); }
     | expression pointerToMemberOperator expression %prec xlxmPtrToMemb { Binary($$, $2, $1, $3); }
-    | castHead expression %prec "!" { $$.value = W(MakeUnaryNode(MakeTypeNode(62, T($1.value), true), N($2.value))); }
+    | castHead expression %prec "!" { $$.value = W(MakeWrittenConversion(T($1.value), N($2.value))); }
     | prefixIncDec expression %prec "!" { $$.value = W(MakeUnaryNode(N($1.value), N($2.value))); }
     | unaryOperator expression %prec "!" { $$.value = W(MakeUnaryNode(N($1.value), N($2.value))); }
     | sizeofKeyword "(" typeId ")"

@@ -8,6 +8,7 @@
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -18,7 +19,7 @@ namespace kvfront {
 namespace {
 
 constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
-                  registrationKind = 108, releaseKind = 109, compoundKind = 28;
+                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32;
 
 bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
 
@@ -38,6 +39,11 @@ bool needsDestructorCall(TypeChain type) {
     auto cls = reinterpret_cast<Object>(t[1]);
     auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
     return FindDestructor(cls) != nullptr && (layout == nullptr || !HasNoBody(layout->destructor));
+}
+
+// if, while, do, for and switch.
+bool isControl(const Node *statement) {
+    return statement->kind == 27 || (statement->kind >= 33 && statement->kind <= 36);
 }
 
 // A pointer of the destructor chain, declared after the node.
@@ -77,14 +83,31 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
         return temporary;
     }
     if (needsDestructorCall(type)) {
+        // A loop's condition or step builds its temporaries again each round, which one release
+        // after the loop would destroy as many times; a jump out of a branch of an if or a switch
+        // would pass the release after it.
+        if (isControl(statement))
+            Unavailable("temporaries with destructors in conditions");
         Node *registration = NewNode(registrationKind);
         registration->object = temporary;
         Node *release = NewNode(releaseKind);
         release->object = registration;
+        SetTreePosition(registration, statement->line, statement->file);
+        SetTreePosition(release, statement->line, statement->file);
         InsertBefore(statement, declaration);
         InsertBefore(statement, registration);
-        InsertAfter(statement, release);
         chainPointerAfter(declaration);
+        // A return leaves through the function's exit, which nothing after it reaches: the
+        // return releases its temporaries itself, from the first registration, once its value
+        // is kept.
+        if (statement->kind == returnKind) {
+            FreeNode(release);
+            if (statement->object == nullptr)
+                statement->object = registration;
+            chainPointerAfter(registration);
+            return temporary;
+        }
+        InsertAfter(statement, release);
         chainPointerAfter(release);
         return temporary;
     }

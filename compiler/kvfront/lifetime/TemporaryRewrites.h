@@ -14,7 +14,8 @@ void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression);
 // A temporary of the type (kind 1 in the current function, any other in the scope one out) with
 // its declaration node: in the first pass among the support declarations, later in front of the
 // statement that holds the node, with a destructor registration around that statement when the
-// type's class has a destructor.
+// type's class has a destructor (a return statement holds its first registration and releases
+// it itself; the conditions of if, switch and loops cannot hold such a temporary yet).
 Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
 // The statement of a statement list that holds the node; none for a tree outside any list (the
 // initialiser of a static object before its code is placed).

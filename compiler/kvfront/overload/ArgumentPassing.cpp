@@ -4,12 +4,12 @@
 //
 // A class object passed by value is copied bit by bit: its operand cell carries the class's size
 // and alignment. A reference parameter receives the address of an lvalue, or of a temporary that
-// holds an rvalue. A class whose copy needs its copy constructor or destructor needs the
-// constructor layer, which this build does not contain: it ends the run as not available.
+// holds an rvalue. A class object whose copy needs its copy constructor or destructor is copied
+// into a temporary, whose address is passed.
 
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
@@ -87,38 +87,41 @@ bool passableClass(Node *argument, Node *position, TypeChain parameter, int32_t 
     return true;
 }
 
+// The argument moves into a node of its own; the argument's node becomes the list (T = argument,
+// &T), in an operand cell, for a temporary T of the referred type, declared for the statement
+// that holds the call. The initialisation of T is the copy constructor's call when that does
+// something, and links T into the destructor chain when its destructor does.
+bool passThroughTemporary(Node *argument, TypeChain argumentType, TypeChain referred) {
+    Object temporary = DeclareTemporary(1, argument, DupType(referred));
+    if (temporary == nullptr)
+        return false;
+    Node *copy = MoveIntoNewNode(argument);
+    argument->scale = 0;
+    argument->lvalue = 0;
+    if (!BindThroughTemporary(argument, copy, argumentType, temporary))
+        return false;
+    RegisterTemporary(Operand(argument, 1), referred);
+    // A cell of its own keeps the list from being read as the call's argument list.
+    InsertAbove(argument, 2)->valueCode = argument->valueCode;
+    return true;
+}
+
 // A class object passed by value from an lvalue: of the same class a bit-by-bit copy, or a copy
-// into a temporary by the class's copy constructor; of another class a conversion.
-void passClassLvalue(Node *argument, TypeChain argumentType, TypeChain parameterType) {
+// into a temporary whose address is passed; of another class a conversion. The copy constructor's
+// call checks its source itself.
+void passClassLvalue(Node *argument, Node *position, TypeChain argumentType,
+                     TypeChain parameterType) {
     TypeChain referred = skipCV(argumentType + 1);
     if (ClassOfType(referred) != ClassOfType(parameterType)) {
         ApplyConversion(argument, parameterType, argumentType, true);
         return;
     }
+    ClassLayout *layout = LayoutOfClassType(parameterType);
+    if (layout != nullptr && layout->copyConstructor != nullptr &&
+        TrivialCopyConstructor(parameterType))
+        CheckCopySource(layout->copyConstructor, argumentType, position, argument);
     if (!bitwiseCopy(parameterType))
-        Unavailable("class arguments with copy constructors or destructors");
-}
-
-// The argument moves into a node of its own; the argument's node becomes the list (T = argument,
-// &T), in an operand cell, for a temporary T of the referred type, declared for the statement
-// that holds the call.
-bool passThroughTemporary(Node *argument, TypeChain argumentType, TypeChain referred) {
-    Object temporary = DeclareTemporary(1, argument, DupType(referred));
-    if (temporary == nullptr)
-        return false;
-    Node *copy = NewNode(argument->kind);
-    *copy = *argument;
-    copy->next = copy->previous = copy->parent = nullptr;
-    if (copy->firstChild != nullptr)
-        copy->firstChild->parent = copy;
-    argument->firstChild = nullptr;
-    argument->scale = 0;
-    argument->lvalue = 0;
-    if (!BindThroughTemporary(argument, copy, argumentType, temporary))
-        return false;
-    // A cell of its own keeps the list from being read as the call's argument list.
-    InsertAbove(argument, 2)->valueCode = argument->valueCode;
-    return true;
+        passThroughTemporary(argument, argumentType, parameterType);
 }
 
 // A reference parameter binds to an lvalue directly: a class object, which stands for its
@@ -185,7 +188,7 @@ int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
     if (IsReferenceCode(p[0]))
         return passReference(argument, position, a, parameterType, rank);
     if (IsReferenceCode(a[0]) && IsClassCode(p[0])) {
-        passClassLvalue(argument, a, p);
+        passClassLvalue(argument, position, a, p);
         return 0;
     }
     // An object of class type is read by the conversion through its class.

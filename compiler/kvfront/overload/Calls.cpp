@@ -6,11 +6,13 @@
 // A call that returns a class object gets a temporary for the result as its first argument: the
 // called function builds its result there, and the call stands for the temporary. A member
 // function takes its object as its first argument; a virtual one called through a pointer is
-// called through the object's virtual table. A pointer to member comes back as a structure: the
-// call stands for the address of its words and keeps their size and alignment. Results whose class
-// needs its destructor need the class layers, which this build does not contain: they end the run
-// as not available.
+// called through the object's virtual table. A constructor called without an object, as
+// C(arguments) calls it, builds a new temporary of its class, which the call stands for. A
+// result or such a temporary whose destructor does something is linked into the destructor
+// chain once built. A pointer to member comes back as a structure: the call stands for the
+// address of its words and keeps their size and alignment.
 
+#include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/driver/Driver.h"
@@ -119,19 +121,18 @@ Node *takeReturnSlot(Node *call) {
     return first;
 }
 
-// The temporary that receives a class result, put in front of the call's arguments.
-void returnSlot(Node *call, TypeChain cls, Node *reference) {
+// The temporary that receives a class result, put in front of the call's arguments; false when
+// the class cannot be returned.
+bool returnSlot(Node *call, TypeChain cls, Node *reference) {
     SourcePlace place = NodePlace(call);
     if (IsIncompleteClass(cls)) {
         Error(375, &place, TypeNameText(cls));
-        return;
+        return false;
     }
     if (IsAbstractClass(cls)) {
         Error(342, &place, TypeNameText(cls));
-        return;
+        return false;
     }
-    if (!TrivialDestructor(cls))
-        Unavailable("class return values with destructors");
     // The temporary is declared before the statement that holds the call; the initialiser of a
     // static object has no such statement yet.
     if (CompilerPass != 1 && ContainingStatement(call) == nullptr)
@@ -139,7 +140,7 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     if (reference == nullptr) {
         Object slot = MakeTempObject(call, DupType(cls));
         if (slot == nullptr)
-            return;
+            return false;
         returnSlots.insert(slot);
         reference = CreateDataRefNode(slot);
         reference->file = call->file;
@@ -160,6 +161,7 @@ void returnSlot(Node *call, TypeChain cls, Node *reference) {
     }
     call->lvalue = 0;
     FreeType(Tree_Type(reference));
+    return true;
 }
 
 // A pure function (declared = 0).
@@ -232,8 +234,7 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
             MarkUsed(function);
     }
     TypeChain bare = BareType(result);
-    if (IsClassCode(bare[0]))
-        returnSlot(call, bare, slot);
+    bool classResult = IsClassCode(bare[0]) && returnSlot(call, bare, slot);
     // A member pointer result comes back as a structure: the call keeps its size and alignment.
     call->scale = IsMemberPointerCode(bare[0]) ? CopyScaleWord(bare) : 0;
     if (call->valueCode == 0)
@@ -241,6 +242,9 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
     // The call of a function returning a class object stands for the object's address.
     if (call->valueCode == 8)
         call->valueCode = 24;
+    // The result is linked into the destructor chain once the call has built it.
+    if (classResult)
+        RegisterTemporary(call, bare);
 }
 
 } // namespace
@@ -255,6 +259,11 @@ Object CompanionFunction(Object companion) {
 void (*VirtualCallStep)(Node *call, Object function) = nullptr;
 
 TypeChain CallType(Node *call) {
+    // A registered temporary stands built: typed again, it keeps its registration.
+    if (TypeChain registered = RegisteredTemporaryType(call))
+        return registered;
+    if (Object cls = CalledClass(call))
+        return ClassNamedAsFunction(call, cls) ? Tree_Type(call) : nullptr;
     Node *slot = takeReturnSlot(call);
     // o.B::f() and B::f() name the function to call.
     Node *called = Operand(call, 1);
@@ -265,6 +274,9 @@ TypeChain CallType(Node *call) {
     TypeChain type = Tree_Type(Operand(call, 1));
     FunctionAddressContext = nullptr;
     if (type == nullptr)
+        return nullptr;
+    Object constructed = ConstructedClass(call);
+    if (constructed != nullptr && !ConstructForTemporary(call, constructed))
         return nullptr;
     TypeChain overloaded = OverloadOperator(59, type, nullptr, call);
     if (OperatorOverloadError != 0)
@@ -288,6 +300,13 @@ TypeChain CallType(Node *call) {
         TypeChain reference = PrefixType(tpReference, result);
         FreeType(result);
         result = reference;
+    }
+    // The constructor's call stands for the temporary it built.
+    if (constructed != nullptr && call->kind == 59) {
+        FreeType(result);
+        result = DupType(ReferenceToClassType(constructed, 0));
+        call->lvalue = 0;
+        RegisterTemporary(call, StripReferenceAndCV(result));
     }
     return result;
 }

@@ -6,8 +6,10 @@
 
 #include "compiler/kvfront/overload/Overload.h"
 
+#include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -40,6 +42,27 @@ Node *objectAddress(Node *object) {
     address->line = object->line;
     FreeType(Tree_Type(address));
     return address;
+}
+
+// An explicit constructor builds a named variable only when the variable's declaration
+// initialises it directly, with an expression list; a temporary is built by a written
+// conversion.
+void checkExplicitConstructor(Object function, Node *cell) {
+    if (objKind(function) != 7 || getKind7Byte22(function) != 1 ||
+        getObjByte(function, ConstructorExplicitByte) == 0)
+        return;
+    Node *call = callOf(cell);
+    auto *object = static_cast<Node *>(call->object);
+    if (object != nullptr && object->kind == 24)
+        object = Operand(object, 1);
+    if (object == nullptr || object->kind != 57)
+        return;
+    auto *variable = static_cast<Object>(object->object);
+    const char *name = getName(variable);
+    if (objKind(variable) != 1 || (name != nullptr && IsTemporaryName(name)) ||
+        getInitMode(variable) == 1)
+        return;
+    TypeError(292, call, function, nullptr);
 }
 
 } // namespace
@@ -82,6 +105,7 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
     Object function = chosen.function;
     int32_t parameters = EffectiveParamCount(function, cell);
     int32_t offset = firstSlot(function, cell);
+    checkExplicitConstructor(function, cell);
     for (size_t i = 0; i < rows.size(); ++i) {
         int32_t index = static_cast<int32_t>(i);
         Node *argument = ArgumentAt(cell, index);

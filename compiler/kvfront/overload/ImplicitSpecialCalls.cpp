@@ -42,22 +42,6 @@ Special specialOf(Object function) {
     return code == 0 ? Special::Assignment : Special::Copy;
 }
 
-// The node takes over the contents of the replacement, which is freed; what the node held
-// before is freed too.
-void becomes(Node *node, Node *replacement) {
-    Node *operands = node->firstChild;
-    Node *next = node->next, *previous = node->previous, *parent = node->parent;
-    *node = *replacement;
-    node->next = next;
-    node->previous = previous;
-    node->parent = parent;
-    if (node->firstChild != nullptr)
-        node->firstChild->parent = node;
-    replacement->firstChild = nullptr;
-    FreeNode(replacement);
-    FreeTree(operands, true);
-}
-
 // The object expression that a member call carries, taken from it.
 Node *takeObject(Node *call) {
     auto *object = static_cast<Node *>(call->object);
@@ -140,7 +124,7 @@ void ExpandImplicitSpecialCall(Node *call, Object function) {
         return;
     switch (specialOf(function)) {
     case Special::DefaultConstructor:
-        becomes(call, object);
+        BecomeNode(call, object);
         if (call->valueCode == 0)
             FreeType(Tree_Type(call));
         return;
@@ -163,7 +147,7 @@ void ExpandImplicitSpecialCall(Node *call, Object function) {
         } else {
             FreeTree(object, true);
         }
-        becomes(call, replacement);
+        BecomeNode(call, replacement);
         return;
     }
     case Special::Copy:

@@ -8,7 +8,6 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -73,11 +72,10 @@ bool checkToClass(Node *node, Object g, TypeChain target, TypeChain source) {
 }
 
 // The constructor's call is made for a new temporary of the class, which the node then stands
-// for.
+// for; the temporary is linked into the destructor chain once built when its destructor does
+// something.
 TypeChain constructTemporary(Object constructor, Node *node, TypeChain target, TypeChain source) {
     Object cls = classOf(target);
-    if (!TrivialDestructor(target))
-        Unavailable("conversions to class objects with destructors");
     Object temporary = MakeTempObject(node, DupType(StripReferenceAndCV(target)));
     if (temporary == nullptr) {
         OperatorOverloadError = 1;
@@ -101,6 +99,7 @@ TypeChain constructTemporary(Object constructor, Node *node, TypeChain target, T
     }
     FreeType(result);
     node->valueCode = 24;
+    RegisterTemporary(node, StripReferenceAndCV(target));
     return DupType(ReferenceToClassType(cls, 0));
 }
 

@@ -76,6 +76,24 @@ int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
 // Warning 226 for a parameter that got a temporary.
 void WarnTemporaryArgument(Node *position, int32_t slot);
 
+// The expression that builds a temporary of the class made, in place, a call of _RegistryObject
+// with it and the destructor's address when the destructor does something (true then).
+bool RegisterTemporary(Node *node, TypeChain classType);
+// The type of such a registration typed again, reference to the temporary's class; none for any
+// other node.
+TypeChain RegisteredTemporaryType(Node *node);
+
+// C(arguments) for a class: the conversion of one argument, or the call of the class's
+// constructors without an object (none when the class has no constructor). Typing finds the
+// class such a call constructs (none for other calls) and gives it a temporary as its object.
+Node *ConstructorCallNode(Object cls, Node *arguments);
+// The class that a call's callee names (none for other callees), and such a call made, in place,
+// what C(arguments) makes (false after an error).
+Object CalledClass(Node *call);
+bool ClassNamedAsFunction(Node *call, Object cls);
+Object ConstructedClass(Node *call);
+bool ConstructForTemporary(Node *call, Object cls);
+
 // The function that a function companion's type records.
 Object CompanionFunction(Object companion);
 

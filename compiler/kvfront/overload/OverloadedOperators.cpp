@@ -9,7 +9,7 @@
 #include "compiler/kvfront/overload/OperatorFunctions.h"
 #include "compiler/kvfront/overload/Overload.h"
 
-#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -359,18 +359,35 @@ TypeChain overloadComma(NameRecord *name, Node *cell, TypeChain left, TypeChain 
     return result;
 }
 
-// Assignment of a class: an initialisation copies through a copy constructor that does
-// something, a plain assignment calls the class's own assignment operator; a trivial one leaves
-// the bitwise copy of the built-in rules.
+// An initialisation by a copy constructor that does something: the node becomes its call for the
+// left operand, resolved among the class's constructors for the right one. The call stands for
+// the object it built.
+// The source's const and volatile count for the copy: the right type is given as it is.
+TypeChain copyConstruction(Node *node, TypeChain left, TypeChain right) {
+    ClassLayout *layout = LayoutOfClassType(left);
+    if (layout == nullptr || HasNoBody(layout->copyConstructor))
+        return nullptr;
+    Object copyConstructor = layout->copyConstructor;
+    CheckCopySource(copyConstructor, right, node, Operand(node, 2));
+    RewriteAsOperatorCall(copyConstructor, node);
+    TypeChain source = StripReferenceAndCV(right);
+    TypeChain result = TypeOperatorCall(node, left, source, false);
+    if (result == nullptr) {
+        TypeMismatchError(109, node, source, left);
+        fail();
+        return nullptr;
+    }
+    FreeType(result);
+    node->valueCode = 24;
+    return DupType(ReferenceToClassType(ClassOfType(left), 0));
+}
+
+// Assignment of a class: the class's own assignment operator is called; a trivial one leaves the
+// bitwise copy of the built-in rules.
 TypeChain overloadAssignment(NameRecord *name, Node *node, TypeChain left, TypeChain right) {
     Object cls = ClassOfType(left);
     if (cls == nullptr)
         return nullptr;
-    if (node->scale != 0) {
-        if (TrivialCopyConstructor(left))
-            return nullptr;
-        Unavailable("copy constructors");
-    }
     Object assignment = nullptr;
     for (Object f = LookupInBlock(getBlock(cls), nullptr, name, 0); f != nullptr && !assignment;
          f = getOverload(f))
@@ -490,6 +507,8 @@ TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *
         return nullptr;
     switch (kind) {
     case 44:
+        if (node->scale != 0)
+            return copyConstruction(node, l, right);
         return overloadAssignment(name, node, l, r);
     case 58:
         return overloadComma(name, node, l, r);

@@ -155,7 +155,9 @@ Node *copyStructure(Node *node) {
             copyMaps.jumps.emplace_back(node, copy);
         } else if (node->kind == 108) {
             copyMaps.registrations.emplace_back(node, copy);
-        } else if (node->kind == 109 || node->kind == 110) {
+        } else if (node->kind == 109 || node->kind == 110 ||
+                   (node->kind == 32 && node->object != nullptr)) {
+            // A return that releases its temporaries names their registration too.
             copyMaps.releases.push_back(copy);
         } else if (node->kind == 59 && node->object != nullptr) {
             Node *called = static_cast<Node *>(node->object);
@@ -385,6 +387,36 @@ Node *MakeConvNode(TypeChain chain, Node *subtree) {
     Node *node = NewNode(62);
     node->object = DupType(chain);
     return MakeUnaryNode(node, subtree);
+}
+
+Node *MoveIntoNewNode(Node *node) {
+    Node *moved = NewNode(node->kind);
+    *moved = *node;
+    moved->next = moved->previous = moved->parent = nullptr;
+    if (moved->firstChild != nullptr)
+        moved->firstChild->parent = moved;
+    node->firstChild = nullptr;
+    return moved;
+}
+
+void BecomeNode(Node *node, Node *replacement) {
+    Node *operands = node->firstChild;
+    Node *next = node->next, *previous = node->previous, *parent = node->parent;
+    *node = *replacement;
+    node->next = next;
+    node->previous = previous;
+    node->parent = parent;
+    if (node->firstChild != nullptr)
+        node->firstChild->parent = node;
+    replacement->firstChild = nullptr;
+    FreeNode(replacement);
+    FreeTree(operands, true);
+}
+
+Node *MakeWrittenConversion(TypeChain chain, Node *subtree) {
+    Node *node = MakeUnaryNode(MakeTypeNode(62, chain, true), subtree);
+    node->scale = reinterpret_cast<intptr_t>(node);
+    return node;
 }
 
 Node *MakeThisNode() {

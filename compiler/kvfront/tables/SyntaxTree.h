@@ -50,6 +50,9 @@ Node *CreateDataRefNode(Object object);
 Node *CreateTemplateParNode(Object object);
 Node *MakeTypeNode(int32_t kind, TypeChain chain, bool release);
 Node *MakeConvNode(TypeChain chain, Node *subtree);
+// A conversion written as a cast, (T) operand or T (operand): the node holds itself in its scale
+// word, the mark of a conversion that may use an explicit constructor. The chain is released.
+Node *MakeWrittenConversion(TypeChain chain, Node *subtree);
 Node *MakeThisNode();
 Node *MemberRefNode(Node *base, Object member);
 Node *MakeCaseLabel(Node *expression);
@@ -78,6 +81,12 @@ void WalkTree(Node *node, NodeCallback callback);
 void WalkStatements(Node *node, NodeCallback callback);
 void ForEachSibling(Node *node, int (*callback)(Node *node));
 Node *CopyNode(Node *node);
+// A new node of the node's kind that takes over its fields and operands, out of any tree; the
+// node keeps its place, without operands.
+Node *MoveIntoNewNode(Node *node);
+// The node takes over the fields and operands of the replacement, which is freed; the node keeps
+// its place, and what it held before is freed.
+void BecomeNode(Node *node, Node *replacement);
 Node *CopyTree(Node *tree);
 void FreeTree(Node *node, bool freeSelf);
 Node *OperandsToStatements(Node *node, Node *tail);

@@ -258,9 +258,10 @@ struct Unit {
     Node *sum;
 };
 
-Unit expressionStatement(Object x, Object y) {
+// return x + y; or, as an expression statement, x + y;
+Unit expressionStatement(Object x, Object y, bool asReturn = true) {
     Node *sum = MakeBinaryNode(NewNode(9), CreateDataRefNode(x), CreateDataRefNode(y));
-    Node *statement = MakeUnaryNode(NewNode(32), sum);
+    Node *statement = asReturn ? MakeUnaryNode(NewNode(32), sum) : sum;
     Node *list = AppendStatement(NewListNode(), statement);
     return {list, statement, sum};
 }
@@ -293,7 +294,9 @@ TEST_F(Support, ATemporaryIsDeclaredBeforeItsStatement) {
 }
 
 // A temporary whose class has a destructor: its declaration and registration before the
-// statement, the release after it, and a destructor-chain pointer after each of the two ends.
+// statement, the release after it, and a destructor-chain pointer after each of the two ends. A
+// return statement, which nothing after it reaches, holds the registration for a release of its
+// own.
 TEST_F(Support, ATemporaryWithADestructorIsRegisteredAroundItsStatement) {
     Object cls = declareClass("D");
     setObjByte(cls, 38, 1);
@@ -305,19 +308,32 @@ TEST_F(Support, ATemporaryWithADestructorIsRegisteredAroundItsStatement) {
     PopScope();
     Object x = DeclareObject(FindOrAddName("x"), 1);
     CompilerPass = 2;
-    Unit unit = expressionStatement(x, x);
     TpWord type[] = {tpClass, word(cls)};
+    auto kindsOf = [](Node *list) {
+        std::vector<int32_t> kinds;
+        for (Node *n = list->next; n != nullptr && n->kind != 6; n = n->next)
+            kinds.push_back(n->kind);
+        return kinds;
+    };
+    Unit unit = expressionStatement(x, x, false);
     Object t = DeclareTemporary(1, Operand(unit.sum, 1), type);
-    std::vector<int32_t> kinds;
-    for (Node *n = unit.list->next; n != nullptr && n->kind != 6; n = n->next)
-        kinds.push_back(n->kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{56, 56, 108, 32, 109, 56}));
+    EXPECT_EQ(kindsOf(unit.list), (std::vector<int32_t>{56, 56, 108, 9, 109, 56}));
     Node *declaration = unit.list->next;
     EXPECT_EQ(declaration->object, t);
     Node *registration = unit.statement->previous;
     EXPECT_EQ(registration->object, t);
     EXPECT_EQ(unit.statement->next->object, registration);
     FreeTree(unit.list, true);
+
+    Unit back = expressionStatement(x, x);
+    Object first = DeclareTemporary(1, Operand(back.sum, 1), type);
+    Node *firstRegistration = back.list->next->next->next;
+    ASSERT_EQ(firstRegistration->kind, 108);
+    EXPECT_EQ(firstRegistration->object, first);
+    DeclareTemporary(1, Operand(back.sum, 2), type);
+    EXPECT_EQ(kindsOf(back.list), (std::vector<int32_t>{56, 56, 108, 56, 56, 56, 108, 56, 32}));
+    EXPECT_EQ(back.statement->object, firstRegistration);
+    FreeTree(back.list, true);
 }
 
 TEST_F(Support, ASubexpressionIsEvaluatedOnceBeforeTheExpression) {
