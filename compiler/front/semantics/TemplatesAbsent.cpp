@@ -62,10 +62,6 @@ KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
 // Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 
-KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int, bool) {
-    notAvailable("function template deduction");
-}
-
 // What the header association and the parameter comparison need of the dependent names, the
 // instance table, the checks of specialisations and the instantiators.
 
