@@ -6,10 +6,20 @@
 // failed), the host's g++ builds and runs it as the oracle, and kvcc builds it at the default
 // level and the optimising ones for kvrun, which must give g++'s result. The programs are
 // freestanding (no library headers). The test is skipped without a host g++.
+//
+// Variables declared auto take their types by the same deduction where the dialect deduces auto
+// (a switch that no dialect table of kvcpp's command line turns on): those programs are compiled
+// in a child with the switch on, then assembled and linked by kvcc for kvrun.
 
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontendFeatures.h"
+#include "compiler/driver/tests/FrontEndChild.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -118,6 +128,28 @@ const Program programs[] = {
      "  if (m(s, &S::v) != 6) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"function templates named where a function type is wanted: initialising pointers to "
+     "functions and passing an argument make the instance of that type, the most specialised of "
+     "two templates and a non-template of the exact type winning",
+     "template<class T> T twice(T x) { return x + x; }\n"
+     "template<class T> T pick(T x) { return x; }\n"
+     "template<class T> T pick(T *x) { return *x; }\n"
+     "long pick(long x) { return x + 100; }\n"
+     "int apply(int (*f)(int), int v) { return f(v); }\n"
+     "int main() {\n"
+     "  int (*p)(int) = twice;\n"
+     "  long (*q)(long) = &twice;\n"
+     "  if (p(3) != 6 || q(4) != 8) return 1;\n"
+     "  if (apply(twice, 5) != 10) return 2;\n"
+     "  int (*r)(int *) = pick;\n"
+     "  int x = 7;\n"
+     "  if (r(&x) != 7) return 3;\n"
+     "  long (*s)(long) = pick;\n"
+     "  if (s(1) != 101) return 4;\n"
+     "  int (*t)(int) = pick;\n"
+     "  if (t(9) != 9) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};
@@ -127,5 +159,93 @@ TEST_P(TemplateDeductionPrograms, KvccBuildsThemWithGxxsResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateDeductionPrograms, ::testing::ValuesIn(programs));
+
+// kvcpp in a child with auto deduced, from the source to the folder's p.asm: its status.
+int compileWithAuto(const kvtest::ScratchDir &dir, const std::string &source) {
+    return kvtest::compileTreeInChild(
+        {"-nologo", "-except", "-S" + source, "-O" + (dir / "p.asm")}, [](QOR::IRI::TTT &) {},
+        dir / "messages.txt",
+        [](QOR::KVCppStarterApp &) { QOR::FEC::setFeature(QOR::FEC::featureAutoDeduction, true); });
+}
+
+struct AutoProgram {
+    const char *what;
+    const char *source;
+};
+
+const AutoProgram autoPrograms[] = {
+    {"auto, auto&, const auto&, auto* and auto&& for lvalues and rvalues of int, const int and "
+     "long, the result of a member of a class instance and a function name decaying to a pointer",
+     "template<class T> struct Box { T v; T get() const { return v; } };\n"
+     "int twice(int x) { return 2 * x; }\n"
+     "int main() {\n"
+     "  int y = 1;\n"
+     "  auto &&h = y + 1;\n"
+     "  if (sizeof(h) != sizeof(int)) return 4;\n"
+     "  int x = 3;\n"
+     "  const int c = 4;\n"
+     "  auto a = x;\n"
+     "  auto b = c;\n"
+     "  b = 9;\n"
+     "  auto &r = x;\n"
+     "  r = 5;\n"
+     "  const auto &cr = c;\n"
+     "  auto *p = &x;\n"
+     "  auto &&f = x;\n"
+     "  f = 6;\n"
+     "  long l = 2;\n"
+     "  auto m = l * 3;\n"
+     "  Box<long> box; box.v = 11;\n"
+     "  auto v = box.get();\n"
+     "  auto fp = twice;\n"
+     "  if (a != 3 || b != 9 || x != 6 || cr != 4 || *p != 6) return 1;\n"
+     "  if (sizeof(m) != sizeof(long) || m != 6 || sizeof(v) != sizeof(long) || v != 11) return "
+     "2;\n"
+     "  if (fp(4) != 8) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class AutoDeductionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<AutoProgram>> {};
+
+TEST_P(AutoDeductionPrograms, RunAsGxxsBuild) {
+    const AutoProgram &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("autodeductionprograms");
+    const std::string source = dir / "p.cpp";
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c++17 "), 0);
+    const int expected = kvtest::hostResult(dir);
+    ASSERT_EQ(compileWithAuto(dir, source), 0) << kvtest::readBytes(dir / "messages.txt");
+    ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                             kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") + " " +
+                             kvtest::quoted(dir / "p.asm") + " cxxrt.lib kvcrt.lib"),
+              0);
+    EXPECT_EQ(kit.kvrun(dir), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AutoDeductionPrograms, ::testing::ValuesIn(autoPrograms));
+
+// A second declarator whose initialiser deduces another type than the first gives 775, and an
+// overloaded function name deduces nothing (774), as g++ rejects both.
+TEST(AutoDeduction, ConflictsAndOverloadedNamesAreErrors) {
+    kvtest::ScratchDir dir("autodeductionerrors");
+    const std::string source = dir / "t.cpp";
+    kvtest::writeBytes(source, "int f(int);\n"
+                               "int f(long);\n"
+                               "int g() {\n"
+                               "  auto a = 1, b = 2L;\n"
+                               "  auto c = f;\n"
+                               "  return a + b;\n"
+                               "}\n");
+    EXPECT_NE(compileWithAuto(dir, source), 0);
+    const std::string messages = kvtest::readBytes(dir / "messages.txt");
+    EXPECT_NE(messages.find("(4, 19): error 0775: deduced 'auto' type doesn't match the type "
+                            "deduced previously"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("(5, 14): error 0774: cannot deduce 'auto' type"), std::string::npos)
+        << messages;
+}
 
 } // namespace

@@ -27,8 +27,6 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN void InitDeducing() {}
-
 // Without the templates' own units no template body can be requested, so the queue of
 // instantiations is always empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
@@ -48,10 +46,7 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-// Deducing auto follows the deduction of template arguments from a call.
-KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
-    notAvailable("the deduction of auto types");
-}
+// Deducing auto from a braced list needs std::initializer_list recognised.
 KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
     notAvailable("the deduction of auto types");
 }

@@ -249,7 +249,6 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
     if (params > getNumPars(declared) && count < fixed)
         return 0;
     const int walk = conversion ? 1 : (getEllipsis(ft) && count > params ? params : count);
-    std::vector<TypeElem *> used(size_t(walk > 0 ? walk : 0), nullptr);
     PackIterator packs;
     for (int i = 0, j = 0; j < walk; ++j) {
         TypeElem *P = conversion
@@ -276,7 +275,7 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
             bool compare = true;
             if (a == nullptr) {
                 compare = false;
-                if (node != nullptr && isOverloadedSet(node, nullptr, nullptr) != nullptr) {
+                if (isOverloadedSetArgument(node)) {
                     r = CmpPFS(P, node, a);
                     compare = r == resCORRECTED;
                 } else if (node != nullptr && Type(node) == N_AGGREGATE) {
@@ -302,7 +301,6 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
             if (r != resYES && r != resNO)
                 return 0;
         }
-        used[size_t(j)] = a;
         if (packs.active())
             packs.addActual(a != nullptr && isPackExpansionType(a), j);
         else
@@ -435,6 +433,34 @@ int Deduction(SmallObject *tmpl, SmallObject *argTmpl, Node *explicitArgs, bool 
         --count;
     }
     return Deduction(tmpl, argTmpl, argType, nullptr, partial, count, objectParam);
+}
+
+SmallObject *fullFunctionDeduction(SmallObject *tmpl, TypeElem *target, Node *explicitArgs,
+                                   bool *argsOk, bool force) {
+    TemplateSentinel saved(tmpl, false, false);
+    TemplateSentinel owner(false);
+    GlobVarSentinel<int32_t, &templateAccessChecking> access(0);
+    GlobVarSentinel<bool, &templateErrorChecking> errors(false);
+    GlobVarSentinel<SmallObject *, &TemplateFunction> lock(tmpl);
+    bindOwner(tmpl, owner);
+    const int bound = bindExplicit(tmpl, explicitArgs);
+    *argsOk = bound >= 0;
+    if (bound < 0)
+        return nullptr;
+    if (target == nullptr && bound != 1 && !force)
+        return nullptr;
+    SmallObject *inst = nullptr;
+    TypeElem *type = target != nullptr && bound != 1 ? partialType(tmpl) : getType(tmpl);
+    if (type != nullptr && (target == nullptr || bound == 1 || ComparePA(type, target) == resYES) &&
+        IsAllDeduct(tmpl, false, nullptr)) {
+        TypeElem *made = partialType(tmpl);
+        if (made != nullptr && (target == nullptr || EQTypes(made, target))) {
+            int created = 0;
+            inst = GenerateFunctionInstance(tmpl, nullptr, &created);
+        }
+    }
+    NullTemplateParameters(tmpl, false);
+    return inst;
 }
 
 } // namespace QOR::FEC

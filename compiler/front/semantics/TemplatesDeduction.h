@@ -65,6 +65,8 @@ int deduceBaseDerived(IRI::SmallObject *cls, IRI::SmallObject *ptmpl, IRI::TypeE
 int comparePNode(IRI::Node *A, IRI::Node *P);
 IRI::TypeElem *checkExpansion(IRI::TypeElem *P, IRI::TypeElem *A);
 IRI::Node *checkExpansion(IRI::SmallObject *param, IRI::Node *A);
+// Whether an argument is an overloaded set (a function name that no type has chosen yet).
+bool isOverloadedSetArgument(IRI::Node *arg);
 int CmpPFS(IRI::TypeElem *P, IRI::Node *arg, IRI::TypeElem *&A);
 int CmpInitList(IRI::TypeElem *P, IRI::Node *list);
 
@@ -83,6 +85,12 @@ int Deduction(IRI::SmallObject *tmpl, IRI::SmallObject *argTmpl, IRI::TypeElem *
 // ordering).
 int Deduction(IRI::SmallObject *tmpl, IRI::SmallObject *argTmpl, IRI::Node *explicitArgs,
               bool partial, int count, bool memberAdjust);
+
+// The instance of tmpl whose function type is target (or that the explicit arguments alone
+// name), or null; *argsOk tells whether the explicit arguments were acceptable. force makes the
+// instance from explicit arguments that leave parameters to their defaults.
+IRI::SmallObject *fullFunctionDeduction(IRI::SmallObject *tmpl, IRI::TypeElem *target,
+                                        IRI::Node *explicitArgs, bool *argsOk, bool force);
 
 // A pack expansion type and its pattern.
 bool isPackExpansionType(IRI::TypeElem *t);

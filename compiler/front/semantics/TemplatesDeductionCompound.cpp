@@ -372,6 +372,12 @@ int comparePNode(Node *A, Node *P) {
     return DestroyTmlpParList(CreateTmplParListForTree(P, nullptr)) ? resNO : resDIFF_TYPE;
 }
 
+bool isOverloadedSetArgument(Node *arg) {
+    SmallObject *qualifier = nullptr;
+    Node *incomplete = nullptr;
+    return arg != nullptr && isOverloadedSet(arg, &qualifier, &incomplete) != nullptr;
+}
+
 // Deducing from an overloaded set would need the trial of each of its functions under a
 // parameter set of its own; a set so leaves the parameter undeduced.
 int CmpPFS(TypeElem *, Node *, TypeElem *&) { return resNO; }

@@ -13,7 +13,6 @@
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/CallServices.h"
-#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/NameMangling.h"
