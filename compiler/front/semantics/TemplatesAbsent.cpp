@@ -1,6 +1,6 @@
-// Stand-ins for what the templates do not build yet (deduction, auto types, partial ordering,
-// partial specialisations, explicit instantiation) and for the instantiators in tests that link
-// only the layers below them.
+// Stand-ins for what the templates do not build yet (auto from braced lists, partial
+// specialisations, explicit instantiation) and for the instantiators in tests that link only the
+// layers below them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
@@ -50,9 +50,6 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
 KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
     notAvailable("the deduction of auto types");
 }
-
-// Instantiation, deduction and partial ordering. Only a function-template candidate of overload
-// resolution reaches them, never a call of plain functions.
 
 // Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
