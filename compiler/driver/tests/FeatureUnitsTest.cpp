@@ -276,10 +276,11 @@ TEST(FeatureUnits, InitialisersUnderLaterFeatures) {
         {{autoTypes},
          "t.cpp",
          "",
-         "auto x = 1;\n",
+         "auto x = 1;\nlong l = 2;\nauto &r = l;\nstatic_assert(sizeof(r) == sizeof(long), \"\");\n"
+         "auto a = x, b = l;\n",
          1,
-         "$WORK/t.cpp (1, 12): fatal 0245: the deduction of auto types is not available in this "
-         "build\n"},
+         "$WORK/t.cpp (5, 19): error 0775: deduced 'auto' type doesn't match the type deduced "
+         "previously\n"},
         {{bracedInitialisation},
          "t.cpp",
          "",

@@ -21,6 +21,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -205,7 +206,7 @@ TypeElem *objectAutoDeduction(SmallObject *v, Node *init) {
     TypeElem *deduced = nullptr;
     if (Type(init) == N_AGGREGATE) {
         deduced = autoInitListDeduction(declared, init);
-    } else if (NType(init) != nullptr || isOverloadedSet(init, nullptr, nullptr) != nullptr) {
+    } else if (NType(init) != nullptr || isOverloadedSetArgument(init)) {
         deduced = autoDeduction(declared, NType(init), init, init);
     } else {
         MakeError(errorAutoCannotDeduce, init);

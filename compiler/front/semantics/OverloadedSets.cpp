@@ -16,6 +16,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -27,6 +28,8 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace QOR::FEC {
@@ -142,12 +145,19 @@ FunSetEntry FindFunctionOfType(TypeElem *target, Node *e, bool) {
         return {first.function, first.second};
     TypeElem *wanted = functionTarget(target);
     const FuncInfo *match = nullptr;
-    bool templates = false;
+    // The instances the templates of the set give for the wanted type, by their templates.
+    std::set<SmallObject *> instances;
+    std::map<SmallObject *, const FuncInfo *> instanceOf;
     for (const FuncInfo &c : candidates) {
         if (fromTemplate(c)) {
             if (wanted == nullptr)
                 return {};
-            templates = true;
+            bool argsOk = true;
+            if (SmallObject *inst =
+                    fullFunctionDeduction(c.function, wanted, nullptr, &argsOk, false)) {
+                instances.insert(inst);
+                instanceOf.emplace(inst, &c);
+            }
             continue;
         }
         if (wanted != nullptr && !EQTypes(getType(c.function), wanted))
@@ -159,8 +169,12 @@ FunSetEntry FindFunctionOfType(TypeElem *target, Node *e, bool) {
     }
     if (match != nullptr)
         return {match->function, match->second};
-    if (templates)
-        notAvailable("the deduction of function templates");
+    // Of several instances the most specialised template's is taken.
+    SmallObject *chosen = instances.size() == 1 ? *instances.begin()
+                          : instances.empty()   ? nullptr
+                                                : PartialOrdering(&instances, nullptr, -1, false);
+    if (chosen != nullptr)
+        return {chosen, instanceOf[chosen]->second};
     return {};
 }
 

@@ -1,6 +1,6 @@
-// Stand-ins for what the templates do not build yet (deduction, auto types, partial ordering,
-// partial specialisations, explicit instantiation) and for the instantiators in tests that link
-// only the layers below them.
+// Stand-ins for what the templates do not build yet (auto from braced lists, partial
+// specialisations, explicit instantiation) and for the instantiators in tests that link only the
+// layers below them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
@@ -27,8 +27,6 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-KV_STAND_IN void InitDeducing() {}
-
 // Without the templates' own units no template body can be requested, so the queue of
 // instantiations is always empty.
 KV_STAND_IN void InstantiateSuspendedFunction() {}
@@ -48,23 +46,13 @@ KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
-// Deducing auto follows the deduction of template arguments from a call.
-KV_STAND_IN TypeElem *autoDeduction(TypeElem *, TypeElem *, Node *, Node *) {
-    notAvailable("the deduction of auto types");
-}
+// Deducing auto from a braced list needs std::initializer_list recognised.
 KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
     notAvailable("the deduction of auto types");
 }
 
-// Instantiation, deduction and partial ordering. Only a function-template candidate of overload
-// resolution reaches them, never a call of plain functions.
-
 // Without the templates' own units no class instance can be made.
 KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
-
-KV_STAND_IN SmallObject *PartialOrdering(std::set<SmallObject *> *, Node *, int, bool) {
-    notAvailable("function template deduction");
-}
 
 // What the header association and the parameter comparison need of the dependent names, the
 // instance table, the checks of specialisations and the instantiators.

@@ -13,6 +13,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Packs.h"
+#include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -178,6 +179,9 @@ TypeElem *templateIdByName(TypeElem *type, SmallObject *inst, Node *actuals, Ins
 TypeElem *autoType(TypeElem *type, SmallObject *inst, InstTypeMode mode) {
     SmallObject *placeholder = OBJ(Btype(type));
     if (mode == instAuto) {
+        // A bare auto stands for the shared placeholder of the deduction.
+        if (placeholder == nullptr)
+            placeholder = OBJAuto(type);
         TypeElem *deduced = placeholder != nullptr ? getTypedefType(placeholder) : nullptr;
         return deduced != nullptr ? deduced : type;
     }

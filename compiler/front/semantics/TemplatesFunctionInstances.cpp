@@ -4,8 +4,8 @@
 // substituted type. Its body is made when it is used, by replaying the template's stored body
 // (TemplatesMemberBodies.cpp).
 //
-// Deducing template arguments from the call's arguments is not built yet: a call that gives
-// every template argument explicitly needs no deduction, any other fails as not available.
+// The template arguments come from the deduction (TemplatesDeduction.cpp), which binds them in
+// the template's parameters before the instance is made.
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
@@ -13,7 +13,6 @@
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/CallServices.h"
-#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/NameMangling.h"
@@ -38,43 +37,6 @@ using namespace IRI;
 namespace {
 
 const InstTypeMode kFull(instFull, false, false);
-
-// Whether the parameter holds a value (a type, a constant or an object).
-bool isBound(SmallObject *p) {
-    switch (getObMode(p)) {
-    case ObTypedef:
-        return getTypedefType(p) != nullptr;
-    case ObCnst:
-        return getCnstValue(p) != nullptr;
-    case ObVar:
-        return getVarInitValue(p) != nullptr;
-    default:
-        return false;
-    }
-}
-
-// The explicit arguments with each integer constant written as an expression (one that names the
-// parameters of an enclosing template being made, say) replaced by its value: the instance is
-// named by the values and keeps them after those bindings are gone.
-Node *foldedArguments(Node *args) {
-    Node *folded = CreateInitList(N_LIST);
-    for (Node *cell = Right(args); cell != nullptr; cell = Right(cell)) {
-        Node *value = Down(cell);
-        if (value != nullptr && Type(value) != N_TYPEID && Type(value) != N_PACKINFO) {
-            general_type constant;
-            {
-                GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(2);
-                constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
-            }
-            for_all(value, clearProcessed, false);
-            if (constant.kind == CT_INTEGER && NType(value) != nullptr)
-                value = CreateIntConstNode(int64_t(constant._82.value.integer), NType(value), value,
-                                           false);
-        }
-        AddListNode(folded, value, true);
-    }
-    return folded;
-}
 
 // An instance of tmpl with the instantiated type already in block under name, or null.
 SmallObject *existingInstance(BlockTables *block, XSYM *name, SmallObject *tmpl, TypeElem *type) {
@@ -157,28 +119,6 @@ void treeTypeActuals(Node *actuals) {
 }
 
 } // namespace
-
-// Deduction from the call's arguments follows; a call that names every template argument
-// explicitly binds them and needs none.
-KV_STAND_IN int Deduction(SmallObject *tmpl, TypeElem **, ParamInfo *, int, bool, bool,
-                          Node *templateArgs, bool, bool) {
-    SmallObject *list = templateParameterList(tmpl);
-    if (templateArgs == nullptr || list == nullptr)
-        notAvailable("function template deduction");
-    // More arguments than parameters name no specialisation: the template is no candidate.
-    int given = 0;
-    for (Node *cell = Right(templateArgs); cell != nullptr; cell = Right(cell))
-        ++given;
-    if (given > getTemplParsNumPars(list))
-        return 0;
-    SetTemplateParameters(tmpl, foldedArguments(templateArgs), true, false);
-    for (int i = 1; i <= getTemplParsNumPars(list); ++i) {
-        SmallObject *p = GetTemplateParameter(list, i);
-        if (p == nullptr || isPackParameter(p) || !isBound(p))
-            notAvailable("function template deduction");
-    }
-    return 1;
-}
 
 // The typing of calls of dependent names comes with the deduction; a call that names its
 // template arguments is typed as far as they go.

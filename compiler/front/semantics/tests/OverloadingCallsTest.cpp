@@ -381,7 +381,9 @@ TEST_F(OverloadingCallsTest, AnAbandonedResolutionReleasesItsCandidates) {
     EXPECT_EQ(resolve({f}, {expr(t(TP_INT), true)}, bm), 0);
 }
 
-TEST_F(OverloadingCallsTest, OnlyTemplateCandidatesAskForDeduction) {
+// A function template goes through deduction and stays a candidate; the plain function of the
+// exact conversion beats it.
+TEST_F(OverloadingCallsTest, TemplateCandidatesGoThroughDeduction) {
     SmallObject *plain = function("f", fn(t(TP_VOID), {t(TP_INT)}));
     SmallObject *templ = function("f", fn(t(TP_VOID), {t(TP_LONG)}));
     SmallObject *header = AddId(id("f"), ObTemplPars, CurrLevel);
@@ -393,7 +395,9 @@ TEST_F(OverloadingCallsTest, OnlyTemplateCandidatesAskForDeduction) {
         EXPECT_EQ(resolve({plain}, {expr(t(TP_INT), true)}, bm), 0);
     }
     Bestmatcher bm(BM_ORDINARY, false, false, false);
-    EXPECT_THROW(resolve({plain, templ}, {expr(t(TP_INT), true)}, bm), SubsystemUnavailable);
+    EXPECT_EQ(resolve({plain, templ}, {expr(t(TP_INT), true)}, bm), 0);
+    EXPECT_EQ(bm.getCode(), BM_FOUND);
+    EXPECT_EQ(bm.getNViables(), 2);
 }
 
 } // namespace

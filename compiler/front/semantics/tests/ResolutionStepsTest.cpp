@@ -38,8 +38,9 @@ TEST_F(ResolutionStepsTest, AccessDeclarationStandsForTheFunctionItNames) {
     EXPECT_EQ(bm.getCode(), BM_NO_VIABLE);
 }
 
-// A parameter pack takes any number of arguments: the template goes on to deduction (not built)
-// instead of being refused for its arity.
+// A parameter pack takes any number of arguments: the template goes on to deduction instead of
+// being refused for its arity. No argument leaves the expansion empty and the instance viable;
+// arguments for an expansion that names no template parameter pack are refused by deduction.
 TEST_F(ResolutionStepsTest, ParameterPackPassesTheArityTests) {
     SmallObject *variadic = function("f", fn(t(TP_VOID), {addPack(t(TP_INT), 0)}));
     SmallObject *header = AddId(id("f"), ObTemplPars, CurrLevel);
@@ -52,7 +53,8 @@ TEST_F(ResolutionStepsTest, ParameterPackPassesTheArityTests) {
             a = expr(t(TP_INT), true);
         {
             Bestmatcher bm(BM_ORDINARY, false, false, false);
-            EXPECT_THROW(resolve({variadic}, args, bm), SubsystemUnavailable) << count;
+            resolve({variadic}, args, bm);
+            EXPECT_EQ(bm.getCode(), count == 0 ? BM_FOUND : BM_NO_VIABLE) << count;
         }
         Bestmatcher bm(BM_ORDINARY, false, false, false);
         EXPECT_EQ(resolve({plain}, args, bm), -1) << count;

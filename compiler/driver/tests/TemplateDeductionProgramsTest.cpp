@@ -1,0 +1,251 @@
+// C++ programs whose function templates are called without their template arguments: the
+// arguments are deduced from the call's argument types (values, pointers, references, arrays
+// with their bounds, function types, pointers to members, template-ids and the bases of a
+// class), and overloads of templates and non-templates are resolved by partial ordering. Through
+// the installed kit: each program checks itself (main answers 0, or the number of the check that
+// failed), the host's g++ builds and runs it as the oracle, and kvcc builds it at the default
+// level and the optimising ones for kvrun, which must give g++'s result. The programs are
+// freestanding (no library headers). The test is skipped without a host g++.
+//
+// Variables declared auto take their types by the same deduction where the dialect deduces auto
+// (a switch that no dialect table of kvcpp's command line turns on): those programs are compiled
+// in a child with the switch on, then assembled and linked by kvcc for kvrun.
+
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontendFeatures.h"
+#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Program = kvtest::CxxProgram;
+
+const Program programs[] = {
+    {"function templates called without template arguments: values, pointers, references to "
+     "const, arrays by reference with their bound, a class derived from an instance, function "
+     "pointers and pointers to members, a template beside a non-template",
+     "template<class T> T twice(T x) { return x + x; }\n"
+     "template<class T> T maxOf(T a, T b) { return a < b ? b : a; }\n"
+     "template<class T> int size(T *p) { return sizeof(*p); }\n"
+     "template<class T> T get(const T &r) { return r; }\n"
+     "template<class T, int N> int count(T (&)[N]) { return N; }\n"
+     "template<class T> struct B { T v; };\n"
+     "struct D : B<int> { };\n"
+     "template<class T> T base(const B<T> &b) { return b.v; }\n"
+     "template<class R, class A> R call(R (*f)(A), A a) { return f(a); }\n"
+     "int inc(int x) { return x + 1; }\n"
+     "struct S { int m; int f(int k) { return m + k; } };\n"
+     "template<class C, class M> int member(C &c, M C::*p) { return c.*p; }\n"
+     "int f(int) { return 1; }\n"
+     "template<class T> int f(T) { return 2; }\n"
+     "template<class T> int g(T) { return 1; }\n"
+     "template<class T> int g(T *) { return 2; }\n"
+     "template<class T> int h(T &) { return 1; }\n"
+     "template<class T> int h(const T &) { return 2; }\n"
+     "int main() {\n"
+     "  if (twice(3) != 6 || twice(2L) != 4L) return 1;\n"
+     "  if (maxOf(3, 7) != 7 || maxOf('a', 'c') != 'c') return 2;\n"
+     "  long l = 0; char c = 0;\n"
+     "  if (size(&l) != sizeof(long) || size(&c) != 1) return 3;\n"
+     "  const int k = 5;\n"
+     "  if (get(k) != 5) return 4;\n"
+     "  int a[7];\n"
+     "  if (count(a) != 7) return 5;\n"
+     "  D d; d.v = 9;\n"
+     "  if (base(d) != 9) return 6;\n"
+     "  if (call(inc, 4) != 5) return 7;\n"
+     "  S s; s.m = 3;\n"
+     "  if (member(s, &S::m) != 3) return 8;\n"
+     "  if (f(1) != 1 || f(1L) != 2) return 9;\n"
+     "  int x = 0;\n"
+     "  if (g(x) != 1 || g(&x) != 2) return 10;\n"
+     "  if (h(x) != 1 || h(k) != 2) return 11;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"CRTP through a reference to the base instance, a forwarding reference bound to an lvalue "
+     "and an rvalue, partial ordering of T, T* and const T*, template-ids of two parameters, a "
+     "reference to a const array, a pointer to pointer",
+     "template<class D> struct Base {\n"
+     "  int run() { return static_cast<D *>(this)->step() * 2; }\n"
+     "};\n"
+     "struct Impl : Base<Impl> { int step() { return 21; } };\n"
+     "template<class D> int twiceOf(Base<D> &b) { return b.run(); }\n"
+     "template<class T> int relay(T &&) { int z = 5; T y = z; z = 7; return y; }\n"
+     "template<class T> int which(T) { return 1; }\n"
+     "template<class T> int which(T *) { return 2; }\n"
+     "template<class T> int which(const T *) { return 3; }\n"
+     "int which(int) { return 4; }\n"
+     "template<class T> int cr(T &) { return 1; }\n"
+     "template<class T> int cr(const T &) { return 2; }\n"
+     "template<class T, class U> struct Pair { T a; U b; };\n"
+     "template<class T, class U> U second(const Pair<T, U> &p) { return p.b; }\n"
+     "template<class T, int N> int sumArr(const T (&a)[N]) { int s = 0; for (int i = 0; i < N; "
+     "++i) s += a[i]; return s; }\n"
+     "template<class T> int deref(T **pp) { return **pp; }\n"
+     "int main() {\n"
+     "  Impl i;\n"
+     "  if (twiceOf(i) != 42) return 1;\n"
+     "  int x = 3;\n"
+     "  if (relay(x) != 7 || relay(3) != 5) return 2;\n"
+     "  const int c = 1;\n"
+     "  if (which(x) != 4 || which(&x) != 2 || which(&c) != 3 || which('a') != 1) return 3;\n"
+     "  if (cr(x) != 1 || cr(c) != 2) return 4;\n"
+     "  Pair<int, long> p; p.a = 1; p.b = 8;\n"
+     "  if (second(p) != 8) return 5;\n"
+     "  int arr[3] = {1, 2, 3};\n"
+     "  if (sumArr(arr) != 6) return 6;\n"
+     "  int *px = &x;\n"
+     "  if (deref(&px) != 3) return 7;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"overloads of templates and non-templates resolved as g++ resolves them: T& against const "
+     "T& against a non-template by value, a template that converts less beating a "
+     "non-template, a pointer to member deducing both its class and its member type",
+     "template<class T> int f(T &) { return 1; }\n"
+     "template<class T> int f(const T &) { return 2; }\n"
+     "int f(int) { return 3; }\n"
+     "template<class T> int g(T) { return 1; }\n"
+     "template<class T> int g(T *) { return 2; }\n"
+     "template<class T> int g(const T *) { return 3; }\n"
+     "int g(int) { return 4; }\n"
+     "template<class T> int h(T, int) { return 1; }\n"
+     "int h(long, long) { return 2; }\n"
+     "struct S { int v; };\n"
+     "template<class T, class C> T m(C &c, T C::*p) { return c.*p; }\n"
+     "int main() {\n"
+     "  const int c = 1; long l = 2; int x = 0;\n"
+     "  if (f(c) != 3 || f(l) != 1 || f(4) != 3) return 1;\n"
+     "  long const cl = 1;\n"
+     "  if (f(cl) != 2) return 5;\n"
+     "  if (g(x) != 4 || g(&x) != 2 || g(&c) != 3 || g('a') != 1 || g(2L) != 1) return 2;\n"
+     "  if (h(1L, 2) != 1 || h(1L, 2L) != 2) return 3;\n"
+     "  S s; s.v = 6;\n"
+     "  if (m(s, &S::v) != 6) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"function templates named where a function type is wanted: initialising pointers to "
+     "functions and passing an argument make the instance of that type, the most specialised of "
+     "two templates and a non-template of the exact type winning",
+     "template<class T> T twice(T x) { return x + x; }\n"
+     "template<class T> T pick(T x) { return x; }\n"
+     "template<class T> T pick(T *x) { return *x; }\n"
+     "long pick(long x) { return x + 100; }\n"
+     "int apply(int (*f)(int), int v) { return f(v); }\n"
+     "int main() {\n"
+     "  int (*p)(int) = twice;\n"
+     "  long (*q)(long) = &twice;\n"
+     "  if (p(3) != 6 || q(4) != 8) return 1;\n"
+     "  if (apply(twice, 5) != 10) return 2;\n"
+     "  int (*r)(int *) = pick;\n"
+     "  int x = 7;\n"
+     "  if (r(&x) != 7) return 3;\n"
+     "  long (*s)(long) = pick;\n"
+     "  if (s(1) != 101) return 4;\n"
+     "  int (*t)(int) = pick;\n"
+     "  if (t(9) != 9) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};
+
+TEST_P(TemplateDeductionPrograms, KvccBuildsThemWithGxxsResult) {
+    expectRunsAsGxxs("templatedeductionprograms");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TemplateDeductionPrograms, ::testing::ValuesIn(programs));
+
+// kvcpp in a child with auto deduced, from the source to the folder's p.asm: its status.
+int compileWithAuto(const kvtest::ScratchDir &dir, const std::string &source) {
+    return kvtest::compileTreeInChild(
+        {"-nologo", "-except", "-S" + source, "-O" + (dir / "p.asm")}, [](QOR::IRI::TTT &) {},
+        dir / "messages.txt",
+        [](QOR::KVCppStarterApp &) { QOR::FEC::setFeature(QOR::FEC::featureAutoDeduction, true); });
+}
+
+struct AutoProgram {
+    const char *what;
+    const char *source;
+};
+
+const AutoProgram autoPrograms[] = {
+    {"auto, auto&, const auto&, auto* and auto&& for lvalues and rvalues of int, const int and "
+     "long, the result of a member of a class instance and a function name decaying to a pointer",
+     "template<class T> struct Box { T v; T get() const { return v; } };\n"
+     "int twice(int x) { return 2 * x; }\n"
+     "int main() {\n"
+     "  int y = 1;\n"
+     "  auto &&h = y + 1;\n"
+     "  if (sizeof(h) != sizeof(int)) return 4;\n"
+     "  int x = 3;\n"
+     "  const int c = 4;\n"
+     "  auto a = x;\n"
+     "  auto b = c;\n"
+     "  b = 9;\n"
+     "  auto &r = x;\n"
+     "  r = 5;\n"
+     "  const auto &cr = c;\n"
+     "  auto *p = &x;\n"
+     "  auto &&f = x;\n"
+     "  f = 6;\n"
+     "  long l = 2;\n"
+     "  auto m = l * 3;\n"
+     "  Box<long> box; box.v = 11;\n"
+     "  auto v = box.get();\n"
+     "  auto fp = twice;\n"
+     "  if (a != 3 || b != 9 || x != 6 || cr != 4 || *p != 6) return 1;\n"
+     "  if (sizeof(m) != sizeof(long) || m != 6 || sizeof(v) != sizeof(long) || v != 11) return "
+     "2;\n"
+     "  if (fp(4) != 8) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class AutoDeductionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<AutoProgram>> {};
+
+TEST_P(AutoDeductionPrograms, RunAsGxxsBuild) {
+    const AutoProgram &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("autodeductionprograms");
+    const std::string source = dir / "p.cpp";
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c++17 "), 0);
+    const int expected = kvtest::hostResult(dir);
+    ASSERT_EQ(compileWithAuto(dir, source), 0) << kvtest::readBytes(dir / "messages.txt");
+    ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                             kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") + " " +
+                             kvtest::quoted(dir / "p.asm") + " cxxrt.lib kvcrt.lib"),
+              0);
+    EXPECT_EQ(kit.kvrun(dir), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AutoDeductionPrograms, ::testing::ValuesIn(autoPrograms));
+
+// A second declarator whose initialiser deduces another type than the first gives 775, and an
+// overloaded function name deduces nothing (774), as g++ rejects both.
+TEST(AutoDeduction, ConflictsAndOverloadedNamesAreErrors) {
+    kvtest::ScratchDir dir("autodeductionerrors");
+    const std::string source = dir / "t.cpp";
+    kvtest::writeBytes(source, "int f(int);\n"
+                               "int f(long);\n"
+                               "int g() {\n"
+                               "  auto a = 1, b = 2L;\n"
+                               "  auto c = f;\n"
+                               "  return a + b;\n"
+                               "}\n");
+    EXPECT_NE(compileWithAuto(dir, source), 0);
+    const std::string messages = kvtest::readBytes(dir / "messages.txt");
+    EXPECT_NE(messages.find("(4, 19): error 0775: deduced 'auto' type doesn't match the type "
+                            "deduced previously"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("(5, 14): error 0774: cannot deduce 'auto' type"), std::string::npos)
+        << messages;
+}
+
+} // namespace

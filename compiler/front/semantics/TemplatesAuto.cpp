@@ -1,0 +1,87 @@
+// Deduction of auto types: a variable (or a new expression) declared with auto gets its type by
+// the rules of a call, the declared type playing the parameter and the initialiser's type the
+// argument; and the reset of the deduction module for each compilation.
+//
+// An auto placeholder is a typedef object whose type is the one deduced; a bare auto that names
+// no object of its own stands for one shared placeholder, saved and cleared around every
+// deduction so that nested deductions do not disturb each other.
+
+#include "compiler/front/semantics/TemplatesDeduction.h"
+
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDeduced.h"
+#include "compiler/front/semantics/Tree2.h"
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/TTT.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+// The shared placeholder, made in the tree on first use.
+SmallObject *sharedPlaceholder() {
+    if (simpleAutoTypedef == nullptr) {
+        simpleAutoTypedef = ReserveObject(TTT::get_ttt()->getRootBlock(), ObTypedef);
+        setTypedefAuto(simpleAutoTypedef, true);
+    }
+    return simpleAutoTypedef;
+}
+
+// Clears the shared placeholder's type for a deduction and gives the old one back after it.
+class SimpleAutoTypedefSentinel {
+public:
+    SimpleAutoTypedefSentinel() : saved_(getTypedefType(sharedPlaceholder())) {
+        setTypedefType(simpleAutoTypedef, nullptr);
+    }
+    ~SimpleAutoTypedefSentinel() { setTypedefType(simpleAutoTypedef, saved_); }
+    SimpleAutoTypedefSentinel(const SimpleAutoTypedefSentinel &) = delete;
+    SimpleAutoTypedefSentinel &operator=(const SimpleAutoTypedefSentinel &) = delete;
+
+private:
+    TypeElem *saved_;
+};
+
+} // namespace
+
+void InitDeducing() {
+    TemplateFunction = nullptr;
+    TemplateFunctionActual = nullptr;
+    pSetSet = nullptr;
+    simpleAutoTypedef = nullptr;
+}
+
+TypeElem *autoDeduction(TypeElem *P, TypeElem *A, Node *init, Node *where) {
+    SimpleAutoTypedefSentinel sentinel;
+    bool adjust = true;
+    const bool lvalue = init != nullptr ? L_Value(init) : A != nullptr && grpLREF(Btype(A));
+    if (P != nullptr && grpRREF(Btype(P)) && A != nullptr && lvalue) {
+        if (!grpLREF(Btype(A)))
+            A = addRef(A);
+        adjust = false;
+    }
+    int r = resNO;
+    if (A == nullptr && isOverloadedSetArgument(init)) {
+        r = CmpPFS(P, init, A);
+        if (r == resCORRECTED)
+            r = callComparePA(P, A, adjust, false, false, 2, nullptr);
+    } else {
+        r = callComparePA(P, A, adjust, false, false, 2, nullptr);
+    }
+    if (r == resYES)
+        if (TypeElem *type =
+                InstantiateType(P, nullptr, nullptr, InstTypeMode(instAuto, false, false), false))
+            return type;
+    MakeError(r == resAMBIG ? errorAutoDeducedMismatch : errorAutoCannotDeduce, where);
+    return nullptr;
+}
+
+} // namespace QOR::FEC

@@ -1,0 +1,388 @@
+// Deduction from the compound forms of a parameter type: function types (their parameter lists
+// walked in step, a trailing pack expansion taking the rest), pointers to members, arrays whose
+// bound is a template parameter, template-ids (matched against the argument's class or one of
+// its bases) and their non-type arguments, and the arguments that have no type of their own
+// (overloaded sets and braced lists).
+
+#include "compiler/front/semantics/TemplatesDeduction.h"
+
+#include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/TemplateStack.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDeduced.h"
+#include "compiler/front/semantics/TemplatesDependent.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
+
+#include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/tree/BlockTables.h"
+#include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Node.h"
+#include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
+#include "compiler/tree/TTTContainers.h"
+#include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
+
+namespace QOR::FEC {
+
+using namespace IRI;
+
+namespace {
+
+const InstTypeMode kPartial(instPartial, false, false);
+
+TypeTag tagOf(TypeElem *t) { return NUM(Btype(t), true); }
+
+// The template parameter a node names (a reference or a pack element), or null.
+SmallObject *parameterOf(Node *n) {
+    if (n == nullptr || (Type(n) != N_TMPL_PARAM && Type(n) != N_PACKELEM))
+        return nullptr;
+    auto *o = static_cast<SmallObject *>(Semantic(n));
+    return o != nullptr && isTemplateParameter(o) ? o : nullptr;
+}
+
+// The value of a non-type parameter as a whole, or at the element a pack-element node names.
+Node *valueAt(SmallObject *param, Node *bound) {
+    return Type(bound) == N_PACKELEM ? getNontypeValue(param, int(ReserveOffset(bound)))
+                                     : getNontypeValue(param);
+}
+bool setValueAt(SmallObject *param, Node *bound, Node *value) {
+    if (Type(bound) == N_PACKELEM)
+        return setNontypeValue(param, value, int(ReserveOffset(bound)));
+    setNontypeValue(param, value);
+    return true;
+}
+
+// The class template an instance (or a base entry copied from one) was made from, taken back
+// to the primary template when that was a partial specialisation.
+SmallObject *primaryOf(SmallObject *cls) {
+    SmallObject *origin = templateOfClass(cls);
+    if (origin == nullptr)
+        return nullptr;
+    SmallObject *primary = GetPrimaryTemplate(origin);
+    return primary != nullptr ? primary : origin;
+}
+
+// The template a template-id type names, taken to the primary template.
+SmallObject *idTemplate(TypeElem *id) {
+    SmallObject *tmpl = OBJ(Btype(id));
+    SmallObject *primary =
+        tmpl != nullptr && tmpl->kind == ObClass ? GetPrimaryTemplate(tmpl) : nullptr;
+    return primary != nullptr ? primary : tmpl;
+}
+
+// The parameter lists of two function types walked in step; P's trailing pack expansion takes
+// the arguments left.
+class ArgIterHelper {
+public:
+    ArgIterHelper(Btype p, Btype a, PackIterator &packs) : p_(p), a_(a), packs_(packs) {}
+
+    int run() {
+        const int np = getNumPars(p_), na = getNumPars(a_);
+        int i = 0, j = 0;
+        while (i < np) {
+            TypeElem *P = getParamType(p_, i);
+            TypeElem *A = j < na ? static_cast<TypeElem *>(getParamType(a_, j)) : nullptr;
+            bool expandedA = false;
+            bool stay = false;
+            if (isPackExpansionType(P)) {
+                if (!packs_.active() && (i != np - 1 || !packs_.init(P, purposeDeduction)))
+                    return resNO;
+                stay = true;
+                if (j >= na)
+                    break;
+                if (int r = packs_.next(A != nullptr && isPackExpansionType(A)); r != 1)
+                    return r;
+                P = expansionPattern(P);
+            } else if (j >= na) {
+                return resDIFF_TYPE;
+            }
+            if (isPackExpansionType(A)) {
+                if (!packs_.active())
+                    return resDIFF_TYPE;
+                A = expansionPattern(A);
+                expandedA = true;
+            }
+            const int r = ComparePA(P, A);
+            if (r == resAMBIG || r == resDIFF_TYPE)
+                return r;
+            if (packs_.active())
+                packs_.addActual(expandedA, j);
+            if (!stay)
+                ++i;
+            ++j;
+        }
+        if (j < na)
+            return resDIFF_TYPE;
+        if (packs_.active() && packs_.sizeKnown() && packs_.size() > packs_.getCount() + 1)
+            return resPACK_OVERRUN;
+        packs_.finish();
+        return resYES;
+    }
+
+private:
+    Btype p_, a_;
+    PackIterator &packs_;
+};
+
+} // namespace
+
+int CmpPtrFunPA(TypeElem *P, TypeElem *A) {
+    Btype p(P), a(A);
+    if (A == nullptr || !grpFUNC(a))
+        return resDIFF_TYPE;
+    if (getEllipsis(p) != getEllipsis(a) || getFunV(p) != getFunV(a) || getFunC(p) != getFunC(a) ||
+        getFunRef(p) != getFunRef(a) || getFunLink(p) != getFunLink(a))
+        return resDIFF_TYPE;
+    PackIterator packs;
+    if (int r = ArgIterHelper(p, a, packs).run(); r != resYES)
+        return r;
+    return ComparePA(getRetType(p), getRetType(a));
+}
+
+int CmpPtrMembPA(TypeElem *P, TypeElem *A, bool qualConv) {
+    A = skipRefs(A);
+    if (A == nullptr || !grpPTRMEMB(Btype(A)))
+        return resDIFF_TYPE;
+    int r = ComparePA(getPtrMembObjectType(Btype(P)), getPtrMembObjectType(Btype(A)));
+    if (grpDED_NO(r))
+        return r;
+    r = ComparePA(NextCode(Btype(P), true, true), NextCode(Btype(A), true, true), true, qualConv);
+    return grpDED_NO(r) ? r : resYES;
+}
+
+int CmpArrayPrePA(TypeElem *P, TypeElem *A, bool qualConv) {
+    const TypeTag at = A != nullptr ? tagOf(A) : TT_FUND;
+    if (at != TT_ARRAY && at != TT_ARRAY_PRE)
+        return resDIFF_TYPE;
+    auto *array = static_cast<ArrayPreType *>(skipMemSpec(Btype(P)));
+    Node *bound = array->bound;
+    SmallObject *param = parameterOf(bound);
+    if (param == nullptr)
+        return resNO;
+    if (int r = ComparePA(NextCode(Btype(P), true, true), NextCode(Btype(A), true, true), true,
+                          qualConv);
+        r != resYES)
+        return r;
+    if (GetTmplParExpl(param))
+        return resYES;
+    if (at == TT_ARRAY_PRE) {
+        Node *other = static_cast<ArrayPreType *>(skipMemSpec(Btype(A)))->bound;
+        SmallObject *otherParam = parameterOf(other);
+        if (otherParam == nullptr || !EQTypes(getType(param), getType(otherParam)))
+            return resAMBIG;
+        if (Node *value = valueAt(param, bound)) {
+            if (parameterOf(value) != otherParam ||
+                (Type(other) == N_PACKELEM &&
+                 (Type(value) != N_PACKELEM || ReserveOffset(value) != ReserveOffset(other))))
+                return resAMBIG;
+            return resYES;
+        }
+        return setValueAt(param, bound, other) ? resYES : resAMBIG;
+    }
+    const int n = ArrayDimension(Btype(A), 1, nullptr);
+    TypeElem *type = InstantiateType(getType(param), nullptr, nullptr, kPartial, false);
+    const bool dependent = type != nullptr && CheckTypeForTemplate(type, false) != 0;
+    if (type == nullptr || (!dependent && !grpINTEGRAL(Btype(type))))
+        return resAMBIG;
+    if (Node *value = valueAt(param, bound)) {
+        // The value is compared as a number: evaluating it into text would need a buffer that
+        // a long value (or a deep recursion of comparisons) could overrun.
+        general_type constant;
+        {
+            GlobVarSentinel<uneval, &unevaluatedContext> unevaluated(2);
+            constant = iCalculateTree(value, false, false, nullptr, nullptr, false);
+        }
+        for_all(value, clearProcessed, false);
+        if (constant.kind != CT_INTEGER) {
+            InternalErrorIn(value, "Constant expression required", "CmpArrayPrePA");
+            return resYES;
+        }
+        return int64_t(constant._82.value.integer) == n ? resYES : resAMBIG;
+    }
+    Node *value = nullptr;
+    if (dependent) {
+        value = CreateIntegerNode(n);
+        if (param->kind == ObVar)
+            setVarFromArrayDim(param, true);
+    } else {
+        value = CreateIntConstNode(int64_t(n), type, nullptr, false);
+    }
+    return setValueAt(param, bound, value) ? resYES : resAMBIG;
+}
+
+int CmpInstPA(TypeElem *P, TypeElem *A, int depth) {
+    if (A == nullptr)
+        return resDIFF_TYPE;
+    SmallObject *remembered = nullptr;
+    if (tagOf(A) != TT_INST) {
+        if (tagOf(A) != TT_CLASS)
+            return resDIFF_TYPE;
+        SmallObject *cls = OBJ(Btype(A));
+        remembered = cls;
+        if (cls != nullptr && isTemplate(cls)) {
+            A = CreateInstType(cls, TemplateFunctionActual);
+        } else if (cls != nullptr && primaryOf(cls) != nullptr) {
+            if (TypeElem *inst = CreateInstType(cls, TemplateFunction))
+                A = inst;
+        }
+    }
+    SmallObject *ptmpl = idTemplate(P);
+    SmallObject *atmpl = A != nullptr && tagOf(A) == TT_INST ? idTemplate(A) : nullptr;
+    if (ptmpl != nullptr && isTemplateParameter(ptmpl) && atmpl != nullptr) {
+        TypeElem *templateType = getType(atmpl);
+        if (TypeElem *value = getTypeValue(ptmpl)) {
+            if (!GetTmplParExpl(ptmpl) && !EQTypes(value, templateType))
+                return resAMBIG;
+        } else {
+            setTypeValue(ptmpl, templateType);
+        }
+        return cmpInst0(A, P);
+    }
+    if (atmpl == nullptr || ptmpl == nullptr || !sameClass(atmpl, ptmpl)) {
+        if (depth == 0 || remembered == nullptr)
+            return resDIFF_TYPE;
+        SmallObject *found = nullptr;
+        const int r = deduceBaseDerived(remembered, ptmpl, P, &found);
+        return r == resNO || r == 0 ? resDIFF_TYPE : r;
+    }
+    return cmpInst0(A, P);
+}
+
+int cmpInst0(TypeElem *A, TypeElem *P) {
+    Btype a(A), p(P);
+    const int na = getInstNumPars(a), np = getInstNumPars(p);
+    PackIterator packs;
+    int r = resYES;
+    int i = 0;
+    for (int k = 0; k < np;) {
+        TypeElem *Pk = getInstParam(p, k);
+        const bool expansion = isPackExpansionType(Pk);
+        if (expansion) {
+            if (!packs.active() && (k != np - 1 || !packs.init(Pk, purposeDeduction)))
+                return resNO;
+            if (i >= na) {
+                if (packs.sizeKnown() && packs.size() > packs.getCount() + 1)
+                    return resPACK_OVERRUN;
+                break;
+            }
+            TypeElem *next = getInstParam(a, i);
+            if (int step = packs.next(next != nullptr && isPackExpansionType(next)); step != 1)
+                return step;
+            Pk = expansionPattern(Pk);
+        }
+        if (i >= na)
+            return resDIFF_TYPE;
+        TypeElem *Ai = getInstParam(a, i);
+        const bool expandedA = isPackExpansionType(Ai);
+        if (packs.active())
+            packs.setExpansion(expandedA);
+        if (expandedA) {
+            if (!packs.active())
+                return resDIFF_TYPE;
+            Ai = expansionPattern(Ai);
+        }
+        if (tagOf(Pk) == TT_NODE)
+            r = Ai != nullptr && tagOf(Ai) == TT_NODE ? comparePNode(NDE(Btype(Ai)), NDE(Btype(Pk)))
+                                                      : resDIFF_TYPE;
+        else
+            r = ComparePA(Pk, Ai);
+        if (grpDED_WRONG(r))
+            break;
+        if (packs.active())
+            packs.addActual(expandedA, i);
+        if (!expansion)
+            ++k;
+        ++i;
+    }
+    packs.finish();
+    return i >= na ? r : resDIFF_TYPE;
+}
+
+int deduceBaseDerived(SmallObject *cls, SmallObject *ptmpl, TypeElem *P, SmallObject **found) {
+    if (cls == nullptr || cls->kind != ObClass)
+        return 0;
+    if (primaryOf(cls) != nullptr && getForward(cls))
+        MakeClassInstantiation(cls, false);
+    if (getForward(cls))
+        return resNO;
+    BlockTables *block = getClassLocals(cls);
+    const int bases = getClassNumBase(cls);
+    for (int i = 0; block != nullptr && i < bases && i < GiveBlockSize(block); ++i) {
+        SmallObject *entry = GiveObjectByNum(i, block);
+        if (entry == nullptr || entry->kind != ObClass)
+            continue;
+        SmallObject *base = getClassReal(entry) != nullptr ? getClassReal(entry) : entry;
+        if (primaryOf(base) == ptmpl) {
+            const int r = cmpInst0(CreateInstType(base, TemplateFunction), P);
+            if (r != resYES && r != resNO && r != resDIFF_TYPE)
+                return r;
+            if (r == resYES)
+                *found = base;
+        }
+        const int r = deduceBaseDerived(base, ptmpl, P, found);
+        if (r != resYES && r != resNO && r != 0)
+            return r;
+    }
+    return *found != nullptr ? resYES : resNO;
+}
+
+Node *checkExpansion(SmallObject *param, Node *A) {
+    PackInfo *info = param != nullptr && isPackParameter(param) ? packRecord(param) : nullptr;
+    if (info != nullptr && info->active() && info->second != 0 && isPackNode(A))
+        return addPack(A, 0);
+    return A;
+}
+
+int comparePNode(Node *A, Node *P) {
+    if (A == nullptr || P == nullptr)
+        return resDIFF_TYPE;
+    if (Type(P) == N_TMPL_PARAM) {
+        SmallObject *param = parameterOf(P);
+        if (param == nullptr)
+            return resDIFF_TYPE;
+        TypeElem *type = InstantiateType(getType(param), nullptr, nullptr, kPartial, false);
+        if (SmallObject *other = parameterOf(A)) {
+            if (!EQTypes(getType(param), getType(other)))
+                return resDIFF_TYPE;
+        } else if (type != nullptr && CheckTypeForTemplate(type, false) == 0) {
+            Node *typed = Type(A) == N_PACK_EXP ? Operand(A, 0) : A;
+            TypeElem *actual = nullptr;
+            try {
+                actual = Tree_Type(typed, false);
+            } catch (const Btype &) {
+                return resDIFF_TYPE;
+            }
+            if (actual == nullptr || !EQTypesModCV(skipRefs(actual), type))
+                return resDIFF_TYPE;
+        }
+        A = checkExpansion(param, A);
+        if (Node *value = getNontypeValue(param))
+            return CompareTrees(value, A, nullptr) ? resYES : resAMBIG;
+        setNontypeValue(param, A);
+        return resYES;
+    }
+    if (CompareTrees(A, P, nullptr))
+        return resYES;
+    return DestroyTmlpParList(CreateTmplParListForTree(P, nullptr)) ? resNO : resDIFF_TYPE;
+}
+
+bool isOverloadedSetArgument(Node *arg) {
+    SmallObject *qualifier = nullptr;
+    Node *incomplete = nullptr;
+    return arg != nullptr && isOverloadedSet(arg, &qualifier, &incomplete) != nullptr;
+}
+
+// Deducing from an overloaded set would need the trial of each of its functions under a
+// parameter set of its own; a set so leaves the parameter undeduced.
+int CmpPFS(TypeElem *, Node *, TypeElem *&) { return resNO; }
+
+// No class is recognised as std::initializer_list, so a braced list deduces nothing.
+int CmpInitList(TypeElem *, Node *) { return resNO; }
+
+} // namespace QOR::FEC
