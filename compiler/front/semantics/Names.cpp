@@ -249,6 +249,35 @@ int memberInitialiser(XSYM *name, bool templateFlag, int typeSpec, Lexem *at) {
 
 // ---- Destructor, operator and pointer-to-member names after a qualification ----
 
+// The destructor name ~name after a qualification still pending as dependent (`p->T::~T()`):
+// the class it names joins the qualification as a destructor's name, for the instance to check
+// against the object. A type gives its type, a name found nowhere itself; 0, the classifier
+// reads the qualification on.
+int pendingDestructor(IRI::Node *pending, SmallObject *found, XSYM *name) {
+    IRI::TypeElem *type = nullptr;
+    switch (kindOf(found)) {
+    case IRI::ObNone: {
+        IRI::Node *member = IRI::CreateNode(IRI::N_MEMBER);
+        SetSem(member, name, false);
+        IRI::Reserve(member) = member;
+        setIncomplete(AddQualNodes(pending, member));
+        return 0;
+    }
+    case IRI::ObTypedef:
+        type = IRI::getTypeType(found);
+        break;
+    case IRI::ObClass:
+    case IRI::ObEnum:
+        type = IRI::getType(found);
+        break;
+    default:
+        MakeError(errorIllegalDestructor, nullptr, name->text);
+        return 0;
+    }
+    setIncomplete(AddTypeToQual(pending, type, true));
+    return 0;
+}
+
 // The destructor name ~name after the qualification, its "~" and name already read.
 int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
                     IRI::TypeElem *objectType, SmallObject *qualifier) {
@@ -265,6 +294,7 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
         MakeError(errorUsingDestructor, nullptr);
     SmallObject *found = nullptr;
     const bool expression = isMember || Q.inExpr() || !inDecl;
+    IRI::Node *pending = getIncomplete();
     if (expression) {
         const int lookupKind = objectType != nullptr ? SK_ANY : SK_CLASS;
         if (r.count > 1 || kind == 2 || kindOf(qualifier) == IRI::ObNamsp) {
@@ -274,7 +304,7 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
             if (kindOf(in) == IRI::ObClass) {
                 if (IRI::getClassForward(in))
                     MakeError(errorStillIncomplete, nullptr, IRI::getObIdentString(in));
-                found = FindMember(in, name, nullptr, false, true, SK_ORDINARY);
+                found = FindMember(in, name, nullptr, false, true, lookupKind);
             } else {
                 found = FindInScope(IRI::getBlock(in), name, lookupKind, true, false, false, false);
             }
@@ -300,9 +330,11 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
                         found = m;
                 }
             }
-            if (found == nullptr && !(isMember && scope == nullptr))
+            if (found == nullptr && pending == nullptr && !(isMember && scope == nullptr))
                 MakeError(errorUndefinedIdentifier, nullptr, name->text);
         }
+        if (pending != nullptr)
+            return pendingDestructor(pending, found, name);
         if (found != nullptr && IRI::isTemplate(found))
             notAvailable(kTemplates);
     } else if (qualifier != nullptr && kindOf(qualifier) == IRI::ObClass) {

@@ -28,6 +28,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Table.h"
@@ -181,13 +182,38 @@ bool typeAllowed() {
     return function != nullptr && function->kind == ObFunMemb && WeAreInTemplateHeader == 0;
 }
 
+// Whether the element names a destructor: a reference to one, or a name marked as a destructor's
+// (`~B` after `T::B::`).
+bool namesDestructor(Node *element) {
+    if (element == nullptr)
+        return false;
+    if (Type(element) == N_DATA_REF) {
+        auto *object = static_cast<SmallObject *>(Semantic(element));
+        return object != nullptr && isDtor(object);
+    }
+    return Reserve(element) == element;
+}
+
+// A destructor named through a dependent qualification without an object, `T::B::~B()` in a
+// member function: the qualified member name of the current object, its qualifier split off, for
+// the instance to resolve as it resolves `this->T::B::~B()`.
+Node *destructorOfThis(Node *qual) {
+    SmallObject *thisParam = nullptr;
+    Node *self = FirstParameter(thisParam, false) ? CreateThisNode(thisParam) : nullptr;
+    Node *name = qual;
+    Node *qualifier = SplitQual(&name);
+    return CreateTripletTree(CreateNode(N_QUAL_NAME), self, qualifier, name);
+}
+
 // A qualification outside declarations, class heads and constructor initialisers. Under the
 // typedef-qualifier dialect a qualification that the current bindings resolve to a type is that
-// type.
+// type. A destructor's name outside a member selection names the current object's destructor.
 int expressionQualification(Node *qual) {
     if (getFeature(featureTypedefQualifiers) && typeAllowed())
         if (TypeElem *type = ResolveTemplateQualification(qual))
             return typeToken(type);
+    if (Type(qual) == N_QUAL && !QualStruct()->isMember && namesDestructor(lastElement(qual)))
+        return nameToken(destructorOfThis(qual));
     return nameToken(qual);
 }
 
