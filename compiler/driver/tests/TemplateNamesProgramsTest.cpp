@@ -223,6 +223,22 @@ const Program programs[] = {
      "  D<int> di; di.kill(&i); di.kill2(i); di.kill3(i);\n"
      "  return i == 3 ? 0 : 5;\n"
      "}\n"},
+    {"members of a dependent base named after '.' and '->' through the base's template-id: "
+     "this->B<T>::f(), p->B<T>::m, (*p).B<T>::m and a static member function",
+     "template<class T> struct B { T m; T f() const { return m + 1; } static T s() { return 7; } "
+     "};\n"
+     "template<class T> struct D : B<T> {\n"
+     "  T g() const { return this->B<T>::f() + this->B<T>::m; }\n"
+     "  T h() { D *p = this; p->B<T>::m += 1; return p->B<T>::f() + (*p).B<T>::m + "
+     "this->B<T>::s(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  D<int> d; d.m = 4;\n"
+     "  if (d.g() != 9) return 1;\n"
+     "  if (d.h() != 18 || d.m != 5) return 2;\n"
+     "  D<long> e; e.m = 1;\n"
+     "  return e.g() == 3 ? 0 : 3;\n"
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};

@@ -622,6 +622,27 @@ int outerTemplateName(Qualified &q, XSYM *name, int lookupKind) {
     return found != nullptr ? CheckTemplateNameForced(found, nullptr, Q.getTypeSpec(), false) : 0;
 }
 
+// A member name followed by "<" after "." or "->" on an object of a dependent type may name a
+// class template outside the object's class (`this->B<T>::f()` with B<T> a dependent base): the
+// template-id's token then, else 0 with the name left in the stream.
+int dependentMemberTemplateId(Qualified &q, Lexem *lexem) {
+    XSYM *name = lexemXId(lexem);
+    consume();
+    const bool templateFlag = peekCode() == LEX_LESS;
+    putBack();
+    if (!templateFlag)
+        return 0;
+    int out = 0;
+    SmallObject *outer = PassAccmods(FindId(name, SK_ANY, out, true, nullptr, false, nullptr));
+    const IRI::ObModeE kind = kindOf(outer);
+    if ((kind != IRI::ObClass && kind != IRI::ObTypedef) || !IRI::isTemplate(outer))
+        return 0;
+    consume();
+    AddQualifiedName(name);
+    recordValue(*QualStruct());
+    return CheckTemplateNameForced(outer, nullptr, Q.getTypeSpec(), q.templateKeyword);
+}
+
 // The final identifier after the last "::", or the member name after "." and "->".
 int finalIdentifier(Qualified &q, Lexem *lexem) {
     QualIdent &r = *QualStruct();
@@ -996,6 +1017,9 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
         // name until an instance resolves it.
         if (qualifier == nullptr && (next->code == LEX_IDENTIFIER ||
                                      (next->code == TOK_TEMPLATE && TemplateStack::InTemplate()))) {
+            if (next->code == LEX_IDENTIFIER)
+                if (const int token = dependentMemberTemplateId(q, next))
+                    return token;
             CreateQualTree3(&dependent);
             return 0;
         }
