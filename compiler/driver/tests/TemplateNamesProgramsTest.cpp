@@ -239,6 +239,35 @@ const Program programs[] = {
      "  D<long> e; e.m = 1;\n"
      "  return e.g() == 3 ? 0 : 3;\n"
      "}\n"},
+    {"a using-declaration of a base's overloaded member functions written after, or before, a "
+     "member of the same name: called after '.' and '->', in a class and in class templates",
+     "struct A { int f(int a) { return a; } int f(int a, int b) { return a + b; } };\n"
+     "struct B : A { int f() { return 100; } using A::f; int g() { return this->f(1) + f(); } "
+     "};\n"
+     "template<class T> struct TA { T f(T a) { return a; } T f(T a, T b) { return a + b; } };\n"
+     "template<class T> struct TB : TA<T> { T f() { return 100; } using TA<T>::f; };\n"
+     "template<class T> struct TC : TA<T> { using TA<T>::f; T f() { return 50; } };\n"
+     "struct C : private A { using A::f; };\n"
+     "int main() {\n"
+     "  C e; C *q = &e;\n"
+     "  if (e.f(1) != 1 || q->f(1, 2) != 3) return 5;\n"
+     "  B b; B *p = &b;\n"
+     "  if (b.f() != 100 || b.f(2) != 2 || b.f(2, 3) != 5) return 1;\n"
+     "  if (p->f() != 100 || p->f(4) != 4 || p->f(4, 5) != 9 || b.g() != 101) return 2;\n"
+     "  TB<int> t;\n"
+     "  if (t.f() != 100 || t.f(2) != 2 || t.f(2, 3) != 5) return 3;\n"
+     "  TC<long> c;\n"
+     "  if (c.f() != 50 || c.f(2) != 2 || c.f(2, 3) != 5) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"operator functions named after '.' and '->' on objects of the parameter's type",
+     "struct P { int v; int operator+(int k) const { return v + k; } "
+     "int operator()(int k) { return v * k; } };\n"
+     "template<class T> struct X {\n"
+     "  int f(T t) { return t.operator+(2) + t.operator()(3); }\n"
+     "  int g(T *p) { return p->operator+(1); }\n"
+     "};\n"
+     "int main() { X<P> x; P p; p.v = 5; return x.f(p) == 22 && x.g(&p) == 6 ? 0 : 1; }\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};

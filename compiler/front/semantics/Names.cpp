@@ -696,9 +696,14 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
         found = FindMember(qualifier, name, nullptr, templateFlag, true, lookupKind);
     } else if (q.memberMode && qualifier != nullptr) {
         int out = 0;
+        clearOriginTypedef();
         found = FindMemberInt(IRI::getClassLocals(qualifier), name, lookupKind, out, templateFlag,
                               true);
         r.lookupCode = out;
+        if (SmallObject *declared = getOriginAccmod();
+            kindOf(declared) == IRI::ObAcc &&
+            (kindOf(found) == IRI::ObFunMemb || kindOf(found) == IRI::ObFunConv))
+            found = declared;
     }
     if (templateFlag && found != nullptr) {
         if (const int token =
@@ -764,15 +769,16 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
             }
             return memberFunction(q, found, name, true, &set);
         }
-        // A namespace function named through a using-declaration keeps the declaration: its
-        // overload chain holds the other functions of the name there.
-        if (kindOf(found) != IRI::ObAcc || kind != IRI::ObFun)
+        // A function named through a using-declaration keeps the declaration: its overload
+        // chain holds the other functions of the name there, also those declared before it.
+        if (kindOf(found) != IRI::ObAcc ||
+            (kind != IRI::ObFun && kind != IRI::ObFunMemb && kind != IRI::ObFunConv))
             found = object;
     }
     if (q.isMember) {
         IRI::Node *node = nullptr;
-        if (found != nullptr &&
-            (kindOf(found) == IRI::ObFunMemb || kindOf(found) == IRI::ObFunConv)) {
+        const IRI::ObModeE foundKind = kindOf(PassAccmods(found));
+        if (found != nullptr && (foundKind == IRI::ObFunMemb || foundKind == IRI::ObFunConv)) {
             node = dataRef(found, &set);
         } else {
             node = IRI::CreateNode(IRI::N_MEMBER);
@@ -1015,7 +1021,7 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     if (q.isMember && q.scope == nullptr && q.objectType == nullptr) {
         // The object's type depends on template parameters: the member's name stays a dependent
         // name until an instance resolves it.
-        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER ||
+        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER || next->code == LEX_OPERATOR ||
                                      (next->code == TOK_TEMPLATE && TemplateStack::InTemplate()))) {
             if (next->code == LEX_IDENTIFIER)
                 if (const int token = dependentMemberTemplateId(q, next))

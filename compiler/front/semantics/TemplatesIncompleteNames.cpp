@@ -87,6 +87,20 @@ int usingToken(Node *node) {
     return nameToken(node);
 }
 
+// A conversion-function name after a dependent qualifier (`T::operator int`, `t.operator int`):
+// the grammar reads the conversion type that follows into the name's last element, as it does
+// after a qualifier that names a class; alone as a class member declaration the name is an
+// access declaration's.
+int conversionToken(Node *node, bool memberDeclaration) {
+    const bool afterUsing = *Q.flags->afterUsing;
+    *Q.flags->afterOperator = true;
+    *Q.flags->afterUsing = false;
+    QualStruct()->name = nullptr;
+    usingToken(node);
+    SaveQualification();
+    return memberDeclaration && !afterUsing ? TOK_CONVFUNACCESSDECL : TOK_CONVFUNID;
+}
+
 // Whether what follows the name ends a declarator: the name is then the declarator's.
 bool declaratorFollows() {
     switch (Q.step()->code) {
@@ -226,10 +240,8 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (tree)
         Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
     Node *last = lastElement(qual);
-    if (last != nullptr && Type(last) == N_MEMBER_CONV) {
-        *Q.flags->afterOperator = true;
-        return nameToken(qual);
-    }
+    if (last != nullptr && Type(last) == N_MEMBER_CONV)
+        return conversionToken(qual, Q.inClass() && Q.inDecl() && !InUsing());
     if (InUsing())
         return usingToken(qual);
     if (accessDeclarationFollows())
@@ -380,12 +392,17 @@ int ProcessIncompleteName(Node *, bool force) {
         UnqualifiedName(nullptr, false, nullptr, nullptr);
         SmallObject *member = IdentifyTemplateQualification(
             &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
-        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObVarMemb)
+        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObFunConv &&
+            getObMode(member) != ObVarMemb)
             notAvailable("out-of-line members of class templates other than member functions and "
                          "static data members");
         if (tilde == TOK_DESTRUCTOR) {
             dropEmptyIdentifier();
             return QualifiedDestructorIn(QualStruct()->lastQualifier(), missing);
+        }
+        if ((member != nullptr ? getObXIdent(member) : missing) == NameOperator) {
+            dropEmptyIdentifier();
+            return SpecialFunctionId(QualStruct()->lastQualifier(), false);
         }
         if (member != nullptr || missing != nullptr) {
             dropEmptyIdentifier();
@@ -405,8 +422,7 @@ int ProcessIncompleteName(Node *, bool force) {
         token = nameToken(node);
         break;
     case N_MEMBER_CONV:
-        *Q.flags->afterOperator = true;
-        token = nameToken(node);
+        token = conversionToken(node, false);
         break;
     case N_QUAL:
         token = qualificationToken(node, fromTypename);
