@@ -272,7 +272,8 @@ std::string MakeNestedClass(SmallObject *object, bool shortForm, bool fullScope)
             return VerbalizeObject(o, shortForm, true, false) + std::string(first ? "" : "::") +
                    text;
         case ObCmpd:
-            if (!fullScope)
+            // The file scope's block, which has no owner, is no qualifier.
+            if (!fullScope || (!first && getMembOwner(o) == nullptr))
                 return text;
             [[fallthrough]];
         case ObClass:

@@ -249,6 +249,35 @@ int memberInitialiser(XSYM *name, bool templateFlag, int typeSpec, Lexem *at) {
 
 // ---- Destructor, operator and pointer-to-member names after a qualification ----
 
+// The destructor name ~name after a qualification still pending as dependent (`p->T::~T()`):
+// the class it names joins the qualification as a destructor's name, for the instance to check
+// against the object. A type gives its type, a name found nowhere itself; 0, the classifier
+// reads the qualification on.
+int pendingDestructor(IRI::Node *pending, SmallObject *found, XSYM *name) {
+    IRI::TypeElem *type = nullptr;
+    switch (kindOf(found)) {
+    case IRI::ObNone: {
+        IRI::Node *member = IRI::CreateNode(IRI::N_MEMBER);
+        SetSem(member, name, false);
+        IRI::Reserve(member) = member;
+        setIncomplete(AddQualNodes(pending, member));
+        return 0;
+    }
+    case IRI::ObTypedef:
+        type = IRI::getTypeType(found);
+        break;
+    case IRI::ObClass:
+    case IRI::ObEnum:
+        type = IRI::getType(found);
+        break;
+    default:
+        MakeError(errorIllegalDestructor, nullptr, name->text);
+        return 0;
+    }
+    setIncomplete(AddTypeToQual(pending, type, true));
+    return 0;
+}
+
 // The destructor name ~name after the qualification, its "~" and name already read.
 int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
                     IRI::TypeElem *objectType, SmallObject *qualifier) {
@@ -265,6 +294,7 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
         MakeError(errorUsingDestructor, nullptr);
     SmallObject *found = nullptr;
     const bool expression = isMember || Q.inExpr() || !inDecl;
+    IRI::Node *pending = getIncomplete();
     if (expression) {
         const int lookupKind = objectType != nullptr ? SK_ANY : SK_CLASS;
         if (r.count > 1 || kind == 2 || kindOf(qualifier) == IRI::ObNamsp) {
@@ -274,7 +304,7 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
             if (kindOf(in) == IRI::ObClass) {
                 if (IRI::getClassForward(in))
                     MakeError(errorStillIncomplete, nullptr, IRI::getObIdentString(in));
-                found = FindMember(in, name, nullptr, false, true, SK_ORDINARY);
+                found = FindMember(in, name, nullptr, false, true, lookupKind);
             } else {
                 found = FindInScope(IRI::getBlock(in), name, lookupKind, true, false, false, false);
             }
@@ -300,9 +330,11 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
                         found = m;
                 }
             }
-            if (found == nullptr && !(isMember && scope == nullptr))
+            if (found == nullptr && pending == nullptr && !(isMember && scope == nullptr))
                 MakeError(errorUndefinedIdentifier, nullptr, name->text);
         }
+        if (pending != nullptr)
+            return pendingDestructor(pending, found, name);
         if (found != nullptr && IRI::isTemplate(found))
             notAvailable(kTemplates);
     } else if (qualifier != nullptr && kindOf(qualifier) == IRI::ObClass) {
@@ -590,6 +622,27 @@ int outerTemplateName(Qualified &q, XSYM *name, int lookupKind) {
     return found != nullptr ? CheckTemplateNameForced(found, nullptr, Q.getTypeSpec(), false) : 0;
 }
 
+// A member name followed by "<" after "." or "->" on an object of a dependent type may name a
+// class template outside the object's class (`this->B<T>::f()` with B<T> a dependent base): the
+// template-id's token then, else 0 with the name left in the stream.
+int dependentMemberTemplateId(Qualified &q, Lexem *lexem) {
+    XSYM *name = lexemXId(lexem);
+    consume();
+    const bool templateFlag = peekCode() == LEX_LESS;
+    putBack();
+    if (!templateFlag)
+        return 0;
+    int out = 0;
+    SmallObject *outer = PassAccmods(FindId(name, SK_ANY, out, true, nullptr, false, nullptr));
+    const IRI::ObModeE kind = kindOf(outer);
+    if ((kind != IRI::ObClass && kind != IRI::ObTypedef) || !IRI::isTemplate(outer))
+        return 0;
+    consume();
+    AddQualifiedName(name);
+    recordValue(*QualStruct());
+    return CheckTemplateNameForced(outer, nullptr, Q.getTypeSpec(), q.templateKeyword);
+}
+
 // The final identifier after the last "::", or the member name after "." and "->".
 int finalIdentifier(Qualified &q, Lexem *lexem) {
     QualIdent &r = *QualStruct();
@@ -643,9 +696,14 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
         found = FindMember(qualifier, name, nullptr, templateFlag, true, lookupKind);
     } else if (q.memberMode && qualifier != nullptr) {
         int out = 0;
+        clearOriginTypedef();
         found = FindMemberInt(IRI::getClassLocals(qualifier), name, lookupKind, out, templateFlag,
                               true);
         r.lookupCode = out;
+        if (SmallObject *declared = getOriginAccmod();
+            kindOf(declared) == IRI::ObAcc &&
+            (kindOf(found) == IRI::ObFunMemb || kindOf(found) == IRI::ObFunConv))
+            found = declared;
     }
     if (templateFlag && found != nullptr) {
         if (const int token =
@@ -711,15 +769,16 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
             }
             return memberFunction(q, found, name, true, &set);
         }
-        // A namespace function named through a using-declaration keeps the declaration: its
-        // overload chain holds the other functions of the name there.
-        if (kindOf(found) != IRI::ObAcc || kind != IRI::ObFun)
+        // A function named through a using-declaration keeps the declaration: its overload
+        // chain holds the other functions of the name there, also those declared before it.
+        if (kindOf(found) != IRI::ObAcc ||
+            (kind != IRI::ObFun && kind != IRI::ObFunMemb && kind != IRI::ObFunConv))
             found = object;
     }
     if (q.isMember) {
         IRI::Node *node = nullptr;
-        if (found != nullptr &&
-            (kindOf(found) == IRI::ObFunMemb || kindOf(found) == IRI::ObFunConv)) {
+        const IRI::ObModeE foundKind = kindOf(PassAccmods(found));
+        if (found != nullptr && (foundKind == IRI::ObFunMemb || foundKind == IRI::ObFunConv)) {
             node = dataRef(found, &set);
         } else {
             node = IRI::CreateNode(IRI::N_MEMBER);
@@ -962,8 +1021,11 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
     if (q.isMember && q.scope == nullptr && q.objectType == nullptr) {
         // The object's type depends on template parameters: the member's name stays a dependent
         // name until an instance resolves it.
-        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER ||
+        if (qualifier == nullptr && (next->code == LEX_IDENTIFIER || next->code == LEX_OPERATOR ||
                                      (next->code == TOK_TEMPLATE && TemplateStack::InTemplate()))) {
+            if (next->code == LEX_IDENTIFIER)
+                if (const int token = dependentMemberTemplateId(q, next))
+                    return token;
             CreateQualTree3(&dependent);
             return 0;
         }

@@ -150,6 +150,19 @@ Node *parentOf(Node *selector, bool *first) {
 // name of the function (or of its template-id), without one the data reference of the function;
 // a conversion-function name or a template-id is taken over whole (its tag, words and operands).
 // Answers the object expression, now detached.
+// What names the member function m's overloaded set: the using-declaration the member was found
+// through when its chain holds more functions of the name (the class's own ones as well), else m
+// itself.
+SmallObject *chainOf(const Selection &s, SmallObject *m) {
+    if (m == nullptr || Type(s.member) != N_DATA_REF)
+        return m;
+    auto *named = static_cast<SmallObject *>(Semantic(s.member));
+    return named != nullptr && getObMode(named) == ObAcc && PassAccmods(named) == m &&
+                   getOverload(named) != nullptr
+               ? named
+               : m;
+}
+
 Node *rewriteToName(Selection &s, SmallObject *m) {
     Node *object = s.object;
     Up(object) = nullptr;
@@ -186,7 +199,7 @@ Node *rewriteToName(Selection &s, SmallObject *m) {
         NType(s.selector) = nullptr;
     } else {
         Type(s.selector) = N_DATA_REF;
-        Semantic(s.selector) = m;
+        Semantic(s.selector) = chainOf(s, m);
         State(s.selector) = NS_PTR_TO_TABLE;
         Right(s.selector) = nullptr;
         NType(s.selector) = getType(m);
@@ -242,7 +255,8 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
             State(parent) = NS_PTR_TO_TREE;
             // An overloaded member is a set: the call chooses among its functions by the
             // arguments, so the name takes no function's type here.
-            if (m != nullptr && getOverload(m) != nullptr && Type(s.selector) != N_INCOMPLFUN) {
+            if (m != nullptr && getOverload(chainOf(s, m)) != nullptr &&
+                Type(s.selector) != N_INCOMPLFUN) {
                 NType(s.selector) = nullptr;
                 TreeProcessed(s.selector) = false;
                 return nullptr;

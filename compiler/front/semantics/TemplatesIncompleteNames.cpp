@@ -28,6 +28,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Selectors.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Specifiers.h"
 #include "compiler/front/semantics/Table.h"
@@ -84,6 +85,20 @@ int nameToken(Node *node) {
 int usingToken(Node *node) {
     QualStruct()->qualNode = node;
     return nameToken(node);
+}
+
+// A conversion-function name after a dependent qualifier (`T::operator int`, `t.operator int`):
+// the grammar reads the conversion type that follows into the name's last element, as it does
+// after a qualifier that names a class; alone as a class member declaration the name is an
+// access declaration's.
+int conversionToken(Node *node, bool memberDeclaration) {
+    const bool afterUsing = *Q.flags->afterUsing;
+    *Q.flags->afterOperator = true;
+    *Q.flags->afterUsing = false;
+    QualStruct()->name = nullptr;
+    usingToken(node);
+    SaveQualification();
+    return memberDeclaration && !afterUsing ? TOK_CONVFUNACCESSDECL : TOK_CONVFUNID;
 }
 
 // Whether what follows the name ends a declarator: the name is then the declarator's.
@@ -181,13 +196,38 @@ bool typeAllowed() {
     return function != nullptr && function->kind == ObFunMemb && WeAreInTemplateHeader == 0;
 }
 
+// Whether the element names a destructor: a reference to one, or a name marked as a destructor's
+// (`~B` after `T::B::`).
+bool namesDestructor(Node *element) {
+    if (element == nullptr)
+        return false;
+    if (Type(element) == N_DATA_REF) {
+        auto *object = static_cast<SmallObject *>(Semantic(element));
+        return object != nullptr && isDtor(object);
+    }
+    return Reserve(element) == element;
+}
+
+// A destructor named through a dependent qualification without an object, `T::B::~B()` in a
+// member function: the qualified member name of the current object, its qualifier split off, for
+// the instance to resolve as it resolves `this->T::B::~B()`.
+Node *destructorOfThis(Node *qual) {
+    SmallObject *thisParam = nullptr;
+    Node *self = FirstParameter(thisParam, false) ? CreateThisNode(thisParam) : nullptr;
+    Node *name = qual;
+    Node *qualifier = SplitQual(&name);
+    return CreateTripletTree(CreateNode(N_QUAL_NAME), self, qualifier, name);
+}
+
 // A qualification outside declarations, class heads and constructor initialisers. Under the
 // typedef-qualifier dialect a qualification that the current bindings resolve to a type is that
-// type.
+// type. A destructor's name outside a member selection names the current object's destructor.
 int expressionQualification(Node *qual) {
     if (getFeature(featureTypedefQualifiers) && typeAllowed())
         if (TypeElem *type = ResolveTemplateQualification(qual))
             return typeToken(type);
+    if (Type(qual) == N_QUAL && !QualStruct()->isMember && namesDestructor(lastElement(qual)))
+        return nameToken(destructorOfThis(qual));
     return nameToken(qual);
 }
 
@@ -200,10 +240,8 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (tree)
         Semantic(qual) = reinterpret_cast<void *>(uintptr_t(QualStruct()->elaborated));
     Node *last = lastElement(qual);
-    if (last != nullptr && Type(last) == N_MEMBER_CONV) {
-        *Q.flags->afterOperator = true;
-        return nameToken(qual);
-    }
+    if (last != nullptr && Type(last) == N_MEMBER_CONV)
+        return conversionToken(qual, Q.inClass() && Q.inDecl() && !InUsing());
     if (InUsing())
         return usingToken(qual);
     if (accessDeclarationFollows())
@@ -354,12 +392,17 @@ int ProcessIncompleteName(Node *, bool force) {
         UnqualifiedName(nullptr, false, nullptr, nullptr);
         SmallObject *member = IdentifyTemplateQualification(
             &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
-        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObVarMemb)
+        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObFunConv &&
+            getObMode(member) != ObVarMemb)
             notAvailable("out-of-line members of class templates other than member functions and "
                          "static data members");
         if (tilde == TOK_DESTRUCTOR) {
             dropEmptyIdentifier();
             return QualifiedDestructorIn(QualStruct()->lastQualifier(), missing);
+        }
+        if ((member != nullptr ? getObXIdent(member) : missing) == NameOperator) {
+            dropEmptyIdentifier();
+            return SpecialFunctionId(QualStruct()->lastQualifier(), false);
         }
         if (member != nullptr || missing != nullptr) {
             dropEmptyIdentifier();
@@ -379,8 +422,7 @@ int ProcessIncompleteName(Node *, bool force) {
         token = nameToken(node);
         break;
     case N_MEMBER_CONV:
-        *Q.flags->afterOperator = true;
-        token = nameToken(node);
+        token = conversionToken(node, false);
         break;
     case N_QUAL:
         token = qualificationToken(node, fromTypename);

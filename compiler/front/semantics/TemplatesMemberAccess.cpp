@@ -101,8 +101,8 @@ bool typeObject(Node *object, TypeElem *&type) {
     return true;
 }
 
-// The qualifier's class type, turning the qualifier into a reference to that class; null when
-// the qualifier names none.
+// The type the qualifier names, null when it names none; a class qualifier becomes a reference
+// to its class.
 TypeElem *qualifierType(Node *qualifier, const Walk &w) {
     if (qualifier == nullptr)
         return nullptr;
@@ -131,7 +131,7 @@ TypeElem *qualifierType(Node *qualifier, const Walk &w) {
     }
     SmallObject *cls = classOf(type);
     if (cls == nullptr)
-        return nullptr;
+        return type;
     Type(qualifier) = N_DATA_REF;
     Semantic(qualifier) = cls;
     State(qualifier) = kPtrToTable;
@@ -146,15 +146,25 @@ Node *namedTypeOf(Node *member) {
     return named != nullptr && named != member && Type(named) == N_TYPEID ? named : nullptr;
 }
 
+// The class name of a destructor name read as a member name: `~B`, or `B` marked as a
+// destructor's by its reserve word (read after a dependent qualifier, `T::B::~B`; a copy's mark
+// still points to the template's node); null for other names.
+const char *destructorClassName(Node *member) {
+    auto *id = static_cast<XSYM *>(Semantic(member));
+    if (id == nullptr || Semantic(member) == getPseudoDtor())
+        return nullptr;
+    if (id->text[0] == '~')
+        return id->text + 1;
+    return Reserve(member) != nullptr ? id->text : nullptr;
+}
+
 // The destructor form: a member named by a destructor name.
 bool destructorForm(Node *member) {
     if (member == nullptr)
         return false;
-    if (Type(member) == N_MEMBER) {
-        auto *id = static_cast<XSYM *>(Semantic(member));
-        return (id != nullptr && Semantic(member) != getPseudoDtor() && id->text[0] == '~') ||
+    if (Type(member) == N_MEMBER)
+        return destructorClassName(member) != nullptr ||
                (Reserve(member) != nullptr && Semantic(member) == getPseudoDtor());
-    }
     return Reserve(member) != nullptr && Type(member) != N_INCOMPLFUN &&
            Type(member) != N_MEMBER_CONV;
 }
@@ -166,8 +176,8 @@ TypeElem *destructorType(Node *member, TypeElem *qualType, TypeElem *objType, co
         const char *plain = getPureIdent(naming);
         TypeElem *named = nullptr;
         if (Type(member) == N_MEMBER && Semantic(member) != getPseudoDtor()) {
-            const char *text = static_cast<XSYM *>(Semantic(member))->text;
-            if (plain != nullptr && std::strcmp(text + 1, plain) == 0)
+            const char *text = destructorClassName(member);
+            if (plain != nullptr && text != nullptr && std::strcmp(text, plain) == 0)
                 return qualType != nullptr ? qualType : objType;
         } else if (Type(member) == N_TYPEID || Type(member) == N_INCOMPLETE) {
             named = instantiateType(static_cast<TypeElem *>(Semantic(member)), w);
@@ -190,6 +200,29 @@ TypeElem *destructorType(Node *member, TypeElem *qualType, TypeElem *objType, co
     }
 }
 
+// The member becomes a reference to the class's destructor.
+void bindDestructor(Node *member, SmallObject *cls) {
+    Type(member) = N_DATA_REF;
+    Semantic(member) = FindDtorInClass(cls);
+    Reserve(member) = nullptr;
+    State(member) = kPtrToTable;
+}
+
+// A destructor named through a dependent qualifier where there is no object (`T::B::~B()` in a
+// function that is no member): the qualified name of the destructor, which the typing reports as
+// used without an object.
+bool destructorWithoutObject(Node *qualifier, Node *member, const Walk &w) {
+    TypeElem *qualType = qualifier != nullptr ? qualifierType(qualifier, w) : nullptr;
+    TypeElem *d = destructorType(member, qualType, nullptr, w);
+    SmallObject *cls = classOf(d);
+    if (cls == nullptr || (qualType != nullptr && !EQTypes(d, qualType))) {
+        MakeError(errorIllegalDestructor, member, "~");
+        return false;
+    }
+    bindDestructor(member, cls);
+    return true;
+}
+
 } // namespace
 
 bool memberAccess(Node *node, const Walk &w) {
@@ -200,6 +233,8 @@ bool memberAccess(Node *node, const Walk &w) {
     Node *qualifier = Down(h.qualifier);
     Node *member = Down(h.member);
     const bool dtor = destructorForm(member);
+    if (object == nullptr && dtor && Type(node) == N_QUAL_NAME && w.mode == instFull)
+        return destructorWithoutObject(qualifier, member, w);
     if (object == nullptr || !walkTree(object, w))
         return false;
     object = Down(h.object);
@@ -245,11 +280,13 @@ bool memberAccess(Node *node, const Walk &w) {
                 Type(member) = N_MEMBER;
                 Semantic(member) = getPseudoDtor();
                 Reserve(member) = member;
+                // A scalar's pseudo-destructor keeps no qualifier (`p->T::~T()` with int).
+                if (qualifier != nullptr) {
+                    DestroyTree(qualifier, true);
+                    Down(h.qualifier) = nullptr;
+                }
             } else {
-                Type(member) = N_DATA_REF;
-                Semantic(member) = FindDtorInClass(classOf(d));
-                Reserve(member) = nullptr;
-                State(member) = kPtrToTable;
+                bindDestructor(member, classOf(d));
             }
         }
     }

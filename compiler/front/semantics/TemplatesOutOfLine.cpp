@@ -8,6 +8,7 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/lexer/LexemCodes.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -61,9 +62,11 @@ SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration, X
             AddQualification(scope, nullptr);
             continue;
         }
-        if (Type(element) != N_MEMBER || scope == nullptr)
+        // A conversion function's name is read on after `operator`, with its type.
+        const bool conversion = last && Type(element) == N_MEMBER_CONV;
+        if ((Type(element) != N_MEMBER && !conversion) || scope == nullptr)
             return nullptr;
-        auto *name = static_cast<XSYM *>(Semantic(element));
+        auto *name = conversion ? NameOperator : static_cast<XSYM *>(Semantic(element));
         if (name == nullptr)
             return nullptr;
         if (!last) {

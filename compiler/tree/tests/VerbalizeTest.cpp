@@ -196,6 +196,23 @@ TEST_F(VerbalizeTest, BlocksAreNumberedInTheirScope) {
     EXPECT_EQ(getCmpdNumber(first), 1);
 }
 
+TEST_F(VerbalizeTest, FullScopeNamesLocalClassesThroughTheirBlockButNotTheFileScope) {
+    SmallObject *file = makeObject(ObCmpd);
+    SmallObject *b = makeClass("B");
+    setMembOwner(b, file);
+    EXPECT_EQ(MakeNestedClass(b, false, true), "B");
+    EXPECT_EQ(MakeNestedClass(file, false, true), "?bl0");
+
+    SmallObject *f = named(ObFun, "f");
+    setFunType(f, function(fund(TP_VOID), {}));
+    BlockTables *body = InitFunction(f, 0, nullptr);
+    SmallObject *block = ReserveObject(body, ObCmpd);
+    setCmpdOwner(block, f);
+    SmallObject *local = makeClass("L");
+    setMembOwner(local, block);
+    EXPECT_EQ(MakeNestedClass(local, false, true), "::f()::?bl1::L");
+}
+
 TEST_F(VerbalizeTest, TemplateNamesAndHeaders) {
     SmallObject *x = makeClass("X");
     BlockTables *scope = CreateBlockTables(nullptr, false);
