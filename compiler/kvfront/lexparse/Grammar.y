@@ -337,9 +337,9 @@ conversionHead: xlxmFunctionSpecifiers conversionDeclarator exceptionSpecOpt ini
       { $$.value = W(ConversionDeclarator($1.value, EmptyValue.specifiers, W(EmptyValue.type), T($1.extra), N($2.value), $1.object, N($3.extra), $3.value)); }
     ;
 conversionDeclarator: conversionFunctionId typeSpecifierSeq emptyParameterList
-      { $$.extra = W(TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.object = $3.value; }
+      { CloseConversionScopes(); $$.extra = W(TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.object = $3.value; }
     | conversionFunctionId typeSpecifierSeq ptrOperator emptyParameterList
-      { $$.extra = W(TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.object = $4.value; }
+      { CloseConversionScopes(); $$.extra = W(TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.object = $4.value; }
     ;
 enumSpecifier: xlxmElaboratedEnumSpecifier { SetParseContext(4); SetTypeSpecSeen(1); $$.object = 0; }
     | xlxmEnumSpecifier "}" { EmptyEnumeration($$, $1); }
