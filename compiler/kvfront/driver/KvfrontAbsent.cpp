@@ -47,7 +47,7 @@ void InitScopeDisplay() {
     NewTyping = NewType;
     DeleteTyping = DeleteType;
     MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
-                           MemberPointerConversion, MemberAddressType};
+                           MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
     InitScopes();
