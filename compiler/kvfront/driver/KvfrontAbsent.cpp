@@ -50,7 +50,7 @@ void InitScopeDisplay() {
     NewTyping = NewType;
     DeleteTyping = DeleteType;
     MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
-                           MemberPointerConversion, MemberAddressType};
+                           MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
     InitScopes();

@@ -224,34 +224,78 @@ TypeChain MemberPointerTypeOf(Object cls, TypeChain member) {
     return chain;
 }
 
-const char *EmitMemberPointerConstant(Object cls, Object member) {
-    const char *label = dataLabel();
+namespace {
+
+// The constants whose data has been written, the latest last: the label, the class and the
+// member, none for a null pointer of that many words.
+struct ConstantRecord {
+    const char *label;
+    Object cls;
+    Object member;
+    int32_t nullWords;
+};
+std::vector<ConstantRecord> constants;
+
+// The words of the constant, written at once or, into the data of a static object, to the line
+// buffer that holds that data.
+void putWords(const ConstantRecord &constant, bool buffered) {
+    auto number = [buffered](int32_t n) {
+        buffered ? PutDirectiveNumberB(6, n) : PutDirectiveNumber(6, n);
+    };
+    // A null pointer's words are all zero.
+    for (int32_t i = 0; i < constant.nullWords; ++i)
+        number(0);
+    if (constant.member == nullptr)
+        return;
     int32_t path[3];
-    if (!isMemberFunction(member)) {
-        MemberAccessPath(path, cls, member);
-        PutDirectiveNumber(6, path[2] / 32 + 1);
-        PutDirectiveNumber(6, path[1] + 1);
-        return label;
+    if (!isMemberFunction(constant.member)) {
+        MemberAccessPath(path, constant.cls, constant.member);
+        number(path[2] / 32 + 1);
+        number(path[1] + 1);
+        return;
     }
-    MarkUsed(member);
-    MemberFunctionRecord record = MemberFunctionPath(cls, member);
-    PutDirectiveNumber(6, record.thisOffset / 32);
-    PutDirectiveNumber(6, record.vbaseIndex + 1);
-    PutDirectiveNumber(6, record.form);
-    if (record.form % 2 == 1)
-        PutDirectiveText(29, record.name);
+    MarkUsed(constant.member);
+    MemberFunctionRecord record = MemberFunctionPath(constant.cls, constant.member);
+    number(record.thisOffset / 32);
+    number(record.vbaseIndex + 1);
+    number(record.form);
+    if (record.form % 2 == 0)
+        number(record.slot * 2);
+    else if (buffered)
+        PutDirectiveTextB(29, record.name);
     else
-        PutDirectiveNumber(6, record.slot * 2);
+        PutDirectiveText(29, record.name);
+}
+
+const char *emitConstant(const ConstantRecord &constant) {
+    const char *label = dataLabel();
+    putWords(constant, false);
+    constants.push_back(constant);
+    constants.back().label = label;
     return label;
 }
 
+} // namespace
+
+const char *EmitMemberPointerConstant(Object cls, Object member) {
+    return emitConstant({nullptr, cls, member, 0});
+}
+
 const char *EmitNullMemberPointer(TypeChain type) {
-    const char *label = dataLabel();
-    // All of its words are zero: two for a data member, four for a member function.
-    int32_t words = isFunctionMember(parts(type).member) ? 4 : 2;
-    for (int32_t i = 0; i < words; ++i)
-        PutDirectiveNumber(6, 0);
-    return label;
+    // Two words for a data member, four for a member function.
+    return emitConstant({nullptr, nullptr, nullptr, isFunctionMember(parts(type).member) ? 4 : 2});
+}
+
+bool PutMemberPointerWords(const Node *constant) {
+    if (constant->kind != 98 || constant->mode != 1)
+        return false;
+    // A label freed with its node may come back for a later constant: the latest record is its.
+    for (auto record = constants.rbegin(); record != constants.rend(); ++record)
+        if (record->label == constant->object) {
+            putWords(*record, true);
+            return true;
+        }
+    return false;
 }
 
 namespace {

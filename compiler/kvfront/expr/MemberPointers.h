@@ -26,5 +26,9 @@ TypeChain MemberPointerTypeOf(Object cls, TypeChain member);
 // and of the null pointer of the type; the label.
 const char *EmitMemberPointerConstant(Object cls, Object member);
 const char *EmitNullMemberPointer(TypeChain type);
+// The words of the constant that &C::m or a null pointer became, written again at the current
+// place of the data of a static object (the line buffer); false when the node is no such
+// constant.
+bool PutMemberPointerWords(const Node *constant);
 
 } // namespace kvfront

@@ -26,12 +26,14 @@ TypeChain MemberSelectionType(Node *node, TypeChain left);
 // are missing, pointers to members are not available (MemberPointers() fails so). The steps:
 // the operators .* and ->* with their calls; comparisons; conditionals and conversions that
 // involve a pointer to member; the address of a member, &C::m (also the retyping of a constant
-// that the qualified name became).
+// that the qualified name became); the words of such a constant written into the data of a
+// static object (false for a node that is no constant).
 struct MemberPointerSteps {
     TypeChain (*selection)(Node *node, TypeChain left, TypeChain right);
     TypeChain (*comparison)(Node *node, TypeChain left, TypeChain right);
     TypeChain (*conversion)(Node *node, TypeChain target, TypeChain source);
     TypeChain (*address)(Node *node, Node *qualified);
+    bool (*constantWords)(const Node *constant);
 };
 extern MemberPointerSteps MemberPointerTyping;
 const MemberPointerSteps &MemberPointers();

@@ -13,6 +13,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -151,23 +152,39 @@ std::string elementText(int32_t index) {
     return std::string(name != nullptr ? name : "") + "[" + std::to_string(index) + "]";
 }
 
-// A scalar sub-object of a static object: a constant is its data item at its place, anything
-// else zero data and an assignment in the static-initialisation function.
+// The data of the object has begun (its head written once) and reaches the current place.
+void dataUpToHere() {
+    if (!Progress.dataWritten) {
+        int32_t descriptor = 0, whole = 0, alignment = 0;
+        TypeLayout(DataContext.type, &descriptor, &whole, &alignment);
+        PutDataHead(false, alignment);
+    }
+    FlushAggregatePad();
+}
+
+// A scalar sub-object of a static object: a constant is its data item at its place (the words of
+// a constant pointer to member too), anything else zero data and an assignment in the
+// static-initialisation function.
 void staticInitValue(Node *assignment, TypeChain type, int32_t size) {
     ConstValue value{};
-    if (Tree_Type(assignment) != nullptr)
+    bool typed = Tree_Type(assignment) != nullptr;
+    if (typed)
         FoldExpression(&value, Operand(assignment, 2));
     if (value.kind == IntegerConstant || value.kind == FloatingConstant ||
         value.kind == AddressConstant) {
-        if (!Progress.dataWritten) {
-            int32_t descriptor = 0, whole = 0, alignment = 0;
-            TypeLayout(DataContext.type, &descriptor, &whole, &alignment);
-            PutDataHead(false, alignment);
-        }
-        FlushAggregatePad();
+        dataUpToHere();
         PutConstantData(type, value, Operand(assignment, 2));
         FreeTree(assignment, true);
         return;
+    }
+    Node *source = Operand(assignment, 2);
+    if (typed && IsMemberPointerCode(dataCode(type)) && assignment->kind == 44 &&
+        assignment->previous == nullptr && source->kind == 98 && source->mode == 1) {
+        dataUpToHere();
+        if (MemberPointers().constantWords(source)) {
+            FreeTree(assignment, true);
+            return;
+        }
     }
     Progress.pendingFill += size;
     AppendStaticInit(assignment);

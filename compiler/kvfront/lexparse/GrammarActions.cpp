@@ -92,6 +92,7 @@ void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
 }
 
 void AbandonDeclaration(TokenValue &result) {
+    CloseConversionScopes();
     SetTypeSpecSeen(0);
     SetExprExpected(0);
     ResetCondExpr();

@@ -43,6 +43,7 @@ inline void *NodeObject(intptr_t node) { return node != 0 ? N(node)->object : nu
 
 // The type of a conversion function named in an expression has been read: the expression goes on.
 inline void EndConversionType() {
+    CloseConversionScopes();
     SetParseContext(ExpressionContext);
     SetExprExpected(1);
 }

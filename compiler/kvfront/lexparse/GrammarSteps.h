@@ -91,6 +91,8 @@ Node *BuildSelector(int32_t arrow, intptr_t qualifier, intptr_t name, intptr_t f
                     TypeChain conversionType);
 Node *LinkSelectorLeft(Node *left, Node *selector);
 void ReportConversionCallWithoutObject(intptr_t name, TypeChain type);
+// The type of a conversion function has been read: the scopes its qualifiers opened for it close.
+void CloseConversionScopes();
 // After q::operator: the operator-function name's token.
 int32_t QualifiedOperatorName(Object q, TokenValue *value);
 

@@ -161,6 +161,18 @@ void readConversionType() {
     SetExprExpected(0);
 }
 
+// The qualifiers' scopes opened for the type of a qualified conversion function's declarator.
+int32_t openQualifierScopes = 0;
+
+// A conversion function declared with qualifiers ("C::operator T()") names its type in the scope
+// of its class, as the rest of a qualified declarator does: the qualifiers' scopes stay open
+// until the type has been read.
+void openConversionScopes(const QualifiedNameRecord &name) {
+    for (int32_t i = 0; i < name.count; ++i)
+        PushScope(name.qualifiers[i]);
+    openQualifierScopes = name.count;
+}
+
 int32_t operatorNameToken(bool global, TokenValue *value) {
     return OperatorFunctionNameToken(global ? DisplayScope(0) : nullptr, value);
 }
@@ -184,6 +196,9 @@ int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
         value->value = ref(&conversionIdName);
         SaveQualifiedName();
         SetConversionFunctionId(1);
+        CloseConversionScopes();
+        if (!InExpressionContext())
+            openConversionScopes(conversionIdName);
         readConversionType();
         return tokConversionFunctionId;
     }
@@ -206,6 +221,11 @@ int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
     value->value = ref(node);
     NoteTokenNode(node);
     return tokPrimary;
+}
+
+void CloseConversionScopes() {
+    for (; openQualifierScopes > 0; --openQualifierScopes)
+        PopScope();
 }
 
 int32_t QualifiedOperatorName(Object q, TokenValue *value) {

@@ -171,6 +171,8 @@ Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
 }
 Node *LinkSelectorLeft(Node *, Node *) { absent("member selection"); }
 void ReportConversionCallWithoutObject(intptr_t, TypeChain) { absent("operator functions"); }
+// Without operator names no conversion type opens scopes.
+void CloseConversionScopes() {}
 int32_t QualifiedOperatorName(Object, TokenValue *) { absent("operator names"); }
 
 void DeclareJumpSupport() { absent("exceptions"); }

@@ -173,6 +173,8 @@ Node *BuildSelector(int32_t, intptr_t, intptr_t, intptr_t, TypeChain) {
 }
 Node *LinkSelectorLeft(Node *, Node *) { Unavailable("member selection"); }
 void ReportConversionCallWithoutObject(intptr_t, TypeChain) { Unavailable("operator functions"); }
+// Without operator names no conversion type opens scopes.
+void CloseConversionScopes() {}
 int32_t QualifiedOperatorName(Object, TokenValue *) { Unavailable("operator names"); }
 
 void DeclareJumpSupport() { absent("exceptions"); }
