@@ -338,13 +338,8 @@ conversionHead: xlxmFunctionSpecifiers conversionDeclarator exceptionSpecOpt ini
     ;
 conversionDeclarator: conversionFunctionId typeSpecifierSeq emptyParameterList
       { CloseConversionScopes(); $$.extra = W(TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.object = $3.value; }
-    | conversionFunctionId typeSpecifierSeq conversionPtrOperators emptyParameterList
-      { CloseConversionScopes(); $$.extra = W(TypeOfTypeId($2.value, $2.extra, B($3.value))); $$.object = $4.value; }
-    ;
-/* The pointer operators of a conversion function's type, the last one innermost as in an
-   abstract declarator. */
-conversionPtrOperators: ptrOperator { $$.value = W(PtrRef($1, NewTypeBuffer())); }
-    | ptrOperator conversionPtrOperators { $$.value = W(PtrRef($1, B($2.value))); }
+    | conversionFunctionId typeSpecifierSeq ptrOperator emptyParameterList
+      { CloseConversionScopes(); $$.extra = W(TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.object = $4.value; }
     ;
 enumSpecifier: xlxmElaboratedEnumSpecifier { SetParseContext(4); SetTypeSpecSeen(1); $$.object = 0; }
     | xlxmEnumSpecifier "}" { EmptyEnumeration($$, $1); }
@@ -692,8 +687,8 @@ expression: expression assignmentOperator expression %prec "=" { Binary($$, $2, 
     | templateId xlxmIdExpression { $$.value = $2.value; }
     | xlxmConversionFunctionId typeSpecifierSeq
       { EndConversionType(); ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer())); $$.value = 0; }
-    | xlxmConversionFunctionId typeSpecifierSeq conversionPtrOperators
-      { EndConversionType(); ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, B($3.value))); $$.value = 0; }
+    | xlxmConversionFunctionId typeSpecifierSeq ptrOperator
+      { EndConversionType(); ReportConversionCallWithoutObject($1.value, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer()))); $$.value = 0; }
     | parenOpen expressionList ")" { $$.value = $2.value; }
     ;
 castHead: parenOpen typeId ")" { SetParseContext(5); SetExprExpected(1); $$.value = $2.value; } ;
@@ -735,12 +730,12 @@ memberSelector: xlxmDirectMembSelector { $$.value = W(BuildSelector(0, $1.value,
     | xlxmIndirectMembSelector { $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, nullptr)); }
     | xlxmDirectMembSelectorC typeSpecifierSeq
       { EndConversionType(); $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
-    | xlxmDirectMembSelectorC typeSpecifierSeq conversionPtrOperators
-      { EndConversionType(); $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, B($3.value)))); }
+    | xlxmDirectMembSelectorC typeSpecifierSeq ptrOperator
+      { EndConversionType(); $$.value = W(BuildSelector(0, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
     | xlxmIndirectMembSelectorC typeSpecifierSeq
       { EndConversionType(); $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, NewTypeBuffer()))); }
-    | xlxmIndirectMembSelectorC typeSpecifierSeq conversionPtrOperators
-      { EndConversionType(); $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, B($3.value)))); }
+    | xlxmIndirectMembSelectorC typeSpecifierSeq ptrOperator
+      { EndConversionType(); $$.value = W(BuildSelector(1, $1.value, $1.extra, $1.object, TypeOfTypeId($2.value, $2.extra, PtrRef($3, NewTypeBuffer())))); }
     ;
 expressionListOpt: %empty { $$.value = 0; }
     | expressionList
