@@ -441,11 +441,16 @@ int32_t typeToken(Object type, int32_t typeSpecSeen) {
     return choose(tokClass, tokClassExpr);
 }
 
+// The class being defined, named inside its own body.
+bool inOwnBody(Object cls) {
+    return objKind(cls) == 9 && getForward(cls) != 0 && CurrentClassIs(getObjName(cls)) == cls;
+}
+
 // Step 7's test: the class being defined named inside its own body before "(" in a
 // declaration is a constructor's name.
 bool constructorName(Object cls) {
-    return objKind(cls) == 9 && getForward(cls) != 0 && CurrentClassIs(getObjName(cls)) == cls &&
-           InDeclarationContext() && conversionFunctionId == 0 && CurrentLexToken() == LeftParen;
+    return inOwnBody(cls) && InDeclarationContext() && conversionFunctionId == 0 &&
+           CurrentLexToken() == LeftParen;
 }
 
 int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32_t typeSpecSeen);
@@ -457,7 +462,9 @@ int32_t classOrEnumToken(int mode, NameRecord *name, Object type, int32_t typeSp
         out->value = ref(reinterpret_cast<Object>(QualifiedName()));
         return tokConstructorId;
     }
-    if (typeSpecSeen == 0)
+    // Only the class being defined goes by its object's kind after a type specifier; every other
+    // class names its type, so a cast in an initialiser (`N *p = (N *)0;`) reads it as one.
+    if (typeSpecSeen == 0 || !inOwnBody(type))
         return typeToken(type, typeSpecSeen);
     return objectToken(mode, name, type, nullptr, typeSpecSeen);
 }
