@@ -146,10 +146,6 @@ Node *parentOf(Node *selector, bool *first) {
     return parent;
 }
 
-// The selector rewritten into the name of the function it selects: with a qualifier the qualified
-// name of the function (or of its template-id), without one the data reference of the function;
-// a conversion-function name or a template-id is taken over whole (its tag, words and operands).
-// Answers the object expression, now detached.
 // What names the member function m's overloaded set: the using-declaration the member was found
 // through when its chain holds more functions of the name (the class's own ones as well), else m
 // itself.
@@ -163,6 +159,10 @@ SmallObject *chainOf(const Selection &s, SmallObject *m) {
                : m;
 }
 
+// The selector rewritten into the name of the function it selects: with a qualifier the qualified
+// name of the function (or of its template-id), without one the data reference of the function;
+// a conversion-function name or a template-id is taken over whole (its tag, words and operands).
+// Answers the object expression, now detached.
 Node *rewriteToName(Selection &s, SmallObject *m) {
     Node *object = s.object;
     Up(object) = nullptr;

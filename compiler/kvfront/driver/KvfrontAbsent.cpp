@@ -11,6 +11,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/MemberPointers.h"
 #include "compiler/kvfront/expr/NewDelete.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -53,6 +54,9 @@ void InitScopeDisplay() {
                            MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
+    // A run abandoned halfway leaves neither a written constant nor a static temporary behind.
+    ForgetMemberPointerConstants();
+    TakePendingTemporary();
     InitScopes();
 }
 

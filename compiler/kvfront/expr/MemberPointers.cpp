@@ -277,6 +277,8 @@ const char *emitConstant(const ConstantRecord &constant) {
 
 } // namespace
 
+void ForgetMemberPointerConstants() { constants.clear(); }
+
 const char *EmitMemberPointerConstant(Object cls, Object member) {
     return emitConstant({nullptr, cls, member, 0});
 }
@@ -568,16 +570,7 @@ TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right)
     node->valueCode = CoffTypeWord(answer);
     node->object = nullptr;
     if (!initialisations.empty()) {
-        Node *selection = NewNode(node->kind);
-        selection->file = node->file;
-        selection->line = node->line;
-        selection->scale = node->scale;
-        selection->lvalue = node->lvalue;
-        selection->valueCode = node->valueCode;
-        selection->firstChild = node->firstChild;
-        selection->firstChild->parent = selection;
-        node->firstChild = nullptr;
-        initialisations.push_back(selection);
+        initialisations.push_back(MoveIntoNewNode(node));
         Node *list = listOf(initialisations);
         becomes(node, list);
         FreeType(Tree_Type(node));

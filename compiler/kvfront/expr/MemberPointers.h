@@ -30,5 +30,7 @@ const char *EmitNullMemberPointer(TypeChain type);
 // place of the data of a static object (the line buffer); false when the node is no such
 // constant.
 bool PutMemberPointerWords(const Node *constant);
+// A run starts with no constant written: the labels of an earlier run's are gone with its pools.
+void ForgetMemberPointerConstants();
 
 } // namespace kvfront

@@ -91,8 +91,6 @@ int32_t checkReferenceReturn(Node *statement, TypeChain result, TypeChain type) 
     return 1;
 }
 
-} // namespace
-
 // The copy constructor's call that copies the value into the object that the return object
 // addresses: the assignment's operands become its arguments.
 void copyIntoSlot(Node *assignment, Object copyConstructor) {
@@ -114,6 +112,8 @@ void copyIntoSlot(Node *assignment, Object copyConstructor) {
     FunctionAddressContext = nullptr;
     assignment->valueCode = 24;
 }
+
+} // namespace
 
 void ReturnIntoSlot(Node *assignment) {
     TypeChain result = BareType(getType(CurrentFunction()));

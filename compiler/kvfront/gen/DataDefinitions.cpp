@@ -144,6 +144,8 @@ void definePendingTemporary() {
         return;
     DataDefinition definition = DataContext;
     DataProgress progress = Progress;
+    bool destroyed = destroyedStatic;
+    Node *close = guardClose;
     Node *declaration = NewNode(56);
     SetNodeObject(declaration, temporary, true);
     SetTreePosition(declaration, progress.declaration->line, progress.declaration->file);
@@ -151,6 +153,8 @@ void definePendingTemporary() {
     DefineData(declaration, nullptr);
     DataContext = definition;
     Progress = progress;
+    destroyedStatic = destroyed;
+    guardClose = close;
 }
 
 // Scalars: a constant initialiser of a static object is its data item, any other becomes code.

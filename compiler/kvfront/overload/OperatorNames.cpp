@@ -233,6 +233,9 @@ int32_t QualifiedOperatorName(Object q, TokenValue *value) {
 }
 
 void InstallOperatorNames() {
+    // A run abandoned inside a conversion function's type left its count behind; the scopes
+    // themselves go with the run's display.
+    openQualifierScopes = 0;
     LexServices.operatorName = operatorNameToken;
     LexServices.operatorSymbol = [] {
         if (ParseOperatorName() != 0)
