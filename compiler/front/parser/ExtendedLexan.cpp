@@ -26,6 +26,7 @@
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TreeMemory.h"
 
@@ -80,6 +81,9 @@ void sizeofPack(Lexem *keyword) {
         } else {
             IRI::Type(yylval.node) = IRI::N_SIZEOF_PACK;
             IRI::Semantic(yylval.node) = object;
+            // Counting a function parameter pack uses it.
+            if (IRI::getObMode(object) == IRI::ObFormPar)
+                IRI::setFormParUsed(object, true);
             valid = true;
         }
     } else {

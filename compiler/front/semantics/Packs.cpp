@@ -9,6 +9,7 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -33,14 +34,6 @@ std::vector<SmallObject *> packsOf(Node *node, TypeElem *type) {
     return {set.begin(), set.end()};
 }
 
-// A pattern already wrapped as an expansion is looked at inside its layer.
-TypeElem *patternOf(TypeElem *type) {
-    TypeElem *layer = type != nullptr ? static_cast<TypeElem *>(Btype(type)) : nullptr;
-    if (layer != nullptr && (layer->tag == TT_ENFOLDING || layer->tag == TT_ENFOLDING_SHIFT))
-        return static_cast<TypeWithBase *>(layer)->base;
-    return type;
-}
-
 PackInfo *ownPackInfo(SmallObject *pack) {
     return pack != nullptr && pack->kind == ObFormPar ? getFormParPackInfo(pack) : packRecord(pack);
 }
@@ -52,7 +45,7 @@ PackInfo *findPackInfo(SmallObject *pack, SmallObject *context) {
         return packRecord(pack);
     if (context == nullptr)
         return nullptr;
-    SmallObject *counterpart = FindMatchAll(context, pack, true, false);
+    SmallObject *counterpart = FindMatchAll(context, pack, false, true);
     return counterpart != nullptr ? getFormParPackInfo(counterpart) : nullptr;
 }
 
@@ -111,7 +104,7 @@ bool PackIterator::init(TypeElem *pattern, PurposeE purpose) {
     TypeElem *layer = pattern != nullptr ? static_cast<TypeElem *>(Btype(pattern)) : nullptr;
     const int shift =
         layer != nullptr && layer->tag == TT_ENFOLDING_SHIFT ? getPackShift(pattern) : 0;
-    pattern = patternOf(pattern);
+    pattern = expansionPattern(pattern);
     purpose_ = purpose;
     packs_ = packsOf(nullptr, pattern);
     return commonInit(shift);
@@ -297,7 +290,7 @@ void PackIterator::clearSoft() {
 // ---- Checks ----
 
 bool checkPackExpansion(TypeElem *type) {
-    type = patternOf(type);
+    type = expansionPattern(type);
     if (type != nullptr && checkTypeForPacks(type, nullptr))
         return true;
     MakeError(errorExpansionWithoutPack, nullptr);

@@ -7,7 +7,6 @@
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
@@ -29,6 +28,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <utility>
 #include <vector>
 
 namespace QOR::FEC {
@@ -143,15 +143,25 @@ std::vector<SmallObject *> templateMembers(BlockTables *block) {
     return members;
 }
 
-// The first pass: every member is copied into the instance's block and paired with its origin.
-void copyMembers(BlockTables *sourceBlock, BlockTables *block, SmallObject *record) {
+// The first pass: every member is copied into the instance's block and paired with its origin;
+// a pack expansion among the bases gives one base per element, counted among the bases.
+std::vector<std::pair<SmallObject *, SmallObject *>> copyMembers(SmallObject *cls,
+                                                                 BlockTables *sourceBlock,
+                                                                 BlockTables *block, Node *actuals,
+                                                                 SmallObject *record) {
+    std::vector<std::pair<SmallObject *, SmallObject *>> copies;
     for (SmallObject *member : templateMembers(sourceBlock)) {
-        if (member->kind == ObBaseStub && getBaseStubPack(member))
-            notAvailable("pack expansions among the bases of class templates");
+        if (member->kind == ObBaseStub && getBaseStubPack(member)) {
+            const int made = copyPackBase(member, block, cls, actuals, record, copies);
+            setClassNumBase(cls, getClassNumBase(cls) + made - 1);
+            continue;
+        }
         SmallObject *copy = DuplicateObjectToBlock(block, member);
         copy->hashChain = nullptr;
         AddMatch(record, member, copy);
+        copies.emplace_back(member, copy);
     }
+    return copies;
 }
 
 } // namespace
@@ -196,12 +206,11 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                               SmallObject *friendSource, bool local) {
     (void)source;
     (void)friendSource;
-    copyMembers(sourceBlock, block, record);
+    const auto copies = copyMembers(cls, sourceBlock, block, actuals, record);
     const int numBase = getClassNumBase(cls);
     const InstTypeMode full(instFull, false, false);
     int at = 0;
-    for (SmallObject *member : templateMembers(sourceBlock)) {
-        SmallObject *copy = GiveObjectByNum(at, block);
+    for (auto [member, copy] : copies) {
         const int index = at++;
         const bool baseEntry = index < numBase;
         // A using-declaration still to be resolved enters the hash as the objects it makes.

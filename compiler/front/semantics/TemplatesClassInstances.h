@@ -11,6 +11,9 @@
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/tree/Object.h"
 
+#include <utility>
+#include <vector>
+
 namespace QOR::IRI {
 struct BlockTables;
 struct Node;
@@ -92,10 +95,25 @@ void makeBlockInstantiation(IRI::BlockTables *from, IRI::BlockTables *to, int st
 IRI::TypeElem *keepDefaults(IRI::TypeElem *type, IRI::TypeElem *written);
 // The first count objects of a function's block (its parameters, this first for a non-static
 // member) copied into the instance's block and instantiated for inst as parameters of function,
-// each entered in the record; the friends objects that follow are copied as they are.
+// each entered in the record (a parameter pack as one parameter per element); the friends
+// objects that follow are copied as they are.
 void copyParameters(IRI::BlockTables *from, IRI::BlockTables *to, int count, int friends,
                     IRI::SmallObject *inst, IRI::SmallObject *record, IRI::Node *actuals,
                     IRI::SmallObject *function, InstTypeMode mode);
+// A function parameter pack copied into the instance's block: one parameter per element of the
+// packs its type names, the pack's counterpart (holding them) entered in the record.
+void copyPackParameter(IRI::SmallObject *parameter, IRI::BlockTables *to, IRI::SmallObject *inst,
+                       IRI::SmallObject *record, IRI::Node *actuals, IRI::SmallObject *function,
+                       InstTypeMode mode);
+// A base-specifier that is a pack expansion copied into the class instance's block once per
+// element of its packs, each copy with the element's type and paired with the stub in copies and
+// in the record; answers the number of copies.
+int copyPackBase(IRI::SmallObject *stub, IRI::BlockTables *block, IRI::SmallObject *cls,
+                 IRI::Node *actuals, IRI::SmallObject *record,
+                 std::vector<std::pair<IRI::SmallObject *, IRI::SmallObject *>> &copies);
+// How many more parameter objects the instance of the record has than the block from, by the
+// elements of its parameter packs.
+int packParameterGrowth(IRI::BlockTables *from, IRI::SmallObject *record);
 // Fills the instance enumeration of pattern (its copy in the instance's scope) for the record's
 // instance: context gives the substitution, owner owns the enumeration.
 void makeEnumInstantiation(IRI::SmallObject *pattern, IRI::SmallObject *instance,

@@ -173,7 +173,8 @@ SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *cre
         SmallObject *record = newRecord(block, inst, tmpl, own, list, actuals);
         const bool self = owner != nullptr && owner->kind == ObClass && !isTemplate(owner) &&
                           isNonStaticFunction(tmpl);
-        const int count = getNumPars(Btype(type)) + (self ? 1 : 0);
+        // The template's parameters: a pack among them makes one per element.
+        const int count = getNumPars(Btype(getType(own))) + (self ? 1 : 0);
         const int friends = getFriends(own) != 0 ? getFriends(own) : getFriends(tmpl);
         if (count != 0 || friends != 0 || (owner != nullptr && owner->kind == ObClass)) {
             BlockTables *params = InitFunction(inst, 0, owner);

@@ -49,7 +49,9 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
     BlockTables *block = getBlock(inst);
     if (block == nullptr)
         block = InitFunction(inst, 0, cls);
-    makeBlockInstantiation(getBlock(member), block, GiveBlockSize(block), inst, record,
+    // The locals follow the parameters, of which a pack made one per element.
+    const int start = GiveBlockSize(block) - packParameterGrowth(getBlock(member), record);
+    makeBlockInstantiation(getBlock(member), block, start, inst, record,
                            getTemplInstActuals(record), inst);
     Node *tree = cloneWithoutChild(getObBackRef(member), true);
     if (Right(tree) != nullptr) {

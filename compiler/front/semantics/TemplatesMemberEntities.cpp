@@ -263,12 +263,14 @@ void copyParameters(BlockTables *from, BlockTables *to, int count, int friends, 
                     SmallObject *record, Node *actuals, SmallObject *function, InstTypeMode mode) {
     for (int i = 0; from != nullptr && i < count + friends && i < GiveBlockSize(from); ++i) {
         SmallObject *parameter = GiveObjectByNum(i, from);
+        if (i < count && parameter->kind == ObFormPar && getFormParPack(parameter)) {
+            copyPackParameter(parameter, to, inst, record, actuals, function, mode);
+            continue;
+        }
         SmallObject *copy = DuplicateObjectToBlock(to, parameter);
         copy->hashChain = nullptr;
         if (i >= count)
             continue;
-        if (parameter->kind == ObFormPar && getFormParPack(parameter))
-            notAvailable("parameter packs of functions made from templates");
         InstantiateSimpleEntity(copy, inst, record, actuals, parameter, function, mode, to);
         AddMatch(record, parameter, copy);
         if (getObXIdent(copy) != nullptr)

@@ -578,6 +578,13 @@ int BaseSpecifierList_432(SemanticValue &result, SemanticValue *rhs) {
     return addBase(result, rhs[0], rhs[2], rhs[3].mask.mask != 0);
 }
 
+// A "..." after a base-specifier or a mem-initializer: the element is a pack expansion.
+int PackExpansionOpt_820(SemanticValue &result, SemanticValue *) {
+    result = {};
+    result.mask.mask = 1;
+    return 0;
+}
+
 // No "..." after a base-specifier or a mem-initializer.
 int PackExpansionOpt_821(SemanticValue &result, SemanticValue *) {
     result = {};

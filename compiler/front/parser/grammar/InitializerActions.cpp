@@ -6,12 +6,15 @@
 // opens an expression like that of a designator, are here too.
 
 #include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontendFeatures.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Initialisation.h"
+#include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 
@@ -23,7 +26,6 @@ namespace {
 
 // Dialect switches the initializer grammar consults.
 constexpr int kBracedInitialisation = 197;
-constexpr int kPackExpansions = 192;
 constexpr int kDesignators = 140;
 
 void setInitializer(SemanticValue &result, intptr_t kind, Node *node) {
@@ -35,13 +37,13 @@ void setInitializer(SemanticValue &result, intptr_t kind, Node *node) {
 void restoreTypeSpec(const SemanticValue &saved) { SetTypeSpec(int(saved.savedMode.mode), false); }
 
 // A list element followed by "...": a syntax error without pack expansions, else wrapped in a
-// pack expansion.
+// pack expansion when it names a pack (error 819 otherwise).
 Node *packElement(Node *clause) {
-    if (!getFeature(kPackExpansions)) {
+    if (!getFeature(featurePackExpansions)) {
         yyerror(2);
         return clause;
     }
-    return CreateUnTree(CreateNode(N_PACK_EXP), clause);
+    return checkPackExpansion(clause) ? addPack(clause, 0) : clause;
 }
 
 Node *newList(Node *clause) {

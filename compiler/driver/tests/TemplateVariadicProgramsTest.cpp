@@ -1,0 +1,161 @@
+// C++ programs with variadic templates: function templates whose parameter packs are deduced
+// from a call and counted with sizeof..., packs after fixed parameters and empty packs, class
+// templates over type lists, member functions of class templates with a pack parameter, and a
+// pack expansion among the bases of a class template. Through the installed kit: each program
+// checks itself (main answers 0, or the number of the check that failed), the host's g++ builds
+// and runs it as the oracle, and kvcc builds it at the default level and the optimising ones for
+// kvrun, which must give g++'s result. The programs are freestanding (no library headers). The
+// test is skipped without a host g++.
+//
+// Pack expansions in call arguments and braced lists ("f(xs...)", "{xs...}") are accepted where
+// the dialect accepts them (a switch that no dialect table of kvcpp's command line turns on):
+// those programs are compiled in a child with the switch on, then assembled and linked by kvcc
+// for kvrun.
+
+#include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/base/kernel/FrontendFeatures.h"
+#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Program = kvtest::CxxProgram;
+
+const Program programs[] = {
+    {"sizeof... of a deduced type pack and of a function parameter pack, a pack after a fixed "
+     "parameter, an empty pack, explicit pack arguments, a class type list counted, and a pack "
+     "deduced from a class instance's arguments",
+     "template<class... T> int count(T... xs) { return sizeof...(xs); }\n"
+     "template<class... T> int types(T...) { return sizeof...(T); }\n"
+     "template<class... T> int after(int first, T... rest) { return first * 10 + "
+     "sizeof...(rest); }\n"
+     "template<class... T> int given() { return sizeof...(T); }\n"
+     "template<class... T> struct List { static const int n = sizeof...(T); };\n"
+     "template<class... T> int length(List<T...>) { return sizeof...(T) + List<T...>::n; }\n"
+     "struct S { int v; };\n"
+     "int main() {\n"
+     "  if (count(1, 2, 3) != 3 || count() != 0) return 1;\n"
+     "  S s; s.v = 1;\n"
+     "  if (types('a', 2L, s, &s) != 4) return 2;\n"
+     "  if (after(5) != 50 || after(5, 'a', 1.0) != 52) return 3;\n"
+     "  if (given<int, char>() != 2 || given<>() != 0) return 4;\n"
+     "  if (List<>::n != 0 || List<int, long, S>::n != 3) return 5;\n"
+     "  List<char, int> l;\n"
+     "  if (length(l) != 4) return 6;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a member function of a class template with the class's pack as its parameters, called "
+     "with conversions, and a class template derived from each class of its pack",
+     "template<class... T> struct Holder {\n"
+     "  int get(T... xs) { return sizeof...(xs); }\n"
+     "};\n"
+     "struct A { int a; A() : a(1) {} };\n"
+     "struct B { int b; B() : b(20) {} int twice() { return 2 * b; } };\n"
+     "template<class... Bases> struct D : Bases... { int n() { return sizeof...(Bases); } };\n"
+     "int main() {\n"
+     "  Holder<int, char, long> h;\n"
+     "  if (h.get(1, 'a', 2) != 3) return 1;\n"
+     "  Holder<> none;\n"
+     "  if (none.get() != 0) return 2;\n"
+     "  D<A, B> d;\n"
+     "  if (d.a != 1 || d.b != 20 || d.twice() != 40 || d.n() != 2) return 3;\n"
+     "  if (sizeof(D<A, B>) != sizeof(A) + sizeof(B)) return 4;\n"
+     "  D<> e;\n"
+     "  if (e.n() != 0) return 5;\n"
+     "  A *pa = &d;\n"
+     "  if (pa->a != 1) return 6;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+class TemplateVariadicPrograms : public kvtest::CxxProgramTable {};
+
+TEST_P(TemplateVariadicPrograms, KvccBuildsThemWithGxxsResult) {
+    expectRunsAsGxxs("templatevariadicprograms");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TemplateVariadicPrograms, ::testing::ValuesIn(programs));
+
+const Program expansionPrograms[] = {
+    {"a sum by recursion over the pack with a non-template end, an expansion of a call pattern "
+     "h(xs)..., arguments forwarded by T&&... with static_cast<T&&>, a pack bound to explicit "
+     "arguments, and an expansion in a template argument list",
+     "int sum() { return 0; }\n"
+     "template<class H, class... T> int sum(H h, T... t) { return h + sum(t...); }\n"
+     "int twice(int x) { return 2 * x; }\n"
+     "template<class... T> int sumTwice(T... t) { return sum(twice(t)...); }\n"
+     "int take(int &a, int &&b) { a = 9; return b; }\n"
+     "template<class... T> int relay(T &&... xs) { return take(static_cast<T &&>(xs)...); }\n"
+     "template<class... T> struct List { static const int n = sizeof...(T); };\n"
+     "template<class... T> int listOf(T...) { return List<T..., char>::n; }\n"
+     "int main() {\n"
+     "  if (sum(1, 2, 3) != 6 || sum(4) != 4 || sum() != 0) return 1;\n"
+     "  if (sum(1, 2L, 'a') != 100) return 2;\n"
+     "  if (sumTwice(1, 2, 3) != 12) return 3;\n"
+     "  int x = 4;\n"
+     "  if (relay(x, 5) != 5 || x != 9) return 4;\n"
+     "  if (sum<int, int>(3, 4) != 7) return 5;\n"
+     "  if (listOf(1, 2) != 3 || listOf() != 1) return 6;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"braced lists of a pack: an array bounded by sizeof... and an aggregate, and an expansion "
+     "after fixed elements",
+     "template<class... T> int last(T... xs) {\n"
+     "  int a[sizeof...(T)] = {xs...};\n"
+     "  return a[sizeof...(T) - 1];\n"
+     "}\n"
+     "struct P { int a; int b; int c; };\n"
+     "template<class... T> int diff(T... xs) { P p = {1, xs...}; return p.a + p.b - p.c; }\n"
+     "int main() {\n"
+     "  if (last(1, 2, 7) != 7 || last(5) != 5) return 1;\n"
+     "  if (diff(8, 2) != 7) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+// kvcpp in a child with pack expansions in initializer lists, from the source to the folder's
+// p.asm at the optimisation level: its status.
+int compileWithExpansions(const kvtest::ScratchDir &dir, const std::string &source,
+                          const std::string &level) {
+    std::vector<std::string> arguments = {"-nologo", "-except", "-S" + source,
+                                          "-O" + (dir / "p.asm")};
+    if (!level.empty())
+        arguments.push_back(level);
+    return kvtest::compileTreeInChild(
+        arguments, [](QOR::IRI::TTT &) {}, dir / "messages.txt",
+        [](QOR::KVCppStarterApp &) {
+            QOR::FEC::setFeature(QOR::FEC::featurePackExpansions, true);
+        });
+}
+
+class PackExpansionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+
+TEST_P(PackExpansionPrograms, RunAsGxxsBuild) {
+    const Program &program = GetParam();
+    SCOPED_TRACE(program.what);
+    kvtest::ScratchDir dir("packexpansionprograms");
+    const std::string source = dir / "p.cpp";
+    kvtest::writeBytes(source, program.source);
+    ASSERT_EQ(
+        kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + kvtest::quoted(source)),
+        0);
+    ASSERT_EQ(kvtest::hostResult(dir), 0);
+    for (const char *level : {"", "-OPT1", "-OPT2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(compileWithExpansions(dir, source, level), 0)
+            << kvtest::readBytes(dir / "messages.txt");
+        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") +
+                                 " " + kvtest::quoted(dir / "p.asm") + " cxxrt.lib kvcrt.lib"),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PackExpansionPrograms, ::testing::ValuesIn(expansionPrograms));
+
+} // namespace
