@@ -8,12 +8,16 @@
 // are freestanding (no library headers). The test is skipped without a host g++.
 //
 // Programs that declare variables auto inside templates are compiled in a child with auto
-// deduction on, at each of kvcpp's levels, then assembled and linked by kvcc for kvrun.
+// deduction on, at each of kvcpp's levels, then assembled and linked by kvcc for kvrun; so are the
+// sources whose auto variables deduce from braced lists, whose verdicts are checked against
+// g++'s.
 
 #include "compiler/driver/tests/AutoPrograms.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -145,5 +149,58 @@ TEST_P(TemplateAutoPrograms, RunAsGxxsBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateAutoPrograms, ::testing::ValuesIn(autoPrograms));
+
+// A freestanding declaration of std::initializer_list of the form g++ accepts.
+const char *const initializerList =
+    "namespace std {\n"
+    "template<class E> class initializer_list {\n"
+    "  const E *a_; unsigned long n_;\n"
+    "  constexpr initializer_list(const E *a, unsigned long n) : a_(a), n_(n) {}\n"
+    "public:\n"
+    "  constexpr initializer_list() : a_(0), n_(0) {}\n"
+    "  constexpr unsigned long size() const { return n_; }\n"
+    "};\n"
+    "}\n";
+
+struct BracedAuto {
+    const char *what;
+    bool declared;       // the source starts with the declaration of std::initializer_list
+    const char *source;  // the rest
+    bool gxxAccepts;     // g++ -std=c++17 -fsyntax-only's verdict
+    const char *message; // what kvcpp reports, after the file name
+};
+
+// auto from a braced list: 859 without std::initializer_list, 774 for elements of two types; a
+// list of one type deduces std::initializer_list of it, whose initialisation from the list is not
+// built, so kvcpp stops there honestly.
+const BracedAuto bracedAutos[] = {
+    {"without std::initializer_list", false, "int f() { auto x = {1, 2}; return 0; }\n", false,
+     " (1, 20): error 0859: 'std::initializer_list' is not defined"},
+    {"elements of two types", true, "int f() { auto x = {1, 2L}; return 0; }\n", false,
+     " (10, 20): error 0774: cannot deduce 'auto' type"},
+    {"elements of one type", true, "int f() { auto x = {1, 2}; return x.size(); }\n", true,
+     " (10, 26): fatal 0245: the initialisation of std::initializer_list objects from braced "
+     "lists is not available in this build"},
+};
+
+class BracedAutoVerdicts : public ::testing::TestWithParam<BracedAuto> {};
+
+TEST_P(BracedAutoVerdicts, AsTheRowSays) {
+    const BracedAuto &row = GetParam();
+    SCOPED_TRACE(row.what);
+    kvtest::ScratchDir dir("bracedauto");
+    const std::string source = dir / "t.cpp";
+    kvtest::writeBytes(source, std::string(row.declared ? initializerList : "") + row.source);
+    if (kvtest::haveGcc()) {
+        EXPECT_EQ(kvtest::status("g++ -std=c++17 -fsyntax-only " + kvtest::quoted(source) +
+                                 " 2>/dev/null") == 0,
+                  row.gxxAccepts);
+    }
+    EXPECT_NE(kvtest::compileWithAuto(dir, source), 0);
+    const std::string messages = kvtest::readBytes(dir / "messages.txt");
+    EXPECT_NE(messages.find(source + row.message), std::string::npos) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BracedAutoVerdicts, ::testing::ValuesIn(bracedAutos));
 
 } // namespace

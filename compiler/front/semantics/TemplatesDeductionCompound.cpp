@@ -7,6 +7,7 @@
 #include "compiler/front/semantics/TemplatesDeduction.h"
 
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/OverloadedSets.h"
@@ -469,7 +470,22 @@ int CmpPFS(TypeElem *P, Node *arg, TypeElem *&A) {
     return trialOfSet(target, arg, candidates, memberClass != nullptr);
 }
 
-// No class is recognised as std::initializer_list, so a braced list deduces nothing.
-int CmpInitList(TypeElem *, Node *) { return resNO; }
+int CmpInitList(TypeElem *P, Node *list) {
+    if (P == nullptr || list == nullptr || tagOf(P) != TT_INST ||
+        !isInitializerListProper(OBJ(Btype(P))))
+        return resNO;
+    auto *id = static_cast<InstType *>(static_cast<TypeElem *>(Btype(P)));
+    Node *first = Right(list) != nullptr ? Down(Right(list)) : nullptr;
+    if (id->numArgs < 1 || first == nullptr || NType(first) == nullptr)
+        return resNO;
+    // Every element must have the first one's type; that type deduces the element type.
+    TypeElem *element = delQuals(skipRefs(NType(first)));
+    for (Node *cell = Right(list); cell != nullptr; cell = Right(cell)) {
+        Node *e = Down(cell);
+        if (e == nullptr || NType(e) == nullptr || !EQTypes(delQuals(skipRefs(NType(e))), element))
+            return resNO;
+    }
+    return callComparePA(id->args[0], NType(first), true, false, false, 0, first);
+}
 
 } // namespace QOR::FEC
