@@ -90,6 +90,32 @@ const Program programs[] = {
      "  if (l != 4 || g(c) != 4) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"addresses of members of class template instances and of member templates' instances: "
+     "pointers to members and to static members, and an argument, each with its body made",
+     "template<class T> struct B {\n"
+     "  T v;\n"
+     "  T get() const { return v; }\n"
+     "  static T make(T x) { return x * 2; }\n"
+     "};\n"
+     "struct S {\n"
+     "  int k;\n"
+     "  template<class T> static T st(T x) { return x + 1; }\n"
+     "  template<class T> T m(T x) { return x + k; }\n"
+     "};\n"
+     "template<class F> int ap(F f) { return f(2); }\n"
+     "int main() {\n"
+     "  char (B<char>::*g)() const = &B<char>::get;\n"
+     "  B<char> b; b.v = 4;\n"
+     "  if ((b.*g)() != 4) return 1;\n"
+     "  long (*mk)(long) = &B<long>::make;\n"
+     "  if (mk(3) != 6) return 2;\n"
+     "  int (*p)(int) = &S::st<int>;\n"
+     "  int (S::*q)(int) = &S::m<int>;\n"
+     "  S s; s.k = 5;\n"
+     "  if (p(1) != 2 || (s.*q)(1) != 6) return 3;\n"
+     "  if (ap(&S::st<long>) != 3 || ap(&B<int>::make) != 4) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateAddressPrograms : public kvtest::CxxProgramTable {};

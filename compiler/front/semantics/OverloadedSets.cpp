@@ -228,8 +228,8 @@ TypeElem *ResolveOverloadedSet(Node *e, FuncInfo chosen) {
         DestroyTree(static_cast<Node *>(Reserve(r)), 1);
         Reserve(r) = nullptr;
     }
-    if (getObMode(f) == ObFun && getFunTmplInfo(f) != nullptr)
-        makeFunMembInstantiationCtx(f, false);
+    // A function made from a template, or a member of a class instance, gets its body.
+    makeFunMembInstantiationCtx(f, false);
     checkDeleted(f, r);
     TypeElem *t = getType(f);
     TypeElem *result = t;
