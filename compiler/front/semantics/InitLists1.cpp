@@ -53,10 +53,7 @@ SmallObject *getInitListClass() {
     std = std != nullptr ? PassAccmods(std) : nullptr;
     if (std == nullptr || getObMode(std) != ObNamsp)
         return nullptr;
-    static XSYM *name = nullptr;
-    if (name == nullptr)
-        name = PutStand("initializer_list");
-    SmallObject *cls = FindAnyInScope(getBlock(std), name);
+    SmallObject *cls = FindAnyInScope(getBlock(std), PutStand("initializer_list"));
     cls = cls != nullptr ? PassAccmods(cls) : nullptr;
     return cls != nullptr && getObMode(cls) == ObClass && isTemplate(cls) ? cls : nullptr;
 }

@@ -117,7 +117,6 @@ TypeElem *autoInitListDeduction(TypeElem *P, Node *list) {
         return nullptr;
     }
     SimpleAutoTypedefSentinel sentinel;
-    SmallObject *element = takeElementPlaceholder();
     // The auto of P stands for std::initializer_list<E> while E is deduced from the elements;
     // an earlier declarator of the declaration left the type it deduced.
     SmallObject *placeholder = P != nullptr ? OBJAuto(checkAuto0(P)) : nullptr;
@@ -126,9 +125,10 @@ TypeElem *autoInitListDeduction(TypeElem *P, Node *list) {
         return nullptr;
     }
     TypeElem *previous = getTypedefType(placeholder);
-    TypeElem *argument = getAutoType(element);
-    TypeElem *pattern = getInstType(
-        cls, 1, new (AllocTTT) TypeElem *[1] { argument });
+    SmallObject *element = takeElementPlaceholder();
+    auto **arguments = new (AllocTTT) TypeElem *[1];
+    arguments[0] = getAutoType(element);
+    TypeElem *pattern = getInstType(cls, 1, arguments);
     setTypedefType(placeholder, pattern);
     const InstTypeMode autoMode(instAuto, false, false);
     TypeElem *declared = InstantiateType(P, nullptr, nullptr, autoMode, false);
