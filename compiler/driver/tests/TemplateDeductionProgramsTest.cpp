@@ -11,9 +11,7 @@
 // (a switch that no dialect table of kvcpp's command line turns on): those programs are compiled
 // in a child with the switch on, then assembled and linked by kvcc for kvrun.
 
-#include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/FrontendFeatures.h"
-#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/AutoPrograms.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
@@ -160,20 +158,7 @@ TEST_P(TemplateDeductionPrograms, KvccBuildsThemWithGxxsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateDeductionPrograms, ::testing::ValuesIn(programs));
 
-// kvcpp in a child with auto deduced, from the source to the folder's p.asm: its status.
-int compileWithAuto(const kvtest::ScratchDir &dir, const std::string &source) {
-    return kvtest::compileTreeInChild(
-        {"-nologo", "-except", "-S" + source, "-O" + (dir / "p.asm")}, [](QOR::IRI::TTT &) {},
-        dir / "messages.txt",
-        [](QOR::KVCppStarterApp &) { QOR::FEC::setFeature(QOR::FEC::featureAutoDeduction, true); });
-}
-
-struct AutoProgram {
-    const char *what;
-    const char *source;
-};
-
-const AutoProgram autoPrograms[] = {
+const Program autoPrograms[] = {
     {"auto, auto&, const auto&, auto* and auto&& for lvalues and rvalues of int, const int and "
      "long, the result of a member of a class instance and a function name decaying to a pointer",
      "template<class T> struct Box { T v; T get() const { return v; } };\n"
@@ -206,23 +191,9 @@ const AutoProgram autoPrograms[] = {
      "}\n"},
 };
 
-class AutoDeductionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<AutoProgram>> {};
+class AutoDeductionPrograms : public kvtest::AutoProgramTable {};
 
-TEST_P(AutoDeductionPrograms, RunAsGxxsBuild) {
-    const AutoProgram &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("autodeductionprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c++17 "), 0);
-    const int expected = kvtest::hostResult(dir);
-    ASSERT_EQ(compileWithAuto(dir, source), 0) << kvtest::readBytes(dir / "messages.txt");
-    ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
-                             kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") + " " +
-                             kvtest::quoted(dir / "p.asm") + " cxxrt.lib kvcrt.lib"),
-              0);
-    EXPECT_EQ(kit.kvrun(dir), expected);
-}
+TEST_P(AutoDeductionPrograms, RunAsGxxsBuild) { expectRunsAsGxxs("autodeductionprograms", {""}); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, AutoDeductionPrograms, ::testing::ValuesIn(autoPrograms));
 
@@ -238,7 +209,7 @@ TEST(AutoDeduction, ConflictsAndOverloadedNamesAreErrors) {
                                "  auto c = f;\n"
                                "  return a + b;\n"
                                "}\n");
-    EXPECT_NE(compileWithAuto(dir, source), 0);
+    EXPECT_NE(kvtest::compileWithAuto(dir, source), 0);
     const std::string messages = kvtest::readBytes(dir / "messages.txt");
     EXPECT_NE(messages.find("(4, 19): error 0775: deduced 'auto' type doesn't match the type "
                             "deduced previously"),

@@ -22,6 +22,9 @@ namespace QOR::FEC {
 // Templates.
 // Types the arguments of a call whose callee stayed incomplete in a template.
 void ResolveIncompleteCall(IRI::Node *call);
+// Types the template arguments of a list, function names among them left unresolved, and marks
+// the list dependent when one of them is.
+void treeTypeActuals(IRI::Node *actuals);
 // Instantiates (or queues) a used function-template instance.
 void makeFunctionInstantiationCtx(IRI::SmallObject *tmpl, IRI::SmallObject *instance, bool flag1,
                                   bool flag2);

@@ -372,13 +372,14 @@ void checkUserConv(Conv *c, Node *E, bool noTemporary, bool forceAccess) {
     if (getObMode(f) == ObFunMemb && getCtorDtor(f) != 0)
         CheckDefaultCtor(E, f, false);
     c->function = f;
-    if (unevaluatedContext == 0 && IRI::isInTemplate(f))
+    // A member of a class instance gets its body once a conversion uses it.
+    if (unevaluatedContext == 0)
         makeFunMembInstantiationCtx(f, false);
     if (noTemporary || conversionFunction || owner == nullptr)
         return;
     // A constructor made a temporary of the owner, which its destructor ends.
     if (SmallObject *dtor = FindDtorInClass(owner)) {
-        if (unevaluatedContext == 0 && IRI::isInTemplate(dtor))
+        if (unevaluatedContext == 0)
             makeFunMembInstantiationCtx(dtor, false);
         CheckAccessRights(dtor, E, owner, nullptr);
         checkDeleted(dtor, E);

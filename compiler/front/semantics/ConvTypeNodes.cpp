@@ -256,6 +256,7 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
     if (operand != nullptr && Type(operand) == N_AGGREGATE) {
         TypeElem *target = skipRefs(T);
         if (grpCLASS(Btype(target)) || grpARRAY(Btype(target))) {
+            refuseInitListObject(target);
             resolveInitListConv(target, &R, operand, node, nullptr);
             if (Type(node) == N_FUN_CALL) {
                 operand = nullptr;

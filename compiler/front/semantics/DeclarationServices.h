@@ -58,6 +58,13 @@ int HowManyInits(IRI::Node *init);
 IRI::TypeElem *getScalarBracedType(IRI::TypeElem *target, IRI::Node *list, IRI::Node **innermost);
 // Whether a type is a specialisation of std::initializer_list.
 bool isInitListSpec(IRI::TypeElem *type);
+// The class template std::initializer_list when the unit declares one, else null.
+IRI::SmallObject *getInitListClass();
+// Whether a class (or class template) is std::initializer_list or an instance of it.
+bool isInitializerListProper(IRI::SmallObject *cls);
+// A braced list cannot initialise a std::initializer_list object in this build: fails as not
+// available for such a type.
+void refuseInitListObject(IRI::TypeElem *type);
 
 // Applies a declaration's attribute list (null for none) to the declared entity.
 void lookAttributes(IRI::Node *attributes, IRI::SmallObject *object, uint64_t specifiers,

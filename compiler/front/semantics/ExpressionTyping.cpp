@@ -222,8 +222,10 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     }
     if (kind == ObEnumConst)
         L_Value(e) = false;
-    // A type that depends on template parameters is known only in an instance.
-    if (CheckTypeForTemplate(type, false)) {
+    // A type that depends on template parameters is known only in an instance; so is that of
+    // an auto variable of a template whose initialiser depends on them.
+    if (CheckTypeForTemplate(type, false) ||
+        (kind == ObVar && getVarAuto(object) && IRI::isInTemplate(object))) {
         TypeDependent(e) = true;
         return type;
     }

@@ -1,19 +1,27 @@
 // The braced-list services: the narrowing check of a braced initialiser, the reduction of a
 // braced list around a scalar, the raw typing of braced lists whose target is not known yet,
-// the aggregate test, and the std::initializer_list hooks, which stay inert: the class is never
-// recognised and no list constructor exists.
+// the aggregate test, and the std::initializer_list hooks. The class template is recognised by
+// its name in namespace std, so that auto and template parameters deduce from braced lists;
+// the rest of the hooks stay inert: no list constructor exists.
 
 #include "compiler/front/semantics/Initialisation.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/ScopeDisplay.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
+#include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -38,6 +46,28 @@ int HowManyInits(Node *init) {
 }
 
 bool isInitListSpec(TypeElem *) { return false; }
+
+SmallObject *getInitListClass() {
+    SmallObject *global = DisplayScope(0);
+    SmallObject *std = global != nullptr ? FindAnyInScope(getBlock(global), NameStd) : nullptr;
+    std = std != nullptr ? PassAccmods(std) : nullptr;
+    if (std == nullptr || getObMode(std) != ObNamsp)
+        return nullptr;
+    SmallObject *cls = FindAnyInScope(getBlock(std), PutStand("initializer_list"));
+    cls = cls != nullptr ? PassAccmods(cls) : nullptr;
+    return cls != nullptr && getObMode(cls) == ObClass && isTemplate(cls) ? cls : nullptr;
+}
+
+bool isInitializerListProper(SmallObject *cls) {
+    SmallObject *list = cls != nullptr ? getInitListClass() : nullptr;
+    return list != nullptr && (cls == list || templateOfClass(cls) == list);
+}
+
+void refuseInitListObject(TypeElem *type) {
+    TypeElem *t = type != nullptr ? delQuals(skipRefs(type)) : nullptr;
+    if (t != nullptr && grpCLASS(Btype(t)) && isInitializerListProper(OBJ(Btype(t))))
+        notAvailable("the initialisation of std::initializer_list objects from braced lists");
+}
 
 bool isEmptyAggregate(Node *list) {
     if (!isBraced(list))

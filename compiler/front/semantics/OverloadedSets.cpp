@@ -9,8 +9,8 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
@@ -78,10 +78,6 @@ TypeElem *writtenTarget(TypeElem *target) {
     return t;
 }
 
-bool fromTemplate(const FuncInfo &c) {
-    return c.resolution != nullptr || isFunctionTemplate(c.function) || isTemplate(c.function);
-}
-
 bool isNonStaticMember(SmallObject *f) {
     return getObMode(f) != ObFun && getStorage(f) != ST_STATIC;
 }
@@ -91,6 +87,12 @@ std::string typeText(TypeElem *t) {
 }
 
 } // namespace
+
+SmallObject *candidateTemplate(const FuncInfo &c) {
+    if (c.resolution != nullptr)
+        return static_cast<SmallObject *>(c.resolution);
+    return isFunctionTemplate(c.function) || isTemplate(c.function) ? c.function : nullptr;
+}
 
 void CheckMain(Node *at, SmallObject *fn) {
     if (getFeature(8) || fn == nullptr || getObMode(fn) != ObFun || fn->ident != NameMain ||
@@ -132,47 +134,67 @@ TypeElem *ProcessOverloadedSet(Node *e, Node *set) {
     return NType(e);
 }
 
-FunSetEntry FindFunctionOfType(TypeElem *target, Node *e, bool) {
+FunSetEntry FindFunctionOfType(TypeElem *target, Node *e, bool complain) {
     Node *s = setExpression(e);
     TTTVector<FuncInfo> candidates = createFunSet(e);
     if (candidates.empty() || s == nullptr)
         return {};
     Node *n = hasMemberName(s) ? operandOf(s, 2) : s;
-    if (n != nullptr && Type(n) == N_INCOMPLFUN)
-        notAvailable("explicit template arguments of functions");
+    Node *explicitArgs =
+        n != nullptr && Type(n) == N_INCOMPLFUN ? static_cast<Node *>(Reserve(n)) : nullptr;
+    if (explicitArgs != nullptr) {
+        treeTypeActuals(explicitArgs);
+        if (TypeDependent(explicitArgs)) {
+            TypeDependent(e) = true;
+            return {};
+        }
+    }
     const FuncInfo &first = candidates.front();
     if (getObMode(first.function) == ObFunMemb && getCtorDtor(first.function) != 0)
         return {first.function, first.second};
     TypeElem *wanted = functionTarget(target);
-    const FuncInfo *match = nullptr;
-    // The instances the templates of the set give for the wanted type, by their templates.
+    // Written template arguments name specialisations only: the functions that are no templates
+    // are passed over.
+    if (explicitArgs == nullptr) {
+        const FuncInfo *match = nullptr;
+        for (const FuncInfo &c : candidates) {
+            if (candidateTemplate(c) != nullptr) {
+                if (wanted == nullptr)
+                    return {};
+                continue;
+            }
+            if (wanted != nullptr && !EQTypes(getType(c.function), wanted))
+                continue;
+            if (match == nullptr)
+                match = &c;
+            else if (!sameNamespaceObject(match->function, c.function))
+                return {}; // ambiguous
+        }
+        if (match != nullptr)
+            return {match->function, match->second};
+    }
+    // The instances the templates of the set give for the wanted type (or for the written
+    // arguments alone), by their templates.
     std::set<SmallObject *> instances;
     std::map<SmallObject *, const FuncInfo *> instanceOf;
     for (const FuncInfo &c : candidates) {
-        if (fromTemplate(c)) {
-            if (wanted == nullptr)
-                return {};
-            bool argsOk = true;
-            if (SmallObject *inst =
-                    fullFunctionDeduction(c.function, wanted, nullptr, &argsOk, false)) {
-                instances.insert(inst);
-                instanceOf.emplace(inst, &c);
-            }
+        SmallObject *tmpl = candidateTemplate(c);
+        if (tmpl == nullptr)
             continue;
+        bool argsOk = true;
+        if (SmallObject *inst =
+                fullFunctionDeduction(tmpl, wanted, explicitArgs, &argsOk, complain)) {
+            instances.insert(inst);
+            instanceOf.emplace(inst, &c);
         }
-        if (wanted != nullptr && !EQTypes(getType(c.function), wanted))
-            continue;
-        if (match == nullptr)
-            match = &c;
-        else if (!sameNamespaceObject(match->function, c.function))
-            return {}; // ambiguous
     }
-    if (match != nullptr)
-        return {match->function, match->second};
-    // Of several instances the most specialised template's is taken.
-    SmallObject *chosen = instances.size() == 1 ? *instances.begin()
-                          : instances.empty()   ? nullptr
-                                                : PartialOrdering(&instances, nullptr, -1, false);
+    // Without a target two specialisations leave the choice open; with one the most specialised
+    // template's is taken.
+    if (instances.empty() || (wanted == nullptr && instances.size() > 1))
+        return {};
+    SmallObject *chosen = instances.size() == 1
+                              ? *instances.begin()
+                              : PartialOrdering(&instances, explicitArgs, -1, false);
     if (chosen != nullptr)
         return {chosen, instanceOf[chosen]->second};
     return {};
@@ -196,12 +218,18 @@ TypeElem *ResolveOverloadedSet(Node *e, FuncInfo chosen) {
             r = s;
     }
     State(s) = 0;
+    const bool written = Type(r) == N_INCOMPLFUN;
     Type(r) = N_DATA_REF;
     State(r) = NS_PTR_TO_TABLE;
     Semantic(r) = f;
     Right(r) = nullptr;
-    if (getObMode(f) == ObFun && getFunTmplInfo(f) != nullptr)
-        makeFunMembInstantiationCtx(f, false);
+    // A name with written template arguments keeps them no longer.
+    if (written && Reserve(r) != nullptr) {
+        DestroyTree(static_cast<Node *>(Reserve(r)), 1);
+        Reserve(r) = nullptr;
+    }
+    // A function made from a template, or a member of a class instance, gets its body.
+    makeFunMembInstantiationCtx(f, false);
     checkDeleted(f, r);
     TypeElem *t = getType(f);
     TypeElem *result = t;

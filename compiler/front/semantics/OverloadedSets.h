@@ -23,6 +23,9 @@ extern IRI::TypeElem AnyFType;
 // The candidates of the set expression e in the order they were found, each with the object it
 // was reached through; functions reached twice (directly and through a using-declaration) once.
 IRI::TTTVector<IRI::FuncInfo> createFunSet(IRI::Node *e);
+// The function template a candidate of a set stands for (the one it was deduced from, or the
+// candidate itself); null for a function that no template makes.
+IRI::SmallObject *candidateTemplate(const IRI::FuncInfo &c);
 
 // Resolves the set expression e without a target type; set is the set node isOverloadedSet found
 // (null: found again). Answers e's type; throws a typing failure for a set that no context will

@@ -1,6 +1,5 @@
-// Stand-ins for what the templates do not build yet (auto from braced lists, partial
-// specialisations, explicit instantiation) and for the instantiators in tests that link only the
-// layers below them.
+// Stand-ins for what the templates do not build yet (partial specialisations, explicit
+// instantiation) and for the instantiators in tests that link only the layers below them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
@@ -44,11 +43,6 @@ KV_STAND_IN void makeFunMembInstantiationCtx(SmallObject *function, bool) {
 KV_STAND_IN SmallObject *templateOfClass(SmallObject *cls) {
     SmallObject *info = cls != nullptr && cls->kind == ObClass ? getClassTmplInfo(cls) : nullptr;
     return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
-}
-
-// Deducing auto from a braced list needs std::initializer_list recognised.
-KV_STAND_IN TypeElem *autoInitListDeduction(TypeElem *, Node *) {
-    notAvailable("the deduction of auto types");
 }
 
 // Without the templates' own units no class instance can be made.

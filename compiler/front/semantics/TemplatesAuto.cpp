@@ -8,18 +8,23 @@
 
 #include "compiler/front/semantics/TemplatesDeduction.h"
 
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/TTT.h"
+#include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -50,6 +55,26 @@ private:
     TypeElem *saved_;
 };
 
+// The placeholders of the element type of std::initializer_list<E>, typedefs without a type,
+// that deductions from braced lists take and give back; the tree's memory holds them.
+std::vector<SmallObject *> elementPlaceholders;
+
+SmallObject *takeElementPlaceholder() {
+    if (elementPlaceholders.empty()) {
+        SmallObject *e = ReserveObject(TTT::get_ttt()->getRootBlock(), ObTypedef);
+        setTypedefAuto(e, true);
+        return e;
+    }
+    SmallObject *e = elementPlaceholders.back();
+    elementPlaceholders.pop_back();
+    return e;
+}
+
+void giveBack(SmallObject *e) {
+    setTypedefType(e, nullptr);
+    elementPlaceholders.push_back(e);
+}
+
 } // namespace
 
 void InitDeducing() {
@@ -57,6 +82,7 @@ void InitDeducing() {
     TemplateFunctionActual = nullptr;
     pSetSet = nullptr;
     simpleAutoTypedef = nullptr;
+    elementPlaceholders.clear();
 }
 
 TypeElem *autoDeduction(TypeElem *P, TypeElem *A, Node *init, Node *where) {
@@ -82,6 +108,44 @@ TypeElem *autoDeduction(TypeElem *P, TypeElem *A, Node *init, Node *where) {
             return type;
     MakeError(r == resAMBIG ? errorAutoDeducedMismatch : errorAutoCannotDeduce, where);
     return nullptr;
+}
+
+TypeElem *autoInitListDeduction(TypeElem *P, Node *list) {
+    SmallObject *cls = getInitListClass();
+    if (cls == nullptr) {
+        MakeError(errorInitializerListUndefined, list);
+        return nullptr;
+    }
+    SimpleAutoTypedefSentinel sentinel;
+    // The auto of P stands for std::initializer_list<E> while E is deduced from the elements;
+    // an earlier declarator of the declaration left the type it deduced.
+    SmallObject *placeholder = P != nullptr ? OBJAuto(checkAuto0(P)) : nullptr;
+    if (placeholder == nullptr) {
+        MakeError(errorAutoCannotDeduce, list);
+        return nullptr;
+    }
+    TypeElem *previous = getTypedefType(placeholder);
+    SmallObject *element = takeElementPlaceholder();
+    auto **arguments = new (AllocTTT) TypeElem *[1];
+    arguments[0] = getAutoType(element);
+    TypeElem *pattern = getInstType(cls, 1, arguments);
+    setTypedefType(placeholder, pattern);
+    const InstTypeMode autoMode(instAuto, false, false);
+    TypeElem *declared = InstantiateType(P, nullptr, nullptr, autoMode, false);
+    const int r = declared != nullptr ? CmpInitList(delQuals(skipRefs(declared)), list) : resNO;
+    TypeElem *made = r == resYES ? InstantiateType(pattern, nullptr, nullptr,
+                                                   InstTypeMode(instFull, false, false), false)
+                                 : nullptr;
+    giveBack(element);
+    if (made == nullptr || (previous != nullptr && !EQTypes(previous, made))) {
+        MakeError(r == resAMBIG || made != nullptr ? errorAutoDeducedMismatch
+                                                   : errorAutoCannotDeduce,
+                  list);
+        setTypedefType(placeholder, nullptr);
+        return nullptr;
+    }
+    setTypedefType(placeholder, made);
+    return InstantiateType(P, nullptr, nullptr, autoMode, false);
 }
 
 } // namespace QOR::FEC

@@ -7,8 +7,10 @@
 #include "compiler/front/semantics/TemplatesDeduction.h"
 
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
@@ -378,11 +380,112 @@ bool isOverloadedSetArgument(Node *arg) {
     return arg != nullptr && isOverloadedSet(arg, &qualifier, &incomplete) != nullptr;
 }
 
-// Deducing from an overloaded set would need the trial of each of its functions under a
-// parameter set of its own; a set so leaves the parameter undeduced.
-int CmpPFS(TypeElem *, Node *, TypeElem *&) { return resNO; }
+namespace {
 
-// No class is recognised as std::initializer_list, so a braced list deduces nothing.
-int CmpInitList(TypeElem *, Node *) { return resNO; }
+// A parameter that takes any type takes the type of the set's only function: a copy of the
+// argument is resolved to it, and the original waits for the conversion to the deduced type.
+int singleFunction(Node *arg, TypeElem *&A) {
+    const FunSetEntry one = FindFunctionOfType(nullptr, arg, true);
+    if (one.function == nullptr)
+        return resNO;
+    A = ResolveOverloadedSet(clone_tree(arg, false, false),
+                             FuncInfo(one.function, static_cast<SmallObject *>(one.info)));
+    return A != nullptr ? resCORRECTED : resNO;
+}
+
+// Each function of the set against the function type P under a parameter set of the trial's
+// own: exactly one match deduces, and its values join the outer set.
+int trialOfSet(TypeElem *P, Node *arg, const TTTVector<FuncInfo> &candidates, bool member) {
+    SmallObject *qualifier = nullptr;
+    Node *explicitArgs = nullptr;
+    isOverloadedSet(arg, &qualifier, &explicitArgs);
+    ParamSet *outer = pSetSet;
+    ParamSet trial;
+    GlobVarSentinel<ParamSet *, &pSetSet> current(&trial);
+    SmallObject *match = nullptr;
+    int result = resDIFF_TYPE;
+    for (const FuncInfo &c : candidates) {
+        SmallObject *f = c.function;
+        if (SmallObject *tmpl = candidateTemplate(c)) {
+            bool argsOk = true;
+            f = fullFunctionDeduction(tmpl, nullptr, explicitArgs, &argsOk, true);
+            // A template that gives no instance makes the set a context that deduces nothing.
+            if (f == nullptr) {
+                result = resNO;
+                match = nullptr;
+                break;
+            }
+        }
+        trial.null();
+        trial.clear();
+        const bool nonStatic = getObMode(f) != ObFun && getStorage(f) != ST_STATIC;
+        if (nonStatic != member || ComparePA(P, getType(f)) != resYES)
+            continue;
+        if (match != nullptr) {
+            result = resAMBIG;
+            match = nullptr;
+            break;
+        }
+        match = f;
+    }
+    trial.null();
+    trial.clear();
+    if (match == nullptr)
+        return result;
+    ComparePA(P, getType(match));
+    if (outer != nullptr)
+        outer->insert(trial);
+    return resYES;
+}
+
+} // namespace
+
+int CmpPFS(TypeElem *P, Node *arg, TypeElem *&A) {
+    TypeElem *target = skipRefs(P);
+    TypeElem *memberClass = nullptr;
+    if (target != nullptr && grpPOINTER(Btype(target))) {
+        target = NextCode(Btype(target), true, true);
+    } else if (target != nullptr && grpPTRMEMB(Btype(target))) {
+        memberClass = getPtrMembObjectType(Btype(target));
+        target = NextCode(Btype(target), true, true);
+    }
+    if (target == nullptr)
+        return resNO;
+    if (!grpFUNC(Btype(target))) {
+        const TypeTag tag = tagOf(target);
+        return tag == TT_TEMPL_PAR || tag == TT_AUTO || tag == TT_ENFOLDING_ELEM
+                   ? singleFunction(arg, A)
+                   : resNO;
+    }
+    TTTVector<FuncInfo> candidates = createFunSet(arg);
+    if (memberClass != nullptr) {
+        // A pointer to member is taken only as &C::f, of a set of members.
+        TypeElem *qualifier = getOverloadedSetQualifier(arg);
+        if (qualifier == nullptr || candidates.empty() ||
+            getObMode(candidates.front().function) == ObFun)
+            return resDIFF_TYPE;
+        if (const int r = ComparePA(memberClass, qualifier); r != resYES && r != resNO)
+            return r;
+    }
+    return trialOfSet(target, arg, candidates, memberClass != nullptr);
+}
+
+int CmpInitList(TypeElem *P, Node *list) {
+    if (P == nullptr || list == nullptr || tagOf(P) != TT_INST ||
+        !isInitializerListProper(OBJ(Btype(P))))
+        return resNO;
+    auto *id = static_cast<InstType *>(static_cast<TypeElem *>(Btype(P)));
+    Node *first = Right(list) != nullptr ? Down(Right(list)) : nullptr;
+    if (id->numArgs < 1 || first == nullptr || NType(first) == nullptr)
+        return resNO;
+    // Every element must have the first one's type; that type deduces the element type.
+    TypeElem *element = delQuals(skipRefs(NType(first)));
+    for (Node *cell = Right(list); cell != nullptr; cell = Right(cell)) {
+        Node *e = Down(cell);
+        if (e == nullptr || NType(e) == nullptr || !EQTypes(delQuals(skipRefs(NType(e))), element))
+            return resNO;
+    }
+    return callComparePA(id->args[0], NType(first), true, false, false, 0, first);
+}
 
 } // namespace QOR::FEC

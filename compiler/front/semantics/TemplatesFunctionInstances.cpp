@@ -94,8 +94,8 @@ SmallObject *newRecord(BlockTables *block, SmallObject *inst, SmallObject *tmpl,
     return record;
 }
 
-// Types the template arguments of a call and marks the list dependent when one of them is;
-// function names among them stay unresolved.
+} // namespace
+
 void treeTypeActuals(Node *actuals) {
     GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
     bool dependent = false;
@@ -117,8 +117,6 @@ void treeTypeActuals(Node *actuals) {
     if (actuals != nullptr)
         TypeDependent(actuals) = dependent;
 }
-
-} // namespace
 
 // The typing of calls of dependent names comes with the deduction; a call that names its
 // template arguments is typed as far as they go.

@@ -6,8 +6,8 @@
 // A function body's blocks are copied the same way, nested blocks with their own objects,
 // enumerations with their enumerators, local classes and functions declared in a block
 // (TemplatesBlockEntities.cpp); using-declarations and static assertions are made in
-// TemplatesMemberDeclarations.cpp. Auto variables and constexpr ones of other than integral types
-// are refused as not available.
+// TemplatesMemberDeclarations.cpp. An auto variable of a body takes the type its initialiser has
+// in the instance before the body's declaration places its initialisation.
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
@@ -15,6 +15,7 @@
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -123,6 +124,18 @@ bool inClassConstant(SmallObject *copy, SmallObject *inst) {
     return true;
 }
 
+// An auto variable takes the type its initialiser has in the instance; false, the variable
+// turned into a failed declaration, when none can be deduced (the deduction said why).
+bool deduceAuto(SmallObject *copy, SmallObject *inst) {
+    Node *init = getVarInitValue(copy);
+    Node *value =
+        init != nullptr ? InstantiateTree(clone_tree(init, false, false), inst, kFull) : nullptr;
+    if (value != nullptr && objectAutoDeduction(copy, value) != nullptr)
+        return true;
+    setObMode(copy, ObUndefined);
+    return false;
+}
+
 // The parameters a member function's block holds: its this first, unless it is static.
 int parameterCount(SmallObject *f) {
     TypeElem *type = getType(f);
@@ -197,8 +210,8 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         setFormParScope(copy, block);
         break;
     case ObVar:
-        if (getVarAuto(copy) || (getVarConstexpr(copy) && !constIntegral(copy)))
-            notAvailable("auto and constexpr variables in templates");
+        if (getVarAuto(copy) && !deduceAuto(copy, inst))
+            break;
         if (inClassConstant(copy, inst))
             setCnstTmplOrigin(copy, tmpl);
         break;
