@@ -19,7 +19,8 @@ namespace kvfront {
 namespace {
 
 constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
-                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32;
+                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32,
+                  switchKind = 36;
 
 bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
 
@@ -53,6 +54,54 @@ void chainPointerAfter(Node *node) {
         InsertAfter(node, declarationOf(pointer, words));
 }
 
+// Whether the node lies in the tree of the root, going up through operand cells and parents.
+bool within(const Node *node, const Node *root) {
+    for (; node != nullptr; node = node->previous != nullptr ? node->previous : node->parent)
+        if (node == root)
+            return true;
+    return false;
+}
+
+// The operand of the control statement that holds the node and is evaluated as an expression
+// (a condition, a switch value, the first or third part of a for); 0 for a body.
+int controlOperand(Node *statement, const Node *node) {
+    int last = statement->kind == 27 || statement->kind == 33 || statement->kind == 36 ? 1
+               : statement->kind == 34                                                 ? 2
+                                                                                       : 3;
+    for (int i = statement->kind == 34 ? 2 : 1; i <= last; ++i)
+        if (Node *operand = Operand(statement, i); operand != nullptr && within(node, operand))
+            return i;
+    return 0;
+}
+
+// A temporary with a destructor in an operand of a control statement: the statement generator
+// registers the operand's temporaries before each of its evaluations and releases them once its
+// value is taken. The operand's one registration waits in front of the statement, its mode
+// naming the operand.
+void registerForOperand(Node *statement, Node *node, Object temporary, Node *declaration) {
+    int operand = controlOperand(statement, node);
+    if (operand == 0)
+        Unavailable("temporaries with destructors in the bodies of control statements");
+    InsertBefore(statement, declaration);
+    chainPointerAfter(declaration);
+    for (Node *n = statement->previous;
+         n != nullptr && (n->kind == declarationKind || n->kind == registrationKind);
+         n = n->previous)
+        if (n->kind == registrationKind && n->mode == operand)
+            return;
+    // The switch dispatches on its value once the temporaries are gone: an int temporary keeps it.
+    if (statement->kind == switchKind && statement->object == nullptr) {
+        TpWord words[] = {tpInt};
+        statement->object = DeclareTemporary(1, statement, words);
+    }
+    Node *registration = NewNode(registrationKind);
+    registration->object = temporary;
+    registration->mode = operand;
+    SetTreePosition(registration, statement->line, statement->file);
+    InsertBefore(statement, registration);
+    chainPointerAfter(registration);
+}
+
 } // namespace
 
 // The statement that holds the node: the member of the innermost statement list on the way up,
@@ -83,11 +132,12 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
         return temporary;
     }
     if (needsDestructorCall(type)) {
-        // A loop's condition or step builds its temporaries again each round, which one release
-        // after the loop would destroy as many times; a jump out of a branch of an if or a switch
-        // would pass the release after it.
-        if (isControl(statement))
-            Unavailable("temporaries with destructors in conditions");
+        // A loop's condition or step builds its temporaries again each round, and a jump out of
+        // a branch of an if or a switch would pass a release after the statement.
+        if (isControl(statement)) {
+            registerForOperand(statement, node, temporary, declaration);
+            return temporary;
+        }
         Node *registration = NewNode(registrationKind);
         registration->object = temporary;
         Node *release = NewNode(releaseKind);

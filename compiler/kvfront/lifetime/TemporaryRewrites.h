@@ -15,7 +15,9 @@ void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression);
 // its declaration node: in the first pass among the support declarations, later in front of the
 // statement that holds the node, with a destructor registration around that statement when the
 // type's class has a destructor (a return statement holds its first registration and releases
-// it itself; the conditions of if, switch and loops cannot hold such a temporary yet).
+// it itself; an operand of an if, a switch or a loop gets one registration that waits in front
+// of the statement for its generator, which releases the operand's temporaries once its value
+// is taken).
 Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
 // The statement of a statement list that holds the node; none for a tree outside any list (the
 // initialiser of a static object before its code is placed).
