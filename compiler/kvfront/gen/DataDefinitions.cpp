@@ -23,6 +23,7 @@
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
@@ -132,8 +133,10 @@ void guardedAfterDeclaration(Node *tree) {
         InsertAfter(declaration, open);
         InsertAfter(open, guardClose);
     }
-    if (tree != nullptr)
+    if (tree != nullptr) {
         InsertBefore(guardClose, tree);
+        PlaceWaitingTemporaries(tree);
+    }
 }
 
 // The static temporary that binding a reference made while its initialiser was typed: its own

@@ -14,6 +14,9 @@
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <utility>
+#include <vector>
+
 namespace kvfront {
 
 namespace {
@@ -121,22 +124,23 @@ Node *ContainingStatement(Node *node) {
     return nullptr;
 }
 
-Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
-    Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
-    if (temporary == nullptr)
-        return nullptr;
-    Node *declaration = declarationOf(temporary, type);
-    Node *statement = CompilerPass == 1 ? nullptr : ContainingStatement(node);
-    if (statement == nullptr) {
-        AddSupportDeclaration(declaration);
-        return temporary;
-    }
+namespace {
+
+// Temporaries of the second pass for a tree that no statement holds yet (the initialiser of a
+// static object, typed before its code is placed): their declarations, waiting for the tree's
+// statement.
+std::vector<Node *> waiting;
+
+// The temporary's declaration put in front of the statement that holds the node, with a
+// destructor registration around that statement when the type's class has a destructor.
+void placeTemporary(Object temporary, TypeChain type, Node *declaration, Node *statement,
+                    Node *node) {
     if (needsDestructorCall(type)) {
         // A loop's condition or step builds its temporaries again each round, and a jump out of
         // a branch of an if or a switch would pass a release after the statement.
         if (isControl(statement)) {
             registerForOperand(statement, node, temporary, declaration);
-            return temporary;
+            return;
         }
         Node *registration = NewNode(registrationKind);
         registration->object = temporary;
@@ -155,18 +159,46 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
             if (statement->object == nullptr)
                 statement->object = registration;
             chainPointerAfter(registration);
-            return temporary;
+            return;
         }
         InsertAfter(statement, release);
         chainPointerAfter(release);
-        return temporary;
+        return;
     }
     Node *before = statement;
     if (before->previous != nullptr && before->previous->kind == registrationKind)
         before = before->previous;
     InsertBefore(before, declaration);
+}
+
+} // namespace
+
+Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
+    Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
+    if (temporary == nullptr)
+        return nullptr;
+    Node *declaration = declarationOf(temporary, type);
+    if (CompilerPass == 1) {
+        AddSupportDeclaration(declaration);
+        return temporary;
+    }
+    Node *statement = ContainingStatement(node);
+    if (statement == nullptr)
+        waiting.push_back(declaration);
+    else
+        placeTemporary(temporary, type, declaration, statement, node);
     return temporary;
 }
+
+void PlaceWaitingTemporaries(Node *statement) {
+    std::vector<Node *> declarations = std::exchange(waiting, {});
+    for (Node *declaration : declarations) {
+        auto *temporary = static_cast<Object>(declaration->object);
+        placeTemporary(temporary, getType(temporary), declaration, statement, statement);
+    }
+}
+
+void ForgetWaitingTemporaries() { waiting.clear(); }
 
 Object MakeTempObject(Node *node, TypeChain type) { return DeclareTemporary(1, node, type); }
 
