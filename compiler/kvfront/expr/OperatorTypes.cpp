@@ -590,12 +590,13 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     bool rvalue =
         !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
-    if (temporary != 0 || rvalue)
-        return BindReferenceThroughTemporary(node, reference, right);
-    // A class rvalue is a temporary of the statement, which a static reference would outlive.
-    if (source->lvalue == 0 && IsClassCode(codeOf(ReferredType(right))) &&
+    bool throughTemporary = temporary != 0 || rvalue;
+    // A class temporary is an object of the statement, which a static reference would outlive.
+    if ((throughTemporary || source->lvalue == 0) && IsClassCode(codeOf(BareType(reference + 1))) &&
         !isAutomaticDatum(Operand(node, 1)))
         Unavailable("class temporaries bound to static references");
+    if (throughTemporary)
+        return BindReferenceThroughTemporary(node, reference, right);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)
