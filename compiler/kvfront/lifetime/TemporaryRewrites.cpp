@@ -77,6 +77,23 @@ int controlOperand(Node *statement, const Node *node) {
     return 0;
 }
 
+// The statement of a body of the control statement (a run of statements hung on its operand)
+// that holds the node; none when no body holds it.
+Node *bodyStatement(Node *statement, const Node *node) {
+    int first = statement->kind == 34 ? 1 : statement->kind == 35 ? 4 : 2;
+    int last = statement->kind == 27 ? 3 : first;
+    for (int i = first; i <= last; ++i) {
+        // Going up from a node passes the statements before its own in the run.
+        Node *holder = nullptr;
+        for (Node *member = Operand(statement, i); member != nullptr; member = member->next)
+            if (within(node, member))
+                holder = member;
+        if (holder != nullptr)
+            return holder;
+    }
+    return nullptr;
+}
+
 // A temporary with a destructor in an operand of a control statement: the statement generator
 // registers the operand's temporaries before each of its evaluations and releases them once its
 // value is taken. The operand's one registration waits in front of the statement, its mode
@@ -84,7 +101,7 @@ int controlOperand(Node *statement, const Node *node) {
 void registerForOperand(Node *statement, Node *node, Object temporary, Node *declaration) {
     int operand = controlOperand(statement, node);
     if (operand == 0)
-        Unavailable("temporaries with destructors in the bodies of control statements");
+        Unavailable("temporaries with destructors outside the operands of control statements");
     InsertBefore(statement, declaration);
     chainPointerAfter(declaration);
     for (Node *n = statement->previous;
@@ -139,7 +156,10 @@ void placeTemporary(Object temporary, TypeChain type, Node *declaration, Node *s
         // A loop's condition or step builds its temporaries again each round, and a jump out of
         // a branch of an if or a switch would pass a release after the statement.
         if (isControl(statement)) {
-            registerForOperand(statement, node, temporary, declaration);
+            if (Node *body = bodyStatement(statement, node))
+                placeTemporary(temporary, type, declaration, body, node);
+            else
+                registerForOperand(statement, node, temporary, declaration);
             return;
         }
         Node *registration = NewNode(registrationKind);

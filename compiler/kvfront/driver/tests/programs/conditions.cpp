@@ -1,6 +1,7 @@
 /* Class temporaries in conditions: a temporary built by a condition, a switch value or the parts
    of a for is destroyed once that value is taken, every round of a loop, whichever way the
-   program goes on, also when a branch returns or a loop is left by a break. */
+   program goes on, also when a branch returns, a loop is left by a break or the loop is the body
+   of another. */
 
 int live = 0;
 int built = 0;
@@ -72,6 +73,14 @@ int leftEarly(int limit) {
     return live == 0 ? i : -11;
 }
 
+int nested(int limit) {
+    int n = 0;
+    for (int i = 0; i < Probe(limit).value; ++i)
+        while (Probe(n).value < i)
+            ++n;
+    return live == 0 ? n : -12;
+}
+
 int main() {
     if (whileRounds(3) != 3 || built != 4)
         return 1;
@@ -85,5 +94,7 @@ int main() {
         return 5;
     if (leftEarly(9) != 2)
         return 6;
+    if (nested(3) != 2)
+        return 7;
     return live;
 }
