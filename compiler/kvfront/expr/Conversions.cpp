@@ -433,12 +433,14 @@ Object staticTemporary(TypeChain type) {
     Object temporary = MakeTemporary(1, type);
     if (temporary != nullptr) {
         setStorage(temporary, 3);
-        pendingTemporary = temporary;
+        KeepPendingTemporary(temporary);
     }
     return temporary;
 }
 
 } // namespace
+
+void KeepPendingTemporary(Object temporary) { pendingTemporary = temporary; }
 
 Object TakePendingTemporary() {
     Object temporary = pendingTemporary;

@@ -591,10 +591,16 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     bool rvalue =
         !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
     bool throughTemporary = temporary != 0 || rvalue;
-    // A class temporary is an object of the statement, which a static reference would outlive.
+    // A class temporary is an object of the statement, which a static reference would outlive:
+    // the temporary that a class rvalue builds becomes a static object defined before the
+    // reference.
     if ((throughTemporary || source->lvalue == 0) && IsClassCode(codeOf(BareType(reference + 1))) &&
-        !isAutomaticDatum(Operand(node, 1)))
-        Unavailable("class temporaries bound to static references");
+        !isAutomaticDatum(Operand(node, 1))) {
+        Object kept = throughTemporary ? nullptr : StaticClassTemporary(source);
+        if (kept == nullptr)
+            Unavailable("class temporaries bound to static references");
+        KeepPendingTemporary(kept);
+    }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
     Node *address = InsertAbove(source, 24);

@@ -534,7 +534,8 @@ int defineObject(Node *declaration) {
         return defineArray(declaration, bare);
     if (destroyedStatic)
         destroyStaticObject(ClassOfType(bare));
-    if (IsClassCode(code) && ClassHasConstructorBody(bare))
+    // A static temporary is built by the expression that it was made for.
+    if (IsClassCode(code) && ClassHasConstructorBody(bare) && !isTemporary(d.object))
         return constructClassObject(declaration, bare);
     Node *initializer = Operand(declaration, 1);
     if (IsClassCode(code) && initializer != nullptr && initializer->kind == 91)

@@ -14,6 +14,7 @@
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -216,6 +217,17 @@ void PlaceWaitingTemporaries(Node *statement) {
         auto *temporary = static_cast<Object>(declaration->object);
         placeTemporary(temporary, getType(temporary), declaration, statement, statement);
     }
+}
+
+bool TakeWaitingTemporary(Object temporary) {
+    auto found = std::find_if(waiting.begin(), waiting.end(), [temporary](const Node *declaration) {
+        return declaration->object == temporary;
+    });
+    if (found == waiting.end())
+        return false;
+    FreeNode(*found);
+    waiting.erase(found);
+    return true;
 }
 
 void ForgetWaitingTemporaries() { waiting.clear(); }

@@ -22,6 +22,8 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
 // A tree typed before a statement held it (the initialiser of a static object) has been placed
 // as the statement: the temporaries made for it are declared for that statement.
 void PlaceWaitingTemporaries(Node *statement);
+// The waiting temporary is declared by its caller instead; false when it is not waiting.
+bool TakeWaitingTemporary(Object temporary);
 // A run starts with no temporaries waiting.
 void ForgetWaitingTemporaries();
 // The statement of a statement list that holds the node; none for a tree outside any list (the
