@@ -198,6 +198,8 @@ int initScalarData(Node *declaration) {
         PutDataHead(false, alignment);
         PutConstantData(d.type, value, Operand(assignment, 2));
         FreeTree(assignment, true);
+        // The temporaries of a tree that folded to its value are not needed.
+        ForgetWaitingTemporaries();
         return 1;
     }
     if (localStatic || d.commonBlock)

@@ -69,7 +69,6 @@ void AppendInitCode(Node *statement) {
     }
     Node *place = Progress.lastInit != nullptr ? Progress.lastInit : Progress.declaration;
     InsertAfter(place, statement);
-    PlaceWaitingTemporaries(statement);
     Progress.lastInit = statement;
 }
 
