@@ -433,12 +433,14 @@ Object staticTemporary(TypeChain type) {
     Object temporary = MakeTemporary(1, type);
     if (temporary != nullptr) {
         setStorage(temporary, 3);
-        pendingTemporary = temporary;
+        KeepPendingTemporary(temporary);
     }
     return temporary;
 }
 
 } // namespace
+
+void KeepPendingTemporary(Object temporary) { pendingTemporary = temporary; }
 
 Object TakePendingTemporary() {
     Object temporary = pendingTemporary;
@@ -452,8 +454,6 @@ TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeCha
     bool automatic = object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
     if (object == nullptr)
         Unavailable("temporaries bound to references that are not automatic");
-    if (!automatic && CurrentFunction() != nullptr)
-        Unavailable("temporaries bound to local static references");
     TypeChain referred = DupType(BareType(afterReference(reference)));
     Object temporary = automatic ? DeclareTemporary(1, node, referred) : staticTemporary(referred);
     if (temporary == nullptr)

@@ -36,6 +36,8 @@ bool BindThroughTemporary(Node *node, Node *source, TypeChain operand, Object te
 // none since the last one was taken) to define it before the reference.
 TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source);
 Object TakePendingTemporary();
+// The static temporary that the data definition of the reference typed last takes.
+void KeepPendingTemporary(Object temporary);
 bool AddressForReference(Node *value, TypeChain type, TypeChain reference);
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion);
 void WarnStringLiteralConversion(Node *operand, TypeChain target);

@@ -406,13 +406,18 @@ TypeChain becomes(Node *node, Node *replacement) {
     return SimpleType(tpVoid);
 }
 
-// The delete of nothing: an empty node.
-TypeChain dropped(Node *node) {
-    warningAt(282, node);
+// The node becomes an empty node, which writes no code.
+void emptied(Node *node) {
     FreeTree(node->firstChild, true);
     node->firstChild = nullptr;
     node->kind = 2;
     node->valueCode = 0;
+}
+
+// The delete of nothing: an empty node.
+TypeChain dropped(Node *node) {
+    warningAt(282, node);
+    emptied(node);
     return SimpleType(tpVoid);
 }
 
@@ -434,6 +439,14 @@ Node *deallocation(Object function, Node *pointer, Node *size) {
         return call(function, commaList({voidPointer(pointer), size}));
     FreeTree(size, true);
     return call(function, voidPointer(pointer));
+}
+
+// The address of the complete object that the class pointer points into, as a void pointer: a
+// dynamic conversion.
+Node *completeObject(Object pointer) {
+    Node *object = voidPointer(datum(pointer));
+    object->kind = 103;
+    return object;
 }
 
 bool returnsFunction(Object function) {
@@ -475,18 +488,24 @@ TypeChain deleteScalar(Node *node, TypeChain type, Node *operand) {
         Node *destruction = MemberCall(destructor, datum(t), MakeIntConstNode(0));
         destruction->file = node->file;
         destruction->line = node->line;
+        bool isVirtual = getStorage(destructor) == 7;
         // A destructor that does not return its deallocation function is followed by the call
-        // of the class's own.
+        // of the class's own. The storage of a virtual destructor's object is that of the
+        // complete object, whose address is taken before the destructor runs.
         if (global || !returnsFunction(destructor)) {
             Object function = global ? globalDelete(false) : operatorDelete(cls, false);
-            return becomes(
-                node, commaList({assignment(datum(t), operand), destruction,
-                                 deallocation(function, datum(t), sizeConstant(classWords(cls)))}));
+            Object storage = isVirtual ? temporary(node, MakeChain({tpPointer, tpVoid})) : t;
+            if (storage == nullptr) {
+                FreeTree(operand, true);
+                FreeTree(destruction, true);
+                return nullptr;
+            }
+            Node *address = isVirtual ? assignment(datum(storage), completeObject(t)) : nullptr;
+            return becomes(node, commaList({assignment(datum(t), operand), address, destruction,
+                                            deallocation(function, datum(storage),
+                                                         sizeConstant(classWords(cls)))}));
         }
-        // A virtual destructor frees the complete object, which a dynamic conversion finds.
-        Node *object = voidPointer(datum(t));
-        if (getStorage(destructor) == 7)
-            object->kind = 103;
+        Node *object = isVirtual ? completeObject(t) : voidPointer(datum(t));
         return becomes(node, commaList({assignment(datum(t), operand),
                                         MakeBinaryNode(NewNode(59), destruction, object)}));
     }
@@ -529,18 +548,25 @@ TypeChain deleteArray(Node *node, TypeChain type, Node *operand) {
     Object function =
         node->kind == GlobalArrayDelete ? globalDelete(true) : operatorDelete(cls, true);
     Object destructor = layout != nullptr ? layout->destructor : nullptr;
-    if (IsTrivialMember(destructor))
+    bool destroys = !IsTrivialMember(destructor);
+    if (!destroys && getNumPars(function) != 2)
         return becomes(node, call(function, voidPointer(header)));
     Object t = temporary(node, DupType(BareType(type)));
     if (t == nullptr) {
         FreeTree(header, true);
         return nullptr;
     }
-    MarkUsed(destructor);
     int32_t words = classWords(cls);
-    Node *destruction = call(runtimeFunction(Pn::ArrayDtorIterator, SimpleType(tpInt)),
-                             commaList({datum(t), MakeIntConstNode(words), address(destructor)}));
-    Node *total = product(indirection(intPointer(datum(t))), MakeIntConstNode(words));
+    Node *destruction = nullptr;
+    if (destroys) {
+        MarkUsed(destructor);
+        destruction = call(runtimeFunction(Pn::ArrayDtorIterator, SimpleType(tpInt)),
+                           commaList({datum(t), MakeIntConstNode(words), address(destructor)}));
+    }
+    // A deallocation function that takes a size gets the size that new[] asked for: the
+    // elements and the header.
+    Node *total = sum(product(indirection(intPointer(datum(t))), MakeIntConstNode(words)),
+                      sizeConstant(HeaderWords));
     return becomes(node, commaList({assignment(datum(t), header), destruction,
                                     deallocation(function, datum(t), total)}));
 }
@@ -624,9 +650,9 @@ TypeChain NewType(Node *node) {
     return retyped(node, rewriteNew(node->kind, placement, type, initializer, node));
 }
 
-TypeChain DeleteType(Node *node) {
-    if (CompilerPass == 1)
-        return SimpleType(tpVoid);
+namespace {
+
+TypeChain deleteType(Node *node) {
     Node *operand = Operand(node, 1);
     TypeChain type = operand != nullptr ? Tree_Type(operand) : nullptr;
     if (type == nullptr)
@@ -641,6 +667,18 @@ TypeChain DeleteType(Node *node) {
                                                         : deleteArray(node, type, operand);
     FreeType(type);
     return result;
+}
+
+} // namespace
+
+TypeChain DeleteType(Node *node) {
+    if (CompilerPass == 1)
+        return SimpleType(tpVoid);
+    TypeChain type = deleteType(node);
+    // A refused delete writes no code: it stays as an empty node.
+    if (type == nullptr)
+        emptied(node);
+    return type;
 }
 
 } // namespace kvfront

@@ -572,6 +572,11 @@ bool isReferenceDatum(const Node *operand) {
     return declared != nullptr && IsReferenceCode(codeOf(declared));
 }
 
+bool isAutomaticDatum(const Node *operand) {
+    auto *object = operand->kind == 57 ? static_cast<Object>(operand->object) : nullptr;
+    return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
+}
+
 // The initialisation of a reference: the right operand's address, as a reference.
 TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     Node *source = Operand(node, 2);
@@ -585,7 +590,18 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     bool rvalue =
         !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
-    if (temporary != 0 || rvalue)
+    bool throughTemporary = temporary != 0 || rvalue;
+    // A class temporary is an object of the statement, which a static reference would outlive:
+    // the temporary that a class rvalue builds becomes a static object defined before the
+    // reference.
+    if ((throughTemporary || source->lvalue == 0) && IsClassCode(codeOf(BareType(reference + 1))) &&
+        !isAutomaticDatum(Operand(node, 1))) {
+        Object kept = throughTemporary ? nullptr : StaticClassTemporary(source);
+        if (kept == nullptr)
+            Unavailable("class temporaries bound to static references");
+        KeepPendingTemporary(kept);
+    }
+    if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
@@ -661,6 +677,10 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
         r = bindReference(node, left, right);
         if (r == nullptr)
             return nullptr;
+        // Bound through a temporary, the node is the list of the temporary's initialisation
+        // and the binding, both typed.
+        if (node->kind == 58)
+            return left;
         l = bare;
     } else if (IsReferenceCode(bare[0]) &&
                (IsClassCode(codeOf(bare + 1)) || IsMemberPointerCode(codeOf(bare + 1)))) {

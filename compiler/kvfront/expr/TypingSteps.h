@@ -54,6 +54,10 @@ void MarkUsed(Object function);
 // resolution of a conversion node through a conversion function or a converting constructor.
 int32_t ApplyClassConversions(Node *node, TypeChain *left, TypeChain *right);
 TypeChain ConvertByUserConversion(TypeChain source, Node *conversion);
+// The class temporary that a class rvalue builds (registered or not, by a constructor or as a
+// call's class result), made a static object that no statement declares or destroys; none when
+// the rvalue builds no temporary that waits for its statement.
+Object StaticClassTemporary(Node *rvalue);
 // The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
 TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,
                              int32_t nullCheck);

@@ -23,6 +23,7 @@
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
@@ -132,8 +133,10 @@ void guardedAfterDeclaration(Node *tree) {
         InsertAfter(declaration, open);
         InsertAfter(open, guardClose);
     }
-    if (tree != nullptr)
+    if (tree != nullptr) {
         InsertBefore(guardClose, tree);
+        PlaceWaitingTemporaries(tree);
+    }
 }
 
 // The static temporary that binding a reference made while its initialiser was typed: its own
@@ -195,6 +198,8 @@ int initScalarData(Node *declaration) {
         PutDataHead(false, alignment);
         PutConstantData(d.type, value, Operand(assignment, 2));
         FreeTree(assignment, true);
+        // The temporaries of a tree that folded to its value are not needed.
+        ForgetWaitingTemporaries();
         return 1;
     }
     if (localStatic || d.commonBlock)
@@ -531,7 +536,8 @@ int defineObject(Node *declaration) {
         return defineArray(declaration, bare);
     if (destroyedStatic)
         destroyStaticObject(ClassOfType(bare));
-    if (IsClassCode(code) && ClassHasConstructorBody(bare))
+    // A static temporary is built by the expression that it was made for.
+    if (IsClassCode(code) && ClassHasConstructorBody(bare) && !isTemporary(d.object))
         return constructClassObject(declaration, bare);
     Node *initializer = Operand(declaration, 1);
     if (IsClassCode(code) && initializer != nullptr && initializer->kind == 91)

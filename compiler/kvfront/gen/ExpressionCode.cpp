@@ -408,13 +408,6 @@ void resultLayout(const Node *call, Node *slot, int32_t *size, int32_t *alignmen
 // A call: 72 without arguments, 70 with the arguments joined by n - 1 separators, 102 and 100 for
 // a function returning a structure; narrow integer arguments are widened to int or unsigned, a
 // structure passed by value is copied (its cell holds its size and alignment).
-// A delete that its typing left as it is: the run-time routine called with the operand.
-void plainDelete(Node *node) {
-    PutBinary(70, 0);
-    PutConstant(0, 144, "__delete");
-    GenerateExpression(Operand(node, 1));
-}
-
 void call(Node *node) {
     Node *list = Operand(node, 2);
     std::vector<Node *> arguments;
@@ -676,10 +669,6 @@ int GenerateExpression(Node *node) {
     case 60:
     case 61:
         MemberPointerSelection(node);
-        return 1;
-    case 65:
-    case 66:
-        plainDelete(node);
         return 1;
     case 86:
     case 87:

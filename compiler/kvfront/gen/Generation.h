@@ -113,6 +113,8 @@ void AddPendingJump(ScopeRecord *record, PendingJump *jump);
 void RemovePendingJump(PendingJump *jump);
 void FreeScopeLabels(ScopeRecord *record);
 void FreeScopeRecord(ScopeRecord *record);
+// A release node (kind 109) at the place: it unwinds the destructor chain to the registration.
+Node *ReleaseNode(Node *registration, const Node *place);
 
 // Second pass.
 Node *HoistDefinitions(Node *node);

@@ -45,14 +45,6 @@ bool destructible(Object object) {
     return ClassSpecialHasBody(type);
 }
 
-Node *releaseNode(Node *registration, const Node *place) {
-    Node *release = NewNode(109);
-    release->object = registration;
-    release->file = place->file;
-    release->line = place->line;
-    return release;
-}
-
 // The registration after the block's start, made when the block has none yet.
 Node *blockRegistration(Node *start) {
     Node *registration = start->next;
@@ -70,7 +62,7 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
     Node *registration = blockRegistration(start);
     if (end->previous == nullptr || end->previous->kind != 109 ||
         end->previous->object != registration)
-        InsertBefore(end, releaseNode(registration, end));
+        InsertBefore(end, ReleaseNode(registration, end));
     // A jump resolved inside the block does not leave it; a jump that a release of this block
     // already precedes (the block has several such objects) needs no second one.
     for (PendingJump *jump = record->pending; jump != nullptr; jump = jump->next) {
@@ -83,7 +75,7 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
             released = released || before->object == registration;
         }
         if (!released)
-            InsertBefore(before, releaseNode(registration, jump->jump));
+            InsertBefore(before, ReleaseNode(registration, jump->jump));
     }
 }
 
@@ -155,6 +147,14 @@ void moveJumpsOut(ScopeRecord *record) {
 }
 
 } // namespace
+
+Node *ReleaseNode(Node *registration, const Node *place) {
+    Node *release = NewNode(109);
+    release->object = registration;
+    release->file = place->file;
+    release->line = place->line;
+    return release;
+}
 
 int32_t NextScopeSerial() { return serialCounter + 1; }
 

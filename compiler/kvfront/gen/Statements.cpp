@@ -384,13 +384,8 @@ void generateReturn(Node *statement) {
         InsertBefore(statement, store);
     }
     // The temporaries are destroyed once the value is kept.
-    if (temporaries != nullptr) {
-        Node *release = NewNode(109);
-        release->object = temporaries;
-        release->file = statement->file;
-        release->line = statement->line;
-        InsertBefore(statement, release);
-    }
+    if (temporaries != nullptr)
+        InsertBefore(statement, ReleaseNode(temporaries, statement));
     // The checking run over an inline body has no return-value label yet.
     Label *exit = Generating.checking ? &checkingLabel : Generating.returnLabel;
     LeaveBlocks(TopScope, 0, jumpTo(exit, statement));
@@ -404,18 +399,86 @@ void jumpUnless(Node *condition, Label *label, Node *place) {
     PutConstantB(LabelNumber(label), 4, nullptr);
 }
 
+// The registration of the temporaries with destructors of the statement's operand, which
+// their typing left in front of the statement; none.
+Node *takeRegistration(Node *statement, int operand) {
+    for (Node *n = statement->previous; n != nullptr && (n->kind == 56 || n->kind == 108);
+         n = n->previous)
+        if (n->kind == 108 && n->mode == operand) {
+            unlink(n);
+            n->mode = 0;
+            return n;
+        }
+    return nullptr;
+}
+
+// The operand's registration saves the destructor chain here, before each evaluation of the
+// operand.
+void registerHere(Node *registration, Node *statement) {
+    if (registration == nullptr)
+        return;
+    FlushPiece(statement);
+    InsertBefore(statement, registration);
+}
+
+// The operand's temporaries destroyed here, once its value is taken.
+void releaseHere(Node *registration, Node *statement) {
+    if (registration == nullptr)
+        return;
+    FlushPiece(statement);
+    InsertBefore(statement, ReleaseNode(registration, statement));
+}
+
+// An expression operand of the statement with its temporaries destroyed after it: the init and
+// step of a for.
+void generateOperand(Node *operand, Node *registration, Node *statement) {
+    registerHere(registration, statement);
+    GenerateSubStatement(operand, statement);
+    releaseHere(registration, statement);
+}
+
+// The jump past code when the condition is false. A condition with temporaries destroys them on
+// both ways: after the jump not taken, and at the label of the false way, from where the code
+// goes on to the target.
+struct ConditionJump {
+    Node *registration;
+    Label *falseWay;
+};
+
+ConditionJump jumpUnlessTrue(Node *statement, Node *registration, Node *condition, Label *target) {
+    if (registration != nullptr) {
+        registerHere(registration, statement);
+        lineRecord(statement);
+    }
+    Label *falseWay = registration != nullptr ? newLabel() : target;
+    jumpUnless(condition, falseWay, statement);
+    releaseHere(registration, statement);
+    return {registration, falseWay};
+}
+
+// The false way of the condition, placed just before its target: its release.
+void falseWay(const ConditionJump &jump, Node *statement) {
+    if (jump.registration == nullptr)
+        return;
+    PutLabelRecord(LabelNumber(jump.falseWay));
+    releaseHere(jump.registration, statement);
+    freeLabel(jump.falseWay);
+}
+
 void generateIf(Node *statement) {
     Node *condition = detachOperand(statement, 1);
     Node *then = detachOperand(statement, 2);
     Node *otherwise = detachOperand(statement, 3);
     Label *elseLabel = newLabel(), *endLabel = newLabel();
     lineRecord(statement);
-    jumpUnless(condition, elseLabel, statement);
+    ConditionJump jump =
+        jumpUnlessTrue(statement, takeRegistration(statement, 1), condition, elseLabel);
     FlushPiece(statement);
     Generating.transferred = false;
     generateRunBefore(then, statement);
     bool thenTransfers = Generating.transferred;
     PutDirectiveNumberB(11, LabelNumber(endLabel));
+    falseWay(jump, statement);
     PutLabelRecord(LabelNumber(elseLabel));
     FlushPiece(statement);
     Generating.transferred = false;
@@ -446,10 +509,11 @@ void generateWhile(Node *statement) {
     Label *next = newLabel(), *exit = newLabel();
     lineRecord(statement);
     PutLabelRecord(LabelNumber(next));
-    jumpUnless(condition, exit, statement);
+    ConditionJump jump = jumpUnlessTrue(statement, takeRegistration(statement, 1), condition, exit);
     FlushPiece(statement);
     loopBody(body, exit, next, statement);
     PutDirectiveNumberB(11, LabelNumber(next));
+    falseWay(jump, statement);
     PutLabelRecord(LabelNumber(exit));
     FlushPiece(statement);
     freeLabel(next);
@@ -459,14 +523,16 @@ void generateWhile(Node *statement) {
 void generateDo(Node *statement) {
     Node *body = detachOperand(statement, 1);
     Node *condition = detachOperand(statement, 2);
+    Node *registration = takeRegistration(statement, 2);
     Label *top = newLabel(), *next = newLabel(), *exit = newLabel();
     lineRecord(statement);
     PutLabelRecord(LabelNumber(top));
     FlushPiece(statement);
     loopBody(body, exit, next, statement);
     PutLabelRecord(LabelNumber(next));
-    jumpUnless(condition, exit, statement);
+    ConditionJump jump = jumpUnlessTrue(statement, registration, condition, exit);
     PutDirectiveNumberB(11, LabelNumber(top));
+    falseWay(jump, statement);
     PutLabelRecord(LabelNumber(exit));
     FlushPiece(statement);
     freeLabel(top);
@@ -480,18 +546,23 @@ void generateFor(Node *statement) {
     Node *step = detachOperand(statement, 3);
     Node *body = detachOperand(statement, 4);
     Label *top = newLabel(), *next = newLabel(), *exit = newLabel();
+    Node *initRegistration = takeRegistration(statement, 1);
+    Node *conditionRegistration = takeRegistration(statement, 2);
+    Node *stepRegistration = takeRegistration(statement, 3);
     lineRecord(statement);
     FlushPiece(statement);
-    GenerateSubStatement(init, statement);
+    generateOperand(init, initRegistration, statement);
     PutLabelRecord(LabelNumber(top));
+    ConditionJump jump{nullptr, exit};
     if (condition != nullptr)
-        jumpUnless(condition, exit, statement);
+        jump = jumpUnlessTrue(statement, conditionRegistration, condition, exit);
     FlushPiece(statement);
     loopBody(body, exit, next, statement);
     PutLabelRecord(LabelNumber(next));
     FlushPiece(statement);
-    GenerateSubStatement(step, statement);
+    generateOperand(step, stepRegistration, statement);
     PutDirectiveNumberB(11, LabelNumber(top));
+    falseWay(jump, statement);
     PutLabelRecord(LabelNumber(exit));
     FlushPiece(statement);
     freeLabel(top);
@@ -513,9 +584,36 @@ void duplicateCase(const CaseRecord &later, const CaseRecord &earlier) {
     Error(36, &at, static_cast<long>(later.value), detail);
 }
 
+// A reading of the int object, placed like the node.
+Node *intDatum(Object object, const Node *place, int32_t lvalue) {
+    Node *datum = CreateDataRefNode(object);
+    datum->valueCode = 4;
+    datum->lvalue = lvalue;
+    datum->file = place->file;
+    datum->line = place->line;
+    return datum;
+}
+
+// A switch value whose temporaries have destructors is kept in the switch's int temporary, and
+// they are destroyed before the dispatch reads it: the reading of the kept value.
+Node *keptValue(Node *value, Node *registration, Node *statement) {
+    auto *kept = static_cast<Object>(statement->object);
+    registerHere(registration, statement);
+    lineRecord(value);
+    FlushPiece(statement);
+    Node *store = MakeBinaryNode(NewNode(44), intDatum(kept, value, 1), PrepareExpression(value));
+    store->valueCode = 4;
+    store->file = value->file;
+    store->line = value->line;
+    InsertBefore(statement, store);
+    releaseHere(registration, statement);
+    return intDatum(kept, value, 0);
+}
+
 void generateSwitch(Node *statement) {
     Node *value = detachOperand(statement, 1);
     Node *body = detachOperand(statement, 2);
+    Node *registration = takeRegistration(statement, 1);
     SwitchRecord record{newLabel(), nullptr, {}, NextScopeSerial(), currentSwitch};
     Label *end = newLabel();
     currentSwitch = &record;
@@ -530,6 +628,8 @@ void generateSwitch(Node *statement) {
     currentSwitch = record.enclosing;
     PutDirectiveNumberB(11, LabelNumber(end));
     PutLabelRecord(LabelNumber(record.dispatch));
+    if (registration != nullptr)
+        value = keptValue(value, registration, statement);
     if (value != nullptr)
         lineRecord(value);
     PutUnaryB(108, 4);

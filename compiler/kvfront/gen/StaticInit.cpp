@@ -8,6 +8,7 @@
 
 #include "compiler/kvfront/gen/DataDefinitions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -53,6 +54,7 @@ void emit(GeneratedFunction &generated, Node *last) {
 void AppendStaticInit(Node *statement) {
     Node *body = bodyOf(initFunction);
     InsertBefore(static_cast<Node *>(body->object), statement);
+    PlaceWaitingTemporaries(statement);
 }
 
 void PrependStaticFini(Node *statement) {

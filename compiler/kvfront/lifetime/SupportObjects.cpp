@@ -10,6 +10,7 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -335,6 +336,7 @@ void ResetTemporaries() {
     temporaryCount = 0;
     supportDeclarations = nullptr;
     destructorResult = nullptr;
+    ForgetWaitingTemporaries();
 }
 
 void AddSupportDeclaration(Node *declaration) {

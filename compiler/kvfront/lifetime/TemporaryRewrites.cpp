@@ -14,12 +14,17 @@
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kvfront {
 
 namespace {
 
 constexpr int32_t assignmentKind = 44, commaListKind = 58, declarationKind = 56,
-                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32;
+                  registrationKind = 108, releaseKind = 109, compoundKind = 28, returnKind = 32,
+                  switchKind = 36;
 
 bool isListHead(const Node *node) { return node->kind == 5 || node->kind == 88; }
 
@@ -53,6 +58,71 @@ void chainPointerAfter(Node *node) {
         InsertAfter(node, declarationOf(pointer, words));
 }
 
+// Whether the node lies in the tree of the root, going up through operand cells and parents.
+bool within(const Node *node, const Node *root) {
+    for (; node != nullptr; node = node->previous != nullptr ? node->previous : node->parent)
+        if (node == root)
+            return true;
+    return false;
+}
+
+// The operand of the control statement that holds the node and is evaluated as an expression
+// (a condition, a switch value, the first or third part of a for); 0 for a body.
+int controlOperand(Node *statement, const Node *node) {
+    int last = statement->kind == 27 || statement->kind == 33 || statement->kind == 36 ? 1
+               : statement->kind == 34                                                 ? 2
+                                                                                       : 3;
+    for (int i = statement->kind == 34 ? 2 : 1; i <= last; ++i)
+        if (Node *operand = Operand(statement, i); operand != nullptr && within(node, operand))
+            return i;
+    return 0;
+}
+
+// The statement of a body of the control statement (a run of statements hung on its operand)
+// that holds the node; none when no body holds it.
+Node *bodyStatement(Node *statement, const Node *node) {
+    int first = statement->kind == 34 ? 1 : statement->kind == 35 ? 4 : 2;
+    int last = statement->kind == 27 ? 3 : first;
+    for (int i = first; i <= last; ++i) {
+        // Going up from a node passes the statements before its own in the run.
+        Node *holder = nullptr;
+        for (Node *member = Operand(statement, i); member != nullptr; member = member->next)
+            if (within(node, member))
+                holder = member;
+        if (holder != nullptr)
+            return holder;
+    }
+    return nullptr;
+}
+
+// A temporary with a destructor in an operand of a control statement: the statement generator
+// registers the operand's temporaries before each of its evaluations and releases them once its
+// value is taken. The operand's one registration waits in front of the statement, its mode
+// naming the operand.
+void registerForOperand(Node *statement, Node *node, Object temporary, Node *declaration) {
+    int operand = controlOperand(statement, node);
+    if (operand == 0)
+        Unavailable("temporaries with destructors outside the operands of control statements");
+    InsertBefore(statement, declaration);
+    chainPointerAfter(declaration);
+    for (Node *n = statement->previous;
+         n != nullptr && (n->kind == declarationKind || n->kind == registrationKind);
+         n = n->previous)
+        if (n->kind == registrationKind && n->mode == operand)
+            return;
+    // The switch dispatches on its value once the temporaries are gone: an int temporary keeps it.
+    if (statement->kind == switchKind && statement->object == nullptr) {
+        TpWord words[] = {tpInt};
+        statement->object = DeclareTemporary(1, statement, words);
+    }
+    Node *registration = NewNode(registrationKind);
+    registration->object = temporary;
+    registration->mode = operand;
+    SetTreePosition(registration, statement->line, statement->file);
+    InsertBefore(statement, registration);
+    chainPointerAfter(registration);
+}
+
 } // namespace
 
 // The statement that holds the node: the member of the innermost statement list on the way up,
@@ -72,22 +142,27 @@ Node *ContainingStatement(Node *node) {
     return nullptr;
 }
 
-Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
-    Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
-    if (temporary == nullptr)
-        return nullptr;
-    Node *declaration = declarationOf(temporary, type);
-    Node *statement = CompilerPass == 1 ? nullptr : ContainingStatement(node);
-    if (statement == nullptr) {
-        AddSupportDeclaration(declaration);
-        return temporary;
-    }
+namespace {
+
+// Temporaries of the second pass for a tree that no statement holds yet (the initialiser of a
+// static object, typed before its code is placed): their declarations, waiting for the tree's
+// statement.
+std::vector<Node *> waiting;
+
+// The temporary's declaration put in front of the statement that holds the node, with a
+// destructor registration around that statement when the type's class has a destructor.
+void placeTemporary(Object temporary, TypeChain type, Node *declaration, Node *statement,
+                    Node *node) {
     if (needsDestructorCall(type)) {
-        // A loop's condition or step builds its temporaries again each round, which one release
-        // after the loop would destroy as many times; a jump out of a branch of an if or a switch
-        // would pass the release after it.
-        if (isControl(statement))
-            Unavailable("temporaries with destructors in conditions");
+        // A loop's condition or step builds its temporaries again each round, and a jump out of
+        // a branch of an if or a switch would pass a release after the statement.
+        if (isControl(statement)) {
+            if (Node *body = bodyStatement(statement, node))
+                placeTemporary(temporary, type, declaration, body, node);
+            else
+                registerForOperand(statement, node, temporary, declaration);
+            return;
+        }
         Node *registration = NewNode(registrationKind);
         registration->object = temporary;
         Node *release = NewNode(releaseKind);
@@ -105,18 +180,57 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
             if (statement->object == nullptr)
                 statement->object = registration;
             chainPointerAfter(registration);
-            return temporary;
+            return;
         }
         InsertAfter(statement, release);
         chainPointerAfter(release);
-        return temporary;
+        return;
     }
     Node *before = statement;
     if (before->previous != nullptr && before->previous->kind == registrationKind)
         before = before->previous;
     InsertBefore(before, declaration);
+}
+
+} // namespace
+
+Object DeclareTemporary(int32_t kind, Node *node, TypeChain type) {
+    Object temporary = MakeTemporary(kind == 1 ? 1 : 2, type);
+    if (temporary == nullptr)
+        return nullptr;
+    Node *declaration = declarationOf(temporary, type);
+    if (CompilerPass == 1) {
+        AddSupportDeclaration(declaration);
+        return temporary;
+    }
+    Node *statement = ContainingStatement(node);
+    if (statement == nullptr)
+        waiting.push_back(declaration);
+    else
+        placeTemporary(temporary, type, declaration, statement, node);
     return temporary;
 }
+
+void PlaceWaitingTemporaries(Node *statement) {
+    std::vector<Node *> declarations = std::exchange(waiting, {});
+    for (Node *declaration : declarations) {
+        auto *temporary = static_cast<Object>(declaration->object);
+        placeTemporary(temporary, getType(temporary), declaration, statement, statement);
+    }
+}
+
+bool TakeWaitingTemporary(Object temporary) {
+    auto found = std::find_if(waiting.begin(), waiting.end(), [temporary](const Node *declaration) {
+        return declaration->object == temporary;
+    });
+    if (found == waiting.end())
+        return false;
+    FreeNode(*found);
+    waiting.erase(found);
+    return true;
+}
+
+void ForgetWaitingTemporaries() { waiting.clear(); }
 
 Object MakeTempObject(Node *node, TypeChain type) { return DeclareTemporary(1, node, type); }
 

@@ -13,10 +13,19 @@ namespace kvfront {
 void EvaluateOnce(Node *subexpression, TypeChain type, Node *expression);
 // A temporary of the type (kind 1 in the current function, any other in the scope one out) with
 // its declaration node: in the first pass among the support declarations, later in front of the
-// statement that holds the node, with a destructor registration around that statement when the
-// type's class has a destructor (a return statement holds its first registration and releases
-// it itself; the conditions of if, switch and loops cannot hold such a temporary yet).
+// statement that holds the node (once it is placed, for a tree that no statement holds yet), with a
+// destructor registration around that statement when the type's class has a destructor (a return
+// statement holds its first registration and releases it itself; an operand of an if, a switch or a
+// loop gets one registration that waits in front of the statement for its generator, which releases
+// the operand's temporaries once its value is taken).
 Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
+// A tree typed before a statement held it (the initialiser of a static object) has been placed
+// as the statement: the temporaries made for it are declared for that statement.
+void PlaceWaitingTemporaries(Node *statement);
+// The waiting temporary is declared by its caller instead; false when it is not waiting.
+bool TakeWaitingTemporary(Object temporary);
+// A run starts with no temporaries waiting.
+void ForgetWaitingTemporaries();
 // The statement of a statement list that holds the node; none for a tree outside any list (the
 // initialiser of a static object before its code is placed).
 Node *ContainingStatement(Node *node);

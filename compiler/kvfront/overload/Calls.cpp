@@ -133,10 +133,6 @@ bool returnSlot(Node *call, TypeChain cls, Node *reference) {
         Error(342, &place, TypeNameText(cls));
         return false;
     }
-    // The temporary is declared before the statement that holds the call; the initialiser of a
-    // static object has no such statement yet.
-    if (CompilerPass != 1 && ContainingStatement(call) == nullptr)
-        Unavailable("class return values in initialisers of static objects");
     if (reference == nullptr) {
         Object slot = MakeTempObject(call, DupType(cls));
         if (slot == nullptr)

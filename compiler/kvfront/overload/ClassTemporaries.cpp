@@ -9,6 +9,9 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/expr/ClassCopies.h"
+#include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -49,6 +52,23 @@ TypeChain RegisteredTemporaryType(Node *node) {
         return nullptr;
     TypeChain type = getType(static_cast<Object>(temporary->object));
     return type != nullptr && IsClassCode(type[0]) ? PrefixType(tpReference, type) : nullptr;
+}
+
+Object StaticClassTemporary(Node *rvalue) {
+    TypeChain registered = RegisteredTemporaryType(rvalue);
+    Node *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
+    FreeType(registered);
+    Node *datum = built != nullptr && built->kind == 59 ? firstOperand(built) : nullptr;
+    auto *temporary =
+        datum != nullptr && datum->kind == 57 ? static_cast<Object>(datum->object) : nullptr;
+    if (temporary == nullptr || !IsTemporaryName(getName(temporary)) ||
+        !TakeWaitingTemporary(temporary))
+        return nullptr;
+    // A static object is destroyed at the end of the program, not by the destructor chain.
+    if (built != rvalue)
+        BecomeNode(rvalue, MoveIntoNewNode(built));
+    setStorage(temporary, 3);
+    return temporary;
 }
 
 bool RegisterTemporary(Node *node, TypeChain classType) {

@@ -15,6 +15,7 @@ TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
 }
 
 int32_t ApplyClassConversions(Node *, TypeChain *, TypeChain *) { return 0; }
+Object StaticClassTemporary(Node *) { return nullptr; }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { Unavailable("class conversions"); }
 
 } // namespace kvfront
