@@ -15,6 +15,7 @@
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -118,33 +119,55 @@ TypeChain namedCast(Node *node, const NamedCast &cast, TypeChain operand, TypeCh
     return nullptr;
 }
 
-// The conversion node became a call of a conversion function: a result of another type than
-// the target converts on, under a conversion node in the call's place.
-TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
-    node->lvalue = isReference(target) ? 1 : 0;
-    if (node->kind == 62 || isReference(target) || IsClassCode(codeOf(target)) ||
-        SameType(BareType(target), ReferredType(result)) != 0)
-        return result;
-    // The call moves into a node of its own, below the node.
-    Node *call = NewNode(node->kind);
-    *call = *node;
-    call->parent = call->next = call->previous = nullptr;
-    call->firstChild->parent = call;
-    node->firstChild = nullptr;
+// The class of a class type or of a reference to one, else none.
+Object referredClass(TypeChain type) {
+    TypeChain referred = BareType(ReferredType(type));
+    return referred != nullptr && IsClassCode(referred[0]) ? reinterpret_cast<Object>(referred[1])
+                                                           : nullptr;
+}
+
+// The call moves into a node of its own, below the node, which becomes the conversion of the
+// call's result to the target.
+Node *callBelowConversion(Node *node, TypeChain target) {
+    Node *call = MoveIntoNewNode(node);
     node->kind = 62;
     node->object = DupType(target);
     node->scale = 0;
     node->valueCode = 0;
-    node->lvalue = 0;
+    node->lvalue = isReference(target) ? 1 : 0;
     MakeUnaryNode(node, call);
+    return call;
+}
+
+// The conversion node became a call of a conversion function: a result of another type than
+// the target converts on, under a conversion node in the call's place. A result of a class
+// derived from the target's class becomes a reference to its part of the base.
+TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
+    node->lvalue = isReference(target) ? 1 : 0;
+    if (node->kind == 62)
+        return result;
+    Object to = referredClass(target), from = referredClass(result);
+    if (to != nullptr && from != nullptr) {
+        if (getBlock(to) == getBlock(from))
+            return result;
+        TypeChain reference = isReference(target) ? target : PrefixType(tpReference, target);
+        callBelowConversion(node, reference);
+        return FinishConversion(node, reference, result, 2);
+    }
+    if (isReference(target) || IsClassCode(codeOf(target)) ||
+        SameType(BareType(target), ReferredType(result)) != 0)
+        return result;
+    Node *call = callBelowConversion(node, target);
     return FinishConversion(node, target, PopUpRValue(call, result), 2);
 }
 
 // Conversions through a class: a user-defined conversion, or operator overloading of the
 // conversion.
 TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
-    if (conversion == 2 && isReference(target) && isReference(operand))
-        return ConvertByUserConversion(operand, node);
+    if (conversion == 2 && isReference(target) && isReference(operand)) {
+        TypeChain result = ConvertByUserConversion(operand, node);
+        return result != nullptr ? convertCallResult(node, target, result) : nullptr;
+    }
     TypeChain result = OverloadOperator(62, target, operand, node);
     if (OperatorOverloadError != 0)
         return nullptr;
@@ -300,7 +323,10 @@ Node *ApplyConversion(Node *node, TypeChain target, TypeChain source, bool check
         Object to = ClassOfType(target, &targetClass), from = ClassOfType(source, &sourceClass);
         if (IsMemberPointerCode(codeOf(target)))
             std::swap(to, from);
-        if (to != nullptr && from != nullptr && to != from && !IsDerivedFrom(from, to)) {
+        // A base that the function being compiled may not use is refused; between unrelated
+        // classes the conversion node looks for a user-defined conversion.
+        if (to != nullptr && from != nullptr && getBlock(to) != getBlock(from) &&
+            IsDerivedFrom(from, to) && !FriendSees(from, to)) {
             std::string first = TypeText(source);
             first.resize(first.size() < 39 ? first.size() : 39);
             std::string second = TypeText(target);

@@ -594,6 +594,22 @@ int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expres
     return bytes != 0 && std::memcmp(target, source, bytes) == 0 ? 1 : 3;
 }
 
+namespace {
+
+// What a user-defined conversion (a companion) gives: a conversion function's return type, or
+// the target class that a converting constructor builds.
+TypeChain conversionResult(Object conversion, TypeChain target) {
+    TypeChain type = getType(conversion);
+    Object function = type != nullptr && type[0] == tpPointer && type[1] == tpFunction
+                          ? reinterpret_cast<Object>(type[2])
+                          : nullptr;
+    if (function == nullptr || objKind(function) != 8 || getType(function) == nullptr)
+        return target;
+    return getType(function);
+}
+
+} // namespace
+
 int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, int *temporary,
                          int mode) {
     bool lvalue = expression != nullptr && expression->lvalue != 0;
@@ -611,19 +627,23 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     TypeChain from = stripReference(source);
     int rank = CompareTypeChains(target, from, 0, expression);
     Object conversion = UserConversionFound();
-    if (conversion != nullptr) {
-        Object function = nullptr;
-        TypeChain type = getType(conversion);
-        if (type != nullptr && type[0] == tpPointer && type[1] == tpFunction)
-            function = reinterpret_cast<Object>(type[2]);
-        lvalue = function != nullptr && getType(function) != nullptr &&
-                 IsReferenceCode(getType(function)[0]);
+    TypeChain s = source;
+    if (conversion != nullptr && rank != 3) {
+        // The conversion's result takes the source's place: a conversion function's return
+        // type, which a reference makes an lvalue, or the class a constructor builds.
+        s = conversionResult(conversion, target);
+        lvalue = IsReferenceCode(stripCV(s)[0]);
+        from = stripReference(s);
+        rank = IsClassCode(stripCV(target)[0]) && IsClassCode(stripCV(from)[0])
+                   ? CompareClassTypes(stripCV(target), stripCV(from))
+                   : CompareTypeChains(target, from, 0, nullptr);
+        userConversion = conversion;
     }
     if (rank == 3)
         return 3;
     // A reference to a base class binds to the base part of an object of a derived class.
     TypeChain tb = stripCV(target), fb = stripCV(from);
-    bool toBase = rank == 2 && conversion == nullptr && IsClassCode(tb[0]) && IsClassCode(fb[0]) &&
+    bool toBase = rank == 2 && IsClassCode(tb[0]) && IsClassCode(fb[0]) &&
                   IsDerivedFrom(chainObject(fb), chainObject(tb));
     TypeChain r = referee;
     CV refereeCV = readCV(&r);
@@ -635,7 +655,6 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     };
     if (rank != 1 && !toBase)
         return temporaryRule();
-    TypeChain s = source;
     if (s != nullptr && IsReferenceCode(stripCV(s)[0]))
         s = stripCV(s) + 1;
     CV sourceCV = readCV(&s);
@@ -732,7 +751,7 @@ int searchConversionsIn(Object cls) {
 }
 
 void reportAmbiguousConversion(Object choice, Object rival, Node *expression) {
-    ObjectPairError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
+    ObjectPairError(191, expression, choice, rival);
 }
 
 } // namespace
