@@ -6,9 +6,11 @@
 
 #include "compiler/kvfront/expr/Conversions.h"
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -189,6 +191,26 @@ void referenceToSameType(Node *node, TypeChain target, TypeChain operand) {
         CheckExprTypes(address, operand, nullptr);
 }
 
+// A class target from an object of a class derived from it: a copy of the object's base part,
+// which the conversion stands for by its address, as a reference to the base does.
+TypeChain copyOfBasePart(Node *node, TypeChain target, TypeChain operand) {
+    Object to = referredClass(target), from = referredClass(operand);
+    if (to == nullptr || from == nullptr || !IsDerivedFrom(from, to)) {
+        TypeMismatchError(107, node, operand, target);
+        return nullptr;
+    }
+    if (ClassLayout *layout = LayoutOfClassType(target); layout != nullptr)
+        if (layout->copyConstructor != nullptr)
+            CheckCopySource(layout->copyConstructor, operand, node, Operand(node, 1));
+    TypeChain reference = PrefixType(tpReference, target);
+    TypeChain adjusted = AdjustClassPointer(node, to, from, reference, 0);
+    FreeType(reference);
+    if (adjusted == nullptr)
+        return nullptr;
+    FreeType(adjusted);
+    return castResult(target);
+}
+
 TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
     TpWord code = codeOf(target);
     Node *source = Operand(node, 1);
@@ -201,8 +223,7 @@ TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
             return nullptr;
         }
     } else if (IsClassCode(code)) {
-        TypeMismatchError(107, node, operand, target);
-        return nullptr;
+        return copyOfBasePart(node, target, operand);
     }
     if (code == tpBool) {
         node->valueCode = 4;

@@ -1,6 +1,7 @@
 /* Conversion functions to classes: a class object becomes another class for an initialisation,
    an assignment and a parameter, through a function that returns the class, a reference to an
-   object of it, or a class derived from it; and a class that copies with a constructor. */
+   object of it, or a class derived from it; a class that copies with a constructor; and an
+   object of a derived class passed by value as its base. */
 struct Length {
     int mm;
 };
@@ -75,19 +76,21 @@ int main() {
     g.from = 2;
     g.to = 9;
     src.n = 5;
-    Length a = r;          /* 30 */
-    Length b = g;          /* 7 */
-    Counted c = src;       /* 5 */
-    total = a.mm + b.mm;   /* 37 */
-    a = s;                 /* 4 */
-    total += a.mm;         /* 41 */
-    total += byValue(r);   /* 71 */
-    total += byConst(g);   /* 78 */
-    grow(s);               /* kept 5 */
-    total += s.kept.mm;    /* 83 */
-    total += byConst(s);   /* 88 */
-    total += c.value;      /* 93 */
-    total += counted(src); /* 98 */
-    total += countedRef(src);
-    return total == 103 ? 0 : 1;
+    Length a = r;             /* 30 */
+    Length b = g;             /* 7 */
+    Counted c = src;          /* 5 */
+    total = a.mm + b.mm;      /* 37 */
+    a = s;                    /* 4 */
+    total += a.mm;            /* 41 */
+    total += byValue(r);      /* 71 */
+    total += byConst(g);      /* 78 */
+    grow(s);                  /* kept 5 */
+    total += s.kept.mm;       /* 83 */
+    total += byConst(s);      /* 88 */
+    total += c.value;         /* 93 */
+    total += counted(src);    /* 98 */
+    total += countedRef(src); /* 103 */
+    Span sp = g;
+    total += byValue(sp); /* 110 */
+    return total == 110 ? 0 : 1;
 }
