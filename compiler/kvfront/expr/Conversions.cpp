@@ -291,6 +291,8 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
         if (cast.kind == node->kind)
             if (TypeChain handled = namedCast(node, cast, operand, target); node->kind != 62)
                 return handled;
+    // The note of the user-defined conversion is read after this ranking alone.
+    ClearUserConversion();
     int conversion = ExplicitCastRank(target, operand, 0, Operand(node, 1));
     if (conversion == 3 || (conversion == 2 && (IsClassCode(codeOf(withoutReferences(target))) ||
                                                 IsClassCode(codeOf(withoutReferences(operand))))))
