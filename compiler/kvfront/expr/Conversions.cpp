@@ -70,6 +70,19 @@ bool involvesClass(TypeChain type) {
     return ClassOfType(type, &isClass) != nullptr;
 }
 
+// The class of a class type or of a reference to one, else none.
+Object referredClass(TypeChain type) {
+    TypeChain referred = BareType(ReferredType(type));
+    return referred != nullptr && IsClassCode(referred[0]) ? reinterpret_cast<Object>(referred[1])
+                                                           : nullptr;
+}
+
+// Whether the classes that the two types refer to are the same or one derives from the other.
+bool relatedClasses(TypeChain a, TypeChain b) {
+    Object x = referredClass(a), y = referredClass(b);
+    return IsDerivedFrom(x, y) || IsDerivedFrom(y, x);
+}
+
 // static_cast<const T &>(rvalue): a temporary of T receives the operand, and the cast stands for
 // its address.
 int castThroughTemporary(Node *node, TypeChain operand, TypeChain referred) {
@@ -119,13 +132,6 @@ TypeChain namedCast(Node *node, const NamedCast &cast, TypeChain operand, TypeCh
     }
     node->kind = 62;
     return nullptr;
-}
-
-// The class of a class type or of a reference to one, else none.
-Object referredClass(TypeChain type) {
-    TypeChain referred = BareType(ReferredType(type));
-    return referred != nullptr && IsClassCode(referred[0]) ? reinterpret_cast<Object>(referred[1])
-                                                           : nullptr;
 }
 
 // The call moves into a node of its own, below the node, which becomes the conversion of the
@@ -543,10 +549,13 @@ int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
     if (!isReference(target))
         operand = withoutReferences(operand);
     TpWord to = codeOf(target), from = codeOf(operand);
+    // Between related classes; a reference to an unrelated class binds as an initialisation
+    // does, through a user-defined conversion.
     bool classes = ((to == tpPointer && from == tpPointer) ||
                     (IsReferenceCode(to) && IsReferenceCode(from))) &&
                    IsClassCode(codeOf(BareType(target) + 1)) &&
-                   IsClassCode(codeOf(BareType(operand) + 1));
+                   IsClassCode(codeOf(BareType(operand) + 1)) &&
+                   (to == tpPointer || relatedClasses(target, operand));
     if (classes)
         return to == tpPointer && QualificationError(operand, target) != 0
                    ? CastRefused
