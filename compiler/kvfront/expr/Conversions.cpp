@@ -297,9 +297,13 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
         if (cast.kind == node->kind)
             if (TypeChain handled = namedCast(node, cast, operand, target); node->kind != 62)
                 return handled;
-    // The note of the user-defined conversion is read after this ranking alone.
+    // The note of the user-defined conversion is read after this ranking alone. An ambiguous
+    // user-defined conversion is reported once, by the conversion that follows.
     ClearUserConversion();
+    int32_t ranking = RankingInProgress;
+    RankingInProgress = 1;
     int conversion = ExplicitCastRank(target, operand, 0, Operand(node, 1));
+    RankingInProgress = ranking;
     if (conversion == 3 || (conversion == 2 && (IsClassCode(codeOf(withoutReferences(target))) ||
                                                 IsClassCode(codeOf(withoutReferences(operand))))))
         if (conversion == 3 || UserConversionFound() != nullptr)
