@@ -170,9 +170,11 @@ TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
 }
 
 // Conversions through a class: a user-defined conversion, or operator overloading of the
-// conversion.
+// conversion. A reference to a class from a class object converts to the class, whose object
+// the reference then binds.
 TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
-    if (conversion == 2 && isReference(target) && isReference(operand)) {
+    if (conversion == 2 && isReference(target) && referredClass(target) != nullptr &&
+        referredClass(operand) != nullptr) {
         TypeChain result = ConvertByUserConversion(operand, node);
         return result != nullptr ? convertCallResult(node, target, result) : nullptr;
     }
