@@ -170,11 +170,12 @@ TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
 }
 
 // Conversions through a class: a user-defined conversion, or operator overloading of the
-// conversion. A reference to a class from a class object converts to the class, whose object
-// the reference then binds.
+// conversion. A reference to a const class from a class object converts to the class, whose
+// object the reference then binds; a reference to a non-const class binds the object whose
+// reference a conversion function returns.
 TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
-    if (conversion == 2 && isReference(target) && referredClass(target) != nullptr &&
-        referredClass(operand) != nullptr) {
+    if (conversion == 2 && isReference(target) && TypeGroup(4, target) &&
+        referredClass(target) != nullptr && referredClass(operand) != nullptr) {
         TypeChain result = ConvertByUserConversion(operand, node);
         return result != nullptr ? convertCallResult(node, target, result) : nullptr;
     }

@@ -28,7 +28,6 @@ Object lastCompared = nullptr;
 // The search over conversion functions.
 struct ConversionSearch {
     TypeChain target = nullptr;
-    Node *expression = nullptr;
     int flag = 0;
     int bestRank = 3;
     Object best = nullptr;
@@ -495,7 +494,7 @@ int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expres
         return 3;
     if (IsReferenceCode(tb[0]) && IsReferenceCode(sb[0])) {
         int temporary = 0;
-        return ReferenceBindingRank(tb + 1, sb + 1, expression, &temporary, 0);
+        return ReferenceBindingRank(tb + 1, sb, expression, &temporary, 0);
     }
     if (IsReferenceCode(tb[0])) {
         int temporary = 0;
@@ -608,11 +607,26 @@ TypeChain conversionResult(Object conversion, TypeChain target) {
     return getType(function);
 }
 
+// A reference to a non-const type binds only an lvalue: when the conversion chosen for the
+// referred type gives a value, a conversion function that returns a reference is looked for.
+Object lvalueConversion(TypeChain referee, TypeChain source, Node *expression, Object chosen) {
+    if (IsReferenceCode(stripCV(conversionResult(chosen, referee))[0]))
+        return chosen;
+    TypeChain reference = PrefixType(tpReference, referee);
+    UserConversion(reference, source, 0, expression);
+    FreeType(reference);
+    if (userConversion == nullptr)
+        userConversion = chosen;
+    return userConversion;
+}
+
 } // namespace
 
 int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, int *temporary,
                          int mode) {
-    bool lvalue = expression != nullptr && expression->lvalue != 0;
+    // Without an expression, a reference (a function's result type) names an lvalue.
+    bool lvalue = expression != nullptr ? expression->lvalue != 0
+                                        : source != nullptr && IsReferenceCode(stripCV(source)[0]);
     if (expression != nullptr && expression->kind == 57 && IsArrayTypeArg(source))
         lvalue = true;
     if (expression != nullptr && (expression->kind == 86 || expression->kind == 87)) {
@@ -627,6 +641,8 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     TypeChain from = stripReference(source);
     int rank = CompareTypeChains(target, from, 0, expression);
     Object conversion = UserConversionFound();
+    if (conversion != nullptr && !TypeGroup(4, referee))
+        conversion = lvalueConversion(referee, source, expression, conversion);
     TypeChain s = source;
     if (conversion != nullptr && rank != 3) {
         // The conversion's result takes the source's place: a conversion function's return
@@ -725,10 +741,12 @@ int searchConversionsIn(Object cls) {
             continue;
         Object saved = userConversion;
         userConversion = nullptr;
+        // The function's result is ranked as what it is, not as the source expression: a
+        // reference is an lvalue, and no null pointer constant.
         TypeChain result = getType(f);
         int rank = IsClassTypeArg(search.target) && IsClassTypeArg(result)
                        ? CompareClassTypes(search.target, result)
-                       : CompareTypeChains(search.target, result, search.flag, search.expression);
+                       : CompareTypeChains(search.target, result, search.flag, nullptr);
         if (userConversion != nullptr)
             rank = 3;
         userConversion = saved;
@@ -798,7 +816,6 @@ int UserConversion(TypeChain target, TypeChain source, int flag, Node *expressio
     if (IsClassCode(s[0])) {
         search = ConversionSearch{};
         search.target = target;
-        search.expression = expression;
         search.flag = flag;
         searchConversionsIn(chainObject(s));
         if (search.bestRank <= choiceRank) {
