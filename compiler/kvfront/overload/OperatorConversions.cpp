@@ -9,7 +9,6 @@
 
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
-#include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -104,29 +103,7 @@ TypeChain constructTemporary(Object constructor, Node *node, TypeChain target, T
     return DupType(ReferenceToClassType(cls, 0));
 }
 
-// Whether the conversion of the source to the class is a conversion function of the source's
-// class: the quiet ranking names the function it would use.
-bool convertsByFunction(TypeChain target, TypeChain source, Node *operand) {
-    Object sourceClass = classOf(source), targetClass = classOf(target);
-    if (sourceClass == nullptr || targetClass == nullptr || related(sourceClass, targetClass))
-        return false;
-    ClearUserConversion();
-    Object function = ConversionRank(target, source, operand) == RankUser
-                          ? CompanionFunction(UserConversionFound())
-                          : nullptr;
-    bool byFunction = function != nullptr && objKind(function) == 8;
-    ClearUserConversion();
-    return byFunction;
-}
-
 } // namespace
-
-TypeChain ConvertToClassFirst(Node *operand, TypeChain target, TypeChain source) {
-    if (!convertsByFunction(target, source, operand))
-        return source;
-    Node *conversion = InsertConvNode(operand, DupType(StripReferenceAndCV(target)));
-    return ConversionNodeType(conversion, source);
-}
 
 TypeChain OverloadConversion(TypeChain target, TypeChain source, Node *node) {
     if (UserConversion(target, source, 0, Operand(node, 1)) == 0)

@@ -49,11 +49,6 @@ TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool qui
 // A conversion node (its target and source types) made a call of the conversion function or
 // the converting constructor that converts the source; none when nothing converts it.
 TypeChain OverloadConversion(TypeChain target, TypeChain source, Node *node);
-// The source operand of a class initialisation converted to the class first when a conversion
-// function of its own class is the conversion that reaches the class: the converted type (a new
-// chain), the source type itself when no conversion function converts it, none when the
-// conversion failed (reported).
-TypeChain ConvertToClassFirst(Node *operand, TypeChain target, TypeChain source);
 
 // Installs the operator-name reader of the extended lexer.
 void InstallOperatorNames();

@@ -362,19 +362,11 @@ TypeChain overloadComma(NameRecord *name, Node *cell, TypeChain left, TypeChain 
 // An initialisation by a copy constructor that does something: the node becomes its call for the
 // left operand, resolved among the class's constructors for the right one. The call stands for
 // the object it built.
-// The source's const and volatile count for the copy: the right type is given as it is. A source
-// that a conversion function of its class converts is converted first, and the copy is made from
-// the converted object: the constructors would ask for the same conversion again for their
-// reference parameter.
+// The source's const and volatile count for the copy: the right type is given as it is.
 TypeChain copyConstruction(Node *node, TypeChain left, TypeChain right) {
     ClassLayout *layout = LayoutOfClassType(left);
     if (layout == nullptr || HasNoBody(layout->copyConstructor))
         return nullptr;
-    right = ConvertToClassFirst(Operand(node, 2), left, right);
-    if (right == nullptr) {
-        fail();
-        return nullptr;
-    }
     Object copyConstructor = layout->copyConstructor;
     CheckCopySource(copyConstructor, right, node, Operand(node, 2));
     RewriteAsOperatorCall(copyConstructor, node);
