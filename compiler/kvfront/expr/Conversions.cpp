@@ -6,15 +6,18 @@
 
 #include "compiler/kvfront/expr/Conversions.h"
 
+#include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -65,6 +68,19 @@ bool pointsToFunction(TypeChain type) { return codeOf(PointeeType(type)) == tpFu
 bool involvesClass(TypeChain type) {
     bool isClass = false;
     return ClassOfType(type, &isClass) != nullptr;
+}
+
+// The class of a class type or of a reference to one, else none.
+Object referredClass(TypeChain type) {
+    TypeChain referred = BareType(ReferredType(type));
+    return referred != nullptr && IsClassCode(referred[0]) ? reinterpret_cast<Object>(referred[1])
+                                                           : nullptr;
+}
+
+// Whether the classes that the two types refer to are the same or one derives from the other.
+bool relatedClasses(TypeChain a, TypeChain b) {
+    Object x = referredClass(a), y = referredClass(b);
+    return IsDerivedFrom(x, y) || IsDerivedFrom(y, x);
 }
 
 // static_cast<const T &>(rvalue): a temporary of T receives the operand, and the cast stands for
@@ -118,33 +134,51 @@ TypeChain namedCast(Node *node, const NamedCast &cast, TypeChain operand, TypeCh
     return nullptr;
 }
 
-// The conversion node became a call of a conversion function: a result of another type than
-// the target converts on, under a conversion node in the call's place.
-TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
-    node->lvalue = isReference(target) ? 1 : 0;
-    if (node->kind == 62 || isReference(target) || IsClassCode(codeOf(target)) ||
-        SameType(BareType(target), ReferredType(result)) != 0)
-        return result;
-    // The call moves into a node of its own, below the node.
-    Node *call = NewNode(node->kind);
-    *call = *node;
-    call->parent = call->next = call->previous = nullptr;
-    call->firstChild->parent = call;
-    node->firstChild = nullptr;
+// The call moves into a node of its own, below the node, which becomes the conversion of the
+// call's result to the target.
+Node *callBelowConversion(Node *node, TypeChain target) {
+    Node *call = MoveIntoNewNode(node);
     node->kind = 62;
     node->object = DupType(target);
     node->scale = 0;
     node->valueCode = 0;
-    node->lvalue = 0;
+    node->lvalue = isReference(target) ? 1 : 0;
     MakeUnaryNode(node, call);
+    return call;
+}
+
+// The conversion node became a call of a conversion function: a result of another type than
+// the target converts on, under a conversion node in the call's place. A result of a class
+// derived from the target's class becomes a reference to its part of the base.
+TypeChain convertCallResult(Node *node, TypeChain target, TypeChain result) {
+    node->lvalue = isReference(target) ? 1 : 0;
+    if (node->kind == 62)
+        return result;
+    Object to = referredClass(target), from = referredClass(result);
+    if (to != nullptr && from != nullptr) {
+        if (getBlock(to) == getBlock(from))
+            return result;
+        TypeChain reference = isReference(target) ? target : PrefixType(tpReference, target);
+        callBelowConversion(node, reference);
+        return FinishConversion(node, reference, result, 2);
+    }
+    if (isReference(target) || IsClassCode(codeOf(target)) ||
+        SameType(BareType(target), ReferredType(result)) != 0)
+        return result;
+    Node *call = callBelowConversion(node, target);
     return FinishConversion(node, target, PopUpRValue(call, result), 2);
 }
 
 // Conversions through a class: a user-defined conversion, or operator overloading of the
-// conversion.
+// conversion. A reference to a const class from a class object converts to the class, whose
+// object the reference then binds; a reference to a non-const class binds the object whose
+// reference a conversion function returns.
 TypeChain classConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {
-    if (conversion == 2 && isReference(target) && isReference(operand))
-        return ConvertByUserConversion(operand, node);
+    if (conversion == 2 && isReference(target) && TypeGroup(4, target) &&
+        referredClass(target) != nullptr && referredClass(operand) != nullptr) {
+        TypeChain result = ConvertByUserConversion(operand, node);
+        return result != nullptr ? convertCallResult(node, target, result) : nullptr;
+    }
     TypeChain result = OverloadOperator(62, target, operand, node);
     if (OperatorOverloadError != 0)
         return nullptr;
@@ -166,6 +200,26 @@ void referenceToSameType(Node *node, TypeChain target, TypeChain operand) {
         CheckExprTypes(address, operand, nullptr);
 }
 
+// A class target from an object of a class derived from it: a copy of the object's base part,
+// which the conversion stands for by its address, as a reference to the base does.
+TypeChain copyOfBasePart(Node *node, TypeChain target, TypeChain operand) {
+    Object to = referredClass(target), from = referredClass(operand);
+    if (to == nullptr || from == nullptr || !IsDerivedFrom(from, to)) {
+        TypeMismatchError(107, node, operand, target);
+        return nullptr;
+    }
+    if (ClassLayout *layout = LayoutOfClassType(target); layout != nullptr)
+        if (layout->copyConstructor != nullptr)
+            CheckCopySource(layout->copyConstructor, operand, node, Operand(node, 1));
+    TypeChain reference = PrefixType(tpReference, target);
+    TypeChain adjusted = AdjustClassPointer(node, to, from, reference, 0);
+    FreeType(reference);
+    if (adjusted == nullptr)
+        return nullptr;
+    FreeType(adjusted);
+    return castResult(target);
+}
+
 TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
     TpWord code = codeOf(target);
     Node *source = Operand(node, 1);
@@ -178,8 +232,7 @@ TypeChain standardConversion(Node *node, TypeChain target, TypeChain operand) {
             return nullptr;
         }
     } else if (IsClassCode(code)) {
-        TypeMismatchError(107, node, operand, target);
-        return nullptr;
+        return copyOfBasePart(node, target, operand);
     }
     if (code == tpBool) {
         node->valueCode = 4;
@@ -247,7 +300,13 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
         if (cast.kind == node->kind)
             if (TypeChain handled = namedCast(node, cast, operand, target); node->kind != 62)
                 return handled;
+    // The note of the user-defined conversion is read after this ranking alone. An ambiguous
+    // user-defined conversion is reported once, by the conversion that follows.
+    ClearUserConversion();
+    int32_t ranking = RankingInProgress;
+    RankingInProgress = 1;
     int conversion = ExplicitCastRank(target, operand, 0, Operand(node, 1));
+    RankingInProgress = ranking;
     if (conversion == 3 || (conversion == 2 && (IsClassCode(codeOf(withoutReferences(target))) ||
                                                 IsClassCode(codeOf(withoutReferences(operand))))))
         if (conversion == 3 || UserConversionFound() != nullptr)
@@ -300,7 +359,10 @@ Node *ApplyConversion(Node *node, TypeChain target, TypeChain source, bool check
         Object to = ClassOfType(target, &targetClass), from = ClassOfType(source, &sourceClass);
         if (IsMemberPointerCode(codeOf(target)))
             std::swap(to, from);
-        if (to != nullptr && from != nullptr && to != from && !IsDerivedFrom(from, to)) {
+        // A base that the function being compiled may not use is refused; between unrelated
+        // classes the conversion node looks for a user-defined conversion.
+        if (to != nullptr && from != nullptr && getBlock(to) != getBlock(from) &&
+            IsDerivedFrom(from, to) && !FriendSees(from, to)) {
             std::string first = TypeText(source);
             first.resize(first.size() < 39 ? first.size() : 39);
             std::string second = TypeText(target);
@@ -494,10 +556,13 @@ int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
     if (!isReference(target))
         operand = withoutReferences(operand);
     TpWord to = codeOf(target), from = codeOf(operand);
+    // Between related classes; a reference to an unrelated class binds as an initialisation
+    // does, through a user-defined conversion.
     bool classes = ((to == tpPointer && from == tpPointer) ||
                     (IsReferenceCode(to) && IsReferenceCode(from))) &&
                    IsClassCode(codeOf(BareType(target) + 1)) &&
-                   IsClassCode(codeOf(BareType(operand) + 1));
+                   IsClassCode(codeOf(BareType(operand) + 1)) &&
+                   (to == tpPointer || relatedClasses(target, operand));
     if (classes)
         return to == tpPointer && QualificationError(operand, target) != 0
                    ? CastRefused

@@ -68,6 +68,9 @@ void AddBaseToLayout(ClassLayout *layout, Object entry);
 void FillBaseOffsets(Object cls);
 void FillBaseAccess(Object cls);
 
+// Whether the function being compiled may use base, a base of derived, in an object of
+// derived: reached on a public path, or seen by the function as a member or friend.
+bool FriendSees(Object derived, Object base);
 // The class that declares a member (through the member's block for member functions), or none.
 Object MemberClass(Object member);
 // Whether base is cls or one of its bases.

@@ -145,6 +145,8 @@ const char *accessText(int32_t access) {
 
 } // namespace
 
+bool FriendSees(Object derived, Object base) { return friendSees(derived, base); }
+
 Object MemberClass(Object member) {
     if (member == nullptr)
         return nullptr;

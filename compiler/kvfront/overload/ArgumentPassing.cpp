@@ -107,14 +107,25 @@ bool passThroughTemporary(Node *argument, TypeChain argumentType, TypeChain refe
 }
 
 // A class object passed by value from an lvalue: of the same class a bit-by-bit copy, or a copy
-// into a temporary whose address is passed; of another class a conversion. The copy constructor's
-// call checks its source itself.
+// into a temporary whose address is passed; of a derived class the same copy of its part of the
+// class; of another class a conversion. The copy constructor's call checks its source itself.
 void passClassLvalue(Node *argument, Node *position, TypeChain argumentType,
                      TypeChain parameterType) {
     TypeChain referred = skipCV(argumentType + 1);
-    if (ClassOfType(referred) != ClassOfType(parameterType)) {
+    Object from = ClassOfType(referred), to = ClassOfType(parameterType);
+    if (from != to && !IsDerivedFrom(from, to)) {
         ApplyConversion(argument, parameterType, argumentType, true);
         return;
+    }
+    if (from != to) {
+        // The base part keeps the const and volatile of the object.
+        TypeChain qualified = AddQualifiers(parameterType, argumentType + 1);
+        TypeChain basePart = PrefixType(tpReference, qualified);
+        FreeType(qualified);
+        argument = ApplyConversion(argument, basePart, argumentType, true);
+        // The part of an lvalue is an lvalue, whatever its address became.
+        argument->lvalue = 1;
+        argumentType = basePart;
     }
     ClassLayout *layout = LayoutOfClassType(parameterType);
     if (layout != nullptr && layout->copyConstructor != nullptr &&

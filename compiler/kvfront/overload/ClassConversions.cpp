@@ -191,7 +191,8 @@ TypeChain candidateType(const Candidates &c, int32_t i) {
 }
 
 // Two of the competing functions: the two left ones when both exist, else a left and a right
-// one, else the two right ones.
+// one, else the two right ones. Two pairs that share a function would name it twice: another
+// function of the two pairs takes the second place.
 void reportAmbiguity(Node *node, Object lastLeft, Object lastRight, Object earlierLeft,
                      Object earlierRight) {
     Object a = earlierRight, b = lastRight;
@@ -203,6 +204,9 @@ void reportAmbiguity(Node *node, Object lastLeft, Object lastRight, Object earli
         a = earlierLeft != nullptr ? earlierLeft : lastLeft;
         b = lastRight != nullptr ? lastRight : earlierRight;
     }
+    for (Object other : {earlierLeft, lastLeft, lastRight, earlierRight})
+        if (b == a && other != nullptr && other != a)
+            b = other;
     ObjectPairError(191, node, ResolveAlias(a), ResolveAlias(b));
 }
 

@@ -28,7 +28,6 @@ Object lastCompared = nullptr;
 // The search over conversion functions.
 struct ConversionSearch {
     TypeChain target = nullptr;
-    Node *expression = nullptr;
     int flag = 0;
     int bestRank = 3;
     Object best = nullptr;
@@ -495,7 +494,7 @@ int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expres
         return 3;
     if (IsReferenceCode(tb[0]) && IsReferenceCode(sb[0])) {
         int temporary = 0;
-        return ReferenceBindingRank(tb + 1, sb + 1, expression, &temporary, 0);
+        return ReferenceBindingRank(tb + 1, sb, expression, &temporary, 0);
     }
     if (IsReferenceCode(tb[0])) {
         int temporary = 0;
@@ -594,9 +593,40 @@ int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expres
     return bytes != 0 && std::memcmp(target, source, bytes) == 0 ? 1 : 3;
 }
 
+namespace {
+
+// What a user-defined conversion (a companion) gives: a conversion function's return type, or
+// the target class that a converting constructor builds.
+TypeChain conversionResult(Object conversion, TypeChain target) {
+    TypeChain type = getType(conversion);
+    Object function = type != nullptr && type[0] == tpPointer && type[1] == tpFunction
+                          ? reinterpret_cast<Object>(type[2])
+                          : nullptr;
+    if (function == nullptr || objKind(function) != 8 || getType(function) == nullptr)
+        return target;
+    return getType(function);
+}
+
+// A reference to a non-const type binds only an lvalue: when the conversion chosen for the
+// referred type gives a value, a conversion function that returns a reference is looked for.
+Object lvalueConversion(TypeChain referee, TypeChain source, Node *expression, Object chosen) {
+    if (IsReferenceCode(stripCV(conversionResult(chosen, referee))[0]))
+        return chosen;
+    TypeChain reference = PrefixType(tpReference, referee);
+    UserConversion(reference, source, 0, expression);
+    FreeType(reference);
+    if (userConversion == nullptr)
+        userConversion = chosen;
+    return userConversion;
+}
+
+} // namespace
+
 int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, int *temporary,
                          int mode) {
-    bool lvalue = expression != nullptr && expression->lvalue != 0;
+    // Without an expression, a reference (a function's result type) names an lvalue.
+    bool lvalue = expression != nullptr ? expression->lvalue != 0
+                                        : source != nullptr && IsReferenceCode(stripCV(source)[0]);
     if (expression != nullptr && expression->kind == 57 && IsArrayTypeArg(source))
         lvalue = true;
     if (expression != nullptr && (expression->kind == 86 || expression->kind == 87)) {
@@ -611,19 +641,25 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     TypeChain from = stripReference(source);
     int rank = CompareTypeChains(target, from, 0, expression);
     Object conversion = UserConversionFound();
-    if (conversion != nullptr) {
-        Object function = nullptr;
-        TypeChain type = getType(conversion);
-        if (type != nullptr && type[0] == tpPointer && type[1] == tpFunction)
-            function = reinterpret_cast<Object>(type[2]);
-        lvalue = function != nullptr && getType(function) != nullptr &&
-                 IsReferenceCode(getType(function)[0]);
+    if (conversion != nullptr && !TypeGroup(4, referee))
+        conversion = lvalueConversion(referee, source, expression, conversion);
+    TypeChain s = source;
+    if (conversion != nullptr && rank != 3) {
+        // The conversion's result takes the source's place: a conversion function's return
+        // type, which a reference makes an lvalue, or the class a constructor builds.
+        s = conversionResult(conversion, target);
+        lvalue = IsReferenceCode(stripCV(s)[0]);
+        from = stripReference(s);
+        rank = IsClassCode(stripCV(target)[0]) && IsClassCode(stripCV(from)[0])
+                   ? CompareClassTypes(stripCV(target), stripCV(from))
+                   : CompareTypeChains(target, from, 0, nullptr);
+        userConversion = conversion;
     }
     if (rank == 3)
         return 3;
     // A reference to a base class binds to the base part of an object of a derived class.
     TypeChain tb = stripCV(target), fb = stripCV(from);
-    bool toBase = rank == 2 && conversion == nullptr && IsClassCode(tb[0]) && IsClassCode(fb[0]) &&
+    bool toBase = rank == 2 && IsClassCode(tb[0]) && IsClassCode(fb[0]) &&
                   IsDerivedFrom(chainObject(fb), chainObject(tb));
     TypeChain r = referee;
     CV refereeCV = readCV(&r);
@@ -635,7 +671,6 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     };
     if (rank != 1 && !toBase)
         return temporaryRule();
-    TypeChain s = source;
     if (s != nullptr && IsReferenceCode(stripCV(s)[0]))
         s = stripCV(s) + 1;
     CV sourceCV = readCV(&s);
@@ -706,10 +741,12 @@ int searchConversionsIn(Object cls) {
             continue;
         Object saved = userConversion;
         userConversion = nullptr;
+        // The function's result is ranked as what it is, not as the source expression: a
+        // reference is an lvalue, and no null pointer constant.
         TypeChain result = getType(f);
         int rank = IsClassTypeArg(search.target) && IsClassTypeArg(result)
                        ? CompareClassTypes(search.target, result)
-                       : CompareTypeChains(search.target, result, search.flag, search.expression);
+                       : CompareTypeChains(search.target, result, search.flag, nullptr);
         if (userConversion != nullptr)
             rank = 3;
         userConversion = saved;
@@ -732,7 +769,7 @@ int searchConversionsIn(Object cls) {
 }
 
 void reportAmbiguousConversion(Object choice, Object rival, Node *expression) {
-    ObjectPairError(191, expression, ResolveAlias(choice), ResolveAlias(rival));
+    ObjectPairError(191, expression, choice, rival);
 }
 
 } // namespace
@@ -779,7 +816,6 @@ int UserConversion(TypeChain target, TypeChain source, int flag, Node *expressio
     if (IsClassCode(s[0])) {
         search = ConversionSearch{};
         search.target = target;
-        search.expression = expression;
         search.flag = flag;
         searchConversionsIn(chainObject(s));
         if (search.bestRank <= choiceRank) {
