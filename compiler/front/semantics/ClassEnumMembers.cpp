@@ -141,6 +141,9 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     SmallObject *cls = GetOwner(CurrentScope());
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;
+    // An out-of-class definition in a class made from a template takes its `template<>`.
+    if (!getForward(cls))
+        CheckTemplateHeader(m, 0, nullptr);
     if (autoType && !isStatic) {
         MakeError(errorAutoNotAllowed, nullptr);
         return nullptr;

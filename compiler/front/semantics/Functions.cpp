@@ -254,8 +254,10 @@ void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
         } else if (newDefault != nullptr) {
             setFormParThunk(was, newDefault);
             setFormParAccessList(was, getFormParAccessList(now));
+            setFormParInstList(was, getFormParInstList(now));
             setFormParThunk(now, nullptr);
             setFormParAccessList(now, nullptr);
+            setFormParInstList(now, nullptr);
             if (isFunctionByTemplate(e))
                 MakeError(errorDefaultInExplicitSpecialization, nullptr);
             added = true;
