@@ -218,8 +218,9 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
                 MakeError(errorExplicitNotCtor, nullptr);
         }
     } else {
-        result = FunctionDeclaration(object, nullptr, mask, type, params, exceptions, definition,
-                                     specs.modifiers, lexem, tsp->qualifier);
+        result =
+            FunctionDeclaration(object, declaratorTemplateArguments(object), mask, type, params,
+                                exceptions, definition, specs.modifiers, lexem, tsp->qualifier);
     }
     if (result == nullptr)
         return nullptr;

@@ -14,8 +14,9 @@
 // A friend named without qualifier in a class body is declared in the nearest enclosing
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
 // friend; a friend template declared there takes its parameters along. A function template is
-// compared with the templates of its name only; explicit specialisations and instantiations of
-// function templates fail as not available.
+// compared with the templates of its name only; an explicit specialisation merges into the
+// instance of the template it names (TemplatesFunctionSpecs.cpp), and explicit instantiations
+// of function templates fail as not available.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -249,7 +250,10 @@ void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
         if (getFormParCarriesDependency(now) && !getFormParCarriesDependency(was))
             MakeError(errorCarriesDependencyNotFirst, nullptr, name != nullptr ? name->text : "",
                       text(e).c_str());
-        if (newDefault != nullptr && oldDefault != nullptr) {
+        if (newDefault != nullptr && isTrueFunctionByTemplate(e)) {
+            // An instance takes its defaults from its template, never from a specialisation.
+            MakeError(errorDefaultInExplicitSpecialization, nullptr);
+        } else if (newDefault != nullptr && oldDefault != nullptr) {
             MakeError(errorDuplicatedDefaultParameter, nullptr, int(i + 1));
         } else if (newDefault != nullptr) {
             setFormParThunk(was, newDefault);
@@ -358,6 +362,7 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
     bool templateCandidate = false;
+    std::set<SmallObject *> instances;
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
     if (namespaceWalk && getBlock(qualifier) != nullptr)
@@ -416,6 +421,10 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                 continue;
             if (specialisationSearch && cTemplate) {
                 templateCandidate = true;
+                if (!explicitInstantiation)
+                    if (SmallObject *inst =
+                            specDeduction(c, f, templateArguments, getType(c), getType(f)))
+                        instances.insert(inst);
                 continue;
             }
             EQTypesContext context;
@@ -469,9 +478,14 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     }
     if (specialisationSearch &&
         (templateArguments != nullptr || explicitInstantiation || match == nullptr)) {
-        if (templateCandidate)
-            notAvailable("explicit specialisations and instantiations of function templates");
-        if (templateArguments != nullptr || explicitInstantiation) {
+        if (templateCandidate && explicitInstantiation)
+            notAvailable("explicit instantiations of function templates");
+        if (!instances.empty()) {
+            // The specialisation merges into the instance it names.
+            match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+            if (match == nullptr)
+                return f;
+        } else if (templateArguments != nullptr || explicitInstantiation) {
             MakeError(errorSpecializationMatchesNoTemplate, nullptr, text(f).c_str());
             return f;
         }
