@@ -260,3 +260,15 @@ TEST_F(TemplateInstancesOfTwoUnits, ClassesDefinedInBothLinkToo) {
                             "int other() { D d; d.v = 2; C &r = d; C c; c.v = 1;\n"
                             "  return r.k() + c.get() + c.k(); }\n");
 }
+
+// A specialisation of a function template declared in the shared text and defined in one unit
+// is linked once: the other unit calls it and makes no instance of its own from the template.
+TEST_F(TemplateInstancesOfTwoUnits, ExplicitSpecialisationDefinedInOneUnit) {
+    expectTwoUnitsRunAsGxxs(kit, "specialisationoftwounits",
+                            "template<class T> int g(T v) { return v + 1; }\n"
+                            "template<> int g<int>(int);\n",
+                            "int other();\n"
+                            "int main() { return g(2) + other() == 20 + 22 ? 0 : 1; }\n"
+                            "template<> int g<int>(int v) { return v * 10; }\n",
+                            "int other() { return g(2) + g(1L); }\n");
+}
