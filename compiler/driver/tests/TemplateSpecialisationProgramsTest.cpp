@@ -45,18 +45,26 @@ const Program programs[] = {
      "  if (val(p) != 8 || val(5) != 5) return 5;\n"
      "  return 0;\n"
      "}\n"},
-    {"a member function and a static data member specialised for one instance of a class "
-     "template, the other instances keeping the template's",
-     "template<class T> struct A { int f() { return 1; } static int s; };\n"
+    {"member functions and static data members specialised for one instance of a class "
+     "template, the other instances keeping the template's; two of them declared before a use "
+     "and defined after it",
+     "template<class T> struct A { int f() { return 1; } int g() { return 3; } static int s;\n"
+     "  static int t; };\n"
      "template<class T> int A<T>::s = 4;\n"
+     "template<class T> int A<T>::t = 5;\n"
      "template<> int A<int>::f() { return 2; }\n"
      "template<> int A<int>::s = 7;\n"
+     "template<> int A<int>::g();\n"
+     "template<> int A<int>::t;\n"
      "int main() {\n"
      "  A<int> a; A<long> b;\n"
      "  if (a.f() != 2 || b.f() != 1) return 1;\n"
      "  if (A<int>::s != 7 || A<long>::s != 4) return 2;\n"
+     "  if (a.g() != 6 || b.g() != 3 || A<int>::t != 8 || A<long>::t != 5) return 3;\n"
      "  return 0;\n"
-     "}\n"},
+     "}\n"
+     "template<> int A<int>::g() { return 6; }\n"
+     "template<> int A<int>::t = 8;\n"},
     {"default arguments of function templates: a literal converted to T, sizeof(T), T(5) with "
      "the template argument given, a call of another function template, a default naming a "
      "non-type template parameter",
