@@ -1,9 +1,9 @@
-// C++ programs with explicit specialisations of function templates (named with their template
-// arguments or with the arguments deduced, chosen among overloaded templates by partial
-// ordering), of member functions and static data members of class instances, and with default
-// arguments of function templates used by calls. Through the installed kit: each program checks
-// itself (main answers 0, or the number of the check that failed), the host's g++ builds and
-// runs it as the oracle, and kvcc builds it at the default level and the optimising ones for
+// C++ programs with explicit specialisations of function templates and member templates (named
+// with their template arguments or with the arguments deduced, chosen among overloaded templates
+// by partial ordering), of member functions and static data members of class instances, and with
+// default arguments of function templates used by calls. Through the installed kit: each program
+// checks itself (main answers 0, or the number of the check that failed), the host's g++ builds
+// and runs it as the oracle, and kvcc builds it at the default level and the optimising ones for
 // kvrun, which must give g++'s result. The programs are freestanding (no library headers). The
 // test is skipped without a host g++.
 
@@ -65,6 +65,20 @@ const Program programs[] = {
      "}\n"
      "template<> int A<int>::g() { return 6; }\n"
      "template<> int A<int>::t = 8;\n"},
+    {"member templates specialised in a class and in a class instance, with explicit and "
+     "deduced arguments, called with their template arguments",
+     "struct S { template<class U> int m(U) { return 1; } int v; };\n"
+     "template<> int S::m<int>(int k) { return v + k; }\n"
+     "template<> int S::m(long) { return 5; }\n"
+     "template<class T> struct A { template<class U> int f(U) { return 1; } };\n"
+     "template<> template<> int A<int>::f<int>(int) { return 2; }\n"
+     "int main() {\n"
+     "  S s; s.v = 3;\n"
+     "  if (s.m<int>(4) != 7 || s.m<long>(4L) != 5 || s.m<char>('a') != 1) return 1;\n"
+     "  A<int> a; A<long> b;\n"
+     "  if (a.f<int>(1) != 2 || a.f<long>(1L) != 1 || b.f<int>(1) != 1) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
     {"default arguments of function templates: a literal converted to T, sizeof(T), T(5) with "
      "the template argument given, a call of another function template, a default naming a "
      "non-type template parameter",

@@ -207,8 +207,8 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         if (getFeature(39))
             MakeError(errorFunctionInStruct, nullptr);
         (void)cls;
-        result = FunctionMemberDeclaration(object, nullptr, mask, fun, type, params, exceptions,
-                                           specs.modifiers, lexem);
+        result = FunctionMemberDeclaration(object, declaratorTemplateArguments(object), mask, fun,
+                                           type, params, exceptions, specs.modifiers, lexem);
         if (result != nullptr && IsIn(bits, SP_EXPLICIT)) {
             if (getObMode(result) == ObFunConv)
                 setFunConvExplicit(result, true);

@@ -346,11 +346,8 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
 SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
                               Node *templateArguments, Linkage linkage, bool inner,
                               bool qualifiedFriend, SmallObject *qualifier) {
-    if (kind != ObFun) {
-        if (templateArguments != nullptr)
-            notAvailable("explicit specialisations of member templates");
-        return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend);
-    }
+    if (kind != ObFun)
+        return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend, templateArguments);
     // A template is compared with templates only, its parameters matched by position with the
     // candidate's. Template arguments, an explicit instantiation or a qualified friend name an
     // instance of a template, which deduction would find among the template candidates.
