@@ -260,3 +260,20 @@ TEST_F(TemplateInstancesOfTwoUnits, ClassesDefinedInBothLinkToo) {
                             "int other() { D d; d.v = 2; C &r = d; C c; c.v = 1;\n"
                             "  return r.k() + c.get() + c.k(); }\n");
 }
+
+// Specialisations of a function template and of a static data member declared in the shared
+// text and defined in one unit are linked once: the other unit uses them and makes no instance
+// of its own from the template. The unit that only uses them comes first.
+TEST_F(TemplateInstancesOfTwoUnits, ExplicitSpecialisationsDefinedInOneUnit) {
+    expectTwoUnitsRunAsGxxs(kit, "specialisationsoftwounits",
+                            "template<class T> int g(T v) { return v + 1; }\n"
+                            "template<> int g<int>(int);\n"
+                            "template<class T> struct A { static int s; };\n"
+                            "template<class T> int A<T>::s = 4;\n"
+                            "template<> int A<int>::s;\n",
+                            "int other() { return g(2) + g(1L) + A<int>::s + A<long>::s; }\n",
+                            "int other();\n"
+                            "int main() { return g(2) + other() == 20 + 22 + 9 + 4 ? 0 : 1; }\n"
+                            "template<> int g<int>(int v) { return v * 10; }\n"
+                            "template<> int A<int>::s = 9;\n");
+}

@@ -79,10 +79,11 @@ IRI::SmallObject *FormThisLow(IRI::SmallObject *slot, IRI::BlockTables *block, I
 void setFunctionAttributes(IRI::SmallObject *f, uint64_t modifiers);
 void setFunctionMemberAttributes(IRI::SmallObject *f, uint64_t modifiers);
 // The search for the earlier member function f repeats, in block (null: f's class): the member
-// f merged into, or f itself as a new or rejected one.
+// f merged into, or f itself as a new or rejected one. With template arguments f specialises an
+// instance of a member template.
 IRI::SmallObject *FindSameMember(int kind, uint64_t mask, IRI::SmallObject *f,
                                  IRI::BlockTables *block, IRI::Linkage linkage,
-                                 bool qualifiedFriend);
+                                 bool qualifiedFriend, IRI::Node *templateArguments);
 
 // ---- Friend classes ----
 

@@ -33,6 +33,7 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -416,7 +417,7 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
 // ---- The search among the members of a class ----
 
 SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
-                            Linkage linkage, bool qualifiedFriend) {
+                            Linkage linkage, bool qualifiedFriend, Node *templateArguments) {
     // A member template is compared with the member templates of its name only, its
     // parameters matched by position with the candidate's.
     const bool fTemplate = isTemplate(f);
@@ -435,6 +436,9 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
                              ? FindInScope(search, name, SK_ORDINARY, false, true, false, false)
                              : nullptr;
     SmallObject *match = nullptr;
+    // The instances of member templates that a specialisation may name.
+    std::set<SmallObject *> instances;
+    bool templateCandidate = false;
     for (SmallObject *c = SkipUselessFunctions(search, first, head); c != nullptr;
          c = SkipUselessFunctions(search, c->hashChain, head)) {
         if (c == f || nameOf(c) != name)
@@ -458,6 +462,14 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
             match = c;
             break;
         }
+        if (templateArguments != nullptr && !fTemplate && isTemplate(c)) {
+            templateCandidate = true;
+            if (SmallObject *inst = specDeduction(c, f, templateArguments, getType(c), getType(f)))
+                instances.insert(inst);
+            continue;
+        }
+        if (templateArguments != nullptr && !fTemplate)
+            continue;
         if (isTemplate(c) != fTemplate)
             continue;
         if (fTemplate && !CompareTemplates(fList, getTmplPar(c), false, false))
@@ -495,6 +507,17 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
             else if ((getFunRef(ft) == RQ_NONE) != (getFunRef(ct) == RQ_NONE))
                 MakeError(errorRefQualifierMix, nullptr, text(f).c_str());
         }
+    }
+    if (templateArguments != nullptr && templateCandidate) {
+        // A specialisation merges into the instance it names, never into a member by its
+        // signature.
+        if (instances.empty()) {
+            MakeError(errorSpecializationMatchesNoTemplate, nullptr, text(f).c_str());
+            return f;
+        }
+        match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+        if (match == nullptr)
+            return f;
     }
     if (match != nullptr) {
         SmallObject *matchList = fTemplate ? getTmplPar(match) : nullptr;

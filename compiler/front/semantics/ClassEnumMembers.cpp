@@ -141,6 +141,12 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     SmallObject *cls = GetOwner(CurrentScope());
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;
+    // An out-of-class definition in a class made from a template takes its `template<>`.
+    const STemplateHeader *header = Templates.NonAssoc() ? Templates.GetFirstFree() : nullptr;
+    const bool specialisation = header != nullptr && header->params != nullptr &&
+                                getTemplParsNumPars(header->params) == 0 && isClassByTemplate(cls);
+    if (!getForward(cls))
+        CheckTemplateHeader(m, 0, nullptr);
     if (autoType && !isStatic) {
         MakeError(errorAutoNotAllowed, nullptr);
         return nullptr;
@@ -162,8 +168,15 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
         name != nullptr ? FindInScope(CurrentScope(), name, SK_ORDINARY, false, false, false, true)
                         : nullptr;
     if (earlier != nullptr && earlier != m) {
-        if (!getForward(cls))
-            return staticMemberDefinition(m, earlier, cls, isStatic, type, init);
+        if (!getForward(cls)) {
+            SmallObject *member = staticMemberDefinition(m, earlier, cls, isStatic, type, init);
+            // `template<> int A<int>::s;` only declares the specialisation, which a definition
+            // with an initialiser gives, here or in another unit: no instance is made of it.
+            if (member != nullptr && specialisation && init == nullptr &&
+                getObMode(member) == ObVarMemb)
+                setVarMembExplInstDecl(member, true);
+            return member;
+        }
         MakeErrorBlock(nullptr, name);
         setObMode(m, ObUndefined);
         if (init != nullptr)

@@ -207,8 +207,8 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         if (getFeature(39))
             MakeError(errorFunctionInStruct, nullptr);
         (void)cls;
-        result = FunctionMemberDeclaration(object, nullptr, mask, fun, type, params, exceptions,
-                                           specs.modifiers, lexem);
+        result = FunctionMemberDeclaration(object, declaratorTemplateArguments(object), mask, fun,
+                                           type, params, exceptions, specs.modifiers, lexem);
         if (result != nullptr && IsIn(bits, SP_EXPLICIT)) {
             if (getObMode(result) == ObFunConv)
                 setFunConvExplicit(result, true);
@@ -218,8 +218,9 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
                 MakeError(errorExplicitNotCtor, nullptr);
         }
     } else {
-        result = FunctionDeclaration(object, nullptr, mask, type, params, exceptions, definition,
-                                     specs.modifiers, lexem, tsp->qualifier);
+        result =
+            FunctionDeclaration(object, declaratorTemplateArguments(object), mask, type, params,
+                                exceptions, definition, specs.modifiers, lexem, tsp->qualifier);
     }
     if (result == nullptr)
         return nullptr;

@@ -498,7 +498,11 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         if (mode == ObVar && getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
             setVarStorage(object, ST_EXTERN);
     }
-    if (!objectDefined(object) && getStorage(object) != ST_EXTERN && !blockExtern) {
+    // A static data member's explicit specialisation without initialiser only declares it.
+    const bool declaredSpecialisation =
+        mode == ObVarMemb && init == nullptr && getVarMembExplInstDecl(object);
+    if (!objectDefined(object) && getStorage(object) != ST_EXTERN && !blockExtern &&
+        !declaredSpecialisation) {
         if (datum == nullptr) {
             // A constexpr member initialised in its class is defined by that initialiser's
             // node.
@@ -525,6 +529,13 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         checkConstexpr(object, true, false);
     if (bounds != nullptr)
         return result != nullptr ? AddNode(bounds, result) : bounds;
+    // The specialisation of a static data member of a class instance is defined in the unit,
+    // though the template declaration around it keeps no tree.
+    if (mode == ObVarMemb && result != nullptr && WeAreInTemplateDeclaration > 0 && !inTemplate &&
+        isClassByTemplate(getVarMembOwner(object))) {
+        SaveInstantiationTree(result, true, true);
+        return nullptr;
+    }
     return result;
 }
 

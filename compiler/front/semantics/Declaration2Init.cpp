@@ -21,6 +21,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/TemplatesScans.h"
@@ -258,7 +259,9 @@ Node *ProcessParamThunk(SmallObject *parameter, Node *defaultTree) {
     TypeElem *target = getType(parameter);
     try {
         TypeElem *source = Tree_Type(defaultTree, false);
-        if (TypeDependent(defaultTree) || (target != nullptr && CheckObjectTypeForTemplate(target)))
+        if (TypeDependent(defaultTree) ||
+            (target != nullptr &&
+             (CheckTypeForTemplate(target, false) != 0 || CheckObjectTypeForTemplate(target))))
             return defaultTree;
         // A braced list has no type of its own: it stays as written, its elements typed, and
         // initialises the parameter at each call as a braced argument does.
@@ -382,6 +385,20 @@ void postCopyDefaultProcessing(Node *copy, SmallObject *thisObject, BlockTables 
     copyState = CopyState();
 }
 
+namespace {
+
+// The function-template instances that typing the parameter's default asked for are made when
+// a call uses the default.
+void instantiateDefaultList(SmallObject *parameter) {
+    if (parameter == nullptr || parameter->kind != ObFormPar)
+        return;
+    const TTTVector<SmallObject *> *instances = getDefaultInstances(parameter);
+    for (size_t i = 0; instances != nullptr && i < instances->size(); ++i)
+        makeFunMembInstantiationCtx((*instances)[i], false);
+}
+
+} // namespace
+
 Node *getArgDefault(SmallObject *function, int position) {
     if (function == nullptr || IRI::isInTemplate(function))
         notAvailable("the default arguments of templates");
@@ -400,6 +417,7 @@ Node *getArgDefault(SmallObject *function, int position) {
     // Each call gets a copy of its own: the stored tree is never placed in a call.
     Node *copy = clone_tree(stored, false, false);
     postCopyDefaultProcessing(copy, nullptr, CurrentScope(), unevaluatedContext == 0);
+    instantiateDefaultList(FunctionParam(function, position));
     return copy;
 }
 

@@ -10,6 +10,7 @@
 #include "compiler/tree/TreeForward.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace QOR::IRI {
@@ -78,6 +79,14 @@ IRI::SmallObject *FunctionDeclaration(IRI::SmallObject *f, IRI::Node *templateAr
 IRI::SmallObject *specDeduction(IRI::SmallObject *functionTemplate, IRI::SmallObject *f,
                                 IRI::Node *templateArguments, IRI::TypeElem *templateType,
                                 IRI::TypeElem *fType);
+// The instance an explicit specialisation f names among the instances deduced for it, chosen
+// by partial ordering; null after an error (no instance more specialised than the others, or
+// one that a use has instantiated already). A friend only names the instance.
+IRI::SmallObject *specialisedInstance(std::set<IRI::SmallObject *> &instances,
+                                      IRI::Node *templateArguments, bool isFriend);
+// The template arguments of f's declarator when it is written as a template-id (`g<int>`), or
+// null; taken once.
+IRI::Node *declaratorTemplateArguments(IRI::SmallObject *f);
 // The earlier function f repeats (f is then withdrawn), or f itself as a new or rejected one.
 IRI::SmallObject *FindSameFunction(int kind, uint64_t mask, IRI::SmallObject *f,
                                    IRI::BlockTables *block, IRI::Node *templateArguments,

@@ -27,12 +27,6 @@ using namespace IRI;
 
 // Declarations.
 
-// Finding the instance a specialisation names is a deduction of the template's arguments.
-KV_STAND_IN SmallObject *specDeduction(SmallObject *, SmallObject *, Node *, TypeElem *,
-                                       TypeElem *) {
-    notAvailable("function template deduction");
-}
-
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");

@@ -14,8 +14,9 @@
 // A friend named without qualifier in a class body is declared in the nearest enclosing
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
 // friend; a friend template declared there takes its parameters along. A function template is
-// compared with the templates of its name only; explicit specialisations and instantiations of
-// function templates fail as not available.
+// compared with the templates of its name only; an explicit specialisation merges into the
+// instance of the template it names (TemplatesFunctionSpecs.cpp), and explicit instantiations
+// of function templates fail as not available.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -249,13 +250,18 @@ void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
         if (getFormParCarriesDependency(now) && !getFormParCarriesDependency(was))
             MakeError(errorCarriesDependencyNotFirst, nullptr, name != nullptr ? name->text : "",
                       text(e).c_str());
-        if (newDefault != nullptr && oldDefault != nullptr) {
+        if (newDefault != nullptr && isTrueFunctionByTemplate(e)) {
+            // An instance takes its defaults from its template, never from a specialisation.
+            MakeError(errorDefaultInExplicitSpecialization, nullptr);
+        } else if (newDefault != nullptr && oldDefault != nullptr) {
             MakeError(errorDuplicatedDefaultParameter, nullptr, int(i + 1));
         } else if (newDefault != nullptr) {
             setFormParThunk(was, newDefault);
             setFormParAccessList(was, getFormParAccessList(now));
+            setFormParInstList(was, getFormParInstList(now));
             setFormParThunk(now, nullptr);
             setFormParAccessList(now, nullptr);
+            setFormParInstList(now, nullptr);
             if (isFunctionByTemplate(e))
                 MakeError(errorDefaultInExplicitSpecialization, nullptr);
             added = true;
@@ -340,11 +346,8 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
 SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTables *block,
                               Node *templateArguments, Linkage linkage, bool inner,
                               bool qualifiedFriend, SmallObject *qualifier) {
-    if (kind != ObFun) {
-        if (templateArguments != nullptr)
-            notAvailable("explicit specialisations of member templates");
-        return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend);
-    }
+    if (kind != ObFun)
+        return FindSameMember(kind, mask, f, block, linkage, qualifiedFriend, templateArguments);
     // A template is compared with templates only, its parameters matched by position with the
     // candidate's. Template arguments, an explicit instantiation or a qualified friend name an
     // instance of a template, which deduction would find among the template candidates.
@@ -356,6 +359,7 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
     bool templateCandidate = false;
+    std::set<SmallObject *> instances;
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
     if (namespaceWalk && getBlock(qualifier) != nullptr)
@@ -414,6 +418,10 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                 continue;
             if (specialisationSearch && cTemplate) {
                 templateCandidate = true;
+                if (!explicitInstantiation)
+                    if (SmallObject *inst =
+                            specDeduction(c, f, templateArguments, getType(c), getType(f)))
+                        instances.insert(inst);
                 continue;
             }
             EQTypesContext context;
@@ -467,9 +475,14 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     }
     if (specialisationSearch &&
         (templateArguments != nullptr || explicitInstantiation || match == nullptr)) {
-        if (templateCandidate)
-            notAvailable("explicit specialisations and instantiations of function templates");
-        if (templateArguments != nullptr || explicitInstantiation) {
+        if (templateCandidate && explicitInstantiation)
+            notAvailable("explicit instantiations of function templates");
+        if (!instances.empty()) {
+            // The specialisation merges into the instance it names.
+            match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+            if (match == nullptr)
+                return f;
+        } else if (templateArguments != nullptr || explicitInstantiation) {
             MakeError(errorSpecializationMatchesNoTemplate, nullptr, text(f).c_str());
             return f;
         }

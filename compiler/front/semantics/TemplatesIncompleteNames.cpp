@@ -278,7 +278,8 @@ Node *memberFunctionTemplate(Node *node, SmallObject *function) {
 }
 
 int functionTemplateToken(Node *node) {
-    Node *child = Down(node);
+    // The function is the node's operand (a template-id's own node keeps it as its child).
+    Node *child = Down(node) != nullptr ? Down(node) : Operand(node, 0);
     if (child != nullptr && Type(child) == N_FUNCTION_SET)
         child = Operand(child, 0);
     auto *function = child != nullptr ? static_cast<SmallObject *>(Semantic(child)) : nullptr;

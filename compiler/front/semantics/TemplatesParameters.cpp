@@ -287,9 +287,12 @@ void PostProcessTemplate(SmallObject *list, SmallObject *entity, bool specializa
         if (getFeature(featureInstanceParameterSwitch))
             SwitchTemplateParameters(entity, 0);
     }
+    // A member function made from a template has had its tree saved above: a tree saved twice
+    // would be linked into the unit twice.
     SmallObject *owner = getMembOwner(entity);
-    if ((getObMode(entity) == ObVarMemb || isMemberFunctionKind(entity)) && owner != nullptr &&
-        getObMode(owner) == ObClass && isClassByTemplate(owner))
+    const bool saved = isFunction(entity) && isFunctionByTemplate(entity);
+    if ((getObMode(entity) == ObVarMemb || isMemberFunctionKind(entity)) && !saved &&
+        owner != nullptr && getObMode(owner) == ObClass && isClassByTemplate(owner))
         saveTree(entity);
 }
 
