@@ -14,6 +14,7 @@
 #include "compiler/base/kernel/FrontendFeatures.h"
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
@@ -32,18 +33,13 @@ using namespace IRI;
 
 namespace {
 
-// The header that the class head takes, when one is free: with parameters it introduces a
-// partial specialisation, with an empty list an explicit one.
-bool freeHeaderHasParameters() {
+// The number of parameters of the header that the class head takes, -1 when none is free: with
+// parameters the head declares a partial specialisation, with an empty list an explicit one.
+int freeHeaderParameters() {
     STemplateHeader *h = Templates.GetFirstFree();
-    return h != nullptr && h->params != nullptr && getObMode(h->params) == ObTemplPars &&
-           getTemplParsNumPars(h->params) > 0;
-}
-
-bool freeHeaderIsEmpty() {
-    STemplateHeader *h = Templates.GetFirstFree();
-    return h != nullptr && h->params != nullptr && getObMode(h->params) == ObTemplPars &&
-           getTemplParsNumPars(h->params) == 0;
+    if (h == nullptr || h->params == nullptr || getObMode(h->params) != ObTemplPars)
+        return -1;
+    return getTemplParsNumPars(h->params);
 }
 
 bool insideTemplate(SmallObject *scope) {
@@ -85,7 +81,7 @@ SmallObject *partialSpecialisation(Specs &specs, TypeElem *type, SmallObject *tm
 // A class head naming an id under no header that can take it: error 662 or 706, and a class
 // of its own so that the body can be read.
 SmallObject *misplacedSpecialisation(Specs &specs, TypeElem *type, Node **definition) {
-    if (freeHeaderIsEmpty())
+    if (freeHeaderParameters() == 0)
         MakeError(errorSpecializationInTemplate, nullptr);
     else if (!getFeature(featureLooseSpecializations))
         MakeError(errorSpecializationHeaderMissed, nullptr,
@@ -106,6 +102,7 @@ SmallObject *templateIdClassName(Specs &specs, TypeElem *type, Node **definition
     if (friendDecl) {
         if (Templates.NonAssoc()) {
             MakeError(errorPartialSpecializationFriend, nullptr);
+            --wasFriend();
             return nullptr;
         }
         notAvailable("friend declarations of dependent template-ids");
@@ -114,18 +111,18 @@ SmallObject *templateIdClassName(Specs &specs, TypeElem *type, Node **definition
         CheckClassKeys(specs.bits, mode, named);
         return nullptr;
     }
-    if (!freeHeaderHasParameters())
+    if (freeHeaderParameters() <= 0)
         return misplacedSpecialisation(specs, type, definition);
     return partialSpecialisation(specs, type, named, definition);
 }
 
 SmallObject *instanceClassName(Specs &specs, SmallObject *instance, Node **definition) {
-    if (freeHeaderHasParameters()) {
+    if (freeHeaderParameters() > 0) {
         TypeElem *type = CreateInstType(instance, nullptr);
         SmallObject *tmpl = type != nullptr ? OBJ(Btype(type)) : nullptr;
         return tmpl != nullptr ? partialSpecialisation(specs, type, tmpl, definition) : nullptr;
     }
-    if (!freeHeaderIsEmpty())
+    if (freeHeaderParameters() != 0)
         return nullptr;
     // template<>: the instance is the explicit specialisation, never made from the template.
     if (!getClassForward(instance) && !getExplSpec(instance))
