@@ -49,14 +49,6 @@ Access currentAccess = AC_PUBLIC;
 
 constexpr uint64_t classKeyBits = SP_CLASS | SP_STRUCT | SP_UNION;
 
-ClassMode modeOf(uint64_t specs) {
-    if (IsIn(specs, SP_UNION))
-        return CM_UNION;
-    if (IsIn(specs, SP_STRUCT))
-        return CM_STRUCT;
-    return CM_CLASS;
-}
-
 // The next token ends the declaration: `struct S;`, as the grammar action saw it.
 bool declarationEnds() { return ClassHeadDeclares && !inNewType(); }
 
@@ -71,6 +63,14 @@ bool belongsToCurrentScope(SmallObject *object) {
 void newClassType(SmallObject *cls) { setClassType(cls, createClassType(cls)); }
 
 } // namespace
+
+ClassMode classKeyMode(uint64_t specs) {
+    if (IsIn(specs, SP_UNION))
+        return CM_UNION;
+    if (IsIn(specs, SP_STRUCT))
+        return CM_STRUCT;
+    return CM_CLASS;
+}
 
 int classesCreated() { return overallClasses; }
 
@@ -200,7 +200,7 @@ void associateRedeclaredTemplate(SmallObject *cls, bool friendDecl) {
 } // namespace
 
 SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node **definition,
-                            bool elaboratedOnly) {
+                            bool elaboratedOnly, TypeElem *specialisation) {
     // In C a structure declared inside another one belongs to the enclosing non-class scope.
     int opened = 0;
     if (getFeature(16) && DisplayTop() != nullptr && DisplayTop()->kind == ObClass) {
@@ -212,12 +212,14 @@ SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node 
     if (ident != nullptr && owner != nullptr && owner->kind == ObClass &&
         getObXIdent(owner) == ident)
         MakeError(errorMemberSameAsClass, nullptr, ident->text);
-    SmallObject *cls =
-        ident != nullptr ? AddId(ident, ObClass, nullptr) : AddIdPrev(nullptr, ObClass);
+    // A partial specialisation is found through its template, never by its name.
+    SmallObject *cls = ident != nullptr && specialisation == nullptr
+                           ? AddId(ident, ObClass, nullptr)
+                           : AddIdPrev(ident, ObClass);
     if (cls == nullptr)
         return nullptr;
     setClassOwner(cls, owner);
-    Templates.LinkTemplate(cls, nullptr, -1, nullptr, false);
+    Templates.LinkTemplate(cls, specialisation, -1, nullptr, false);
     if (prior != nullptr && definition != nullptr) {
         // The definition of a class declared before: the new object takes the earlier type.
         setClassType(cls, getClassType(prior));
@@ -225,7 +227,7 @@ SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node 
     } else {
         newClassType(cls);
     }
-    setClassMode(cls, modeOf(specs.bits));
+    setClassMode(cls, classKeyMode(specs.bits));
     setClassForward(cls, 1);
     setClassAccess(cls, AC_NONE);
     ++overallClasses;
@@ -247,16 +249,29 @@ SmallObject *CreateNewClass(Specs &specs, XSYM *ident, SmallObject *prior, Node 
     return cls;
 }
 
+SmallObject *defineForwardClass(SmallObject *cls, Specs &specs) {
+    const ClassMode mode = classKeyMode(specs.bits);
+    InitClass(cls);
+    setClassMode(cls, mode);
+    setClassAlign(cls, AlStructValue);
+    setObUsAttr(cls, specs.attributes);
+    setClassFinal(cls, (specs.modifiers & 0x40000) != 0);
+    AddScope(cls);
+    currentAccess = mode == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
+    return cls;
+}
+
 SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node **definition,
                        SmallObject *scope) {
     const bool decl = declarationEnds();
-    const ClassMode mode = modeOf(specs.bits);
+    const ClassMode mode = classKeyMode(specs.bits);
     const bool friendDecl = wasFriend() > 0 && decl;
     if (Node *alignment =
             specs.attributes != nullptr ? mergeSublists(specs.attributes, NodeTag(158)) : nullptr)
         processAlignas(alignment);
     if (IsIn(specs.bits, SP_TEMPLATE_INST))
-        notAvailable("class templates");
+        return templateIdClassName(specs, reinterpret_cast<TypeElem *>(found), definition, decl,
+                                   friendDecl);
     if (name != nullptr && name->count > 0)
         notAvailable("qualified class names");
     XSYM *ident = name != nullptr ? name->name : nullptr;
@@ -290,6 +305,10 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
         CheckFriendInFull(ident);
         return CreateNewClass(specs, ident, nullptr, definition, false);
     }
+    if (found->kind == ObClass && isTrueClassByTemplate(found) && !friendDecl &&
+        (definition != nullptr || decl))
+        if (SmallObject *spec = instanceClassName(specs, found, definition))
+            return spec;
     if (found->kind == ObTypedef) {
         SmallObject *cls = tryClassSelfTypedef(found);
         if (cls == nullptr) {
@@ -344,17 +363,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             CheckClassKeys(specs.bits, mode, found);
             associateRedeclaredTemplate(found, false);
             setClassFromInner(found, false);
-            if (getClassLocals(found) == nullptr) {
-                // The forward class itself becomes the defined one.
-                InitClass(found);
-                setClassMode(found, mode);
-                setClassAlign(found, AlStructValue);
-                setObUsAttr(found, specs.attributes);
-                setClassFinal(found, (specs.modifiers & 0x40000) != 0);
-                AddScope(found);
-                currentAccess = mode == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
-                return found;
-            }
+            if (getClassLocals(found) == nullptr)
+                return defineForwardClass(found, specs);
         }
         if (!same)
             return CreateNewClass(specs, getObXIdent(found), nullptr, definition, false);

@@ -22,8 +22,24 @@ union TCCODE;
 // that opens a body, scope an explicit scope of the name.
 IRI::SmallObject *ClassName(Specs &specs, QualIdent *name, IRI::SmallObject *found,
                             IRI::Node **definition, IRI::SmallObject *scope);
+// A new class in the current scope; with a specialisation (the template-id of a partial
+// specialisation's head) a partial specialisation of that id's template.
 IRI::SmallObject *CreateNewClass(Specs &specs, IRI::XSYM *ident, IRI::SmallObject *prior,
-                                 IRI::Node **definition, bool elaboratedOnly);
+                                 IRI::Node **definition, bool elaboratedOnly,
+                                 IRI::TypeElem *specialisation = nullptr);
+// A forward class defined now: its scope is opened for the body.
+IRI::SmallObject *defineForwardClass(IRI::SmallObject *cls, Specs &specs);
+// The class mode a class key gives.
+IRI::ClassMode classKeyMode(uint64_t specs);
+// The class a class head or elaborated specifier names by a template-id (its type): a partial
+// or explicit specialisation of a class template, or null for a use that declares nothing.
+IRI::SmallObject *templateIdClassName(Specs &specs, IRI::TypeElem *type, IRI::Node **definition,
+                                      bool decl, bool friendDecl);
+// A class head naming an instance of a class template under a header: a partial
+// specialisation whose arguments name no parameter (the class then made), or an explicit
+// specialisation, which the instance becomes (null).
+IRI::SmallObject *instanceClassName(Specs &specs, IRI::SmallObject *instance,
+                                    IRI::Node **definition);
 IRI::BlockTables *ScopeForClassForward();
 IRI::SmallObject *newClass(IRI::BlockTables *block, IRI::XSYM *ident, IRI::ClassMode mode);
 IRI::SmallObject *NewClassInUpperScope(IRI::XSYM *ident, IRI::ClassMode mode);

@@ -1,5 +1,6 @@
-// Stand-ins for what the templates do not build yet (partial specialisations, explicit
-// instantiation) and for the instantiators in tests that link only the layers below them.
+// Stand-ins for what the templates do not build yet (explicit instantiation), and for the
+// instantiators and the class heads of specialisations in tests that link only the layers below
+// them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
@@ -8,6 +9,7 @@
 // not available.
 
 #include "compiler/front/semantics/CallServices.h"
+#include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/Neighbours.h"
@@ -57,9 +59,13 @@ KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
 KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
     notAvailable("explicit instantiation");
 }
-KV_STAND_IN bool DetermineSpecialization(SmallObject *&, Node *&) {
-    notAvailable("partial specialisations");
+
+// Class heads naming template-ids. Without the templates' own units no class instance exists,
+// so no class head names one.
+KV_STAND_IN SmallObject *templateIdClassName(Specs &, TypeElem *, Node **, bool, bool) {
+    notAvailable("class templates");
 }
+KV_STAND_IN SmallObject *instanceClassName(Specs &, SmallObject *, Node **) { return nullptr; }
 KV_STAND_IN Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
     notAvailable("template instantiation");
 }

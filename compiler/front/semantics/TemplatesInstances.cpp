@@ -348,8 +348,10 @@ TypeElem *GetPartialParameter(SmallObject *cls, int i) {
     return pattern->args[i];
 }
 
+// The chain runs on through the specialisations' own lists, which have none of their own.
 bool hasPartialSpecs(SmallObject *tmpl) {
-    return isTemplate(tmpl) && getTemplParsPred(getTmplPar(tmpl)) != nullptr;
+    return isTemplate(tmpl) && !isPartialSpec(tmpl) &&
+           getTemplParsPred(getTmplPar(tmpl)) != nullptr;
 }
 
 void IncludeInPartialSpecsChain(SmallObject *spec) {
@@ -358,7 +360,7 @@ void IncludeInPartialSpecsChain(SmallObject *spec) {
         return;
     SmallObject *primaryList = getTmplPar(primary);
     setTemplParsPred(getTmplPar(spec), getTemplParsPred(primaryList));
-    setTemplParsPred(primaryList, spec);
+    setTemplParsPred(primaryList, getTmplPar(spec));
 }
 
 bool isGeneratedSpec(SmallObject *obj) { return fromTemplate(obj) && !getExplSpec(obj); }

@@ -62,7 +62,8 @@ void changeMatch(IRI::SmallObject *inst, IRI::SmallObject *from, IRI::SmallObjec
 void DeleteMatches(IRI::SmallObject *inst);
 
 // Partial specialisations: the pattern's argument count and arguments (from 0), whether a
-// template has any, and the chaining of a new one in front of its primary template's.
+// template has any, and the chaining of a new one in front of its primary template's (the chain
+// runs through the parameter lists).
 int GetPartialParametersNum(IRI::SmallObject *cls);
 IRI::TypeElem *GetPartialParameter(IRI::SmallObject *cls, int i);
 bool hasPartialSpecs(IRI::SmallObject *tmpl);
@@ -90,9 +91,11 @@ IRI::XSYM *MakeTemplateSignature(IRI::SmallObject *tmpl, IRI::Node *args);
 // Clears a node's visited and processed marks (a tree visitor).
 IRI::Node *clearProcessed(IRI::Node *node);
 
-// What the Parts still to come provide: the value of a function parameter pack in the
-// expansion being made, and the choice of a specialisation.
+// The value of a function parameter pack in the expansion being made.
 IRI::SmallObject *getCurrentFunctionParValue(IRI::SmallObject *pack);
+// The partial specialisation of the class template obj that the template-id obj<args> takes:
+// true when one is chosen, obj then being it and args its deduced arguments; false (and 622 for
+// an ambiguity) when the primary template stays.
 bool DetermineSpecialization(IRI::SmallObject *&obj, IRI::Node *&args);
 
 } // namespace QOR::FEC

@@ -184,8 +184,10 @@ SmallObject *TemplateStack::AssociateClassTemplate(STemplateHeader *header, Temp
         } else {
             for (SmallObject *spec = getTemplParsPred(tmplList); spec != nullptr;
                  spec = getTemplParsPred(spec))
+                // The header's parameters take the values of the specialisation's, so the
+                // header's type is the side whose parameters are looked through.
                 if (CompareTemplates(list, spec, false, true, entity, false, false) &&
-                    ContextEQTypes(getTemplParsSpecs(spec), type, list, spec, true)) {
+                    ContextEQTypes(type, getTemplParsSpecs(spec), list, spec, true)) {
                     matched = spec;
                     break;
                 }
