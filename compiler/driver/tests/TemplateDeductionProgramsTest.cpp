@@ -154,7 +154,8 @@ const Program programs[] = {
     {"member function templates called without template arguments: through an object, a const "
      "object, a pointer and the class name (a static one defined outside the class), beside a "
      "non-template of the name, with two deduced parameters, inherited from a base, as a member "
-     "of a class template, with a pack, and constructors that are templates",
+     "of a class template, with a pack, constructors that are templates, and conversion function "
+     "templates deduced from the type they convert to",
      "struct M {\n"
      "  int base;\n"
      "  template<class T> int one(T t) const { return (int)t + base; }\n"
@@ -172,6 +173,9 @@ const Program programs[] = {
      "  template<class... U> int count(U... us) { return sizeof...(us) + v; }\n"
      "};\n"
      "struct C { int v; template<class U> C(U u) : v((int)u * 2) {} };\n"
+     "struct P { int v; template<class T> operator T *() { return (T *)&v; } };\n"
+     "struct W { long w; template<class T> operator T() const { return (T)(w * 2); } };\n"
+     "long take(long x) { return x; }\n"
      "int main() {\n"
      "  M m; m.base = 1;\n"
      "  const M &cm = m;\n"
@@ -188,6 +192,12 @@ const Program programs[] = {
      "  if (a.get(1) != 6 || pa->get(2) != 7 || a.count(1, 2) != 7) return 5;\n"
      "  C c(5), e('a');\n"
      "  if (c.v != 10 || e.v != 194) return 6;\n"
+     "  P p; p.v = 4;\n"
+     "  int *ip = p;\n"
+     "  const W w = {3};\n"
+     "  long l = w;\n"
+     "  char ch = w;\n"
+     "  if (*ip != 4 || l != 6 || take(w) != 6 || ch != 6) return 7;\n"
      "  return 0;\n"
      "}\n"},
 };

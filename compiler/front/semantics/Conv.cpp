@@ -372,7 +372,9 @@ void checkUserConv(Conv *c, Node *E, bool noTemporary, bool forceAccess) {
     if (getObMode(f) == ObFunMemb && getCtorDtor(f) != 0)
         CheckDefaultCtor(E, f, false);
     c->function = f;
-    if (unevaluatedContext == 0 && IRI::isInTemplate(f))
+    // A member of a class instance, or an instance of a member template (a conversion function
+    // template deduced from the type it converts to), gets its body once it is used.
+    if (unevaluatedContext == 0 && (IRI::isInTemplate(f) || isFunctionByTemplate(f)))
         makeFunMembInstantiationCtx(f, false);
     if (noTemporary || conversionFunction || owner == nullptr)
         return;
