@@ -1,7 +1,8 @@
 // C++ programs whose function templates are called without their template arguments: the
 // arguments are deduced from the call's argument types (values, pointers, references, arrays
 // with their bounds, function types, pointers to members, template-ids and the bases of a
-// class), and overloads of templates and non-templates are resolved by partial ordering. Through
+// class), and overloads of templates and non-templates are resolved by partial ordering; member
+// function templates are deduced as well, named through an object, a pointer or the class. Through
 // the installed kit: each program checks itself (main answers 0, or the number of the check that
 // failed), the host's g++ builds and runs it as the oracle, and kvcc builds it at the default
 // level and the optimising ones for kvrun, which must give g++'s result. The programs are
@@ -146,6 +147,55 @@ const Program programs[] = {
      "  if (s(1) != 101) return 4;\n"
      "  int (*t)(int) = pick;\n"
      "  if (t(9) != 9) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"member function templates called without template arguments: through an object, a const "
+     "object, a pointer and the class name (a static one defined outside the class), beside a "
+     "non-template of the name, with two deduced parameters, inherited from a base, as a member "
+     "of a class template, with a pack, constructors that are templates, and conversion function "
+     "templates deduced from the type they convert to",
+     "struct M {\n"
+     "  int base;\n"
+     "  template<class T> int one(T t) const { return (int)t + base; }\n"
+     "  int one(int t) { return t + 100; }\n"
+     "  template<class T> static T two(T t);\n"
+     "  template<class T, class U> int pair(T t, U u) { return (int)t * 10 + (int)u; }\n"
+     "  template<class... T> int n(T... xs) { return sizeof...(xs); }\n"
+     "};\n"
+     "template<class T> T M::two(T t) { return t * 2; }\n"
+     "struct Base { template<class T> T *self(T *p) { return p; } };\n"
+     "struct Derived : Base { };\n"
+     "template<class T> struct A {\n"
+     "  T v;\n"
+     "  template<class U> U get(U u) { return u + v; }\n"
+     "  template<class... U> int count(U... us) { return sizeof...(us) + v; }\n"
+     "};\n"
+     "struct C { int v; template<class U> C(U u) : v((int)u * 2) {} };\n"
+     "struct P { int v; template<class T> operator T *() { return (T *)&v; } };\n"
+     "struct W { long w; template<class T> operator T() const { return (T)(w * 2); } };\n"
+     "long take(long x) { return x; }\n"
+     "int main() {\n"
+     "  M m; m.base = 1;\n"
+     "  const M &cm = m;\n"
+     "  M *pm = &m;\n"
+     "  const M *pc = &m;\n"
+     "  if (m.one(2) != 102 || cm.one(2) != 3 || cm.one('a') != 98 || pc->one(2L) != 3) return "
+     "1;\n"
+     "  if (M::two(3) != 6 || m.two(2L) != 4L || m.one<long>(1L) != 2) return 2;\n"
+     "  if (m.pair(1, 2L) != 12 || m.n(1, 'a', 2L) != 3 || pm->n() != 0) return 3;\n"
+     "  Derived d; int x;\n"
+     "  if (d.self(&x) != &x) return 4;\n"
+     "  A<long> a; a.v = 5;\n"
+     "  A<long> *pa = &a;\n"
+     "  if (a.get(1) != 6 || pa->get(2) != 7 || a.count(1, 2) != 7) return 5;\n"
+     "  C c(5), e('a');\n"
+     "  if (c.v != 10 || e.v != 194) return 6;\n"
+     "  P p; p.v = 4;\n"
+     "  int *ip = p;\n"
+     "  const W w = {3};\n"
+     "  long l = w;\n"
+     "  char ch = w;\n"
+     "  if (*ip != 4 || l != 6 || take(w) != 6 || ch != 6) return 7;\n"
      "  return 0;\n"
      "}\n"},
 };

@@ -115,6 +115,23 @@ const Program expansionPrograms[] = {
      "  if (diff(8, 2) != 7) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"arrays without a bound whose braced list expands a pack: the bound is the pack's length "
+     "(and the fixed elements'), measured by sizeof in the template",
+     "template<class... T> int count(T... xs) {\n"
+     "  int a[] = {xs...};\n"
+     "  return sizeof(a) / sizeof(a[0]);\n"
+     "}\n"
+     "template<class... T> int sum(T... xs) {\n"
+     "  long a[] = {10, xs..., 20};\n"
+     "  long s = 0;\n"
+     "  for (unsigned i = 0; i < sizeof(a) / sizeof(long); ++i) s += a[i];\n"
+     "  return (int)s;\n"
+     "}\n"
+     "int main() {\n"
+     "  if (count(1, 2, 3) != 3 || count(4) != 1) return 1;\n"
+     "  if (sum(1, 2) != 33 || sum() != 30) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 // kvcpp in a child with pack expansions in initializer lists, from the source to the folder's

@@ -372,7 +372,8 @@ void checkUserConv(Conv *c, Node *E, bool noTemporary, bool forceAccess) {
     if (getObMode(f) == ObFunMemb && getCtorDtor(f) != 0)
         CheckDefaultCtor(E, f, false);
     c->function = f;
-    // A member of a class instance gets its body once a conversion uses it.
+    // A member of a class instance, or an instance of a member template (a conversion function
+    // template deduced from the type it converts to), gets its body once a conversion uses it.
     if (unevaluatedContext == 0)
         makeFunMembInstantiationCtx(f, false);
     if (noTemporary || conversionFunction || owner == nullptr)

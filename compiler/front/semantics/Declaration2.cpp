@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/NameMangling.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Packs.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
@@ -471,6 +472,13 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             return nullptr;
         }
         setInit(object, init);
+        // In a template a braced list that expands packs bounds the array only in an instance.
+        if (inTemplate && type != nullptr && isArray(type) && SIZ(type) == 0 &&
+            Type(init) == N_AGGREGATE)
+            if (TypeElem *bounded = packListArrayType(ArrayElemType(type), init)) {
+                type = bounded;
+                setType(object, bounded);
+            }
         setInitMode(object, InitializerTag(kind == 1 ? IT_PARENTHESISED : IT_NONE));
         if (getStorage(object) == ST_EXTERN)
             setStorage(object, ST_NAMESPACE_DEFINITION);

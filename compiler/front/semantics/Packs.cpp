@@ -8,14 +8,17 @@
 #include "compiler/front/semantics/Packs.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDeduction.h"
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/TreeMemory.h"
+#include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
 
 namespace QOR::FEC {
@@ -323,6 +326,33 @@ bool checkNoPackExpansion(Node *expression) {
     TTTSmallSet<SmallObject *> set;
     return expression == nullptr || !checkTreeForPacks(expression, &set) ||
            reportUnexpanded(set, expression);
+}
+
+TypeElem *packListArrayType(TypeElem *element, Node *list) {
+    int64_t fixed = 0;
+    Node *bound = nullptr;
+    for (Node *cell = list != nullptr ? Right(list) : nullptr; cell != nullptr;
+         cell = Right(cell)) {
+        Node *value = Down(cell);
+        TTTSmallSet<SmallObject *> packs;
+        if (value == nullptr || Type(value) != N_PACK_EXP ||
+            !checkTreeForPacks(Operand(value, 0), &packs) || packs.empty()) {
+            ++fixed;
+            continue;
+        }
+        // The packs of one expansion have one length: the first one counts it.
+        Node *count = CreateNode(N_SIZEOF_PACK);
+        Pos(count) = Pos(value);
+        Semantic(count) = packs[0];
+        NType(count) = size_t_type;
+        bound = bound != nullptr ? CreateBinTree(CreateNode(N_PLUS), bound, count) : count;
+    }
+    if (bound == nullptr)
+        return nullptr;
+    if (fixed != 0)
+        bound = CreateBinTree(CreateNode(N_PLUS),
+                              CreateIntConstNode(fixed, size_t_type, list, false), bound);
+    return addArrayPreType(element, bound, nullptr);
 }
 
 bool unrollPackExpansion(Node *holder, Node *expansion, PackIterator &packs,

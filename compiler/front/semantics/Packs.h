@@ -94,6 +94,11 @@ bool checkPackExpansion(IRI::Node *expression);
 bool checkNoPackExpansion(IRI::TypeElem *type);
 bool checkNoPackExpansion(IRI::Node *expression);
 
+// The type of an array without a bound whose braced list expands packs ({xs...}, {1, xs...}):
+// an array whose bound is the expression counting the list's other elements and the elements of
+// each expansion's pack, known only in an instance. Null when the list expands no pack.
+IRI::TypeElem *packListArrayType(IRI::TypeElem *element, IRI::Node *list);
+
 // Unrolls a pack expansion that stands in a list under its holder, with the iterator started
 // over it: for each element a copy of the pattern, rewritten by `rewrite` (element true), goes
 // in a new holder before the expansion's. When the packs' length is known the expansion's

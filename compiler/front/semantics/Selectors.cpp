@@ -253,9 +253,10 @@ TypeElem *memberFunction(Selection &s, SmallObject *m) {
         if (called) {
             Semantic(parent) = object;
             State(parent) = NS_PTR_TO_TREE;
-            // An overloaded member is a set: the call chooses among its functions by the
-            // arguments, so the name takes no function's type here.
-            if (m != nullptr && getOverload(chainOf(s, m)) != nullptr &&
+            // An overloaded member is a set, and a member template one whose instance its
+            // arguments deduce: the call chooses by the arguments, so the name takes no
+            // function's type here.
+            if (m != nullptr && (getOverload(chainOf(s, m)) != nullptr || isFunctionTemplate(m)) &&
                 Type(s.selector) != N_INCOMPLFUN) {
                 NType(s.selector) = nullptr;
                 TreeProcessed(s.selector) = false;

@@ -175,10 +175,12 @@ int sehKeyword(SemanticValue &result, uint64_t kind) {
 }
 
 // The statement appended to a sequence, checked first for parameter packs outside expansions.
+// Template definitions are checked too: a function parameter pack lives only in a template, and
+// its instances could not expand a use of it that has no "...".
 Node *appendStatement(Node *sequence, Node *statement) {
     sequence = AddNode(sequence, ReturnPragmaNode());
     sequence = AddNode(sequence, ReturnDebugNode());
-    if (!wereErrors(false) && !TemplateStack::InTemplate()) {
+    if (!wereErrors(false)) {
         ContextSentinel sentinel(CurrentFunction(false), getBlockContextAnyway());
         if (packEncountered)
             checkNoPackExpansion(statement);
