@@ -12,7 +12,7 @@
 // sources whose auto variables deduce from braced lists, whose verdicts are checked against
 // g++'s.
 
-#include "compiler/driver/tests/AutoPrograms.h"
+#include "compiler/driver/tests/FeaturePrograms.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,7 @@ const Program autoPrograms[] = {
      "}\n"},
 };
 
-class TemplateAutoPrograms : public kvtest::AutoProgramTable {};
+class TemplateAutoPrograms : public kvtest::FeatureProgramTable {};
 
 TEST_P(TemplateAutoPrograms, RunAsGxxsBuild) {
     expectRunsAsGxxs("templateautoprograms", {"-OPT0", "-OPT1", "-OPT2"});

@@ -12,7 +12,7 @@
 // (a switch that no dialect table of kvcpp's command line turns on): those programs are compiled
 // in a child with the switch on, then assembled and linked by kvcc for kvrun.
 
-#include "compiler/driver/tests/AutoPrograms.h"
+#include "compiler/driver/tests/FeaturePrograms.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +241,7 @@ const Program autoPrograms[] = {
      "}\n"},
 };
 
-class AutoDeductionPrograms : public kvtest::AutoProgramTable {};
+class AutoDeductionPrograms : public kvtest::FeatureProgramTable {};
 
 TEST_P(AutoDeductionPrograms, RunAsGxxsBuild) { expectRunsAsGxxs("autodeductionprograms", {""}); }
 

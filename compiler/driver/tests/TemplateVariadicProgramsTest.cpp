@@ -12,9 +12,7 @@
 // those programs are compiled in a child with the switch on, then assembled and linked by kvcc
 // for kvrun.
 
-#include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/FrontendFeatures.h"
-#include "compiler/driver/tests/FrontEndChild.h"
+#include "compiler/driver/tests/FeaturePrograms.h"
 #include "compiler/driver/tests/KitRuns.h"
 
 #include <gtest/gtest.h>
@@ -134,43 +132,11 @@ const Program expansionPrograms[] = {
      "}\n"},
 };
 
-// kvcpp in a child with pack expansions in initializer lists, from the source to the folder's
-// p.asm at the optimisation level: its status.
-int compileWithExpansions(const kvtest::ScratchDir &dir, const std::string &source,
-                          const std::string &level) {
-    std::vector<std::string> arguments = {"-nologo", "-except", "-S" + source,
-                                          "-O" + (dir / "p.asm")};
-    if (!level.empty())
-        arguments.push_back(level);
-    return kvtest::compileTreeInChild(
-        arguments, [](QOR::IRI::TTT &) {}, dir / "messages.txt",
-        [](QOR::KVCppStarterApp &) {
-            QOR::FEC::setFeature(QOR::FEC::featurePackExpansions, true);
-        });
-}
-
-class PackExpansionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
+class PackExpansionPrograms : public kvtest::FeatureProgramTable {};
 
 TEST_P(PackExpansionPrograms, RunAsGxxsBuild) {
-    const Program &program = GetParam();
-    SCOPED_TRACE(program.what);
-    kvtest::ScratchDir dir("packexpansionprograms");
-    const std::string source = dir / "p.cpp";
-    kvtest::writeBytes(source, program.source);
-    ASSERT_EQ(
-        kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + kvtest::quoted(source)),
-        0);
-    ASSERT_EQ(kvtest::hostResult(dir), 0);
-    for (const char *level : {"", "-OPT1", "-OPT2"}) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(compileWithExpansions(dir, source, level), 0)
-            << kvtest::readBytes(dir / "messages.txt");
-        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
-                                 kit.tool("kvcc") + " -2103 -o" + kvtest::quoted(dir / "p.abs") +
-                                 " " + kvtest::quoted(dir / "p.asm") + " cxxrt.lib kvcrt.lib"),
-                  0);
-        EXPECT_EQ(kit.kvrun(dir), 0);
-    }
+    expectRunsAsGxxs("packexpansionprograms", {"", "-OPT1", "-OPT2"},
+                     QOR::FEC::featurePackExpansions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PackExpansionPrograms, ::testing::ValuesIn(expansionPrograms));
