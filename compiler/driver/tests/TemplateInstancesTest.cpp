@@ -437,8 +437,8 @@ TEST(TemplateChecks, InstancesOfDefaultArgumentsWaitForTheirUse) {
 // An earlier declaration of a function: the same signature answers it exactly, a template is
 // compared with templates only, and a signature that matches nothing falls back on the first
 // function of the name met (the newest). An object of another kind under the name conflicts (683)
-// and the walk goes on; a specialisation search deduces against the templates, which waits for
-// deduction.
+// and the walk goes on; a specialisation search deduces against the templates and answers the
+// instance.
 TEST(TemplateInstances, EarlierDeclarationsOfFunctions) {
     EXPECT_EQ(
         inChild("template<class T> void f(T); void f(int); void f(double); void g(char);",
@@ -459,11 +459,12 @@ TEST(TemplateInstances, EarlierDeclarationsOfFunctions) {
                         SmallObject *r =
                             TemplateFindSameFunction(root, getType(like), ObFun, name, params,
                                                      nullptr, nullptr, deduce, exact, 0);
-                        std::string t = r == fInt      ? "f(int)"
-                                        : r == fDouble ? "f(double)"
-                                        : r == fT      ? "f<T>"
-                                        : r == g       ? "g"
-                                                       : "none";
+                        std::string t = r == fInt                                 ? "f(int)"
+                                        : r == fDouble                            ? "f(double)"
+                                        : r == fT                                 ? "f<T>"
+                                        : r == g                                  ? "g"
+                                        : r != nullptr && isFunctionByTemplate(r) ? "an instance"
+                                                                                  : "none";
                         t += exact ? " exact" : "";
                         if (wereErrors(false))
                             t += " " + std::to_string(makeErrorLevel() >> 8);
@@ -478,15 +479,10 @@ TEST(TemplateInstances, EarlierDeclarationsOfFunctions) {
                     IncludeInHashChain(root, v);
                     text += ", " + search(g, getObXIdent(g), nullptr, false);
                     text += ", " + search(g, getObXIdent(g), nullptr, true);
-                    try {
-                        search(g, f, nullptr, true);
-                    } catch (const std::exception &e) {
-                        text += std::string(", deduction: ") + e.what();
-                    }
+                    text += ", " + search(g, f, nullptr, true);
                     return text;
                 }),
-        "f(double) exact, f<T> exact, f(double), g exact 683, g exact 683, deduction: function "
-        "template deduction is not available in this build");
+        "f(double) exact, f<T> exact, f(double), g exact 683, g exact 683, an instance exact");
 }
 
 } // namespace

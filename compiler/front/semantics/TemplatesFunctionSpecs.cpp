@@ -42,7 +42,7 @@ Node *declaratorTemplateArguments(SmallObject *f) {
 
 SmallObject *specDeduction(SmallObject *functionTemplate, SmallObject *f, Node *templateArguments,
                            TypeElem *, TypeElem *fType) {
-    if (functionTemplate == nullptr || f == nullptr)
+    if (functionTemplate == nullptr || (f == nullptr && fType == nullptr))
         return nullptr;
     bool argumentsFit = false;
     return fullFunctionDeduction(functionTemplate, fType != nullptr ? fType : getType(f),
