@@ -161,14 +161,22 @@ void dropBeside(Node *node) {
     FreeTree(node, true);
 }
 
-// The registration of the temporary among the declarations in front of the statement.
-Node *registrationBefore(Node *statement, Object temporary) {
+// The registration of the temporary among the declarations in front of the statement, and
+// whether another temporary of the statement is registered too.
+Node *registrationBefore(Node *statement, Object temporary, bool *others) {
+    Node *found = nullptr;
+    *others = false;
     for (Node *n = statement->previous;
          n != nullptr && (n->kind == declarationKind || n->kind == registrationKind);
-         n = n->previous)
-        if (n->kind == registrationKind && n->object == temporary)
-            return n;
-    return nullptr;
+         n = n->previous) {
+        if (n->kind != registrationKind)
+            continue;
+        if (n->object == temporary)
+            found = n;
+        else
+            *others = true;
+    }
+    return found;
 }
 
 // The temporary's declaration put in front of the statement that holds the node, with a
@@ -254,13 +262,16 @@ bool TakeWaitingTemporary(Object temporary) {
 
 void KeepTemporaryForBlock(Object temporary, Node *node) {
     Node *statement = ContainingStatement(node);
-    Node *registration = statement != nullptr ? registrationBefore(statement, temporary) : nullptr;
+    bool others = false;
+    Node *registration =
+        statement != nullptr ? registrationBefore(statement, temporary, &others) : nullptr;
     if (registration == nullptr)
         return;
-    // The release after the statement must be the last one: an earlier release would unwind the
-    // chain past the kept temporary.
+    // The release of any other temporary of the statement would unwind the chain past the kept
+    // temporary, which is linked after the chain was saved for it.
     Node *release = statement->next;
-    if (release == nullptr || release->kind != releaseKind || release->object != registration)
+    if (others || release == nullptr || release->kind != releaseKind ||
+        release->object != registration)
         Unavailable("class temporaries bound to references beside other temporaries with "
                     "destructors");
     if (Node *pointer = release->next; pointer != nullptr && pointer->kind == declarationKind)
