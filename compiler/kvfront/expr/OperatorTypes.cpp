@@ -590,6 +590,18 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     bool rvalue =
         !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
+    // A value that a converting constructor makes an object of a class with a destructor: the
+    // reference binds the registered temporary that the constructor builds, not a copy of it.
+    TypeChain referred = BareType(reference + 1);
+    if (temporary == 0 && rvalue && IsClassCode(codeOf(referred)) &&
+        !IsClassCode(codeOf(BareType(right))) && !TrivialDestructor(referred)) {
+        ApplyCheckedConversion(source, DupType(referred), right);
+        source = Operand(node, 2);
+        right = RegisteredTemporaryType(source);
+        if (right == nullptr)
+            return nullptr;
+        rvalue = false;
+    }
     bool throughTemporary = temporary != 0 || rvalue;
     // A class temporary is an object of the statement, which a static reference would outlive:
     // the temporary that a class rvalue builds becomes a static object defined before the
@@ -603,6 +615,8 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
+    if (source->lvalue == 0 && isAutomaticDatum(Operand(node, 1)))
+        KeepBoundTemporary(source, node);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)
@@ -723,7 +737,9 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
         classReferenceScratch[3] = cls[1];
         to = classReferenceScratch;
     }
-    ApplyCheckedConversion(Operand(node, 2), to, r);
+    // A class source converts as the object it is, const or not.
+    TypeChain source = IsClassCode(codeOf(r)) ? right : r;
+    ApplyCheckedConversion(Operand(node, 2), to, source);
     return left;
 }
 

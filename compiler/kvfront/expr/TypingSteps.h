@@ -54,10 +54,16 @@ void MarkUsed(Object function);
 // resolution of a conversion node through a conversion function or a converting constructor.
 int32_t ApplyClassConversions(Node *node, TypeChain *left, TypeChain *right);
 TypeChain ConvertByUserConversion(TypeChain source, Node *conversion);
+// The type of a temporary's registration (the call of _RegistryObject around the construction
+// of a class temporary) typed again, reference to the temporary's class; none for any other node.
+TypeChain RegisteredTemporaryType(Node *node);
 // The class temporary that a class rvalue builds (registered or not, by a constructor or as a
 // call's class result), made a static object that no statement declares or destroys; none when
 // the rvalue builds no temporary that waits for its statement.
 Object StaticClassTemporary(Node *rvalue);
+// A registered class temporary that the rvalue builds, bound to the automatic reference that the
+// binding initialises, lives to the end of its block.
+void KeepBoundTemporary(Node *rvalue, Node *binding);
 // The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
 TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,
                              int32_t nullCheck);

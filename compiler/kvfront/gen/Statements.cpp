@@ -13,6 +13,7 @@
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -707,7 +708,9 @@ void generateDeclaration(Node *statement) {
     if (object == nullptr || objKind(object) != 1)
         return;
     int32_t storage = getStorage(object);
-    if ((storage == 1 || storage == 2) && !IsTemporaryName(getName(object)))
+    // A temporary bound to a reference is destroyed with the block's objects.
+    if ((storage == 1 || storage == 2) &&
+        (!IsTemporaryName(getName(object)) || LivesWithBlock(object)))
         PushObjectScope(object);
 }
 

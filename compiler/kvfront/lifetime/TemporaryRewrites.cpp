@@ -149,6 +149,36 @@ namespace {
 // statement.
 std::vector<Node *> waiting;
 
+// The temporaries bound to automatic references, which live as long as their blocks.
+std::vector<Object> blockTemporaries;
+
+// A mark or declaration beside a statement taken out of its list and freed.
+void dropBeside(Node *node) {
+    node->previous->next = node->next;
+    if (node->next != nullptr)
+        node->next->previous = node->previous;
+    node->previous = node->next = nullptr;
+    FreeTree(node, true);
+}
+
+// The registration of the temporary among the declarations in front of the statement, and
+// whether another temporary of the statement is registered too.
+Node *registrationBefore(Node *statement, Object temporary, bool *others) {
+    Node *found = nullptr;
+    *others = false;
+    for (Node *n = statement->previous;
+         n != nullptr && (n->kind == declarationKind || n->kind == registrationKind);
+         n = n->previous) {
+        if (n->kind != registrationKind)
+            continue;
+        if (n->object == temporary)
+            found = n;
+        else
+            *others = true;
+    }
+    return found;
+}
+
 // The temporary's declaration put in front of the statement that holds the node, with a
 // destructor registration around that statement when the type's class has a destructor.
 void placeTemporary(Object temporary, TypeChain type, Node *declaration, Node *statement,
@@ -230,7 +260,36 @@ bool TakeWaitingTemporary(Object temporary) {
     return true;
 }
 
-void ForgetWaitingTemporaries() { waiting.clear(); }
+void KeepTemporaryForBlock(Object temporary, Node *node) {
+    Node *statement = ContainingStatement(node);
+    bool others = false;
+    Node *registration =
+        statement != nullptr ? registrationBefore(statement, temporary, &others) : nullptr;
+    if (registration == nullptr)
+        return;
+    // The release of any other temporary of the statement would unwind the chain past the kept
+    // temporary, which is linked after the chain was saved for it.
+    Node *release = statement->next;
+    if (others || release == nullptr || release->kind != releaseKind ||
+        release->object != registration)
+        Unavailable("class temporaries bound to references beside other temporaries with "
+                    "destructors");
+    if (Node *pointer = release->next; pointer != nullptr && pointer->kind == declarationKind)
+        dropBeside(pointer);
+    dropBeside(release);
+    dropBeside(registration);
+    blockTemporaries.push_back(temporary);
+}
+
+bool LivesWithBlock(Object temporary) {
+    return std::find(blockTemporaries.begin(), blockTemporaries.end(), temporary) !=
+           blockTemporaries.end();
+}
+
+void ForgetWaitingTemporaries() {
+    waiting.clear();
+    blockTemporaries.clear();
+}
 
 Object MakeTempObject(Node *node, TypeChain type) { return DeclareTemporary(1, node, type); }
 

@@ -24,6 +24,12 @@ Object DeclareTemporary(int32_t kind, Node *node, TypeChain type);
 void PlaceWaitingTemporaries(Node *statement);
 // The waiting temporary is declared by its caller instead; false when it is not waiting.
 bool TakeWaitingTemporary(Object temporary);
+// The registered class temporary that the statement holding the node builds is bound to an
+// automatic reference: it lives to the end of its block, which destroys it with its objects,
+// instead of being released after the statement.
+void KeepTemporaryForBlock(Object temporary, Node *node);
+// Whether the temporary lives to the end of its block.
+bool LivesWithBlock(Object temporary);
 // A run starts with no temporaries waiting.
 void ForgetWaitingTemporaries();
 // The statement of a statement list that holds the node; none for a tree outside any list (the

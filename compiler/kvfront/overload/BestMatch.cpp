@@ -139,10 +139,11 @@ ObjectMarks takeObjectMarks(Node *cell) {
     return marks;
 }
 
-// A member function called on a const or volatile object must take such an object: 0 when it
-// may not be called, 1 when its object parameter is more qualified than the object, else 2.
+// A member function or conversion function called on a const or volatile object must take such
+// an object: 0 when it may not be called, 1 when its object parameter is more qualified than the
+// object, else 2.
 int32_t objectQualification(Object function, const ObjectMarks &marks) {
-    if (objKind(function) != 7 || getStorage(function) == 3)
+    if (!isMemberWithObject(function))
         return 2;
     TypeChain self = FunctionParamType(function, 1);
     if (self == nullptr)

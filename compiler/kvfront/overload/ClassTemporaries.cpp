@@ -54,15 +54,32 @@ TypeChain RegisteredTemporaryType(Node *node) {
     return type != nullptr && IsClassCode(type[0]) ? PrefixType(tpReference, type) : nullptr;
 }
 
-Object StaticClassTemporary(Node *rvalue) {
+namespace {
+
+// The temporary that the call a class rvalue makes builds (through its registration), and that
+// call; no temporary for any other rvalue.
+Object builtTemporary(Node *rvalue, Node **built) {
     TypeChain registered = RegisteredTemporaryType(rvalue);
-    Node *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
+    *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
     FreeType(registered);
-    Node *datum = built != nullptr && built->kind == 59 ? firstOperand(built) : nullptr;
+    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : nullptr;
     auto *temporary =
         datum != nullptr && datum->kind == 57 ? static_cast<Object>(datum->object) : nullptr;
-    if (temporary == nullptr || !IsTemporaryName(getName(temporary)) ||
-        !TakeWaitingTemporary(temporary))
+    return temporary != nullptr && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
+}
+
+} // namespace
+
+void KeepBoundTemporary(Node *rvalue, Node *binding) {
+    Node *built = nullptr;
+    if (Object temporary = builtTemporary(rvalue, &built); temporary != nullptr && built != rvalue)
+        KeepTemporaryForBlock(temporary, binding);
+}
+
+Object StaticClassTemporary(Node *rvalue) {
+    Node *built = nullptr;
+    Object temporary = builtTemporary(rvalue, &built);
+    if (temporary == nullptr || !TakeWaitingTemporary(temporary))
         return nullptr;
     // A static object is destroyed at the end of the program, not by the destructor chain.
     if (built != rvalue)

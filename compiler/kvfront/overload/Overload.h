@@ -79,9 +79,6 @@ void WarnTemporaryArgument(Node *position, int32_t slot);
 // The expression that builds a temporary of the class made, in place, a call of _RegistryObject
 // with it and the destructor's address when the destructor does something (true then).
 bool RegisterTemporary(Node *node, TypeChain classType);
-// The type of such a registration typed again, reference to the temporary's class; none for any
-// other node.
-TypeChain RegisteredTemporaryType(Node *node);
 
 // C(arguments) for a class: the conversion of one argument, or the call of the class's
 // constructors without an object (none when the class has no constructor). Typing finds the

@@ -21,6 +21,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <string>
+#include <utility>
 
 namespace kvfront {
 
@@ -50,6 +51,11 @@ struct OperandTypeTable {
     bool quiet;
 };
 OperandTypeTable operandTypes{};
+
+// The object operand of the operator being overloaded, with the const and volatile that the
+// resolution's operand types leave out: the object of the conversion (kind 62), else the left
+// operand.
+TypeChain objectOperand = nullptr;
 
 bool isClass(TypeChain type) { return type != nullptr && ClassOfType(type) != nullptr; }
 
@@ -125,6 +131,12 @@ void RewriteAsOperatorCall(Object function, Node *node) {
     node->valueCode = 0;
     node->lvalue = 0;
     MakeBinaryNode(node, calleeOf(function), arguments);
+    // The call's operand cells stand at the operator's place, which a message about the call
+    // without arguments names.
+    for (Node *cell = node->firstChild; cell != nullptr; cell = cell->firstChild) {
+        cell->line = node->line;
+        cell->file = node->file;
+    }
 }
 
 namespace {
@@ -151,9 +163,26 @@ void objectToOwner(Node *call, TypeChain objectType) {
     call->object = conversion;
 }
 
+// A member operator function or conversion function called on a const or volatile object must
+// take such an object: the callee carries the object's type for the resolution to check it, as
+// member selection through a pointer leaves it.
+void markObjectType(Node *call) {
+    Node *callee = Operand(call, 1);
+    Object function = callee != nullptr && callee->kind == 57
+                          ? CompanionFunction(static_cast<Object>(callee->object))
+                          : nullptr;
+    if (function == nullptr || call->object == nullptr || objectOperand == nullptr ||
+        callee->scale != 0 || !isMember(function) ||
+        (objKind(function) == 7 && getObjByte(function, 22) == 1))
+        return;
+    // As a pointer to the object: the object expression stays what the call made it.
+    callee->scale = reinterpret_cast<intptr_t>(PrefixType(tpPointer, objectOperand));
+}
+
 } // namespace
 
 TypeChain TypeOperatorCall(Node *call, TypeChain left, TypeChain right, bool quiet) {
+    markObjectType(call);
     objectToOwner(call, left);
     // A conversion may be resolved inside the resolution of an outer operator.
     OperandTypeTable outer = operandTypes;
@@ -495,16 +524,11 @@ Object FindGlobalOperator(NameRecord *name, int32_t count, Object cls) {
     return nullptr;
 }
 
-TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node) {
-    OperatorOverloadError = 0;
-    bool conversion = kind == 62 || kind == 83;
-    TypeChain l = conversion ? left : StripReferenceAndCV(left);
-    TypeChain r = StripReferenceAndCV(right);
-    if (!isClass(l) && (r == nullptr || !(isClass(r) || isEnum(r))))
-        return nullptr;
-    NameRecord *name = operatorName(kind);
-    if (name == nullptr)
-        return nullptr;
+namespace {
+
+// The overloading of one kind of operator.
+TypeChain overloadKind(int32_t kind, NameRecord *name, Node *node, TypeChain l, TypeChain r,
+                       TypeChain right) {
     switch (kind) {
     case 44:
         if (node->scale != 0)
@@ -531,6 +555,24 @@ TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *
             return overloadUnary(kind, name, node, l);
         return overloadInfix(name, node, l, r);
     }
+}
+
+} // namespace
+
+TypeChain OverloadOperator(int32_t kind, TypeChain left, TypeChain right, Node *node) {
+    OperatorOverloadError = 0;
+    bool conversion = kind == 62 || kind == 83;
+    TypeChain l = conversion ? left : StripReferenceAndCV(left);
+    TypeChain r = StripReferenceAndCV(right);
+    if (!isClass(l) && (r == nullptr || !(isClass(r) || isEnum(r))))
+        return nullptr;
+    NameRecord *name = operatorName(kind);
+    if (name == nullptr)
+        return nullptr;
+    TypeChain outerObject = std::exchange(objectOperand, kind == 62 ? right : left);
+    TypeChain result = overloadKind(kind, name, node, l, r, right);
+    objectOperand = outerObject;
+    return result;
 }
 
 } // namespace kvfront

@@ -16,6 +16,8 @@ TypeChain OverloadOperator(int32_t, TypeChain, TypeChain, Node *) {
 
 int32_t ApplyClassConversions(Node *, TypeChain *, TypeChain *) { return 0; }
 Object StaticClassTemporary(Node *) { return nullptr; }
+TypeChain RegisteredTemporaryType(Node *) { return nullptr; }
+void KeepBoundTemporary(Node *, Node *) {}
 TypeChain ConvertByUserConversion(TypeChain, Node *) { Unavailable("class conversions"); }
 
 } // namespace kvfront
