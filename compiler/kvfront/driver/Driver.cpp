@@ -18,6 +18,7 @@
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -210,6 +211,7 @@ void ReadUnit() {
     InitScopeDisplay();
     InitPredefinedNames();
     InitSupportObjects();
+    DeclareExceptionSupport();
     ParseTranslationUnit();
 }
 

@@ -62,7 +62,6 @@ void InitScopeDisplay() {
 
 namespace {
 
-[[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
 
@@ -76,13 +75,6 @@ void MakeFunctionDebugEntry(Object) {
 
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-
-void DeclareJumpSupport() { exceptions(); }
-Node *DeclareJumpBuffer() { exceptions(); }
-Node *MakeTryStatement(void *, Node *, Node *) { exceptions(); }
-Node *MakeCatchNode(TypeChain, Node *) { exceptions(); }
-void DeclareCatchParameter(Object, Node *) { exceptions(); }
-Node *MakeThrow(Node *) { exceptions(); }
 
 void CloseNamespace() { namespaces(); }
 void UsingDeclaration(intptr_t, intptr_t, intptr_t, TypeChain) { namespaces(); }

@@ -47,9 +47,16 @@ bool isTableMember(const char *name) {
     return false;
 }
 
-void variableSymbol(Object o, const char *name) {
+// An external variable that its block does not hold under its name is one of the run time's,
+// which the unit only refers to.
+bool isRuntimeVariable(Object o, Block block) {
+    return getStorage(o) == 4 && LookupInTree(block, getObjName(o)) != o;
+}
+
+void variableSymbol(Object o, const char *name, Block block) {
     int32_t storage = getStorage(o);
-    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
+    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
+        isRuntimeVariable(o, block))
         return;
     const char *symbol = objKind(o) == 2 ? name : getModName(o);
     if (symbol != nullptr)
@@ -72,14 +79,14 @@ void functionSymbol(Object o, const char *name) {
         PutBlockSymbols(getBlock(o));
 }
 
-void objectSymbols(Object o) {
+void objectSymbols(Object o, Block block) {
     const char *name = getName(o);
     if (name == nullptr)
         return;
     switch (objKind(o)) {
     case 1:
     case 2:
-        variableSymbol(o, name);
+        variableSymbol(o, name, block);
         break;
     case 3:
         staticMemberSymbol(o, name);
@@ -159,7 +166,7 @@ void PutBlockSymbols(Block block) {
     int32_t count = static_cast<int32_t>(getObjWord110(block));
     for (int32_t i = first; i < count; ++i)
         if (Object o = GiveObject(i, block))
-            objectSymbols(o);
+            objectSymbols(o, block);
 }
 
 void PutFunctionSymbol(Object function, bool local) {

@@ -10,6 +10,5 @@ namespace kvfront {
 int32_t DynamicClassCast(Node *, TypeChain, TypeChain) { Unavailable("dynamic_cast"); }
 TypeChain PolymorphicTypeid(Node *, TypeChain) { Unavailable("run-time type information"); }
 Object TypeInfoObject(TypeChain) { Unavailable("run-time type information"); }
-TypeChain ThrowType(Node *) { Unavailable("exception handling"); }
 
 } // namespace kvfront

@@ -815,7 +815,12 @@ void generateStatement(Node *statement) {
         break;
     case 84:
     case 85:
-        Unavailable("exception handling");
+    case 111:
+        // What a try or catch node holds, and what concerns the virtual bases, is generated in
+        // place.
+        GenerateSubStatement(detachOperand(statement, 1), statement);
+        dropStatement(statement);
+        return;
     case 108:
     case 110:
         // The marks of the destructor chain stay for the body's code.
@@ -823,11 +828,6 @@ void generateStatement(Node *statement) {
     case 109:
         // The release after a statement's temporaries writes its own line record.
         FlushPiece(statement);
-        return;
-    case 111:
-        // What concerns the virtual bases is generated in place.
-        GenerateSubStatement(detachOperand(statement, 1), statement);
-        dropStatement(statement);
         return;
     default:
         if (hasEffect(kind) || isValueExpression(kind)) {
