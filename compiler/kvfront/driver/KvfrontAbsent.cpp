@@ -20,6 +20,8 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
+#include "compiler/kvfront/lifetime/RuntimeTypes.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -37,7 +39,7 @@ namespace kvfront {
 // layer, which also makes the constructor calls of C(arguments), member access is judged by the
 // access layer, the names after . and -> are read by the member-selection layer, the names after
 // "operator" by the operator-function layer, and the class and enumeration layers install their
-// services.
+// services; the exception layer types throw expressions, typeid and dynamic_cast.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
@@ -53,6 +55,7 @@ void InitScopeDisplay() {
     MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
                            MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
+    ExceptionTyping = {ThrowType, DynamicClassCast, PolymorphicTypeid, TypeInfoObject};
     InstallClasses();
     // A run abandoned halfway leaves neither a written constant nor a static temporary behind.
     ForgetMemberPointerConstants();

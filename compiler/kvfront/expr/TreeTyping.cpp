@@ -30,6 +30,14 @@ TypeChain (*CallTyping)(Node *) = nullptr;
 TypeChain (*NewTyping)(Node *) = nullptr;
 MemberPointerSteps MemberPointerTyping{};
 
+ExceptionTypingSteps ExceptionTyping{};
+
+const ExceptionTypingSteps &ExceptionSteps() {
+    if (ExceptionTyping.throwType == nullptr)
+        Unavailable("exception handling");
+    return ExceptionTyping;
+}
+
 const MemberPointerSteps &MemberPointers() {
     if (MemberPointerTyping.selection == nullptr)
         Unavailable("pointers to members");
@@ -244,8 +252,8 @@ TypeChain typeidType(Node *node) {
     while (bare != nullptr && IsReferenceCode(bare[0]))
         bare = ReferredType(bare);
     if (IsClassCode(codeOf(bare)))
-        return PolymorphicTypeid(node, bare);
-    Object info = TypeInfoObject(bare);
+        return ExceptionSteps().polymorphicTypeid(node, bare);
+    Object info = ExceptionSteps().typeInfoObject(bare);
     if (info == nullptr)
         return nullptr;
     FreeTree(node->firstChild, true);
@@ -474,7 +482,7 @@ TypeChain Tree_Type(Node *node) {
             return constantType(node, row.code);
     switch (kind) {
     case 7:
-        return ThrowType(node);
+        return ExceptionSteps().throwType(node);
     case 96:
         return wideCharacterType(node);
     case 43:

@@ -686,7 +686,8 @@ void DefineGuardWord(const char *name) {
 }
 
 void DefineStringLiteral(Node *string) {
-    if (CompilerPass != 2 || string->mode == 1)
+    // A defined literal holds its label; a type-information object (mode 2) has its data.
+    if (CompilerPass != 2 || string->mode == 1 || string->mode == 2)
         return;
     auto *counted = static_cast<Cell *>(string->object);
     auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);

@@ -350,7 +350,13 @@ void wideCharacter(Node *node) {
     PutConstant(value, node->valueCode, nullptr);
 }
 
+// A string literal's label; a type's run-time type-information object (mode 2) names the label
+// of its descriptor.
 void stringLiteral(Node *node) {
+    if (node->mode == 2) {
+        PutConstant(0, node->valueCode, getModName(static_cast<Object>(node->object)));
+        return;
+    }
     if (node->mode != 1)
         DefineStringLiteral(node);
     PutConstant(0, node->valueCode, static_cast<const char *>(node->object));

@@ -29,6 +29,9 @@ Node *WrapExceptionSpec(Object function, Node *body);
 // The throw of the typed operand as a comma list: the object copied into _ThrowParam, its
 // destructor noted, its types announced and the run time's unwinding called.
 Node *MakeThrowSequence(Node *operand, TypeChain type, const Node *place);
+// The typing of a throw node: the operand typed, the node holding its sequence (or the rethrow
+// of the current exception); the result is void.
+TypeChain ThrowType(Node *node);
 // At the end of the unit: the common block of _ThrowParam, as large as the largest object
 // thrown, when anything was thrown.
 void DefineThrowBuffer();
