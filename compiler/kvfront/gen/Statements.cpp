@@ -12,6 +12,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -723,6 +724,10 @@ void checkReachable(Node *statement) {
     case 5:
     case 56:
     case 100:
+    // The marks of the destructor chain are no code of the program's.
+    case 108:
+    case 109:
+    case 110:
         return;
     case 6:
         pastBlockEnd = true;
@@ -831,8 +836,10 @@ void generateStatement(Node *statement) {
         return;
     default:
         if (hasEffect(kind) || isValueExpression(kind)) {
+            // A throw does not come back, nor does the run time's passing on of an exception.
+            bool leaves = NeverReturns(statement);
             generateExpressionStatement(statement);
-            Generating.transferred = false;
+            Generating.transferred = leaves;
         } else {
             SourcePlace place = placeOf(statement);
             UnexpectedNode(&place);
@@ -849,8 +856,8 @@ void generateStatement(Node *statement) {
 void generate(Node *statement) {
     checkReachable(statement);
     int32_t kind = statement->kind;
-    bool bookkeeping =
-        kind == 5 || kind == 6 || kind == 56 || kind == 100 || (kind == 2 && statement->mode == 2);
+    bool bookkeeping = kind == 5 || kind == 6 || kind == 56 || kind == 100 ||
+                       (kind >= 108 && kind <= 110) || (kind == 2 && statement->mode == 2);
     generateStatement(statement);
     if (!bookkeeping && Generating.transferred)
         pastBlockEnd = false;

@@ -70,7 +70,7 @@ struct Support {
     // Made once, by the first try block or exception specification.
     TypeChain jumpBuffer = nullptr;
     Object setjmp = nullptr, longjmp = nullptr;
-    // The largest object thrown so far, in bits, and whether anything was thrown.
+    // The largest object thrown so far, in 32-bit words, and whether anything was thrown.
     int32_t largestThrow = 0;
     bool thrown = false;
 };
@@ -321,7 +321,7 @@ Node *stillCaught() { return assignment(datum(support.stillUncaught), MakeIntCon
 // A list whose last statement transfers control: the code after it is not reached.
 bool endsWithJump(Node *list) {
     Node *last = endOf(list)->previous;
-    return last != list && last->kind >= 29 && last->kind <= 32;
+    return last != list && ((last->kind >= 29 && last->kind <= 32) || NeverReturns(last));
 }
 
 // A handler's body: the exception counts as caught when it is entered, and its handling ends
@@ -410,6 +410,22 @@ Node *specificationOf(Object function) {
 }
 
 } // namespace
+
+bool NeverReturns(const Node *statement) {
+    if (statement == nullptr)
+        return false;
+    if (statement->kind == ThrowKind)
+        return true;
+    if (statement->kind != CallKind || statement->firstChild == nullptr)
+        return false;
+    const Node *callee = statement->firstChild->next;
+    if (callee == nullptr || callee->kind != 57)
+        return false;
+    for (Routine routine : {DestroyObjects, ReThrow, CheckUnexpected})
+        if (callee->object == support.routines[routine] && callee->object != nullptr)
+            return true;
+    return false;
+}
 
 void DeclareExceptionSupport() {
     support = Support{};
@@ -586,10 +602,20 @@ void DeclareCatchParameter(Object parameter, Node *body) {
         insertAtStart(body, declaration);
         return;
     }
-    // The hidden link and destructor words before the parameter, its linking after it.
+    // The hidden link and destructor words before the parameter, its linking after it, all in the
+    // handler's own block (whose end destroys the parameter).
     Node *link = endOf(registration)->previous;
     InsertStatementBefore(link, declaration);
-    insertAtStart(body, registration);
+    Node *first = FirstStatement(body);
+    Node *end = endOf(registration);
+    for (Node *statement = registration->next; statement != end;) {
+        Node *next = statement->next;
+        statement->previous = statement->next = nullptr;
+        InsertStatementBefore(first, statement);
+        statement = next;
+    }
+    FreeNode(registration);
+    FreeNode(end);
 }
 
 Node *MakeThrow(Node *operand) {
@@ -852,7 +878,7 @@ void DefineThrowBuffer() {
     if (!support.thrown)
         return;
     PutDirective(3);
-    PutDataObject((support.largestThrow + 31) / 32, LabelName(getModName(support.throwParam)));
+    PutDataObject(support.largestThrow, LabelName(getModName(support.throwParam)));
 }
 
 } // namespace kvfront

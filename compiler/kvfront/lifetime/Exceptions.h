@@ -32,6 +32,9 @@ Node *MakeThrowSequence(Node *operand, TypeChain type, const Node *place);
 // The typing of a throw node: the operand typed, the node holding its sequence (or the rethrow
 // of the current exception); the result is void.
 TypeChain ThrowType(Node *node);
+// A statement after which control does not go on: a throw, or a call of the run time that passes
+// an exception on or ends the program.
+bool NeverReturns(const Node *statement);
 // At the end of the unit: the common block of _ThrowParam, as large as the largest object
 // thrown, when anything was thrown.
 void DefineThrowBuffer();
