@@ -15,6 +15,7 @@
 #include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -165,10 +166,23 @@ std::string format(const char *form, const char *a, long line, const char *file)
 }
 
 // "initialization of `x' in line n" with the object's file when it differs from the place's.
-std::string initialisation(const char *prefix, Object object, const SourcePlace &at, bool quoted) {
+// What a jump bypasses: the initialisation of an object, or the entry to a try block (whose
+// jump-buffer pointer is the first object its body initialises), by the jump's own wording.
+enum class Bypass { Goto, PendingJump, CaseLabel };
+
+std::string initialisation(const char *prefix, Object object, const SourcePlace &at, bool quoted,
+                           Bypass jump = Bypass::Goto) {
     Node *declaration =
         getObjNode(object) != nullptr ? reinterpret_cast<Node *>(getObjNode(object)) : nullptr;
     SourcePlace there = declaration != nullptr ? placeOf(declaration) : at;
+    if (getObjName(object) == PredefinedName(Pn::PBuf)) {
+        const char *form = jump == Bypass::Goto        ? "enter to the try-block in line %ld"
+                           : jump == Bypass::CaseLabel ? "enter to try-block in line %ld"
+                                                       : "enter to the try-block";
+        char text[80];
+        std::snprintf(text, sizeof text, form, static_cast<long>(there.line));
+        return std::string(prefix) + text;
+    }
     const char *name = getObjName(object) != nullptr ? getObjName(object)->text : "";
     std::string form = std::string(prefix) + (quoted ? "initialization of `%s' in line %ld"
                                                      : "initialization of %s in line %ld");
@@ -272,7 +286,7 @@ void checkPendingJumps(UserLabel *label, const Node *definition) {
                 ? format("`%s' in line %ld (%s) bypasses ", labelText(label->object), at.line, file)
                 : format("`%s' in line %ld bypasses ", labelText(label->object), at.line, "");
         SourcePlace here = placeOf(definition);
-        issue132(&here, head + initialisation("", point->object, here, true));
+        issue132(&here, head + initialisation("", point->object, here, true, Bypass::PendingJump));
     }
     label->pending.clear();
 }
@@ -300,7 +314,7 @@ void checkSwitchBypass(Node *statement, const char *which) {
         return;
     SourcePlace place = placeOf(statement);
     issue132(&place, std::string("`") + which + "' label bypasses " +
-                         initialisation("", point->object, place, true));
+                         initialisation("", point->object, place, true, Bypass::CaseLabel));
 }
 
 void generateCase(Node *statement) {

@@ -179,8 +179,11 @@ Node *hiddenLocal(Pn name, TypeChain type, Object *local, Node *initializer = nu
     SetReferenced(*local, 1);
     Node *declaration = NewNode(56);
     SetNodeObject(declaration, *local, true);
-    if (initializer != nullptr)
+    if (initializer != nullptr) {
         MakeUnaryNode(declaration, initializer);
+        // An initialised local: a jump into its scope bypasses it (the entry to a try block).
+        setCellPtr(*local, VariableInitializerCell, initializer);
+    }
     return declaration;
 }
 
