@@ -15,7 +15,6 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -100,10 +99,7 @@ Node *placedAt(Node *node, const Node *place) {
 
 Node *datum(Object object) { return CreateDataRefNode(object); }
 
-Node *converted(TypeChain type, Node *operand) {
-    Node *node = MakeConvNode(type, operand);
-    return node;
-}
+Node *converted(TypeChain type, Node *operand) { return MakeConvNode(type, operand); }
 
 Node *toVoidPointer(Node *operand) { return converted(voidPointer(), operand); }
 
@@ -382,7 +378,7 @@ Node *catchAll(Object buffer, Node *body) {
 Node *passOn() { return routineCall(DestroyObjects, {}); }
 
 // An exception specification's types, each encoded and followed by a NUL.
-std::string allowedTypes(Node *specification, const Node *place) {
+std::string allowedTypes(Node *specification) {
     std::string list;
     for (Node *cell = specification->object != specification ? specification->firstChild : nullptr;
          cell != nullptr; cell = cell->firstChild) {
@@ -390,7 +386,7 @@ std::string allowedTypes(Node *specification, const Node *place) {
         if (element == nullptr || element->object == nullptr)
             continue;
         auto type = static_cast<TypeChain>(element->object);
-        SourcePlace at = placeOf(element != nullptr ? element : place);
+        SourcePlace at = placeOf(element);
         TypeChain bare = type;
         bool qualified = IsCVCode(bare[0]);
         SkipCV(&bare);
@@ -406,7 +402,7 @@ std::string allowedTypes(Node *specification, const Node *place) {
     return list;
 }
 
-// Object of function kinds: the exception specification, none for anything else.
+// The exception specification of a function, none for any other object.
 Node *specificationOf(Object function) {
     int32_t kind = function != nullptr ? objKind(function) : 0;
     return kind == 6 || kind == 7 || kind == 8 ? getExceptions(function) : nullptr;
@@ -554,8 +550,11 @@ Node *MakeTryStatement(void *jumpBuffer, Node *body, Node *handlers) {
         }
         Node *test =
             typedHandler(static_cast<TypeChain>(handler->object), handlerBodyNode, handler);
-        if (test == nullptr)
+        // A handler whose type was refused as it was read is dropped.
+        if (test == nullptr) {
+            FreeTree(handlerBodyNode, true);
             continue;
+        }
         setElse(open, test);
         open = test;
     }
@@ -595,11 +594,12 @@ void DeclareCatchParameter(Object parameter, Node *body) {
     Node *declaration = NewNode(56);
     SetNodeObject(declaration, parameter, true);
     MakeUnaryNode(declaration, source);
-    parameter[7] = reinterpret_cast<Cell>(source);
-    Object cls = ClassOfType(type);
+    setCellPtr(parameter, VariableInitializerCell, source);
+    // A class object whose destructor does something is linked into the destructor chain.
+    TypeChain value = type;
+    Object cls = IsClassCode(SkipCV(&value)) ? reinterpret_cast<Object>(value[1]) : nullptr;
     Node *registration = nullptr;
-    if (cls != nullptr && !IsReferenceCode(type[0]) && getForward(cls) == 0 &&
-        ClassSpecialHasBody(type))
+    if (cls != nullptr && getForward(cls) == 0 && ClassSpecialHasBody(type))
         registration = RegisterLocalObject(parameter, type, 0);
     if (registration == nullptr) {
         insertAtStart(body, declaration);
@@ -639,7 +639,7 @@ Node *WrapExceptionSpec(Object function, Node *body) {
         return body;
     Node *declaration = DeclareJumpBuffer();
     auto *buffer = static_cast<Object>(declaration->object);
-    std::string allowed = allowedTypes(specification, body);
+    std::string allowed = allowedTypes(specification);
     Node *test = MakeTry(buffer, body);
     setElse(test, routineCall(CheckUnexpected, {byteString(allowed)}));
     Node *registration = NewNode(RegistrationKind);
