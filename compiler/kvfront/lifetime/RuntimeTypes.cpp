@@ -11,10 +11,8 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/descriptors/TypeDescriptors.h"
-#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
@@ -88,13 +86,22 @@ Node *descriptor(const char *label) {
 
 // The word n + 1 words before the address point of the virtual table of the object that the
 // temporary points to.
-Node *vtableEntry(int32_t n, const ClassLayout *layout, Object temporary, int32_t pointerValue) {
+// The words are read as ints, or, for typeid, through the table pointer of a class object as
+// addresses.
+struct EntryValues {
+    int32_t tableAddress, table, entry;
+};
+constexpr EntryValues IntEntry{IntPointerPointer, IntPointer, IntValue};
+constexpr EntryValues AddressEntry{TablePointer, ObjectAddress, ObjectAddress};
+
+Node *vtableEntry(int32_t n, const ClassLayout *layout, Object temporary, int32_t pointerValue,
+                  const EntryValues &values = IntEntry) {
     int32_t words = getOffset(layout->vtablePointer) / 32;
     Node *table =
-        offsetBy(9, datum(temporary, pointerValue), constant(words, IntValue), IntPointerPointer);
+        offsetBy(9, datum(temporary, pointerValue), constant(words, IntValue), values.tableAddress);
     Node *entry =
-        offsetBy(10, indirection(table, IntPointer), constant(n + 1, IntValue), IntPointer);
-    return indirection(entry, IntValue);
+        offsetBy(10, indirection(table, values.table), constant(n + 1, IntValue), values.table);
+    return indirection(entry, values.entry);
 }
 
 Object runtimeRoutine(Pn name) {
@@ -344,7 +351,6 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type) {
     if (pointer == nullptr)
         return nullptr;
     Node *operand = takeOperand(node);
-    TypeChain result = nullptr;
     // The object's type_info is the descriptor whose address the table holds two words before its
     // address point; a null object throws std::bad_typeid.
     Node *test =
@@ -352,14 +358,13 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type) {
                               assignment(datum(pointer, ObjectAddress), operand, ObjectAddress),
                               constant(0, ObjectAddress)),
                IntValue);
-    Node *read = vtableEntry(1, layout, pointer, ObjectAddress);
-    read->valueCode = ObjectAddress;
+    Node *read = vtableEntry(1, layout, pointer, ObjectAddress, AddressEntry);
     Node *thrown = MakeUnaryNode(
         NewNode(7), MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(constructor)), nullptr));
     SetTreePosition(test, node->line, node->file);
     SetTreePosition(thrown, node->line, node->file);
     SetTreePosition(read, node->line, node->file);
-    result = Tree_Type(thrown);
+    TypeChain result = Tree_Type(thrown);
     if (result == nullptr)
         return nullptr;
     FreeType(result);
