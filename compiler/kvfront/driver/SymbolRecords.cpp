@@ -47,13 +47,21 @@ bool isTableMember(const char *name) {
     return false;
 }
 
+// A member of the unnamed namespace is local to the unit: its definition is not global.
+bool inUnnamedNamespace(Object o) {
+    Object owner = getOwner(o);
+    return owner != nullptr && objKind(owner) == 17 &&
+           getObjName(owner) == PredefinedName(Pn::Unique);
+}
+
 void variableSymbol(Object o, const char *name) {
     int32_t storage = getStorage(o);
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
         return;
     const char *symbol = objKind(o) == 2 ? name : getModName(o);
+    bool local = storage == 3 || inUnnamedNamespace(o);
     if (symbol != nullptr)
-        PutSymbol(storage == 3 ? SymbolStaticData : SymbolData, LabelName(symbol));
+        PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));
 }
 
 void staticMemberSymbol(Object o, const char *name) {
@@ -67,7 +75,7 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0);
+    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || inUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }
@@ -90,8 +98,12 @@ void objectSymbols(Object o) {
         functionSymbol(o, name);
         break;
     case 9:
-    case 17:
         PutBlockSymbols(getBlock(o));
+        break;
+    case 17:
+        // An alias shares the block of the namespace it names, which is walked once, there.
+        if (blockOwner(getBlock(o)) == o)
+            PutBlockSymbols(getBlock(o));
         break;
     default:
         break;

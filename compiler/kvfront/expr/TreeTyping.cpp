@@ -603,7 +603,7 @@ TypeChain CommaListType(Node *node) {
 }
 
 TypeChain DatumType(Node *node) {
-    auto object = ResolveAlias(static_cast<Object>(node->object));
+    auto object = ResolveAlias(ResolveUsing(static_cast<Object>(node->object)));
     if (object == nullptr) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
@@ -637,7 +637,8 @@ Object FindFunctionOfType(Object chain, Object function, Node *node) {
     Object found = nullptr;
     for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
         Object candidate = ResolveUsing(entry);
-        if (candidate == nullptr || SameFunctionType(candidate, function) != 1)
+        if (candidate == nullptr || getType(candidate) == PlaceholderFunctionType() ||
+            SameFunctionType(candidate, function) != 1)
             continue;
         if (found != nullptr) {
             TypeError(191, node, found, candidate);

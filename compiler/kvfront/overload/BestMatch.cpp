@@ -171,7 +171,8 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
                               through != nullptr ? through : entry, marks);
             continue;
         }
-        if (getType(entry) == SimpleType(tpVoid))
+        // The placeholder that a using-declaration of a function leads through.
+        if (getType(entry) == PlaceholderFunctionType())
             continue;
         if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;

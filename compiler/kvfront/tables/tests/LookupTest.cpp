@@ -109,15 +109,15 @@ TEST_F(TablesTest, UsingDirectivesAreSearchedWithoutLooping) {
     Object x1 = NewObject(getBlock(n1), 1);
     setCellPtr(x1, 1, x);
     InsertName(getBlock(n1), x1);
-    AddUsingDirective(getBlock(n1), n1); // a directive back to itself
-    AddUsingDirective(CurrentBlock(), n1);
+    AddUsingNamespace(getBlock(n1), n1); // a directive back to itself
+    AddUsingNamespace(CurrentBlock(), n1);
     int32_t status = 0;
     EXPECT_EQ(x1, LookupWithNamespaces(CurrentBlock(), x, 1, &status));
     EXPECT_EQ(1, status);
     Object x2 = NewObject(getBlock(n2), 1);
     setCellPtr(x2, 1, x);
     InsertName(getBlock(n2), x2);
-    AddUsingDirective(CurrentBlock(), n2);
+    AddUsingNamespace(CurrentBlock(), n2);
     EXPECT_EQ(nullptr, LookupWithNamespaces(CurrentBlock(), x, 1, &status));
     EXPECT_EQ(2, status);
 }
