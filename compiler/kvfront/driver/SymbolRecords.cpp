@@ -58,7 +58,7 @@ void variableSymbol(Object o, const char *name) {
     int32_t storage = getStorage(o);
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
         return;
-    const char *symbol = objKind(o) == 2 ? name : getModName(o);
+    const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
     bool local = storage == 3 || inUnnamedNamespace(o);
     if (symbol != nullptr)
         PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));

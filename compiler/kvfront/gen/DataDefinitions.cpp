@@ -27,6 +27,7 @@
 #include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -585,7 +586,7 @@ void setContext(Node *declaration, Object object, Object function) {
     d.objectKind = objKind(object);
     d.type = getType(object);
     d.storageMode = getStorage(object);
-    d.name = d.objectKind == 2 ? getName(object) : getModName(object);
+    d.name = d.objectKind == 2 ? ConstantName(object) : getModName(object);
     if (d.name == nullptr)
         d.name = nameOf(object);
     d.initializer = Operand(declaration, 1);

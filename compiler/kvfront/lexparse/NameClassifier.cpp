@@ -684,11 +684,15 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
         Error(19, nullptr, text(name));
         return placeholder(mode, name, false);
     }
-    if (objKind(o) == 9 || objKind(o) == 13)
-        return classOrEnumToken(mode, name, o, typeSpecSeen);
-    if (objKind(o) != 11 && InExpressionContext())
-        CheckUseAccess(o, 1);
-    return objectToken(mode, name, o, nullptr, typeSpecSeen);
+    // A using-declaration found in an enclosing scope stands for its entity, as in the current
+    // block above.
+    Object target = ResolveUsing(o);
+    Object viaUsing = o != target && objKind(target) != 1 ? o : nullptr;
+    if (objKind(target) == 9 || objKind(target) == 13)
+        return classOrEnumToken(mode, name, target, typeSpecSeen);
+    if (objKind(target) != 11 && InExpressionContext())
+        CheckUseAccess(viaUsing != nullptr ? viaUsing : target, 1);
+    return objectToken(mode, name, target, viaUsing, typeSpecSeen);
 }
 
 void CheckUseAccess(Object object, int check) {

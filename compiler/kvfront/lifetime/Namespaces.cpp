@@ -127,14 +127,16 @@ Object conversionEntity(Object q, TypeChain type) {
 }
 
 // The checks of a qualified entity against the scope of the declaration; false after a message.
-bool fitsScope(Object entity) {
+// Constructors and the destructor share the class's name, so a special member found under a
+// name written without "~" was named as the constructor.
+bool fitsScope(Object entity, int32_t form) {
     Object target = ResolveUsing(entity);
     Object owner = getOwner(entity);
     Object cls = InClassScope() ? CurrentScope() : nullptr;
     if (owner != nullptr && objKind(owner) == 9) {
         int32_t special = objKind(target) == 7 ? getObjUByte(target, 22) : 0;
         if (special == 1 || special == 2) {
-            Error(300, nullptr, special == 1 ? "constructor" : "destructor");
+            Error(300, nullptr, form == 0 ? "constructor" : "destructor");
             return false;
         }
         if (cls == nullptr) {
@@ -205,12 +207,14 @@ void enterUsing(Object entity, Object previous) {
         previous = getOverload(previous);
     setCellPtr(using_, 7, isFunction(target) ? previous : nullptr);
     setCellPtr(using_, 8, CurrentBlockOwner());
-    if (!isFunction(target))
+    // A conversion function has no overload link: conversions are found by their type among
+    // the objects named "operator".
+    if (!isFunction(target) || objKind(target) == 8)
         return;
     Object placeholder = NewNamedObject(name, objKind(target));
     setType(placeholder, PlaceholderFunctionType());
     setOverload(placeholder, using_);
-    Object companion = NewNamedObject(FictName(), 1);
+    Object companion = NewNamedObject(FictName(), objKind(target) == 7 ? 3 : 1);
     setStorage(companion, 6);
     setType(companion, CopyType(PointerToFunctionType(placeholder)));
     setMembOwner(companion, CurrentBlockOwner());
@@ -306,7 +310,7 @@ void UsingDeclaration(intptr_t value, intptr_t extra, intptr_t object, TypeChain
         Error(300, nullptr, "destructor");
     bool enter = entity != nullptr && (type != nullptr || form == 0);
     if (enter && q != nullptr)
-        enter = fitsScope(entity);
+        enter = fitsScope(entity, form);
     Object previous = nullptr;
     if (enter && judgeEarlier(entity, &previous) == Entry::Make)
         enterUsing(entity, previous);
