@@ -355,8 +355,10 @@ Object ParseQualifier(int mode, bool typesOnly) {
         AddQualifier(q);
         while (CurrentLexToken() == Identifier) {
             NameRecord *name = CurrentTokenName();
-            Object next =
-                objKind(q) == 17 ? LookupWithUsing(getBlock(q), name, 5) : LookupClassName(q, name);
+            // A namespace's names include those its using-directives nominate.
+            int32_t nested = 1;
+            Object next = objKind(q) == 17 ? LookupWithNamespaces(getBlock(q), name, 5, &nested)
+                                           : LookupClassName(q, name);
             Object nextScope = asScope(next);
             if (nextScope == nullptr)
                 return q;

@@ -90,10 +90,7 @@ Object declareNamespace(NameRecord *name) {
 
 void giveOwnBlock(Object ns) { setBlock(ns, NewBlock(ns, true)); }
 
-void openService(NameRecord *name) {
-    OpenNamespace(name);
-    AcceptToken(LeftBrace);
-}
+void openService(NameRecord *name) { OpenNamespace(name); }
 
 void aliasService(NameRecord *alias) { NamespaceAlias(alias); }
 
@@ -244,12 +241,20 @@ Object ParseNamespaceName() {
 }
 
 void OpenNamespace(NameRecord *name) {
-    if (!atNamespaceLevel())
+    AcceptToken(LeftBrace);
+    // Inside a class or a function the grammar takes no namespace definition: a namespace opened
+    // there would stay open and take every later declaration of the unit, so its body is passed
+    // over instead.
+    if (!atNamespaceLevel()) {
         Error(218, nullptr);
+        SkipBalanced(RightBrace);
+        return;
+    }
     NameRecord *n = name != nullptr ? name : PredefinedName(Pn::Unique);
+    // An alias reopens the namespace it names, whose scope its members belong to.
     Object earlier = LookupInBlock(CurrentBlock(), nullptr, n, 0);
-    if (earlier != nullptr && objKind(earlier) == 17 && getBlock(earlier) != nullptr) {
-        PushScope(earlier);
+    if (earlier != nullptr && objKind(earlier) == 17) {
+        PushScope(blockOwner(getBlock(earlier)));
         return;
     }
     if (clashesInBlock(n))

@@ -19,7 +19,8 @@ namespace kvfront {
 // "::"), or none after a message.
 Object ParseNamespaceName();
 // Opens the scope of the namespace of that name in the current scope (the unnamed one for
-// none), declaring it when it is new.
+// none), declaring it when it is new; the "{" is current and read. Where no namespace may be
+// defined (message 218) the body is passed over and nothing is opened.
 void OpenNamespace(NameRecord *name);
 // The rest of `namespace a = B;`, the "=" current.
 void NamespaceAlias(NameRecord *alias);
