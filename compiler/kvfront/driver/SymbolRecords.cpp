@@ -98,10 +98,10 @@ void objectSymbols(Object o) {
         functionSymbol(o, name);
         break;
     case 9:
-        PutBlockSymbols(getBlock(o));
-        break;
     case 17:
-        // An alias shares the block of the namespace it names, which is walked once, there.
+        // A block is walked from its own class or namespace only: a namespace alias shares the
+        // block of the namespace it names, and the copy of a friend class in a function's block
+        // the block of the class.
         if (blockOwner(getBlock(o)) == o)
             PutBlockSymbols(getBlock(o));
         break;
