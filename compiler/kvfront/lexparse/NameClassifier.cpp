@@ -281,7 +281,8 @@ int32_t qualifiedIdentifier(int mode, bool declaring, Object scope, Object q) {
     bool reported = false;
     Object type = nullptr;
     if (objKind(q) == 17) {
-        type = LookupWithUsing(getBlock(q), name, 2);
+        int32_t status = 1;
+        type = LookupWithNamespaces(getBlock(q), name, 2, &status);
         if (scope != nullptr) {
             Error(381, nullptr);
             reported = true;

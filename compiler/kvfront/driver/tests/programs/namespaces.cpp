@@ -41,6 +41,17 @@ namespace Through {
 using namespace Outer;
 }
 
+namespace Types {
+struct Pair {
+    int first;
+};
+typedef int Count;
+} // namespace Types
+
+namespace Nominating {
+using namespace Types;
+}
+
 namespace {
 int local = 3;
 int twice(int a) { return 2 * a; }
@@ -57,6 +68,17 @@ int f(char) { return 30; }
 
 using Calls::f;
 int f(double) { return 50; }
+
+namespace Again {
+using Calls::f;
+}
+
+int doubled(int a) { return a * 2; }
+
+namespace Global {
+using ::doubled;
+int call() { return doubled(2); }
+} // namespace Global
 
 int atBlockScope() {
     using Shapes::red;
@@ -97,6 +119,11 @@ int main() {
         return 3;
     if (f(1) + f('c') + f(1.0) != 90)
         return 4;
+    Nominating::Pair pair;
+    pair.first = 1;
+    Nominating::Count count = pair.first + Again::f(1) + Global::call();
+    if (count != 1 + 10 + 4)
+        return 6;
     Derived d;
     d.m = 3;
     if (d.f(1) + d.f(2.0) + d.both() != 1 + 2 + 6)
