@@ -90,10 +90,6 @@ Object declareNamespace(NameRecord *name) {
 
 void giveOwnBlock(Object ns) { setBlock(ns, NewBlock(ns, true)); }
 
-void openService(NameRecord *name) { OpenNamespace(name); }
-
-void aliasService(NameRecord *alias) { NamespaceAlias(alias); }
-
 // The name of a using-declaration: 344 with the qualifier, the entity and the form in the value
 // words, or 345 for a conversion function's name, whose type the grammar reads next.
 int32_t usingDeclarationToken() {
@@ -324,8 +320,8 @@ void UsingDeclaration(intptr_t value, intptr_t extra, intptr_t object, TypeChain
 }
 
 void InstallNamespaces() {
-    LexServices.openNamespace = openService;
-    LexServices.defineNamespaceAlias = aliasService;
+    LexServices.openNamespace = OpenNamespace;
+    LexServices.defineNamespaceAlias = NamespaceAlias;
     LexServices.usingDirective = UsingDirective;
     LexServices.usingDeclaration = usingDeclarationToken;
 }

@@ -426,6 +426,10 @@ Object ResolveCall(Object function, Node *cell) {
     Object owner = nullptr;
     if (objKind(function) == 7 || objKind(function) == 8)
         owner = getOwner(function);
+    // A using-declaration in a class names the class's member functions and its bases'.
+    if (objKind(function) == 24 && getOwner(function) != nullptr &&
+        objKind(getOwner(function)) == 9)
+        owner = getOwner(function);
     if (!collectArguments(cell, owner != nullptr))
         return nullptr;
     candidateBitCount = 1;

@@ -105,6 +105,13 @@ struct Derived : Base {
     int both() { return f(1) + f(1.0) + m; }
 };
 
+// The using-declaration after the member function it extends.
+struct Extended : Base {
+    int f(double) { return 2; }
+    using Base::f;
+    int both() { return f(1) + f(1.0); }
+};
+
 int main() {
     Shapes::Size size = Shapes::get();
     Shapes::Colour colour = Shapes::green;
@@ -128,5 +135,8 @@ int main() {
     d.m = 3;
     if (d.f(1) + d.f(2.0) + d.both() != 1 + 2 + 6)
         return 5;
+    Extended e;
+    if (e.f(1) + e.f(2.0) + e.both() != 1 + 2 + 3)
+        return 7;
     return 0;
 }
