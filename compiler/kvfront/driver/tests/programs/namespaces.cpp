@@ -126,6 +126,10 @@ int main() {
         return 3;
     if (f(1) + f('c') + f(1.0) != 90)
         return 4;
+    int (*byInt)(int) = f;
+    int (*byChar)(char) = &f;
+    if (byInt(2) + byChar('c') + ::f(3) != 20 + 30 + 30)
+        return 8;
     Nominating::Pair pair;
     pair.first = 1;
     Nominating::Count count = pair.first + Again::f(1) + Global::call();
