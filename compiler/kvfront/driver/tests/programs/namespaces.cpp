@@ -57,6 +57,15 @@ int local = 3;
 int twice(int a) { return 2 * a; }
 } // namespace
 
+namespace Objects {
+struct Counted {
+    int n;
+    ~Counted() { n = 0; }
+};
+// A namespace's object is static: built before main and destroyed after it.
+Counted shared;
+} // namespace Objects
+
 namespace Short = Outer::Inner;
 
 int Shapes::later(int a) { return a + 1; }
@@ -139,6 +148,9 @@ int main() {
     d.m = 3;
     if (d.f(1) + d.f(2.0) + d.both() != 1 + 2 + 6)
         return 5;
+    Objects::shared.n = 2;
+    if (Objects::shared.n != 2)
+        return 9;
     Extended e;
     if (e.f(1) + e.f(2.0) + e.both() != 1 + 2 + 3)
         return 7;
