@@ -47,19 +47,12 @@ bool isTableMember(const char *name) {
     return false;
 }
 
-// A member of the unnamed namespace is local to the unit: its definition is not global.
-bool inUnnamedNamespace(Object o) {
-    Object owner = getOwner(o);
-    return owner != nullptr && objKind(owner) == 17 &&
-           getObjName(owner) == PredefinedName(Pn::Unique);
-}
-
 void variableSymbol(Object o, const char *name) {
     int32_t storage = getStorage(o);
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
         return;
     const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
-    bool local = storage == 3 || inUnnamedNamespace(o);
+    bool local = storage == 3 || InUnnamedNamespace(o);
     if (symbol != nullptr)
         PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));
 }
@@ -75,7 +68,7 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || inUnnamedNamespace(o));
+    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || InUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }

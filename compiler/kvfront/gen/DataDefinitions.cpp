@@ -591,9 +591,7 @@ void setContext(Node *declaration, Object object, Object function) {
         d.name = nameOf(object);
     d.initializer = Operand(declaration, 1);
     d.function = function;
-    Object owner = getOwner(object);
-    if (function == nullptr && owner != nullptr && getName(owner) != nullptr &&
-        std::strcmp(getName(owner), "__unique") == 0) {
+    if (function == nullptr && InUnnamedNamespace(object)) {
         if (d.storageMode == 3) {
             SourcePlace at = placeOf();
             Warning(344, &at, ObjectNameText(object));
