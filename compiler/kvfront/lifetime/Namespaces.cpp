@@ -51,8 +51,8 @@ void skipToSemicolon() {
 }
 
 // The namespace of the name in the block, through its using-directives; none after message 219
-// (something else), 244 (nothing, when outer is false) or 191. With outer set, a name missing
-// from the block is looked up in the enclosing scopes.
+// (the name denotes something else), 244 (nothing) or 191 (two things). With outer set, a name
+// missing from the block is looked up in the enclosing scopes.
 Object namespaceIn(Block block, NameRecord *name, bool outer) {
     int32_t status = 1;
     Object found = LookupWithNamespaces(block, name, 0, &status);
