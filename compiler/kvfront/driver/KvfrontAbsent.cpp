@@ -22,6 +22,7 @@
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/RuntimeTypes.h"
+#include "compiler/kvfront/lifetime/Namespaces.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -38,12 +39,14 @@ namespace kvfront {
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
 // layer, which also makes the constructor calls of C(arguments), member access is judged by the
 // access layer, the names after . and -> are read by the member-selection layer, the names after
-// "operator" by the operator-function layer, and the class and enumeration layers install their
-// services; the exception layer types throw expressions, typeid and dynamic_cast.
+// "operator" by the operator-function layer, the namespace heads and using forms by the namespace
+// layer, and the class and enumeration layers install their services; the exception layer types
+// throw expressions, typeid and dynamic_cast.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
     InstallMemberSelection();
+    InstallNamespaces();
     InstallOperatorNames();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
@@ -65,7 +68,6 @@ void InitScopeDisplay() {
 
 namespace {
 
-[[noreturn]] void namespaces() { Unavailable("namespaces"); }
 [[noreturn]] void templates() { Unavailable("templates"); }
 
 } // namespace
@@ -78,9 +80,6 @@ void MakeFunctionDebugEntry(Object) {
 
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
-
-void CloseNamespace() { namespaces(); }
-void UsingDeclaration(intptr_t, intptr_t, intptr_t, TypeChain) { namespaces(); }
 
 void ExplicitSpecialization(Object, intptr_t) { templates(); }
 // Without templates no template parameter list is pending.

@@ -58,9 +58,10 @@ void variableSymbol(Object o, const char *name, Block block) {
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
         isRuntimeVariable(o, block))
         return;
-    const char *symbol = objKind(o) == 2 ? name : getModName(o);
+    const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
+    bool local = storage == 3 || InUnnamedNamespace(o);
     if (symbol != nullptr)
-        PutSymbol(storage == 3 ? SymbolStaticData : SymbolData, LabelName(symbol));
+        PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));
 }
 
 void staticMemberSymbol(Object o, const char *name) {
@@ -74,7 +75,7 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0);
+    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || InUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }
@@ -98,7 +99,11 @@ void objectSymbols(Object o, Block block) {
         break;
     case 9:
     case 17:
-        PutBlockSymbols(getBlock(o));
+        // A block is walked from its own class or namespace only: a namespace alias shares the
+        // block of the namespace it names, and the copy of a friend class in a function's block
+        // the block of the class.
+        if (blockOwner(getBlock(o)) == o)
+            PutBlockSymbols(getBlock(o));
         break;
     default:
         break;

@@ -27,6 +27,7 @@
 #include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -585,14 +586,12 @@ void setContext(Node *declaration, Object object, Object function) {
     d.objectKind = objKind(object);
     d.type = getType(object);
     d.storageMode = getStorage(object);
-    d.name = d.objectKind == 2 ? getName(object) : getModName(object);
+    d.name = d.objectKind == 2 ? ConstantName(object) : getModName(object);
     if (d.name == nullptr)
         d.name = nameOf(object);
     d.initializer = Operand(declaration, 1);
     d.function = function;
-    Object owner = getOwner(object);
-    if (function == nullptr && owner != nullptr && getName(owner) != nullptr &&
-        std::strcmp(getName(owner), "__unique") == 0) {
+    if (function == nullptr && InUnnamedNamespace(object)) {
         if (d.storageMode == 3) {
             SourcePlace at = placeOf();
             Warning(344, &at, ObjectNameText(object));
