@@ -1030,6 +1030,10 @@ void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     Node *assignment = MakeBinaryNode(NewNode(44), receiver, address);
     assignment->valueCode = pointerValue;
     assignment->lvalue = 1;
+    // At statement level the assignment becomes a statement of its own: it keeps the operator's
+    // line.
+    assignment->file = node->file;
+    assignment->line = node->line;
     stabilisedList = InsertIntoList(node, assignment);
 }
 

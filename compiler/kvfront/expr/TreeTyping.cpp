@@ -369,6 +369,14 @@ void flattenCommaList(Node *list) {
     list->object = nullptr;
 }
 
+// Whether the statement stands in the run that starts at the node and ends before the end.
+bool followsInRun(const Node *node, const Node *statement, const Node *end) {
+    for (; node != nullptr && node != end; node = node->next)
+        if (node == statement)
+            return true;
+    return false;
+}
+
 void typeSwitch(Node *statement) {
     Node *control = Operand(statement, 1);
     TypeChain type = Tree_Type(control);
@@ -740,10 +748,12 @@ void TypeStatements(Node *list) {
             statement = static_cast<Node *>(statement->object);
         } else if (!skipped) {
             typeStatement(statement);
-            // A statement that its typing replaced goes on from its replacement; one that got
-            // declarations of temporaries put before it goes on after itself.
-            bool linked = statement->previous != nullptr && statement->previous->next == statement;
-            if (!linked && before != nullptr && before->next != statement)
+            // A statement that its typing replaced goes on from its replacement (the
+            // declarations of its temporaries first); one that got declarations put before it
+            // goes on after itself. A replaced statement may still be linked, as an element of
+            // the comma list that took its place: only the statement run tells.
+            if (before != nullptr && before->next != statement &&
+                !followsInRun(before->next, statement, end))
                 statement = before->next;
         }
         statement = statement != nullptr ? statement->next : nullptr;
