@@ -659,8 +659,12 @@ namespace {
 struct Announcements {
     std::vector<Node *> calls;
     const Node *place;
-    Object thrown; // the class of the object, for message 316
+    Object thrown;               // the class of the object, for message 316
+    TypeChain pointer = nullptr; // the type of a thrown pointer to the class
     bool stopped = false;
+    // The words of the buffer in use: the thrown object's, then one for each pointer to a base
+    // that lies elsewhere than the object it is converted from.
+    int32_t words = 0;
 };
 
 void announce(Announcements &a, TypeChain type, Node *address) {
@@ -671,6 +675,30 @@ void announce(Announcements &a, TypeChain type, Node *address) {
 }
 
 Node *bufferAddress() { return datum(support.throwParam); }
+
+// The word of the buffer, as a pointer to an object of the type.
+Node *bufferWord(TypeChain type, int32_t word) {
+    Node *address = converted(MakePointerTo(type), bufferAddress());
+    if (word == 0)
+        return address;
+    return MakeBinaryNode(NewNode(9), address, MakeIntConstNode(word));
+}
+
+// The address of the thrown pointer converted to a pointer to the base (of type baseType): the
+// buffer itself when the base starts where the object does, else a word of the buffer behind
+// the thrown pointer, which receives the converted pointer (a handler reads the pointer that the
+// announced address holds).
+Node *basePointer(Announcements &a, TypeChain baseType, Object base) {
+    if (BaseOffset(a.thrown, base) == 0 && BaseCount(a.thrown, base, 0, 1) != 0)
+        return bufferAddress();
+    Node *thrown = MakeUnaryNode(NewNode(11), bufferWord(a.pointer, 0));
+    Node *store = assignment(MakeUnaryNode(NewNode(11), bufferWord(baseType, a.words)),
+                             converted(baseType, thrown));
+    store->file = a.place->file;
+    store->line = a.place->line;
+    a.calls.push_back(store);
+    return bufferWord(baseType, a.words++);
+}
 
 // The class as a chain of its class key, for the bases' encodings.
 TypeChain classChain(Object cls) {
@@ -715,7 +743,7 @@ void announceBases(Announcements &a, Object cls, TpWord qualifier, bool pointer)
             words.insert(words.end(), baseType, baseType + 2);
             auto chain = static_cast<TypeChain>(TableAlloc(words.size() * sizeof(TpWord)));
             std::copy(words.begin(), words.end(), chain);
-            announce(a, chain, bufferAddress());
+            announce(a, chain, basePointer(a, chain, b->base));
         } else {
             Node *object = converted(PointerToClassType(a.thrown, 0), bufferAddress());
             announce(a, baseType, PointerAt(object, BaseOffset(a.thrown, b->base), b->base));
@@ -783,6 +811,7 @@ void announceTypes(Announcements &a, TypeChain type) {
             announce(a, voidPointer(), bufferAddress());
         if (IsClassCode(pointee[0])) {
             a.thrown = reinterpret_cast<Object>(pointee[1]);
+            a.pointer = bare;
             announceBases(a, a.thrown, cv, true);
         }
         return;
@@ -834,7 +863,9 @@ Node *MakeThrowSequence(Node *operand, TypeChain type, const Node *place) {
     }
     elements.push_back(assignment(datum(support.throwBufferDtor), destruction));
     Announcements a{{}, place, nullptr};
+    a.words = StorageSize(thrown, nullptr);
     announceTypes(a, thrown);
+    support.largestThrow = std::max(support.largestThrow, a.words);
     elements.insert(elements.end(), a.calls.begin(), a.calls.end());
     elements.push_back(routineCall(DestroyObjects, {}));
     for (Node *element : elements) {
