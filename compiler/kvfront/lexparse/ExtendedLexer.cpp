@@ -395,7 +395,14 @@ int32_t pointerOperator(int32_t code) {
 }
 
 int32_t colon() {
+    // After "try" a colon can only start the ctor-initializer of a function-try-block (a try
+    // statement goes on with "{"); outside the class the constructor's scope is open by then.
+    bool functionTry = PreviousToken() == Try;
     SaveLexPosition();
+    if (functionTry) {
+        state.context = CtorInitializerContext;
+        return Colon;
+    }
     Object cls = memberScopeClass();
     if (cls == nullptr || !InDeclarationContext())
         return Colon;

@@ -324,11 +324,13 @@ bool endsWithJump(Node *list) {
 }
 
 // A handler's body: the exception counts as caught when it is entered, and its handling ends
-// wherever the body is left.
-void handlerBody(Node *body) {
+// wherever the body is left. A handler of a constructor's or destructor's function-try-block
+// that reaches its end passes the exception on instead.
+void handlerBody(Node *body, bool rethrowAtEnd) {
     markExits(body, [](const Node *) { return nullThrow(); });
     if (!endsWithJump(body))
-        insertAtEnd(body, placedAt(nullThrow(), endOf(body)));
+        insertAtEnd(body,
+                    placedAt(rethrowAtEnd ? routineCall(ReThrow, {}) : nullThrow(), endOf(body)));
 }
 
 // The type a typed handler compares: references, top-level const and volatile looked through,
@@ -345,7 +347,7 @@ TypeChain handlerType(TypeChain type) {
     return DupType(bare);
 }
 
-Node *typedHandler(TypeChain written, Node *body, const Node *place) {
+Node *typedHandler(TypeChain written, Node *body, const Node *place, bool rethrowAtEnd) {
     SourcePlace at = placeOf(place);
     CheckCompleteType(written, CreatePurpose, const_cast<Node *>(place));
     TypeChain type = handlerType(written);
@@ -359,18 +361,18 @@ Node *typedHandler(TypeChain written, Node *body, const Node *place) {
     test->line = place->line;
     body = asList(body);
     insertAtStart(body, placedAt(stillCaught(), body));
-    handlerBody(body);
+    handlerBody(body, rethrowAtEnd);
     return MakeIf(test, body, nullptr);
 }
 
-Node *catchAll(Object buffer, Node *body) {
+Node *catchAll(Object buffer, Node *body, bool rethrowAtEnd) {
     body = asList(body);
     Object pointer = nullptr;
     insertAtStart(body, placedAt(stillCaught(), body));
     insertAtStart(body, placedAt(hiddenLocal(Pn::PBuf, MakePointerTo(support.jumpBuffer), &pointer,
                                              MakeUnaryNode(NewNode(24), datum(buffer))),
                                  body));
-    handlerBody(body);
+    handlerBody(body, rethrowAtEnd);
     return body;
 }
 
@@ -521,7 +523,10 @@ Node *MakeTry(Object buffer, Node *body) {
 }
 
 Node *MakeTryStatement(void *jumpBuffer, Node *body, Node *handlers) {
-    auto *buffer = static_cast<Object>(jumpBuffer);
+    return MakeHandledTry(static_cast<Object>(jumpBuffer), body, handlers, false);
+}
+
+Node *MakeHandledTry(Object buffer, Node *body, Node *handlers, bool rethrowAtEnd) {
     Node *statement = MakeTry(buffer, body);
     Node *open = statement;
     bool closed = false;
@@ -544,12 +549,12 @@ Node *MakeTryStatement(void *jumpBuffer, Node *body, Node *handlers) {
             continue;
         }
         if (handler->object == nullptr) {
-            setElse(open, catchAll(buffer, handlerBodyNode));
+            setElse(open, catchAll(buffer, handlerBodyNode, rethrowAtEnd));
             closed = true;
             continue;
         }
-        Node *test =
-            typedHandler(static_cast<TypeChain>(handler->object), handlerBodyNode, handler);
+        Node *test = typedHandler(static_cast<TypeChain>(handler->object), handlerBodyNode, handler,
+                                  rethrowAtEnd);
         // A handler whose type was refused as it was read is dropped.
         if (test == nullptr) {
             FreeTree(handlerBodyNode, true);

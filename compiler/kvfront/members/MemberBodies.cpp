@@ -79,11 +79,14 @@ bool completeBody(Node *definition, Object function, Node *body, const char *rou
     }
 }
 
-// The body and its handlers as one try statement, after the declaration of its jump buffer.
-Node *tryStatement(Node *jumpBuffer, Node *body, Node *handlers) {
+// The body and its handlers as one try statement, after the declaration of its jump buffer. A
+// handler of a constructor or destructor that reaches its end rethrows: the object it was to
+// make or unmake is not whole.
+Node *tryStatement(Object function, Node *jumpBuffer, Node *body, Node *handlers) {
     Node *list = AppendStatement(NewListNode(), jumpBuffer);
-    return AppendStatement(
-        list, MakeTryStatement(static_cast<Object>(jumpBuffer->object), body, handlers));
+    int32_t special = specialCode(function);
+    return AppendStatement(list, MakeHandledTry(static_cast<Object>(jumpBuffer->object), body,
+                                                handlers, special == 1 || special == 2));
 }
 
 // A function that the grammar completes elsewhere: constructors, destructors and conversion
@@ -116,7 +119,7 @@ Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node 
         return nullptr;
     }
     if (tryBlock != nullptr)
-        body = tryStatement(tryBlock, body, handlers);
+        body = tryStatement(function, tryBlock, body, handlers);
     if (isConstructor(function)) {
         body = constructorBody(function, initializers, body);
     } else if (initializers != nullptr) {
