@@ -304,8 +304,13 @@ int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target) {
 }
 
 Object TypeInfoObject(TypeChain type) {
-    // A descriptor asked for while a function is typed goes ahead of its code as data.
-    PutDirective(3);
+    // A descriptor asked for while a function is typed goes ahead of its code as data. A class's
+    // descriptor opens its data itself; any other is written once, under the data record.
+    TypeChain bare = type;
+    while (bare != nullptr && bare[0] == tpReference)
+        ++bare;
+    if (bare != nullptr && !IsClassCode(bare[0]) && !PlainDescriptorWritten(bare))
+        PutDirective(3);
     const char *label = TypeDescriptor(type);
     if (label == nullptr)
         return nullptr;
