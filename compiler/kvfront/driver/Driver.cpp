@@ -17,6 +17,7 @@
 #include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -53,6 +54,7 @@ void startRun() {
     ResetScanOption();
     ResetWriter();
     ResetTypeDescriptors();
+    ResetStabs();
     FreeFileNames();
     SetCurrentFile(0);
     SetCurrentLine(0);
