@@ -123,8 +123,6 @@ Node *initialisingAssignment(Object object, Node *initializer) {
 // definition was reached), placed after the declaration; the object's data go in front of it.
 // The guard of an object that the finalisation destroys keeps its name for the destruction.
 void guardedAfterDeclaration(Node *tree) {
-    if (DataContext.commonBlock)
-        Unavailable("local statics of inline functions");
     Node *declaration = Progress.declaration;
     if (guardClose == nullptr) {
         char *first = nullptr, *second = nullptr;
@@ -660,6 +658,8 @@ int DefineData(Node *declaration, Node *function) {
         InsertAfter(declaration, MakePiece(text, declaration));
     }
     Progress = DataProgress{};
+    // The common-block form ends with its object: a guard made later is an ordinary one.
+    DataContext.commonBlock = false;
     return result;
 }
 
@@ -689,6 +689,13 @@ void PutAsmNodeText(const Node *node) {
 }
 
 void DefineGuardWord(const char *name) {
+    // The guard of a common-block object is a one-word common block of its own.
+    if (DataContext.commonBlock) {
+        PutDirective(3);
+        PutDirectiveNumber(1, 1);
+        PutDataObject(1, name);
+        return;
+    }
     PutDirective(4);
     PutDirectiveNumber(1, 1);
     PutDirectiveText(10, name);

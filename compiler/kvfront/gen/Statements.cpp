@@ -290,9 +290,10 @@ void generateLabel(Node *statement) {
     checkPendingJumps(label, statement);
     lineRecord(statement);
     PutLabelRecord(LabelNumber(label->scope.label));
-    // The debugger's record of a user label is written with or without -g.
-    PutLabelStab(labelText(object),
-                 ("L" + std::to_string(LabelNumber(label->scope.label))).c_str());
+    // The debugger's record of a named user label is written with or without -g.
+    if (*labelText(object) != '\0')
+        PutLabelStab(labelText(object),
+                     ("L" + std::to_string(LabelNumber(label->scope.label))).c_str());
     FlushPiece(statement);
     label->defined = true;
     placeHere(label->scope.label);
