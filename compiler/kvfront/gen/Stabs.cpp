@@ -580,11 +580,7 @@ void FunctionStab(Object function, const char *assemblerName) {
     std::string string =
         std::string(DebugName(function)) + ":" + (local ? "f" : "F") + number(newNumber()) + "=f";
     AppendParamList(string, function);
-    int32_t special = objKind(function) == 7 ? getKind7Byte22(function) : 0;
-    if (special == 1 || special == 2)
-        string += number(BaseTypeStab(0));
-    else
-        typeString(string, result);
+    typeString(string, result);
     bool member = objKind(function) == 7 && getObjByte(function, MemberImplicitByte) == 0;
     const char *name = assemblerName != nullptr ? assemblerName : "";
     stab(string, StabFunction, member ? 1 : 0, 0, name);
