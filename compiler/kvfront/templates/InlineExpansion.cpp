@@ -115,7 +115,7 @@ bool forbidden(const Node *node, bool commonStatics) {
         return true;
     case declarationKind: {
         auto *object = static_cast<Object>(node->object);
-        return node->mode != 1 && object != nullptr && objKind(object) == 1 &&
+        return node->mode != 1 && node->mode != 2 && object != nullptr && objKind(object) == 1 &&
                getStorage(object) == 3 && !commonStatics;
     }
     default:
@@ -279,7 +279,7 @@ Object replacementOf(Object object) {
 // Automatic locals declared in the body get temporaries of their own.
 void renameLocals(Node *node) {
     for (; node != nullptr; node = node->next) {
-        if (node->kind == declarationKind && node->mode != 1) {
+        if (node->kind == declarationKind && node->mode != 1 && node->mode != 2) {
             auto *local = static_cast<Object>(node->object);
             int32_t storage = local != nullptr && objKind(local) == 1 ? getStorage(local) : 0;
             if (storage == 1 || storage == 2) {
@@ -303,7 +303,9 @@ void renameInlineBody(Node *node) {
             node = next;
             continue;
         }
-        if (node->kind == datumKind && node->object != nullptr)
+        // A node whose object field is a text (modes 1 and 2) names no object.
+        if (node->kind == datumKind && node->object != nullptr && node->mode != 1 &&
+            node->mode != 2)
             if (Object replacement = replacementOf(static_cast<Object>(node->object)))
                 node->object = replacement;
         renameInlineBody(node->firstChild);
