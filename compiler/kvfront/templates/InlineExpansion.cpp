@@ -91,6 +91,22 @@ TypeChain scalarTemporaryType(TypeChain type) {
     return scalar ? DupType(bare) : nullptr;
 }
 
+// A parameter's temporary: as for scalars, or a reference to a scalar, which holds the address
+// that the argument passes.
+TypeChain parameterTemporaryType(TypeChain type) {
+    TypeChain bare = type;
+    TpWord code = type != nullptr ? SkipCV(&bare) : TpWord{tpNone};
+    if (!IsReferenceCode(code))
+        return scalarTemporaryType(type);
+    TypeChain referred = bare;
+    NextTypeElem(&referred);
+    TypeChain scalar = scalarTemporaryType(referred);
+    if (scalar == nullptr)
+        return nullptr;
+    FreeType(scalar);
+    return DupType(bare);
+}
+
 bool isVoidType(TypeChain type) {
     if (type == nullptr)
         return true;
@@ -171,6 +187,12 @@ std::vector<Node *> takeArguments(Node *call) {
         if (c->next != nullptr)
             take(c);
     return arguments;
+}
+
+Node *argumentAt(Node *call, int32_t index) {
+    Node *cell = call->firstChild->firstChild;
+    Node *list = cell->next;
+    return list->kind != listKind ? list : Operand(list, index + 1);
 }
 
 int32_t argumentCount(Node *call) {
@@ -430,8 +452,11 @@ int InlineCall(Node *call, Object function) {
     std::vector<TypeChain> types;
     for (int32_t n = 1; fits && n <= getNumPars(function); ++n) {
         Object parameter = FunctionParam(function, n);
-        TypeChain type = parameter != nullptr ? scalarTemporaryType(getType(parameter)) : nullptr;
-        fits = type != nullptr;
+        TypeChain type =
+            parameter != nullptr ? parameterTemporaryType(getType(parameter)) : nullptr;
+        // An address is stored as the argument passed it: it takes no conversion.
+        fits = type != nullptr && (!IsReferenceCode(type[0]) ||
+                                   argumentAt(call, n - 1)->valueCode == CoffTypeWord(type));
         expansion.parameters.push_back(parameter);
         types.push_back(type);
     }
