@@ -335,6 +335,13 @@ void renameInlineBody(Node *node) {
     }
 }
 
+bool inStatementList(const Node *node) {
+    for (const Node *p = node->previous; p != nullptr; p = p->previous)
+        if (isListHead(p))
+            return true;
+    return false;
+}
+
 // The operand number that a child of the node has, 0 when it is none of its operands.
 int32_t operandNumber(Node *node, const Node *child) {
     int32_t number = 1;
@@ -367,9 +374,8 @@ Node *FindInlineSite(Node *call) {
     Node *node = call;
     while (node != nullptr) {
         // A member of a statement list is the statement that holds the call.
-        for (Node *p = node->previous; p != nullptr; p = p->previous)
-            if (isListHead(p))
-                return node;
+        if (inStatementList(node))
+            return node;
         Node *cell = node->previous;
         if (!isOperandCell(cell) || cell->next != node)
             return nullptr;
@@ -384,8 +390,9 @@ Node *FindInlineSite(Node *call) {
         case switchKind:
         case forKind:
             // The condition of an if, the value of a switch and the first part of a for are
-            // computed once, before anything else of their statement.
-            return number == 1 ? owner : nullptr;
+            // computed once, before anything else of their statement; preparations go before
+            // the statement only when it stands in a list (an else if does not).
+            return number == 1 && inStatementList(owner) ? owner : nullptr;
         case whileKind:
         case doKind:
             return nullptr;
