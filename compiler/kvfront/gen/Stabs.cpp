@@ -58,7 +58,6 @@ struct DebugRecord {
 int32_t typeCounter = 0;
 int32_t baseTypes[15] = {};
 std::map<Object, DebugRecord> debugRecords;
-Object currentClass = nullptr;
 std::string functionSymbol;
 int32_t blockLevel = 0;
 
@@ -377,8 +376,6 @@ void describeClass(Object cls, ClassLayout *layout, DebugRecord &record) {
         if (kind == 3 || kind == 4 || kind == 7)
             PrepareTypeStabs(getType(member));
     });
-    Object enclosing = currentClass;
-    currentClass = cls;
     int32_t words = cellInt(cls, 8) / 32;
     stab(std::string(DebugName(cls)) + ":T" + number(record.number) + "=" +
              (isUnion(cls) ? "u" : "s") + number(words),
@@ -397,7 +394,6 @@ void describeClass(Object cls, ClassLayout *layout, DebugRecord &record) {
              StabMember, vbasePosition, index++, "0");
     forEachMember(cls, [cls](Object member) { memberStab(member, cls); });
     PutStabnB(StabBlockEnd, 0, 0, "");
-    currentClass = enclosing;
 }
 
 int32_t classStab(Object cls, bool deferring) {
@@ -442,7 +438,6 @@ void ResetStabs() {
     for (int32_t &n : baseTypes)
         n = 0;
     debugRecords.clear();
-    currentClass = nullptr;
     functionSymbol.clear();
     blockLevel = 0;
 }

@@ -10,8 +10,9 @@
 //
 // The preparations are computed ahead of the statement that holds the call, so a call is
 // expanded only where that statement computes its value exactly once and first: not in a later
-// operand of &&, ||, a comma list or ?:, not in a loop's condition or step, and not in a branch
-// that is no statement of a list.
+// operand of &&, ||, a comma list or ?:, not in a loop's condition or step, and not in the
+// condition of an else if. A branch or loop body that is a single statement is made a block of
+// its own first, so that its preparations run only where the statement runs.
 
 #include "compiler/kvfront/templates/InlineExpansion.h"
 
@@ -335,6 +336,18 @@ void renameInlineBody(Node *node) {
     }
 }
 
+// The operand statement, given a statement list of its own in its place; answers the statement.
+Node *wrapInList(Node *statement) {
+    Node *cell = statement->previous;
+    Node *list = NewListNode();
+    list->file = static_cast<Node *>(list->object)->file = statement->file;
+    list->line = static_cast<Node *>(list->object)->line = statement->line;
+    cell->next = list;
+    list->previous = cell;
+    AppendStatement(list, statement);
+    return statement;
+}
+
 bool inStatementList(const Node *node) {
     for (const Node *p = node->previous; p != nullptr; p = p->previous)
         if (isListHead(p))
@@ -392,10 +405,18 @@ Node *FindInlineSite(Node *call) {
             // The condition of an if, the value of a switch and the first part of a for are
             // computed once, before anything else of their statement; preparations go before
             // the statement only when it stands in a list (an else if does not).
-            return number == 1 && inStatementList(owner) ? owner : nullptr;
+            if (number == 1)
+                return inStatementList(owner) ? owner : nullptr;
+            // A branch or body that is a single statement becomes a block of its own, whose
+            // statement takes the preparations; a for's condition and step are computed again
+            // each round.
+            if ((owner->kind == forKind && number != 4) || owner->kind == switchKind)
+                return owner->kind == switchKind && number == 2 ? wrapInList(node) : nullptr;
+            return wrapInList(node);
         case whileKind:
         case doKind:
-            return nullptr;
+            // A loop's condition is computed again each round; its body is a statement.
+            return number == (owner->kind == whileKind ? 2 : 1) ? wrapInList(node) : nullptr;
         case andKind:
         case orKind:
         case listKind:

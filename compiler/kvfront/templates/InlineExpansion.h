@@ -20,7 +20,8 @@ struct Node;
 int InlineCall(Node *call, Object function);
 // The statement before which the preparations of an expansion of the call go, or none when the
 // call's value may not be computed ahead of its place (a later operand of &&, ||, a comma list or
-// ?:, a loop's condition or step, a branch that is no statement of a list).
+// ?:, a loop's condition or step, the condition of an else if). A branch or loop body that is a
+// single statement is given a statement list of its own to hold the preparations.
 Node *FindInlineSite(Node *call);
 // A result temporary of the type, declared before the site; the call node becomes a reference to
 // it, and the assignment of the call (moved into a node of its own) to the temporary is put
