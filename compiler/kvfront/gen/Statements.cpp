@@ -763,7 +763,9 @@ void generateStatement(Node *statement) {
     case 5:
     case 88:
         PushBlockScope(statement);
-        if (kind == 5 && withStabs()) {
+        // Every block that opens a scope, a declaration block too, is bracketed, as every end
+        // closes one.
+        if (withStabs()) {
             PutBlockBeginStab(statement);
             InsertAfter(statement, MakeStabPiece(FlushLines(), statement));
         }
