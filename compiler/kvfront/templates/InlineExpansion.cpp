@@ -35,18 +35,16 @@ namespace {
 
 constexpr int32_t ifKind = 27, compoundKind = 28, gotoKind = 31, returnKind = 32, whileKind = 33,
                   doKind = 34, forKind = 35, switchKind = 36, labelKind = 39, assignmentKind = 44,
-                  declarationKind = 56, datumKind = 57, listKind = 58, callKind = 59, orKind = 22,
-                  andKind = 23, conditionalKind = 92;
+                  declarationKind = 56, datumKind = 57, listKind = 58, orKind = 22, andKind = 23,
+                  conditionalKind = 92;
 
 // The expansion in progress.
 struct Expansion {
-    Object function = nullptr;
     std::vector<Object> parameters;  // the function's parameters, in order
     std::vector<Object> temporaries; // the temporary of each parameter
     Object result = nullptr;         // the result temporary, none for void
     TypeChain resultType = nullptr;
     Node *endLabel = nullptr; // the label statement behind a block body
-    Node *site = nullptr;
     // Locals of the body and the temporaries that replace them; the array starts with room for
     // 20 pairs and grows as needed.
     std::vector<std::pair<Object, Object>> locals;
@@ -467,7 +465,6 @@ int InlineCall(Node *call, Object function) {
     if (body == nullptr)
         return 0;
     expansion = Expansion{};
-    expansion.function = function;
     expansion.locals.reserve(20);
     TypeChain returnType = getType(function);
     bool isVoid = isVoidType(returnType);
