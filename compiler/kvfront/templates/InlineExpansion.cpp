@@ -3,10 +3,11 @@
 // The function's body is copied as its own typing left it, so the copy needs no typing again:
 // only the objects it names change. Parameters and automatic locals become compiler temporaries
 // of the calling function, returns become assignments to the result temporary and jumps to an end
-// label behind the body. What the copy cannot carry over soundly stays a call: bodies that
-// register objects for destruction or hold assembly text or exception handling, parameters and
-// results that are not scalars, and local statics that are not shared common blocks (their data
-// would be defined twice).
+// label behind the body; a class argument copied bit by bit is copied into a temporary of its
+// class. What the copy cannot carry over soundly stays a call: bodies that register objects for
+// destruction or hold assembly text or exception handling, results that are not scalars,
+// parameters that are neither scalars, references to scalars nor classes copied bit by bit, and
+// local statics that are not shared common blocks (their data would be defined twice).
 //
 // The preparations are computed ahead of the statement that holds the call, so a call is
 // expanded only where that statement computes its value exactly once and first: not in a later
@@ -37,6 +38,9 @@ constexpr int32_t ifKind = 27, compoundKind = 28, gotoKind = 31, returnKind = 32
                   doKind = 34, forKind = 35, switchKind = 36, labelKind = 39, assignmentKind = 44,
                   declarationKind = 56, datumKind = 57, listKind = 58, orKind = 22, andKind = 23,
                   conditionalKind = 92;
+
+// The operand type code of a class object's address, which stands for the object in code.
+constexpr int32_t ClassAddressCode = 24;
 
 // The expansion in progress.
 struct Expansion {
@@ -103,6 +107,17 @@ TypeChain parameterTemporaryType(TypeChain type) {
     if (scalar == nullptr)
         return nullptr;
     FreeType(scalar);
+    return DupType(bare);
+}
+
+// A class parameter whose argument is copied bit by bit (its cell carries the class's layout):
+// the temporary is an object of the class, a copy of the argument; none for another parameter.
+TypeChain bitwiseClassType(TypeChain type, const Node *argument, intptr_t *layout) {
+    TypeChain bare = type;
+    if (type == nullptr || !IsClassCode(SkipCV(&bare)) || argument->previous == nullptr ||
+        argument->previous->scale == 0 || argument->valueCode != ClassAddressCode)
+        return nullptr;
+    *layout = argument->previous->scale;
     return DupType(bare);
 }
 
@@ -214,6 +229,19 @@ Node *datum(Object object, TypeChain type, bool lvalue, const Node *place) {
     node->file = place->file;
     node->line = place->line;
     return node;
+}
+
+// The copy of a class object passed bit by bit into a temporary of its class: a structure
+// assignment with the layout the argument's cell carries.
+Node *copyTo(Object temporary, TypeChain type, Node *value, intptr_t layout, const Node *place) {
+    Node *target = datum(temporary, type, true, place);
+    target->valueCode = ClassAddressCode;
+    Node *assignment = MakeBinaryNode(NewNode(assignmentKind), target, value);
+    assignment->valueCode = ClassAddressCode;
+    assignment->scale = layout;
+    assignment->file = place->file;
+    assignment->line = place->line;
+    return assignment;
 }
 
 // The assignment of a typed value to a temporary of the type, typed as its pieces are; a value
@@ -475,15 +503,21 @@ int InlineCall(Node *call, Object function) {
         fits = fits && expansion.resultType != nullptr && !IsReferenceCode(returnType[0]);
     }
     std::vector<TypeChain> types;
+    std::vector<intptr_t> copies; // the layout of a class object copied bit by bit, else 0
     for (int32_t n = 1; fits && n <= getNumPars(function); ++n) {
         Object parameter = FunctionParam(function, n);
+        Node *argument = argumentAt(call, n - 1);
         TypeChain type =
             parameter != nullptr ? parameterTemporaryType(getType(parameter)) : nullptr;
+        intptr_t copy = 0;
+        if (type == nullptr && parameter != nullptr)
+            type = bitwiseClassType(getType(parameter), argument, &copy);
         // An address is stored as the argument passed it: it takes no conversion.
-        fits = type != nullptr && (!IsReferenceCode(type[0]) ||
-                                   argumentAt(call, n - 1)->valueCode == CoffTypeWord(type));
+        fits = type != nullptr &&
+               (!IsReferenceCode(type[0]) || argument->valueCode == CoffTypeWord(type));
         expansion.parameters.push_back(parameter);
         types.push_back(type);
+        copies.push_back(copy);
     }
     Node *copy = fits ? CopyTree(body) : nullptr;
     Node *expression = copy != nullptr ? expressionBody(copy) : nullptr;
@@ -507,7 +541,10 @@ int InlineCall(Node *call, Object function) {
         place = MakeResultTemp(call, site, expansion.resultType, &expansion.result);
     Node *before = isVoid ? site : place;
     for (size_t i = 0; i < types.size(); ++i)
-        InsertBefore(before, assignTo(expansion.temporaries[i], types[i], arguments[i], call));
+        InsertBefore(before,
+                     copies[i] != 0
+                         ? copyTo(expansion.temporaries[i], types[i], arguments[i], copies[i], call)
+                         : assignTo(expansion.temporaries[i], types[i], arguments[i], call));
     // The node that the expansion takes the place of: the call moved into the result's
     // assignment, or the call itself.
     Node *target = isVoid ? call : Operand(place, 2);
