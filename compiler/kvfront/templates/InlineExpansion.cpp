@@ -19,6 +19,7 @@
 
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
@@ -34,10 +35,10 @@ namespace kvfront {
 
 namespace {
 
-constexpr int32_t ifKind = 27, compoundKind = 28, gotoKind = 31, returnKind = 32, whileKind = 33,
-                  doKind = 34, forKind = 35, switchKind = 36, labelKind = 39, assignmentKind = 44,
-                  declarationKind = 56, datumKind = 57, listKind = 58, orKind = 22, andKind = 23,
-                  conditionalKind = 92;
+constexpr int32_t integerKind = 40, ifKind = 27, compoundKind = 28, gotoKind = 31, returnKind = 32,
+                  whileKind = 33, doKind = 34, forKind = 35, switchKind = 36, labelKind = 39,
+                  assignmentKind = 44, declarationKind = 56, datumKind = 57, listKind = 58,
+                  orKind = 22, andKind = 23, conditionalKind = 92;
 
 // The operand type code of a class object's address, which stands for the object in code.
 constexpr int32_t ClassAddressCode = 24;
@@ -257,6 +258,21 @@ Node *assignTo(Object temporary, TypeChain type, Node *value, const Node *place)
     return assignment;
 }
 
+// The store of a result into the result temporary: a structure copy for a class result.
+Node *storeResult(Object temporary, TypeChain type, Node *value, const Node *place) {
+    return IsClassCode(type[0]) ? copyTo(temporary, type, value, CopyScaleWord(type), place)
+                                : assignTo(temporary, type, value, place);
+}
+
+// A class result copied bit by bit, returned in a temporary of its class; none for another.
+TypeChain bitwiseClassResult(TypeChain type) {
+    TypeChain bare = type;
+    if (type == nullptr || !IsClassCode(SkipCV(&bare)) || !TrivialCopyConstructor(bare) ||
+        !TrivialDestructor(bare))
+        return nullptr;
+    return DupType(bare);
+}
+
 Node *declarationOf(Object temporary, const Node *place) {
     Node *declaration = NewNode(declarationKind);
     SetNodeObject(declaration, temporary, true);
@@ -307,7 +323,7 @@ void rewriteReturn(Node *ret) {
         cell->next = nullptr;
         value->previous = nullptr;
         valueStatement = expansion.result != nullptr
-                             ? assignTo(expansion.result, expansion.resultType, value, ret)
+                             ? storeResult(expansion.result, expansion.resultType, value, ret)
                              : value;
     }
     Node *list = statementList({valueStatement, jumpToEnd(ret)});
@@ -357,6 +373,10 @@ void renameInlineBody(Node *node) {
             node->mode != 2)
             if (Object replacement = replacementOf(static_cast<Object>(node->object)))
                 node->object = replacement;
+        // An address constant that folding made keeps its object in the scale word.
+        if (node->kind == integerKind && node->scale != 0)
+            if (Object replacement = replacementOf(reinterpret_cast<Object>(node->scale)))
+                node->scale = reinterpret_cast<intptr_t>(replacement);
         renameInlineBody(node->firstChild);
         node = next;
     }
@@ -408,7 +428,6 @@ void failed(Node *call, Object function, Node *copy) {
 }
 
 } // namespace
-
 Node *FindInlineSite(Node *call) {
     Node *node = call;
     while (node != nullptr) {
@@ -463,8 +482,12 @@ Node *MakeResultTemp(Node *call, Node *site, TypeChain type, Object *temporary) 
     *temporary = result;
     InsertBefore(site, declarationOf(result, call));
     Node *moved = MoveIntoNewNode(call);
-    BecomeNode(call, datum(result, type, false, moved));
-    Node *assignment = assignTo(result, type, moved, moved);
+    Node *reading = datum(result, type, false, moved);
+    // A class result stands for the object's address, as the call's value did.
+    if (IsClassCode(type[0]))
+        reading->valueCode = ClassAddressCode;
+    BecomeNode(call, reading);
+    Node *assignment = storeResult(result, type, moved, moved);
     InsertBefore(site, assignment);
     return assignment;
 }
@@ -499,8 +522,12 @@ int InlineCall(Node *call, Object function) {
     bool fits =
         copyable(body, staticsAreCommon(function)) && argumentCount(call) == getNumPars(function);
     if (!isVoid) {
-        expansion.resultType = scalarTemporaryType(returnType);
-        fits = fits && expansion.resultType != nullptr && !IsReferenceCode(returnType[0]);
+        if (!IsReferenceCode(returnType[0])) {
+            expansion.resultType = bitwiseClassResult(returnType);
+            if (expansion.resultType == nullptr)
+                expansion.resultType = scalarTemporaryType(returnType);
+        }
+        fits = fits && expansion.resultType != nullptr;
     }
     std::vector<TypeChain> types;
     std::vector<intptr_t> copies; // the layout of a class object copied bit by bit, else 0
