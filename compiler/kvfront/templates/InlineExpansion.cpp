@@ -3,11 +3,13 @@
 // The function's body is copied as its own typing left it, so the copy needs no typing again:
 // only the objects it names change. Parameters and automatic locals become compiler temporaries
 // of the calling function, returns become assignments to the result temporary and jumps to an end
-// label behind the body; a class argument copied bit by bit is copied into a temporary of its
-// class. What the copy cannot carry over soundly stays a call: bodies that register objects for
-// destruction or hold assembly text or exception handling, results that are not scalars,
-// parameters that are neither scalars, references to scalars nor classes copied bit by bit, and
-// local statics that are not shared common blocks (their data would be defined twice).
+// label behind the body; class arguments and results copied bit by bit are structure copies into
+// temporaries of their class. Folding left the addresses of some locals as constants that carry
+// their objects, and those are renamed too. What the copy cannot carry over soundly stays a call:
+// bodies that register objects for destruction or hold assembly text or exception handling,
+// results that are neither scalars nor classes copied bit by bit, parameters that are neither
+// these nor references to scalars, and local statics that are not shared common blocks (their
+// data would be defined twice).
 //
 // The preparations are computed ahead of the statement that holds the call, so a call is
 // expanded only where that statement computes its value exactly once and first: not in a later

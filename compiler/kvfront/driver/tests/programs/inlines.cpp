@@ -28,6 +28,28 @@ struct Point {
     int manhattan() { return (x < 0 ? -x : x) + (y < 0 ? -y : y); }
 };
 
+struct Pair {
+    int first, second;
+};
+inline Pair makePair(int a, int b) {
+    Pair p;
+    p.first = a;
+    p.second = b;
+    return p;
+}
+inline Pair swapped(Pair p) {
+    int keep = p.first;
+    p.first = p.second;
+    p.second = keep;
+    return p;
+}
+inline int store(int *where, int v) {
+    int local = v;
+    int *through = &local;
+    *where = *through;
+    return local;
+}
+
 int check(int value, int expected) { return value == expected ? 0 : 1; }
 
 int main() {
@@ -54,6 +76,12 @@ int main() {
     Color c = blue;
     Count n = 2;
     failures += check(c + static_cast<int>(n), 6);
+    Pair pair = makePair(1, 2);
+    Pair other = swapped(pair);
+    failures += check(pair.first * 10 + other.first, 12);
+    failures += check(swapped(makePair(5, 6)).first, 6);
+    int slot = 0;
+    failures += check(store(&slot, 9) + slot, 18);
     int (*f)(int) = square;
     failures += check(f(6), 36);
     return failures;
