@@ -395,7 +395,7 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
     if (t1 != t2)
         return t1 - t2;
     if (t1 != 0) {
-        std::set<SmallObject *> set{f1, f2};
+        ObjectsByCreation set{f1, f2};
         SmallObject *m = PartialOrdering(&set, templateArgs_, int(args_.size()), true);
         if (m != nullptr)
             return m == f1 ? -1 : 1;

@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/TemplatesDeduced.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 
@@ -336,7 +337,7 @@ int deduceBaseDerived(SmallObject *cls, SmallObject *ptmpl, TypeElem *P, SmallOb
 
 Node *checkExpansion(SmallObject *param, Node *A) {
     PackInfo *info = param != nullptr && isPackParameter(param) ? packRecord(param) : nullptr;
-    if (info != nullptr && info->active() && info->second != 0 && isPackNode(A))
+    if (info != nullptr && info->active() && info->second != 0 && checkTreeForPacks(A, nullptr))
         return addPack(A, 0);
     return A;
 }
