@@ -198,6 +198,35 @@ const Program programs[] = {
      "  if (*ip != 4 || l != 6 || take(w) != 6 || ch != 6) return 7;\n"
      "  return 0;\n"
      "}\n"},
+    {"partial ordering of member function templates called through an object, of operator "
+     "templates that are members against non-members, explicit arguments that choose between a "
+     "template of a type parameter and one of a value parameter, and a bound deduced twice "
+     "from the two bounds of an array",
+     "struct M {\n"
+     "  template<class T> int f(T) { return 1; }\n"
+     "  template<class T> int f(T *) { return 2; }\n"
+     "  template<class T> int g(T, int) { return 1; }\n"
+     "  template<class T> int g(T *, int) { return 2; }\n"
+     "};\n"
+     "struct O {\n"
+     "  template<class T> int operator-(T *) { return 1; }\n"
+     "  template<class T> int operator%(T) const { return 4; }\n"
+     "};\n"
+     "template<class T> int operator-(O &, T) { return 2; }\n"
+     "template<class T> int operator%(const O &, T *) { return 5; }\n"
+     "template<int N> int k() { return N; }\n"
+     "template<class T> int k() { return sizeof(T) + 10; }\n"
+     "template<long N> long h(long x) { return N + x; }\n"
+     "template<class T, int N> int square(T (&)[N][N]) { return N; }\n"
+     "int main() {\n"
+     "  M m; O o; int x = 0;\n"
+     "  if (m.f(x) != 1 || m.f(&x) != 2 || m.g(x, 1) != 1 || m.g(&x, 1) != 2) return 1;\n"
+     "  if (o - x != 2 || o - &x != 1 || o % x != 4 || o % &x != 5) return 2;\n"
+     "  if (k<int>() != sizeof(int) + 10 || k<3>() != 3 || h<'a'>(1) != 'a' + 1) return 3;\n"
+     "  int a[3][3];\n"
+     "  if (square(a) != 3) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};

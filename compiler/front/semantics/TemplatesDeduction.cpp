@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
@@ -133,7 +134,15 @@ int bindExplicit(SmallObject *tmpl, Node *explicitArgs) {
     }
     if (given > params && !pack)
         return -1;
-    SetTemplateParameters(tmpl, foldedArguments(explicitArgs), true, pack);
+    // The arguments must suit their parameters (a type for a type parameter, a value of the
+    // parameter's type for a non-type one); the checked copy, converted, is what gets bound.
+    Node *checked = clone_tree(explicitArgs, false, false);
+    int dependence = 0;
+    const bool accepted = CheckTemplateArguments(tmpl, checked, dependence, false, false);
+    NullTemplateParameters(tmpl, false);
+    if (!accepted)
+        return -1;
+    SetTemplateParameters(tmpl, foldedArguments(checked), true, pack);
     return given == params && !pack ? 1 : 0;
 }
 
