@@ -268,6 +268,34 @@ const Program autoPrograms[] = {
      "  if (fp(4) != 8) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"auto from the results of function templates (a value and an instance of a class template), "
+     "from the address of an instance and from a function name, from an array (decayed, and kept "
+     "by reference), const auto*, const auto& bound to a temporary and auto&& to an "
+     "element",
+     "template<class T> T twice(T x) { return x + x; }\n"
+     "template<class T> struct Box { T v; };\n"
+     "template<class T> Box<T> box(T v) { Box<T> b; b.v = v; return b; }\n"
+     "int once(int x) { return x; }\n"
+     "int main() {\n"
+     "  auto a = twice(3L);\n"
+     "  if (sizeof(a) != sizeof(long) || a != 6) return 1;\n"
+     "  auto b = box('c');\n"
+     "  if (sizeof(b.v) != 1 || b.v != 'c') return 2;\n"
+     "  auto p = &twice<int>;\n"
+     "  auto q = once;\n"
+     "  if (p(2) != 4 || q(5) != 5) return 3;\n"
+     "  int arr[4] = {1, 2, 3, 4};\n"
+     "  auto d = arr;\n"
+     "  auto &ra = arr;\n"
+     "  const auto *cp = &arr[1];\n"
+     "  if (sizeof(d) != sizeof(int *) || sizeof(ra) != sizeof(arr) || *cp != 2 || d[3] != 4) "
+     "return 4;\n"
+     "  const auto &cr = twice(4);\n"
+     "  auto &&fr = arr[0];\n"
+     "  fr = 9;\n"
+     "  if (cr != 8 || arr[0] != 9) return 6;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class AutoDeductionPrograms : public kvtest::FeatureProgramTable {};
