@@ -262,6 +262,34 @@ const Program programs[] = {
      "  if (e(&x) != 1 || e(x) != 2) return 8;\n"
      "  return 0;\n"
      "}\n"},
+    {"partial ordering where only the parameters that the call's arguments reach count (a "
+     "default argument, an ellipsis), of T& against T&& for lvalues and rvalues (the lvalue "
+     "reference is the more specialised), of const T& against T&& and of member templates "
+     "alike, and of two parameters against one deduced twice",
+     "template<class T> int f(T, int = 0) { return 1; }\n"
+     "template<class T> int f(T *) { return 2; }\n"
+     "template<class T> int g(T, ...) { return 1; }\n"
+     "template<class T> int g(T *, ...) { return 2; }\n"
+     "template<class T> int h(T &) { return 1; }\n"
+     "template<class T> int h(T &&) { return 2; }\n"
+     "template<class T> int q(const T &) { return 1; }\n"
+     "template<class T> int q(T &&) { return 2; }\n"
+     "template<class T, class U> int two(T, U) { return 1; }\n"
+     "template<class T> int two(T, T) { return 2; }\n"
+     "struct S {\n"
+     "  template<class T> int m(T &) { return 1; }\n"
+     "  template<class T> int m(T &&) { return 2; }\n"
+     "};\n"
+     "int main() {\n"
+     "  int x = 0; const int c = 0; S s;\n"
+     "  if (f(&x) != 2 || f(x) != 1) return 1;\n"
+     "  if (g(&x) != 2 || g(&x, 1) != 2 || g(x, 1) != 1) return 2;\n"
+     "  if (h(x) != 1 || h(c) != 1 || h(3) != 2) return 3;\n"
+     "  if (q(x) != 2 || q(c) != 1 || q(3) != 2) return 4;\n"
+     "  if (two(1, 2) != 2 || two(1, 'a') != 1) return 5;\n"
+     "  if (s.m(x) != 1 || s.m(4) != 2) return 6;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};

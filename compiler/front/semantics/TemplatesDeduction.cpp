@@ -325,6 +325,7 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
     if (!partial)
         return 1;
     // Partial ordering: the deduced parameter types must give back the arguments.
+    const Btype declaredType = ft;
     ft = Btype(type);
     int result = 1;
     for (int k = 0; k < walk && (conversion || k < getNumPars(ft)); ++k) {
@@ -339,6 +340,19 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
             if (qp != qa && wider)
                 result = 0;
             if (grpLREF(Btype(a)) && !grpLREF(Btype(P)))
+                result = 0;
+            // A parameter declared an lvalue reference is not matched by an rvalue reference
+            // of the other template: of T& and T&& the first is the more specialised (C++
+            // [temp.deduct.partial]). The declared form counts, since T&& deduced as U&
+            // collapses to an lvalue reference.
+            TypeElem *declaredP = nullptr;
+            if (conversion)
+                declaredP = getRetType(declaredType);
+            else if (k < params)
+                declaredP = getParamType(declaredType, k);
+            if (declaredP == nullptr || isPackExpansionType(declaredP))
+                declaredP = P;
+            if (grpLREF(Btype(declaredP)) && !grpLREF(Btype(a)))
                 result = 0;
         }
         if (!EQTypes(delQuals(skipRefs(P)), delQuals(skipRefs(a))))
