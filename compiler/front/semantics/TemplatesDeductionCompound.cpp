@@ -238,7 +238,9 @@ int CmpInstPA(TypeElem *P, TypeElem *A, int depth) {
     SmallObject *ptmpl = idTemplate(P);
     SmallObject *atmpl = A != nullptr && tagOf(A) == TT_INST ? idTemplate(A) : nullptr;
     if (ptmpl != nullptr && isTemplateParameter(ptmpl) && atmpl != nullptr) {
-        TypeElem *templateType = getType(atmpl);
+        // A's template may be a template template parameter itself (a partial specialisation
+        // compared with itself or with another): the value is then the type that names it.
+        TypeElem *templateType = isTemplateParameter(atmpl) ? getTypeType(atmpl) : getType(atmpl);
         if (TypeElem *value = getTypeValue(ptmpl)) {
             if (!GetTmplParExpl(ptmpl) && !EQTypes(value, templateType))
                 return resAMBIG;
