@@ -290,6 +290,24 @@ const Program programs[] = {
      "  if (s.m(x) != 1 || s.m(4) != 2) return 6;\n"
      "  return 0;\n"
      "}\n"},
+    {"class templates given explicitly for template template parameters, beside their "
+     "defaults and deduced parameters, passed on by a function template and by a member "
+     "template of a class template",
+     "template<class T> struct W { T x; };\n"
+     "template<class T> struct V { T x[2]; };\n"
+     "template<template<class> class C = W, class T = long> int f() { C<T> c; return sizeof(c); }\n"
+     "template<class T, template<class> class C = V> int g(T) { C<T> c; return sizeof(c); }\n"
+     "template<template<class> class C> int relay() { return f<C, char>() + f<C>(); }\n"
+     "template<class T> struct Holder { template<template<class> class C> int get() { return f<C, "
+     "T>(); } };\n"
+     "int main() {\n"
+     "  if (f() != sizeof(long) || f<V>() != 2 * sizeof(long) || f<W, char>() != 1) return 1;\n"
+     "  if (g('a') != 2 || g<char, W>('a') != 1) return 2;\n"
+     "  if (relay<V>() != 2 + 2 * sizeof(long)) return 3;\n"
+     "  Holder<char> h;\n"
+     "  if (h.get<W>() != 1 || h.get<V>() != 2) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};

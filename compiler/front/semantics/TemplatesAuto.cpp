@@ -166,8 +166,13 @@ void treeTypeActuals(Node *actuals) {
         if (Type(argument) == N_TYPEID) {
             auto *type = static_cast<TypeElem *>(Semantic(argument));
             SmallObject *cls = type != nullptr && grpCLASS(type) ? OBJ(Btype(type)) : nullptr;
-            dependent = dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
-                        (type != nullptr && CheckTypeForTemplate(type, false) != 0);
+            // A class template named as the argument of a template template parameter is no
+            // dependent type, though its own class type stands for its parameters.
+            const bool templateArgument =
+                cls != nullptr && isTemplate(cls) && !isTemplateParameter(cls);
+            dependent =
+                dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
+                (type != nullptr && !templateArgument && CheckTypeForTemplate(type, false) != 0);
             continue;
         }
         Tree_Type(argument, false);
