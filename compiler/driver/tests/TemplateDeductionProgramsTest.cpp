@@ -308,6 +308,32 @@ const Program programs[] = {
      "  if (h.get<W>() != 1 || h.get<V>() != 2) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"CRTP bases deduced from derived classes through references and pointers to const, two "
+     "bases of different classes in one call, a member template of the base, and a comparison "
+     "reached by casting the bases back to the derived class",
+     "template<class D> struct Counter {\n"
+     "  int count() const { return static_cast<const D *>(this)->items() * 10; }\n"
+     "  template<class T> int with(T t) const { return count() + (int)t; }\n"
+     "};\n"
+     "struct Three : Counter<Three> { int items() const { return 3; } };\n"
+     "struct Five : Counter<Five> { int items() const { return 5; } };\n"
+     "template<class D> int total(const Counter<D> &c) { return c.count(); }\n"
+     "template<class D> int ptr(const Counter<D> *c) { return c->count() + 1; }\n"
+     "template<class A, class B> int both(const Counter<A> &a, const Counter<B> &b) { return "
+     "total(a) + total(b); }\n"
+     "template<class D> struct Eq {};\n"
+     "struct Num : Eq<Num> { int v; int operator==(const Num &o) const { return v == o.v; } };\n"
+     "template<class D> int neq(const Eq<D> &a, const Eq<D> &b) {\n"
+     "  return static_cast<const D &>(a) == static_cast<const D &>(b) ? 0 : 1;\n"
+     "}\n"
+     "int main() {\n"
+     "  Three t; Five f;\n"
+     "  if (total(t) != 30 || total(f) != 50 || ptr(&t) != 31) return 1;\n"
+     "  if (both(t, f) != 80 || t.with('a') != 30 + 'a') return 2;\n"
+     "  Num a, b; a.v = 1; b.v = 2;\n"
+     "  if (neq(a, b) != 1 || neq(a, a) != 0) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};
