@@ -334,6 +334,29 @@ const Program programs[] = {
      "  if (neq(a, b) != 1 || neq(a, a) != 0) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"conversion function templates ordered against each other (T* against T), and constructor "
+     "templates against each other and a non-template constructor",
+     "struct P {\n"
+     "  int v;\n"
+     "  template<class T> operator T *() { return (T *)&v; }\n"
+     "  template<class T> operator T() const { return (T)(v + 1); }\n"
+     "};\n"
+     "struct Q {\n"
+     "  int v;\n"
+     "  template<class T> Q(T t) : v(sizeof(T)) {}\n"
+     "  template<class T> Q(T *t) : v(100) {}\n"
+     "  Q(int) : v(-1) {}\n"
+     "};\n"
+     "int main() {\n"
+     "  P p; p.v = 4;\n"
+     "  int *ip = p;\n"
+     "  long l = p;\n"
+     "  if (*ip != 4 || l != 5) return 1;\n"
+     "  int x = 0;\n"
+     "  Q a('c'), b(&x), c(1), d(2L);\n"
+     "  if (a.v != 1 || b.v != 100 || c.v != -1 || d.v != sizeof(long)) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};
