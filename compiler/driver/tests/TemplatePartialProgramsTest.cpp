@@ -209,6 +209,26 @@ const Program programs[] = {
      "  if (outer(w) != 1) return 9;\n"
      "  return 0;\n"
      "}\n"},
+    {"non-type arguments written as expressions of the enclosing template's parameters (I - 1, "
+     "N * 2) choose explicit and partial specialisations: a factorial and a doubling by "
+     "recursion",
+     "template<int I> struct B { typedef long type; };\n"
+     "template<> struct B<0> { typedef char type; };\n"
+     "template<int I> struct A { typedef typename B<I - 1>::type type; };\n"
+     "template<int I, class T> struct C { typedef long type; };\n"
+     "template<class T> struct C<0, T> { typedef char type; };\n"
+     "template<int I> struct D { typedef typename C<I - 1, int>::type type; };\n"
+     "template<int N> struct F { enum { v = N * F<N - 1>::v }; };\n"
+     "template<> struct F<0> { enum { v = 1 }; };\n"
+     "template<int N, int M> struct G { enum { v = G<N - 1, M * 2>::v }; };\n"
+     "template<int M> struct G<0, M> { enum { v = M }; };\n"
+     "int main() {\n"
+     "  if (sizeof(A<1>::type) != 1 || sizeof(A<2>::type) != sizeof(long)) return 1;\n"
+     "  if (sizeof(D<1>::type) != 1 || sizeof(D<3>::type) != sizeof(long)) return 2;\n"
+     "  if (F<5>::v != 120 || F<0>::v != 1) return 3;\n"
+     "  if (G<3, 1>::v != 8) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplatePartialPrograms : public kvtest::CxxProgramTable {};

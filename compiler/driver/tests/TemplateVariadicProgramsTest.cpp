@@ -118,6 +118,35 @@ const Program programs[] = {
      "  if (k(&x, &x) != 1 || k(1, &x) != 2) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"a tuple over a type pack whose element get<I> reaches by an int position, through partial "
+     "specialisations for position 0 and for I that ask for position I - 1 of the tail",
+     "template<class... T> struct Tuple;\n"
+     "template<> struct Tuple<> {};\n"
+     "template<class H, class... T> struct Tuple<H, T...> { H head; Tuple<T...> tail; };\n"
+     "template<int I, class Tup> struct Elem;\n"
+     "template<class H, class... T> struct Elem<0, Tuple<H, T...> > {\n"
+     "  typedef H type;\n"
+     "  static H &get(Tuple<H, T...> &t) { return t.head; }\n"
+     "};\n"
+     "template<int I, class H, class... T> struct Elem<I, Tuple<H, T...> > {\n"
+     "  typedef typename Elem<I - 1, Tuple<T...> >::type type;\n"
+     "  static type &get(Tuple<H, T...> &t) { return Elem<I - 1, Tuple<T...> >::get(t.tail); }\n"
+     "};\n"
+     "template<int I, class... T> typename Elem<I, Tuple<T...> >::type &get(Tuple<T...> &t) {\n"
+     "  return Elem<I, Tuple<T...> >::get(t);\n"
+     "}\n"
+     "template<class... T> int size(const Tuple<T...> &) { return sizeof...(T); }\n"
+     "int main() {\n"
+     "  Tuple<char, int, long> t;\n"
+     "  get<0>(t) = 'a';\n"
+     "  get<1>(t) = 20;\n"
+     "  get<2>(t) = 300L;\n"
+     "  if (t.head != 'a' || t.tail.head != 20 || t.tail.tail.head != 300L) return 1;\n"
+     "  if (get<1>(t) + get<2>(t) != 320) return 2;\n"
+     "  if (sizeof(get<2>(t)) != sizeof(long) || sizeof(get<0>(t)) != 1) return 3;\n"
+     "  if (size(t) != 3) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateVariadicPrograms : public kvtest::CxxProgramTable {};
