@@ -17,6 +17,7 @@
 #include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/numbers/F80.h"
@@ -54,6 +55,7 @@ void startRun() {
     ResetScanOption();
     ResetWriter();
     ResetTypeDescriptors();
+    ResetStabs();
     FreeFileNames();
     SetCurrentFile(0);
     SetCurrentLine(0);

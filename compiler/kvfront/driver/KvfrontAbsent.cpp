@@ -21,8 +21,8 @@
 #include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
-#include "compiler/kvfront/lifetime/RuntimeTypes.h"
 #include "compiler/kvfront/lifetime/Namespaces.h"
+#include "compiler/kvfront/lifetime/RuntimeTypes.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -72,12 +72,6 @@ namespace {
 
 } // namespace
 
-// The steps of later layers that the declarations call. Without -g a function needs no debug entry.
-void MakeFunctionDebugEntry(Object) {
-    if (OptionG != 0)
-        Unavailable("the stabs writer");
-}
-
 // Without templates no class is a member of a class template.
 bool MemberOfOwnScopeOwner(Object) { return false; }
 
@@ -92,8 +86,6 @@ Node *EvalNonTypeArg(Node *) { templates(); }
 void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
 int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
 int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
-
-void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 
 // The nodes go back with the pools; the program list must not outlive them, or the next unit run
 // in the same process (the tests run many) would find the last unit's items at its head.

@@ -126,13 +126,12 @@ bool needsArrayHeader(const DataDefinition &d) {
 }
 
 char *commonBlockName(DataDefinition &d) {
+    std::string name = NextCommonBlockName();
     if (d.function != d.lastCommonFunction) {
         d.lastCommonFunction = d.function;
         d.commonCounter = 0;
     }
-    const char *function = d.function != nullptr ? getModName(d.function) : nullptr;
-    std::string name = function != nullptr ? function : "";
-    name += "__" + std::to_string(d.commonCounter++);
+    ++d.commonCounter;
     return SaveString(name.c_str());
 }
 
@@ -172,6 +171,13 @@ void PutBlockSymbols(Block block) {
     for (int32_t i = first; i < count; ++i)
         if (Object o = GiveObject(i, block))
             objectSymbols(o, block);
+}
+
+std::string NextCommonBlockName() {
+    const DataDefinition &d = DataContext;
+    int32_t counter = d.function != d.lastCommonFunction ? 0 : d.commonCounter;
+    const char *function = d.function != nullptr ? getModName(d.function) : nullptr;
+    return std::string(function != nullptr ? function : "") + "__" + std::to_string(counter);
 }
 
 void PutFunctionSymbol(Object function, bool local) {
