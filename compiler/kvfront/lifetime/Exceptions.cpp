@@ -660,7 +660,8 @@ Node *WrapExceptionSpec(Object function, Node *body) {
 
 namespace {
 
-// The announcements of the types a handler may catch the thrown object as.
+// The announcements of the types a handler may catch the thrown object as, with the stores of
+// the converted base pointers that some of them announce.
 struct Announcements {
     std::vector<Node *> calls;
     const Node *place;
