@@ -23,6 +23,7 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 namespace kvfront {
 
@@ -208,6 +209,11 @@ void ReadUnit() {
     CompilerPass = 1;
     InitTokenState();
     InitScopeDisplay();
+    // A function instance defined while the second pass runs missed the symbol table.
+    InstanceDefined = [](Object function) {
+        if (CompilerPass == 2)
+            PutFunctionSymbol(function, false);
+    };
     InitPredefinedNames();
     InitSupportObjects();
     ParseTranslationUnit();

@@ -28,6 +28,7 @@
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 namespace kvfront {
 
@@ -54,6 +55,7 @@ void InitScopeDisplay() {
                            MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
     InstallClasses();
+    InstallTemplates();
     // A run abandoned halfway leaves neither a written constant nor a static temporary behind.
     ForgetMemberPointerConstants();
     TakePendingTemporary();
@@ -64,7 +66,6 @@ namespace {
 
 [[noreturn]] void exceptions() { Unavailable("exception handling"); }
 [[noreturn]] void namespaces() { Unavailable("namespaces"); }
-[[noreturn]] void templates() { Unavailable("templates"); }
 
 } // namespace
 
@@ -73,9 +74,6 @@ void MakeFunctionDebugEntry(Object) {
     if (OptionG != 0)
         Unavailable("the stabs writer");
 }
-
-// Without templates no class is a member of a class template.
-bool MemberOfOwnScopeOwner(Object) { return false; }
 
 void DeclareJumpSupport() { exceptions(); }
 Node *DeclareJumpBuffer() { exceptions(); }
@@ -86,18 +84,6 @@ Node *MakeThrow(Node *) { exceptions(); }
 
 void CloseNamespace() { namespaces(); }
 void UsingDeclaration(intptr_t, intptr_t, intptr_t, TypeChain) { namespaces(); }
-
-void ExplicitSpecialization(Object, intptr_t) { templates(); }
-// Without templates no template parameter list is pending.
-void EndTemplateParams() {}
-void BeginTemplateParams(Object) { templates(); }
-Object TypeParameter(Object, TypeChain) { templates(); }
-void CheckTemplateParameterName(Object, Object) { templates(); }
-Object DeclareNonTypeParam(intptr_t, intptr_t, TypeBuffer *, Node *) { templates(); }
-Node *EvalNonTypeArg(Node *) { templates(); }
-void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
-int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
-int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 

@@ -49,7 +49,8 @@ bool isTableMember(const char *name) {
 
 void variableSymbol(Object o, const char *name) {
     int32_t storage = getStorage(o);
-    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0)
+    // A template's parameters (hidden once the template is declared) are no data.
+    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 || o[4] != 0)
         return;
     const char *symbol = objKind(o) == 2 ? name : getModName(o);
     if (symbol != nullptr)

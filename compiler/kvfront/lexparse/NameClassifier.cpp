@@ -45,6 +45,23 @@ int32_t consume() {
 const char *text(NameRecord *name) { return name != nullptr ? name->text : ""; }
 const char *nameOf(Object o) { return getName(o) != nullptr ? getName(o) : ""; }
 
+// A class or function template: the parameter list it carries was attached to it.
+bool isTemplate(Object o) {
+    int32_t kind = o != nullptr ? objKind(o) : 0;
+    Object list = kind == 6 || kind == 7 || kind == 8 || kind == 9 ? getTmplPar(o) : nullptr;
+    return list != nullptr && objKind(list) == 27 && cellPtr<Cell>(list, 7) == o;
+}
+
+// A parameter of a template: an object owned by a template parameter list.
+bool isTemplateParameter(Object o) {
+    int32_t kind = objKind(o);
+    Object owner = kind == 1 || kind == 2 || kind == 11 ? getOwner(o) : nullptr;
+    return owner != nullptr && objKind(owner) == 27;
+}
+
+// A template name followed by "<" begins a template-id.
+bool templateIdFollows(Object o) { return isTemplate(o) && CurrentLexToken() == Less; }
+
 // The specifier bit of a class's key (byte 20 holds the tp-code 41, 42 or 43).
 intptr_t keyBit(Object cls) {
     switch (getStorage(cls)) {
@@ -458,6 +475,8 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
 // Step 7: class and enumeration names.
 int32_t classOrEnumToken(int mode, NameRecord *name, Object type, int32_t typeSpecSeen) {
     CheckUseAccess(type, 1);
+    if (templateIdFollows(type))
+        return TemplateNameToken(type, out);
     if (constructorName(type)) {
         out->value = ref(reinterpret_cast<Object>(QualifiedName()));
         return tokConstructorId;
@@ -472,6 +491,18 @@ int32_t classOrEnumToken(int mode, NameRecord *name, Object type, int32_t typeSp
 // Step 8: by the object's kind.
 int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32_t typeSpecSeen) {
     int32_t kind = objKind(o);
+    if (kind == 6 || kind == 7) {
+        if (CurrentLexToken() == Less) {
+            for (Object f = o; f != nullptr; f = getOverload(f))
+                if (isTemplate(f))
+                    return TemplateNameToken(f, out);
+        }
+    }
+    if (kind == 11 && isTemplateParameter(o)) {
+        out->value = typedefBit;
+        out->extra = ref(o);
+        return tokType;
+    }
     if (kind == 11) {
         CheckUseAccess(o, 1);
         if (InDeclarationContext() && typeSpecSeen != 0)
@@ -528,6 +559,10 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
             return tokIdExpression;
         }
     bool function = kind == 6 || kind == 7;
+    if (isTemplateParameter(o)) {
+        out->value = ref(CreateTemplateParNode(o));
+        return tokIdExpression;
+    }
     out->value =
         ref(function && viaUsing != nullptr ? CreateDataRefNode(viaUsing) : dataReference(o));
     SetReferenced(o, 1);
@@ -582,6 +617,12 @@ int32_t baseListName(int mode, NameRecord *name) {
         o = DeclareUndeclaredName(mode, name);
         setObjKind(o, 9);
         setStorage(o, 41);
+    } else if (templateIdFollows(o)) {
+        return TemplateNameToken(o, out);
+    } else if (objKind(o) == 11 && isTemplateParameter(o)) {
+        out->value = typedefBit;
+        out->extra = ref(o);
+        return tokType;
     } else if (objKind(o) == 11) {
         Object cls = typedefClass(o);
         if (cls == nullptr) {
@@ -620,6 +661,8 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             SetTypeSpecSeen(1);
             return tokId;
         }
+        if (templateIdFollows(type))
+            return TemplateNameToken(type, out);
         out->value = objKind(type) == 13 ? enumBit : keyBit(type);
         out->extra = ref(type);
         SetTypeSpecSeen(1);

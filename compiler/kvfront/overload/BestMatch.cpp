@@ -17,6 +17,7 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 #include <string>
 #include <utility>
@@ -165,7 +166,8 @@ int32_t objectQualification(Object function, const ObjectMarks &marks) {
 // or 2) chooses among its own kind only.
 void collectCandidates(Object entry, int32_t special, Node *cell, Object through,
                        const ObjectMarks &marks) {
-    for (; entry != nullptr; entry = getOverload(entry), ++candidateBitCount) {
+    for (Object next = nullptr; entry != nullptr; entry = next, ++candidateBitCount) {
+        next = getOverload(entry);
         if (objKind(entry) == 24) {
             collectCandidates(cellPtr<Cell>(entry, 5), special, cell,
                               through != nullptr ? through : entry, marks);
@@ -175,8 +177,25 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
             continue;
         if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
-        if (getTmplPar(entry) != nullptr)
-            Unavailable("function templates");
+        // A function template stands for its instance for the call's argument types when they
+        // deduce its parameters, else for itself (its parameter types then match nothing).
+        Object pattern = nullptr;
+        if (IsTemplate(entry)) {
+            pattern = entry;
+            std::vector<TypeChain> types;
+            for (const ArgumentRow &argument : argumentTable)
+                types.push_back(argument.type);
+            bool created = false;
+            Object instance = nullptr;
+            if (Deduction(pattern, types.data(), static_cast<int32_t>(types.size())) != 0)
+                instance = InstantiateFunction(pattern, &created);
+            UnbindTemplateParams(pattern);
+            if (instance == nullptr)
+                continue;
+            entry = instance;
+        } else if (getTmplPar(entry) != nullptr && objKind(entry) != 7) {
+            continue;
+        }
         int32_t parameters = EffectiveParamCount(entry, cell);
         int32_t arguments = static_cast<int32_t>(argumentTable.size());
         int32_t defaults = 0;
@@ -195,7 +214,7 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
             continue;
         Object found = through != nullptr ? through : (function != entry ? entry : nullptr);
         candidateTable.push_back(
-            {function, -1, defaults, found, qualification == 1 ? 1 : 0, nullptr});
+            {function, -1, defaults, found, qualification == 1 ? 1 : 0, pattern});
     }
 }
 
@@ -439,6 +458,10 @@ Object ResolveCall(Object function, Node *cell) {
         return nullptr;
     Candidate chosen = candidateTable[index];
     candidateTable.clear();
+    // A function made from a template gets its body once it is called, before the check that
+    // a static or inline function called is defined.
+    if (objKind(chosen.function) == 6 && getTmplInfo(chosen.function) != nullptr)
+        InstantiateFunctionBody(chosen.function);
     Object resolved = FinishSelection(chosen, cell);
     if (resolved == nullptr) {
         freeArgumentTypes();

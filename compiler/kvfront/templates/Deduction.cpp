@@ -1,0 +1,265 @@
+// Deduction of a function template's parameters from the argument types of a call.
+//
+// Each parameter type is compared with its argument type element by element; a template
+// parameter met on the way is bound in place. A pair that depends on a parameter bound only by a
+// later pair is put aside and retried after the first round. Results: 1 match, 2 not decided
+// yet, 3 conflict, 4 no match, 5 not deducible.
+
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/Templates.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace kvfront {
+
+namespace {
+
+Object O(TpWord w) { return reinterpret_cast<Object>(w); }
+
+bool isTerminal(TpWord code) { return code < 0 || code > 64 || TpRow(code).endFlag == 1; }
+
+// Whether the chain holds a type parameter that is still unbound, or one not given explicitly.
+bool holdsParameter(TypeChain chain, bool needsDeduction) {
+    for (TypeChain t = chain; t != nullptr && t[0] != 0;) {
+        TpWord code = t[0];
+        if (code == tpTypeParam) {
+            Object p = O(t[1]);
+            return needsDeduction ? p[TypeParamExplicitCell] == 0 || getType(p) == nullptr
+                                  : getType(p) == nullptr;
+        }
+        if (code == tpArrayTmpl || code == tpTemplateId)
+            return true;
+        if (code == tpFunction) {
+            Object f = O(t[1]);
+            if (holdsParameter(getType(f), needsDeduction))
+                return true;
+            for (int32_t i = 0; i < getNumPars(f); ++i)
+                if (holdsParameter(getType(GiveObject(i, getBlock(f))), needsDeduction))
+                    return true;
+            return false;
+        }
+        if (isTerminal(code))
+            return false;
+        t += 1 + TpRow(code).extraWords;
+    }
+    return false;
+}
+
+// The parameter that an array bound names, or none.
+Object boundParameter(TypeChain array) {
+    auto *tree = reinterpret_cast<Node *>(array[1]);
+    return tree != nullptr && tree->kind == 107 ? static_cast<Object>(tree->object) : nullptr;
+}
+
+int32_t compareArrayBound(TypeChain p, TypeChain a) {
+    if (a[0] != tpArray)
+        return 4;
+    Object parameter = boundParameter(p);
+    if (parameter == nullptr) {
+        Error(339, nullptr,
+              "non-type parameter shall not be used in expression in the function declaration");
+        return 4;
+    }
+    TypeChain type = getType(parameter);
+    TpWord code = type != nullptr ? type[0] : 0;
+    if (code == tpTypeParam) {
+        TypeChain bound = getType(O(type[1]));
+        if (bound == nullptr)
+            return 2;
+        code = bound[0];
+    }
+    if (!IsIntegralCode(code))
+        return 3;
+    if (Node *record = ConstantRecordOf(parameter)) {
+        if (std::atol(static_cast<const char *>(record->object)) != static_cast<long>(a[1]))
+            return 3;
+    } else {
+        ConstValue value{};
+        value.kind = IntegerConstant;
+        value.integer = x64{};
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(a[1]));
+        atox64(&value.integer, text);
+        setCellPtr(parameter, ConstantValueCell, ConstantValueRecord(value, getType(parameter)));
+    }
+    return CompareForDeduction(p + 2, a + 2);
+}
+
+// Deferred pairs, retried after the first round.
+std::vector<std::pair<TypeChain, TypeChain>> deferred;
+
+int32_t comparePair(TypeChain p, TypeChain a) {
+    int32_t r = CompareForDeduction(p, a);
+    if (r == 4)
+        r = CompareQualified(p, a);
+    return r;
+}
+
+TypeChain withoutCV(TypeChain t) {
+    while (t != nullptr && IsCVCode(t[0]))
+        ++t;
+    return t;
+}
+
+} // namespace
+
+int32_t CompareForDeduction(TypeChain p, TypeChain a) {
+    if (p == nullptr || a == nullptr)
+        return 4;
+    while (p[0] != 0) {
+        TpWord code = p[0];
+        switch (code) {
+        case tpConst:
+        case tpVolatile:
+        case tpPointer:
+        case tpReference:
+            if (a[0] != code)
+                return 4;
+            ++p;
+            ++a;
+            continue;
+        case tpArray:
+            if (a[0] != tpArray || a[1] != p[1])
+                return 4;
+            p += 2;
+            a += 2;
+            continue;
+        case tpArrayTmpl:
+            return compareArrayBound(p, a);
+        case tpTypeParam: {
+            Object parameter = O(p[1]);
+            if (TypeChain bound = getType(parameter))
+                return SameType(bound, a) ? 1 : 3;
+            setType(parameter, CopyType(a));
+            return 1;
+        }
+        case tpFunction:
+            return MatchFunctionTypes(p, a);
+        default:
+            return SameType(p, a) ? 1 : 4;
+        }
+    }
+    return 4;
+}
+
+int32_t CompareQualified(TypeChain p, TypeChain a) {
+    if (p == nullptr || a == nullptr)
+        return 4;
+    if (p[0] == tpReference)
+        return CompareForDeduction(withoutCV(p + 1), a);
+    if (p[0] == tpClass)
+        return a[0] == tpClass && CountBaseOccurrences(O(a[1]), O(p[1])) == 1 ? 1 : 4;
+    if (p[0] == tpPointer && a[0] == tpPointer) {
+        TypeChain pp = p + 1, aa = a + 1;
+        bool differed = false, outerConst = true;
+        for (;;) {
+            bool pc = false, pv = false, ac = false, av = false;
+            for (; IsCVCode(pp[0]); ++pp)
+                (pp[0] == tpConst ? pc : pv) = true;
+            for (; IsCVCode(aa[0]); ++aa)
+                (aa[0] == tpConst ? ac : av) = true;
+            if ((ac && !pc) || (av && !pv))
+                return 4;
+            if (pc != ac || pv != av) {
+                if (differed && !outerConst)
+                    return 4;
+                differed = true;
+            }
+            outerConst = outerConst && pc;
+            if (pp[0] != tpPointer || aa[0] != tpPointer)
+                break;
+            ++pp;
+            ++aa;
+        }
+        int32_t r = CompareForDeduction(pp, aa);
+        if (r != 1 && aa[0] == tpClass)
+            r = CompareQualified(pp, aa);
+        return r;
+    }
+    return 4;
+}
+
+int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
+    if (getNumPars(tmpl) != count)
+        return 0;
+    deferred.clear();
+    Block block = getBlock(tmpl);
+    int32_t result = 1;
+    for (int32_t i = 0; i < count && result == 1; ++i) {
+        Object parameter = GiveObject(i, block);
+        TypeChain declared = parameter != nullptr ? getType(parameter) : nullptr;
+        if (declared == nullptr || !holdsParameter(declared, true))
+            continue;
+        TypeChain p = withoutCV(declared), a = arguments[i];
+        if (a == nullptr) {
+            result = 0;
+            break;
+        }
+        if (p[0] != tpReference) {
+            a = withoutCV(a);
+            if (a[0] == tpArray)
+                a = CopyType(PrefixType(tpPointer, a + 2));
+            else if (a[0] == tpFunction)
+                a = CopyType(PrefixType(tpPointer, a));
+            if (p[0] == tpFunction)
+                p = CopyType(PrefixType(tpPointer, p));
+        } else {
+            ++p;
+            if (a[0] == tpReference)
+                ++a;
+        }
+        int32_t r = comparePair(p, a);
+        if (r == 2)
+            deferred.emplace_back(p, a);
+        else if (r != 1)
+            result = 0;
+    }
+    for (size_t k = 0; k < deferred.size() && result == 1; ++k)
+        if (comparePair(deferred[k].first, deferred[k].second) != 1)
+            result = 0;
+    deferred.clear();
+    if (result == 0)
+        return 0;
+    for (int32_t n = 0; n < GetTemplateParameters(tmpl); ++n) {
+        Object p = GetTemplateParameter(tmpl, n);
+        switch (p != nullptr ? objKind(p) : 0) {
+        case 1:
+            if (cellPtr<Node>(p, VarParamBoundCell) == nullptr)
+                return 0;
+            break;
+        case 11:
+            if (getType(p) == nullptr) {
+                TypeChain d = cellPtr<TpWord>(p, TypeParamDefaultCell);
+                if (d == nullptr)
+                    return 0;
+                setType(p, SubstituteType(d));
+            }
+            break;
+        case 2:
+            if (ConstantRecordOf(p) == nullptr) {
+                Node *d = cellPtr<Node>(p, ConstParamDefaultCell);
+                ConstValue value{};
+                if (d != nullptr)
+                    FoldExpression(&value, d);
+                if (value.kind != IntegerConstant)
+                    return 0;
+                setCellPtr(p, ConstantValueCell, ConstantValueRecord(value, getType(p)));
+            }
+            break;
+        default:
+            InternalErrorIn(nullptr, "invalid object", "Deduction");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+} // namespace kvfront

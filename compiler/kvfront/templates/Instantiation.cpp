@@ -1,0 +1,482 @@
+// Instances made by copying: type substitution, class and function instances, and the copies of
+// bodies in which every template-side object is translated through the instance's MATCHES table.
+//
+// While an instance is made its template's parameters are bound; a type chain met then has each
+// parameter replaced by its bound type, each template-id replaced by the class of its instance,
+// and the class template being instantiated replaced by the instance itself.
+
+#include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/NameTexts.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/templates/Templates.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvfront {
+
+void (*InstanceDefined)(Object function) = nullptr;
+
+namespace {
+
+Object O(TpWord w) { return reinterpret_cast<Object>(w); }
+const char *nameOf(Object o) { return o != nullptr && getName(o) != nullptr ? getName(o) : ""; }
+
+struct Matches {
+    int32_t count;
+    Object pairs[MaxMatches][2];
+};
+
+// The class templates being instantiated, innermost last, with their instances.
+std::vector<std::pair<Object, Object>> classes;
+// The instantiation records whose tables translate the body being copied, innermost last.
+std::vector<Object> records;
+
+Object newRecord(Object tmpl, Node *arguments) {
+    auto *record = static_cast<Object>(TableAlloc(ObjectSize(26)));
+    setObjKind(record, 26);
+    setCellInt(record, InstanceCountCell, GetTemplateParameters(tmpl));
+    setCellPtr(record, InstanceArgumentsCell, arguments);
+    setCellPtr(record, InstanceTemplateCell, tmpl);
+    auto *table = static_cast<Matches *>(TableAlloc(sizeof(Matches)));
+    if (table == nullptr)
+        Fatal(8, "template instantiating");
+    setCellPtr(record, InstanceMatchesCell, table);
+    return record;
+}
+
+Matches *tableOf(Object instance) {
+    Object record = instance != nullptr && objKind(instance) == 26 ? instance
+                    : instance != nullptr                          ? getTmplInfo(instance)
+                                                                   : nullptr;
+    return record != nullptr ? cellPtr<Matches>(record, InstanceMatchesCell) : nullptr;
+}
+
+bool isTerminal(TpWord code) { return code < 0 || code > 64 || TpRow(code).endFlag == 1; }
+
+void substituteInto(std::vector<TpWord> &out, TypeChain chain);
+
+// A function type whose parameters or result change gets a function object of its own.
+Object substituteFunction(Object function) {
+    auto *copy = static_cast<Object>(TableAlloc(ObjectSize(objKind(function))));
+    CopyObjectData(copy, function);
+    setType(copy, SubstituteType(getType(function)));
+    Block from = getBlock(function);
+    if (from == nullptr)
+        return copy;
+    Block block = NewBlock(copy, true);
+    block[3] = from[3];
+    auto count = static_cast<int32_t>(getObjWord110(from));
+    for (int32_t i = 0; i < count; ++i) {
+        Object p = GiveObject(i, from);
+        Object q = CopyObject(block, p);
+        if (objKind(q) == 5)
+            setType(q, SubstituteType(getType(p)));
+    }
+    setBlock(copy, block);
+    return copy;
+}
+
+// The class element of a template-id's instance.
+void instantiateId(std::vector<TpWord> &out, TypeChain id) {
+    Object tmpl = O(id[1]);
+    Node *arguments = NewSelfNode(58);
+    std::vector<TpWord> text = {tpTemplateId, id[1], id[2]};
+    TypeChain actual = id + 3;
+    for (TpWord i = 0; i < id[2]; ++i) {
+        size_t words = TypeChainWords(actual);
+        if (actual[0] == tpExprType) {
+            Node *value = EvalNonTypeArg(CopyTree(reinterpret_cast<Node *>(actual[1])));
+            if (value == nullptr || value->kind != 40) {
+                Error(415, nullptr, TypeText(id));
+                out.insert(out.end(), id, id + TypeChainWords(id));
+                return;
+            }
+            AppendToList(arguments, value);
+            text.push_back(tpExprType);
+            text.push_back(reinterpret_cast<TpWord>(value));
+        } else {
+            TypeChain type = SubstituteType(actual);
+            AppendToList(arguments, MakeTypeNode(83, type, false));
+            text.insert(text.end(), type, type + TypeChainWords(type));
+        }
+        actual += words;
+    }
+    text.push_back(0);
+    std::printf("**** %s\n", TypeText(text.data()));
+    std::fflush(stdout);
+    for (int32_t n = static_cast<int32_t>(id[2]); n < GetTemplateParameters(tmpl); ++n) {
+        Object p = GetTemplateParameter(tmpl, n);
+        if (objKind(p) == 11) {
+            if (TypeChain d = cellPtr<TpWord>(p, TypeParamDefaultCell))
+                AppendToList(arguments, MakeTypeNode(83, SubstituteType(d), false));
+        } else if (Node *d = cellPtr<Node>(p, objKind(p) == 2 ? ConstParamDefaultCell
+                                                              : VarParamDefaultCell)) {
+            AppendToList(arguments, EvalNonTypeArg(CopyTree(d)));
+        }
+    }
+    Object instance = NewClassInstance(tmpl, InstanceName(tmpl, arguments), arguments);
+    out.push_back(static_cast<TpWord>(getStorage(tmpl)));
+    out.push_back(reinterpret_cast<TpWord>(instance));
+}
+
+void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
+    for (TypeChain t = chain; t != nullptr && t[0] != 0;) {
+        TpWord code = t[0];
+        switch (code) {
+        case tpTypeParam:
+            if (TypeChain bound = getType(O(t[1]))) {
+                out.insert(out.end(), bound, bound + TypeChainWords(bound));
+                return;
+            }
+            break;
+        case tpTemplateId:
+            instantiateId(out, t);
+            return;
+        case tpArrayTmpl: {
+            Node *bound = EvalNonTypeArg(CopyTree(reinterpret_cast<Node *>(t[1])));
+            out.push_back(tpArray);
+            if (bound != nullptr && bound->kind == 40) {
+                out.push_back(std::atol(static_cast<const char *>(bound->object)));
+            } else {
+                Error(415, nullptr, TypeText(chain));
+                out.push_back(0);
+            }
+            t += 2;
+            continue;
+        }
+        case tpFunction:
+            out.push_back(code);
+            out.push_back(reinterpret_cast<TpWord>(substituteFunction(O(t[1]))));
+            return;
+        case tpClass:
+        case tpStruct:
+        case tpUnion:
+            for (auto it = classes.rbegin(); it != classes.rend(); ++it)
+                if (O(t[1]) == it->first) {
+                    out.push_back(code);
+                    out.push_back(reinterpret_cast<TpWord>(it->second));
+                    return;
+                }
+            break;
+        default:
+            break;
+        }
+        size_t words = 1 + static_cast<size_t>(std::max<int32_t>(TpRow(code).extraWords, 0));
+        out.insert(out.end(), t, t + words);
+        if (isTerminal(code))
+            return;
+        t += words;
+    }
+}
+
+// A parameter or local copied into an instance: its type substituted, an array parameter
+// passed as a pointer.
+Object copyObject(Block block, Object from, bool parameter) {
+    Object to = CopyObject(block, from);
+    to[2] = 0;
+    to[3] = 0;
+    to[4] = 0;
+    TypeChain type = SubstituteType(getType(from));
+    if (parameter && type != nullptr && type[0] == tpArray)
+        type = CopyType(PrefixType(tpPointer, type + 2));
+    setType(to, type);
+    if (getObjName(to) != nullptr)
+        InsertName(block, to);
+    return to;
+}
+
+Object translate(Object from) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        if (Object to = FindMatch(*it, from))
+            return to;
+    return nullptr;
+}
+
+Block localBlock = nullptr;
+
+Node *instantiateNode(Node *node) {
+    switch (node->kind) {
+    case 107: {
+        auto *p = static_cast<Object>(node->object);
+        Node *bound = p == nullptr      ? nullptr
+                      : objKind(p) == 2 ? ConstantRecordOf(p)
+                                        : cellPtr<Node>(p, VarParamBoundCell);
+        if (bound != nullptr) {
+            node->kind = bound->kind;
+            node->object = bound->object;
+            node->valueCode = bound->valueCode;
+            node->mode = bound->mode;
+        }
+        return node;
+    }
+    case 83:
+        node->object = SubstituteType(static_cast<TypeChain>(node->object));
+        return node;
+    case 56:
+    case 57: {
+        auto *o = static_cast<Object>(node->object);
+        if (o == nullptr)
+            return node;
+        if (Object to = translate(o)) {
+            node->object = to;
+        } else if (node->kind == 56 && !records.empty() && (objKind(o) == 1 || objKind(o) == 2)) {
+            Object copy = copyObject(localBlock, o, false);
+            AddMatch(records.back(), o, copy);
+            node->object = copy;
+        }
+        return node;
+    }
+    default:
+        if (node->object != nullptr && node->kind != 40 && node->kind != 43)
+            if (Object to = translate(static_cast<Object>(node->object)))
+                node->object = to;
+        return node;
+    }
+}
+
+// The definition of the instance: a copy of the template's definition body with every
+// template-side object translated.
+void defineFrom(Object instance, Object pattern, Object record) {
+    auto *definition = reinterpret_cast<Node *>(getObjNode(pattern));
+    if (definition == nullptr || definition->kind != 4 || getForward(instance) == 0)
+        return;
+    Node *body = CopyTree(Operand(definition, 2));
+    records.push_back(record);
+    localBlock = NewBlock(instance, true);
+    WalkTree(body, instantiateNode);
+    records.pop_back();
+    Node *node = NewNode(4);
+    node->line = definition->line;
+    node->file = definition->file;
+    SetNodeObject(node, instance, true);
+    MakeBinaryNode(node, nullptr, body);
+    setForward(instance, 0);
+    Node *tail = ProgramHead();
+    while (tail->next != nullptr)
+        tail = tail->next;
+    InsertAfter(tail, node);
+    if (InstanceDefined != nullptr)
+        InstanceDefined(instance);
+}
+
+// The function part of an instance: a new function object with substituted types, copies of the
+// parameters and its companion, all recorded in the table.
+Object copyFunction(Block home, Object pattern, const char *name, Object record, Object owner) {
+    Object f = NewObject(home, objKind(pattern));
+    CopyObjectData(f, pattern);
+    setCellPtr(f, 1, FindOrAddName(name));
+    f[2] = f[3] = f[4] = 0;
+    setTmplPar(f, nullptr);
+    setTmplInfo(f, record);
+    setModName(f, nullptr);
+    setOverload(f, nullptr);
+    setForward(f, 1);
+    setType(f, SubstituteType(getType(pattern)));
+    Block from = getBlock(pattern);
+    Block block = NewBlock(f, true);
+    block[3] = reinterpret_cast<Cell>(owner != nullptr ? owner : f);
+    auto count = static_cast<int32_t>(getObjWord110(from));
+    int32_t parameters = getNumPars(pattern);
+    for (int32_t i = 0; i < count && i < parameters; ++i)
+        AddMatch(record, GiveObject(i, from), copyObject(block, GiveObject(i, from), true));
+    setBlock(f, block);
+    Object companion = NewObject(home, 1);
+    if (Object old = getAfter(pattern))
+        CopyObjectData(companion, old);
+    setCellPtr(companion, 1, FictName());
+    companion[2] = companion[3] = companion[4] = 0;
+    setStorage(companion, 1);
+    setType(companion, CopyType(PointerToFunctionType(f)));
+    setAfter(f, companion);
+    if (Object old = getAfter(pattern))
+        AddMatch(record, old, companion);
+    AddMatch(record, pattern, f);
+    InsertName(home, f);
+    return f;
+}
+
+} // namespace
+
+TypeChain SubstituteType(TypeChain chain) {
+    if (chain == nullptr)
+        return nullptr;
+    std::vector<TpWord> words;
+    substituteInto(words, chain);
+    words.push_back(0);
+    TypeChain result = NewTypeChainMem(words.size() * sizeof(TpWord));
+    std::copy(words.begin(), words.end(), result);
+    return CopyType(result);
+}
+
+void AddMatch(Object instance, Object from, Object to) {
+    Matches *table = tableOf(instance);
+    if (table == nullptr || from == nullptr)
+        return;
+    if (table->count >= MaxMatches)
+        Fatal(0, "too many objects declared in template body");
+    table->pairs[table->count][0] = from;
+    table->pairs[table->count][1] = to;
+    ++table->count;
+}
+
+Object FindMatch(Object instance, Object from) {
+    Matches *table = tableOf(instance);
+    if (table == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < table->count; ++i)
+        if (table->pairs[i][0] == from)
+            return table->pairs[i][1];
+    return nullptr;
+}
+
+Object NewClassInstance(Object tmpl, const char *name, Node *arguments) {
+    Block home = TemplateHome(tmpl);
+    NameRecord *record = FindOrAddName(name);
+    if (Object found = LookupInTree(home, record))
+        return found;
+    Object cls = NewObject(home, 9);
+    setCellPtr(cls, 1, record);
+    setStorage(cls, getStorage(tmpl));
+    setForward(cls, 1);
+    setMembOwner(cls, getOwner(tmpl));
+    setTmplInfo(cls, newRecord(tmpl, arguments));
+    InsertName(home, cls);
+    return cls;
+}
+
+void InstantiateClass(Object instance) {
+    Object info = ClassInstanceRecord(instance);
+    if (info == nullptr || getForward(instance) == 0)
+        return;
+    Object tmpl = cellPtr<Cell>(info, InstanceTemplateCell);
+    if (getForward(tmpl) != 0) {
+        Error(296, nullptr, nameOf(tmpl));
+        return;
+    }
+    BindTemplateParams(tmpl, cellPtr<Node>(info, InstanceArgumentsCell));
+    classes.emplace_back(tmpl, instance);
+    Block block = NewTableBlock(instance);
+    Block from = getBlock(tmpl);
+    setObjByte(instance, 36, getObjByte(tmpl, 36));
+    for (int byte : {ClassVirtualByte, ClassUserConstructorByte, ClassUserDestructorByte, 38})
+        setObjByte(instance, byte, getObjByte(tmpl, byte));
+    auto count = static_cast<int32_t>(getObjWord110(from));
+    std::vector<std::pair<Object, Object>> functions;
+    for (int32_t i = 0; i < count; ++i) {
+        Object m = GiveObject(i, from);
+        if (m == nullptr)
+            continue;
+        switch (objKind(m)) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 11:
+        case 9: {
+            Object copy = copyObject(block, m, false);
+            if (objKind(m) == 9 && i < getObjByte(tmpl, 36)) {
+                // A base entry copies its class's record: the base's block stays shared.
+                setBlock(copy, getBlock(m));
+            }
+            AddMatch(info, m, copy);
+            break;
+        }
+        case 7:
+        case 8: {
+            const char *name = getObjByte(m, 22) != 0 ? nameOf(instance) : nameOf(m);
+            if (objKind(m) == 8 || (getObjByte(m, 22) == 0 && getName(m) == nullptr))
+                name = nameOf(m);
+            Object f = copyFunction(block, m, name, info, instance);
+            setTmplInfo(f, nullptr);
+            functions.emplace_back(m, f);
+            ++i; // its companion follows it
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Each overload chain runs through the instance's own member functions.
+    for (auto &[m, f] : functions) {
+        Object next = getOverload(m);
+        setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
+    }
+    for (auto &[m, f] : functions) {
+        MangleObject(f);
+        records.push_back(info);
+        defineFrom(f, m, info);
+        records.pop_back();
+    }
+    classes.pop_back();
+    UnbindTemplateParams(tmpl);
+    setForward(instance, 0);
+    if (Node *implicit = MakeImplicitMembers(instance)) {
+        Node *tail = ProgramHead();
+        while (tail->next != nullptr)
+            tail = tail->next;
+        InsertAfter(tail, implicit);
+    }
+    GrantFriendsToMembers(instance);
+}
+
+Object InstantiateFunction(Object tmpl, bool *created) {
+    *created = false;
+    Node *arguments = BoundArguments(tmpl);
+    if (arguments == nullptr)
+        return nullptr;
+    const char *name = InstanceName(tmpl, arguments);
+    Block home = TemplateHome(tmpl);
+    if (Object found = LookupInTree(home, FindOrAddName(name))) {
+        FreeTree(arguments, true);
+        return found;
+    }
+    Object record = newRecord(tmpl, arguments);
+    Object f = copyFunction(home, tmpl, name, record, nullptr);
+    MangleObject(f);
+    *created = true;
+    return f;
+}
+
+void InstantiateFunctionBody(Object instance) {
+    Object record = instance != nullptr ? getTmplInfo(instance) : nullptr;
+    if (record == nullptr || getForward(instance) == 0)
+        return;
+    Object tmpl = cellPtr<Cell>(record, InstanceTemplateCell);
+    BindTemplateParams(tmpl, cellPtr<Node>(record, InstanceArgumentsCell));
+    defineFrom(instance, tmpl, record);
+    UnbindTemplateParams(tmpl);
+}
+
+void InstallTemplateParams();
+
+namespace {
+
+void completeType(TypeChain chain, Node *) {
+    if (chain == nullptr || !IsClassCode(chain[0]))
+        return;
+    Object cls = O(chain[1]);
+    if (cls != nullptr && objKind(cls) == 9 && getForward(cls) != 0)
+        InstantiateClass(cls);
+}
+
+} // namespace
+
+void InstallTemplates() {
+    classes.clear();
+    records.clear();
+    InstallTemplateParams();
+    CompleteIncompleteType = completeType;
+}
+
+} // namespace kvfront

@@ -1,0 +1,264 @@
+// Template-ids as the parser reads them: the name token, the non-type arguments, the check of the
+// argument list against the template's parameters, and the token that stands for the id after
+// its ">" (the instance's name, or the name of a dependent id).
+//
+// A template-id names its instance through the instance's name: after the check, that name is
+// put before the next token, so that the name classifier answers the instance class (or the
+// function instance) as it answers any declared name.
+
+#include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/ExtendedLexer.h"
+#include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
+#include "compiler/kvfront/tables/SyntaxTree.h"
+#include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/templates/Templates.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kvfront {
+
+namespace {
+
+constexpr int32_t TemplateNameTokenCode = 337;
+
+Object O(TpWord w) { return reinterpret_cast<Object>(w); }
+const char *nameOf(Object o) { return o != nullptr && getName(o) != nullptr ? getName(o) : ""; }
+
+std::string ordinal(int32_t n) {
+    switch (n) {
+    case 1:
+        return "1st";
+    case 2:
+        return "2nd";
+    case 3:
+        return "3rd";
+    default:
+        return std::to_string(n) + "th";
+    }
+}
+
+bool isDependentChain(TypeChain chain) {
+    for (TypeChain t = chain; t != nullptr && t[0] != 0;) {
+        TpWord code = t[0];
+        if (code >= tpArrayTmpl && code <= tpTemplateId)
+            return true;
+        if (code < 0 || code > 64 || TpRow(code).endFlag == 1)
+            return false;
+        t += 1 + TpRow(code).extraWords;
+    }
+    return false;
+}
+
+// The name put before the next token: it is read as the token after the id.
+void nameNextToken(const char *name) {
+    CurrentLexToken();
+    PushBackToken();
+    SetIdentifierToken(name);
+}
+
+std::vector<Node *> actualsOf(Node *arguments) {
+    std::vector<Node *> actuals;
+    if (arguments == nullptr)
+        return actuals;
+    if (arguments->kind != 58) {
+        actuals.push_back(arguments);
+        return actuals;
+    }
+    for (int i = 1; Node *a = Operand(arguments, i); ++i)
+        actuals.push_back(a);
+    return actuals;
+}
+
+// The template-id chain of the template with the actuals: a type actual as its chain, any other
+// actual as an expression element.
+TypeChain templateIdChain(Object tmpl, const std::vector<Node *> &actuals) {
+    std::vector<TpWord> words = {tpTemplateId, reinterpret_cast<TpWord>(tmpl),
+                                 static_cast<TpWord>(actuals.size())};
+    for (Node *a : actuals) {
+        if (a->kind == 83) {
+            TypeChain t = static_cast<TypeChain>(a->object);
+            size_t n = TypeChainWords(t);
+            words.insert(words.end(), t, t + n);
+        } else {
+            words.push_back(tpExprType);
+            words.push_back(reinterpret_cast<TpWord>(a));
+        }
+    }
+    words.push_back(0);
+    TypeChain chain = NewTypeChainMem(words.size() * sizeof(TpWord));
+    std::copy(words.begin(), words.end(), chain);
+    return chain;
+}
+
+} // namespace
+
+const char *InstanceName(Object tmpl, Node *arguments) {
+    std::string name = nameOf(tmpl);
+    name += "__T";
+    for (Node *a : actualsOf(arguments)) {
+        if (a->kind == 40 && a->object != nullptr) {
+            name += static_cast<const char *>(a->object);
+        } else if (a->kind == 83) {
+            EncodeType(name, static_cast<TypeChain>(a->object));
+        } else {
+            InternalErrorIn(nullptr, "template non-constant actuals", "InstanceName");
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "A%024ld", 0L);
+            name += buffer;
+        }
+    }
+    return SaveString(name.c_str());
+}
+
+const char *TemplateText(Object tmpl) {
+    std::string text = nameOf(tmpl);
+    text += '<';
+    int32_t count = GetTemplateParameters(tmpl);
+    for (int32_t n = 0; n < count; ++n) {
+        Object p = GetTemplateParameter(tmpl, n);
+        if (n != 0)
+            text += ',';
+        if (p == nullptr)
+            continue;
+        text += objKind(p) == 11 ? nameOf(p) : TypeText(getType(p));
+    }
+    text += '>';
+    return SaveString(text.c_str());
+}
+
+Node *EvalNonTypeArg(Node *argument) {
+    if (argument == nullptr)
+        return nullptr;
+    if (argument->kind == 107) {
+        auto *p = static_cast<Object>(argument->object);
+        Node *bound = p == nullptr      ? nullptr
+                      : objKind(p) == 2 ? ConstantRecordOf(p)
+                                        : cellPtr<Node>(p, VarParamBoundCell);
+        if (bound == nullptr)
+            return argument;
+        FreeTree(argument, true);
+        return CopyTree(bound);
+    }
+    ConstValue value{};
+    FoldExpression(&value, argument);
+    switch (value.kind) {
+    case IntegerConstant: {
+        Node *literal = ConstantValueRecord(value, SimpleType(tpLong));
+        literal->valueCode = CoffTypeWord(SimpleType(tpInt));
+        FreeTree(argument, true);
+        return literal;
+    }
+    case DependentConstant:
+        return argument;
+    case NotConstant:
+        Error(150, nullptr, "in template non-type argument");
+        break;
+    default:
+        Error(330, nullptr, "template non-type argument");
+        break;
+    }
+    FreeTree(argument, true);
+    return nullptr;
+}
+
+int32_t TemplateNameToken(Object tmpl, TokenValue *value) {
+    SaveLexPosition();
+    value->value = ParseContext();
+    value->object = reinterpret_cast<intptr_t>(tmpl);
+    SetTemplateArguments(1);
+    SetParseContext(ExpressionContext);
+    return TemplateNameTokenCode;
+}
+
+void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
+    if (tmpl == nullptr)
+        return;
+    std::vector<Node *> actuals = actualsOf(arguments);
+    int32_t count = GetTemplateParameters(tmpl);
+    if (static_cast<int32_t>(actuals.size()) > count) {
+        Error(239, nullptr, "extra", TemplateText(tmpl));
+        return;
+    }
+    bool dependent = false, own = true;
+    for (size_t i = 0; i < actuals.size(); ++i) {
+        Object p = GetTemplateParameter(tmpl, static_cast<int32_t>(i));
+        Node *a = actuals[i];
+        bool isType = a->kind == 83;
+        if ((objKind(p) == 11) != isType) {
+            Error(240, nullptr, ordinal(static_cast<int32_t>(i) + 1).c_str(), TemplateText(tmpl),
+                  objKind(p) == 11 ? "a type" : "constant expression");
+            return;
+        }
+        TypeChain t = isType ? static_cast<TypeChain>(a->object) : nullptr;
+        if (isType ? isDependentChain(t) : a->kind != 40)
+            dependent = true;
+        bool same = isType ? (t != nullptr && t[0] == tpTypeParam && O(t[1]) == p)
+                           : (a->kind == 107 && a->object == p);
+        own = own && same;
+    }
+    // Missing trailing actuals take the parameters' defaults.
+    for (int32_t i = static_cast<int32_t>(actuals.size()); i < count; ++i) {
+        Object p = GetTemplateParameter(tmpl, i);
+        own = false;
+        Node *fallback = nullptr;
+        if (objKind(p) == 11) {
+            if (TypeChain d = cellPtr<TpWord>(p, TypeParamDefaultCell))
+                fallback = MakeTypeNode(83, CopyType(SubstituteType(d)), false);
+        } else if (Node *d = cellPtr<Node>(p, objKind(p) == 2 ? ConstParamDefaultCell
+                                                              : VarParamDefaultCell)) {
+            fallback = CopyTree(d);
+        }
+        if (fallback == nullptr) {
+            Error(239, nullptr, "missing", TemplateText(tmpl));
+            return;
+        }
+        if (arguments == nullptr)
+            arguments = NewSelfNode(58);
+        else if (arguments->kind != 58)
+            arguments = AppendToList(NewSelfNode(58), arguments);
+        AppendToList(arguments, fallback);
+        actuals.push_back(fallback);
+    }
+    if (objKind(tmpl) != 9) {
+        // A function template named with its arguments: the instance for them.
+        if (dependent)
+            return;
+        BindTemplateParams(tmpl, arguments);
+        bool created = false;
+        Object instance = InstantiateFunction(tmpl, &created);
+        UnbindTemplateParams(tmpl);
+        if (instance != nullptr)
+            nameNextToken(nameOf(instance));
+        return;
+    }
+    if (own && getForward(tmpl) != 0) {
+        nameNextToken(nameOf(tmpl));
+        return;
+    }
+    TypeChain id = templateIdChain(tmpl, actuals);
+    if (dependent) {
+        // A dependent id names a typedef of its template-id chain, made once per spelling.
+        std::string spelling = std::string(nameOf(tmpl)) + "__T";
+        EncodeType(spelling, id);
+        NameRecord *name = FindOrAddName(spelling.c_str());
+        Block home = TemplateHome(tmpl);
+        if (LookupInTree(home, name) == nullptr) {
+            Object alias = NewObject(home, 11);
+            setCellPtr(alias, 1, name);
+            setType(alias, CopyType(id));
+            InsertName(home, alias);
+        }
+        nameNextToken(name->text);
+        return;
+    }
+    TypeChain instance = SubstituteType(id);
+    if (instance != nullptr && IsClassCode(instance[0]))
+        nameNextToken(nameOf(O(instance[1])));
+}
+
+} // namespace kvfront
