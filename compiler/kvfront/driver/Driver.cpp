@@ -17,6 +17,7 @@
 #include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -209,10 +210,13 @@ void ReadUnit() {
     CompilerPass = 1;
     InitTokenState();
     InitScopeDisplay();
-    // A function instance defined while the second pass runs missed the symbol table.
+    // A function instance defined while the second pass runs missed the symbol table and the
+    // flattening of the program's lists.
     InstanceDefined = [](Object function) {
-        if (CompilerPass == 2)
-            PutFunctionSymbol(function, false);
+        if (CompilerPass != 2)
+            return;
+        PutFunctionSymbol(function, getStorage(function) == 3 || getInline(function) != 0);
+        WalkTree(static_cast<Node *>(static_cast<void *>(getObjNode(function))), HoistDefinitions);
     };
     InitPredefinedNames();
     InitSupportObjects();

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -245,13 +246,36 @@ Node *instantiateNode(Node *node) {
     }
 }
 
+// Pairs each node of a tree with its copy (the copy has the same shape).
+void pairNodes(Node *from, Node *to, std::unordered_map<void *, Node *> &pairs) {
+    for (; from != nullptr && to != nullptr; from = from->next, to = to->next) {
+        pairs[from] = to;
+        pairNodes(from->firstChild, to->firstChild, pairs);
+    }
+}
+
+// A copy of the tree whose nodes that point into the tree (the tail of a list, for one) point
+// into the copy instead.
+Node *copyBody(Node *tree) {
+    Node *copy = CopyTree(tree);
+    std::unordered_map<void *, Node *> pairs;
+    pairNodes(tree, copy, pairs);
+    for (auto &[from, to] : pairs) {
+        auto found = pairs.find(to->object);
+        if (found != pairs.end() && to->object != nullptr &&
+            static_cast<Node *>(from)->object == to->object)
+            to->object = found->second;
+    }
+    return copy;
+}
+
 // The definition of the instance: a copy of the template's definition body with every
 // template-side object translated.
 void defineFrom(Object instance, Object pattern, Object record) {
     auto *definition = reinterpret_cast<Node *>(getObjNode(pattern));
     if (definition == nullptr || definition->kind != 4 || getForward(instance) == 0)
         return;
-    Node *body = CopyTree(Operand(definition, 2));
+    Node *body = copyBody(Operand(definition, 2));
     records.push_back(record);
     localBlock = NewBlock(instance, true);
     WalkTree(body, instantiateNode);
