@@ -185,6 +185,7 @@ int run(int argc, char **argv) {
     }
 
     if (ErrorCount == 0) {
+        FlushInstanceDefinitions();
         CompilerPass = 2;
         try {
             SecondPass();

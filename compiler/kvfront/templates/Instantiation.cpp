@@ -206,6 +206,9 @@ Object translate(Object from) {
 
 Block localBlock = nullptr;
 
+// Definitions made while the unit is parsed, which join the program when the parse is over.
+std::vector<Node *> pendingDefinitions;
+
 Node *instantiateNode(Node *node) {
     switch (node->kind) {
     case 107: {
@@ -286,10 +289,7 @@ void defineFrom(Object instance, Object pattern, Object record) {
     SetNodeObject(node, instance, true);
     MakeBinaryNode(node, nullptr, body);
     setForward(instance, 0);
-    Node *tail = ProgramHead();
-    while (tail->next != nullptr)
-        tail = tail->next;
-    InsertAfter(tail, node);
+    AddProgramDefinition(node);
     if (InstanceDefined != nullptr)
         InstanceDefined(instance);
 }
@@ -445,12 +445,8 @@ void InstantiateClass(Object instance) {
     classes.pop_back();
     UnbindTemplateParams(tmpl);
     setForward(instance, 0);
-    if (Node *implicit = MakeImplicitMembers(instance)) {
-        Node *tail = ProgramHead();
-        while (tail->next != nullptr)
-            tail = tail->next;
-        InsertAfter(tail, implicit);
-    }
+    if (Node *implicit = MakeImplicitMembers(instance))
+        AddProgramDefinition(implicit);
     GrantFriendsToMembers(instance);
 }
 
@@ -482,6 +478,26 @@ void InstantiateFunctionBody(Object instance) {
     UnbindTemplateParams(tmpl);
 }
 
+void AddProgramDefinition(Node *node) {
+    if (CompilerPass != 2) {
+        pendingDefinitions.push_back(node);
+        return;
+    }
+    Node *tail = ProgramHead();
+    while (tail->next != nullptr)
+        tail = tail->next;
+    InsertAfter(tail, node);
+}
+
+void FlushInstanceDefinitions() {
+    std::vector<Node *> pending = std::move(pendingDefinitions);
+    pendingDefinitions.clear();
+    CompilerPass = 2;
+    for (Node *node : pending)
+        AddProgramDefinition(node);
+    CompilerPass = 1;
+}
+
 void InstallTemplateParams();
 
 namespace {
@@ -499,6 +515,7 @@ void completeType(TypeChain chain, Node *) {
 void InstallTemplates() {
     classes.clear();
     records.clear();
+    pendingDefinitions.clear();
     InstallTemplateParams();
     CompleteIncompleteType = completeType;
 }

@@ -118,6 +118,24 @@ void markMembers(Object cls, Object list) {
     }
 }
 
+// Moves the function's definition node to the end of the program.
+void addDefinition(Object function) {
+    auto *node = reinterpret_cast<Node *>(getObjNode(function));
+    if (node == nullptr || (node->kind != 4 && node->kind != 80 && node->kind != 89))
+        return;
+    if (node->previous != nullptr && node->previous->next == node)
+        node->previous->next = node->next;
+    if (node->next != nullptr && node->next->previous == node)
+        node->next->previous = node->previous;
+    if (node->parent != nullptr && node->parent->firstChild == node) {
+        node->parent->firstChild = node->next;
+        if (node->next != nullptr)
+            node->next->parent = node->parent;
+    }
+    node->previous = node->next = node->parent = nullptr;
+    AddProgramDefinition(node);
+}
+
 } // namespace
 
 bool IsTemplate(Object o) {
@@ -338,6 +356,18 @@ void ExplicitSpecialization(Object head, intptr_t declaration) {
         if (!instance) {
             Error(394, nullptr, nameOf(declared));
             return;
+        }
+        // The specialisation is an ordinary definition: its definitions join the program, which
+        // a template declaration does not otherwise add to.
+        if (objKind(declared) == 9) {
+            Block block = getBlock(declared);
+            auto count = static_cast<int32_t>(getObjWord110(block));
+            for (int32_t i = 0; i < count; ++i)
+                if (Object m = GiveObject(i, block);
+                    m != nullptr && objKind(m) >= 7 && objKind(m) <= 8)
+                    addDefinition(m);
+        } else {
+            addDefinition(declared);
         }
         return;
     }

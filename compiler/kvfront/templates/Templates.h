@@ -62,6 +62,11 @@ TypeChain SubstituteType(TypeChain chain);
 void AddMatch(Object instance, Object from, Object to);
 Object FindMatch(Object instance, Object from);
 
+// A definition made from a template joins the program: at its end in the second pass, else
+// once the parse is over (FlushInstanceDefinitions, before the second pass).
+void AddProgramDefinition(Node *definition);
+void FlushInstanceDefinitions();
+
 // Called with each function instance defined from its template; the driver writes its symbol
 // record when the symbol table is already out.
 extern void (*InstanceDefined)(Object function);
