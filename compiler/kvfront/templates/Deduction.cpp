@@ -8,6 +8,7 @@
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/numbers/X64.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -93,6 +94,92 @@ int32_t compareArrayBound(TypeChain p, TypeChain a) {
     return CompareForDeduction(p + 2, a + 2);
 }
 
+// The actuals of a template-id chain, each as its chain (a value as its expression element).
+std::vector<TypeChain> idActuals(TypeChain id) {
+    std::vector<TypeChain> actuals;
+    TypeChain actual = id + 3;
+    for (TpWord i = 0; i < id[2]; ++i) {
+        actuals.push_back(actual);
+        actual += TypeChainWords(actual);
+    }
+    return actuals;
+}
+
+// A value actual of the parameter side against an integer of the argument side.
+int32_t compareValue(Node *p, const char *text) {
+    if (p != nullptr && p->kind == 107) {
+        auto *parameter = static_cast<Object>(p->object);
+        if (objKind(parameter) != 2)
+            return 2;
+        if (Node *record = ConstantRecordOf(parameter))
+            return std::atol(static_cast<const char *>(record->object)) == std::atol(text) ? 1 : 3;
+        ConstValue value{};
+        value.kind = IntegerConstant;
+        atox64(&value.integer, text);
+        setCellPtr(parameter, ConstantValueCell, ConstantValueRecord(value, getType(parameter)));
+        return 1;
+    }
+    ConstValue value{};
+    FoldExpression(&value, p);
+    if (value.kind != IntegerConstant)
+        return 2;
+    x64 expected{};
+    atox64(&expected, text);
+    return x64cmp(&value.integer, &expected) == 0 ? 1 : 3;
+}
+
+// A template-id against a template-id or a class made from a template: the same number of
+// parameters, and the actuals pair by pair.
+int32_t compareTemplateIds(TypeChain p, TypeChain a) {
+    std::vector<TypeChain> pActuals = idActuals(p);
+    Object tmpl = O(p[1]);
+    std::vector<TypeChain> aTypes;
+    std::vector<const char *> aValues;
+    Object aTemplate = nullptr;
+    if (IsClassCode(a[0])) {
+        Object record = ClassInstanceRecord(O(a[1]));
+        if (record == nullptr)
+            return 4;
+        aTemplate = cellPtr<Cell>(record, InstanceTemplateCell);
+        Node *arguments = cellPtr<Node>(record, InstanceArgumentsCell);
+        for (int i = 1; Node *argument = Operand(arguments, i); ++i) {
+            aTypes.push_back(argument->kind == 83 ? static_cast<TypeChain>(argument->object)
+                                                  : nullptr);
+            aValues.push_back(argument->kind == 40 ? static_cast<const char *>(argument->object)
+                                                   : nullptr);
+        }
+    } else if (a[0] == tpTemplateId) {
+        aTemplate = O(a[1]);
+        for (TypeChain actual : idActuals(a)) {
+            bool value = actual[0] == tpExprType;
+            auto *tree = value ? reinterpret_cast<Node *>(actual[1]) : nullptr;
+            aTypes.push_back(value ? nullptr : actual);
+            aValues.push_back(tree != nullptr && tree->kind == 40
+                                  ? static_cast<const char *>(tree->object)
+                                  : nullptr);
+        }
+    } else {
+        return 4;
+    }
+    if (GetTemplateParameters(aTemplate) != GetTemplateParameters(tmpl))
+        return 4;
+    bool undecided = false;
+    for (size_t i = 0; i < pActuals.size() && i < aTypes.size(); ++i) {
+        TypeChain actual = pActuals[i];
+        int32_t r;
+        if (actual[0] != tpExprType)
+            r = aTypes[i] != nullptr ? CompareForDeduction(actual, aTypes[i]) : 4;
+        else
+            r = aValues[i] != nullptr
+                    ? compareValue(reinterpret_cast<Node *>(actual[1]), aValues[i])
+                    : 2;
+        if (r >= 3)
+            return r;
+        undecided = undecided || r == 2;
+    }
+    return undecided ? 2 : 1;
+}
+
 // Deferred pairs, retried after the first round.
 std::vector<std::pair<TypeChain, TypeChain>> deferred;
 
@@ -143,6 +230,8 @@ int32_t CompareForDeduction(TypeChain p, TypeChain a) {
         }
         case tpFunction:
             return MatchFunctionTypes(p, a);
+        case tpTemplateId:
+            return compareTemplateIds(p, a);
         default:
             return SameType(p, a) ? 1 : 4;
         }

@@ -224,7 +224,15 @@ Node *instantiateNode(Node *node) {
         }
         return node;
     }
+    case 62:
+    case 63:
+    case 64:
     case 83:
+    case 102:
+    case 103:
+    case 104:
+    case 105:
+        // Types, casts and new-expressions hold their type chain.
         node->object = SubstituteType(static_cast<TypeChain>(node->object));
         return node;
     case 56:
@@ -409,6 +417,8 @@ void InstantiateClass(Object instance) {
         case 11:
         case 9: {
             Object copy = copyObject(block, m, false);
+            if (objKind(m) != 9 || i >= getObjByte(tmpl, 36))
+                setMembOwner(copy, instance);
             if (objKind(m) == 9 && i < getObjByte(tmpl, 36)) {
                 // A base entry copies its class's record: the base's block stays shared.
                 setBlock(copy, getBlock(m));
