@@ -509,6 +509,7 @@ void FlushInstanceDefinitions() {
 }
 
 void InstallTemplateParams();
+void ResetTemplateIds();
 
 namespace {
 
@@ -527,6 +528,7 @@ void InstallTemplates() {
     records.clear();
     pendingDefinitions.clear();
     InstallTemplateParams();
+    ResetTemplateIds();
     CompleteIncompleteType = completeType;
 }
 

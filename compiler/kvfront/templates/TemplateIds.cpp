@@ -26,6 +26,9 @@ namespace {
 
 constexpr int32_t TemplateNameTokenCode = 337;
 
+// The dependent template-ids read in this run.
+int32_t dependentIds = 0;
+
 Object O(TpWord w) { return reinterpret_cast<Object>(w); }
 const char *nameOf(Object o) { return o != nullptr && getName(o) != nullptr ? getName(o) : ""; }
 
@@ -96,6 +99,8 @@ TypeChain templateIdChain(Object tmpl, const std::vector<Node *> &actuals) {
 }
 
 } // namespace
+
+void ResetTemplateIds() { dependentIds = 0; }
 
 const char *InstanceName(Object tmpl, Node *arguments) {
     std::string name = nameOf(tmpl);
@@ -242,17 +247,15 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
     }
     TypeChain id = templateIdChain(tmpl, actuals);
     if (dependent) {
-        // A dependent id names a typedef of its template-id chain, made once per spelling.
-        std::string spelling = std::string(nameOf(tmpl)) + "__T";
-        EncodeType(spelling, id);
+        // A dependent id names a typedef of its template-id chain, one for each id read: the
+        // parameters of two templates may share their names.
+        std::string spelling = std::string(nameOf(tmpl)) + "__D" + std::to_string(++dependentIds);
         NameRecord *name = FindOrAddName(spelling.c_str());
         Block home = TemplateHome(tmpl);
-        if (LookupInTree(home, name) == nullptr) {
-            Object alias = NewObject(home, 11);
-            setCellPtr(alias, 1, name);
-            setType(alias, CopyType(id));
-            InsertName(home, alias);
-        }
+        Object alias = NewObject(home, 11);
+        setCellPtr(alias, 1, name);
+        setType(alias, CopyType(id));
+        InsertName(home, alias);
         nameNextToken(name->text);
         return;
     }

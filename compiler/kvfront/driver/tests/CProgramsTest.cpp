@@ -16,6 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The output without the "**** " line that kvfront prints for each template-id it instantiates,
+// which is no message.
+std::string withoutInstanceLines(const std::string &out) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        if (out.compare(start, 5, "**** ") != 0)
+            kept += out.substr(start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 // The programs of the extension pass both tools without a message.
 void passPrograms(const char *extension) {
     const char *kit = std::getenv("KORVANE");
@@ -37,7 +52,7 @@ void passPrograms(const char *extension) {
         kvtest::Outcome front =
             kvtest::run({std::string(kit) + "/bin/kvfront", "-o", "p.ic", "p.i"}, options);
         EXPECT_EQ(front.exit, 0);
-        EXPECT_EQ(front.out + front.err, "");
+        EXPECT_EQ(withoutInstanceLines(front.out) + front.err, "");
         EXPECT_GT(fs::file_size(work / "p.ic"), 0u);
     }
 }
