@@ -118,6 +118,17 @@ void markMembers(Object cls, Object list) {
     }
 }
 
+// The function that a declaration without a body declared: its companion was made last.
+Object declaredFunction() {
+    Object last = LastObjectOfBlock();
+    if (last == nullptr || objKind(last) != 1 || getObjName(last) != FictName())
+        return nullptr;
+    TypeChain type = getType(last);
+    return type != nullptr && type[0] == tpPointer && type[1] == tpFunction
+               ? reinterpret_cast<Object>(type[2])
+               : nullptr;
+}
+
 // Moves the function's definition node to the end of the program.
 void addDefinition(Object function) {
     auto *node = reinterpret_cast<Node *>(getObjNode(function));
@@ -348,6 +359,8 @@ void ExplicitSpecialization(Object head, intptr_t declaration) {
         return;
     if (getNumPars(head) == 0) {
         DropPendingTemplateParList();
+        if (declared == nullptr)
+            declared = declaredFunction();
         if (declared == nullptr)
             return;
         bool instance = (objKind(declared) == 9 && ClassInstanceRecord(declared) != nullptr) ||
