@@ -10,6 +10,7 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -284,19 +285,23 @@ Node *copyBody(Node *tree) {
 // template-side object translated.
 void defineFrom(Object instance, Object pattern, Object record) {
     auto *definition = reinterpret_cast<Node *>(getObjNode(pattern));
-    if (definition == nullptr || definition->kind != 4 || getForward(instance) == 0)
+    bool function = definition != nullptr &&
+                    (definition->kind == 4 || definition->kind == 80 || definition->kind == 89);
+    if (!function || getForward(instance) == 0)
         return;
     Node *body = copyBody(Operand(definition, 2));
     records.push_back(record);
     localBlock = NewBlock(instance, true);
     WalkTree(body, instantiateNode);
     records.pop_back();
-    Node *node = NewNode(4);
+    Node *node = NewNode(definition->kind);
     node->line = definition->line;
     node->file = definition->file;
     SetNodeObject(node, instance, true);
     MakeBinaryNode(node, nullptr, body);
     setForward(instance, 0);
+    if (node->kind != 4)
+        CompleteInstanceMember(node, instance);
     AddProgramDefinition(node);
     if (InstanceDefined != nullptr)
         InstanceDefined(instance);
