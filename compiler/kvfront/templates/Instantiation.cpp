@@ -137,7 +137,7 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
         TpWord code = t[0];
         switch (code) {
         case tpTypeParam:
-            if (TypeChain bound = getType(O(t[1]))) {
+            if (TypeChain bound = getType(Aliased(O(t[1])))) {
                 out.insert(out.end(), bound, bound + TypeChainWords(bound));
                 return;
             }
@@ -213,7 +213,7 @@ std::vector<Node *> pendingDefinitions;
 Node *instantiateNode(Node *node) {
     switch (node->kind) {
     case 107: {
-        auto *p = static_cast<Object>(node->object);
+        auto *p = Aliased(static_cast<Object>(node->object));
         Node *bound = p == nullptr      ? nullptr
                       : objKind(p) == 2 ? ConstantRecordOf(p)
                                         : cellPtr<Node>(p, VarParamBoundCell);

@@ -7,6 +7,7 @@
 // function instance) as it answers any declared name.
 
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
@@ -96,6 +97,30 @@ TypeChain templateIdChain(Object tmpl, const std::vector<Node *> &actuals) {
     TypeChain chain = NewTypeChainMem(words.size() * sizeof(TpWord));
     std::copy(words.begin(), words.end(), chain);
     return chain;
+}
+
+// A member of a class template defined outside it: A<T>:: where each actual is the parameter
+// of the same position of the header just read. The id names the template, and the header's
+// parameters stand for the template's own in the definition.
+bool ownHeader(Object tmpl, const std::vector<Node *> &actuals) {
+    Object header = PendingTemplateParList();
+    if (header == nullptr || CurrentLexToken() != tok::ColonColon ||
+        static_cast<int32_t>(actuals.size()) != GetTemplateParameters(tmpl))
+        return false;
+    std::vector<Object> parameters;
+    for (size_t i = 0; i < actuals.size(); ++i) {
+        Node *a = actuals[i];
+        TypeChain t = a->kind == 83 ? static_cast<TypeChain>(a->object) : nullptr;
+        Object p = t != nullptr && t[0] == tpTypeParam ? O(t[1])
+                   : a->kind == 107                    ? static_cast<Object>(a->object)
+                                                       : nullptr;
+        if (p == nullptr || getOwner(p) != header)
+            return false;
+        parameters.push_back(p);
+    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        AliasTemplateParameter(parameters[i], GetTemplateParameter(tmpl, static_cast<int32_t>(i)));
+    return true;
 }
 
 } // namespace
@@ -242,6 +267,10 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
         return;
     }
     if (own && getForward(tmpl) != 0) {
+        nameNextToken(nameOf(tmpl));
+        return;
+    }
+    if (ownHeader(tmpl, actuals)) {
         nameNextToken(nameOf(tmpl));
         return;
     }

@@ -26,6 +26,8 @@ namespace {
 
 // Where each list was declared: a template's instances are entered in the same block.
 std::unordered_map<Object, Block> homes;
+// The parameters of out-of-class member definitions and the class template's they stand for.
+std::unordered_map<Object, Object> aliases;
 
 Object listOf(Object o) {
     if (o == nullptr)
@@ -195,6 +197,16 @@ Object GetTemplateParameter(Object tmpl, int32_t n) {
     if (found == nullptr)
         InternalErrorIn(nullptr, "illegal template parameter number", "GetTemplateParameter");
     return found;
+}
+
+void AliasTemplateParameter(Object parameter, Object standsFor) {
+    if (parameter != standsFor)
+        aliases[parameter] = standsFor;
+}
+
+Object Aliased(Object parameter) {
+    auto found = aliases.find(parameter);
+    return found != aliases.end() ? found->second : parameter;
 }
 
 Block TemplateHome(Object tmpl) {
@@ -393,6 +405,7 @@ void ExplicitSpecialization(Object head, intptr_t declaration) {
 
 void InstallTemplateParams() {
     homes.clear();
+    aliases.clear();
     LexServices.templateAllowed = templateAllowed;
     LexServices.newTemplateRecord = newTemplateRecord;
     LexServices.templateTypeParameter = templateTypeParameter;

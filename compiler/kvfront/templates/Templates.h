@@ -47,6 +47,11 @@ void UnbindTemplateParams(Object tmpl);
 // The current bindings of the template as an argument list; none when one is missing.
 Node *BoundArguments(Object tmpl);
 
+// A parameter of an out-of-class member definition's header stands for the parameter of the
+// class template in the same position; Aliased gives what it stands for (itself when nothing).
+void AliasTemplateParameter(Object parameter, Object standsFor);
+Object Aliased(Object parameter);
+
 // Names and texts.
 const char *InstanceName(Object tmpl, Node *arguments);
 const char *TemplateText(Object tmpl);
