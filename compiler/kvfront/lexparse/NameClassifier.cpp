@@ -59,6 +59,12 @@ bool isTemplateParameter(Object o) {
     return owner != nullptr && objKind(owner) == 27;
 }
 
+// A typedef that a dependent template-id stands for.
+bool dependentTypedef(Object o) {
+    TypeChain type = getType(o);
+    return type != nullptr && type[0] == tpTemplateId;
+}
+
 // A template name followed by "<" begins a template-id.
 bool templateIdFollows(Object o) { return isTemplate(o) && CurrentLexToken() == Less; }
 
@@ -619,7 +625,7 @@ int32_t baseListName(int mode, NameRecord *name) {
         setStorage(o, 41);
     } else if (templateIdFollows(o)) {
         return TemplateNameToken(o, out);
-    } else if (objKind(o) == 11 && isTemplateParameter(o)) {
+    } else if (objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o))) {
         out->value = typedefBit;
         out->extra = ref(o);
         return tokType;
@@ -753,6 +759,9 @@ void BaseClassFromTypedef(TokenValue *specifier) {
         specifier->extra = ref(cls);
         return;
     }
+    // A base that depends on a template parameter stays a typedef until the instance.
+    if (o != nullptr && objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o)))
+        return;
     Error(43, nullptr, o != nullptr ? nameOf(o) : "");
 }
 

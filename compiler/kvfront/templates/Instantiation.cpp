@@ -10,6 +10,7 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -431,6 +432,28 @@ void InstantiateClass(Object instance) {
             AddMatch(info, m, copy);
             break;
         }
+        case 25: {
+            // A dependent base becomes the base class it names for the arguments.
+            TypeChain base = SubstituteType(cellPtr<TpWord>(m, 16));
+            TypeChain bare = base;
+            TpWord code = base != nullptr ? SkipCV(&bare) : 0;
+            Object cls = IsClassCode(code) ? O(bare[1]) : nullptr;
+            if (cls != nullptr && getForward(cls) != 0)
+                InstantiateClass(cls);
+            if (cls == nullptr || code == tpUnion || getForward(cls) != 0) {
+                Error(333, nullptr, TypeText(base), "for base class of instantiation",
+                      TypeText(base));
+                setObjByte(instance, 36, getObjByte(instance, 36) - 1);
+                break;
+            }
+            Object entry = NewObject(block, 9);
+            CopyObjectData(entry, cls);
+            entry[2] = entry[3] = entry[4] = 0;
+            setCellInt(entry, 12, cellInt(m, 12));
+            setObjByte(entry, BaseEntryVirtualByte, getObjByte(m, DependentBaseVirtualByte));
+            setOffset(entry, 0);
+            break;
+        }
         case 7:
         case 8: {
             const char *name = getObjByte(m, 22) != 0 ? nameOf(instance) : nameOf(m);
@@ -446,6 +469,8 @@ void InstantiateClass(Object instance) {
             break;
         }
     }
+    if (getObjByte(instance, 36) != 0)
+        CheckBaseAccess(instance);
     // Each overload chain runs through the instance's own member functions.
     for (auto &[m, f] : functions) {
         Object next = getOverload(m);
