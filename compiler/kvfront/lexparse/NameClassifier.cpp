@@ -399,6 +399,14 @@ Object ParseQualifier(int mode, bool typesOnly) {
         return found;
     }
     Object ordinary = LookupInDisplay(first, 1, &status);
+    // T:: with T a template type parameter: a dependent qualified name, read by the template
+    // layer, which names what stands for it as the next token.
+    if (ordinary != nullptr && objKind(ordinary) == 11 &&
+        (isTemplateParameter(ordinary) || dependentTypedef(ordinary)) &&
+        LexServices.dependentName != nullptr) {
+        LexServices.dependentName(ordinary);
+        return nullptr;
+    }
     PushBackToken();
     if (typesOnly && ordinary != nullptr && (objKind(ordinary) == 11 || objKind(ordinary) == 13))
         return ordinary;

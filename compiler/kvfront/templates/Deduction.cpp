@@ -292,6 +292,9 @@ int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
             result = 0;
             break;
         }
+        // A reference argument stands for the object it refers to.
+        if (a[0] == tpReference)
+            a = a + 1;
         if (p[0] != tpReference) {
             a = withoutCV(a);
             if (a[0] == tpArray)
@@ -302,8 +305,6 @@ int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
                 p = CopyType(PrefixType(tpPointer, p));
         } else {
             ++p;
-            if (a[0] == tpReference)
-                ++a;
         }
         int32_t r = comparePair(p, a);
         if (r == 2)

@@ -13,9 +13,11 @@
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 #include "compiler/kvfront/templates/Templates.h"
 
 #include <algorithm>
@@ -67,6 +69,15 @@ Matches *tableOf(Object instance) {
 
 bool isTerminal(TpWord code) { return code < 0 || code > 64 || TpRow(code).endFlag == 1; }
 
+Node *instantiateNode(Node *node);
+
+// A copy of an expression of the template with its parameters and dependent names resolved.
+Node *instantiatedTree(Node *tree) {
+    Node *copy = CopyTree(tree);
+    WalkTree(copy, instantiateNode);
+    return copy;
+}
+
 void substituteInto(std::vector<TpWord> &out, TypeChain chain);
 
 // A function type whose parameters or result change gets a function object of its own.
@@ -99,7 +110,7 @@ void instantiateId(std::vector<TpWord> &out, TypeChain id) {
     for (TpWord i = 0; i < id[2]; ++i) {
         size_t words = TypeChainWords(actual);
         if (actual[0] == tpExprType) {
-            Node *value = EvalNonTypeArg(CopyTree(reinterpret_cast<Node *>(actual[1])));
+            Node *value = EvalNonTypeArg(instantiatedTree(reinterpret_cast<Node *>(actual[1])));
             if (value == nullptr || value->kind != 40) {
                 Error(415, nullptr, TypeText(id));
                 out.insert(out.end(), id, id + TypeChainWords(id));
@@ -147,7 +158,7 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
             instantiateId(out, t);
             return;
         case tpArrayTmpl: {
-            Node *bound = EvalNonTypeArg(CopyTree(reinterpret_cast<Node *>(t[1])));
+            Node *bound = EvalNonTypeArg(instantiatedTree(reinterpret_cast<Node *>(t[1])));
             out.push_back(tpArray);
             if (bound != nullptr && bound->kind == 40) {
                 out.push_back(std::atol(static_cast<const char *>(bound->object)));
@@ -162,6 +173,12 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
             out.push_back(code);
             out.push_back(reinterpret_cast<TpWord>(substituteFunction(O(t[1]))));
             return;
+        case tpQualified:
+            if (TypeChain resolved = ResolveDependentType(reinterpret_cast<Node *>(t[1]))) {
+                out.insert(out.end(), resolved, resolved + TypeChainWords(resolved));
+                return;
+            }
+            break;
         case tpClass:
         case tpStruct:
         case tpUnion:
@@ -242,6 +259,13 @@ Node *instantiateNode(Node *node) {
         auto *o = static_cast<Object>(node->object);
         if (o == nullptr)
             return node;
+        // A constant that stands for a dependent qualified name: the member it names.
+        if (Node *value = objKind(o) == 2 ? cellPtr<Node>(o, ConstantValueCell) : nullptr;
+            value != nullptr && value->kind == 98) {
+            if (Object member = ResolveDependentObject(value))
+                node->object = member;
+            return node;
+        }
         if (Object to = translate(o)) {
             node->object = to;
         } else if (node->kind == 56 && !records.empty() && (objKind(o) == 1 || objKind(o) == 2)) {
@@ -344,7 +368,89 @@ Object copyFunction(Block home, Object pattern, const char *name, Object record,
     return f;
 }
 
+// The class that the qualifier of a dependent name stands for; none after an error.
+Object qualifierClass(Node *names) {
+    Node *head = Operand(names, 1);
+    auto *written = head != nullptr ? static_cast<TypeChain>(head->object) : nullptr;
+    if (written == nullptr || (written[0] != tpTypeParam && written[0] != tpTemplateId)) {
+        Error(331, nullptr, "", "in qualification");
+        return nullptr;
+    }
+    TypeChain type = SubstituteType(written);
+    TypeChain bare = type;
+    TpWord code = type != nullptr ? SkipCV(&bare) : 0;
+    if (!IsClassCode(code)) {
+        std::string text = TypeText(written);
+        Error(333, nullptr, text.c_str(), "in qualification", TypeText(type));
+        return nullptr;
+    }
+    Object cls = O(bare[1]);
+    if (getForward(cls) != 0)
+        InstantiateClass(cls);
+    return cls;
+}
+
+// The member that the names after the qualifier denote, each but the last a class.
+Object dependentMember(Node *tree, Object *scope) {
+    Node *names = Operand(tree, 1);
+    Object cls = qualifierClass(names);
+    Object member = nullptr;
+    for (int i = 2; cls != nullptr; ++i) {
+        Node *name = Operand(names, i);
+        if (name == nullptr)
+            break;
+        auto *record = static_cast<NameRecord *>(name->object);
+        int32_t status = 0;
+        member = LookupMember(cls, record, &status);
+        if (member == nullptr) {
+            Error(197, nullptr, record->text, nameOf(cls));
+            return nullptr;
+        }
+        *scope = cls;
+        if (Operand(names, i + 1) == nullptr)
+            break;
+        cls = objKind(member) == 9 ? member : ClassOfType(getType(member));
+        if (cls == nullptr) {
+            Error(338, nullptr, "non-", record->text);
+            return nullptr;
+        }
+    }
+    return cls != nullptr ? member : nullptr;
+}
+
 } // namespace
+
+TypeChain ResolveDependentType(Node *tree) {
+    Object scope = nullptr;
+    Object member = dependentMember(tree, &scope);
+    if (member == nullptr)
+        return nullptr;
+    switch (objKind(member)) {
+    case 9:
+        return CopyType(
+            MakeChain({static_cast<TpWord>(getStorage(member)), reinterpret_cast<TpWord>(member)}));
+    case 11:
+        return getType(member);
+    case 13:
+        return CopyType(MakeChain({tpEnum, reinterpret_cast<TpWord>(member)}));
+    default:
+        Error(338, nullptr, "non-", nameOf(member));
+        return nullptr;
+    }
+}
+
+Object ResolveDependentObject(Node *tree) {
+    Object scope = nullptr;
+    Object member = dependentMember(tree, &scope);
+    if (member == nullptr)
+        return nullptr;
+    int32_t kind = objKind(member);
+    if (kind == 9 || kind == 11 || kind == 13) {
+        Error(338, nullptr, "", nameOf(member));
+        return nullptr;
+    }
+    return ResolveAlias(member);
+}
 
 TypeChain SubstituteType(TypeChain chain) {
     if (chain == nullptr)
@@ -397,6 +503,10 @@ void InstantiateClass(Object instance) {
     Object info = ClassInstanceRecord(instance);
     if (info == nullptr || getForward(instance) == 0)
         return;
+    // An instance that its own members need while it is made stays incomplete for them.
+    for (auto &[tmpl, made] : classes)
+        if (made == instance)
+            return;
     Object tmpl = cellPtr<Cell>(info, InstanceTemplateCell);
     if (getForward(tmpl) != 0) {
         Error(296, nullptr, nameOf(tmpl));
@@ -413,7 +523,7 @@ void InstantiateClass(Object instance) {
     std::vector<std::pair<Object, Object>> functions;
     for (int32_t i = 0; i < count; ++i) {
         Object m = GiveObject(i, from);
-        if (m == nullptr)
+        if (m == nullptr || IsDependentAlias(m))
             continue;
         switch (objKind(m)) {
         case 1:

@@ -25,7 +25,7 @@ namespace kvfront {
 
 namespace {
 
-constexpr int32_t TemplateNameTokenCode = 337;
+constexpr int32_t TemplateNameTokenCode = 337, OperatorKeyword = 470;
 
 // The dependent template-ids read in this run.
 int32_t dependentIds = 0;
@@ -124,6 +124,47 @@ bool ownHeader(Object tmpl, const std::vector<Node *> &actuals) {
 }
 
 } // namespace
+
+void ReadDependentName(Object qualifier) {
+    TypeChain type = getType(qualifier);
+    TypeChain head = type != nullptr
+                         ? CopyType(type)
+                         : MakeChain({tpTypeParam, reinterpret_cast<TpWord>(qualifier)});
+    Node *names = AppendToList(NewSelfNode(58), MakeTypeNode(83, head, false));
+    while (AcceptToken(tok::ColonColon)) {
+        if (CurrentLexToken() != tok::Identifier) {
+            if (CurrentLexToken() == OperatorKeyword)
+                InternalErrorIn(nullptr, "qualifications with template inst/par and operator",
+                                "ReadDependentName");
+            else
+                Error(39, nullptr);
+            break;
+        }
+        Node *member = NewNode(93);
+        member->object = CurrentTokenName();
+        AppendToList(names, member);
+        SaveLexPosition();
+    }
+    Node *tree = MakeUnaryNode(NewNode(98), names);
+    // After typename, in a declaration or before a declarator's name the name is a type;
+    // elsewhere a value that depends on the parameter.
+    bool isType = TypenameRead() || InDeclarationContext() || CurrentLexToken() == tok::Identifier;
+    std::string spelling = std::string(nameOf(qualifier)) + "__Q" + std::to_string(++dependentIds);
+    NameRecord *name = FindOrAddName(spelling.c_str());
+    Object alias = DeclareObject(name, isType ? 11 : 2);
+    NoteDependentAlias(alias);
+    if (objKind(alias) == 11) {
+        TypeChain chain = NewTypeChainMem(3 * sizeof(TpWord));
+        chain[0] = tpQualified;
+        chain[1] = reinterpret_cast<TpWord>(tree);
+        setType(alias, chain);
+    } else {
+        setType(alias, SimpleType(tpInt));
+        setCellPtr(alias, ConstantValueCell, tree);
+    }
+    alias[4] = 0;
+    nameNextToken(name->text);
+}
 
 void ResetTemplateIds() { dependentIds = 0; }
 
@@ -285,6 +326,7 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
         setCellPtr(alias, 1, name);
         setType(alias, CopyType(id));
         InsertName(home, alias);
+        NoteDependentAlias(alias);
         nameNextToken(name->text);
         return;
     }

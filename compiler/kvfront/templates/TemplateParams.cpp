@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kvfront {
 
@@ -26,6 +27,8 @@ namespace {
 
 // Where each list was declared: a template's instances are entered in the same block.
 std::unordered_map<Object, Block> homes;
+// The names made for dependent ids and qualified names.
+std::unordered_set<Object> dependentAliases;
 // The parameters of out-of-class member definitions and the class template's they stand for.
 std::unordered_map<Object, Object> aliases;
 
@@ -198,6 +201,9 @@ Object GetTemplateParameter(Object tmpl, int32_t n) {
         InternalErrorIn(nullptr, "illegal template parameter number", "GetTemplateParameter");
     return found;
 }
+
+void NoteDependentAlias(Object alias) { dependentAliases.insert(alias); }
+bool IsDependentAlias(Object o) { return dependentAliases.count(o) != 0; }
 
 void AliasTemplateParameter(Object parameter, Object standsFor) {
     if (parameter != standsFor)
@@ -406,10 +412,12 @@ void ExplicitSpecialization(Object head, intptr_t declaration) {
 void InstallTemplateParams() {
     homes.clear();
     aliases.clear();
+    dependentAliases.clear();
     LexServices.templateAllowed = templateAllowed;
     LexServices.newTemplateRecord = newTemplateRecord;
     LexServices.templateTypeParameter = templateTypeParameter;
     LexServices.inTemplateMember = inTemplateMember;
+    LexServices.dependentName = ReadDependentName;
 }
 
 } // namespace kvfront

@@ -52,6 +52,19 @@ Node *BoundArguments(Object tmpl);
 void AliasTemplateParameter(Object parameter, Object standsFor);
 Object Aliased(Object parameter);
 
+// The names made for dependent template-ids and qualified names are the template's own: an
+// instance copies none of them.
+void NoteDependentAlias(Object alias);
+bool IsDependentAlias(Object o);
+
+// Reads T::name... after a type parameter (Qualified names after a template-id) and names a
+// typedef of its chain (code 63) or a constant whose value tree it is as the next token.
+void ReadDependentName(Object qualifier);
+// What a dependent qualified name denotes for the current bindings: the type (class, typedef or
+// enumeration), or the member object; none after an error.
+TypeChain ResolveDependentType(Node *tree);
+Object ResolveDependentObject(Node *tree);
+
 // Names and texts.
 const char *InstanceName(Object tmpl, Node *arguments);
 const char *TemplateText(Object tmpl);
