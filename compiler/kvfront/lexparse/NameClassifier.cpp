@@ -692,7 +692,7 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             out->value = ref(DeclareLabel(name, NewNode(39)));
             return tokLabel;
         } else if (Object o = LookupInDisplay(name, 1, &status)) {
-            out->value = ref(dataReference(o));
+            out->value = ref(isTemplateParameter(o) ? CreateTemplateParNode(o) : dataReference(o));
             SetReferenced(o, 1);
             CheckUseAccess(o, 1);
             return tokIdExpression;

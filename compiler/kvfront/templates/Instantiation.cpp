@@ -13,6 +13,7 @@
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/numbers/X64.h"
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -241,6 +242,34 @@ Node *instantiateNode(Node *node) {
             node->valueCode = bound->valueCode;
             node->mode = bound->mode;
         }
+        return node;
+    }
+    case 112: {
+        // A case label that depends on a parameter: folded now, it is an ordinary case label.
+        // The label's object holds the value, shared with the template's label: copied here.
+        auto *written = static_cast<Node *>(node->object);
+        if (written == nullptr)
+            return node;
+        Node *value = instantiatedTree(written);
+        char text[X64TOA_BUFFER_SIZE] = "";
+        SourcePlace place = NodePlace(node);
+        int32_t folded = sCalculateTree(text, value);
+        switch (folded) {
+        case IntegerConstant:
+            node->kind = 37;
+            node->object = SaveString(text);
+            break;
+        case DependentConstant:
+            node->object = value;
+            return node;
+        case NotConstant:
+            Error(150, &place, "case");
+            break;
+        default:
+            Error(330, &place, "case value");
+            break;
+        }
+        FreeTree(value, true);
         return node;
     }
     case 62:

@@ -215,8 +215,12 @@ Node *EvalNonTypeArg(Node *argument) {
         FreeTree(argument, true);
         return CopyTree(bound);
     }
+    // A floating argument stays floating, so that it is refused rather than cut to an integer.
     ConstValue value{};
+    int32_t mode = FoldMode;
+    SetFoldOptions(mode | FoldKeepFloating);
     FoldExpression(&value, argument);
+    SetFoldOptions(mode);
     switch (value.kind) {
     case IntegerConstant: {
         Node *literal = ConstantValueRecord(value, SimpleType(tpLong));
@@ -294,6 +298,27 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
             arguments = AppendToList(NewSelfNode(58), arguments);
         AppendToList(arguments, fallback);
         actuals.push_back(fallback);
+    }
+    // A constant parameter whose type is an earlier type parameter takes the type bound to it,
+    // which must not be a class.
+    for (int32_t i = 0; i < count; ++i) {
+        Object p = GetTemplateParameter(tmpl, i);
+        TypeChain type = objKind(p) == 2 ? getType(p) : nullptr;
+        if (type == nullptr || type[0] != tpTypeParam)
+            continue;
+        Object typeParameter = O(type[1]);
+        TypeChain bound = nullptr;
+        for (int32_t j = 0; j < i; ++j)
+            if (GetTemplateParameter(tmpl, j) == typeParameter && actuals[j]->kind == 83)
+                bound = static_cast<TypeChain>(actuals[j]->object);
+        if (bound == nullptr)
+            return;
+        TypeChain bare = bound;
+        if (IsClassCode(SkipCV(&bare))) {
+            Error(240, nullptr, "", TypeText(bound),
+                  "a non-class type because it is used in a template parameter declaration");
+            return;
+        }
     }
     if (objKind(tmpl) != 9) {
         // A function template named with its arguments: the instance for them.

@@ -241,9 +241,11 @@ void BindTemplateParams(Object tmpl, Node *arguments) {
         case 2: {
             ConstValue value{};
             FoldExpression(&value, argument);
+            // The value takes the parameter's type, with an earlier type parameter bound.
             setCellPtr(p, ConstantValueCell,
-                       value.kind == IntegerConstant ? ConstantValueRecord(value, getType(p))
-                                                     : nullptr);
+                       value.kind == IntegerConstant
+                           ? ConstantValueRecord(value, SubstituteType(getType(p)))
+                           : nullptr);
             break;
         }
         default:
