@@ -209,6 +209,9 @@ int run(int argc, char **argv) {
 
 void ReadUnit() {
     CompilerPass = 1;
+    // The parse folds in its own mode; a run before this one in the process left the second
+    // pass's.
+    SetFoldOptions(ParseFoldMode);
     InitTokenState();
     InitScopeDisplay();
     // A function instance defined while the second pass runs missed the symbol table and the
