@@ -288,6 +288,25 @@ Node *instantiateNode(Node *node) {
         auto *o = static_cast<Object>(node->object);
         if (o == nullptr)
             return node;
+        // A function template-id with dependent arguments: the instance for the arguments.
+        Object called = nullptr;
+        Node *written = nullptr;
+        if (DependentFunctionId(o, &called, &written)) {
+            Node *arguments = NewSelfNode(58);
+            for (int i = 1; Node *a = Operand(written, i); ++i)
+                AppendToList(
+                    arguments,
+                    a->kind == 83
+                        ? MakeTypeNode(83, SubstituteType(static_cast<TypeChain>(a->object)), false)
+                        : EvalNonTypeArg(instantiatedTree(a)));
+            BindTemplateParams(called, arguments);
+            bool created = false;
+            Object instance = InstantiateFunction(called, &created);
+            UnbindTemplateParams(called);
+            if (instance != nullptr && getAfter(instance) != nullptr)
+                node->object = getAfter(instance);
+            return node;
+        }
         // A constant that stands for a dependent qualified name: the member it names.
         if (Node *value = objKind(o) == 2 ? cellPtr<Node>(o, ConstantValueCell) : nullptr;
             value != nullptr && value->kind == 98) {

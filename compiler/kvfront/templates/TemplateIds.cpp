@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kvfront {
@@ -29,6 +31,8 @@ constexpr int32_t TemplateNameTokenCode = 337, OperatorKeyword = 470;
 
 // The dependent template-ids read in this run.
 int32_t dependentIds = 0;
+// The variables that stand for function template-ids with dependent arguments.
+std::unordered_map<Object, std::pair<Object, Node *>> dependentCalls;
 
 Object O(TpWord w) { return reinterpret_cast<Object>(w); }
 const char *nameOf(Object o) { return o != nullptr && getName(o) != nullptr ? getName(o) : ""; }
@@ -166,7 +170,19 @@ void ReadDependentName(Object qualifier) {
     nameNextToken(name->text);
 }
 
-void ResetTemplateIds() { dependentIds = 0; }
+void ResetTemplateIds() {
+    dependentIds = 0;
+    dependentCalls.clear();
+}
+
+bool DependentFunctionId(Object alias, Object *tmpl, Node **arguments) {
+    auto found = dependentCalls.find(alias);
+    if (found == dependentCalls.end())
+        return false;
+    *tmpl = found->second.first;
+    *arguments = found->second.second;
+    return true;
+}
 
 const char *InstanceName(Object tmpl, Node *arguments) {
     std::string name = nameOf(tmpl);
@@ -321,9 +337,22 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
         }
     }
     if (objKind(tmpl) != 9) {
-        // A function template named with its arguments: the instance for them.
-        if (dependent)
+        // A function template named with its arguments: the instance for them. With arguments
+        // that depend on parameters, a variable that each instance of the enclosing template
+        // replaces by the instance for its arguments.
+        if (dependent) {
+            std::string spelling =
+                std::string(nameOf(tmpl)) + "__D" + std::to_string(++dependentIds);
+            Object alias = DeclareObject(FindOrAddName(spelling.c_str()), 1);
+            setStorage(alias, 3);
+            if (Object companion = getAfter(tmpl))
+                setType(alias, getType(companion));
+            alias[4] = 0;
+            NoteDependentAlias(alias);
+            dependentCalls[alias] = {tmpl, arguments};
+            nameNextToken(getName(alias));
             return;
+        }
         BindTemplateParams(tmpl, arguments);
         bool created = false;
         Object instance = InstantiateFunction(tmpl, &created);

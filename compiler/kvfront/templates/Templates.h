@@ -57,6 +57,10 @@ Object Aliased(Object parameter);
 void NoteDependentAlias(Object alias);
 bool IsDependentAlias(Object o);
 
+// Whether the object stands for a function template-id with dependent arguments: the template and
+// the arguments as written.
+bool DependentFunctionId(Object alias, Object *tmpl, Node **arguments);
+
 // Reads T::name... after a type parameter (Qualified names after a template-id) and names a
 // typedef of its chain (code 63) or a constant whose value tree it is as the next token.
 void ReadDependentName(Object qualifier);
