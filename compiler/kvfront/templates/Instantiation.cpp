@@ -80,6 +80,7 @@ Node *instantiatedTree(Node *tree) {
 }
 
 void substituteInto(std::vector<TpWord> &out, TypeChain chain);
+Object translate(Object from);
 
 // A function type whose parameters or result change gets a function object of its own.
 Object substituteFunction(Object function) {
@@ -180,6 +181,13 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
                 return;
             }
             break;
+        case tpEnum:
+            if (Object to = translate(O(t[1]))) {
+                out.push_back(code);
+                out.push_back(reinterpret_cast<TpWord>(to));
+                return;
+            }
+            break;
         case tpClass:
         case tpStruct:
         case tpUnion:
@@ -189,6 +197,12 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
                     out.push_back(reinterpret_cast<TpWord>(it->second));
                     return;
                 }
+            // A class nested in the class template: its copy in the instance.
+            if (Object to = translate(O(t[1])); to != nullptr && objKind(to) == 9) {
+                out.push_back(code);
+                out.push_back(reinterpret_cast<TpWord>(to));
+                return;
+            }
             break;
         default:
             break;
@@ -208,6 +222,12 @@ Object copyObject(Block block, Object from, bool parameter) {
     to[2] = 0;
     to[3] = 0;
     to[4] = 0;
+    int32_t kind = objKind(from);
+    if (kind == 9 || kind == 13) {
+        if (getObjName(to) != nullptr)
+            InsertName(block, to);
+        return to;
+    }
     TypeChain type = SubstituteType(getType(from));
     if (parameter && type != nullptr && type[0] == tpArray)
         type = CopyType(PrefixType(tpPointer, type + 2));
@@ -547,6 +567,160 @@ Object NewClassInstance(Object tmpl, const char *name, Node *arguments) {
     return cls;
 }
 
+namespace {
+
+// The member functions copied into an instance and its nested classes, with their patterns.
+using FunctionPairs = std::vector<std::pair<Object, Object>>;
+
+void copyMembers(Object from, Object to, Object info, FunctionPairs &functions);
+
+// A nested class of a class template: a class of its own in the instance, whose type the
+// instance's members name.
+Object copyNestedClass(Block block, Object nested, Object owner, Object info,
+                       FunctionPairs &functions) {
+    Object copy = CopyObject(block, nested);
+    copy[2] = copy[3] = copy[4] = 0;
+    setMembOwner(copy, owner);
+    setTmplPar(copy, nullptr);
+    if (getObjName(copy) != nullptr)
+        InsertName(block, copy);
+    AddMatch(info, nested, copy);
+    if (getForward(nested) != 0 || getBlock(nested) == nullptr)
+        return copy;
+    classes.emplace_back(nested, copy);
+    copyMembers(nested, copy, info, functions);
+    classes.pop_back();
+    setForward(copy, 0);
+    if (Node *implicit = MakeImplicitMembers(copy))
+        AddProgramDefinition(implicit);
+    return copy;
+}
+
+// An enumerator whose value depends on a parameter takes it from its tree now.
+void foldEnumerator(Object enumerator) {
+    if (cellPtr<x64>(enumerator, EnumeratorValueCell) != nullptr)
+        return;
+    Node *tree = cellPtr<Node>(enumerator, EnumeratorDependentTreeCell);
+    if (tree == nullptr)
+        return;
+    ConstValue value{};
+    Node *copy = instantiatedTree(tree);
+    FoldExpression(&value, copy);
+    FreeTree(copy, true);
+    setCellPtr<Node>(enumerator, EnumeratorDependentTreeCell, nullptr);
+    if (value.kind != IntegerConstant) {
+        Error(150, nullptr, "in enumerator");
+        return;
+    }
+    auto *record = static_cast<x64 *>(TableAlloc(sizeof(x64)));
+    *record = value.integer;
+    setCellPtr(enumerator, EnumeratorValueCell, record);
+}
+
+// Copies every member of the class from into to, in member order.
+void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) {
+    Block block = NewTableBlock(to);
+    Block pattern = getBlock(from);
+    int32_t bases = getObjByte(from, 36);
+    setObjByte(to, 36, bases);
+    for (int byte : {ClassVirtualByte, ClassUserConstructorByte, ClassUserDestructorByte, 38})
+        setObjByte(to, byte, getObjByte(from, byte));
+    std::vector<Object> enumerators;
+    auto count = static_cast<int32_t>(getObjWord110(pattern));
+    for (int32_t i = 0; i < count; ++i) {
+        Object m = GiveObject(i, pattern);
+        if (m == nullptr || IsDependentAlias(m))
+            continue;
+        switch (objKind(m)) {
+        case 9:
+            if (i < bases) {
+                // A base entry copies its class's record: the base's block stays shared.
+                Object entry = CopyObject(block, m);
+                entry[2] = entry[3] = entry[4] = 0;
+            } else {
+                copyNestedClass(block, m, to, info, functions);
+            }
+            break;
+        case 13: {
+            Object copy = CopyObject(block, m);
+            copy[2] = copy[3] = copy[4] = 0;
+            setMembOwner(copy, to);
+            if (getObjName(copy) != nullptr)
+                InsertName(block, copy);
+            AddMatch(info, m, copy);
+            break;
+        }
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 11:
+        case 14: {
+            Object copy = copyObject(block, m, false);
+            AddMatch(info, m, copy);
+            if (objKind(m) != 14) {
+                setMembOwner(copy, to);
+            } else {
+                // Later members may size themselves by the value.
+                enumerators.push_back(copy);
+                foldEnumerator(copy);
+            }
+            break;
+        }
+        case 25: {
+            // A dependent base becomes the base class it names for the arguments.
+            TypeChain base = SubstituteType(cellPtr<TpWord>(m, 16));
+            TypeChain bare = base;
+            TpWord code = base != nullptr ? SkipCV(&bare) : 0;
+            Object cls = IsClassCode(code) ? O(bare[1]) : nullptr;
+            if (cls != nullptr && getForward(cls) != 0)
+                InstantiateClass(cls);
+            if (cls == nullptr || code == tpUnion || getForward(cls) != 0) {
+                std::string text = TypeText(base);
+                Error(333, nullptr, text.c_str(), "for base class of instantiation",
+                      TypeText(base));
+                setObjByte(to, 36, getObjByte(to, 36) - 1);
+                break;
+            }
+            Object entry = NewObject(block, 9);
+            CopyObjectData(entry, cls);
+            entry[2] = entry[3] = entry[4] = 0;
+            setCellInt(entry, 12, cellInt(m, 12));
+            setObjByte(entry, BaseEntryVirtualByte, getObjByte(m, DependentBaseVirtualByte));
+            setOffset(entry, 0);
+            break;
+        }
+        case 7:
+        case 8: {
+            const char *name = getObjByte(m, 22) != 0 ? nameOf(to) : nameOf(m);
+            if (objKind(m) == 8 || (getObjByte(m, 22) == 0 && getName(m) == nullptr))
+                name = nameOf(m);
+            Object f = copyFunction(block, m, name, info, to);
+            setTmplInfo(f, nullptr);
+            functions.emplace_back(m, f);
+            ++i; // its companion follows it
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // The enumerations' chains of enumerators run through the copies, whose values fold now.
+    for (int32_t i = 0; i < static_cast<int32_t>(getObjWord110(block)); ++i) {
+        Object e = GiveObject(i, block);
+        if (e != nullptr && objKind(e) == 13)
+            if (Object first = FindMatch(info, cellPtr<Cell>(e, 10)))
+                setCellPtr(e, 10, first);
+    }
+    for (Object e : enumerators)
+        if (Object next = cellPtr<Cell>(e, 9))
+            setCellPtr(e, 9, FindMatch(info, next));
+    if (getObjByte(to, 36) != 0)
+        CheckBaseAccess(to);
+}
+
+} // namespace
+
 void InstantiateClass(Object instance) {
     Object info = ClassInstanceRecord(instance);
     if (info == nullptr || getForward(instance) == 0)
@@ -562,73 +736,9 @@ void InstantiateClass(Object instance) {
     }
     BindTemplateParams(tmpl, cellPtr<Node>(info, InstanceArgumentsCell));
     classes.emplace_back(tmpl, instance);
-    Block block = NewTableBlock(instance);
-    Block from = getBlock(tmpl);
-    setObjByte(instance, 36, getObjByte(tmpl, 36));
-    for (int byte : {ClassVirtualByte, ClassUserConstructorByte, ClassUserDestructorByte, 38})
-        setObjByte(instance, byte, getObjByte(tmpl, byte));
-    auto count = static_cast<int32_t>(getObjWord110(from));
-    std::vector<std::pair<Object, Object>> functions;
-    for (int32_t i = 0; i < count; ++i) {
-        Object m = GiveObject(i, from);
-        if (m == nullptr || IsDependentAlias(m))
-            continue;
-        switch (objKind(m)) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 11:
-        case 9: {
-            Object copy = copyObject(block, m, false);
-            if (objKind(m) != 9 || i >= getObjByte(tmpl, 36))
-                setMembOwner(copy, instance);
-            if (objKind(m) == 9 && i < getObjByte(tmpl, 36)) {
-                // A base entry copies its class's record: the base's block stays shared.
-                setBlock(copy, getBlock(m));
-            }
-            AddMatch(info, m, copy);
-            break;
-        }
-        case 25: {
-            // A dependent base becomes the base class it names for the arguments.
-            TypeChain base = SubstituteType(cellPtr<TpWord>(m, 16));
-            TypeChain bare = base;
-            TpWord code = base != nullptr ? SkipCV(&bare) : 0;
-            Object cls = IsClassCode(code) ? O(bare[1]) : nullptr;
-            if (cls != nullptr && getForward(cls) != 0)
-                InstantiateClass(cls);
-            if (cls == nullptr || code == tpUnion || getForward(cls) != 0) {
-                Error(333, nullptr, TypeText(base), "for base class of instantiation",
-                      TypeText(base));
-                setObjByte(instance, 36, getObjByte(instance, 36) - 1);
-                break;
-            }
-            Object entry = NewObject(block, 9);
-            CopyObjectData(entry, cls);
-            entry[2] = entry[3] = entry[4] = 0;
-            setCellInt(entry, 12, cellInt(m, 12));
-            setObjByte(entry, BaseEntryVirtualByte, getObjByte(m, DependentBaseVirtualByte));
-            setOffset(entry, 0);
-            break;
-        }
-        case 7:
-        case 8: {
-            const char *name = getObjByte(m, 22) != 0 ? nameOf(instance) : nameOf(m);
-            if (objKind(m) == 8 || (getObjByte(m, 22) == 0 && getName(m) == nullptr))
-                name = nameOf(m);
-            Object f = copyFunction(block, m, name, info, instance);
-            setTmplInfo(f, nullptr);
-            functions.emplace_back(m, f);
-            ++i; // its companion follows it
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (getObjByte(instance, 36) != 0)
-        CheckBaseAccess(instance);
+    records.push_back(info);
+    FunctionPairs functions;
+    copyMembers(tmpl, instance, info, functions);
     // Each overload chain runs through the instance's own member functions.
     for (auto &[m, f] : functions) {
         Object next = getOverload(m);
@@ -636,10 +746,9 @@ void InstantiateClass(Object instance) {
     }
     for (auto &[m, f] : functions) {
         MangleObject(f);
-        records.push_back(info);
         defineFrom(f, m, info);
-        records.pop_back();
     }
+    records.pop_back();
     classes.pop_back();
     UnbindTemplateParams(tmpl);
     setForward(instance, 0);
