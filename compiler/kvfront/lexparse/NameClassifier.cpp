@@ -598,6 +598,8 @@ int32_t ctorInitializerName(NameRecord *name) {
     }
     int32_t status = 1;
     Object base = LookupInDisplay(name, 2, &status);
+    if (templateIdFollows(base))
+        return TemplateNameToken(base, out);
     if (base != nullptr && objKind(base) == 9) {
         if (cls != nullptr && FindBaseEntry(cls, base) != nullptr) {
             out->value = ref(base);
@@ -611,6 +613,18 @@ int32_t ctorInitializerName(NameRecord *name) {
         ReportAmbiguity(false, nullptr);
         out->value = 0;
         return tokIdExpression;
+    }
+    // In a member of a class template: a constant parameter, or a base named by a type
+    // parameter or a dependent template-id.
+    if (Object o = LookupInDisplay(name, 1, &status); o != nullptr) {
+        if (objKind(o) == 2 && isTemplateParameter(o)) {
+            out->value = ref(o);
+            return tokMemberName;
+        }
+        if (objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o))) {
+            out->value = ref(o);
+            return tokBaseClass;
+        }
     }
     Error(158, nullptr, text(name));
     out->value = 0;

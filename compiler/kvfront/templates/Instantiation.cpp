@@ -334,6 +334,18 @@ Node *instantiateNode(Node *node) {
                 node->object = member;
             return node;
         }
+        // A base named in a constructor's initialiser list by a type parameter or a dependent
+        // template-id: the base class of the instance.
+        if (objKind(o) == 11 && (IsTemplateParameter(o) || IsDependentAlias(o))) {
+            TypeChain named =
+                getType(o) != nullptr
+                    ? SubstituteType(getType(o))
+                    : SubstituteType(MakeChain({tpTypeParam, reinterpret_cast<TpWord>(o)}));
+            TypeChain bare = named;
+            if (named != nullptr && IsClassCode(SkipCV(&bare)))
+                node->object = O(bare[1]);
+            return node;
+        }
         if (Object to = translate(o)) {
             node->object = to;
         } else if (node->kind == 56 && !records.empty() && (objKind(o) == 1 || objKind(o) == 2)) {
