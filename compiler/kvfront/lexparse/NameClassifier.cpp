@@ -65,6 +65,15 @@ bool dependentTypedef(Object o) {
     return type != nullptr && type[0] == tpTemplateId;
 }
 
+// A class made from a template that a qualified name looks into is completed first.
+void completeInstance(Object q) {
+    if (objKind(q) != 9 || getForward(q) == 0 || ClassInstanceRecord(q) == nullptr ||
+        CompleteIncompleteType == nullptr)
+        return;
+    TpWord chain[2] = {static_cast<TpWord>(getStorage(q)), reinterpret_cast<TpWord>(q)};
+    CompleteIncompleteType(chain, nullptr);
+}
+
 // A template name followed by "<" begins a template-id.
 bool templateIdFollows(Object o) { return isTemplate(o) && CurrentLexToken() == Less; }
 
@@ -376,6 +385,7 @@ Object ParseQualifier(int mode, bool typesOnly) {
     if (q != nullptr) {
         consume();
         AddQualifier(q);
+        completeInstance(q);
         while (CurrentLexToken() == Identifier) {
             NameRecord *name = CurrentTokenName();
             Object next =
@@ -390,6 +400,7 @@ Object ParseQualifier(int mode, bool typesOnly) {
             }
             consume();
             AddQualifier(nextScope);
+            completeInstance(nextScope);
             q = nextScope;
         }
         return q;
