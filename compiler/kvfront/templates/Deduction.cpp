@@ -337,8 +337,11 @@ int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
             if (ConstantRecordOf(p) == nullptr) {
                 Node *d = cellPtr<Node>(p, ConstParamDefaultCell);
                 ConstValue value{};
-                if (d != nullptr)
-                    FoldExpression(&value, d);
+                if (d != nullptr) {
+                    Node *copy = InstantiatedTree(d);
+                    FoldExpression(&value, copy);
+                    FreeTree(copy, true);
+                }
                 if (value.kind != IntegerConstant)
                     return 0;
                 setCellPtr(p, ConstantValueCell, ConstantValueRecord(value, getType(p)));

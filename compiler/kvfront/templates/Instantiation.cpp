@@ -131,16 +131,9 @@ void instantiateId(std::vector<TpWord> &out, TypeChain id) {
     text.push_back(0);
     std::printf("**** %s\n", TypeText(text.data()));
     std::fflush(stdout);
-    for (int32_t n = static_cast<int32_t>(id[2]); n < GetTemplateParameters(tmpl); ++n) {
-        Object p = GetTemplateParameter(tmpl, n);
-        if (objKind(p) == 11) {
-            if (TypeChain d = cellPtr<TpWord>(p, TypeParamDefaultCell))
-                AppendToList(arguments, MakeTypeNode(83, SubstituteType(d), false));
-        } else if (Node *d = cellPtr<Node>(p, objKind(p) == 2 ? ConstParamDefaultCell
-                                                              : VarParamDefaultCell)) {
-            AppendToList(arguments, EvalNonTypeArg(CopyTree(d)));
-        }
-    }
+    for (int32_t n = static_cast<int32_t>(id[2]); n < GetTemplateParameters(tmpl); ++n)
+        if (Node *fallback = DefaultArgument(tmpl, n, arguments))
+            AppendToList(arguments, fallback);
     Object instance = NewClassInstance(tmpl, InstanceName(tmpl, arguments), arguments);
     out.push_back(static_cast<TpWord>(getStorage(tmpl)));
     out.push_back(reinterpret_cast<TpWord>(instance));
@@ -530,6 +523,37 @@ Object ResolveDependentObject(Node *tree) {
         return nullptr;
     }
     return ResolveAlias(member);
+}
+
+Node *InstantiatedTree(Node *tree) { return instantiatedTree(tree); }
+
+Node *DefaultArgument(Object tmpl, int32_t n, Node *arguments) {
+    Object p = GetTemplateParameter(tmpl, n);
+    if (p == nullptr)
+        return nullptr;
+    auto *typeDefault = objKind(p) == 11 ? cellPtr<TpWord>(p, TypeParamDefaultCell) : nullptr;
+    Node *valueDefault = objKind(p) == 11  ? nullptr
+                         : objKind(p) == 2 ? cellPtr<Node>(p, ConstParamDefaultCell)
+                                           : cellPtr<Node>(p, VarParamDefaultCell);
+    if (typeDefault == nullptr && valueDefault == nullptr)
+        return nullptr;
+    // A default names earlier parameters: they stand for the arguments given, and what they
+    // stood for before (an enclosing instantiation's bindings) comes back afterwards.
+    auto bindingCell = [](Object q) {
+        return objKind(q) == 11 ? 5 : objKind(q) == 2 ? ConstantValueCell : VarParamBoundCell;
+    };
+    int32_t count = GetTemplateParameters(tmpl);
+    std::vector<Cell> saved;
+    for (int32_t i = 0; i < count; ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            saved.push_back(q[bindingCell(q)]);
+    BindTemplateParams(tmpl, arguments);
+    Node *result = typeDefault != nullptr ? MakeTypeNode(83, SubstituteType(typeDefault), false)
+                                          : EvalNonTypeArg(instantiatedTree(valueDefault));
+    for (int32_t i = 0, k = 0; i < count; ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            q[bindingCell(q)] = saved[k++];
+    return result;
 }
 
 TypeChain SubstituteType(TypeChain chain) {

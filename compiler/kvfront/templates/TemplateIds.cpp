@@ -294,16 +294,8 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
     }
     // Missing trailing actuals take the parameters' defaults.
     for (int32_t i = static_cast<int32_t>(actuals.size()); i < count; ++i) {
-        Object p = GetTemplateParameter(tmpl, i);
         own = false;
-        Node *fallback = nullptr;
-        if (objKind(p) == 11) {
-            if (TypeChain d = cellPtr<TpWord>(p, TypeParamDefaultCell))
-                fallback = MakeTypeNode(83, CopyType(SubstituteType(d)), false);
-        } else if (Node *d = cellPtr<Node>(p, objKind(p) == 2 ? ConstParamDefaultCell
-                                                              : VarParamDefaultCell)) {
-            fallback = CopyTree(d);
-        }
+        Node *fallback = DefaultArgument(tmpl, i, arguments);
         if (fallback == nullptr) {
             Error(239, nullptr, "missing", TemplateText(tmpl));
             return;

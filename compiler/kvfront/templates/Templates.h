@@ -81,6 +81,10 @@ Object InstantiateFunction(Object tmpl, bool *created);
 // Gives the function instance its parameters' body, once.
 void InstantiateFunctionBody(Object instance);
 TypeChain SubstituteType(TypeChain chain);
+// A copy of an expression of a template with its parameters' bindings and dependent names put in.
+Node *InstantiatedTree(Node *tree);
+// The default of the template's n-th parameter for the arguments given before it, or none.
+Node *DefaultArgument(Object tmpl, int32_t n, Node *arguments);
 void AddMatch(Object instance, Object from, Object to);
 Object FindMatch(Object instance, Object from);
 
