@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -241,6 +242,8 @@ Block localBlock = nullptr;
 
 // Definitions made while the unit is parsed, which join the program when the parse is over.
 std::vector<Node *> pendingDefinitions;
+// The class instances declared as explicit specialisations.
+std::unordered_set<Object> specialized;
 
 Node *instantiateNode(Node *node) {
     switch (node->kind) {
@@ -759,7 +762,7 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
 
 void InstantiateClass(Object instance) {
     Object info = ClassInstanceRecord(instance);
-    if (info == nullptr || getForward(instance) == 0)
+    if (info == nullptr || getForward(instance) == 0 || specialized.count(instance) != 0)
         return;
     // An instance that its own members need while it is made stays incomplete for them.
     for (auto &[tmpl, made] : classes)
@@ -821,6 +824,8 @@ void InstantiateFunctionBody(Object instance) {
     UnbindTemplateParams(tmpl);
 }
 
+void NoteExplicitSpecialization(Object instance) { specialized.insert(instance); }
+
 void AddProgramDefinition(Node *node) {
     if (CompilerPass != 2) {
         pendingDefinitions.push_back(node);
@@ -835,6 +840,7 @@ void AddProgramDefinition(Node *node) {
 void FlushInstanceDefinitions() {
     std::vector<Node *> pending = std::move(pendingDefinitions);
     pendingDefinitions.clear();
+    specialized.clear();
     CompilerPass = 2;
     for (Node *node : pending)
         AddProgramDefinition(node);

@@ -390,8 +390,13 @@ void ExplicitSpecialization(Object head, intptr_t declaration) {
             Error(394, nullptr, nameOf(declared));
             return;
         }
-        // The specialisation is an ordinary definition: its definitions join the program, which
-        // a template declaration does not otherwise add to.
+        // The specialisation loses its template binding: it is never made from the template.
+        // It is an ordinary definition: its definitions join the program, which a template
+        // declaration does not otherwise add to.
+        if (objKind(declared) == 9)
+            NoteExplicitSpecialization(declared);
+        else
+            setTmplInfo(declared, nullptr);
         if (objKind(declared) == 9) {
             Block block = getBlock(declared);
             auto count = static_cast<int32_t>(getObjWord110(block));

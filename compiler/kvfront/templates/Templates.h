@@ -61,8 +61,8 @@ bool IsDependentAlias(Object o);
 // the arguments as written.
 bool DependentFunctionId(Object alias, Object *tmpl, Node **arguments);
 
-// Reads T::name... after a type parameter (Qualified names after a template-id) and names a
-// typedef of its chain (code 63) or a constant whose value tree it is as the next token.
+// Reads the names after T:: (T a type parameter or a dependent template-id) and names a typedef
+// of their chain (code 63), or a constant whose value tree they are, as the next token.
 void ReadDependentName(Object qualifier);
 // What a dependent qualified name denotes for the current bindings: the type (class, typedef or
 // enumeration), or the member object; none after an error.
@@ -73,7 +73,8 @@ Object ResolveDependentObject(Node *tree);
 const char *InstanceName(Object tmpl, Node *arguments);
 const char *TemplateText(Object tmpl);
 
-// Instances.
+// Instances. An explicitly specialised class instance is never made from its template.
+void NoteExplicitSpecialization(Object instance);
 Object NewClassInstance(Object tmpl, const char *name, Node *arguments);
 void InstantiateClass(Object instance);
 // The function instance of the template for the current bindings; whether it was made now.
