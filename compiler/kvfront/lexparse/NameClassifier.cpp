@@ -671,7 +671,10 @@ int32_t baseListName(int mode, NameRecord *name) {
         }
         o = cls;
     } else if (objKind(o) != 9) {
-        Error(43, nullptr, text(name));
+        if (isTemplateParameter(o))
+            Error(331, nullptr, text(name), "as a base class");
+        else
+            Error(43, nullptr, text(name));
         out->value = 0;
         return tokIdExpression;
     }
