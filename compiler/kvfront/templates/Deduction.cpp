@@ -54,13 +54,18 @@ bool holdsParameter(TypeChain chain, bool needsDeduction) {
     return false;
 }
 
+// Whether one of the type's parameters still needs deducing (one not given explicitly), and
+// whether one is a type parameter still unbound.
+bool NeedsDeduction(TypeChain type) { return holdsParameter(type, true); }
+bool TypeIsNotDefine(TypeChain type) { return holdsParameter(type, false); }
+
 // The parameter that an array bound names, or none.
 Object boundParameter(TypeChain array) {
     auto *tree = reinterpret_cast<Node *>(array[1]);
     return tree != nullptr && tree->kind == 107 ? static_cast<Object>(tree->object) : nullptr;
 }
 
-int32_t compareArrayBound(TypeChain p, TypeChain a) {
+int32_t CmpArrayPrePA(TypeChain p, TypeChain a) {
     if (a[0] != tpArray)
         return 4;
     Object parameter = boundParameter(p);
@@ -72,10 +77,9 @@ int32_t compareArrayBound(TypeChain p, TypeChain a) {
     TypeChain type = getType(parameter);
     TpWord code = type != nullptr ? type[0] : 0;
     if (code == tpTypeParam) {
-        TypeChain bound = getType(O(type[1]));
-        if (bound == nullptr)
+        if (TypeIsNotDefine(type))
             return 2;
-        code = bound[0];
+        code = getType(O(type[1]))[0];
     }
     if (!IsIntegralCode(code))
         return 3;
@@ -130,7 +134,7 @@ int32_t compareValue(Node *p, const char *text) {
 
 // A template-id against a template-id or a class made from a template: the same number of
 // parameters, and the actuals pair by pair.
-int32_t compareTemplateIds(TypeChain p, TypeChain a) {
+int32_t CmpInstPA(TypeChain p, TypeChain a) {
     std::vector<TypeChain> pActuals = idActuals(p);
     Object tmpl = O(p[1]);
     std::vector<TypeChain> aTypes;
@@ -180,6 +184,17 @@ int32_t compareTemplateIds(TypeChain p, TypeChain a) {
     return undecided ? 2 : 1;
 }
 
+// A pointer to member against a pointer to member of the same class: the member types compared.
+int32_t grpDED_NO(TypeChain p, TypeChain a) {
+    if (a[0] == tpReference)
+        ++a;
+    if (a[0] != tpMemberPointer)
+        return 4;
+    if (p[1] != a[1])
+        return 4;
+    return CompareForDeduction(p + 2, a + 2);
+}
+
 // Deferred pairs, retried after the first round.
 std::vector<std::pair<TypeChain, TypeChain>> deferred;
 
@@ -220,7 +235,7 @@ int32_t CompareForDeduction(TypeChain p, TypeChain a) {
             a += 2;
             continue;
         case tpArrayTmpl:
-            return compareArrayBound(p, a);
+            return CmpArrayPrePA(p, a);
         case tpTypeParam: {
             Object parameter = O(p[1]);
             if (TypeChain bound = getType(parameter))
@@ -231,7 +246,9 @@ int32_t CompareForDeduction(TypeChain p, TypeChain a) {
         case tpFunction:
             return MatchFunctionTypes(p, a);
         case tpTemplateId:
-            return compareTemplateIds(p, a);
+            return CmpInstPA(p, a);
+        case tpMemberPointer:
+            return grpDED_NO(p, a);
         default:
             return SameType(p, a) ? 1 : 4;
         }
@@ -285,7 +302,7 @@ int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
     for (int32_t i = 0; i < count && result == 1; ++i) {
         Object parameter = GiveObject(i, block);
         TypeChain declared = parameter != nullptr ? getType(parameter) : nullptr;
-        if (declared == nullptr || !holdsParameter(declared, true))
+        if (declared == nullptr || !NeedsDeduction(declared))
             continue;
         TypeChain p = withoutCV(declared), a = arguments[i];
         if (a == nullptr) {
