@@ -371,7 +371,8 @@ Object declareObject(intptr_t specifiers, TypeChain type, Node *initializer, int
         discard(o);
         return nullptr;
     }
-    if (!InClassScope() && !AtOuterLevel() && (specifiers & (SpStatic | SpExtern)) == 0 &&
+    // Only an object of a block is registered: a namespace's objects are static.
+    if (!InClassScope() && !outerOrNamespace() && (specifiers & (SpStatic | SpExtern)) == 0 &&
         ClassOfType(type) != nullptr && ClassSpecialHasBody(type))
         pendingRegistration = RegisterLocalObject(o, type, 0);
     if (type[0] == tpVoid) {

@@ -429,7 +429,8 @@ Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Obj
     Object cls = FindClassScope();
     NameRecord *name = getObjName(member);
     if (getForward(cls) != 0 && name != nullptr) {
-        Object earlier = LookupInBlock(getBlock(cls), nullptr, name, 0);
+        // A using-declaration of a member function declares the name as a member function.
+        Object earlier = ResolveUsing(LookupInBlock(getBlock(cls), nullptr, name, 0));
         int32_t kind = earlier != nullptr ? objKind(earlier) : 0;
         if (earlier != nullptr && kind != 7 && kind != 8 && kind != 20 && kind != 21 &&
             objKind(member) != 18) {

@@ -19,6 +19,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/Source.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/numbers/F80.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
@@ -224,6 +225,7 @@ void ReadUnit() {
     };
     InitPredefinedNames();
     InitSupportObjects();
+    DeclareExceptionSupport();
     ParseTranslationUnit();
 }
 

@@ -20,6 +20,9 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
+#include "compiler/kvfront/lifetime/Namespaces.h"
+#include "compiler/kvfront/lifetime/RuntimeTypes.h"
 #include "compiler/kvfront/members/Access.h"
 #include "compiler/kvfront/members/MemberSelection.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -37,12 +40,14 @@ namespace kvfront {
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
 // layer, which also makes the constructor calls of C(arguments), member access is judged by the
 // access layer, the names after . and -> are read by the member-selection layer, the names after
-// "operator" by the operator-function layer, and the class and enumeration layers install their
-// services.
+// "operator" by the operator-function layer, the namespace heads and using forms by the namespace
+// layer, and the class, enumeration and template layers install their services; the exception
+// layer types throw expressions, typeid and dynamic_cast.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
     InstallMemberSelection();
+    InstallNamespaces();
     InstallOperatorNames();
     InstallFolding();
     SizeofEvaluation = EvaluateSizeof;
@@ -54,6 +59,7 @@ void InitScopeDisplay() {
     MemberPointerTyping = {MemberPointerOperatorType, MemberPointerComparison,
                            MemberPointerConversion, MemberAddressType, PutMemberPointerWords};
     MemberSelectionTyping = ProcessSelector;
+    ExceptionTyping = {ThrowType, DynamicClassCast, PolymorphicTypeid, TypeInfoObject};
     InstallClasses();
     InstallTemplates();
     // A run abandoned halfway leaves neither a written constant nor a static temporary behind.
@@ -62,28 +68,11 @@ void InitScopeDisplay() {
     InitScopes();
 }
 
-namespace {
-
-[[noreturn]] void exceptions() { Unavailable("exception handling"); }
-[[noreturn]] void namespaces() { Unavailable("namespaces"); }
-
-} // namespace
-
 // The steps of later layers that the declarations call. Without -g a function needs no debug entry.
 void MakeFunctionDebugEntry(Object) {
     if (OptionG != 0)
         Unavailable("the stabs writer");
 }
-
-void DeclareJumpSupport() { exceptions(); }
-Node *DeclareJumpBuffer() { exceptions(); }
-Node *MakeTryStatement(void *, Node *, Node *) { exceptions(); }
-Node *MakeCatchNode(TypeChain, Node *) { exceptions(); }
-void DeclareCatchParameter(Object, Node *) { exceptions(); }
-Node *MakeThrow(Node *) { exceptions(); }
-
-void CloseNamespace() { namespaces(); }
-void UsingDeclaration(intptr_t, intptr_t, intptr_t, TypeChain) { namespaces(); }
 
 void BuildStabsTypeTable(const char *) { Unavailable("the stabs writer"); }
 

@@ -47,14 +47,22 @@ bool isTableMember(const char *name) {
     return false;
 }
 
-void variableSymbol(Object o, const char *name) {
+// An external variable that its block does not hold under its name is one of the run time's,
+// which the unit only refers to.
+bool isRuntimeVariable(Object o, Block block) {
+    return getStorage(o) == 4 && LookupInTree(block, getObjName(o)) != o;
+}
+
+void variableSymbol(Object o, const char *name, Block block) {
     int32_t storage = getStorage(o);
     // A template's parameters (hidden once the template is declared) are no data.
-    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 || o[4] != 0)
+    if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
+        isRuntimeVariable(o, block) || o[4] != 0)
         return;
-    const char *symbol = objKind(o) == 2 ? name : getModName(o);
+    const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
+    bool local = storage == 3 || InUnnamedNamespace(o);
     if (symbol != nullptr)
-        PutSymbol(storage == 3 ? SymbolStaticData : SymbolData, LabelName(symbol));
+        PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));
 }
 
 void staticMemberSymbol(Object o, const char *name) {
@@ -68,19 +76,19 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0);
+    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || InUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }
 
-void objectSymbols(Object o) {
+void objectSymbols(Object o, Block block) {
     const char *name = getName(o);
     if (name == nullptr)
         return;
     switch (objKind(o)) {
     case 1:
     case 2:
-        variableSymbol(o, name);
+        variableSymbol(o, name, block);
         break;
     case 3:
         staticMemberSymbol(o, name);
@@ -92,7 +100,11 @@ void objectSymbols(Object o) {
         break;
     case 9:
     case 17:
-        PutBlockSymbols(getBlock(o));
+        // A block is walked from its own class or namespace only: a namespace alias shares the
+        // block of the namespace it names, and the copy of a friend class in a function's block
+        // the block of the class.
+        if (blockOwner(getBlock(o)) == o)
+            PutBlockSymbols(getBlock(o));
         break;
     default:
         break;
@@ -160,7 +172,7 @@ void PutBlockSymbols(Block block) {
     int32_t count = static_cast<int32_t>(getObjWord110(block));
     for (int32_t i = first; i < count; ++i)
         if (Object o = GiveObject(i, block))
-            objectSymbols(o);
+            objectSymbols(o, block);
 }
 
 void PutFunctionSymbol(Object function, bool local) {

@@ -283,8 +283,10 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
         if (operand == nullptr)
             return nullptr;
         int temporary = 0;
-        if (isReference(target) && ReferenceBindingRank(afterReference(target), operand,
-                                                        Operand(node, 1), &temporary, 0) == 3) {
+        // A dynamic_cast to a reference binds what the run time finds, not the operand.
+        if (isReference(target) && node->kind != 103 &&
+            ReferenceBindingRank(afterReference(target), operand, Operand(node, 1), &temporary,
+                                 0) == 3) {
             errorText(263, node, TypeText(target));
             return nullptr;
         }
@@ -434,9 +436,11 @@ int DynamicCastCheck(Node *node, TypeChain operand, TypeChain target) {
     TypeChain to = BareType(target);
     bool pointer = to[0] == tpPointer && (codeOf(to + 1) == tpVoid || IsClassCode(codeOf(to + 1)));
     bool reference = IsReferenceCode(to[0]) && IsClassCode(codeOf(to + 1));
-    if (!(pointer || reference) || !involvesClass(operand))
+    // A null pointer constant casts to the null pointer of the target.
+    bool null = pointer && IsNullPointerConstant(Operand(node, 1));
+    if (!(pointer || reference) || (!involvesClass(operand) && !null))
         return CastRefused;
-    return DynamicClassCast(node, operand, target);
+    return ExceptionSteps().dynamicCast(node, operand, target);
 }
 
 int ReinterpretCastCheck(Node *node, TypeChain operand, TypeChain target) {

@@ -1007,7 +1007,8 @@ bool isStable(Node *operand) {
 
 void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     TypeChain pointer = MakePointerTo(type);
-    Object temporary = MakeTemporary(1, pointer);
+    // The temporary is declared for the statement, so that the frame gives it a slot of its own.
+    Object temporary = MakeTempObject(node, pointer);
     if (temporary == nullptr) {
         InternalErrorIn(nullptr, "no temporary", "StabiliseLvalue");
         return;

@@ -30,6 +30,14 @@ TypeChain (*CallTyping)(Node *) = nullptr;
 TypeChain (*NewTyping)(Node *) = nullptr;
 MemberPointerSteps MemberPointerTyping{};
 
+ExceptionTypingSteps ExceptionTyping{};
+
+const ExceptionTypingSteps &ExceptionSteps() {
+    if (ExceptionTyping.throwType == nullptr)
+        Unavailable("exception handling");
+    return ExceptionTyping;
+}
+
 const MemberPointerSteps &MemberPointers() {
     if (MemberPointerTyping.selection == nullptr)
         Unavailable("pointers to members");
@@ -244,8 +252,8 @@ TypeChain typeidType(Node *node) {
     while (bare != nullptr && IsReferenceCode(bare[0]))
         bare = ReferredType(bare);
     if (IsClassCode(codeOf(bare)))
-        return PolymorphicTypeid(node, bare);
-    Object info = TypeInfoObject(bare);
+        return ExceptionSteps().polymorphicTypeid(node, bare);
+    Object info = ExceptionSteps().typeInfoObject(bare);
     if (info == nullptr)
         return nullptr;
     FreeTree(node->firstChild, true);
@@ -474,7 +482,7 @@ TypeChain Tree_Type(Node *node) {
             return constantType(node, row.code);
     switch (kind) {
     case 7:
-        return ThrowType(node);
+        return ExceptionSteps().throwType(node);
     case 96:
         return wideCharacterType(node);
     case 43:
@@ -603,7 +611,7 @@ TypeChain CommaListType(Node *node) {
 }
 
 TypeChain DatumType(Node *node) {
-    auto object = ResolveAlias(static_cast<Object>(node->object));
+    auto object = ResolveAlias(ResolveUsing(static_cast<Object>(node->object)));
     if (object == nullptr) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
@@ -631,20 +639,38 @@ Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
     return FindFunctionOfType(setFunction(set), target, node);
 }
 
+namespace {
+
+// The function of the chain whose type is the function's, in found; a using-declaration is
+// followed into the chain of the functions it brings. False after a second match (message 191);
+// one function reached twice is one match.
+bool matchFunctionOfType(Object chain, Object function, Node *node, Object *found) {
+    for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
+        if (objKind(entry) == 24) {
+            if (!matchFunctionOfType(cellPtr<Cell>(entry, 5), function, node, found))
+                return false;
+            continue;
+        }
+        if (entry == *found || getType(entry) == PlaceholderFunctionType() ||
+            SameFunctionType(entry, function) != 1)
+            continue;
+        if (*found != nullptr) {
+            TypeError(191, node, *found, entry);
+            return false;
+        }
+        *found = entry;
+    }
+    return true;
+}
+
+} // namespace
+
 Object FindFunctionOfType(Object chain, Object function, Node *node) {
     if (function == nullptr)
         return chain != nullptr && getOverload(chain) == nullptr ? chain : nullptr;
     Object found = nullptr;
-    for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
-        Object candidate = ResolveUsing(entry);
-        if (candidate == nullptr || SameFunctionType(candidate, function) != 1)
-            continue;
-        if (found != nullptr) {
-            TypeError(191, node, found, candidate);
-            return nullptr;
-        }
-        found = candidate;
-    }
+    if (!matchFunctionOfType(chain, function, node, &found))
+        return nullptr;
     if (found != nullptr && getObjName(found) == AssignmentName() && HasNoBody(found) &&
         getObjNode(found) == nullptr) {
         errorText(403, node, ObjectText(found));

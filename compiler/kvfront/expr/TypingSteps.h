@@ -67,16 +67,23 @@ void KeepBoundTemporary(Node *rvalue, Node *binding);
 // The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
 TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,
                              int32_t nullCheck);
-// The dynamic_cast of a pointer or reference to a class, and typeid of a class object.
-int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target);
-TypeChain PolymorphicTypeid(Node *node, TypeChain type);
-// The run-time type-information object of a type that is not a class.
-Object TypeInfoObject(TypeChain type);
+// throw expressions and run-time type information: the exception layer, which links above this
+// one, installs its steps when a run starts; while they are missing, they are not available
+// (ExceptionSteps() fails so). The steps: a throw node expanded into its sequence (result void);
+// the dynamic_cast of a pointer or reference to a class (a cast verdict); typeid of a class
+// object; the run-time type-information object of a type.
+struct ExceptionTypingSteps {
+    TypeChain (*throwType)(Node *node);
+    int32_t (*dynamicCast)(Node *node, TypeChain operand, TypeChain target);
+    TypeChain (*polymorphicTypeid)(Node *node, TypeChain type);
+    Object (*typeInfoObject)(TypeChain type);
+};
+extern ExceptionTypingSteps ExceptionTyping;
+const ExceptionTypingSteps &ExceptionSteps();
 
-// throw expressions. The new and delete forms are typed (and rewritten) through NewTyping and
+// The new and delete forms are typed (and rewritten) through NewTyping and
 // DeleteTyping, which the allocation layer installs when a run starts; without it they are not
 // available.
-TypeChain ThrowType(Node *node);
 extern TypeChain (*NewTyping)(Node *node);
 extern TypeChain (*DeleteTyping)(Node *node);
 

@@ -27,6 +27,7 @@
 #include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -585,14 +586,12 @@ void setContext(Node *declaration, Object object, Object function) {
     d.objectKind = objKind(object);
     d.type = getType(object);
     d.storageMode = getStorage(object);
-    d.name = d.objectKind == 2 ? getName(object) : getModName(object);
+    d.name = d.objectKind == 2 ? ConstantName(object) : getModName(object);
     if (d.name == nullptr)
         d.name = nameOf(object);
     d.initializer = Operand(declaration, 1);
     d.function = function;
-    Object owner = getOwner(object);
-    if (function == nullptr && owner != nullptr && getName(owner) != nullptr &&
-        std::strcmp(getName(owner), "__unique") == 0) {
+    if (function == nullptr && InUnnamedNamespace(object)) {
         if (d.storageMode == 3) {
             SourcePlace at = placeOf();
             Warning(344, &at, ObjectNameText(object));
@@ -686,7 +685,8 @@ void DefineGuardWord(const char *name) {
 }
 
 void DefineStringLiteral(Node *string) {
-    if (CompilerPass != 2 || string->mode == 1)
+    // A defined literal holds its label; a type-information object (mode 2) has its data.
+    if (CompilerPass != 2 || string->mode == 1 || string->mode == 2)
         return;
     auto *counted = static_cast<Cell *>(string->object);
     auto length = static_cast<int32_t>(counted != nullptr ? counted[0] : 1);

@@ -350,7 +350,13 @@ void wideCharacter(Node *node) {
     PutConstant(value, node->valueCode, nullptr);
 }
 
+// A string literal's label; a type's run-time type-information object (mode 2) names the label
+// of its descriptor.
 void stringLiteral(Node *node) {
+    if (node->mode == 2) {
+        PutConstant(0, node->valueCode, getModName(static_cast<Object>(node->object)));
+        return;
+    }
     if (node->mode != 1)
         DefineStringLiteral(node);
     PutConstant(0, node->valueCode, static_cast<const char *>(node->object));
@@ -515,7 +521,8 @@ const int compoundCodes[] = {12, 61, 63, 7, 9, 67, 65, 15, 20, 18};
 const char *AssemblerName(Object object) {
     if (const char *label = LocalStaticLabel(object))
         return label;
-    const char *name = getModName(object);
+    // A named constant has no external name of its own: its label is made from its name.
+    const char *name = objKind(object) == 2 ? ConstantName(object) : getModName(object);
     if (name == nullptr && getObjName(object) != nullptr)
         name = getObjName(object)->text;
     if (name == nullptr)

@@ -382,9 +382,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     WriteBufferedLines();
     PutDirective(2);
     bool global = !isStaticFunction(function) && !isInline;
-    Object owner = getOwner(function);
-    if (owner != nullptr && getName(owner) != nullptr &&
-        std::strcmp(getName(owner), "__unique") == 0) {
+    if (InUnnamedNamespace(function)) {
         if (isStaticFunction(function)) {
             SourcePlace place = NodePlace(definition);
             Warning(344, &place, ObjectNameText(function));

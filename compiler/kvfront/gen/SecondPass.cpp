@@ -14,6 +14,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -450,6 +451,8 @@ void SecondPass() {
     while (last->next != nullptr)
         last = last->next;
     EmitStaticInitFunctions(last);
+    if (ErrorCount == 0)
+        DefineThrowBuffer();
 }
 
 } // namespace kvfront

@@ -12,8 +12,10 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -164,10 +166,23 @@ std::string format(const char *form, const char *a, long line, const char *file)
 }
 
 // "initialization of `x' in line n" with the object's file when it differs from the place's.
-std::string initialisation(const char *prefix, Object object, const SourcePlace &at, bool quoted) {
+// What a jump bypasses: the initialisation of an object, or the entry to a try block (whose
+// jump-buffer pointer is the first object its body initialises), by the jump's own wording.
+enum class Bypass { Goto, PendingJump, CaseLabel };
+
+std::string initialisation(const char *prefix, Object object, const SourcePlace &at, bool quoted,
+                           Bypass jump = Bypass::Goto) {
     Node *declaration =
         getObjNode(object) != nullptr ? reinterpret_cast<Node *>(getObjNode(object)) : nullptr;
     SourcePlace there = declaration != nullptr ? placeOf(declaration) : at;
+    if (getObjName(object) == PredefinedName(Pn::PBuf)) {
+        const char *form = jump == Bypass::Goto        ? "enter to the try-block in line %ld"
+                           : jump == Bypass::CaseLabel ? "enter to try-block in line %ld"
+                                                       : "enter to the try-block";
+        char text[80];
+        std::snprintf(text, sizeof text, form, static_cast<long>(there.line));
+        return std::string(prefix) + text;
+    }
     const char *name = getObjName(object) != nullptr ? getObjName(object)->text : "";
     std::string form = std::string(prefix) + (quoted ? "initialization of `%s' in line %ld"
                                                      : "initialization of %s in line %ld");
@@ -271,7 +286,7 @@ void checkPendingJumps(UserLabel *label, const Node *definition) {
                 ? format("`%s' in line %ld (%s) bypasses ", labelText(label->object), at.line, file)
                 : format("`%s' in line %ld bypasses ", labelText(label->object), at.line, "");
         SourcePlace here = placeOf(definition);
-        issue132(&here, head + initialisation("", point->object, here, true));
+        issue132(&here, head + initialisation("", point->object, here, true, Bypass::PendingJump));
     }
     label->pending.clear();
 }
@@ -299,7 +314,7 @@ void checkSwitchBypass(Node *statement, const char *which) {
         return;
     SourcePlace place = placeOf(statement);
     issue132(&place, std::string("`") + which + "' label bypasses " +
-                         initialisation("", point->object, place, true));
+                         initialisation("", point->object, place, true, Bypass::CaseLabel));
 }
 
 void generateCase(Node *statement) {
@@ -723,6 +738,10 @@ void checkReachable(Node *statement) {
     case 5:
     case 56:
     case 100:
+    // The marks of the destructor chain are no code of the program's.
+    case 108:
+    case 109:
+    case 110:
         return;
     case 6:
         pastBlockEnd = true;
@@ -815,7 +834,12 @@ void generateStatement(Node *statement) {
         break;
     case 84:
     case 85:
-        Unavailable("exception handling");
+    case 111:
+        // What a try or catch node holds, and what concerns the virtual bases, is generated in
+        // place.
+        GenerateSubStatement(detachOperand(statement, 1), statement);
+        dropStatement(statement);
+        return;
     case 108:
     case 110:
         // The marks of the destructor chain stay for the body's code.
@@ -824,15 +848,12 @@ void generateStatement(Node *statement) {
         // The release after a statement's temporaries writes its own line record.
         FlushPiece(statement);
         return;
-    case 111:
-        // What concerns the virtual bases is generated in place.
-        GenerateSubStatement(detachOperand(statement, 1), statement);
-        dropStatement(statement);
-        return;
     default:
         if (hasEffect(kind) || isValueExpression(kind)) {
+            // A throw does not come back, nor does the run time's passing on of an exception.
+            bool leaves = NeverReturns(statement);
             generateExpressionStatement(statement);
-            Generating.transferred = false;
+            Generating.transferred = leaves;
         } else {
             SourcePlace place = placeOf(statement);
             UnexpectedNode(&place);
@@ -849,8 +870,8 @@ void generateStatement(Node *statement) {
 void generate(Node *statement) {
     checkReachable(statement);
     int32_t kind = statement->kind;
-    bool bookkeeping =
-        kind == 5 || kind == 6 || kind == 56 || kind == 100 || (kind == 2 && statement->mode == 2);
+    bool bookkeeping = kind == 5 || kind == 6 || kind == 56 || kind == 100 ||
+                       (kind >= 108 && kind <= 110) || (kind == 2 && statement->mode == 2);
     generateStatement(statement);
     if (!bookkeeping && Generating.transferred)
         pastBlockEnd = false;

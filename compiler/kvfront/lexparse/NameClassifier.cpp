@@ -198,6 +198,8 @@ int32_t qualifiedType(int mode, bool declaring, Object scope, Object q, Object t
     CheckUseAccess(type, 1);
     consume();
     (void)mode;
+    if (templateIdFollows(type))
+        return TemplateNameToken(type, out);
     if (objKind(type) == 13) {
         out->value = enumBit;
         out->extra = ref(type);
@@ -313,7 +315,8 @@ int32_t qualifiedIdentifier(int mode, bool declaring, Object scope, Object q) {
     bool reported = false;
     Object type = nullptr;
     if (objKind(q) == 17) {
-        type = LookupWithUsing(getBlock(q), name, 2);
+        int32_t status = 1;
+        type = LookupWithNamespaces(getBlock(q), name, 2, &status);
         if (scope != nullptr) {
             Error(381, nullptr);
             reported = true;
@@ -388,8 +391,10 @@ Object ParseQualifier(int mode, bool typesOnly) {
         completeInstance(q);
         while (CurrentLexToken() == Identifier) {
             NameRecord *name = CurrentTokenName();
-            Object next =
-                objKind(q) == 17 ? LookupWithUsing(getBlock(q), name, 5) : LookupClassName(q, name);
+            // A namespace's names include those its using-directives nominate.
+            int32_t nested = 1;
+            Object next = objKind(q) == 17 ? LookupWithNamespaces(getBlock(q), name, 5, &nested)
+                                           : LookupClassName(q, name);
             Object nextScope = asScope(next);
             if (nextScope == nullptr)
                 return q;
@@ -769,11 +774,15 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
         Error(19, nullptr, text(name));
         return placeholder(mode, name, false);
     }
-    if (objKind(o) == 9 || objKind(o) == 13)
-        return classOrEnumToken(mode, name, o, typeSpecSeen);
-    if (objKind(o) != 11 && InExpressionContext())
-        CheckUseAccess(o, 1);
-    return objectToken(mode, name, o, nullptr, typeSpecSeen);
+    // A using-declaration found in an enclosing scope stands for its entity, as in the current
+    // block above.
+    Object target = ResolveUsing(o);
+    Object viaUsing = o != target && objKind(target) != 1 ? o : nullptr;
+    if (objKind(target) == 9 || objKind(target) == 13)
+        return classOrEnumToken(mode, name, target, typeSpecSeen);
+    if (objKind(target) != 11 && InExpressionContext())
+        CheckUseAccess(viaUsing != nullptr ? viaUsing : target, 1);
+    return objectToken(mode, name, target, viaUsing, typeSpecSeen);
 }
 
 void CheckUseAccess(Object object, int check) {

@@ -3,12 +3,12 @@
 // and destruction of bases and members; return statements are checked against their function.
 //
 // A member function defined inside its class gets a definition node without body while the class
-// is read; its body, read after the class, is hung under that node. Function-try-blocks and throw
-// clauses need the exception layer, which this build does not contain: they end the run as not
-// available.
+// is read; its body, read after the class, is hung under that node. A function-try-block makes
+// the body and its handlers one try statement (after a constructor's initialisers), and a function
+// with an exception specification has its completed body wrapped for it.
 
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
+#include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
@@ -84,10 +84,17 @@ bool completeBody(Node *definition, Object function, Node *body, const char *rou
     }
 }
 
-// Throw clauses wrap the body; they need the exception layer.
-void refuseThrowClause(Object function) {
-    if (getExceptions(function) != nullptr)
-        Unavailable("exception handling");
+// The body and its handlers as one try statement, after the declaration of its jump buffer.
+Node *tryStatement(Node *jumpBuffer, Node *body, Node *handlers) {
+    Node *list = AppendStatement(NewListNode(), jumpBuffer);
+    return AppendStatement(
+        list, MakeTryStatement(static_cast<Object>(jumpBuffer->object), body, handlers));
+}
+
+// A function that the grammar completes elsewhere: constructors, destructors and conversion
+// functions go through SpecialFunction, which wraps them once they are complete.
+bool completedLater(Object function) {
+    return objKind(function) == 8 || (objKind(function) == 7 && specialCode(function) != 0);
 }
 
 bool isErrorObject(Object function) {
@@ -106,24 +113,23 @@ Node *MakeCtorInitializers(Node *list) {
 
 Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node *body,
                      Node *handlers) {
-    if (tryBlock != nullptr || handlers != nullptr)
-        Unavailable("exception handling");
     Object function = FindFunctionScope();
     if (function == nullptr || isErrorObject(function)) {
         FreeTree(initializers, true);
         FreeTree(body, true);
+        FreeTree(tryBlock, true);
+        FreeTree(handlers, true);
         return nullptr;
     }
+    if (tryBlock != nullptr)
+        body = tryStatement(tryBlock, body, handlers);
     if (isConstructor(function)) {
         body = constructorBody(function, initializers, body);
     } else if (initializers != nullptr) {
         FreeTree(initializers, true);
     }
-    if (complete == 0) {
-        if (objKind(function) == 6)
-            refuseThrowClause(function);
-        return body;
-    }
+    if (complete == 0)
+        return completedLater(function) ? body : WrapExceptionSpec(function, body);
     auto *definition = reinterpret_cast<Node *>(getObjNode(function));
     if (definition == nullptr) {
         FreeTree(body, true);
@@ -133,8 +139,7 @@ Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node 
         FreeTree(body, true);
         return nullptr;
     }
-    refuseThrowClause(function);
-    setBody(definition, body);
+    setBody(definition, WrapExceptionSpec(function, body));
     return definition;
 }
 
@@ -213,8 +218,7 @@ Node *SpecialFunction(Object function, Node *body) {
         body = nodeKind == ConstructorNode ? constructorBody(function, nullptr, nullptr)
                                            : NewListNode();
     completeBody(definition, function, body, "SpecialFunction");
-    refuseThrowClause(function);
-    setBody(definition, body);
+    setBody(definition, WrapExceptionSpec(function, body));
     return definition;
 }
 

@@ -256,7 +256,8 @@ void appendHiddenArgument(Node *call) {
 
 // The member function for the enclosing call: a reference to its companion, the object
 // expression moved into the call.
-TypeChain memberFunction(Node *node, Object function, TypeChain left) {
+// named is the using-declaration through which the function was found, or none.
+TypeChain memberFunction(Node *node, Object function, Object named, TypeChain left) {
     Node *call = callOf(node);
     if (call == nullptr) {
         SourcePlace place = placeOf(node);
@@ -268,7 +269,7 @@ TypeChain memberFunction(Node *node, Object function, TypeChain left) {
     node->firstChild = nullptr;
     node->kind = 57;
     node->mode = 3;
-    node->object = getAfter(function);
+    node->object = named != nullptr ? named : getAfter(function);
     node->scale = reinterpret_cast<intptr_t>(DupType(left));
     node->valueCode = 0;
     if (isDestructor(function))
@@ -326,6 +327,12 @@ TypeChain unionMember(Node *node, Object member, Parts &parts) {
     return ProcessSelector(node, nullptr);
 }
 
+// A using-declaration of member functions stays the called name, so that the call chooses among
+// the functions it brings and those declared beside it; none for anything else.
+Object usingOfMemberFunctions(Object found) {
+    return objKind(found) == 24 && objKind(ResolveUsing(found)) == 7 ? found : nullptr;
+}
+
 TypeChain select(Node *node, TypeChain left) {
     Parts parts = partsOf(node);
     Node *member = parts.memberCell != nullptr ? parts.memberCell->next : nullptr;
@@ -342,6 +349,7 @@ TypeChain select(Node *node, TypeChain left) {
         return nullptr;
 
     Object found = nullptr;
+    Object named = nullptr;
     if (member->kind == 57) {
         dropQualifier(node, parts);
         found = static_cast<Object>(member->object);
@@ -353,6 +361,8 @@ TypeChain select(Node *node, TypeChain left) {
         // function type stands for itself.
         if (Object function = getObjName(found) == FictName() ? companionFunction(found) : nullptr)
             found = function;
+        named = usingOfMemberFunctions(found);
+        found = ResolveUsing(found);
         Object owner = MemberClass(found);
         if (objKind(found) == 7 && isDestructor(found) && !sameClass(owner, cls)) {
             SourcePlace place = placeOf(node);
@@ -398,6 +408,7 @@ TypeChain select(Node *node, TypeChain left) {
             }
             if (objKind(found) != 7 && objKind(found) != 8)
                 CheckAccess(found, member, cls);
+            named = usingOfMemberFunctions(found);
             found = ResolveUsing(found);
             switch (objKind(found)) {
             case 3:
@@ -439,11 +450,13 @@ TypeChain select(Node *node, TypeChain left) {
         member->scale = reinterpret_cast<intptr_t>(SaveString(offset));
     }
     bool objectLvalue = Operand(node, 1)->lvalue != 0 || node->kind == 87;
-    if ((kind == 3 || kind == 4 || kind == 7 || kind == 8) &&
+    // Through a using-declaration the object is converted to the class of the function that the
+    // call chooses, when it has chosen.
+    if ((kind == 3 || kind == 4 || kind == 7 || kind == 8) && named == nullptr &&
         !convertToOwner(node, found, cls, q, left, mask))
         return nullptr;
     if (kind == 7 || kind == 8)
-        return memberFunction(node, found, left);
+        return memberFunction(node, found, named, left);
     TypeChain answer = DatumType(member);
     if (kind == 3 || kind == 4) {
         node->lvalue = objectLvalue ? 1 : 0;

@@ -188,7 +188,8 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
                               through != nullptr ? through : entry, marks);
             continue;
         }
-        if (getType(entry) == SimpleType(tpVoid))
+        // The placeholder that a using-declaration of a function leads through.
+        if (getType(entry) == PlaceholderFunctionType())
             continue;
         if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
@@ -476,6 +477,10 @@ Object ResolveCall(Object function, Node *cell) {
     ObjectMarks marks = takeObjectMarks(cell);
     Object owner = nullptr;
     if (objKind(function) == 7 || objKind(function) == 8)
+        owner = getOwner(function);
+    // A using-declaration in a class names the class's member functions and its bases'.
+    if (objKind(function) == 24 && getOwner(function) != nullptr &&
+        objKind(getOwner(function)) == 9)
         owner = getOwner(function);
     if (!collectArguments(cell, owner != nullptr))
         return nullptr;

@@ -168,12 +168,20 @@ void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, boo
     call->object = nullptr;
     if (object->valueCode == 0)
         FreeType(Tree_Type(object));
-    if (!pointer)
-        object = objectAddress(object);
     Object cls = getOwner(function);
     if (owner != nullptr && cls != nullptr && getBlock(owner) != getBlock(cls)) {
+        // The address of an object is typed once, with the conversion over it: typed again, the
+        // address of a class object reads as the object itself.
+        if (!pointer) {
+            Node *address = MakeUnaryNode(NewNode(24), object);
+            address->file = object->file;
+            address->line = object->line;
+            object = address;
+        }
         object = MakeConvNode(PointerToClassType(cls, 0), object);
         FreeType(Tree_Type(object));
+    } else if (!pointer) {
+        object = objectAddress(object);
     }
     Node *arguments = cell->next;
     if (arguments == nullptr) {

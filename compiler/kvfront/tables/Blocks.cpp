@@ -61,6 +61,7 @@ void pushScope(Object object) {
 bool isFunctionKind(int32_t kind) { return kind == 6 || kind == 7 || kind == 19 || kind == 20; }
 
 void releaseBlockContents(Block block) {
+    FreeUsingNamespaces(block);
     if (block[8] == 0)
         return;
     Cell *chained = cellPtr<Cell>(block, chunk0PointerCell + 50);
@@ -72,8 +73,8 @@ void releaseBlockContents(Block block) {
     }
     for (int32_t c = 1; c <= 50; ++c)
         std::free(cellPtr<Cell>(block, chunk0PointerCell + c));
-    // The suspended bodies, class layout and namespace data belong to later layers, which keep
-    // them in pool memory that the run releases as a whole.
+    // The suspended bodies and the class layout belong to later layers, which keep them in pool
+    // memory that the run releases as a whole.
 }
 
 } // namespace

@@ -50,12 +50,6 @@ Verdict classify(Object o, int mode) {
     }
 }
 
-// The directive table of a block: a count, then the nominated namespaces.
-struct Directives {
-    int32_t count;
-    Object nominated[1];
-};
-
 int effectiveAccess(Object member, Block cls) {
     return EffectiveAccess != nullptr ? EffectiveAccess(member, cls) : getAccess(member);
 }
@@ -120,31 +114,17 @@ Object LookupWithUsing(Block block, NameRecord *name, int mode) {
     return nullptr;
 }
 
-void AddUsingDirective(Block block, Object nominated) {
-    auto *old = cellPtr<Directives>(block, 7);
-    int32_t count = old != nullptr ? old->count : 0;
-    // Directive tables are few and small: they live in table memory like the blocks' objects.
-    auto *table = static_cast<Directives *>(
-        TableAlloc(sizeof(Directives) + sizeof(Object) * static_cast<size_t>(count)));
-    for (int32_t i = 0; i < count; ++i)
-        table->nominated[i] = old->nominated[i];
-    table->nominated[count] = nominated;
-    table->count = count + 1;
-    setCellPtr(block, 7, table);
-}
-
 Object LookupWithNamespaces(Block block, NameRecord *name, int mode, int32_t *status) {
     *status = 1;
     Object r = LookupWithUsing(block, name, mode);
-    auto *directives = block != nullptr ? cellPtr<Directives>(block, 7) : nullptr;
-    for (int32_t i = 0; directives != nullptr && i < directives->count; ++i) {
-        Object nominated = directives->nominated[i];
+    for (int32_t i = 1; i <= CountUsingNamespaces(block); ++i) {
+        Object nominated = GiveNamespace(block, i);
         if (nominated == nullptr)
             continue;
-        directives->nominated[i] = nullptr;
+        SetUsingNamespace(block, i, nullptr);
         int32_t nested = 1;
         Object r2 = LookupWithNamespaces(getBlock(nominated), name, mode, &nested);
-        directives->nominated[i] = nominated;
+        SetUsingNamespace(block, i, nominated);
         if (nested == 2) {
             *status = 2;
             return nullptr;

@@ -48,8 +48,15 @@ void FreeBaseArray();
 // The sum of the offsets of the entries in the array.
 int32_t SumBaseOffsets();
 
-// A block's using-directives: the namespaces it nominates, in order (kept in its cell 7).
-void AddUsingDirective(Block block, Object nominated);
+// A block's using-directive list: the namespaces it nominates, in the order of the directives,
+// numbered from 1 (kept in its cell 7). Setting number count + 1 appends; a number beyond that is
+// fatal error 8. Giving a number beyond the count is internal error "wrong number"; without a list
+// a block has none.
+void AddUsingNamespace(Block block, Object nominated);
+void SetUsingNamespace(Block block, int32_t number, Object nominated);
+Object GiveNamespace(Block block, int32_t number);
+int32_t CountUsingNamespaces(Block block);
+void FreeUsingNamespaces(Block block);
 
 // Effective access of a member found in a class (lower is more accessible); the access layer
 // supplies it, the member's own access code stands in while it is unset.

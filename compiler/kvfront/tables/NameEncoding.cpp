@@ -370,4 +370,20 @@ void NameWithClass(Object cls, Object object) {
 
 void SetLabelName(const char *text, Object object) { setModName(object, LabelName(text)); }
 
+const char *ConstantName(Object constant) {
+    std::vector<Object> spaces;
+    for (Object owner = getOwner(constant); owner != nullptr && objKind(owner) == 17;
+         owner = getOwner(owner))
+        spaces.push_back(owner);
+    if (spaces.empty())
+        return getName(constant);
+    std::string name = plainName(constant);
+    name += "__";
+    if (spaces.size() > 1)
+        name += "Q" + std::to_string(spaces.size());
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
+        appendCounted(name, plainName(*it));
+    return SaveString(name.c_str());
+}
+
 } // namespace kvfront

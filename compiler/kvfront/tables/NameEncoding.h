@@ -25,6 +25,11 @@ void MangleObject(Object object);
 void NameWithClass(Object cls, Object object);
 // The external name becomes LabelName of the text (run-time routines, names built already).
 void SetLabelName(const char *text, Object object);
+// The name that the data label of a named constant is made from: its plain name, and for one that
+// a namespace owns "__" and its namespaces as a variable's name has them (outermost first, "Q"
+// and their count when there are more than one), so that the constants of two namespaces never
+// share a label.
+const char *ConstantName(Object constant);
 
 // The encoders append to out. EncodeType writes "?NULL TYPE" for no type; EncodeQualifier with
 // a class puts the class form in front of what out holds from position on, and without one

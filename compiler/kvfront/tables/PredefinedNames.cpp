@@ -69,6 +69,14 @@ void ForgetPredefinedNames() {
 
 NameRecord *FictName() { return PredefinedName(Pn::Fict); }
 NameRecord *UnnmName() { return PredefinedName(Pn::Unnm); }
+
+bool InUnnamedNamespace(Object o) {
+    for (Object owner = o != nullptr ? getOwner(o) : nullptr; owner != nullptr;
+         owner = getOwner(owner))
+        if (objKind(owner) == 17 && getObjName(owner) == PredefinedName(Pn::Unique))
+            return true;
+    return false;
+}
 NameRecord *AssignmentName() { return PredefinedName(Pn::OpAssign); }
 NameRecord *ConversionName() { return PredefinedName(Pn::Operator); }
 

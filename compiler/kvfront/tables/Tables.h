@@ -224,6 +224,9 @@ NameRecord *UnnmName();
 NameRecord *AssignmentName();
 NameRecord *ConversionName();
 void ForgetPredefinedNames();
+// Whether the object belongs to the unnamed namespace (named "__unique"), directly or through
+// the namespaces and classes around it: such an object is local to its unit.
+bool InUnnamedNamespace(Object o);
 
 // Blocks.
 Block NewBlock(Object owner, bool withTable);

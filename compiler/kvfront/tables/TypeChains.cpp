@@ -34,6 +34,8 @@ constexpr TpCodeRow outsideRow = {0, 0, 0, 1}; // an unknown code ends a chain
 TpWord sharedChains[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 TpWord pointerToConstChar[3] = {18, 15, 1};
 TpWord constChar[2] = {15, 1};
+// The return type of the placeholder functions of using-declarations.
+TpWord placeholderFunction[1] = {30};
 
 struct TargetRow {
     int32_t descriptor;
@@ -133,8 +135,10 @@ TypeChain NewTypeChainMem(size_t bytes) {
 
 bool IsSharedChain(TypeChain chain) {
     return (chain >= sharedChains && chain < sharedChains + 15) || chain == pointerToConstChar ||
-           chain == constChar;
+           chain == constChar || chain == placeholderFunction;
 }
+
+TypeChain PlaceholderFunctionType() { return placeholderFunction; }
 
 TypeChain SimpleType(TpWord code) {
     if (code >= 0 && code < 15)

@@ -86,6 +86,9 @@ size_t TypeChainWords(TypeChain chain);
 TypeChain NewTypeChainMem(size_t bytes);
 bool IsSharedChain(TypeChain chain);
 TypeChain SimpleType(TpWord code);
+// The shared type of the placeholder functions that using-declarations of functions make (a void
+// chain of its own): walks over an overload chain pass such a function over.
+TypeChain PlaceholderFunctionType();
 void FreeType(TypeChain chain);
 TypeChain DupType(TypeChain chain);
 TypeChain PrefixType(TpWord code, TypeChain chain);

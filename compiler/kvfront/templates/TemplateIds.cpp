@@ -12,6 +12,7 @@
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/numbers/Folding.h"
+#include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameEncoding.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -67,6 +68,16 @@ void nameNextToken(const char *name) {
     CurrentLexToken();
     PushBackToken();
     SetIdentifierToken(name);
+}
+
+// The instance named as the next token; one that the scopes open here do not see (its template
+// was named with a qualifier) is entered here under its name too.
+void nameInstance(Object instance) {
+    NameRecord *name = getObjName(instance);
+    int32_t status = 0;
+    if (LookupInDisplay(name, 0, &status) != instance)
+        InsertName(CurrentBlock(), instance);
+    nameNextToken(name->text);
 }
 
 std::vector<Node *> actualsOf(Node *arguments) {
@@ -350,7 +361,7 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
         Object instance = InstantiateFunction(tmpl, &created);
         UnbindTemplateParams(tmpl);
         if (instance != nullptr)
-            nameNextToken(nameOf(instance));
+            nameInstance(instance);
         return;
     }
     if (own && getForward(tmpl) != 0) {
@@ -378,7 +389,7 @@ void CheckTemplateArgs(int32_t, Object tmpl, Node *arguments) {
     }
     TypeChain instance = SubstituteType(id);
     if (instance != nullptr && IsClassCode(instance[0]))
-        nameNextToken(nameOf(O(instance[1])));
+        nameInstance(O(instance[1]));
 }
 
 } // namespace kvfront

@@ -109,17 +109,54 @@ TEST_F(TablesTest, UsingDirectivesAreSearchedWithoutLooping) {
     Object x1 = NewObject(getBlock(n1), 1);
     setCellPtr(x1, 1, x);
     InsertName(getBlock(n1), x1);
-    AddUsingDirective(getBlock(n1), n1); // a directive back to itself
-    AddUsingDirective(CurrentBlock(), n1);
+    AddUsingNamespace(getBlock(n1), n1); // a directive back to itself
+    AddUsingNamespace(CurrentBlock(), n1);
     int32_t status = 0;
     EXPECT_EQ(x1, LookupWithNamespaces(CurrentBlock(), x, 1, &status));
     EXPECT_EQ(1, status);
     Object x2 = NewObject(getBlock(n2), 1);
     setCellPtr(x2, 1, x);
     InsertName(getBlock(n2), x2);
-    AddUsingDirective(CurrentBlock(), n2);
+    AddUsingNamespace(CurrentBlock(), n2);
     EXPECT_EQ(nullptr, LookupWithNamespaces(CurrentBlock(), x, 1, &status));
     EXPECT_EQ(2, status);
+}
+
+// Entries are numbered from 1; setting one past the count appends, further is fatal; giving
+// one past the count is an internal error. A block nominating more than 256 namespaces keeps
+// them all, and lookup still reaches the last.
+TEST_F(TablesTest, DirectiveListsAreNumberedGrowAndRefuseNumbersOutOfRange) {
+    Block block = CurrentBlock();
+    EXPECT_EQ(0, CountUsingNamespaces(block));
+    EXPECT_EQ(nullptr, GiveNamespace(block, 1));
+    NameRecord *x = FindOrAddName("x");
+    Object last = nullptr;
+    for (int i = 0; i < 300; ++i) {
+        last = DeclareObject(FindOrAddName(("S" + std::to_string(i)).c_str()), 17);
+        setBlock(last, NewBlock(last, true));
+        AddUsingNamespace(block, last);
+    }
+    EXPECT_EQ(300, CountUsingNamespaces(block));
+    EXPECT_EQ(last, GiveNamespace(block, 300));
+    Object member = NewObject(getBlock(last), 1);
+    setCellPtr(member, 1, x);
+    InsertName(getBlock(last), member);
+    int32_t status = 0;
+    EXPECT_EQ(member, LookupWithNamespaces(block, x, 1, &status));
+
+    Object first = GiveNamespace(block, 1);
+    SetUsingNamespace(block, 1, nullptr);
+    EXPECT_EQ(nullptr, GiveNamespace(block, 1));
+    SetUsingNamespace(block, 1, first);
+    SetUsingNamespace(block, 301, first);
+    EXPECT_EQ(301, CountUsingNamespaces(block));
+    printed();
+    EXPECT_EQ(nullptr, GiveNamespace(block, 302));
+    EXPECT_NE(std::string::npos, printed().find("(internal) wrong number in GiveNamespace()"));
+    EXPECT_THROW(SetUsingNamespace(block, 303, first), RunAbandoned);
+    EXPECT_NE(std::string::npos, printed().find("not enough memory for namespace structure"));
+    FreeUsingNamespaces(block);
+    EXPECT_EQ(0, CountUsingNamespaces(block));
 }
 
 TEST_F(TablesTest, SpecialMemberFindersAnswerCompanions) {
