@@ -437,9 +437,13 @@ Object copyFunction(Block home, Object pattern, const char *name, Object record,
     setStorage(companion, 1);
     setType(companion, CopyType(PointerToFunctionType(f)));
     setAfter(f, companion);
-    if (Object old = getAfter(pattern))
-        AddMatch(record, old, companion);
-    AddMatch(record, pattern, f);
+    // A member names its instance's copy; a function template named in its own body stays the
+    // template, whose calls deduce their own instance.
+    if (owner != nullptr) {
+        if (Object old = getAfter(pattern))
+            AddMatch(record, old, companion);
+        AddMatch(record, pattern, f);
+    }
     InsertName(home, f);
     return f;
 }
@@ -773,6 +777,12 @@ void InstantiateClass(Object instance) {
         Error(296, nullptr, nameOf(tmpl));
         return;
     }
+    // Instances that need instances without end (a template that names itself with other
+    // arguments) stop here, incomplete.
+    if (classes.size() >= MaxInstantiationDepth) {
+        Error(415, nullptr, ObjectNameText(instance));
+        return;
+    }
     BindTemplateParams(tmpl, cellPtr<Node>(info, InstanceArgumentsCell));
     classes.emplace_back(tmpl, instance);
     records.push_back(info);
@@ -807,7 +817,20 @@ Object InstantiateFunction(Object tmpl, bool *created) {
         FreeTree(arguments, true);
         return found;
     }
+    // An instance made while an instance's body is typed is one deeper; a chain of them without
+    // end (f<T> calling f<T *>) stops at the limit.
+    Object caller = CurrentFunction();
+    Object callerRecord = caller != nullptr && (objKind(caller) == 6 || objKind(caller) == 7)
+                              ? getTmplInfo(caller)
+                              : nullptr;
+    int32_t depth = callerRecord != nullptr ? cellInt(callerRecord, InstanceDepthCell) + 1 : 0;
+    if (depth >= static_cast<int32_t>(MaxInstantiationDepth)) {
+        Error(415, nullptr, name);
+        FreeTree(arguments, true);
+        return nullptr;
+    }
     Object record = newRecord(tmpl, arguments);
+    setCellInt(record, InstanceDepthCell, depth);
     Object f = copyFunction(home, tmpl, name, record, nullptr);
     MangleObject(f);
     *created = true;

@@ -24,9 +24,12 @@ constexpr int TypeParamDefaultCell = 6, TypeParamExplicitCell = 10;
 constexpr int ConstParamDefaultCell = 8, ConstParamExplicitCell = 9;
 // A pointer or function parameter (kind 1): its default tree and its bound argument tree.
 constexpr int VarParamDefaultCell = 9, VarParamBoundCell = 10;
-// The instantiation record (kind 26): parameter count, arguments, template, MATCHES table.
-constexpr int InstanceCountCell = 5, InstanceMatchesCell = 8;
+// The instantiation record (kind 26): parameter count, arguments, template, MATCHES table, and
+// for a function instance how many instances' bodies led to it.
+constexpr int InstanceCountCell = 5, InstanceMatchesCell = 8, InstanceDepthCell = 9;
 constexpr int MaxMatches = 512;
+// Instances that need instances stop at this depth.
+constexpr size_t MaxInstantiationDepth = 64;
 
 // Sets the lexer's template services and the completion hook of class instances, and forgets
 // the state of an earlier run.
