@@ -471,7 +471,7 @@ Object qualifierClass(Node *names) {
 }
 
 // The member that the names after the qualifier denote, each but the last a class.
-Object dependentMember(Node *tree, Object *scope) {
+Object dependentMember(Node *tree, Object *scope, bool wantType) {
     Node *names = Operand(tree, 1);
     Object cls = qualifierClass(names);
     Object member = nullptr;
@@ -481,7 +481,12 @@ Object dependentMember(Node *tree, Object *scope) {
             break;
         auto *record = static_cast<NameRecord *>(name->object);
         int32_t status = 0;
-        member = LookupMember(cls, record, &status);
+        // A name before "::" and a type named last are looked up among the class's type names
+        // first (a nested class, typedef or enumeration), then among its members.
+        bool last = Operand(names, i + 1) == nullptr;
+        member = !last || wantType ? LookupClassName(cls, record) : nullptr;
+        if (member == nullptr)
+            member = LookupMember(cls, record, &status);
         if (member == nullptr) {
             Error(197, nullptr, record->text, nameOf(cls));
             return nullptr;
@@ -502,7 +507,7 @@ Object dependentMember(Node *tree, Object *scope) {
 
 TypeChain ResolveDependentType(Node *tree) {
     Object scope = nullptr;
-    Object member = dependentMember(tree, &scope);
+    Object member = dependentMember(tree, &scope, true);
     if (member == nullptr)
         return nullptr;
     switch (objKind(member)) {
@@ -521,7 +526,7 @@ TypeChain ResolveDependentType(Node *tree) {
 
 Object ResolveDependentObject(Node *tree) {
     Object scope = nullptr;
-    Object member = dependentMember(tree, &scope);
+    Object member = dependentMember(tree, &scope, false);
     if (member == nullptr)
         return nullptr;
     int32_t kind = objKind(member);
