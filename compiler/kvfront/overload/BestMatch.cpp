@@ -9,7 +9,6 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/overload/OperatorFunctions.h"
