@@ -293,6 +293,27 @@ int32_t CompareQualified(TypeChain p, TypeChain a) {
     return 4;
 }
 
+Object InstanceOfType(Object tmpl, Object function) {
+    if (!IsTemplate(tmpl) || objKind(tmpl) != 6 || function == nullptr)
+        return nullptr;
+    std::vector<TypeChain> types;
+    Block block = getBlock(function);
+    for (int32_t i = 0; i < getNumPars(function); ++i) {
+        Object parameter = block != nullptr ? GiveObject(i, block) : nullptr;
+        types.push_back(parameter != nullptr ? getType(parameter) : nullptr);
+    }
+    Object instance = nullptr;
+    bool created = false;
+    if (Deduction(tmpl, types.data(), static_cast<int32_t>(types.size())) != 0)
+        instance = InstantiateFunction(tmpl, &created);
+    UnbindTemplateParams(tmpl);
+    if (instance == nullptr || SameFunctionType(instance, function) != 1)
+        return nullptr;
+    // Its address is taken: it needs its body.
+    InstantiateFunctionBody(instance);
+    return instance;
+}
+
 int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count) {
     if (getNumPars(tmpl) != count)
         return 0;

@@ -8,6 +8,7 @@
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Messages.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/members/Access.h"
@@ -897,6 +898,7 @@ void InstallTemplates() {
     InstallTemplateParams();
     ResetTemplateIds();
     CompleteIncompleteType = completeType;
+    FunctionTemplateOfType = InstanceOfType;
 }
 
 } // namespace kvfront

@@ -104,5 +104,8 @@ extern void (*InstanceDefined)(Object function);
 // Deduction of the template's parameters from the argument types of a call: 1 success, 0 not.
 int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count);
 int32_t CompareQualified(TypeChain parameter, TypeChain argument);
+// The instance of a function template whose type is the function's (its address taken for a
+// pointer of that type), with its body; none when the arguments do not deduce or the types differ.
+Object InstanceOfType(Object tmpl, Object function);
 
 } // namespace kvfront
