@@ -637,6 +637,8 @@ TypeChain DatumType(Node *node) {
     return type;
 }
 
+Object (*FunctionTemplateOfType)(Object, Object) = nullptr;
+
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
     TypeChain bare = ReferredType(context);
     Object target = nullptr;
@@ -651,14 +653,22 @@ namespace {
 
 // The function of the chain whose type is the function's, in found; a using-declaration is
 // followed into the chain of the functions it brings. False after a second match (message 191);
-// one function reached twice is one match.
-bool matchFunctionOfType(Object chain, Object function, Node *node, Object *found) {
+// one function reached twice is one match. A function template's instance for the type is kept
+// in deduced, which a plain match replaces.
+bool matchFunctionOfType(Object chain, Object function, Node *node, Object *found,
+                         Object *deduced) {
     for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
         if (objKind(entry) == 24) {
-            if (!matchFunctionOfType(cellPtr<Cell>(entry, 5), function, node, found))
+            if (!matchFunctionOfType(cellPtr<Cell>(entry, 5), function, node, found, deduced))
                 return false;
             continue;
         }
+        if (FunctionTemplateOfType != nullptr)
+            if (Object instance = FunctionTemplateOfType(entry, function)) {
+                if (*deduced == nullptr)
+                    *deduced = instance;
+                continue;
+            }
         if (entry == *found || getType(entry) == PlaceholderFunctionType() ||
             SameFunctionType(entry, function) != 1)
             continue;
@@ -676,9 +686,11 @@ bool matchFunctionOfType(Object chain, Object function, Node *node, Object *foun
 Object FindFunctionOfType(Object chain, Object function, Node *node) {
     if (function == nullptr)
         return chain != nullptr && getOverload(chain) == nullptr ? chain : nullptr;
-    Object found = nullptr;
-    if (!matchFunctionOfType(chain, function, node, &found))
+    Object found = nullptr, deduced = nullptr;
+    if (!matchFunctionOfType(chain, function, node, &found, &deduced))
         return nullptr;
+    if (found == nullptr)
+        found = deduced;
     if (found != nullptr && getObjName(found) == AssignmentName() && HasNoBody(found) &&
         getObjNode(found) == nullptr) {
         errorText(403, node, ObjectText(found));
