@@ -577,6 +577,24 @@ bool isAutomaticDatum(const Node *operand) {
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// A reference bound to the class object that a conversion function returned keeps the
+// object's registered temporary, as it keeps that of a call.
+void keepConvertedTemporary(Node *node) {
+    Node *source = Operand(node, 2);
+    TypeChain registered = RegisteredTemporaryType(source);
+    if (registered == nullptr)
+        return;
+    FreeType(registered);
+    if (isAutomaticDatum(Operand(node, 1))) {
+        KeepBoundTemporary(source, node);
+        return;
+    }
+    Object kept = StaticClassTemporary(source);
+    if (kept == nullptr)
+        Unavailable("class temporaries bound to static references");
+    KeepPendingTemporary(kept);
+}
+
 // The initialisation of a reference: the right operand's address, as a reference.
 TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     Node *source = Operand(node, 2);
@@ -740,6 +758,8 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     // A class source converts as the object it is, const or not.
     TypeChain source = IsClassCode(codeOf(r)) ? right : r;
     ApplyCheckedConversion(Operand(node, 2), to, source);
+    if (binding)
+        keepConvertedTemporary(node);
     return left;
 }
 

@@ -560,7 +560,11 @@ TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
         if (OperatorOverloadError != 0)
             return nullptr;
         if (result != nullptr) {
-            node->lvalue = IsReferenceCode(codeOf(result)) ? 1 : 0;
+            // A class result that the operator function builds stands as a reference to its
+            // registered temporary, which is no lvalue: a reference bound to it keeps it.
+            TypeChain registered = RegisteredTemporaryType(node);
+            node->lvalue = IsReferenceCode(codeOf(result)) && registered == nullptr ? 1 : 0;
+            FreeType(registered);
             if (node->valueCode == 0)
                 node->valueCode = CoffTypeWord(result);
             return result;
