@@ -260,18 +260,22 @@ bool TakeWaitingTemporary(Object temporary) {
     return true;
 }
 
-void KeepTemporaryForBlock(Object temporary, Node *node) {
+bool KeepTemporaryForBlock(Object temporary, Node *node) {
     Node *statement = ContainingStatement(node);
     bool others = false;
     Node *registration =
         statement != nullptr ? registrationBefore(statement, temporary, &others) : nullptr;
     if (registration == nullptr)
-        return;
-    // The release of any other temporary of the statement would unwind the chain past the kept
-    // temporary, which is linked after the chain was saved for it.
-    Node *release = statement->next;
-    if (others || release == nullptr || release->kind != releaseKind ||
-        release->object != registration)
+        return false;
+    // The releases after the statement, each with the chain pointer declared after it.
+    Node *release = nullptr;
+    for (Node *n = statement->next; n != nullptr && n->kind == releaseKind; n = n->next) {
+        if (n->object == registration)
+            release = n;
+        if (n->next != nullptr && n->next->kind == declarationKind)
+            n = n->next;
+    }
+    if (release == nullptr)
         Unavailable("class temporaries bound to references beside other temporaries with "
                     "destructors");
     if (Node *pointer = release->next; pointer != nullptr && pointer->kind == declarationKind)
@@ -279,6 +283,17 @@ void KeepTemporaryForBlock(Object temporary, Node *node) {
     dropBeside(release);
     dropBeside(registration);
     blockTemporaries.push_back(temporary);
+    return others;
+}
+
+void RegisterAfterStatement(Node *node, Node *registration) {
+    Node *after = ContainingStatement(node);
+    while (after->next != nullptr && after->next->kind == releaseKind) {
+        after = after->next;
+        if (after->next != nullptr && after->next->kind == declarationKind)
+            after = after->next;
+    }
+    InsertAfter(after, registration);
 }
 
 bool LivesWithBlock(Object temporary) {

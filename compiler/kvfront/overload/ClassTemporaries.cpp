@@ -36,6 +36,18 @@ Node *firstOperand(Node *node) {
     return first;
 }
 
+// The registration of the object that the node builds or names (its address), with its value
+// codes: _RegistryObject(node, destructor).
+Node *registrationOf(Node *built, TypeChain classType) {
+    built->valueCode = objectAddress;
+    Node *registration = RegisteredConstruction(ClassOfType(classType), built);
+    registration->valueCode = objectAddress;
+    Operand(registration, 1)->valueCode = objectAddressRoutine;
+    Node *destructor = Operand(Operand(registration, 2), 2);
+    destructor->valueCode = CoffTypeWord(static_cast<TypeChain>(destructor->object));
+    return registration;
+}
+
 } // namespace
 
 TypeChain RegisteredTemporaryType(Node *node) {
@@ -72,8 +84,17 @@ Object builtTemporary(Node *rvalue, Node **built) {
 
 void KeepBoundTemporary(Node *rvalue, Node *binding) {
     Node *built = nullptr;
-    if (Object temporary = builtTemporary(rvalue, &built); temporary != nullptr && built != rvalue)
-        KeepTemporaryForBlock(temporary, binding);
+    Object temporary = builtTemporary(rvalue, &built);
+    if (temporary == nullptr || built == rvalue || !KeepTemporaryForBlock(temporary, binding))
+        return;
+    // The statement's other temporaries are destroyed at its end, with all that it linked into
+    // the chain: the kept one is built unregistered and linked once they are gone.
+    BecomeNode(rvalue, MoveIntoNewNode(built));
+    Node *datum = CreateDataRefNode(temporary);
+    SetTreePosition(datum, binding->line, binding->file);
+    Node *registration = registrationOf(datum, getType(temporary));
+    SetTreePosition(registration, binding->line, binding->file);
+    RegisterAfterStatement(binding, registration);
 }
 
 Object StaticClassTemporary(Node *rvalue) {
@@ -93,9 +114,7 @@ bool RegisterTemporary(Node *node, TypeChain classType) {
         return false;
     // What the node built moves to a node of its own, the first argument of the registration
     // that the node becomes.
-    Node *built = MoveIntoNewNode(node);
-    built->valueCode = objectAddress;
-    Node *registration = RegisteredConstruction(ClassOfType(classType), built);
+    Node *registration = registrationOf(MoveIntoNewNode(node), classType);
     node->kind = registration->kind;
     node->object = nullptr;
     node->scale = 0;
@@ -105,9 +124,6 @@ bool RegisterTemporary(Node *node, TypeChain classType) {
     node->firstChild->parent = node;
     registration->firstChild = nullptr;
     FreeNode(registration);
-    Operand(node, 1)->valueCode = objectAddressRoutine;
-    Node *destructor = Operand(Operand(node, 2), 2);
-    destructor->valueCode = CoffTypeWord(static_cast<TypeChain>(destructor->object));
     return true;
 }
 

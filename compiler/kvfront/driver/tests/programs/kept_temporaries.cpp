@@ -1,0 +1,51 @@
+/* Class temporaries bound to references live as long as the references when the statement
+   destroys other temporaries at its end, and when an operator function or a conversion function
+   returns them: in a block and at file level, each destroyed once. */
+
+int live = 0;
+
+struct Part {
+    int width;
+    Part(int k) : width(k) { ++live; }
+    ~Part() { --live; }
+};
+
+struct Box {
+    int value;
+    Box(int v) : value(v) { ++live; }
+    ~Box() { --live; }
+};
+
+Box operator+(const Box &b, int k) { return Box(b.value + k); }
+
+struct Maker {
+    int base;
+    operator Box() const { return Box(base); }
+};
+
+Box one(1);
+Maker five = {5};
+const Box &two = one + 1;
+const Box &made = five;
+
+int inner() {
+    int before = live;
+    const Box &kept = Box(Part(3).width);
+    if (kept.value != 3 || live != before + 1)
+        return 1;
+    const Box &sum = kept + 4;
+    const Box &converted = five;
+    if (sum.value != 7 || converted.value != 5 || live != before + 3)
+        return 2;
+    return 0;
+}
+
+int main() {
+    if (two.value != 2 || made.value != 5 || live != 3)
+        return 1;
+    if (inner() != 0)
+        return 2;
+    if (live != 3)
+        return 3;
+    return 0;
+}
