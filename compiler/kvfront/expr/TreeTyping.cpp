@@ -266,16 +266,6 @@ TypeChain typeidType(Node *node) {
     return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
 }
 
-TypeChain memberSelection(Node *node) {
-    TypeChain left = Tree_Type(Operand(node, 1));
-    if (left == nullptr)
-        return nullptr;
-    TypeChain type = MemberSelectionType(node, left);
-    if (type != nullptr)
-        node->valueCode = CoffTypeWord(type);
-    return type;
-}
-
 TypeChain objectSlotType(Node *node, bool rvalue) {
     if (rvalue)
         node->lvalue = 0;
@@ -304,6 +294,22 @@ TypeChain dropReference(Node *operand, TypeChain type) {
     Node *dereference = InsertAbove(operand, 11);
     dereference->lvalue = 1;
     return DupType(BareType(type) + 1);
+}
+
+TypeChain memberSelection(Node *node) {
+    TypeChain left = Tree_Type(Operand(node, 1));
+    if (left == nullptr)
+        return nullptr;
+    // A reference member names its reference: the object is what the reference holds.
+    if (referenceToReference(left)) {
+        TypeChain held = dropReference(Operand(node, 1), left);
+        Operand(node, 1)->valueCode = CoffTypeWord(held);
+        left = held;
+    }
+    TypeChain type = MemberSelectionType(node, left);
+    if (type != nullptr)
+        node->valueCode = CoffTypeWord(type);
+    return type;
 }
 
 bool skipsOverloading(Node *node, TypeChain left, TypeChain right) {

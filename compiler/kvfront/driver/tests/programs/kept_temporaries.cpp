@@ -1,6 +1,8 @@
 /* Class temporaries bound to references live as long as the references when the statement
    destroys other temporaries at its end, and when an operator function or a conversion function
-   returns them: in a block and at file level, each destroyed once. */
+   returns them: in a block and at file level, each destroyed once. A value of another type,
+   lvalue or not, is converted by the converting constructor, and a reference member that a
+   constructor initialiser binds keeps its temporary until the constructor ends. */
 
 int live = 0;
 
@@ -23,6 +25,12 @@ struct Maker {
     operator Box() const { return Box(base); }
 };
 
+struct Holder {
+    const Box &box;
+    int seen;
+    Holder(int k) : box(k), seen(box.value) {}
+};
+
 Box one(1);
 Maker five = {5};
 const Box &two = one + 1;
@@ -37,6 +45,10 @@ int inner() {
     const Box &converted = five;
     if (sum.value != 7 || converted.value != 5 || live != before + 3)
         return 2;
+    int k = 8;
+    const Box &fromLvalue = k;
+    if (fromLvalue.value != 8 || Holder(9).seen != 9 || live != before + 4)
+        return 3;
     return 0;
 }
 
