@@ -1,6 +1,7 @@
 /* Class temporaries bound to references live as long as the references when the statement
    destroys other temporaries at its end, and when an operator function or a conversion function
-   returns them: in a block and at file level, each destroyed once. A value of another type,
+   returns them, or either branch of a conditional: in a block and at file level, each destroyed
+   once. A value of another type,
    lvalue or not, is converted by the converting constructor, and a reference member that a
    constructor initialiser binds keeps its temporary until the constructor ends. */
 
@@ -35,6 +36,7 @@ Box one(1);
 Maker five = {5};
 const Box &two = one + 1;
 const Box &made = five;
+const Box &either = live > 0 ? one + 2 : Box(0);
 
 int inner() {
     int before = live;
@@ -49,15 +51,19 @@ int inner() {
     const Box &fromLvalue = k;
     if (fromLvalue.value != 8 || Holder(9).seen != 9 || live != before + 4)
         return 3;
+    const Box &chosen = k > 5 ? Box(k) : kept + 1;
+    const Box &last = (k++, Box(k));
+    if (chosen.value != 8 || last.value != 9 || live != before + 6)
+        return 4;
     return 0;
 }
 
 int main() {
-    if (two.value != 2 || made.value != 5 || live != 3)
+    if (two.value != 2 || made.value != 5 || either.value != 3 || live != 4)
         return 1;
     if (inner() != 0)
         return 2;
-    if (live != 3)
+    if (live != 4)
         return 3;
     return 0;
 }
