@@ -289,11 +289,14 @@ bool referenceDatum(Node *operand) {
     return declared != nullptr && IsReferenceCode(codeOf(declared));
 }
 
-// A reference to a reference read once: a dereference above the operand.
+// A reference to a reference read once: a dereference above the operand, which reads the
+// reference's value.
 TypeChain dropReference(Node *operand, TypeChain type) {
     Node *dereference = InsertAbove(operand, 11);
     dereference->lvalue = 1;
-    return DupType(BareType(type) + 1);
+    TypeChain held = DupType(BareType(type) + 1);
+    dereference->valueCode = CoffTypeWord(held);
+    return held;
 }
 
 TypeChain memberSelection(Node *node) {
@@ -302,9 +305,7 @@ TypeChain memberSelection(Node *node) {
         return nullptr;
     // A reference member names its reference: the object is what the reference holds.
     if (referenceToReference(left)) {
-        TypeChain held = dropReference(Operand(node, 1), left);
-        Operand(node, 1)->valueCode = CoffTypeWord(held);
-        left = held;
+        left = dropReference(Operand(node, 1), left);
     }
     TypeChain type = MemberSelectionType(node, left);
     if (type != nullptr)
@@ -561,6 +562,13 @@ TypeChain OperatorOperandsType(Node *node) {
 }
 
 TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
+    bool init = node->kind == 44 && node->scale != 0;
+    // A reference member names its reference: the operand is what the reference holds, for an
+    // operator function as for a built-in operator; only an initialisation binds the reference.
+    if (right != nullptr && referenceToReference(right))
+        right = dropReference(Operand(node, 2), right);
+    if (!init && referenceToReference(left))
+        left = dropReference(Operand(node, 1), left);
     if (!skipsOverloading(node, left, right)) {
         TypeChain result = OverloadOperator(node->kind, left, right, node);
         if (OperatorOverloadError != 0)
@@ -576,11 +584,6 @@ TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
             return result;
         }
     }
-    bool init = node->kind == 44 && node->scale != 0;
-    if (right != nullptr && referenceToReference(right))
-        right = dropReference(Operand(node, 2), right);
-    if (!init && referenceToReference(left))
-        left = dropReference(Operand(node, 1), left);
     bool leftClass = referenceToClass(left), rightClass = referenceToClass(right);
     bool oneClass = leftClass != rightClass;
     if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass))
