@@ -208,6 +208,8 @@ TypeChain declaredType(Node *node, Object object) {
     return DupType(declared);
 }
 
+TypeChain memberSelection(Node *node);
+
 // The member named by a qualified name: a static member stands for itself, a data member that
 // is not static needs an object.
 TypeChain qualifiedMemberType(Node *node) {
@@ -222,10 +224,17 @@ TypeChain qualifiedMemberType(Node *node) {
         node->lvalue = 1;
         return DupType(getType(member));
     }
-    if (!member_ || getStorage(member) == 3) {
+    // A function set stands for its functions: a static member function needs no object.
+    Object function = isFunctionSet(member) ? setFunction(member) : nullptr;
+    if (!member_ || getStorage(member) == 3 || (function != nullptr && getStorage(function) == 3)) {
         node->kind = 57;
         node->object = member;
         return DatumType(node);
+    }
+    // Inside a member function the name has this for its object: this->q::m.
+    if (Operand(node, 1) != nullptr) {
+        node->kind = 87;
+        return memberSelection(node);
     }
     errorText(157, node, ObjectText(member));
     FreeTree(node->firstChild, true);
