@@ -362,7 +362,7 @@ classDefinition: classHead memberSpecification classClose { ClassDefined($$, $1,
 classHead: xlxmClassSpecifier declaratorId "{"
       { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, Q($2.value), nullptr, &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $1.value | 0x20000000; }
     | xlxmClassSpecifier className "{"
-      { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, nullptr, O($2.extra), &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $2.value | 0x20000000; }
+      { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, QualifiedName(), O($2.extra), &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $2.value | 0x20000000; }
     | xlxmClassSpecifier "{"
       { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, nullptr, nullptr, &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $1.value | 0x20000000; }
     | classHeadBases "{"
