@@ -174,8 +174,8 @@ int initScalarData(Node *declaration) {
         setStorage(d.object, 9);
     }
     if (d.objectKind == 2 && AutomaticMode(d.storageMode)) {
-        // A local named constant has no storage: its uses stand for its value, which every
-        // named constant has.
+        // A local named constant's uses stand for its value, which every named constant has;
+        // its frame slot and the store of the value come with the layout of the locals.
         if (ConstantRecordOf(d.object) == nullptr) {
             SourcePlace at = placeOf();
             InternalErrorIn(&at, "named constant without a value", "InitScalarData");
