@@ -33,7 +33,11 @@ void *tableMemory(std::size_t n, const char *table) {
     }
 }
 
-SmallObject *newObject() { return static_cast<SmallObject *>(place_forever(sizeof(SmallObject))); }
+SmallObject *newObject() {
+    auto *o = static_cast<SmallObject *>(place_forever(sizeof(SmallObject)));
+    o->number = TTT::get_ttt()->nextObjectNumber();
+    return o;
+}
 
 // The entry of block in the name's search tree, or null; *last gets the last entry visited.
 ScopeEntry *findEntry(XSYM *name, BlockTables *block, ScopeEntry **last) {
@@ -350,8 +354,11 @@ void DestroyNamespaces(BlockTables *block) {
     block->namespaces = nullptr;
 }
 
+// The copy keeps its own creation number.
 void CopyObject(SmallObject *to, SmallObject *from) {
+    const int32_t number = to->number;
     std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), sizeof(SmallObject));
+    to->number = number;
     to->ext = nullptr;
     ALLOCE(to, from->kind);
     if (from->kind == ObFun && from->ext != nullptr)

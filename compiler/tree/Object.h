@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 
 namespace QOR::IRI {
 
@@ -105,9 +107,11 @@ constexpr int EXTENSION_WORDS = 3;
 struct SmallObject {
     // Every field starts zero, as in the zero-filled tree memory where objects are normally placed.
     SmallObject()
-        : kind(), ident(), hashChain(), backRef(), hidden(), usAttr(), words(), ext(nullptr) {}
+        : kind(), number(), ident(), hashChain(), backRef(), hidden(), usAttr(), words(),
+          ext(nullptr) {}
 
     ObModeE kind;
+    int32_t number; // creation number within the tree, from 1; 0 for one made outside a block
     XSYM *ident;
     SmallObject *hashChain; // next object of the same identifier in the block's hash chain
     Node *backRef;          // the node that defines the object; non-null exactly when defined
@@ -116,6 +120,17 @@ struct SmallObject {
     AttrWord words[ATTRIBUTE_WORDS];
     AttrWord *ext; // the extension words of a function, allocated on first use
 };
+
+// Objects in the order of their creation, for sets whose walks must not follow the addresses
+// the tree's memory gave them. Objects made outside a block (numbered 0) fall back to identity.
+struct CreationOrder {
+    bool operator()(const SmallObject *a, const SmallObject *b) const {
+        if (a->number != b->number)
+            return a->number < b->number;
+        return std::less<const SmallObject *>()(a, b);
+    }
+};
+using ObjectsByCreation = std::set<SmallObject *, CreationOrder>;
 
 // Bit-field primitives. A field is named by its highest bit and its width (at most 16) and lies
 // in the low 32 bits of its word; bit 0 is the least significant.

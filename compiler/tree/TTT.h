@@ -94,6 +94,9 @@ public:
     int32_t nextNodeNumber() { return ++nodeCounter_; }
     // A tree rebuilt from a stored image goes on numbering where the stored tree stopped.
     void setNodeCounter(int32_t counter) { nodeCounter_ = counter; }
+    // The same for the objects of the blocks, which are ordered by it where order by identity
+    // is wanted (an order of addresses would change from run to run).
+    int32_t nextObjectNumber() { return ++objectCounter_; }
 
     // Source language (1 and 2 C dialects, 3 C++) and compatibility level of the unit.
     int32_t getDialect() const { return dialect_; }
@@ -121,6 +124,7 @@ private:
     static uint64_t nextSerial();
     uint64_t serial_ = nextSerial();
     int32_t nodeCounter_ = 0;
+    int32_t objectCounter_ = 0;
     int32_t dialect_ = 0;
     int32_t compatibilityLevel_ = 0;
     Descriptions kernels_;

@@ -395,8 +395,11 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
     if (t1 != t2)
         return t1 - t2;
     if (t1 != 0) {
-        std::set<SmallObject *> set{f1, f2};
-        SmallObject *m = PartialOrdering(&set, templateArgs_, int(args_.size()), true);
+        ObjectsByCreation set{f1, f2};
+        // Only an operator expression counts the object among the arguments, so only there
+        // do member and non-member templates line up by an object parameter.
+        SmallObject *m =
+            PartialOrdering(&set, templateArgs_, int(args_.size()), kind_ == BM_OPERATOR);
         if (m != nullptr)
             return m == f1 ? -1 : 1;
     }

@@ -437,7 +437,7 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
                              : nullptr;
     SmallObject *match = nullptr;
     // The instances of member templates that a specialisation may name.
-    std::set<SmallObject *> instances;
+    ObjectsByCreation instances;
     bool templateCandidate = false;
     for (SmallObject *c = SkipUselessFunctions(search, first, head); c != nullptr;
          c = SkipUselessFunctions(search, c->hashChain, head)) {

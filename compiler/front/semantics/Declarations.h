@@ -10,7 +10,6 @@
 #include "compiler/tree/TreeForward.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace QOR::IRI {
@@ -82,7 +81,7 @@ IRI::SmallObject *specDeduction(IRI::SmallObject *functionTemplate, IRI::SmallOb
 // The instance an explicit specialisation f names among the instances deduced for it, chosen
 // by partial ordering; null after an error (no instance more specialised than the others, or
 // one that a use has instantiated already). A friend only names the instance.
-IRI::SmallObject *specialisedInstance(std::set<IRI::SmallObject *> &instances,
+IRI::SmallObject *specialisedInstance(IRI::ObjectsByCreation &instances,
                                       IRI::Node *templateArguments, bool isFriend);
 // The template arguments of f's declarator when it is written as a template-id (`g<int>`), or
 // null; taken once.

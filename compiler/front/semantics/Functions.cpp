@@ -359,7 +359,7 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
     bool templateCandidate = false;
-    std::set<SmallObject *> instances;
+    ObjectsByCreation instances;
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
     if (namespaceWalk && getBlock(qualifier) != nullptr)

@@ -175,7 +175,7 @@ FunSetEntry FindFunctionOfType(TypeElem *target, Node *e, bool complain) {
     }
     // The instances the templates of the set give for the wanted type (or for the written
     // arguments alone), by their templates.
-    std::set<SmallObject *> instances;
+    ObjectsByCreation instances;
     std::map<SmallObject *, const FuncInfo *> instanceOf;
     for (const FuncInfo &c : candidates) {
         SmallObject *tmpl = candidateTemplate(c);

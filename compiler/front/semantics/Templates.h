@@ -9,7 +9,6 @@
 #include "compiler/tree/TypeElem.h"
 
 #include <cstdint>
-#include <set>
 
 namespace QOR::IRI {
 struct Node;
@@ -82,7 +81,7 @@ inline bool isDependentTypeTag(IRI::TypeTag tag) {
 int Deduction(IRI::SmallObject *tmpl, IRI::TypeElem **argTypes, ParamInfo *args, int n, bool flag1,
               bool flag2, IRI::Node *templateArgs, bool flag3, bool flag4);
 IRI::SmallObject *GenerateFunctionInstance(IRI::SmallObject *tmpl, IRI::Node *node, int *out);
-IRI::SmallObject *PartialOrdering(std::set<IRI::SmallObject *> *set, IRI::Node *templateArgs,
+IRI::SmallObject *PartialOrdering(IRI::ObjectsByCreation *set, IRI::Node *templateArgs,
                                   int argCount, bool flag);
 
 // Keeps the parameter bindings of up to 16 templates for a scope and restores them, newest

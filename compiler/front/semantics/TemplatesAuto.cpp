@@ -1,6 +1,8 @@
 // Deduction of auto types: a variable (or a new expression) declared with auto gets its type by
 // the rules of a call, the declared type playing the parameter and the initialiser's type the
-// argument; and the reset of the deduction module for each compilation.
+// argument; the reset of the deduction module for each compilation; and the typing of the
+// template arguments of calls made inside templates, which tells whether they still depend on
+// the template's parameters.
 //
 // An auto placeholder is a typedef object whose type is the one deduced; a bare auto that names
 // no object of its own stands for one shared placeholder, saved and cleared around every
@@ -8,7 +10,10 @@
 
 #include "compiler/front/semantics/TemplatesDeduction.h"
 
+#include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
@@ -146,6 +151,51 @@ TypeElem *autoInitListDeduction(TypeElem *P, Node *list) {
     }
     setTypedefType(placeholder, made);
     return InstantiateType(P, nullptr, nullptr, autoMode, false);
+}
+
+// Function names among the arguments stay sets: the any-function context keeps them for the
+// deduction that will see them.
+void treeTypeActuals(Node *actuals) {
+    GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
+    bool dependent = false;
+    for (Node *cell = actuals != nullptr ? Right(actuals) : nullptr; cell != nullptr;
+         cell = Right(cell)) {
+        Node *argument = Down(cell);
+        if (argument == nullptr)
+            continue;
+        if (Type(argument) == N_TYPEID) {
+            auto *type = static_cast<TypeElem *>(Semantic(argument));
+            SmallObject *cls = type != nullptr && grpCLASS(type) ? OBJ(Btype(type)) : nullptr;
+            // A class template named as the argument of a template template parameter is no
+            // dependent type, though its own class type stands for its parameters.
+            const bool templateArgument =
+                cls != nullptr && isTemplate(cls) && !isTemplateParameter(cls);
+            dependent =
+                dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
+                (type != nullptr && !templateArgument && CheckTypeForTemplate(type, false) != 0);
+            continue;
+        }
+        Tree_Type(argument, false);
+        dependent = dependent || TypeDependent(argument) || ValueDependent(argument);
+    }
+    if (actuals != nullptr)
+        TypeDependent(actuals) = dependent;
+}
+
+// A call whose callee names its template arguments but stayed incomplete in a template: the
+// arguments are typed, and the call waits for the instance when they depend on parameters.
+void ResolveIncompleteCall(Node *call) {
+    Node *callee = Operand(call, 0);
+    if (callee != nullptr && Type(callee) == N_FUNCTION_SET)
+        callee = Operand(callee, 0);
+    auto *actuals = callee != nullptr && Type(callee) == N_INCOMPLFUN
+                        ? static_cast<Node *>(Reserve(callee))
+                        : nullptr;
+    if (actuals == nullptr)
+        return;
+    treeTypeActuals(actuals);
+    if (TypeDependent(actuals))
+        TypeDependent(call) = true;
 }
 
 } // namespace QOR::FEC

@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
@@ -133,7 +134,15 @@ int bindExplicit(SmallObject *tmpl, Node *explicitArgs) {
     }
     if (given > params && !pack)
         return -1;
-    SetTemplateParameters(tmpl, foldedArguments(explicitArgs), true, pack);
+    // The arguments must suit their parameters (a type for a type parameter, a value of the
+    // parameter's type for a non-type one); the checked copy, converted, is what gets bound.
+    Node *checked = clone_tree(explicitArgs, false, false);
+    int dependence = 0;
+    const bool accepted = CheckTemplateArguments(tmpl, checked, dependence, false, false);
+    NullTemplateParameters(tmpl, false);
+    if (!accepted)
+        return -1;
+    SetTemplateParameters(tmpl, foldedArguments(checked), true, pack);
     return given == params && !pack ? 1 : 0;
 }
 
@@ -316,6 +325,7 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
     if (!partial)
         return 1;
     // Partial ordering: the deduced parameter types must give back the arguments.
+    const Btype declaredType = ft;
     ft = Btype(type);
     int result = 1;
     for (int k = 0; k < walk && (conversion || k < getNumPars(ft)); ++k) {
@@ -330,6 +340,19 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
             if (qp != qa && wider)
                 result = 0;
             if (grpLREF(Btype(a)) && !grpLREF(Btype(P)))
+                result = 0;
+            // A parameter declared an lvalue reference is not matched by an rvalue reference
+            // of the other template: of T& and T&& the first is the more specialised (C++
+            // [temp.deduct.partial]). The declared form counts, since T&& deduced as U&
+            // collapses to an lvalue reference.
+            TypeElem *declaredP = nullptr;
+            if (conversion)
+                declaredP = getRetType(declaredType);
+            else if (k < params)
+                declaredP = getParamType(declaredType, k);
+            if (declaredP == nullptr || isPackExpansionType(declaredP))
+                declaredP = P;
+            if (grpLREF(Btype(declaredP)) && !grpLREF(Btype(a)))
                 result = 0;
         }
         if (!EQTypes(delQuals(skipRefs(P)), delQuals(skipRefs(a))))

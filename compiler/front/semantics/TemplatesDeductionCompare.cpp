@@ -9,6 +9,7 @@
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 
@@ -98,7 +99,7 @@ TypeElem *checkExpansion(TypeElem *P, TypeElem *A) {
         return A;
     SmallObject *param = OBJ(Btype(P));
     PackInfo *info = param != nullptr && isPackParameter(param) ? packRecord(param) : nullptr;
-    if (info != nullptr && info->active() && info->second != 0 && hasPack(A) != 0)
+    if (info != nullptr && info->active() && info->second != 0 && checkTypeForPacks(A, nullptr))
         return addPack(A, 0);
     return A;
 }

@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/TemplatesDeduced.h"
 #include "compiler/front/semantics/TemplatesDependent.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
 
@@ -237,7 +238,9 @@ int CmpInstPA(TypeElem *P, TypeElem *A, int depth) {
     SmallObject *ptmpl = idTemplate(P);
     SmallObject *atmpl = A != nullptr && tagOf(A) == TT_INST ? idTemplate(A) : nullptr;
     if (ptmpl != nullptr && isTemplateParameter(ptmpl) && atmpl != nullptr) {
-        TypeElem *templateType = getType(atmpl);
+        // A's template may be a template template parameter itself (a partial specialisation
+        // compared with itself or with another): the value is then the type that names it.
+        TypeElem *templateType = isTemplateParameter(atmpl) ? getTypeType(atmpl) : getType(atmpl);
         if (TypeElem *value = getTypeValue(ptmpl)) {
             if (!GetTmplParExpl(ptmpl) && !EQTypes(value, templateType))
                 return resAMBIG;
@@ -336,7 +339,7 @@ int deduceBaseDerived(SmallObject *cls, SmallObject *ptmpl, TypeElem *P, SmallOb
 
 Node *checkExpansion(SmallObject *param, Node *A) {
     PackInfo *info = param != nullptr && isPackParameter(param) ? packRecord(param) : nullptr;
-    if (info != nullptr && info->active() && info->second != 0 && isPackNode(A))
+    if (info != nullptr && info->active() && info->second != 0 && checkTreeForPacks(A, nullptr))
         return addPack(A, 0);
     return A;
 }

@@ -9,7 +9,6 @@
 
 #include "compiler/front/semantics/TemplatesClassInstances.h"
 
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Suspended.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/CallServices.h"
@@ -95,44 +94,6 @@ SmallObject *newRecord(BlockTables *block, SmallObject *inst, SmallObject *tmpl,
 }
 
 } // namespace
-
-void treeTypeActuals(Node *actuals) {
-    GlobVarSentinel<TypeElem *, &FAddrContext> context(&AnyFType);
-    bool dependent = false;
-    for (Node *cell = actuals != nullptr ? Right(actuals) : nullptr; cell != nullptr;
-         cell = Right(cell)) {
-        Node *argument = Down(cell);
-        if (argument == nullptr)
-            continue;
-        if (Type(argument) == N_TYPEID) {
-            auto *type = static_cast<TypeElem *>(Semantic(argument));
-            SmallObject *cls = type != nullptr && grpCLASS(type) ? OBJ(Btype(type)) : nullptr;
-            dependent = dependent || (cls != nullptr && IRI::isInTemplate(getMembOwner(cls))) ||
-                        (type != nullptr && CheckTypeForTemplate(type, false) != 0);
-            continue;
-        }
-        Tree_Type(argument, false);
-        dependent = dependent || TypeDependent(argument) || ValueDependent(argument);
-    }
-    if (actuals != nullptr)
-        TypeDependent(actuals) = dependent;
-}
-
-// The typing of calls of dependent names comes with the deduction; a call that names its
-// template arguments is typed as far as they go.
-KV_STAND_IN void ResolveIncompleteCall(Node *call) {
-    Node *callee = Operand(call, 0);
-    if (callee != nullptr && Type(callee) == N_FUNCTION_SET)
-        callee = Operand(callee, 0);
-    auto *actuals = callee != nullptr && Type(callee) == N_INCOMPLFUN
-                        ? static_cast<Node *>(Reserve(callee))
-                        : nullptr;
-    if (actuals == nullptr)
-        return;
-    treeTypeActuals(actuals);
-    if (TypeDependent(actuals))
-        TypeDependent(call) = true;
-}
 
 SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *created) {
     *created = 0;

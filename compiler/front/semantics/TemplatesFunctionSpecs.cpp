@@ -49,7 +49,7 @@ SmallObject *specDeduction(SmallObject *functionTemplate, SmallObject *f, Node *
                                  templateArguments, &argumentsFit, false);
 }
 
-SmallObject *specialisedInstance(std::set<SmallObject *> &instances, Node *templateArguments,
+SmallObject *specialisedInstance(ObjectsByCreation &instances, Node *templateArguments,
                                  bool isFriend) {
     SmallObject *chosen = instances.size() == 1
                               ? *instances.begin()

@@ -534,7 +534,7 @@ SmallObject *TemplateFindSameFunction(BlockTables *scope, TypeElem *type, ObMode
     const bool deduction = explicitArgs != nullptr || (deduce && params == nullptr);
     const bool templatesOnly = params != nullptr || explicitArgs != nullptr;
     SmallObject *fallback = nullptr;
-    std::set<SmallObject *> deduced;
+    ObjectsByCreation deduced;
     for (SmallObject *c = FindInScopeInt(scope, nullptr, name, 0, false, false); c != nullptr;
          c = FindInScopeInt(scope, c, name, 0, false, false)) {
         TypeElem *ct = getType(c);

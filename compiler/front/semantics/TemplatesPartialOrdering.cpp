@@ -36,7 +36,7 @@ int deducible(SmallObject *to, SmallObject *from, Node *explicitArgs, int count,
 
 } // namespace
 
-SmallObject *PartialOrdering(std::set<SmallObject *> *candidates, Node *explicitArgs, int count,
+SmallObject *PartialOrdering(ObjectsByCreation *candidates, Node *explicitArgs, int count,
                              bool memberAdjust) {
     if (candidates == nullptr)
         return nullptr;

@@ -43,48 +43,46 @@ void unbind(SmallObject *tmpl) {
     SetTemplateParameters(tmpl, nullptr, false, true);
 }
 
-// Whether P's parameters can be deduced from A (they are unbound first and afterwards).
+// Whether P matches A, recording the values of the parameters P names.
+bool IsSpec(TypeElem *P, TypeElem *A) { return ComparePA(P, A) == resYES; }
+
+// Whether P's parameters, those of tmpl, can be deduced from A (they are unbound first and
+// afterwards).
 bool deducesFrom(SmallObject *tmpl, TypeElem *P, TypeElem *A) {
     unbind(tmpl);
-    const bool yes = ComparePA(P, A) == resYES;
+    const bool yes = IsSpec(P, A);
     NullTemplateParameters(tmpl, false);
     return yes;
 }
 
+// A partial specialisation, its parameter block (its place in the chain) and its argument list.
 struct Candidate {
     SmallObject *spec = nullptr;
+    SmallObject *pars = nullptr;
     TypeElem *args = nullptr;
 };
 
-class SpecialisationChoice {
+class DetermineSpecializationClass {
 public:
-    SpecialisationChoice(SmallObject *&tmpl, Node *&actuals)
+    DetermineSpecializationClass(SmallObject *&tmpl, Node *&actuals)
         : tmpl_(tmpl), actuals_(actuals), primary_(tmpl) {
         GlobVarSentinel<bool, &templateErrorChecking> quiet(false);
         id_ =
             InstantiateFunctionType(CreateIncompleteType(tmpl, actuals), primary_, kPartial, false);
     }
 
-    bool run() {
+    bool Run() {
         if (id_ == nullptr)
             return false;
         std::vector<Candidate> fitting;
-        for (SmallObject *list = getTemplParsPred(getTmplPar(primary_)); list != nullptr;
-             list = getTemplParsPred(list)) {
-            Candidate c{getTemplParsOwnTmpl(list), nullptr};
-            if (c.spec == nullptr)
-                continue;
-            TemplateSentinel keep(c.spec, false, false);
-            DeductionSentinel deduction(c.spec);
-            if (fits(c, true))
-                fitting.push_back(c);
-        }
+        for (Candidate c; NextAppropriate(c);)
+            fitting.push_back(c);
         if (fitting.empty())
             return false;
         best_ = fitting.front();
         bool decided = true;
         for (size_t i = 1; i < fitting.size(); ++i)
-            decided = findBest(fitting[i]);
+            decided = FindBest(fitting[i]);
         if (!decided)
             return ambiguous(fitting.back());
         // Each step compared one candidate with the best of those before it; the choice must
@@ -93,14 +91,14 @@ public:
             if (c.spec == best_.spec)
                 continue;
             const Candidate chosen = best_;
-            if (!findBest(c) || best_.spec != chosen.spec) {
+            if (!FindBest(c) || best_.spec != chosen.spec) {
                 best_ = chosen;
                 return ambiguous(c);
             }
         }
         TemplateSentinel keep(best_.spec, false, false);
         DeductionSentinel deduction(best_.spec);
-        if (!fits(best_, false))
+        if (!IsAppropriate(best_, false))
             return false;
         actuals_ = MakeActualList(best_.spec, false);
         tmpl_ = best_.spec;
@@ -108,6 +106,23 @@ public:
     }
 
 private:
+    // The next specialisation of the chain after c (the first when c has none) that fits the
+    // id, tried with its bindings saved; false at the end of the chain.
+    bool NextAppropriate(Candidate &c) {
+        SmallObject *list = c.pars != nullptr ? c.pars : getTmplPar(primary_);
+        for (list = list != nullptr ? getTemplParsPred(list) : nullptr; list != nullptr;
+             list = getTemplParsPred(list)) {
+            c = Candidate{getTemplParsOwnTmpl(list), list, nullptr};
+            if (c.spec == nullptr)
+                continue;
+            TemplateSentinel keep(c.spec, false, false);
+            DeductionSentinel deduction(c.spec);
+            if (IsAppropriate(c, true))
+                return true;
+        }
+        return false;
+    }
+
     // The type in the bindings of the enclosing class instance, when there is one.
     TypeElem *inContext(TypeElem *type) {
         return InstantiateFunctionType(type, primary_, kPartial, false);
@@ -115,7 +130,7 @@ private:
 
     // Whether the candidate fits the id; c.args becomes its argument list in context. Its
     // parameters keep their deduced values unless clear is set.
-    bool fits(Candidate &c, bool clear) {
+    bool IsAppropriate(Candidate &c, bool clear) {
         GlobVarSentinel<SmallObject *, &TemplateFunction> parameters(c.spec);
         GlobVarSentinel<SmallObject *, &TemplateFunctionActual> arguments(primary_);
         unbind(c.spec);
@@ -135,7 +150,7 @@ private:
 
     // Compares c with the best so far: true when one of the two is more specialised (and is
     // the best afterwards), false when neither is.
-    bool findBest(const Candidate &c) {
+    bool FindBest(const Candidate &c) {
         TemplateSentinel keepBest(best_.spec, false, false);
         TemplateSentinel keepOther(c.spec, false, false);
         const bool otherAtLeast = deducesFrom(best_.spec, best_.args, c.args);
@@ -166,7 +181,7 @@ private:
 bool DetermineSpecialization(SmallObject *&tmpl, Node *&actuals) {
     if (tmpl == nullptr || !hasPartialSpecs(tmpl))
         return false;
-    return SpecialisationChoice(tmpl, actuals).run();
+    return DetermineSpecializationClass(tmpl, actuals).Run();
 }
 
 } // namespace QOR::FEC

@@ -3,6 +3,7 @@
 
 #include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/members/SpecialBodies.h"
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -17,6 +18,7 @@ void InstallClasses() {
     EnsureClassTable = EnsureVirtualTable;
     VariantDefinition = MakeCtorVariantBody;
     VirtualCallStep = MakeVirtualCall;
+    StabSlotIndex = VirtualSlotIndex;
 }
 
 } // namespace kvfront

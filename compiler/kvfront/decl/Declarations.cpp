@@ -350,7 +350,7 @@ Object declareFunctionDeclarator(intptr_t specifiers, intptr_t extra, TypeChain 
         Error(116, nullptr, "as a function result type");
     uint32_t flags = functionFlags(specifiers, type, o);
     if (type[0] != tpFunction)
-        MaterialiseFunctionTypes(type + 4);
+        MaterialiseResultType(type + 4);
     if (InClassScope()) {
         Object member = DeclareMemberFunction(flags, type, o, companion);
         if (member != nullptr && pure) {

@@ -55,11 +55,18 @@ const char **layoutWord(TypeChain type) {
     return layout != nullptr ? &layout->pointerDescriptors[qualifiers] : nullptr;
 }
 
-const char **listedLabel(TypeChain type) {
+PlainRecord *findRecord(TypeChain type) {
     size_t length = TypeChainSize(type);
     for (PlainRecord *record = plainRecords; record != nullptr; record = record->next)
         if (record->length == length && std::memcmp(record->type, type, length) == 0)
-            return &record->label;
+            return record;
+    return nullptr;
+}
+
+const char **listedLabel(TypeChain type) {
+    if (PlainRecord *found = findRecord(type))
+        return &found->label;
+    size_t length = TypeChainSize(type);
     auto *record = static_cast<PlainRecord *>(TableAlloc(sizeof(PlainRecord)));
     *record = PlainRecord{CopyType(type), length, nullptr, plainRecords};
     plainRecords = record;
@@ -94,6 +101,15 @@ const char *TypeDescriptor(TypeChain type) {
     if (IsClassCode(type[0]))
         return ClassDescriptor(classOf(type));
     return PlainTypeDescriptor(type);
+}
+
+bool PlainDescriptorWritten(TypeChain type) {
+    if (type == nullptr)
+        return false;
+    if (const char **label = layoutWord(type))
+        return *label != nullptr;
+    PlainRecord *record = findRecord(type);
+    return record != nullptr && record->label != nullptr;
 }
 
 const char *PlainTypeDescriptor(TypeChain type) {

@@ -19,6 +19,8 @@ namespace kvfront {
 const char *TypeDescriptor(TypeChain type);
 // The descriptor of a type that is not taken as a class: its name and the two descriptor words.
 const char *PlainTypeDescriptor(TypeChain type);
+// Whether PlainTypeDescriptor has written the type's descriptor already (then it writes nothing).
+bool PlainDescriptorWritten(TypeChain type);
 // The descriptor of a class, written after the descriptors of its bases and followed by its base
 // tables. A class without a layout is internal error 252 and has none.
 const char *ClassDescriptor(Object cls);

@@ -63,8 +63,9 @@ bool isLocalStatic(Object o, Block block) {
 
 void variableSymbol(Object o, const char *name, Block block) {
     int32_t storage = getStorage(o);
+    // A template's parameters (hidden once the template is declared) are no data.
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
-        isRuntimeVariable(o, block) || isLocalStatic(o, block))
+        isRuntimeVariable(o, block) || o[4] != 0 || isLocalStatic(o, block))
         return;
     const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
     bool local = storage == 3 || InUnnamedNamespace(o);
@@ -134,13 +135,12 @@ bool needsArrayHeader(const DataDefinition &d) {
 }
 
 char *commonBlockName(DataDefinition &d) {
+    std::string name = NextCommonBlockName();
     if (d.function != d.lastCommonFunction) {
         d.lastCommonFunction = d.function;
         d.commonCounter = 0;
     }
-    const char *function = d.function != nullptr ? getModName(d.function) : nullptr;
-    std::string name = function != nullptr ? function : "";
-    name += "__" + std::to_string(d.commonCounter++);
+    ++d.commonCounter;
     return SaveString(name.c_str());
 }
 
@@ -180,6 +180,13 @@ void PutBlockSymbols(Block block) {
     for (int32_t i = first; i < count; ++i)
         if (Object o = GiveObject(i, block))
             objectSymbols(o, block);
+}
+
+std::string NextCommonBlockName() {
+    const DataDefinition &d = DataContext;
+    int32_t counter = d.function != d.lastCommonFunction ? 0 : d.commonCounter;
+    const char *function = d.function != nullptr ? getModName(d.function) : nullptr;
+    return std::string(function != nullptr ? function : "") + "__" + std::to_string(counter);
 }
 
 void PutFunctionSymbol(Object function, bool local) {

@@ -6,6 +6,7 @@
 #include "compiler/kvfront/tables/Tables.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kvfront {
 
@@ -38,6 +39,10 @@ struct DataDefinition {
     Object lastCommonFunction;
 };
 extern DataDefinition DataContext;
+
+// The label that the next common block of DataContext's function takes: the function's external
+// name, "__" and the number of its common blocks labelled before.
+std::string NextCommonBlockName();
 
 // Writes the data-label records of DataContext's object into the line buffer and returns its
 // label (a new string). An external object without initialiser writes nothing.

@@ -22,6 +22,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
 #include "compiler/kvfront/members/ObjectArrays.h"
@@ -123,8 +124,6 @@ Node *initialisingAssignment(Object object, Node *initializer) {
 // definition was reached), placed after the declaration; the object's data go in front of it.
 // The guard of an object that the finalisation destroys keeps its name for the destruction.
 void guardedAfterDeclaration(Node *tree) {
-    if (DataContext.commonBlock)
-        Unavailable("local statics of inline functions");
     Node *declaration = Progress.declaration;
     if (guardClose == nullptr) {
         char *first = nullptr, *second = nullptr;
@@ -584,6 +583,15 @@ bool commonBlock(Object function, int32_t mode) {
            (getStorage(function) != 3 || objKind(function) == 7);
 }
 
+// The debugger's record of a static object, named by its data label.
+void dataStab() {
+    const DataDefinition &d = DataContext;
+    bool inFunction = d.function != nullptr;
+    bool external = !inFunction && (d.storageMode != 3 || d.objectKind == 3);
+    VariableStab(d.object, external, d.type, inFunction,
+                 currentLabel.empty() ? nullptr : currentLabel.c_str());
+}
+
 void setContext(Node *declaration, Object object, Object function) {
     DataDefinition &d = DataContext;
     d.object = object;
@@ -638,13 +646,13 @@ int DefineData(Node *declaration, Node *function) {
     Object enclosing =
         function != nullptr ? static_cast<Object>(function->object) : CurrentFunction();
     setContext(declaration, object, enclosing);
-    // The debugging records of data come from the stabs writer.
-    if (OptionG != 0 && !AutomaticMode(DataContext.storageMode))
-        Unavailable("the stabs writer");
+    currentLabel.clear();
     if (enclosing == nullptr)
         WriteBufferedLines();
     int result = defineObject(declaration);
     int32_t mode = DataContext.storageMode;
+    if (OptionG != 0 && result != 0 && !AutomaticMode(mode))
+        dataStab();
     if (result != 0 && mode != 4 && !AutomaticMode(mode))
         PutDirectiveB(2);
     if (atFileLevel()) {
@@ -653,6 +661,8 @@ int DefineData(Node *declaration, Node *function) {
         InsertAfter(declaration, MakePiece(text, declaration));
     }
     Progress = DataProgress{};
+    // The common-block form ends with its object: a guard made later is an ordinary one.
+    DataContext.commonBlock = false;
     return result;
 }
 
@@ -682,6 +692,13 @@ void PutAsmNodeText(const Node *node) {
 }
 
 void DefineGuardWord(const char *name) {
+    // The guard of a common-block object is a one-word common block of its own.
+    if (DataContext.commonBlock) {
+        PutDirective(3);
+        PutDirectiveNumber(1, 1);
+        PutDataObject(1, name);
+        return;
+    }
     PutDirective(4);
     PutDirectiveNumber(1, 1);
     PutDirectiveText(10, name);

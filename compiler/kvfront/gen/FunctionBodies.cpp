@@ -7,12 +7,12 @@
 
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/MemPools.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
@@ -184,6 +184,14 @@ void layoutLocals(Node *body, FrameWriter &frame) {
             }
             if (const char *image = StringImage(node))
                 InsertAfter(node, stringCopy(node, getOffset(object), size, image));
+            if (OptionG != 0) {
+                LocalStab(getName(object), getType(object), getOffset(object));
+                if (char *text = FlushLines()) {
+                    Node *piece = MakeStabPiece(text, node);
+                    InsertAfter(node, piece);
+                    node = piece;
+                }
+            }
             continue;
         }
         case 100:
@@ -198,7 +206,9 @@ void layoutLocals(Node *body, FrameWriter &frame) {
             frame.place(node);
             continue;
         default:
-            frame.place(node);
+            // The debug records of a declaration belong with it, before the frame record.
+            if (!IsStabPiece(node))
+                frame.place(node);
             continue;
         }
     }
@@ -268,6 +278,24 @@ void PopFrameLevel() {
 
 namespace {
 
+// The records of the return value and the parameters follow the function's head at once. A class
+// result is reached through the address its hidden parameter holds.
+void frameStabs(Object function, bool hasValue, bool hiddenAddress) {
+    if (hasValue) {
+        Object result = Generating.returnObject;
+        TypeChain type = getType(result);
+        TypeChain shown = hiddenAddress ? PrefixType(tpReference, type) : type;
+        LocalStab(getName(result), shown, getOffset(result));
+        if (shown != type)
+            FreeType(shown);
+    }
+    int32_t count = getNumPars(function);
+    for (int32_t n = 1; n <= count; ++n)
+        if (Object parameter = FunctionParam(function, n))
+            ParamStab(parameter);
+    WriteBufferedLines();
+}
+
 // Parameters and the return value get their offsets; the exit code goes before the body's end.
 void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &frame) {
     resetFrame();
@@ -319,6 +347,8 @@ void functionFrame(Node *definition, Object function, bool isMain, FrameWriter &
         SourcePlace place = NodePlace(definition);
         Warning(285, &place, getName(function) != nullptr ? getName(function) : "");
     }
+    if (OptionG != 0)
+        frameStabs(function, hasValue, hiddenAddress);
     putExit(end, type, hasValue, hiddenAddress);
     frame.returnType = type;
     layoutLocals(body, frame);
@@ -415,8 +445,10 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
         name = XUscore == 1 ? "__main" : "_main";
         global = true;
     }
-    if (OptionG != 0)
-        Unavailable("the stabs writer");
+    if (OptionG != 0) {
+        FunctionStab(function, name != nullptr ? name : "");
+        WriteBufferedLines();
+    }
     Label *exit = NewLabel();
     int32_t number = functionNumber++;
     PutFunctionHead(number, LabelNumber(exit), global, name != nullptr ? name : "", descriptor,

@@ -6,6 +6,7 @@
 // initialisation or destruction code between the first and the second piece.
 
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
@@ -50,6 +51,10 @@ void GuardedInitBegin(Node *declaration, char **first, char **second, bool keepN
     std::string guard;
     if (alreadyGuarded && GuardName(declaration) != nullptr) {
         guard = GuardName(declaration);
+    } else if (DataContext.commonBlock && object == DataContext.object) {
+        // A common block's guard is a common block too, named after the object's label.
+        guard = NextCommonBlockName() + "__init";
+        DefineGuardWord(guard.c_str());
     } else if (CurrentFunction() != nullptr && object != nullptr && getModName(object) != nullptr) {
         guard = std::string(getModName(object)) + "__init";
         DefineGuardWord(guard.c_str());

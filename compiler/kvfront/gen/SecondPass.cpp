@@ -6,6 +6,7 @@
 // after round until a round generates nothing. An error stops the pass between these steps. The
 // generation walk evaluates sizeof.
 
+#include "compiler/kvfront/descriptors/DebugNames.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/Unavailable.h"
@@ -14,6 +15,7 @@
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace kvfront {
 
@@ -53,6 +56,19 @@ Node *hoistDefinition(Node *definition) {
     definition->previous = definition->next = definition->parent = nullptr;
     InsertAfter(lastTopLevel(), definition);
     return following;
+}
+
+// Whether a type element on the way to the chain's end depends on a template parameter.
+bool dependsOnParameter(TypeChain type) {
+    for (TypeChain t = type; t != nullptr && t[0] > 0 && t[0] <= 64;) {
+        TpWord code = t[0];
+        if (code >= tpArrayTmpl && code <= tpTemplateId)
+            return true;
+        if (TpRow(code).endFlag == 1)
+            return false;
+        t += 1 + TpRow(code).extraWords;
+    }
+    return false;
 }
 
 bool isConstantKind(int32_t kind) {
@@ -294,6 +310,33 @@ Node *qualifiedMember(Node *node) {
     return replacement;
 }
 
+// The records of a typedef, class or enumeration: a piece of the function that declares it, or
+// written at once outside functions.
+void typeDeclarationStabs(Node *node) {
+    auto *object = static_cast<Object>(node->object);
+    if (object == nullptr)
+        return;
+    switch (objKind(object)) {
+    case 9:
+        ClassStab(object);
+        break;
+    case 11: {
+        std::string name = DebugName(object);
+        TypedefStab(name.c_str(), getType(object));
+        break;
+    }
+    case 13:
+        EnumStab(object);
+        break;
+    default:
+        return;
+    }
+    if (CurrentFunction() == nullptr)
+        WriteBufferedLines();
+    else if (char *text = FlushLines())
+        InsertAfter(node, MakeStabPiece(text, node));
+}
+
 } // namespace
 
 Node *GenerateItem(Node *node) {
@@ -339,7 +382,7 @@ Node *GenerateItem(Node *node) {
         return node;
     case 100:
         if (OptionG != 0)
-            Unavailable("the stabs writer");
+            typeDeclarationStabs(node);
         return node;
     default:
         return node;
@@ -378,7 +421,9 @@ Node *EvaluateSizeof(Node *node) {
             ++bare;
             code = SkipCV(&bare);
         }
-        if (code == tpFunction)
+        // A function has no size here, and a type that depends on a template parameter waits
+        // for the instance.
+        if (code == tpFunction || dependsOnParameter(bare))
             return node;
         int32_t descriptor = 0, size = 0, alignment = 0;
         if (code == tpVoid || TypeLayout(bare, &descriptor, &size, &alignment) == 0) {

@@ -6,11 +6,13 @@
 // In the checking sweep the generators run over a copy of the body: they report what they find
 // and the copy is dropped, so the body and the label numbers stay as they were.
 
+#include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
+#include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
@@ -87,6 +89,9 @@ void freeLabel(Label *label) {
 }
 
 SourcePlace placeOf(const Node *node) { return NodePlace(node); }
+
+// The line and block records of -g, which the checking sweep does not write.
+bool withStabs() { return OptionG != 0 && !Generating.checking; }
 
 void lineRecord(const Node *node) {
     SourcePlace place = placeOf(node);
@@ -305,6 +310,10 @@ void generateLabel(Node *statement) {
     checkPendingJumps(label, statement);
     lineRecord(statement);
     PutLabelRecord(LabelNumber(label->scope.label));
+    // The debugger's record of a named user label is written with or without -g.
+    if (*labelText(object) != '\0')
+        PutLabelStab(labelText(object),
+                     ("L" + std::to_string(LabelNumber(label->scope.label))).c_str());
     FlushPiece(statement);
     label->defined = true;
     label->statement = statement;
@@ -757,6 +766,8 @@ void generateExpressionStatement(Node *statement) {
         Warning(37, &place);
     }
     lineRecord(statement);
+    if (withStabs())
+        PutLineStab(statement);
     FlushPiece(statement);
     PrepareExpression(statement);
 }
@@ -814,9 +825,19 @@ void generateStatement(Node *statement) {
     case 5:
     case 88:
         PushBlockScope(statement);
+        // Every block that opens a scope, a declaration block too, is bracketed, as every end
+        // closes one.
+        if (withStabs()) {
+            PutBlockBeginStab(statement);
+            InsertAfter(statement, MakeStabPiece(FlushLines(), statement));
+        }
         return;
     case 6:
         PopBlockScopes(statement);
+        if (withStabs()) {
+            PutBlockEndStab(statement);
+            InsertBefore(statement, MakeStabPiece(FlushLines(), statement));
+        }
         return;
     case 2:
         // A list cell standing as a statement: the block it holds is generated in its place.

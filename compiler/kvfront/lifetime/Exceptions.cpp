@@ -324,11 +324,13 @@ bool endsWithJump(Node *list) {
 }
 
 // A handler's body: the exception counts as caught when it is entered, and its handling ends
-// wherever the body is left.
-void handlerBody(Node *body) {
+// wherever the body is left. A handler of a constructor's or destructor's function-try-block
+// that reaches its end passes the exception on instead.
+void handlerBody(Node *body, bool rethrowAtEnd) {
     markExits(body, [](const Node *) { return nullThrow(); });
     if (!endsWithJump(body))
-        insertAtEnd(body, placedAt(nullThrow(), endOf(body)));
+        insertAtEnd(body,
+                    placedAt(rethrowAtEnd ? routineCall(ReThrow, {}) : nullThrow(), endOf(body)));
 }
 
 // The type a typed handler compares: references, top-level const and volatile looked through,
@@ -345,7 +347,7 @@ TypeChain handlerType(TypeChain type) {
     return DupType(bare);
 }
 
-Node *typedHandler(TypeChain written, Node *body, const Node *place) {
+Node *typedHandler(TypeChain written, Node *body, const Node *place, bool rethrowAtEnd) {
     SourcePlace at = placeOf(place);
     CheckCompleteType(written, CreatePurpose, const_cast<Node *>(place));
     TypeChain type = handlerType(written);
@@ -359,18 +361,18 @@ Node *typedHandler(TypeChain written, Node *body, const Node *place) {
     test->line = place->line;
     body = asList(body);
     insertAtStart(body, placedAt(stillCaught(), body));
-    handlerBody(body);
+    handlerBody(body, rethrowAtEnd);
     return MakeIf(test, body, nullptr);
 }
 
-Node *catchAll(Object buffer, Node *body) {
+Node *catchAll(Object buffer, Node *body, bool rethrowAtEnd) {
     body = asList(body);
     Object pointer = nullptr;
     insertAtStart(body, placedAt(stillCaught(), body));
     insertAtStart(body, placedAt(hiddenLocal(Pn::PBuf, MakePointerTo(support.jumpBuffer), &pointer,
                                              MakeUnaryNode(NewNode(24), datum(buffer))),
                                  body));
-    handlerBody(body);
+    handlerBody(body, rethrowAtEnd);
     return body;
 }
 
@@ -521,7 +523,10 @@ Node *MakeTry(Object buffer, Node *body) {
 }
 
 Node *MakeTryStatement(void *jumpBuffer, Node *body, Node *handlers) {
-    auto *buffer = static_cast<Object>(jumpBuffer);
+    return MakeHandledTry(static_cast<Object>(jumpBuffer), body, handlers, false);
+}
+
+Node *MakeHandledTry(Object buffer, Node *body, Node *handlers, bool rethrowAtEnd) {
     Node *statement = MakeTry(buffer, body);
     Node *open = statement;
     bool closed = false;
@@ -544,12 +549,12 @@ Node *MakeTryStatement(void *jumpBuffer, Node *body, Node *handlers) {
             continue;
         }
         if (handler->object == nullptr) {
-            setElse(open, catchAll(buffer, handlerBodyNode));
+            setElse(open, catchAll(buffer, handlerBodyNode, rethrowAtEnd));
             closed = true;
             continue;
         }
-        Node *test =
-            typedHandler(static_cast<TypeChain>(handler->object), handlerBodyNode, handler);
+        Node *test = typedHandler(static_cast<TypeChain>(handler->object), handlerBodyNode, handler,
+                                  rethrowAtEnd);
         // A handler whose type was refused as it was read is dropped.
         if (test == nullptr) {
             FreeTree(handlerBodyNode, true);
@@ -655,12 +660,17 @@ Node *WrapExceptionSpec(Object function, Node *body) {
 
 namespace {
 
-// The announcements of the types a handler may catch the thrown object as.
+// The announcements of the types a handler may catch the thrown object as, with the stores of
+// the converted base pointers that some of them announce.
 struct Announcements {
     std::vector<Node *> calls;
     const Node *place;
-    Object thrown; // the class of the object, for message 316
+    Object thrown;               // the class of the object, for message 316
+    TypeChain pointer = nullptr; // the type of a thrown pointer to the class
     bool stopped = false;
+    // The words of the buffer in use: the thrown object's, then one for each pointer to a base
+    // that lies elsewhere than the object it is converted from.
+    int32_t words = 0;
 };
 
 void announce(Announcements &a, TypeChain type, Node *address) {
@@ -671,6 +681,30 @@ void announce(Announcements &a, TypeChain type, Node *address) {
 }
 
 Node *bufferAddress() { return datum(support.throwParam); }
+
+// The word of the buffer, as a pointer to an object of the type.
+Node *bufferWord(TypeChain type, int32_t word) {
+    Node *address = converted(MakePointerTo(type), bufferAddress());
+    if (word == 0)
+        return address;
+    return MakeBinaryNode(NewNode(9), address, MakeIntConstNode(word));
+}
+
+// The address of the thrown pointer converted to a pointer to the base (of type baseType): the
+// buffer itself when the base starts where the object does, else a word of the buffer behind
+// the thrown pointer, which receives the converted pointer (a handler reads the pointer that the
+// announced address holds).
+Node *basePointer(Announcements &a, TypeChain baseType, Object base) {
+    if (BaseOffset(a.thrown, base) == 0 && BaseCount(a.thrown, base, 0, 1) != 0)
+        return bufferAddress();
+    Node *thrown = MakeUnaryNode(NewNode(11), bufferWord(a.pointer, 0));
+    Node *store = assignment(MakeUnaryNode(NewNode(11), bufferWord(baseType, a.words)),
+                             converted(baseType, thrown));
+    store->file = a.place->file;
+    store->line = a.place->line;
+    a.calls.push_back(store);
+    return bufferWord(baseType, a.words++);
+}
 
 // The class as a chain of its class key, for the bases' encodings.
 TypeChain classChain(Object cls) {
@@ -715,7 +749,7 @@ void announceBases(Announcements &a, Object cls, TpWord qualifier, bool pointer)
             words.insert(words.end(), baseType, baseType + 2);
             auto chain = static_cast<TypeChain>(TableAlloc(words.size() * sizeof(TpWord)));
             std::copy(words.begin(), words.end(), chain);
-            announce(a, chain, bufferAddress());
+            announce(a, chain, basePointer(a, chain, b->base));
         } else {
             Node *object = converted(PointerToClassType(a.thrown, 0), bufferAddress());
             announce(a, baseType, PointerAt(object, BaseOffset(a.thrown, b->base), b->base));
@@ -783,6 +817,7 @@ void announceTypes(Announcements &a, TypeChain type) {
             announce(a, voidPointer(), bufferAddress());
         if (IsClassCode(pointee[0])) {
             a.thrown = reinterpret_cast<Object>(pointee[1]);
+            a.pointer = bare;
             announceBases(a, a.thrown, cv, true);
         }
         return;
@@ -834,7 +869,9 @@ Node *MakeThrowSequence(Node *operand, TypeChain type, const Node *place) {
     }
     elements.push_back(assignment(datum(support.throwBufferDtor), destruction));
     Announcements a{{}, place, nullptr};
+    a.words = StorageSize(thrown, nullptr);
     announceTypes(a, thrown);
+    support.largestThrow = std::max(support.largestThrow, a.words);
     elements.insert(elements.end(), a.calls.begin(), a.calls.end());
     elements.push_back(routineCall(DestroyObjects, {}));
     for (Node *element : elements) {

@@ -23,6 +23,10 @@ void DeclareExceptionSupport();
 // The if-statement that runs the body when setjmp on the buffer returns 0 (its else-part left
 // for the handlers), with the try frame linked at the body's start and unlinked at its exits.
 Node *MakeTry(Object buffer, Node *body);
+// The try statement of the body and its handlers, as the grammar's MakeTryStatement makes it;
+// with the flag (the function-try-block of a constructor or destructor) a handler that reaches
+// its end rethrows the exception.
+Node *MakeHandledTry(Object buffer, Node *body, Node *handlers, bool rethrowAtEnd);
 // The body of a function with an exception specification, wrapped so that an exception that
 // leaves it reaches _CheckUnexpected with the allowed types; any other body as it is.
 Node *WrapExceptionSpec(Object function, Node *body);

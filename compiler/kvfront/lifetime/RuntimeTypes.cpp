@@ -304,8 +304,13 @@ int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target) {
 }
 
 Object TypeInfoObject(TypeChain type) {
-    // A descriptor asked for while a function is typed goes ahead of its code as data.
-    PutDirective(3);
+    // A descriptor asked for while a function is typed goes ahead of its code as data. A class's
+    // descriptor opens its data itself; any other is written once, under the data record.
+    TypeChain bare = type;
+    while (bare != nullptr && bare[0] == tpReference)
+        ++bare;
+    if (bare != nullptr && !IsClassCode(bare[0]) && !PlainDescriptorWritten(bare))
+        PutDirective(3);
     const char *label = TypeDescriptor(type);
     if (label == nullptr)
         return nullptr;
@@ -337,11 +342,13 @@ TypeChain staticTypeid(Node *node, TypeChain type) {
 TypeChain PolymorphicTypeid(Node *node, TypeChain type) {
     Object cls = classIn(type);
     ClassLayout *layout = layoutOf(cls);
-    if (layout == nullptr || (layout->vtablePointer == nullptr && layout->virtualBases == nullptr))
+    // Only an object with a virtual table names its type there: a class with virtual bases alone
+    // is not polymorphic, and its objects are of the type written.
+    if (layout == nullptr || layout->vtablePointer == nullptr)
         return staticTypeid(node, type);
     ClassLayout *badLayout = layoutOf(stdClass(Pn::BadTypeid));
     Object constructor = badLayout != nullptr ? badLayout->defaultConstructor : nullptr;
-    if (constructor == nullptr || layout->vtablePointer == nullptr) {
+    if (constructor == nullptr) {
         // Reported, the expression is written as the static type's so that its statement holds.
         SourcePlace at = NodePlace(node);
         Error(395, &at);
@@ -364,11 +371,13 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type) {
     SetTreePosition(test, node->line, node->file);
     SetTreePosition(thrown, node->line, node->file);
     SetTreePosition(read, node->line, node->file);
+    becomes(node, MakeTernaryNode(NewNode(92), test, read, thrown), ObjectAddress, 1);
+    // The throw is typed in its place, so that the temporaries it makes are declared for the
+    // statement that holds it.
     TypeChain result = Tree_Type(thrown);
     if (result == nullptr)
         return nullptr;
     FreeType(result);
-    becomes(node, MakeTernaryNode(NewNode(92), test, read, thrown), ObjectAddress, 1);
     return PrefixType(tpReference, PrefixType(tpConst, typeInfoType()));
 }
 

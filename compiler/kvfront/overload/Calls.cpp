@@ -28,6 +28,7 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/InlineExpansion.h"
 
 #include <unordered_set>
 
@@ -88,9 +89,15 @@ TypeChain checkCallee(Node *call, TypeChain type) {
     callee = Operand(call, 1);
     callee->object = resolved;
     callee->valueCode = 0;
+    // Naming the function for its call takes no address: whether the call needs the function's
+    // out-of-line copy is for the call's expansion to say.
+    Object chosen = CompanionFunction(resolved);
+    int32_t flags = chosen != nullptr ? getInline(chosen) : 0;
     FunctionAddressContext = getType(resolved);
     FreeType(Tree_Type(callee));
     FunctionAddressContext = nullptr;
+    if (flags != 0)
+        setInline(chosen, (getInline(chosen) & ~InlineNeeded) | (flags & InlineNeeded));
     return DupType(getType(CompanionFunction(resolved)));
 }
 
@@ -225,9 +232,21 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
             call = checkPureVirtualCall(call, function, qualified);
             callee = Operand(call, 1);
         }
-        // Calls stay calls: the function needs its out-of-line copy.
-        if (function != nullptr && getInline(function) != 0)
+        // A call that is not expanded needs the function's out-of-line copy.
+        callee = Operand(call, 1);
+        bool direct = callee != nullptr && callee->kind == 57 &&
+                      CompanionFunction(static_cast<Object>(callee->object)) == function;
+        if (function != nullptr && getInline(function) != 0) {
+            if (direct && ErrorCount == 0) {
+                call->lvalue = IsReferenceCode(BareType(result)[0]) ? 1 : 0;
+                if (InlineCall(call, function) != 0) {
+                    if (call->valueCode == 0)
+                        call->valueCode = CoffTypeWord(result);
+                    return;
+                }
+            }
             MarkUsed(function);
+        }
     }
     TypeChain bare = BareType(result);
     bool classResult = IsClassCode(bare[0]) && returnSlot(call, bare, slot);

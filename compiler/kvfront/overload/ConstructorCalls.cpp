@@ -3,7 +3,8 @@
 // make a call of the class's constructors without an object. Typing gives such a call a new
 // temporary of the class as its object, chooses the constructor among all of them, and links the
 // temporary into the destructor chain once built when its destructor does something; the call
-// stands for the temporary.
+// stands for the temporary. Typed again (a throw's operand is, inside its sequence), the call
+// builds the same temporary: the object argument of the first typing is taken out again.
 
 #include "compiler/kvfront/overload/Overload.h"
 
@@ -14,7 +15,45 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
+#include <unordered_set>
+
 namespace kvfront {
+
+namespace {
+
+// The temporaries that constructor calls were given.
+std::unordered_set<Object> builtTemporaries;
+
+// The temporary that an earlier typing gave the call, when its object argument still stands first
+// among the arguments: that argument is taken out.
+Object takeBuiltTemporary(Node *call) {
+    Node *cell = call->firstChild != nullptr ? call->firstChild->firstChild : nullptr;
+    Node *list = cell != nullptr ? cell->next : nullptr;
+    Node *first = list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+    Node *object = first;
+    while (object != nullptr && (object->kind == 24 || object->kind == 62 || object->kind == 2))
+        object = Operand(object, 1);
+    if (object == nullptr || object->kind != 57 ||
+        builtTemporaries.count(static_cast<Object>(object->object)) == 0)
+        return nullptr;
+    auto temporary = static_cast<Object>(object->object);
+    if (first == list) {
+        cell->next = nullptr;
+    } else {
+        Node *firstCell = list->firstChild;
+        list->firstChild = firstCell->firstChild;
+        if (list->firstChild != nullptr)
+            list->firstChild->parent = list;
+        FreeNode(firstCell);
+    }
+    first->previous = nullptr;
+    FreeTree(first, true);
+    return temporary;
+}
+
+} // namespace
+
+void NoteBuiltTemporary(Object temporary) { builtTemporaries.insert(temporary); }
 
 Node *ConstructorCallNode(Object cls, Node *arguments) {
     if (arguments != nullptr && arguments->kind != 58)
@@ -62,9 +101,13 @@ Object ConstructedClass(Node *call) {
 }
 
 bool ConstructForTemporary(Node *call, Object cls) {
-    Object temporary = MakeTempObject(call, MakeChain({tpClass, reinterpret_cast<TpWord>(cls)}));
-    if (temporary == nullptr)
-        return false;
+    Object temporary = takeBuiltTemporary(call);
+    if (temporary == nullptr) {
+        temporary = MakeTempObject(call, MakeChain({tpClass, reinterpret_cast<TpWord>(cls)}));
+        if (temporary == nullptr)
+            return false;
+        builtTemporaries.insert(temporary);
+    }
     Node *object = CreateDataRefNode(temporary);
     object->file = call->file;
     object->line = call->line;

@@ -81,6 +81,7 @@ TypeChain constructTemporary(Object constructor, Node *node, TypeChain target, T
         OperatorOverloadError = 1;
         return nullptr;
     }
+    NoteBuiltTemporary(temporary);
     Node *object = CreateDataRefNode(temporary);
     object->file = node->file;
     object->line = node->line;

@@ -90,6 +90,9 @@ Object CalledClass(Node *call);
 bool ClassNamedAsFunction(Node *call, Object cls);
 Object ConstructedClass(Node *call);
 bool ConstructForTemporary(Node *call, Object cls);
+// A temporary that a constructor's call builds as its first argument: typed again, the call
+// builds the same one.
+void NoteBuiltTemporary(Object temporary);
 
 // The function that a function companion's type records.
 Object CompanionFunction(Object companion);

@@ -500,11 +500,17 @@ TypeChain TypeOfTypeId(intptr_t specifiers, intptr_t extra, TypeBuffer *buffer) 
     return chain;
 }
 
+void MaterialiseResultType(TypeChain result) {
+    if (result == nullptr)
+        return;
+    if (Object cls = classOf(result); cls != nullptr && getObjByte(cls, abstractByte) != 0)
+        Error(342, nullptr, ObjectNameText(cls));
+    MaterialiseFunctionTypes(result);
+}
+
 void MaterialiseFunctionTypes(TypeChain chain) {
     if (chain == nullptr)
         return;
-    if (Object cls = classOf(chain); cls != nullptr && getObjByte(cls, abstractByte) != 0)
-        Error(342, nullptr, ObjectNameText(cls));
     if (chain[0] == tpFunction)
         return;
     TypeChain c = chain;
@@ -568,7 +574,7 @@ void MaterialiseFunctionTypes(TypeChain chain) {
     c[0] = tpFunction;
     c[1] = reinterpret_cast<TpWord>(function);
     TypeChain result = c + 4;
-    MaterialiseFunctionTypes(result);
+    MaterialiseResultType(result);
     setType(function, CopyType(result));
 }
 

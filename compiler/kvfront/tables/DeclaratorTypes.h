@@ -23,8 +23,12 @@ void ReleaseTypeArray(TpWord *array);
 // Appends the base type that the specifier word (and the object or chain in extra) names and
 // answers the word array.
 TypeChain AddBaseType(intptr_t specifiers, intptr_t extra, TypeBuffer *buffer);
-// Rewrites every function declarator element of the chain into a function type.
+// Rewrites every function declarator element of the chain into a function type; the result type
+// of each goes through MaterialiseResultType.
 void MaterialiseFunctionTypes(TypeChain chain);
+// The result type of a function: a class result must not be abstract (342, which only a result
+// type gives: objects, type-ids and handlers of an abstract class have checks of their own).
+void MaterialiseResultType(TypeChain result);
 // A copy in table memory of the words the buffer holds, raw function elements included: a chain
 // copy would stop at the first of them, which only MaterialiseFunctionTypes may read past.
 TypeChain CopyBufferWords(const TypeBuffer *buffer);

@@ -1,5 +1,5 @@
 // Tests of blocks: object slots across extenders, scope entries and name search, namespace lists,
-// object copies and the exhaustion of tree tables.
+// object copies, the order of creation and the exhaustion of tree tables.
 
 #include "compiler/tree/BlockTables.h"
 
@@ -192,6 +192,25 @@ TEST_F(BlockTablesTest, CopiesKeepTheirOwnNameAndValues) {
     SmallObject *dup = DuplicateObjectToBlock(b, fn);
     EXPECT_NE(dup->ext, fn->ext);
     EXPECT_EQ(getFunSpec(dup), FS_TASK);
+}
+
+// Sets ordered by creation walk objects as they were made, over blocks and copies: a copy is
+// a new object with its own number, never taken for the one it copies.
+TEST_F(BlockTablesTest, CreationOrderFollowsMakingAndCopies) {
+    BlockTables *first = block();
+    BlockTables *second = block();
+    SmallObject *a = ReserveObject(second, ObFun);
+    SmallObject *b = ReserveObject(first, ObFun);
+    SmallObject *copy = DuplicateObjectToBlock(second, a);
+    SmallObject *c = ReserveObject(first, ObVar);
+    EXPECT_LT(a->number, b->number);
+    EXPECT_LT(b->number, copy->number);
+    ObjectsByCreation set{c, copy, b, a};
+    EXPECT_EQ(std::vector<SmallObject *>(set.begin(), set.end()),
+              (std::vector<SmallObject *>{a, b, copy, c}));
+    CopyObAttributes(c, b);
+    EXPECT_EQ(set.count(c), 1u);
+    EXPECT_EQ(*std::prev(set.end()), c);
 }
 
 } // namespace

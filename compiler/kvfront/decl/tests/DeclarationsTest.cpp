@@ -384,6 +384,21 @@ TEST_F(Declarations, MembersFollowTheirClassRules) {
     });
 }
 
+// Only a function's result may not be of an abstract class by that rule: a typedef, a pointer or a
+// reference names the class freely, and an object gets its own message alone.
+TEST_F(Declarations, AnAbstractClassIsRefusedAsAResultAndAsAnObjectOnly) {
+    const std::string a = "struct A { virtual void f() = 0; }; ";
+    check({
+        {(a + "typedef A T;").c_str(), nullptr},
+        {(a + "A *p; extern A &r;").c_str(), nullptr},
+        {(a + "A f() { return *(A *)0; }").c_str(),
+         "error: function cannot return abstract type `struct A'"},
+        {(a + "A (*f)();").c_str(), "error: function cannot return abstract type `struct A'", true},
+        {(a + "A a;").c_str(), "error: cannot define object of abstract type `struct A'"},
+    });
+    EXPECT_EQ(parse(a + "A a;").find("function cannot return"), std::string::npos);
+}
+
 TEST_F(Declarations, AMemberBodyIsReplayedAfterItsClassWithTheClassComplete) {
     MemberBodies.clear();
     // y is declared after the bodies that use it: they are read once the class is complete.

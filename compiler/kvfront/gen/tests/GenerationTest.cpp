@@ -264,7 +264,8 @@ TEST_F(Cleanups, JumpsOutOfBlocksWithDestructibleObjectsLeaveThem) {
     EXPECT_EQ(
         "{ reg1 decl decl { reg2 decl rel2 [.3;\n&11;2;\n] leave(b) leave(ca) [.4;\n&11;1;\n] "
         "rel2 } [.5;\n&9;3;\n] { reg3 decl { leave(d) [.5;\n&11;5;\n] } rel3 } "
-        "[&9;4;\n109;0;\n] [0] [4;5;0;4;\n&11;3;\n&9;5;\n] [.7;\n&9;2;\n] label rel1 } ",
+        "[&9;4;\n109;0;\n] [0] [4;5;0;4;\n&11;3;\n&9;5;\n] [.7;\n&9;2;\n&56;\"l\",50,0,0,L2\n] "
+        "label rel1 } ",
         describe(body));
     EXPECT_EQ(0, ErrorCount);
     FreeTree(body, true);
@@ -282,8 +283,8 @@ TEST_F(Cleanups, ForwardGotosGetOneReleasePerBlockTheyLeave) {
     BeginFunctionStatements();
     GenerateStatements(body);
     EndFunctionStatements();
-    EXPECT_EQ("{ { reg1 decl [.2;\n&11;1;\n] decl rel1 [.4;\n&11;2;\n] [.5;\n&9;1;\n] label rel1 "
-              "} [.6;\n&9;2;\n] label } ",
+    EXPECT_EQ("{ { reg1 decl [.2;\n&11;1;\n] decl rel1 [.4;\n&11;2;\n] [.5;\n&9;1;\n"
+              "&56;\"m\",50,0,0,L1\n] label rel1 } [.6;\n&9;2;\n&56;\"n\",50,0,0,L2\n] label } ",
               describe(body));
     FreeTree(body, true);
 }
