@@ -81,7 +81,8 @@ Node *addWords(Node *address, Node *words) {
 }
 
 // The address moved by the offset of the virtual base inside the object it points to, read
-// from the object's virtual-base table: moved + address->_vbase[index].offset.
+// from the object's virtual-base table: moved + address->_vbase[index].offset, or
+// address._vbase[index].offset when the address is a reference.
 Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t index) {
     ClassLayout *layout = LayoutOfClass(derived);
     Object pointer = layout != nullptr ? layout->vbasePointer : nullptr;
@@ -93,8 +94,12 @@ Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t i
     }
     auto *element = reinterpret_cast<Object>(getType(pointer)[2]);
     Object offset = LookupInBlock(getBlock(element), nullptr, PredefinedName(Pn::Offset), 0);
-    Node *entry =
-        MakeBinaryNode(NewNode(9), MemberRefNode(address, pointer), MakeIntConstNode(index));
+    // A reference names the object itself, whose member is selected with '.'.
+    bool reference = address->kind == 57 &&
+                     IsReferenceCode(BareType(getType(static_cast<Object>(address->object)))[0]);
+    Node *table = reference ? MakeBinaryNode(NewNode(86), address, CreateDataRefNode(pointer))
+                            : MemberRefNode(address, pointer);
+    Node *entry = MakeBinaryNode(NewNode(9), table, MakeIntConstNode(index));
     Node *read = MemberRefNode(entry, offset);
     Node *sum = addWords(moved, read);
     TypeChain type = Tree_Type(read);
@@ -173,6 +178,8 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
     if (address.assignment != nullptr)
         tree = withCode(MakeBinaryNode(NewNode(58), address.assignment, tree), PointerToStruct);
     becomeTree(node, tree);
+    // A reference still names an object: the base part that the moved address points to.
+    node->lvalue = IsReferenceCode(BareType(type)[0]) ? 1 : 0;
     return DupType(type);
 }
 
