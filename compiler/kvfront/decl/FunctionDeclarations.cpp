@@ -694,7 +694,9 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
     if (function == nullptr)
         return nullptr;
     if (getForward(function) != 0) {
-        if (getModName(function) == nullptr)
+        // A rejected declaration has no external name: its body is only read.
+        bool rejected = objKind(function) == 19 || objKind(function) == 20;
+        if (getModName(function) == nullptr && !rejected)
             MangleObject(function);
         if (getBlock(function) == nullptr)
             setBlock(function, NewBlock(function, true));

@@ -208,6 +208,8 @@ TypeChain declaredType(Node *node, Object object) {
     return DupType(declared);
 }
 
+TypeChain memberSelection(Node *node);
+
 // The member named by a qualified name: a static member stands for itself, a data member that
 // is not static needs an object.
 TypeChain qualifiedMemberType(Node *node) {
@@ -226,6 +228,26 @@ TypeChain qualifiedMemberType(Node *node) {
         node->kind = 57;
         node->object = member;
         return DatumType(node);
+    }
+    // A member function: a static one is named as an unqualified call names it; another is
+    // selected through this, by its name, the qualifier kept for the selection.
+    auto *function = named != nullptr ? static_cast<Object>(named->object) : nullptr;
+    if (function != nullptr && objKind(function) == 7) {
+        Node *self = Operand(node, 1);
+        if (getStorage(function) == 3) {
+            FreeTree(node->firstChild, true);
+            node->firstChild = nullptr;
+            node->kind = 57;
+            node->object = member;
+            return DatumType(node);
+        }
+        if (self != nullptr) {
+            named->kind = 93;
+            named->object = getObjName(function);
+            node->kind = 87;
+            return memberSelection(node);
+        }
+        member = function;
     }
     errorText(157, node, ObjectText(member));
     FreeTree(node->firstChild, true);
