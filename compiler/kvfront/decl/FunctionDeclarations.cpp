@@ -596,7 +596,10 @@ bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *d
         setCellPtr<NameRecord>(parameter, 1, nullptr);
         entered = false;
     }
-    if (Object cls = ClassOfType(type); cls != nullptr && getObjByte(cls, 21) != 0)
+    // A handler's parameter stands in the handler's block; the handler checks its type.
+    bool handlerParameter = objKind(CurrentScope()) == 10;
+    if (Object cls = ClassOfType(type);
+        cls != nullptr && getObjByte(cls, 21) != 0 && !handlerParameter)
         Error(280, nullptr, "define", "abstract", TypeNameText(type));
     setObjKind(parameter, 5);
     setStorage(parameter, isRegister ? 2 : 1);
