@@ -214,14 +214,20 @@ void AddBaseClass(Object cls, intptr_t access, intptr_t flags, Object base) {
     if (cls == nullptr || base == nullptr)
         return;
     bool isVirtual = (flags & VirtualBit) != 0;
+    if (access == 0)
+        access = getStorage(cls) == tpClass ? 3 : 1;
     if ((flags & TypedefNameBit) != 0) {
         TypeChain type = getType(base);
-        if (type != nullptr && SkipCV(&type) == tpTypeParam) {
+        TpWord code = type != nullptr ? SkipCV(&type) : 0;
+        if (type == nullptr || code == tpTypeParam || code == tpTemplateId) {
+            // A base named by a template parameter, or by a template-id that depends on one.
             Object entry = NewObject(CurrentBlock(), 25);
             setCellInt(entry, BaseAccessCell, static_cast<int32_t>(access));
             setObjByte(entry, DependentBaseVirtualByte, isVirtual ? 1 : 0);
             setCellPtr(entry, 16,
-                       CopyType(MakeChain({tpTypeParam, reinterpret_cast<TpWord>(base)})));
+                       code == tpTemplateId
+                           ? CopyType(type)
+                           : CopyType(MakeChain({tpTypeParam, reinterpret_cast<TpWord>(base)})));
             incObjByte36(cls);
             return;
         }
@@ -259,8 +265,6 @@ void AddBaseClass(Object cls, intptr_t access, intptr_t flags, Object base) {
             }
         }
     }
-    if (access == 0)
-        access = getStorage(cls) == tpClass ? 3 : 1;
     Object entry = NewObject(CurrentBlock(), 9);
     CopyObjectData(entry, base);
     entry[2] = entry[3] = entry[4] = 0;

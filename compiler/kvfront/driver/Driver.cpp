@@ -17,6 +17,7 @@
 #include "compiler/kvfront/driver/SymbolRecords.h"
 #include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lexparse/Source.h"
 #include "compiler/kvfront/lifetime/Exceptions.h"
@@ -25,6 +26,7 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 namespace kvfront {
 
@@ -186,6 +188,7 @@ int run(int argc, char **argv) {
     }
 
     if (ErrorCount == 0) {
+        FlushInstanceDefinitions();
         CompilerPass = 2;
         try {
             SecondPass();
@@ -209,8 +212,19 @@ int run(int argc, char **argv) {
 
 void ReadUnit() {
     CompilerPass = 1;
+    // The parse folds in its own mode; a run before this one in the process left the second
+    // pass's.
+    SetFoldOptions(ParseFoldMode);
     InitTokenState();
     InitScopeDisplay();
+    // A function instance defined while the second pass runs missed the symbol table and the
+    // flattening of the program's lists.
+    InstanceDefined = [](Object function) {
+        if (CompilerPass != 2)
+            return;
+        PutFunctionSymbol(function, getStorage(function) == 3 || getInline(function) != 0);
+        WalkTree(static_cast<Node *>(static_cast<void *>(getObjNode(function))), HoistDefinitions);
+    };
     InitPredefinedNames();
     InitSupportObjects();
     DeclareExceptionSupport();

@@ -31,6 +31,7 @@
 #include "compiler/kvfront/tables/DeclaratorTypes.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/Tables.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 namespace kvfront {
 
@@ -40,8 +41,8 @@ namespace kvfront {
 // layer, which also makes the constructor calls of C(arguments), member access is judged by the
 // access layer, the names after . and -> are read by the member-selection layer, the names after
 // "operator" by the operator-function layer, the namespace heads and using forms by the namespace
-// layer, and the class and enumeration layers install their services; the exception layer types
-// throw expressions, typeid and dynamic_cast.
+// layer, and the class, enumeration and template layers install their services; the exception
+// layer types throw expressions, typeid and dynamic_cast.
 void InitScopeDisplay() {
     InstallTypeNames();
     InstallAccessControl();
@@ -60,32 +61,12 @@ void InitScopeDisplay() {
     MemberSelectionTyping = ProcessSelector;
     ExceptionTyping = {ThrowType, DynamicClassCast, PolymorphicTypeid, TypeInfoObject};
     InstallClasses();
+    InstallTemplates();
     // A run abandoned halfway leaves neither a written constant nor a static temporary behind.
     ForgetMemberPointerConstants();
     TakePendingTemporary();
     InitScopes();
 }
-
-namespace {
-
-[[noreturn]] void templates() { Unavailable("templates"); }
-
-} // namespace
-
-// Without templates no class is a member of a class template.
-bool MemberOfOwnScopeOwner(Object) { return false; }
-
-void ExplicitSpecialization(Object, intptr_t) { templates(); }
-// Without templates no template parameter list is pending.
-void EndTemplateParams() {}
-void BeginTemplateParams(Object) { templates(); }
-Object TypeParameter(Object, TypeChain) { templates(); }
-void CheckTemplateParameterName(Object, Object) { templates(); }
-Object DeclareNonTypeParam(intptr_t, intptr_t, TypeBuffer *, Node *) { templates(); }
-Node *EvalNonTypeArg(Node *) { templates(); }
-void CheckTemplateArgs(int32_t, Object, Node *) { templates(); }
-int32_t TemplateNameToken(Object, TokenValue *) { templates(); }
-int32_t CompareForDeduction(TypeChain, TypeChain) { templates(); }
 
 // The nodes go back with the pools; the program list must not outlive them, or the next unit run
 // in the same process (the tests run many) would find the last unit's items at its head.

@@ -55,8 +55,9 @@ bool isRuntimeVariable(Object o, Block block) {
 
 void variableSymbol(Object o, const char *name, Block block) {
     int32_t storage = getStorage(o);
+    // A template's parameters (hidden once the template is declared) are no data.
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
-        isRuntimeVariable(o, block))
+        isRuntimeVariable(o, block) || o[4] != 0)
         return;
     const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
     bool local = storage == 3 || InUnnamedNamespace(o);

@@ -57,9 +57,10 @@ struct Address {
 };
 
 Address reachAddress(Node *node, Node *operand, Object derived, bool pointer, bool reused) {
-    // An object of class type is reached through its address.
+    // An object of class type is reached through its address. A datum of class or reference type
+    // is written as its address already, but each further use is typed, so takes its address.
     bool object = !pointer && operand->valueCode != PointerToStruct;
-    Address address{nullptr, nullptr, object, nullptr};
+    Address address{nullptr, nullptr, !pointer, nullptr};
     Node *value = object ? addressOfObject(operand) : operand;
     if (!reused || operand->kind == 57) {
         address.first = value;
@@ -81,8 +82,7 @@ Node *addWords(Node *address, Node *words) {
 }
 
 // The address moved by the offset of the virtual base inside the object it points to, read
-// from the object's virtual-base table: moved + address->_vbase[index].offset, or
-// address._vbase[index].offset when the address is a reference.
+// from the object's virtual-base table: moved + address->_vbase[index].offset.
 Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t index) {
     ClassLayout *layout = LayoutOfClass(derived);
     Object pointer = layout != nullptr ? layout->vbasePointer : nullptr;
@@ -94,12 +94,8 @@ Node *addVirtualBaseOffset(Node *moved, Node *address, Object derived, int32_t i
     }
     auto *element = reinterpret_cast<Object>(getType(pointer)[2]);
     Object offset = LookupInBlock(getBlock(element), nullptr, PredefinedName(Pn::Offset), 0);
-    // A reference names the object itself, whose member is selected with '.'.
-    bool reference = address->kind == 57 &&
-                     IsReferenceCode(BareType(getType(static_cast<Object>(address->object)))[0]);
-    Node *table = reference ? MakeBinaryNode(NewNode(86), address, CreateDataRefNode(pointer))
-                            : MemberRefNode(address, pointer);
-    Node *entry = MakeBinaryNode(NewNode(9), table, MakeIntConstNode(index));
+    Node *entry =
+        MakeBinaryNode(NewNode(9), MemberRefNode(address, pointer), MakeIntConstNode(index));
     Node *read = MemberRefNode(entry, offset);
     Node *sum = addWords(moved, read);
     TypeChain type = Tree_Type(read);

@@ -8,7 +8,6 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
@@ -542,10 +541,10 @@ Object TakePendingTemporary() {
 
 TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source) {
     Node *target = Operand(node, 1);
+    // A reference member that a constructor initialiser binds (no datum) keeps its temporary
+    // until the constructor ends, in the constructor's frame.
     auto *object = target->kind == 57 ? static_cast<Object>(target->object) : nullptr;
-    bool automatic = object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
-    if (object == nullptr)
-        Unavailable("temporaries bound to references that are not automatic");
+    bool automatic = object == nullptr || getStorage(object) == 1 || getStorage(object) == 2;
     TypeChain referred = DupType(BareType(afterReference(reference)));
     Object temporary = automatic ? DeclareTemporary(1, node, referred) : staticTemporary(referred);
     if (temporary == nullptr)

@@ -224,30 +224,17 @@ TypeChain qualifiedMemberType(Node *node) {
         node->lvalue = 1;
         return DupType(getType(member));
     }
-    if (!member_ || getStorage(member) == 3) {
+    // A function set stands for its functions: a static member function needs no object.
+    Object function = isFunctionSet(member) ? setFunction(member) : nullptr;
+    if (!member_ || getStorage(member) == 3 || (function != nullptr && getStorage(function) == 3)) {
         node->kind = 57;
         node->object = member;
         return DatumType(node);
     }
-    // A member function: a static one is named as an unqualified call names it; another is
-    // selected through this, by its name, the qualifier kept for the selection.
-    auto *function = named != nullptr ? static_cast<Object>(named->object) : nullptr;
-    if (function != nullptr && objKind(function) == 7) {
-        Node *self = Operand(node, 1);
-        if (getStorage(function) == 3) {
-            FreeTree(node->firstChild, true);
-            node->firstChild = nullptr;
-            node->kind = 57;
-            node->object = member;
-            return DatumType(node);
-        }
-        if (self != nullptr) {
-            named->kind = 93;
-            named->object = getObjName(function);
-            node->kind = 87;
-            return memberSelection(node);
-        }
-        member = function;
+    // Inside a member function the name has this for its object: this->q::m.
+    if (Operand(node, 1) != nullptr) {
+        node->kind = 87;
+        return memberSelection(node);
     }
     errorText(157, node, ObjectText(member));
     FreeTree(node->firstChild, true);
@@ -288,16 +275,6 @@ TypeChain typeidType(Node *node) {
     return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
 }
 
-TypeChain memberSelection(Node *node) {
-    TypeChain left = Tree_Type(Operand(node, 1));
-    if (left == nullptr)
-        return nullptr;
-    TypeChain type = MemberSelectionType(node, left);
-    if (type != nullptr)
-        node->valueCode = CoffTypeWord(type);
-    return type;
-}
-
 TypeChain objectSlotType(Node *node, bool rvalue) {
     if (rvalue)
         node->lvalue = 0;
@@ -321,11 +298,28 @@ bool referenceDatum(Node *operand) {
     return declared != nullptr && IsReferenceCode(codeOf(declared));
 }
 
-// A reference to a reference read once: a dereference above the operand.
+// A reference to a reference read once: a dereference above the operand, which reads the
+// reference's value.
 TypeChain dropReference(Node *operand, TypeChain type) {
     Node *dereference = InsertAbove(operand, 11);
     dereference->lvalue = 1;
-    return DupType(BareType(type) + 1);
+    TypeChain held = DupType(BareType(type) + 1);
+    dereference->valueCode = CoffTypeWord(held);
+    return held;
+}
+
+TypeChain memberSelection(Node *node) {
+    TypeChain left = Tree_Type(Operand(node, 1));
+    if (left == nullptr)
+        return nullptr;
+    // A reference member names its reference: the object is what the reference holds.
+    if (referenceToReference(left)) {
+        left = dropReference(Operand(node, 1), left);
+    }
+    TypeChain type = MemberSelectionType(node, left);
+    if (type != nullptr)
+        node->valueCode = CoffTypeWord(type);
+    return type;
 }
 
 bool skipsOverloading(Node *node, TypeChain left, TypeChain right) {
@@ -585,22 +579,28 @@ TypeChain OperatorOperandsType(Node *node) {
 }
 
 TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
+    bool init = node->kind == 44 && node->scale != 0;
+    // A reference member names its reference: the operand is what the reference holds, for an
+    // operator function as for a built-in operator; only an initialisation binds the reference.
+    if (right != nullptr && referenceToReference(right))
+        right = dropReference(Operand(node, 2), right);
+    if (!init && referenceToReference(left))
+        left = dropReference(Operand(node, 1), left);
     if (!skipsOverloading(node, left, right)) {
         TypeChain result = OverloadOperator(node->kind, left, right, node);
         if (OperatorOverloadError != 0)
             return nullptr;
         if (result != nullptr) {
-            node->lvalue = IsReferenceCode(codeOf(result)) ? 1 : 0;
+            // A class result that the operator function builds stands as a reference to its
+            // registered temporary, which is no lvalue: a reference bound to it keeps it.
+            TypeChain registered = RegisteredTemporaryType(node);
+            node->lvalue = IsReferenceCode(codeOf(result)) && registered == nullptr ? 1 : 0;
+            FreeType(registered);
             if (node->valueCode == 0)
                 node->valueCode = CoffTypeWord(result);
             return result;
         }
     }
-    bool init = node->kind == 44 && node->scale != 0;
-    if (right != nullptr && referenceToReference(right))
-        right = dropReference(Operand(node, 2), right);
-    if (!init && referenceToReference(left))
-        left = dropReference(Operand(node, 1), left);
     bool leftClass = referenceToClass(left), rightClass = referenceToClass(right);
     bool oneClass = leftClass != rightClass;
     if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass))
@@ -659,6 +659,8 @@ TypeChain DatumType(Node *node) {
     return type;
 }
 
+Object (*FunctionTemplateOfType)(Object, Object) = nullptr;
+
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
     TypeChain bare = ReferredType(context);
     Object target = nullptr;
@@ -673,14 +675,22 @@ namespace {
 
 // The function of the chain whose type is the function's, in found; a using-declaration is
 // followed into the chain of the functions it brings. False after a second match (message 191);
-// one function reached twice is one match.
-bool matchFunctionOfType(Object chain, Object function, Node *node, Object *found) {
+// one function reached twice is one match. A function template's instance for the type is kept
+// in deduced, which a plain match replaces.
+bool matchFunctionOfType(Object chain, Object function, Node *node, Object *found,
+                         Object *deduced) {
     for (Object entry = chain; entry != nullptr; entry = getOverload(entry)) {
         if (objKind(entry) == 24) {
-            if (!matchFunctionOfType(cellPtr<Cell>(entry, 5), function, node, found))
+            if (!matchFunctionOfType(cellPtr<Cell>(entry, 5), function, node, found, deduced))
                 return false;
             continue;
         }
+        if (FunctionTemplateOfType != nullptr)
+            if (Object instance = FunctionTemplateOfType(entry, function)) {
+                if (*deduced == nullptr)
+                    *deduced = instance;
+                continue;
+            }
         if (entry == *found || getType(entry) == PlaceholderFunctionType() ||
             SameFunctionType(entry, function) != 1)
             continue;
@@ -698,9 +708,11 @@ bool matchFunctionOfType(Object chain, Object function, Node *node, Object *foun
 Object FindFunctionOfType(Object chain, Object function, Node *node) {
     if (function == nullptr)
         return chain != nullptr && getOverload(chain) == nullptr ? chain : nullptr;
-    Object found = nullptr;
-    if (!matchFunctionOfType(chain, function, node, &found))
+    Object found = nullptr, deduced = nullptr;
+    if (!matchFunctionOfType(chain, function, node, &found, &deduced))
         return nullptr;
+    if (found == nullptr)
+        found = deduced;
     if (found != nullptr && getObjName(found) == AssignmentName() && HasNoBody(found) &&
         getObjNode(found) == nullptr) {
         errorText(403, node, ObjectText(found));

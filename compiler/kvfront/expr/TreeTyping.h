@@ -20,6 +20,10 @@ TypeChain DatumType(Node *node);
 // The function of an overloaded set that the context type asks for, or none.
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node);
 Object FindFunctionOfType(Object chain, Object function, Node *node);
+// The instance of a function template whose type is the function's, its arguments deduced from
+// the function's parameter types; none for any other object or when they do not deduce. The
+// template layer supplies it.
+extern Object (*FunctionTemplateOfType)(Object tmpl, Object function);
 
 // The type an expression naming an overloaded function set is expected to have: none, a type
 // chain, or the call marker (the name is being called). Setters save and restore it around the

@@ -340,6 +340,24 @@ void TypeToText(std::string &out, const char *name, TypeChain type) {
             out += "-expr-";
         return;
     }
+    case tpQualified: {
+        // A qualified name node holding a list: the qualifier's type, then the member names.
+        auto *tree = reinterpret_cast<Node *>(type[1]);
+        Node *names = tree != nullptr ? Operand(tree, 1) : nullptr;
+        for (int i = 1; Node *part = names != nullptr ? Operand(names, i) : nullptr; ++i) {
+            if (i != 1)
+                out += "::";
+            if (part->kind == 83)
+                TypeToText(out, nullptr, static_cast<TypeChain>(part->object));
+            else if (part->object != nullptr)
+                out += static_cast<NameRecord *>(part->object)->text;
+        }
+        if (!isEmpty(name)) {
+            out += ' ';
+            out += name;
+        }
+        return;
+    }
     case tpTemplateId: {
         out += nameOr(chainObject(type), "");
         out += '<';

@@ -58,6 +58,19 @@ Node *hoistDefinition(Node *definition) {
     return following;
 }
 
+// Whether a type element on the way to the chain's end depends on a template parameter.
+bool dependsOnParameter(TypeChain type) {
+    for (TypeChain t = type; t != nullptr && t[0] > 0 && t[0] <= 64;) {
+        TpWord code = t[0];
+        if (code >= tpArrayTmpl && code <= tpTemplateId)
+            return true;
+        if (TpRow(code).endFlag == 1)
+            return false;
+        t += 1 + TpRow(code).extraWords;
+    }
+    return false;
+}
+
 bool isConstantKind(int32_t kind) {
     return (kind >= 40 && kind <= 42) || (kind >= 70 && kind <= 74);
 }
@@ -408,7 +421,9 @@ Node *EvaluateSizeof(Node *node) {
             ++bare;
             code = SkipCV(&bare);
         }
-        if (code == tpFunction)
+        // A function has no size here, and a type that depends on a template parameter waits
+        // for the instance.
+        if (code == tpFunction || dependsOnParameter(bare))
             return node;
         int32_t descriptor = 0, size = 0, alignment = 0;
         if (code == tpVoid || TypeLayout(bare, &descriptor, &size, &alignment) == 0) {

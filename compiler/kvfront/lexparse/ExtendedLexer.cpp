@@ -530,6 +530,16 @@ int32_t identifier() {
     return token;
 }
 
+// Whether the name being classified follows "typename": a dependent name is then a type.
+bool typenameRead = false;
+
+int32_t classifyAfterTypename(int32_t (*classify)(int, TokenValue *), int mode) {
+    typenameRead = true;
+    int32_t token = classify(mode, &yylval);
+    typenameRead = false;
+    return token;
+}
+
 int32_t typenameKeyword() {
     SaveLexPosition();
     if (state.context == TemplateParameterContext)
@@ -538,7 +548,7 @@ int32_t typenameKeyword() {
         Error(383, nullptr);
     auto classify = need(LexServices.classifyName, "identifier classification");
     if (AcceptToken(ColonColon))
-        return classify(2, &yylval);
+        return classifyAfterTypename(classify, 2);
     if (CurrentLexToken() == Identifier) {
         SaveLexPosition();
         bool qualified = CurrentLexToken() == ColonColon;
@@ -546,7 +556,7 @@ int32_t typenameKeyword() {
         if (!qualified)
             Error(381, nullptr);
     }
-    return classify(1, &yylval);
+    return classifyAfterTypename(classify, 1);
 }
 
 int32_t explicitKeyword() {
@@ -819,6 +829,8 @@ void EnterCondExpr() { ++state.condDepth; }
 void LeaveCondExpr() { --state.condDepth; }
 bool InCondExpr() { return state.condDepth > 0; }
 void ResetCondExpr() { state.condDepth = 0; }
+bool TypenameRead() { return typenameRead; }
+
 bool TemplateArgumentsOpen() { return state.templateArguments != 0; }
 void SetTemplateArguments(int flag) {
     state.templateArguments = flag;

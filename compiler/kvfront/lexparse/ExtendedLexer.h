@@ -69,6 +69,9 @@ struct ExtendedLexerServices {
     Object (*templateTypeParameter)(NameRecord *name);
     // Whether the scope is a member of a template ("typename" is allowed).
     bool (*inTemplateMember)();
+    // After a type that depends on a template parameter, with "::" current: reads the names of
+    // the dependent qualified name and puts the name that stands for it before the next token.
+    void (*dependentName)(Object qualifier);
     // After "." or "->": consumes a destructor name and answers true, or answers false.
     bool (*destructorSelector)(TokenValue *value);
     // After "operator" (global after "::"): the operator-function name's token.
@@ -134,6 +137,8 @@ bool InCondExpr();
 // Closes every open conditional and case value: after a syntax error, whose recovery skips the
 // colon that would close them, and where a function body starts.
 void ResetCondExpr();
+// While a name after "typename" is classified.
+bool TypenameRead();
 bool TemplateArgumentsOpen();
 void SetTemplateArguments(int flag);
 void SetBitFieldName(int flag);

@@ -45,6 +45,38 @@ int32_t consume() {
 const char *text(NameRecord *name) { return name != nullptr ? name->text : ""; }
 const char *nameOf(Object o) { return getName(o) != nullptr ? getName(o) : ""; }
 
+// A class or function template: the parameter list it carries was attached to it.
+bool isTemplate(Object o) {
+    int32_t kind = o != nullptr ? objKind(o) : 0;
+    Object list = kind == 6 || kind == 7 || kind == 8 || kind == 9 ? getTmplPar(o) : nullptr;
+    return list != nullptr && objKind(list) == 27 && cellPtr<Cell>(list, 7) == o;
+}
+
+// A parameter of a template: an object owned by a template parameter list.
+bool isTemplateParameter(Object o) {
+    int32_t kind = objKind(o);
+    Object owner = kind == 1 || kind == 2 || kind == 11 ? getOwner(o) : nullptr;
+    return owner != nullptr && objKind(owner) == 27;
+}
+
+// A typedef that a dependent template-id stands for.
+bool dependentTypedef(Object o) {
+    TypeChain type = getType(o);
+    return type != nullptr && type[0] == tpTemplateId;
+}
+
+// A class made from a template that a qualified name looks into is completed first.
+void completeInstance(Object q) {
+    if (objKind(q) != 9 || getForward(q) == 0 || ClassInstanceRecord(q) == nullptr ||
+        CompleteIncompleteType == nullptr)
+        return;
+    TpWord chain[2] = {static_cast<TpWord>(getStorage(q)), reinterpret_cast<TpWord>(q)};
+    CompleteIncompleteType(chain, nullptr);
+}
+
+// A template name followed by "<" begins a template-id.
+bool templateIdFollows(Object o) { return isTemplate(o) && CurrentLexToken() == Less; }
+
 // The specifier bit of a class's key (byte 20 holds the tp-code 41, 42 or 43).
 intptr_t keyBit(Object cls) {
     switch (getStorage(cls)) {
@@ -166,6 +198,8 @@ int32_t qualifiedType(int mode, bool declaring, Object scope, Object q, Object t
     CheckUseAccess(type, 1);
     consume();
     (void)mode;
+    if (templateIdFollows(type))
+        return TemplateNameToken(type, out);
     if (objKind(type) == 13) {
         out->value = enumBit;
         out->extra = ref(type);
@@ -354,6 +388,7 @@ Object ParseQualifier(int mode, bool typesOnly) {
     if (q != nullptr) {
         consume();
         AddQualifier(q);
+        completeInstance(q);
         while (CurrentLexToken() == Identifier) {
             NameRecord *name = CurrentTokenName();
             // A namespace's names include those its using-directives nominate.
@@ -370,6 +405,7 @@ Object ParseQualifier(int mode, bool typesOnly) {
             }
             consume();
             AddQualifier(nextScope);
+            completeInstance(nextScope);
             q = nextScope;
         }
         return q;
@@ -379,6 +415,14 @@ Object ParseQualifier(int mode, bool typesOnly) {
         return found;
     }
     Object ordinary = LookupInDisplay(first, 1, &status);
+    // T:: with T a template type parameter: a dependent qualified name, read by the template
+    // layer, which names what stands for it as the next token.
+    if (ordinary != nullptr && objKind(ordinary) == 11 &&
+        (isTemplateParameter(ordinary) || dependentTypedef(ordinary)) &&
+        LexServices.dependentName != nullptr) {
+        LexServices.dependentName(ordinary);
+        return nullptr;
+    }
     PushBackToken();
     if (typesOnly && ordinary != nullptr && (objKind(ordinary) == 11 || objKind(ordinary) == 13))
         return ordinary;
@@ -461,6 +505,8 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
 // Step 7: class and enumeration names.
 int32_t classOrEnumToken(int mode, NameRecord *name, Object type, int32_t typeSpecSeen) {
     CheckUseAccess(type, 1);
+    if (templateIdFollows(type))
+        return TemplateNameToken(type, out);
     if (constructorName(type)) {
         out->value = ref(reinterpret_cast<Object>(QualifiedName()));
         return tokConstructorId;
@@ -475,6 +521,18 @@ int32_t classOrEnumToken(int mode, NameRecord *name, Object type, int32_t typeSp
 // Step 8: by the object's kind.
 int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32_t typeSpecSeen) {
     int32_t kind = objKind(o);
+    if (kind == 6 || kind == 7) {
+        if (CurrentLexToken() == Less) {
+            for (Object f = o; f != nullptr; f = getOverload(f))
+                if (isTemplate(f))
+                    return TemplateNameToken(f, out);
+        }
+    }
+    if (kind == 11 && isTemplateParameter(o)) {
+        out->value = typedefBit;
+        out->extra = ref(o);
+        return tokType;
+    }
     if (kind == 11) {
         CheckUseAccess(o, 1);
         if (InDeclarationContext() && typeSpecSeen != 0)
@@ -531,6 +589,10 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
             return tokIdExpression;
         }
     bool function = kind == 6 || kind == 7;
+    if (isTemplateParameter(o)) {
+        out->value = ref(CreateTemplateParNode(o));
+        return tokIdExpression;
+    }
     out->value =
         ref(function && viaUsing != nullptr ? CreateDataRefNode(viaUsing) : dataReference(o));
     SetReferenced(o, 1);
@@ -552,6 +614,8 @@ int32_t ctorInitializerName(NameRecord *name) {
     }
     int32_t status = 1;
     Object base = LookupInDisplay(name, 2, &status);
+    if (templateIdFollows(base))
+        return TemplateNameToken(base, out);
     if (base != nullptr && objKind(base) == 9) {
         if (cls != nullptr && FindBaseEntry(cls, base) != nullptr) {
             out->value = ref(base);
@@ -565,6 +629,18 @@ int32_t ctorInitializerName(NameRecord *name) {
         ReportAmbiguity(false, nullptr);
         out->value = 0;
         return tokIdExpression;
+    }
+    // In a member of a class template: a constant parameter, or a base named by a type
+    // parameter or a dependent template-id.
+    if (Object o = LookupInDisplay(name, 1, &status); o != nullptr) {
+        if (objKind(o) == 2 && isTemplateParameter(o)) {
+            out->value = ref(o);
+            return tokMemberName;
+        }
+        if (objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o))) {
+            out->value = ref(o);
+            return tokBaseClass;
+        }
     }
     Error(158, nullptr, text(name));
     out->value = 0;
@@ -585,6 +661,12 @@ int32_t baseListName(int mode, NameRecord *name) {
         o = DeclareUndeclaredName(mode, name);
         setObjKind(o, 9);
         setStorage(o, 41);
+    } else if (templateIdFollows(o)) {
+        return TemplateNameToken(o, out);
+    } else if (objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o))) {
+        out->value = typedefBit;
+        out->extra = ref(o);
+        return tokType;
     } else if (objKind(o) == 11) {
         Object cls = typedefClass(o);
         if (cls == nullptr) {
@@ -594,7 +676,10 @@ int32_t baseListName(int mode, NameRecord *name) {
         }
         o = cls;
     } else if (objKind(o) != 9) {
-        Error(43, nullptr, text(name));
+        if (isTemplateParameter(o))
+            Error(331, nullptr, text(name), "as a base class");
+        else
+            Error(43, nullptr, text(name));
         out->value = 0;
         return tokIdExpression;
     }
@@ -623,6 +708,8 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             SetTypeSpecSeen(1);
             return tokId;
         }
+        if (templateIdFollows(type))
+            return TemplateNameToken(type, out);
         out->value = objKind(type) == 13 ? enumBit : keyBit(type);
         out->extra = ref(type);
         SetTypeSpecSeen(1);
@@ -638,7 +725,7 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             out->value = ref(DeclareLabel(name, NewNode(39)));
             return tokLabel;
         } else if (Object o = LookupInDisplay(name, 1, &status)) {
-            out->value = ref(dataReference(o));
+            out->value = ref(isTemplateParameter(o) ? CreateTemplateParNode(o) : dataReference(o));
             SetReferenced(o, 1);
             CheckUseAccess(o, 1);
             return tokIdExpression;
@@ -717,6 +804,9 @@ void BaseClassFromTypedef(TokenValue *specifier) {
         specifier->extra = ref(cls);
         return;
     }
+    // A base that depends on a template parameter stays a typedef until the instance.
+    if (o != nullptr && objKind(o) == 11 && (isTemplateParameter(o) || dependentTypedef(o)))
+        return;
     Error(43, nullptr, o != nullptr ? nameOf(o) : "");
 }
 

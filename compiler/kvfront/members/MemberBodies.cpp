@@ -50,8 +50,10 @@ void appendNested(Node *list, Node *inner) {
 // A constructor's body: its initialisers, then the user's statements as a block of their own.
 Node *constructorBody(Object constructor, Node *initializers, Node *body) {
     Node *whole = NewListNode();
-    appendNested(whole, initializers != nullptr
-                            ? initializers
+    // A class template's constructor keeps an empty list: each instance builds its own.
+    appendNested(whole, initializers != nullptr ? initializers
+                        : MemberOfOwnScopeOwner(getOwner(constructor))
+                            ? NewListNode()
                             : BuildCtorInitializers(constructor, nullptr, false));
     appendNested(whole, body != nullptr ? body : NewListNode());
     return whole;
@@ -63,6 +65,9 @@ Node *userBlockOf(Node *whole) { return static_cast<Node *>(initializersOf(whole
 
 // The body completed for the definition node's kind; none after an internal error.
 bool completeBody(Node *definition, Object function, Node *body, const char *routine) {
+    // A member of a class template is completed in each instance, where the class is laid out.
+    if (definition->kind != FunctionNode && MemberOfOwnScopeOwner(getOwner(function)))
+        return true;
     switch (definition->kind) {
     case ConstructorNode:
         CompleteConstructor(function, body, initializersOf(body), userBlockOf(body));
@@ -103,7 +108,8 @@ bool isErrorObject(Object function) {
 
 Node *MakeCtorInitializers(Node *list) {
     Object function = FindFunctionScope();
-    if (!isConstructor(function))
+    // A class template's constructor keeps the user's list as written for its instances.
+    if (!isConstructor(function) || MemberOfOwnScopeOwner(getOwner(function)))
         return list;
     return BuildCtorInitializers(function, list, false);
 }
@@ -138,6 +144,26 @@ Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node 
     }
     setBody(definition, WrapExceptionSpec(function, body));
     return definition;
+}
+
+void CompleteInstanceMember(Node *definition, Object function) {
+    if (definition->kind == ConstructorNode) {
+        // The copied body holds the list as written (a list node, or an empty statement list),
+        // then the user's block; both leave it, the list to be consumed.
+        Node *written = initializersOf(bodyOf(definition));
+        bool none = written->kind == 5;
+        Node *last = none ? static_cast<Node *>(written->object) : written;
+        Node *user = last->next;
+        last->next = nullptr;
+        static_cast<Node *>(user->object)->next = nullptr;
+        written->previous = user->previous = nullptr;
+        Node *initializers = BuildCtorInitializers(function, none ? nullptr : written, false);
+        Node *fresh = constructorBody(function, initializers, user);
+        CompleteConstructor(function, fresh, initializersOf(fresh), userBlockOf(fresh));
+        setBody(definition, fresh);
+        return;
+    }
+    completeBody(definition, function, bodyOf(definition), "CompleteInstanceMember");
 }
 
 Node *SpecialFunction(Object function, Node *body) {

@@ -29,6 +29,10 @@ void MakeDestructorBody(Object destructor, Node *body);
 // deallocation function.
 void CompleteDestructor(Object destructor, Node *body);
 
+// Completes a constructor or destructor of a class instance, whose body is a copy of its class
+// template's: the constructor's initialisers are built from the list written in the template.
+void CompleteInstanceMember(Node *definition, Object function);
+
 // The definition of the second variant of a constructor or destructor of a class with virtual
 // bases: a copy of the definition's body without what concerns the virtual bases; none for a
 // class without them.

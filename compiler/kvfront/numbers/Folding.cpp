@@ -383,7 +383,12 @@ ConstValue objectReference(Object o) {
     }
     if (kind == 14) {
         const x64 *value = cellPtr<x64>(o, EnumeratorValueCell);
-        return value != nullptr ? integer(*value) : notConstant();
+        if (value != nullptr)
+            return integer(*value);
+        ConstValue unset{};
+        unset.kind = cellPtr<Node>(o, EnumeratorDependentTreeCell) != nullptr ? DependentConstant
+                                                                              : NotConstant;
+        return unset;
     }
     if (!mode(FoldAddresses) || kind == 5)
         return notConstant();

@@ -71,6 +71,8 @@ Node *ConstantRecordOf(Object constant);
 constexpr int ConstantValueCell = 7;
 // An enumerator (kind 14) keeps its value record, an x64, in this cell; none while unset.
 constexpr int EnumeratorValueCell = 6;
+// The value tree of an enumerator whose value depends on a template parameter.
+constexpr int EnumeratorDependentTreeCell = 7;
 
 // The sizeof evaluation of the second pass: replaces a sizeof node by its value and returns the
 // node that stands for it. While it is unset a sizeof ends the run as not available.

@@ -9,7 +9,6 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/overload/OperatorFunctions.h"
@@ -17,6 +16,7 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
+#include "compiler/kvfront/templates/Templates.h"
 
 #include <string>
 #include <utility>
@@ -161,11 +161,27 @@ int32_t objectQualification(Object function, const ObjectMarks &marks) {
     return (isConst && !marks.isConst) || (isVolatile && !marks.isVolatile) ? 1 : 2;
 }
 
+// The type an argument deduces from: a named array keeps its bound, which a reference to an
+// array parameter binds, where the row holds the pointer it decays to.
+TypeChain deductionType(const ArgumentRow &argument) {
+    Node *node = argument.node;
+    if (node != nullptr && node->kind == 57 && node->object != nullptr) {
+        auto *object = static_cast<Object>(node->object);
+        int32_t kind = objKind(object);
+        TypeChain type = kind == 1 || kind == 3 || kind == 5 ? getType(object) : nullptr;
+        TypeChain bare = type;
+        if (type != nullptr && SkipCV(&bare) == tpArray)
+            return type;
+    }
+    return argument.type;
+}
+
 // Constructors and the destructor share the class's name: a call of one of them (special code 1
 // or 2) chooses among its own kind only.
 void collectCandidates(Object entry, int32_t special, Node *cell, Object through,
                        const ObjectMarks &marks) {
-    for (; entry != nullptr; entry = getOverload(entry), ++candidateBitCount) {
+    for (Object next = nullptr; entry != nullptr; entry = next, ++candidateBitCount) {
+        next = getOverload(entry);
         if (objKind(entry) == 24) {
             collectCandidates(cellPtr<Cell>(entry, 5), special, cell,
                               through != nullptr ? through : entry, marks);
@@ -176,8 +192,24 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
             continue;
         if (objKind(entry) == 7 && special != 0 && (getObjByte(entry, 22) == 2) != (special == 2))
             continue;
-        if (getTmplPar(entry) != nullptr)
-            Unavailable("function templates");
+        // A function template stands for its instance for the call's argument types when they
+        // deduce its parameters, else for itself, ranked with its declared parameter types.
+        Object pattern = nullptr;
+        if (IsTemplate(entry)) {
+            pattern = entry;
+            std::vector<TypeChain> types;
+            for (const ArgumentRow &argument : argumentTable)
+                types.push_back(deductionType(argument));
+            bool created = false;
+            Object instance = nullptr;
+            if (Deduction(pattern, types.data(), static_cast<int32_t>(types.size())) != 0)
+                instance = InstantiateFunction(pattern, &created);
+            UnbindTemplateParams(pattern);
+            if (instance != nullptr)
+                entry = instance;
+        } else if (getTmplPar(entry) != nullptr && objKind(entry) != 7) {
+            continue;
+        }
         int32_t parameters = EffectiveParamCount(entry, cell);
         int32_t arguments = static_cast<int32_t>(argumentTable.size());
         int32_t defaults = 0;
@@ -196,7 +228,7 @@ void collectCandidates(Object entry, int32_t special, Node *cell, Object through
             continue;
         Object found = through != nullptr ? through : (function != entry ? entry : nullptr);
         candidateTable.push_back(
-            {function, -1, defaults, found, qualification == 1 ? 1 : 0, nullptr});
+            {function, -1, defaults, found, qualification == 1 ? 1 : 0, pattern});
     }
 }
 
@@ -359,6 +391,25 @@ int32_t selectBest(Object function, Node *cell) {
         }
         if (m == 1)
             return best[0];
+        // Template instances against the one ordinary function: that function when it is
+        // defined, else, with only the two candidates, the instance.
+        int32_t instances = 0, ordinary = -1;
+        for (int32_t c : best) {
+            if (candidateTable[c].pattern != nullptr)
+                ++instances;
+            else
+                ordinary = c;
+        }
+        if (count == instances + 1 && ordinary >= 0) {
+            if (getForward(candidateTable[ordinary].function) == 0)
+                return ordinary;
+            if (count == 2)
+                for (int32_t c : best)
+                    if (candidateTable[c].pattern != nullptr)
+                        return c;
+            reportAmbiguity(cell, best);
+            return fail();
+        }
         std::vector<int32_t> plain;
         for (int32_t c : best)
             if (!usesEllipsis(candidateTable[c].function))
@@ -444,6 +495,10 @@ Object ResolveCall(Object function, Node *cell) {
         return nullptr;
     Candidate chosen = candidateTable[index];
     candidateTable.clear();
+    // A function made from a template gets its body once it is called, before the check that
+    // a static or inline function called is defined.
+    if (objKind(chosen.function) == 6 && getTmplInfo(chosen.function) != nullptr)
+        InstantiateFunctionBody(chosen.function);
     Object resolved = FinishSelection(chosen, cell);
     if (resolved == nullptr) {
         freeArgumentTypes();

@@ -298,7 +298,8 @@ Object LookupInDisplay(NameRecord *name, int mode, int32_t *status) {
     if (answer != nullptr && missedAt >= 0 && missedAt != ScopeLevel() &&
         (mode == 0 || mode == 1)) {
         int32_t kind = objKind(answer);
-        int32_t storage = getStorage(answer);
+        // Only objects with a storage code have one to test (a type parameter has none).
+        int32_t storage = kind == 1 || kind == 3 || kind == 7 ? getStorage(answer) : 3;
         if ((kind == 1 || kind == 3 || kind == 7) && storage != 3 && storage != 4 && storage != 9)
             Error(350, nullptr, getName(answer) != nullptr ? getName(answer) : "");
     }

@@ -456,8 +456,15 @@ Node *MakeCaseLabel(Node *expression) {
         FreeTree(expression, true);
         return node;
     }
-    if (kind == 5)
-        return MakeUnaryNode(NewNode(112), expression);
+    if (kind == 5) {
+        // The value hangs on the label's object, not as an operand: the operands of a label
+        // are the labels written before it (OperandsToStatements).
+        Node *node = NewNode(112);
+        node->object = expression;
+        node->file = place.file;
+        node->line = place.line;
+        return node;
+    }
     if (kind == 0)
         Error(150, &place, "case");
     else

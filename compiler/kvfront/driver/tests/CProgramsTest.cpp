@@ -33,6 +33,21 @@ std::string withoutInlineWarnings(const std::string &messages) {
     return kept + line;
 }
 
+// The output without the "**** " line that kvfront prints for each template-id it instantiates,
+// which is no message.
+std::string withoutInstanceLines(const std::string &out) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        if (out.compare(start, 5, "**** ") != 0)
+            kept += out.substr(start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 // The programs of the extension pass both tools, with -g and without, without a message other
 // than those of inline expansion.
 void passPrograms(const char *extension) {
@@ -55,14 +70,14 @@ void passPrograms(const char *extension) {
         kvtest::Outcome front =
             kvtest::run({std::string(kit) + "/bin/kvfront", "-o", "p.ic", "p.i"}, options);
         EXPECT_EQ(front.exit, 0);
-        EXPECT_EQ(withoutInlineWarnings(front.out + front.err), "");
+        EXPECT_EQ(withoutInlineWarnings(withoutInstanceLines(front.out) + front.err), "");
         EXPECT_GT(fs::file_size(work / "p.ic"), 0u);
         // With -g nothing is expanded, so nothing is said about it either, and the debug
         // records come along.
         kvtest::Outcome debug =
             kvtest::run({std::string(kit) + "/bin/kvfront", "-g", "-o", "g.ic", "p.i"}, options);
         EXPECT_EQ(debug.exit, 0);
-        EXPECT_EQ(debug.out + debug.err, "");
+        EXPECT_EQ(withoutInstanceLines(debug.out) + debug.err, "");
         EXPECT_GT(fs::file_size(work / "g.ic"), fs::file_size(work / "p.ic"));
     }
 }
