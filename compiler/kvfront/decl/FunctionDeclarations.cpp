@@ -604,7 +604,10 @@ bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *d
         setCellPtr<NameRecord>(parameter, 1, nullptr);
         entered = false;
     }
-    if (Object cls = ClassOfType(type); cls != nullptr && getObjByte(cls, 21) != 0)
+    // A handler's parameter stands in the handler's block; the handler checks its type.
+    bool handlerParameter = objKind(CurrentScope()) == 10;
+    if (Object cls = ClassOfType(type);
+        cls != nullptr && getObjByte(cls, 21) != 0 && !handlerParameter)
         Error(280, nullptr, "define", "abstract", TypeNameText(type));
     setObjKind(parameter, 5);
     setStorage(parameter, isRegister ? 2 : 1);
@@ -702,7 +705,9 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
     if (function == nullptr)
         return nullptr;
     if (getForward(function) != 0) {
-        if (getModName(function) == nullptr)
+        // A rejected declaration has no external name: its body is only read.
+        bool rejected = objKind(function) == 19 || objKind(function) == 20;
+        if (getModName(function) == nullptr && !rejected)
             MangleObject(function);
         if (getBlock(function) == nullptr)
             setBlock(function, NewBlock(function, true));

@@ -84,7 +84,9 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || InUnnamedNamespace(o));
+    // A static member function is external, as every member function is.
+    bool internal = getStorage(o) == 3 && objKind(o) != 7;
+    PutFunctionSymbol(o, internal || getInline(o) != 0 || InUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }

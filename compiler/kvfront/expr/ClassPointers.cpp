@@ -174,6 +174,8 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
     if (address.assignment != nullptr)
         tree = withCode(MakeBinaryNode(NewNode(58), address.assignment, tree), PointerToStruct);
     becomeTree(node, tree);
+    // A reference still names an object: the base part that the moved address points to.
+    node->lvalue = IsReferenceCode(BareType(type)[0]) ? 1 : 0;
     return DupType(type);
 }
 

@@ -237,7 +237,11 @@ void writeBody(Node *body) {
     }
 }
 
-bool isStaticFunction(Object function) { return getStorage(function) == 3; }
+// A function of internal linkage; a static member function is shared with other units as any
+// member function is.
+bool isStaticFunction(Object function) {
+    return getStorage(function) == 3 && objKind(function) != 7;
+}
 
 void putExit(Node *end, int32_t type, bool hasValue, bool hiddenAddress) {
     PutLabelRecord(LabelNumber(Generating.returnLabel));

@@ -60,8 +60,10 @@ TypeChain RegisteredTemporaryType(Node *node) {
     Object routine = CompanionFunction(static_cast<Object>(callee->object));
     if (routine == nullptr || getObjName(routine) != PredefinedName(Pn::RegistryObject))
         return nullptr;
+    // What was built is the constructor's call on the temporary, or the temporary itself when
+    // its default constructor does nothing.
     Node *built = firstOperand(node);
-    Node *temporary = built != nullptr ? firstOperand(built) : nullptr;
+    Node *temporary = built != nullptr && built->kind != 57 ? firstOperand(built) : built;
     if (temporary == nullptr || temporary->kind != 57)
         return nullptr;
     TypeChain type = getType(static_cast<Object>(temporary->object));
@@ -76,7 +78,7 @@ Object builtTemporary(Node *rvalue, Node **built) {
     TypeChain registered = RegisteredTemporaryType(rvalue);
     *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
     FreeType(registered);
-    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : nullptr;
+    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : *built;
     auto *temporary =
         datum != nullptr && datum->kind == 57 ? static_cast<Object>(datum->object) : nullptr;
     return temporary != nullptr && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
