@@ -80,9 +80,9 @@ int nameToken(Node *node) {
     return TOK_IDENTIFIER;
 }
 
-// A dependent name in a using- or access declaration: the declaration records the
-// qualification unresolved, for the instance to resolve.
-int usingToken(Node *node) {
+// A dependent name that the record's dependent-name slot holds too: a using- or access
+// declaration records the qualification unresolved, for the instance to resolve.
+int dependentToken(Node *node) {
     QualStruct()->qualNode = node;
     return nameToken(node);
 }
@@ -96,7 +96,7 @@ int conversionToken(Node *node, bool memberDeclaration) {
     *Q.flags->afterOperator = true;
     *Q.flags->afterUsing = false;
     QualStruct()->name = nullptr;
-    usingToken(node);
+    dependentToken(node);
     SaveQualification();
     return memberDeclaration && !afterUsing ? TOK_CONVFUNACCESSDECL : TOK_CONVFUNID;
 }
@@ -139,7 +139,7 @@ bool accessDeclarationFollows() {
 }
 
 int accessToken(Node *node) {
-    usingToken(node);
+    dependentToken(node);
     return TOK_ACCESSMODIFIER;
 }
 
@@ -243,7 +243,7 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (last != nullptr && Type(last) == N_MEMBER_CONV)
         return conversionToken(qual, Q.inClass() && Q.inDecl() && !InUsing());
     if (InUsing())
-        return usingToken(qual);
+        return dependentToken(qual);
     if (accessDeclarationFollows())
         return accessToken(qual);
     if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
@@ -389,28 +389,31 @@ int ProcessIncompleteName(Node *, bool force) {
         WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows())) {
         // The declarator of an out-of-line member: its plain name is read on in its class.
         int tilde = 0;
-        XSYM *missing = nullptr;
-        UnqualifiedName(nullptr, false, nullptr, nullptr);
+        XSYM *name = nullptr;
         SmallObject *member = IdentifyTemplateQualification(
-            &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
-        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObFunConv &&
-            getObMode(member) != ObVarMemb)
-            notAvailable("out-of-line members of class templates other than member functions and "
-                         "static data members");
+            &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &name);
         if (tilde == TOK_DESTRUCTOR) {
             dropEmptyIdentifier();
-            return QualifiedDestructorIn(QualStruct()->lastQualifier(), missing);
+            return QualifiedDestructorIn(QualStruct()->lastQualifier(), name);
         }
-        if ((member != nullptr ? getObXIdent(member) : missing) == NameOperator) {
+        // A conversion function's name is read on after `operator`, with its type.
+        if (member != nullptr ? getObXIdent(member) == NameOperator
+                              : name == NameOperator && getIncomplete() == nullptr) {
             dropEmptyIdentifier();
             return SpecialFunctionId(QualStruct()->lastQualifier(), false);
         }
-        if (member != nullptr || missing != nullptr) {
+        if (member != nullptr) {
             dropEmptyIdentifier();
-            Q.insertIdentifierInside(member != nullptr ? getObIdent(member) : missing->text);
+            Q.insertIdentifierInside(getObIdent(member));
             return QualifiedNameIn(QualStruct()->lastQualifier());
         }
-        notAvailable("out-of-line members of class templates");
+        node = getIncomplete();
+        if (node == nullptr) {
+            // The name was reported: the declarator goes on without a name.
+            dropEmptyIdentifier();
+            UnqualifiedName(nullptr, false, nullptr, nullptr);
+            return nameToken(nullptr);
+        }
     }
     if (!force || node == nullptr)
         return 0;
@@ -420,7 +423,7 @@ int ProcessIncompleteName(Node *, bool force) {
     int token = 0;
     switch (Type(node)) {
     case N_MEMBER:
-        token = nameToken(node);
+        token = dependentToken(node);
         break;
     case N_MEMBER_CONV:
         token = conversionToken(node, false);
@@ -430,7 +433,7 @@ int ProcessIncompleteName(Node *, bool force) {
         break;
     case N_INCOMPLETE:
         if (InUsing()) {
-            token = usingToken(node);
+            token = dependentToken(node);
         } else if (isDestructorName(node)) {
             token = nameToken(node);
         } else if (QualStruct()->count > 0 && accessDeclarationFollows()) {
