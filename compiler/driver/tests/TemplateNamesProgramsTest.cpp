@@ -321,6 +321,18 @@ const Program programs[] = {
      "template<class T> int A<T>::f() { X x; return x.p; }\n"
      "template<class T> template<class U> int A<T>::g(U u) { X x; return x.p + int(u); }\n"
      "int main() { A<int> a; return a.f() == 7 && a.g(char(3)) == 10 ? 0 : 1; }\n"},
+    {"a typedef, a nested class's typedef and a static member named through the parameter via "
+     "public access declarations of a private base",
+     "struct B { typedef short type; struct In { typedef long x; static const int y = 2; }; };\n"
+     "struct D : private B { using B::type; using B::In; };\n"
+     "template<class T> struct C {\n"
+     "  typename T::In::x a; typename T::type b;\n"
+     "  int f() { return T::In::y + int(sizeof(a)) * 10 + int(sizeof(b)) * 100; }\n"
+     "};\n"
+     "int main() {\n"
+     "  C<D> c;\n"
+     "  return c.f() == 2 + int(sizeof(long)) * 10 + int(sizeof(short)) * 100 ? 0 : 1;\n"
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};

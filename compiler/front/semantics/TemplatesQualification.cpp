@@ -278,6 +278,12 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
         if (found_ == nullptr || (found_->kind == ObAcc && getAccOrigin(found_) == nullptr))
             return failed(element, name, code == 2);
         origin_ = getOriginTypedef() != nullptr ? getOriginTypedef() : found_;
+        // A scope named through an access declaration is the member it names; the access is the
+        // declaration's.
+        if (found_->kind == ObAcc) {
+            origin_ = found_;
+            found_ = PassAccmods(found_);
+        }
         return Step::next;
     }
     if (scope_->kind == ObEnum) {
@@ -317,12 +323,13 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
 }
 
 // A typedef on the way gives the scope of its type; the last one is the answer with its type.
+// A typedef named through an access declaration is as accessible as the declaration.
 Walker::Step Walker::typedefFound(Node *element, bool last) {
     TypeElem *t = InstantiateType(getTypedefType(found_), inst_, nullptr, mode_, false);
     if (t == nullptr)
         return fail();
     if (reserve_ <= 0)
-        templateCheckAccessRights(found_, element, scope_, nullptr);
+        templateCheckAccessRights(origin_ != nullptr ? origin_ : found_, element, scope_, nullptr);
     type_ = t;
     if (last)
         return finish(found_);
