@@ -91,6 +91,12 @@ int dependentToken(Node *node) {
 // the grammar reads the conversion type that follows into the name's last element, as it does
 // after a qualifier that names a class; alone as a class member declaration the name is an
 // access declaration's.
+// A dependent name standing as a declarator's: the record has no final name of its own.
+int declaredToken(Node *node) {
+    QualStruct()->name = nullptr;
+    return dependentToken(node);
+}
+
 int conversionToken(Node *node, bool memberDeclaration) {
     const bool afterUsing = *Q.flags->afterUsing;
     *Q.flags->afterOperator = true;
@@ -161,7 +167,7 @@ SmallObject *instanceTemplate(Node *element) {
 // naming a member class, typedef or enumeration of the template is taken as that type.
 int declaredQualification(Node *qual) {
     if (Type(qual) != N_QUAL)
-        return nameToken(qual);
+        return declaredToken(qual);
     Node *head = Down(Right(qual));
     SmallObject *cls =
         head != nullptr && Type(head) == N_INCOMPLETE ? instanceTemplate(head) : nullptr;
@@ -182,7 +188,7 @@ int declaredQualification(Node *qual) {
         if (kind == ObClass || kind == ObTypedef || kind == ObEnum)
             return typeToken(getQualType(qual));
     }
-    return nameToken(qual);
+    return declaredToken(qual);
 }
 
 // Whether the context takes a type where a qualified name stands outside declarations: not in
@@ -227,8 +233,8 @@ int expressionQualification(Node *qual) {
         if (TypeElem *type = ResolveTemplateQualification(qual))
             return typeToken(type);
     if (Type(qual) == N_QUAL && !QualStruct()->isMember && namesDestructor(lastElement(qual)))
-        return nameToken(destructorOfThis(qual));
-    return nameToken(qual);
+        return dependentToken(destructorOfThis(qual));
+    return dependentToken(qual);
 }
 
 // A qualification tree, or a single template-id element whose template is still unknown
@@ -434,17 +440,17 @@ int ProcessIncompleteName(Node *, bool force) {
     case N_INCOMPLETE:
         if (InUsing()) {
             token = dependentToken(node);
-        } else if (isDestructorName(node)) {
-            token = nameToken(node);
         } else if (QualStruct()->count > 0 && accessDeclarationFollows()) {
             token = accessToken(node);
-        } else if (fromTypename && QualStruct()->count == 0) {
-            MakeError(errorTypenameUnqualified, nullptr);
-            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
-        } else if (namesUnknownTemplate(node)) {
-            token = qualificationToken(node, fromTypename);
         } else {
-            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+            if (fromTypename && QualStruct()->count == 0)
+                MakeError(errorTypenameUnqualified, nullptr);
+            if (isDestructorName(node))
+                token = dependentToken(node);
+            else if (namesUnknownTemplate(node))
+                token = qualificationToken(node, fromTypename);
+            else
+                token = typeToken(static_cast<TypeElem *>(Semantic(node)));
         }
         break;
     case N_INCOMPLFUN:
