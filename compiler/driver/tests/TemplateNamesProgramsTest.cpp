@@ -333,6 +333,22 @@ const Program programs[] = {
      "  C<D> c;\n"
      "  return c.f() == 2 + int(sizeof(long)) * 10 + int(sizeof(short)) * 100 ? 0 : 1;\n"
      "}\n"},
+    {"members of a plain class's member class template and of a namespace's class template "
+     "defined outside them, and a plain class's member function template",
+     "struct O {\n"
+     "  template<class T> struct I { T f(); static int s; template<class U> U g(U); };\n"
+     "  template<class T> T h(T);\n"
+     "};\n"
+     "template<class T> T O::I<T>::f() { return T(5); }\n"
+     "template<class T> int O::I<T>::s = 6;\n"
+     "template<class T> template<class U> U O::I<T>::g(U u) { return u + U(1); }\n"
+     "template<class T> T O::h(T t) { return t; }\n"
+     "namespace N { template<class T> struct J { int k(); }; }\n"
+     "template<class T> int N::J<T>::k() { return 8; }\n"
+     "int main() {\n"
+     "  O::I<int> i; N::J<char> j; O o;\n"
+     "  return i.f() + O::I<long>::s + i.g(1) + o.h(1) + j.k() == 5 + 6 + 2 + 1 + 8 ? 0 : 1;\n"
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};
