@@ -349,6 +349,27 @@ const Program programs[] = {
      "  O::I<int> i; N::J<char> j; O o;\n"
      "  return i.f() + O::I<long>::s + i.g(1) + o.h(1) + j.k() == 5 + 6 + 2 + 1 + 8 ? 0 : 1;\n"
      "}\n"},
+    {"member templates named after 'template' through the parameter and through template-ids "
+     "whose arguments are dependent names, the class's own name and template-id as qualifiers, "
+     "and an elaborated class named through the parameter",
+     "struct Alloc { template<class U> struct rebind { typedef U *other; }; typedef int type; };\n"
+     "template<class T> struct A { template<class U> struct B { struct C { U u; T t; }; typedef U "
+     "val; }; };\n"
+     "template<class T, class U> struct H {\n"
+     "  typename T::template rebind<U>::other p;\n"
+     "  typename A<typename T::type>::template B<U>::C c;\n"
+     "  typename A<U>::template B<typename T::type>::val v;\n"
+     "  int f() { return int(sizeof(*p)) + int(sizeof(c.u)) * 10 + int(sizeof(v)) * 100; }\n"
+     "};\n"
+     "template<class T> struct Self { typedef T type; typename Self::type x; typename "
+     "Self<T>::type y; T g() { return x + y; } };\n"
+     "struct K { struct In { int a; }; };\n"
+     "template<class T> struct E { struct T::In i; int h() { i.a = 3; return i.a; } };\n"
+     "int main() {\n"
+     "  H<Alloc, char> h; Self<int> s; s.x = 1; s.y = 2; E<K> e;\n"
+     "  if (h.f() != 1 + 10 + int(sizeof(int)) * 100) return 1;\n"
+     "  return s.g() == 3 && e.h() == 3 ? 0 : 2;\n"
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};
