@@ -312,8 +312,11 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
         *owner_ = isQual_ ? scope_ : nullptr;
     if (!keyFits(key_, found_))
         MakeError(errorRedeclarationMismatch, element, getObIdentString(found_));
-    if (found_->kind == ObClass && isTemplate(found_) && !templateId && !templateNameAllowed_)
+    // A class template named without arguments names no type for the instance to use.
+    if (found_->kind == ObClass && isTemplate(found_) && !templateId && !templateNameAllowed_) {
         MakeError(errorTemplateWithoutInstantiating, element, getObIdentString(found_));
+        return fail();
+    }
     // A class named through a member typedef: with a type expected the typedef answers.
     if (throughTypedef != nullptr && typeExpected_ && !templateId) {
         type_ = InstantiateType(getTypedefType(throughTypedef), inst_, nullptr, mode_, false);
