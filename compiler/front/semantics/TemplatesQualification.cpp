@@ -337,6 +337,17 @@ Walker::Step Walker::typedefFound(Node *element, bool last) {
     if (last)
         return finish(found_);
     scope_ = scopeOf(t);
+    // A typedef of a type that is no class qualifies nothing, unless the type is still
+    // dependent under a partial substitution.
+    const TypeTag tag = tagOf(t);
+    const bool dependent =
+        tag == TT_INST || tag == TT_TEMPL_PAR || tag == TT_QUAL || tag == TT_DECLTYPE;
+    if (scope_ == nullptr && (mode_ == instFull || !dependent)) {
+        if (templateErrorChecking)
+            MakeError(errorQualifierNotClass, element, getObIdentString(found_),
+                      VerbalizeType(t, false, false, false).c_str());
+        return fail();
+    }
     return Step::next;
 }
 
@@ -349,7 +360,13 @@ Walker::Step Walker::templateId(Node *element, bool last) {
     // The instance type of the template with the element's arguments.
     TypeElem *instance = tagOf(id) == TT_INST_ID ? MakeInstOutOfInstId(tmpl, id) : id;
     if (last && !typeExpected_) {
-        // A function template: its explicit arguments for the caller.
+        // A function template: its explicit arguments for the caller. Which function of the
+        // name takes them is the call's to decide; anything else must be a template itself.
+        const ObModeE kind = tmpl->kind;
+        if (kind != ObFun && kind != ObFunMemb && kind != ObFunConv && !isTemplate(tmpl)) {
+            MakeError(errorNotATemplate, element, getObIdentString(tmpl));
+            return fail();
+        }
         if (explicitArgs_ != nullptr)
             *explicitArgs_ = InstantiateActuals(CreateActuals(instance), inst_, mode_);
         return Step::next;
@@ -413,8 +430,8 @@ Walker::Step Walker::element(Node *element, bool last) {
     }
     if (isTemplateId && (!last || typeExpected_))
         return templateId(element, last);
-    if (isTemplateId)
-        templateId(element, last);
+    if (isTemplateId && templateId(element, last) == Step::fail)
+        return Step::fail;
     if (owner_ != nullptr)
         *owner_ = isQual_ ? scope_ : nullptr;
     scope_ = found_;
