@@ -370,6 +370,16 @@ const Program programs[] = {
      "  if (h.f() != 1 + 10 + int(sizeof(int)) * 100) return 1;\n"
      "  return s.g() == 3 && e.h() == 3 ? 0 : 2;\n"
      "}\n"},
+    {"destructors of a class template and of its member class template defined outside them, "
+     "named by their classes' template-ids",
+     "int count = 0;\n"
+     "template<class T> struct A { ~A(); template<class U> struct B { ~B(); }; };\n"
+     "template<class T> A<T>::~A<T>() { count += int(sizeof(T)); }\n"
+     "template<class T> template<class U> A<T>::B<U>::~B<U>() { count += 10 * int(sizeof(U)); }\n"
+     "int main() {\n"
+     "  { A<char> a; A<int>::B<short> b; }\n"
+     "  return count == 1 + 10 * int(sizeof(short)) ? 0 : 1;\n"
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};

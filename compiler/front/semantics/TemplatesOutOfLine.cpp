@@ -103,6 +103,28 @@ void checkSpecialisationHeaders() {
     Templates.HeaderChecked(true);
 }
 
+// Whether a template-id element names the class whose header was associated last, with that
+// header's own parameters.
+bool namesOwnClass(SmallObject *cls, Node *element) {
+    TypeElem *id = idType(element);
+    TypeElem *written = NUM(Btype(id), true) == TT_INST_ID ? MakeInstOutOfInstId(cls, id) : id;
+    return Templates.CompareLastAssoc(written) != nullptr ||
+           Templates.CompareLastAssoc(instanceOf(cls, element)) != nullptr;
+}
+
+// A constructor or destructor named by a template-id, ~A<T>: the template-id must be its own
+// class's (728); a destructor's name is read on after "~".
+SmallObject *specialMember(Node *element, SmallObject *cls, SmallObject *member, int *token) {
+    if (cls == nullptr || !namesOwnClass(cls, element))
+        MakeError(errorCtorDtorName, element);
+    const bool destructor = Reserve(element) == element;
+    nulIncomplete();
+    if (!destructor)
+        return member;
+    *token = TOK_DESTRUCTOR;
+    return cls != nullptr ? FindDtorInClass(cls) : member;
+}
+
 // The last element named by a template-id: the pending name becomes the resolved one, a copy of
 // the element (the class template's instance type, or the function template with its explicit
 // arguments); a constructor or destructor is the answer when its class's own template-id names
@@ -125,16 +147,8 @@ SmallObject *lastTemplateId(Node *element, SmallObject *found, int *token) {
         MakeError(errorNotATemplate, element, getObIdentString(found));
         return failed();
     }
-    if (kind != ObFun && getCtorDtor(found) != 0) {
-        SmallObject *owner = getMembOwner(found);
-        if (owner == nullptr || Templates.CompareLastAssoc(instanceOf(owner, element)) == nullptr)
-            MakeError(errorCtorDtorName, element);
-        const bool destructor = Reserve(element) == element;
-        nulIncomplete();
-        if (destructor)
-            *token = TOK_DESTRUCTOR;
-        return found;
-    }
+    if (kind != ObFun && getCtorDtor(found) != 0)
+        return specialMember(element, getMembOwner(found), found, token);
     Node *copy = clone_tree(element, false, false);
     Type(copy) = N_INCOMPLFUN;
     Down(copy) = CreateDataRefNode(found);
@@ -164,6 +178,9 @@ SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration, X
             return nullptr;
         *name = id;
         const bool templateId = Type(element) == N_INCOMPLETE;
+        // ~A<T> names the destructor of the class reached, whose template-id it must be.
+        if (last && templateId && Reserve(element) == element && scope != nullptr)
+            return specialMember(element, scope, nullptr, token);
         SmallObject *found = nullptr;
         if (templateId && isInstance(idType(element))) {
             // A template-id whose template is known names its class directly.
