@@ -413,6 +413,13 @@ const Program programs[] = {
      "2;\n"
      "  return 0;\n"
      "}\n"},
+    {"members of a class template defined outside it with parameters of the template's type "
+     "written with the header's parameters",
+     "template<class T> struct A { T v; int g(const A<T> &o) const; A<T> h(A<T> o); };\n"
+     "template<class T> int A<T>::g(const A<T> &o) const { return o.v + v; }\n"
+     "template<class T> A<T> A<T>::h(A<T> o) { o.v += 1; return o; }\n"
+     "int main() { A<int> a, b; a.v = 1; b.v = 2; return a.g(b) == 3 && a.h(b).v == 3 ? 0 : 1; "
+     "}\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};
