@@ -232,10 +232,21 @@ SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration, X
                 return failed();
             }
             TemplKind kind = tkNone;
-            found = Templates.AssociateClassTemplate(instanceOf(found, element), tlmResolve, &kind,
-                                                     friendDeclaration, nullptr);
-            if (found == nullptr)
-                return nullptr;
+            TypeElem *instance = instanceOf(found, element);
+            found = Templates.AssociateClassTemplate(instance, tlmResolve, &kind, friendDeclaration,
+                                                     nullptr);
+            // No template matched (reported), or no header was left for the template-id, which
+            // then names a specialisation without its `template<>`; where the dialect lets that
+            // be left out, the name is read on as a dependent one.
+            if (found == nullptr && kind != tkNone)
+                return failed();
+            if (found == nullptr) {
+                if (getFeature(featureLooseSpecializations))
+                    return nullptr;
+                MakeError(errorSpecializationHeaderMissed, element,
+                          VerbalizeType(instance, false, false, false).c_str());
+                return failed();
+            }
         }
         scope = found;
         AddQualification(scope, nullptr);
