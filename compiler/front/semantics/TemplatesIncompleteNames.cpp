@@ -14,13 +14,13 @@
 // name, or the class of a pointer to member `X::*`.
 //
 // The declarator of an out-of-line member of a class template (TemplatesOutOfLine.cpp) is read
-// on as the member's plain name in its class.
+// on as the member's plain name in its class; one whose qualification names nothing there is
+// reported and the declarator goes on without a name.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/Words.h"
@@ -87,16 +87,16 @@ int dependentToken(Node *node) {
     return nameToken(node);
 }
 
-// A conversion-function name after a dependent qualifier (`T::operator int`, `t.operator int`):
-// the grammar reads the conversion type that follows into the name's last element, as it does
-// after a qualifier that names a class; alone as a class member declaration the name is an
-// access declaration's.
 // A dependent name standing as a declarator's: the record has no final name of its own.
 int declaredToken(Node *node) {
     QualStruct()->name = nullptr;
     return dependentToken(node);
 }
 
+// A conversion-function name after a dependent qualifier (`T::operator int`, `t.operator int`):
+// the grammar reads the conversion type that follows into the name's last element, as it does
+// after a qualifier that names a class; alone as a class member declaration the name is an
+// access declaration's.
 int conversionToken(Node *node, bool memberDeclaration) {
     const bool afterUsing = *Q.flags->afterUsing;
     *Q.flags->afterOperator = true;
