@@ -420,6 +420,16 @@ const Program programs[] = {
      "template<class T> A<T> A<T>::h(A<T> o) { o.v += 1; return o; }\n"
      "int main() { A<int> a, b; a.v = 1; b.v = 2; return a.g(b) == 3 && a.h(b).v == 3 ? 0 : 1; "
      "}\n"},
+    {"members of a dependent base named through the class's own name: a typedef after "
+     "typename, a static constant, a member function and a data member",
+     "template<class T> struct B { typedef int t; static const int v = 3; int m; int f() { return "
+     "4; } };\n"
+     "template<class T> struct D : B<T> {\n"
+     "  typename D::t x;\n"
+     "  int g() { return D::v + D::f() + D::m; }\n"
+     "};\n"
+     "int main() { D<int> d; d.m = 5; d.x = 1; return d.g() == 12 && sizeof(d.x) == sizeof(int) ? "
+     "0 : 1; }\n"},
 };
 
 class TemplateNamesPrograms : public kvtest::CxxProgramTable {};
