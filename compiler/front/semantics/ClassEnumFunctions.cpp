@@ -207,6 +207,11 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     if (!isClass(cls))
         cls = CurrentClass();
     const bool isFriend = IsIn(mask, SP_FRIEND);
+    // A member of a class template defined outside it names the template with the header's
+    // parameters (`A<T> A<T>::f()`); bound to the class's own, as the type inside it is.
+    if (type != nullptr && !isFriend && isClass(cls) && !getForward(cls) && IRI::isTemplate(cls))
+        type = InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false),
+                               false);
     // 2. The kind; a name that already names another kind of member is a duplicate.
     XSYM *name = nameOf(f);
     const ObModeE kind = name == NameOperator ? ObFunConv : ObFunMemb;

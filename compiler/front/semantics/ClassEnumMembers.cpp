@@ -141,6 +141,11 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     SmallObject *cls = GetOwner(CurrentScope());
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;
+    // A class template's definition of its member outside it names the template with the
+    // header's parameters (`A<T> *A<T>::p`): bound to the class's own, as inside the class.
+    if (type != nullptr && !getForward(cls) && isTemplate(cls))
+        type = InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false),
+                               false);
     // An out-of-class definition in a class made from a template takes its `template<>`.
     const STemplateHeader *header = Templates.NonAssoc() ? Templates.GetFirstFree() : nullptr;
     const bool specialisation = header != nullptr && header->params != nullptr &&
