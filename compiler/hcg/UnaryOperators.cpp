@@ -230,8 +230,12 @@ Result FunctionGenerator::evaluateSelector(NodeIterator node, TempVariable *temp
     }
     int kind = int(tt().getObMode(member));
     bool isBitField = kind == IRI::ObBitField;
+    // A named constant initialised in its class and defined nowhere has no storage: the
+    // selection reads its value.
+    bool valueOnly =
+        kind == IRI::ObEnumConst || (kind == IRI::ObCnst && tt().getObBackRef(member) == nullptr);
     if (!isBitField && !(kind == IRI::ObVarMemb && tt().getStorage(member) != IRI::ST_STATIC))
-        return evaluateDataRef(node.third(), kind == IRI::ObEnumConst ? edValue : edLocation);
+        return evaluateDataRef(node.third(), valueOnly ? edValue : edLocation);
 
     int bits = isBitField ? int(tt().getBitFieldUnitOffset(member)) : int(tt().getOffset(member));
     int charBit = types().getCharBit(functionSpace());

@@ -62,13 +62,12 @@ int argumentsOf(Node *element) {
     return 1;
 }
 
-// The node type of a copy of an expression, the copy detached from where it was.
+// The node type of a copy of an expression, the copy detached from where it was. The
+// expression's operands hang on its right, so the copy keeps that link.
 TypeElem *typeOfCopy(Node *value) {
     Node *copy = clone_tree(value, false, false);
-    if (copy != nullptr) {
+    if (copy != nullptr)
         Up(copy) = nullptr;
-        Right(copy) = nullptr;
-    }
     return getNodeType(copy);
 }
 
