@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesPartialSpecs.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -268,6 +269,12 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                     return false;
             } else if (isTemplate(member)) {
                 ownedClass(copy, cls);
+                // A partial specialisation whose arguments make no type in the instance is no
+                // member of it.
+                if (!checkPartialSpecInst(copy, cls)) {
+                    setObMode(copy, ObNone);
+                    changeMatch(record, member, nullptr);
+                }
             } else if (local) {
                 InstantiateLocalClass(copy, member, cls, block);
             } else {
