@@ -194,6 +194,23 @@ const Program programs[] = {
      "  if (a.s != 5 || A<char>::s != 4) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"static members of a class template initialised in the class with the parameter's type: "
+     "const and constexpr ones, one naming another, one bounding an array, used through the "
+     "class, through an object and by a member function",
+     "template<class T> struct S {\n"
+     "  static const T one = T(1);\n"
+     "  static constexpr T three = T(3) * one;\n"
+     "  static constexpr int size = sizeof(T) + 1;\n"
+     "  T scaled(T x) const { return x * three + one; }\n"
+     "};\n"
+     "int main() {\n"
+     "  if (S<int>::three != 3 || S<char>::one != 1) return 1;\n"
+     "  int a[S<char>::size];\n"
+     "  if (sizeof(a) != 2 * sizeof(int)) return 3;\n"
+     "  S<long> s;\n"
+     "  if (s.scaled(2) != 7 || s.three != 3) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
     {"constructors and destructors of class templates defined outside the class: initialiser "
      "lists with a dependent base, a member of class type and the parameter's type, and "
      "destructors that run before those of their members and bases",
