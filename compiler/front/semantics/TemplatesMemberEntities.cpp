@@ -240,6 +240,11 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         setFormParScope(copy, block);
         break;
     case ObVar:
+        if (getConstexpr(copy) && !getVarAuto(copy) && !grpLITERAL(getType(copy))) {
+            MakeError(errorStaticConstantNotLiteral, getVarInitValue(tmpl), getObIdentString(copy),
+                      VerbalizeType(getType(copy), false, false, false).c_str());
+            setConstexpr(copy, false);
+        }
         if (getVarAuto(copy) && !deduceAuto(copy, inst))
             break;
         if (inClassConstant(copy, inst))
