@@ -211,6 +211,18 @@ const Program programs[] = {
      "  if (s.scaled(2) != 7 || s.three != 3) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"static assertions in the bodies of a function template, of one over a value and of a "
+     "member function of a class template, decided in each instance",
+     "struct Yes { static const bool value = true; };\n"
+     "template<class T> int f(T x) { static_assert(sizeof(T) >= 1, \"empty\"); return x + 1; }\n"
+     "template<int N> int g() { static_assert(N > 0 && N < 100, \"range\"); return N * 2; }\n"
+     "template<class T, class Tr> struct S {\n"
+     "  T v;\n"
+     "  T get() const { static_assert(Tr::value, \"traits\"); static_assert(sizeof(T) >= "
+     "sizeof(char), \"wide\"); return v * 2; }\n"
+     "};\n"
+     "int main() { S<int, Yes> s; s.v = 3; return f(1) + g<5>() + s.get() == 2 + 10 + 6 ? 0 : 1; "
+     "}\n"},
     {"constructors and destructors of class templates defined outside the class: initialiser "
      "lists with a dependent base, a member of class type and the parameter's type, and "
      "destructors that run before those of their members and bases",
