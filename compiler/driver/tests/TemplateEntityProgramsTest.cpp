@@ -381,3 +381,21 @@ TEST_F(TemplateInstancesOfTwoUnits, ExplicitSpecialisationsDefinedInOneUnit) {
                             "template<> int g<int>(int v) { return v * 10; }\n"
                             "template<> int A<int>::s = 9;\n");
 }
+
+// Members defined outside a class template that return the class, an instance of a member
+// template made through its default argument and a static data member they use are linked once
+// from the two units that make them; a recursion over a value parameter is a constant in both.
+TEST_F(TemplateInstancesOfTwoUnits, OutOfClassMembersAndMemberTemplatesLinkToo) {
+    expectTwoUnitsRunAsGxxs(
+        kit, "outofclassmembersoftwounits",
+        "template<class T> struct A { T v; A &add(T k);\n"
+        "  template<class U> T scaled(U f = U(2)) const { return v * f; } static T base; };\n"
+        "template<class T> A<T> &A<T>::add(T k) { v += k + base; return *this; }\n"
+        "template<class T> T A<T>::base = 1;\n"
+        "template<int N> struct F { static const int value = N * F<N - 1>::value; };\n"
+        "template<> struct F<0> { static const int value = 1; };\n",
+        "int other();\n"
+        "int main() { A<int> a; a.v = 1; a.add(2).add(3);\n"
+        "  return a.v + a.scaled<int>() + other() == 8 + 16 + 13 + F<3>::value - 6 ? 0 : 1; }\n",
+        "int other() { A<int> b; b.v = 0; b.add(4); return b.scaled<int>() + F<2>::value + 1; }\n");
+}
