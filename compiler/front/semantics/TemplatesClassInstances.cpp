@@ -109,6 +109,22 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
     AddMatch(record, member, copy);
 }
 
+// A member of an anonymous union named in the class stands, in the instance, for the member of
+// the instance's own union, reached through the instance's copy of the hidden member that holds
+// the union; the union is made for it at once.
+void anonymousUnionMember(SmallObject *copy, SmallObject *member, SmallObject *cls,
+                          SmallObject *record) {
+    setMouTmplOrigin(copy, member);
+    setMouOwner(copy, cls);
+    if (SmallObject *hidden = FindMatch(record, getMouObject(member)))
+        setMouObject(copy, hidden);
+    if (SmallObject *inner = FindMatchAll(cls, getMouMember(member), false, false)) {
+        setMouMember(copy, inner);
+        if (inner->kind == ObVarMemb)
+            setVarMembMou(inner, copy);
+    }
+}
+
 // A member template stays a template of the instance, declared only: its type is brought into
 // the instance's terms as far as the class's arguments go, with its own parameters unbound, and
 // its instances are made from it when it is used (their parameters come from the member's
@@ -228,6 +244,10 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
         case ObAcc:
         case ObComp:
         case ObStaticAssert:
+            InstantiateSimpleEntity(copy, cls, record, actuals, member, cls, full, block);
+            break;
+        case ObMou:
+            anonymousUnionMember(copy, member, cls, record);
             InstantiateSimpleEntity(copy, cls, record, actuals, member, cls, full, block);
             break;
         case ObBitField: {
