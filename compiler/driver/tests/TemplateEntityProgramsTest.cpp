@@ -276,6 +276,19 @@ const Program programs[] = {
      "  if (sizeof(z) < sizeof(long) + sizeof(int) || z.t != 5) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"static data members of a class template defined outside it with types named through the "
+     "class: its enumeration, its typedef and a pointer to that typedef",
+     "template<class T> struct A { enum Kind { K1 = sizeof(T), K2 }; static Kind kind; typedef T "
+     "value; static value zero; static const value *none; };\n"
+     "template<class T> typename A<T>::Kind A<T>::kind = A<T>::K2;\n"
+     "template<class T> typename A<T>::value A<T>::zero = T();\n"
+     "template<class T> const typename A<T>::value *A<T>::none = 0;\n"
+     "int main() {\n"
+     "  if (A<char>::kind != A<char>::K2 || A<char>::K2 != 2) return 1;\n"
+     "  A<int>::kind = A<int>::K1;\n"
+     "  if (A<int>::kind != A<int>::K1 || A<long>::zero != 0 || A<int>::none != 0) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
     {"constructors and destructors of class templates defined outside the class: initialiser "
      "lists with a dependent base, a member of class type and the parameter's type, and "
      "destructors that run before those of their members and bases",
