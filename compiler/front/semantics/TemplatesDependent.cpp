@@ -62,8 +62,8 @@ int argumentsOf(Node *element) {
     return 1;
 }
 
-// The node type of a copy of an expression, the copy detached from where it was. The
-// expression's operands hang on its right, so the copy keeps that link.
+// The node type of a copy of an expression, the copy detached from where it was. Its right
+// link holds its operands, which stay.
 TypeElem *typeOfCopy(Node *value) {
     Node *copy = clone_tree(value, false, false);
     if (copy != nullptr)
