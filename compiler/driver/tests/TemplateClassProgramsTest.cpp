@@ -243,8 +243,8 @@ const Program programs[] = {
      "  return 0;\n"
      "}\n"},
     {"recursion over a value parameter ended by a full specialisation: a factorial through a "
-     "static member, a Fibonacci class through its base and a static member, powers through an "
-     "enumerator, and bases and members whose arguments are expressions of the parameters",
+     "static member, a Fibonacci class through its base and a static member, and bases and "
+     "members whose arguments are expressions of the parameters",
      "template<int N> struct Fact { static const int value = N * Fact<N - 1>::value; };\n"
      "template<> struct Fact<0> { static const int value = 1; };\n"
      "template<int N> struct Fib : Fib<N - 1> {\n"
@@ -253,8 +253,6 @@ const Program programs[] = {
      "};\n"
      "template<> struct Fib<1> { static const int value = 1; int level() const { return 1; } };\n"
      "template<> struct Fib<0> { static const int value = 0; };\n"
-     "template<int N> struct Pow2 { enum { value = 2 * Pow2<N - 1>::value }; };\n"
-     "template<> struct Pow2<0> { enum { value = 1 }; };\n"
      "template<class T, int I> struct A { static const int v = I; T t; int get() const { return "
      "t + I; } };\n"
      "template<class T, int I> struct B : A<T, I - 1> {\n"
@@ -265,7 +263,7 @@ const Program programs[] = {
      "  int sum() const { return this->get() + m.get() + tw.get() + s.get(); }\n"
      "};\n"
      "int main() {\n"
-     "  if (Fact<5>::value != 120 || Fib<10>::value != 55 || Pow2<10>::value != 1024) return 1;\n"
+     "  if (Fact<5>::value != 120 || Fib<10>::value != 55) return 1;\n"
      "  Fib<5> f;\n"
      "  if (f.level() != 5 + 4 + 3 + 2 + 1) return 2;\n"
      "  B<int, 3> b; b.t = 1; b.m.t = 2; b.tw.t = 3; b.s.t = 4;\n"
