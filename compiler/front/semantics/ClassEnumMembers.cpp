@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types.h"
@@ -174,6 +175,11 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
                         : nullptr;
     if (earlier != nullptr && earlier != m) {
         if (!getForward(cls)) {
+            // A definition outside a class template may name the member's type through the
+            // class (typename A<T>::Kind): the open header's own class stands for it.
+            if (type != nullptr && CheckTypeForTemplate(type, false) != 0)
+                if (TypeElem *simplified = SimplifyType(type))
+                    type = simplified;
             SmallObject *member = staticMemberDefinition(m, earlier, cls, isStatic, type, init);
             // `template<> int A<int>::s;` only declares the specialisation, which a definition
             // with an initialiser gives, here or in another unit: no instance is made of it.
