@@ -190,37 +190,11 @@ void FormThis(SmallObject *f, bool isConst, bool isVolatile) {
     FormThisLow(slot, block, type);
 }
 
-namespace {
-
-// The function type with its result type simplified under the open template headers; the type
-// itself when that changes nothing.
-TypeElem *withSimplifiedResult(TypeElem *type) {
-    TypeElem *result = getRetType(Btype(type));
-    if (result == nullptr || CheckTypeForTemplate(result, false) == 0)
-        return type;
-    TypeElem *simplified = SimplifyType(result);
-    if (simplified == nullptr || simplified == result)
-        return type;
-    std::vector<Btype> pars;
-    const int n = getNumPars(Btype(type));
-    for (int i = 0; i < n; ++i)
-        pars.push_back(getParamType(Btype(type), i));
-    return addFunType(n, simplified, pars.data(), getAllDefs(type), getEllipsis(Btype(type)),
-                      getFunC(Btype(type)), getFunV(Btype(type)), getFunLink(Btype(type)),
-                      getFunModf(Btype(type)), getFunRef(Btype(type)), getFunExceptions(type));
-}
-
-} // namespace
-
 SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, uint64_t mask,
                                        TCCODE *code, TypeElem *type, BlockTables *parameters,
                                        Node *exceptions, uint64_t modifiers, int lexem) {
     const bool underHeader = Templates.NonAssoc();
-    // 1. The current template bindings in the result (a class template's member defined
-    // outside it returning A<T>& returns a reference to its class), C++ linkage; a pack
-    // expansion is no type of a member.
-    if (type != nullptr && NUM(Btype(type), true) == TT_FUNC)
-        type = withSimplifiedResult(type);
+    // 1. C++ linkage; a pack expansion is no type of a member.
     if (type != nullptr && getFunLink(type) == LK_NONE)
         type = setFunLink(type, LK_CPP, false, 0);
     if (type != nullptr && grpPACK(type)) {
@@ -236,8 +210,7 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     // A member of a class template defined outside it names the template with the header's
     // parameters (`A<T> A<T>::f()`); bound to the class's own, as the type inside it is.
     if (type != nullptr && !isFriend && isClass(cls) && !getForward(cls) && IRI::isTemplate(cls))
-        type = InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false),
-                               false);
+        type = SimplifyType(type);
     // 2. The kind; a name that already names another kind of member is a duplicate.
     XSYM *name = nameOf(f);
     const ObModeE kind = name == NameOperator ? ObFunConv : ObFunMemb;

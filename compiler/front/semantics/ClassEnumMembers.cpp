@@ -145,8 +145,7 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     // A class template's definition of its member outside it names the template with the
     // header's parameters (`A<T> *A<T>::p`): bound to the class's own, as inside the class.
     if (type != nullptr && !getForward(cls) && isTemplate(cls))
-        type = InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false),
-                               false);
+        type = SimplifyType(type);
     // An out-of-class definition in a class made from a template takes its `template<>`.
     const STemplateHeader *header = Templates.NonAssoc() ? Templates.GetFirstFree() : nullptr;
     const bool specialisation = header != nullptr && header->params != nullptr &&
@@ -175,11 +174,6 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
                         : nullptr;
     if (earlier != nullptr && earlier != m) {
         if (!getForward(cls)) {
-            // A definition outside a class template may name the member's type through the
-            // class (typename A<T>::Kind): the open header's own class stands for it.
-            if (type != nullptr && CheckTypeForTemplate(type, false) != 0)
-                if (TypeElem *simplified = SimplifyType(type))
-                    type = simplified;
             SmallObject *member = staticMemberDefinition(m, earlier, cls, isStatic, type, init);
             // `template<> int A<int>::s;` only declares the specialisation, which a definition
             // with an initialiser gives, here or in another unit: no instance is made of it.
