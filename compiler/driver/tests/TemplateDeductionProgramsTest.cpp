@@ -357,6 +357,35 @@ const Program programs[] = {
      "  if (a.v != 1 || b.v != 100 || c.v != -1 || d.v != sizeof(long)) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"non-type arguments that are addresses deduced from the template-id of a class instance "
+     "passed by value: a pointer to an object, a pointer to a function named with and without "
+     "&, a pointer to a data member, and a pointer whose type is an earlier type parameter",
+     "int g = 7;\n"
+     "int h = 9;\n"
+     "int inc(int x) { return x + 1; }\n"
+     "int dbl(int x) { return x * 2; }\n"
+     "struct S { int a; int b; };\n"
+     "template<int *P> struct Q { int get() { return *P; } };\n"
+     "template<int *P> int q(Q<P> x) { return x.get() + *P; }\n"
+     "template<int (*F)(int)> struct Fn { int call(int v) { return F(v); } };\n"
+     "template<int (*F)(int)> int f(Fn<F> x, int v) { return x.call(v) + F(v); }\n"
+     "template<int S::*M> struct Mem { int get(S &s) { return s.*M; } };\n"
+     "template<int S::*M> int m(Mem<M> x, S &s) { return x.get(s) * 10; }\n"
+     "template<class T, T *P> struct TP { T get() { return *P; } };\n"
+     "template<class T, T *P> T tp(TP<T, P> x) { return x.get() + *P; }\n"
+     "int main() {\n"
+     "  Q<&g> a;\n"
+     "  Q<&h> b;\n"
+     "  if (q(a) != 14 || q(b) != 18) return 1;\n"
+     "  Fn<inc> fi; Fn<&dbl> fd;\n"
+     "  if (f(fi, 3) != 8 || f(fd, 3) != 12) return 2;\n"
+     "  S s; s.a = 1; s.b = 2;\n"
+     "  Mem<&S::a> ma; Mem<&S::b> mb;\n"
+     "  if (m(ma, s) != 10 || m(mb, s) != 20) return 3;\n"
+     "  TP<int, &g> t;\n"
+     "  if (tp(t) != 14) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};
