@@ -386,6 +386,27 @@ const Program programs[] = {
      "  if (tp(t) != 14) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"non-type parameters whose type is an earlier type parameter: instances of char, long, an "
+     "enumeration and short, their values deduced back with the type, the enumeration's value "
+     "keeping its type, and both given explicitly to a function template",
+     "template<class T, T V> struct K { T get() { return V; } };\n"
+     "template<class T, T V> T val(K<T, V>) { return V; }\n"
+     "template<class T, T V> T given() { return V; }\n"
+     "enum E { A, B = 5 };\n"
+     "int pick(E) { return 1; }\n"
+     "int pick(int) { return 2; }\n"
+     "int main() {\n"
+     "  K<char, 3> c;\n"
+     "  K<long, 70000> l;\n"
+     "  K<E, B> e;\n"
+     "  K<short, -2> s;\n"
+     "  if (c.get() != 3 || sizeof(c.get()) != 1 || l.get() != 70000) return 1;\n"
+     "  if (sizeof(l.get()) != sizeof(long) || e.get() != B || s.get() != -2) return 2;\n"
+     "  if (val(c) != 3 || val(l) != 70000 || val(e) != B || sizeof(val(c)) != 1) return 3;\n"
+     "  if (pick(val(e)) != 1 || pick(e.get()) != 1) return 4;\n"
+     "  if (given<char, 'a'>() != 'a' || given<unsigned, 7u>() != 7u) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};

@@ -158,8 +158,14 @@ Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual
     case ICE_DEPENDENT:
         dependence = 1;
         return actual;
-    case ICE_CONSTANT:
-        return CreateIntConstNode(value, delQuals(type), actual, false);
+    case ICE_CONSTANT: {
+        // An integer constant node holds an integer type: the value of an enumeration
+        // parameter keeps its type through a soft conversion to it.
+        Node *constant = CreateIntConstNode(value, delQuals(type), actual, false);
+        if (classENUM(Btype(type)))
+            constant = hookedInsertSoftConversion(constant, delQuals(type), false);
+        return constant;
+    }
     default:
         requireConstant(actual, number, tmpl, report);
         return nullptr;
