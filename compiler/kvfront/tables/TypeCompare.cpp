@@ -651,6 +651,9 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
         return 2;
     TypeChain target = stripReference(referee);
     TypeChain from = stripReference(source);
+    // Only a conversion that this comparison chose counts, not one left by an earlier ranking
+    // (another candidate's parameter): a class bound to its own class needs none.
+    ClearUserConversion();
     int rank = CompareTypeChains(target, from, 0, expression);
     Object conversion = UserConversionFound();
     if (conversion != nullptr && !TypeGroup(4, referee))
