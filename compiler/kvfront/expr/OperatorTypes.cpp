@@ -702,12 +702,15 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
 TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     node->lvalue = 1;
     Node *target = Operand(node, 1);
-    if (target->lvalue == 0) {
+    bool init = node->scale != 0;
+    TypeChain bare = BareType(left);
+    // A class object is assigned by its class's copy assignment, a member function, which a
+    // class rvalue (the temporary that a call built) may call as well as an lvalue.
+    bool classObject = IsReferenceCode(bare[0]) && IsClassCode(codeOf(bare + 1));
+    if (target->lvalue == 0 && !(classObject && !init)) {
         error(163, node);
         return nullptr;
     }
-    bool init = node->scale != 0;
-    TypeChain bare = BareType(left);
     bool binding = init && IsReferenceCode(bare[0]) &&
                    (IsReferenceCode(codeOf(bare + 1)) || isReferenceDatum(target));
     TypeChain l = nullptr, r = nullptr;
