@@ -141,6 +141,9 @@ void passClassLvalue(Node *argument, Node *position, TypeChain argumentType,
 // temporary was made.
 int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
                       TypeChain parameterType, int32_t rank) {
+    // A function (*p) stands for its address already, which the reference receives.
+    if (skipCV(argumentType)[0] == tpFunction)
+        return 0;
     bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]);
     TypeChain referred = skipCV(parameterType) + 1;
     int temporary = 0;

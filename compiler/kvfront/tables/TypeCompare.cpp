@@ -641,6 +641,9 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
                                         : source != nullptr && IsReferenceCode(stripCV(source)[0]);
     if (expression != nullptr && expression->kind == 57 && IsArrayTypeArg(source))
         lvalue = true;
+    // A function, such as *p of a pointer to one, designates the function: an lvalue.
+    if (source != nullptr && stripReference(source)[0] == tpFunction)
+        lvalue = true;
     if (expression != nullptr && (expression->kind == 86 || expression->kind == 87)) {
         Node *member = Operand(expression, 2);
         if (member != nullptr && member->object != nullptr &&
