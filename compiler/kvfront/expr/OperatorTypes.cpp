@@ -614,10 +614,9 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     // A value that is no class object binds a class reference through the object that a
     // converting constructor makes of it, whether the value is an lvalue or not.
     // A function designates itself: a reference to it binds its address.
-    bool rvalue =
-        (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray &&
-         codeOf(right) != tpFunction) ||
-        (IsClassCode(codeOf(referred)) && !IsClassCode(codeOf(ReferredType(right))));
+    bool rvalue = (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 &&
+                   codeOf(right) != tpArray && codeOf(right) != tpFunction) ||
+                  (IsClassCode(codeOf(referred)) && !IsClassCode(codeOf(ReferredType(right))));
     // A value that a converting constructor makes an object of a class with a destructor: the
     // reference binds the registered temporary that the constructor builds, not a copy of it.
     if (temporary == 0 && rvalue && IsClassCode(codeOf(referred)) &&
