@@ -611,12 +611,17 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         return nullptr;
     }
     TypeChain referred = BareType(reference + 1);
+    // A function (*p, or its name) stands for its address already, which the reference holds.
+    if (TypeChain function = DesignatedFunction(right, source);
+        function != nullptr && codeOf(referred) == tpFunction) {
+        node->scale = 0;
+        return PrefixType(tpReference, function);
+    }
     // A value that is no class object binds a class reference through the object that a
     // converting constructor makes of it, whether the value is an lvalue or not.
-    // A function designates itself: a reference to it binds its address.
-    bool rvalue = (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 &&
-                   codeOf(right) != tpArray && codeOf(right) != tpFunction) ||
-                  (IsClassCode(codeOf(referred)) && !IsClassCode(codeOf(ReferredType(right))));
+    bool rvalue =
+        (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray) ||
+        (IsClassCode(codeOf(referred)) && !IsClassCode(codeOf(ReferredType(right))));
     // A value that a converting constructor makes an object of a class with a destructor: the
     // reference binds the registered temporary that the constructor builds, not a copy of it.
     if (temporary == 0 && rvalue && IsClassCode(codeOf(referred)) &&
@@ -641,11 +646,6 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
-    // A function (*p) stands for its address already, which the reference holds.
-    if (codeOf(right) == tpFunction) {
-        node->scale = 0;
-        return PrefixType(tpReference, right);
-    }
     if (source->lvalue == 0 && isAutomaticReference(Operand(node, 1)))
         KeepBoundTemporary(source, node);
     Node *address = InsertAbove(source, 24);

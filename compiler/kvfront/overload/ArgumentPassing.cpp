@@ -141,11 +141,12 @@ void passClassLvalue(Node *argument, Node *position, TypeChain argumentType,
 // temporary was made.
 int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
                       TypeChain parameterType, int32_t rank) {
-    // A function (*p) stands for its address already, which the reference receives.
-    if (skipCV(argumentType)[0] == tpFunction)
-        return 0;
     bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]);
     TypeChain referred = skipCV(parameterType) + 1;
+    // A function (*p, or its name) stands for its address already, which the reference
+    // receives.
+    if (skipCV(referred)[0] == tpFunction && DesignatedFunction(argumentType, argument) != nullptr)
+        return 0;
     int temporary = 0;
     if (ReferenceBindingRank(referred, argumentType, argument, &temporary, 0) == 3) {
         SourcePlace place = NodePlace(position);
