@@ -611,6 +611,12 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         return nullptr;
     }
     TypeChain referred = BareType(reference + 1);
+    // A function (*p, or its name) stands for its address already, which the reference holds.
+    if (TypeChain function = DesignatedFunction(right, source);
+        function != nullptr && codeOf(referred) == tpFunction) {
+        node->scale = 0;
+        return PrefixType(tpReference, function);
+    }
     // A value that is no class object binds a class reference through the object that a
     // converting constructor makes of it, whether the value is an lvalue or not.
     bool rvalue =
@@ -702,12 +708,15 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
 TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     node->lvalue = 1;
     Node *target = Operand(node, 1);
-    if (target->lvalue == 0) {
+    bool init = node->scale != 0;
+    TypeChain bare = BareType(left);
+    // A class object is assigned by its class's copy assignment, a member function, which a
+    // class rvalue (the temporary that a call built) may call as well as an lvalue.
+    bool classObject = IsReferenceCode(bare[0]) && IsClassCode(codeOf(bare + 1));
+    if (target->lvalue == 0 && !(classObject && !init)) {
         error(163, node);
         return nullptr;
     }
-    bool init = node->scale != 0;
-    TypeChain bare = BareType(left);
     bool binding = init && IsReferenceCode(bare[0]) &&
                    (IsReferenceCode(codeOf(bare + 1)) || isReferenceDatum(target));
     TypeChain l = nullptr, r = nullptr;

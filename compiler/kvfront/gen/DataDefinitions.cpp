@@ -345,10 +345,14 @@ void placeConstruction(Node *tree) {
     if (tree == nullptr)
         return;
     SetTreePosition(tree, Progress.declaration->line, Progress.declaration->file);
-    if (localStatic())
+    if (localStatic()) {
         guardedAfterDeclaration(tree);
-    else
-        AppendInitCode(atFileLevel() ? typedForStaticCode(tree) : tree);
+        return;
+    }
+    // Static initialisation code is typed here; a tree that fails its typing is dropped.
+    if (atFileLevel() && (tree = typedForStaticCode(tree)) == nullptr)
+        return;
+    AppendInitCode(tree);
 }
 
 // The destruction of a static object at the end of the program, in front of the finalisation:
@@ -531,6 +535,12 @@ int defineObject(Node *declaration) {
     // A declaration of function type declares a function, which has no data.
     if (code == tpFunction)
         return 1;
+    // An extern declaration of a class object defines nothing: the object is built and destroyed
+    // where it is defined. With an initialiser it is that definition.
+    if (d.storageMode == 4 && IsClassCode(code) && Operand(declaration, 1) != nullptr) {
+        d.storageMode = 9;
+        setStorage(d.object, 9);
+    }
     // The destruction of a static object goes first: a local static's guard pieces take the
     // records buffered so far.
     TypeChain objects = code == tpArray ? bare + 2 : bare;
@@ -541,7 +551,8 @@ int defineObject(Node *declaration) {
     if (destroyedStatic)
         destroyStaticObject(ClassOfType(bare));
     // A static temporary is built by the expression that it was made for.
-    if (IsClassCode(code) && ClassHasConstructorBody(bare) && !isTemporary(d.object))
+    if (IsClassCode(code) && ClassHasConstructorBody(bare) && !isTemporary(d.object) &&
+        d.storageMode != 4)
         return constructClassObject(declaration, bare);
     Node *initializer = Operand(declaration, 1);
     if (IsClassCode(code) && initializer != nullptr && initializer->kind == 91)

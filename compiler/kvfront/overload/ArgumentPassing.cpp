@@ -143,14 +143,32 @@ int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
                       TypeChain parameterType, int32_t rank) {
     bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]);
     TypeChain referred = skipCV(parameterType) + 1;
+    // A function (*p, or its name) stands for its address already, which the reference
+    // receives.
+    if (skipCV(referred)[0] == tpFunction && DesignatedFunction(argumentType, argument) != nullptr)
+        return 0;
     int temporary = 0;
     if (ReferenceBindingRank(referred, argumentType, argument, &temporary, 0) == 3) {
         SourcePlace place = NodePlace(position);
         Error(130, &place);
         return 0;
     }
+    // A value that a converting constructor makes an object of a class whose destructor does
+    // something: the parameter receives the registered temporary that the constructor builds,
+    // not a copy of it, which would be destroyed a second time.
+    TypeChain cls = BareType(referred);
+    if (IsClassCode(cls[0]) && !IsClassCode(ReferredType(argumentType)[0]) &&
+        !TrivialDestructor(cls)) {
+        Node *converted = ApplyCheckedConversion(argument, DupType(cls), argumentType);
+        TypeChain registered = RegisteredTemporaryType(converted);
+        if (registered != nullptr) {
+            FreeType(registered);
+            return 1;
+        }
+        return 0;
+    }
     if (temporary != 0 || rvalue) {
-        passThroughTemporary(argument, argumentType, BareType(referred));
+        passThroughTemporary(argument, argumentType, cls);
         return 1;
     }
     if (!AddressForReference(argument, argumentType, parameterType) && rank != RankExact)

@@ -307,12 +307,15 @@ void reportFirstMismatch(Node *cell) {
 }
 
 // The function named when no candidate is viable: an implicitly declared special member stands
-// for the first declared member of its chain.
+// for the first declared member of its chain of its own kind (a constructor for a constructor,
+// not the destructor that shares its name).
 Object namedFunction(Object function) {
     if (objKind(function) != 7 || getObjByte(function, 24) == 0)
         return function;
+    bool destructor = getObjByte(function, 22) == 2;
     for (Object entry = function; entry != nullptr; entry = getOverload(entry))
-        if (objKind(entry) == 7 && getObjByte(entry, 24) == 0)
+        if (objKind(entry) == 7 && getObjByte(entry, 24) == 0 &&
+            (getObjByte(entry, 22) == 2) == destructor)
             return entry;
     return function;
 }

@@ -121,8 +121,9 @@ int32_t ConversionRank(TypeChain parameter, TypeChain argument, Node *node) {
     RankingInProgress = 1;
     ClearUserConversion();
     int32_t answer = CompareTypeChains(parameter, argument, 0, node);
+    // A function (*p, or its name) is an lvalue, whatever its node says.
     if (reference && !TypeGroup(4, parameter) && node != nullptr && node->lvalue == 0 &&
-        !namesArray(node))
+        !namesArray(node) && DesignatedFunction(argument, node) == nullptr)
         answer = 3;
     RankingInProgress = 0;
     if (answer == 3)

@@ -641,6 +641,15 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
                                         : source != nullptr && IsReferenceCode(stripCV(source)[0]);
     if (expression != nullptr && expression->kind == 57 && IsArrayTypeArg(source))
         lvalue = true;
+    // A function designates itself: an lvalue of function type, also when it is named by its
+    // companion for a reference to a function.
+    if (TypeChain function = DesignatedFunction(source, expression); function != nullptr) {
+        bool named = stripReference(source)[0] != tpFunction;
+        if (!named || stripReference(referee)[0] == tpFunction) {
+            source = function;
+            lvalue = true;
+        }
+    }
     if (expression != nullptr && (expression->kind == 86 || expression->kind == 87)) {
         Node *member = Operand(expression, 2);
         if (member != nullptr && member->object != nullptr &&
@@ -651,6 +660,9 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
         return 2;
     TypeChain target = stripReference(referee);
     TypeChain from = stripReference(source);
+    // Only a conversion that this comparison chose counts, not one left by an earlier ranking
+    // (another candidate's parameter): a class bound to its own class needs none.
+    ClearUserConversion();
     int rank = CompareTypeChains(target, from, 0, expression);
     Object conversion = UserConversionFound();
     if (conversion != nullptr && !TypeGroup(4, referee))
@@ -692,6 +704,18 @@ int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, 
     if (lvalue)
         return bound;
     return refereeCV.isConst && !refereeCV.isVolatile ? bound : 3;
+}
+
+TypeChain DesignatedFunction(TypeChain source, const Node *expression) {
+    TypeChain bare = stripReference(source);
+    if (bare == nullptr)
+        return nullptr;
+    if (bare[0] == tpFunction)
+        return bare;
+    bool companion = expression != nullptr && expression->kind == 57 &&
+                     IsPredefinedName(0, static_cast<Object>(expression->object));
+    TypeChain pointee = bare[0] == tpPointer ? stripCV(bare + 1) : nullptr;
+    return companion && pointee != nullptr && pointee[0] == tpFunction ? pointee : nullptr;
 }
 
 int ExplicitCastRank(TypeChain target, TypeChain source, int flag, Node *expression) {

@@ -40,6 +40,9 @@ int CompareClassTypes(TypeChain target, TypeChain source);
 int CompareTypeChains(TypeChain target, TypeChain source, int flag, Node *expression);
 int ReferenceBindingRank(TypeChain referee, TypeChain source, Node *expression, int *temporary,
                          int mode);
+// The function type that an expression of the source type designates, an lvalue: a function
+// (*p), or a function named by its companion, whose type is pointer to the function; else none.
+TypeChain DesignatedFunction(TypeChain source, const Node *expression);
 int ExplicitCastRank(TypeChain target, TypeChain source, int flag, Node *expression);
 int UserConversion(TypeChain target, TypeChain source, int flag, Node *expression);
 int FindConversionByGroup(Object cls, int group, Node *node);
