@@ -131,8 +131,7 @@ void instantiateId(std::vector<TpWord> &out, TypeChain id) {
         actual += words;
     }
     text.push_back(0);
-    std::printf("**** %s\n", TypeText(text.data()));
-    std::fflush(stdout);
+    PrintTemplateIdLine(text.data());
     for (int32_t n = static_cast<int32_t>(id[2]); n < GetTemplateParameters(tmpl); ++n)
         if (Node *fallback = DefaultArgument(tmpl, n, arguments))
             AppendToList(arguments, fallback);

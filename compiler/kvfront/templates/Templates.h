@@ -74,6 +74,10 @@ Object ResolveDependentObject(Node *tree);
 
 // Names and texts.
 const char *InstanceName(Object tmpl, Node *arguments);
+// The "**** " line of a template-id type made into its instance's class.
+void PrintTemplateIdLine(TypeChain id);
+// The template-id of a class instance (its template and arguments), its line printed.
+TypeChain InstanceTemplateId(Object instance);
 const char *TemplateText(Object tmpl);
 
 // Instances. An explicitly specialised class instance is never made from its template.
@@ -104,6 +108,10 @@ extern void (*InstanceDefined)(Object function);
 // Deduction of the template's parameters from the argument types of a call: 1 success, 0 not.
 int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count);
 int32_t CompareQualified(TypeChain parameter, TypeChain argument);
+// The type of a constant argument's expression (none for a dependent qualified name), and the
+// n-th actual of a template-id chain (none for a bad n).
+TypeChain MakeExprType(Node *tree);
+TypeChain getTmplArgType(int32_t n, TypeChain id);
 // The instance of a function template whose type is the function's (its address taken for a
 // pointer of that type), with its body; none when the arguments do not deduce or the types differ.
 Object InstanceOfType(Object tmpl, Object function);
