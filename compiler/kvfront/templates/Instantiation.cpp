@@ -641,6 +641,7 @@ Object copyNestedClass(Block block, Object nested, Object owner, Object info,
     setForward(copy, 0);
     if (Node *implicit = MakeImplicitMembers(copy))
         AddProgramDefinition(implicit);
+    AddProgramDefinition(MakeTypedefDebugNode(copy));
     return copy;
 }
 
@@ -809,6 +810,8 @@ void InstantiateClass(Object instance) {
     if (Node *implicit = MakeImplicitMembers(instance))
         AddProgramDefinition(implicit);
     GrantFriendsToMembers(instance);
+    // With -g the instance is described like a class declared in the program.
+    AddProgramDefinition(MakeTypedefDebugNode(instance));
 }
 
 Object InstantiateFunction(Object tmpl, bool *created) {
