@@ -624,6 +624,8 @@ TypeChain DatumType(Node *node) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
     }
+    if (FunctionNamed != nullptr)
+        FunctionNamed(object);
     node->lvalue = 1;
     if (isFunctionSet(object))
         return functionSetType(node, object);
@@ -638,6 +640,7 @@ TypeChain DatumType(Node *node) {
 }
 
 Object (*FunctionTemplateOfType)(Object, Object) = nullptr;
+void (*FunctionNamed)(Object) = nullptr;
 
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
     TypeChain bare = ReferredType(context);

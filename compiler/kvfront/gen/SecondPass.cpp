@@ -119,9 +119,11 @@ bool isCallArguments(const Node *list) {
     return call != nullptr && call->kind == 59 && call->firstChild == first;
 }
 
-// A list with one element and no further cell: the element in its place, a qualified name as
-// an empty node. The single argument of a call stays in its list when it is itself a list with
-// operands, which would otherwise be taken for the argument list.
+// A list with one element and no further cell: the element in its place. A qualified name stays
+// what it is, for the generation walk to make it the member it names (an empty node would type as
+// its object operand, or as nothing for a static member). The single argument of a call stays in
+// its list when it is itself a list with operands, which would otherwise be taken for the
+// argument list.
 Node *unwrapList(Node *list) {
     Node *cell = list->firstChild;
     Node *element = cell->next;
@@ -132,10 +134,6 @@ Node *unwrapList(Node *list) {
     element->previous = nullptr;
     ReplaceNode(list, element);
     FreeTree(list, true);
-    if (element->kind == 98) {
-        element->kind = 2;
-        element->mode = 4;
-    }
     return element;
 }
 

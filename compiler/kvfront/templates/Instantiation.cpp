@@ -245,6 +245,33 @@ std::vector<Node *> pendingDefinitions;
 // The class instances declared as explicit specialisations.
 std::unordered_set<Object> specialized;
 
+// A member function of a class instance whose body is copied when it is first named: its pattern,
+// the class template and instance, and the instance's record.
+struct PendingBody {
+    Object pattern, tmpl, instance, record;
+};
+std::unordered_map<Object, PendingBody> pendingBodies;
+
+// The bindings of the template's parameters, to be put back after an instantiation nested in
+// another one of the same template.
+int bindingCell(Object q) {
+    return objKind(q) == 11 ? 5 : objKind(q) == 2 ? ConstantValueCell : VarParamBoundCell;
+}
+
+std::vector<Cell> saveBindings(Object tmpl) {
+    std::vector<Cell> saved;
+    for (int32_t i = 0; i < GetTemplateParameters(tmpl); ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            saved.push_back(q[bindingCell(q)]);
+    return saved;
+}
+
+void restoreBindings(Object tmpl, const std::vector<Cell> &saved) {
+    for (int32_t i = 0, k = 0; i < GetTemplateParameters(tmpl); ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            q[bindingCell(q)] = saved[k++];
+}
+
 Node *instantiateNode(Node *node) {
     switch (node->kind) {
     case 107: {
@@ -392,8 +419,10 @@ void defineFrom(Object instance, Object pattern, Object record) {
         return;
     Node *body = copyBody(Operand(definition, 2));
     records.push_back(record);
-    localBlock = NewBlock(instance, true);
+    // A class completed while the body is copied may copy bodies of its own.
+    Block enclosing = std::exchange(localBlock, NewBlock(instance, true));
     WalkTree(body, instantiateNode);
+    localBlock = enclosing;
     records.pop_back();
     Node *node = NewNode(definition->kind);
     node->line = definition->line;
@@ -551,20 +580,11 @@ Node *DefaultArgument(Object tmpl, int32_t n, Node *arguments) {
         return nullptr;
     // A default names earlier parameters: they stand for the arguments given, and what they
     // stood for before (an enclosing instantiation's bindings) comes back afterwards.
-    auto bindingCell = [](Object q) {
-        return objKind(q) == 11 ? 5 : objKind(q) == 2 ? ConstantValueCell : VarParamBoundCell;
-    };
-    int32_t count = GetTemplateParameters(tmpl);
-    std::vector<Cell> saved;
-    for (int32_t i = 0; i < count; ++i)
-        if (Object q = GetTemplateParameter(tmpl, i))
-            saved.push_back(q[bindingCell(q)]);
+    std::vector<Cell> saved = saveBindings(tmpl);
     BindTemplateParams(tmpl, arguments);
     Node *result = typeDefault != nullptr ? MakeTypeNode(83, SubstituteType(typeDefault), false)
                                           : EvalNonTypeArg(instantiatedTree(valueDefault));
-    for (int32_t i = 0, k = 0; i < count; ++i)
-        if (Object q = GetTemplateParameter(tmpl, i))
-            q[bindingCell(q)] = saved[k++];
+    restoreBindings(tmpl, saved);
     return result;
 }
 
@@ -799,9 +819,16 @@ void InstantiateClass(Object instance) {
         Object next = getOverload(m);
         setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
     }
+    // Constructors, destructors and conversion functions are called where the instance's
+    // objects need them, and its virtual functions are named by its virtual table, which its
+    // constructors write: they are defined with the class. Any other member function gets its
+    // body when it is first named, so that one the program never uses is never checked.
     for (auto &[m, f] : functions) {
         MangleObject(f);
-        defineFrom(f, m, info);
+        if (objKind(m) == 8 || getStorage(m) == 7 || getObjByte(m, 22) != 0)
+            defineFrom(f, m, info);
+        else
+            pendingBodies[f] = {m, tmpl, instance, info};
     }
     records.pop_back();
     classes.pop_back();
@@ -846,7 +873,20 @@ Object InstantiateFunction(Object tmpl, bool *created) {
 }
 
 void InstantiateFunctionBody(Object instance) {
-    Object record = instance != nullptr ? getTmplInfo(instance) : nullptr;
+    if (auto pending = pendingBodies.find(instance); pending != pendingBodies.end()) {
+        PendingBody member = pending->second;
+        pendingBodies.erase(pending);
+        std::vector<Cell> saved = saveBindings(member.tmpl);
+        BindTemplateParams(member.tmpl, cellPtr<Node>(member.record, InstanceArgumentsCell));
+        classes.emplace_back(member.tmpl, member.instance);
+        records.push_back(member.record);
+        defineFrom(instance, member.pattern, member.record);
+        records.pop_back();
+        classes.pop_back();
+        restoreBindings(member.tmpl, saved);
+        return;
+    }
+    Object record = instance != nullptr && objKind(instance) == 6 ? getTmplInfo(instance) : nullptr;
     if (record == nullptr || getForward(instance) == 0)
         return;
     Object tmpl = cellPtr<Cell>(record, InstanceTemplateCell);
@@ -866,6 +906,18 @@ void AddProgramDefinition(Node *node) {
     while (tail->next != nullptr)
         tail = tail->next;
     InsertAfter(tail, node);
+}
+
+void NamedFunction(Object object) {
+    if (pendingBodies.empty() || object == nullptr)
+        return;
+    // A function is named through its companion (a variable, or a data member for a member
+    // function), whose type points to it.
+    TypeChain type = objKind(object) == 1 || objKind(object) == 3 ? getType(object) : nullptr;
+    if (type != nullptr && type[0] == tpPointer && type[1] == tpFunction)
+        object = O(type[2]);
+    if (pendingBodies.count(object) != 0)
+        InstantiateFunctionBody(object);
 }
 
 void FlushInstanceDefinitions() {
@@ -897,10 +949,12 @@ void InstallTemplates() {
     classes.clear();
     records.clear();
     pendingDefinitions.clear();
+    pendingBodies.clear();
     InstallTemplateParams();
     ResetTemplateIds();
     CompleteIncompleteType = completeType;
     FunctionTemplateOfType = InstanceOfType;
+    FunctionNamed = NamedFunction;
 }
 
 } // namespace kvfront

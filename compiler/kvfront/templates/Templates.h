@@ -86,8 +86,10 @@ Object NewClassInstance(Object tmpl, const char *name, Node *arguments);
 void InstantiateClass(Object instance);
 // The function instance of the template for the current bindings; whether it was made now.
 Object InstantiateFunction(Object tmpl, bool *created);
-// Gives the function instance its parameters' body, once.
+// Gives the function instance, or a member function of a class instance, its body, once.
 void InstantiateFunctionBody(Object instance);
+// The same for the function that an expression names (itself or its companion).
+void NamedFunction(Object object);
 TypeChain SubstituteType(TypeChain chain);
 // A copy of an expression of a template with its parameters' bindings and dependent names put in.
 Node *InstantiatedTree(Node *tree);

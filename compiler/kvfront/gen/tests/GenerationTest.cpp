@@ -341,7 +341,8 @@ TEST_F(Cleanups, RegistrationMarksWriteTheDestructorChainRecords) {
 
 // Definitions met inside other constructs go after the last top-level item in the order they
 // were met; one-element lists give way to their element, except the single argument of a call
-// that is itself a list with operands; a qualified name in such a list becomes an empty node.
+// that is itself a list with operands; a qualified name in such a list stays the qualified name,
+// for the generation walk to make it the member it names.
 TEST_F(Generation, HoistingMovesDefinitionsOutAndFlattensLists) {
     ResetProgram();
     Node *first = NewNode(4), *second = NewNode(4), *kept = NewNode(56);
@@ -364,7 +365,7 @@ TEST_F(Generation, HoistingMovesDefinitionsOutAndFlattensLists) {
     std::vector<int32_t> kinds;
     for (Node *item = ProgramHead()->next; item != nullptr; item = item->next)
         kinds.push_back(item->kind);
-    EXPECT_EQ((std::vector<int32_t>{69, 56, 40, 59, 59, 2, 4, 4}), kinds);
+    EXPECT_EQ((std::vector<int32_t>{69, 56, 40, 59, 59, 98, 4, 4}), kinds);
     EXPECT_EQ(kept, Operand(linkage, 1));
     EXPECT_EQ(nullptr, kept->next);
     Node *tail = ProgramHead();
