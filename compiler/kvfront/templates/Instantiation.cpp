@@ -729,6 +729,9 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
             AddMatch(info, m, copy);
             if (objKind(m) != 14) {
                 setMembOwner(copy, to);
+                // A static data member is named after the instance, not after its template.
+                if (objKind(m) == 3 && getStorage(m) == 3)
+                    NameWithClass(to, copy);
             } else {
                 // Later members may size themselves by the value.
                 enumerators.push_back(copy);
