@@ -53,6 +53,8 @@ TypeChain MemberSelectionType(Node *node, TypeChain left) {
 }
 
 void MarkUsed(Object function) {
+    if (FunctionNamed != nullptr)
+        FunctionNamed(function);
     if (int32_t flags = getInline(function); flags != 0)
         setInline(function, flags | InlineNeeded);
 }

@@ -7,6 +7,7 @@
 
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -430,8 +431,17 @@ void defineFrom(Object instance, Object pattern, Object record) {
     SetNodeObject(node, instance, true);
     MakeBinaryNode(node, nullptr, body);
     setForward(instance, 0);
-    if (node->kind != 4)
+    if (node->kind != 4) {
+        // What completing the member makes (a constructor's initialisers) stands where the
+        // template's definition does, wherever the instance is first needed.
+        int32_t file = CurrentFile();
+        uint32_t line = CurrentLine();
+        SetCurrentFile(definition->file);
+        SetCurrentLine(static_cast<uint32_t>(definition->line));
         CompleteInstanceMember(node, instance);
+        SetCurrentFile(file);
+        SetCurrentLine(line);
+    }
     AddProgramDefinition(node);
     if (InstanceDefined != nullptr)
         InstanceDefined(instance);
@@ -822,13 +832,15 @@ void InstantiateClass(Object instance) {
         Object next = getOverload(m);
         setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
     }
-    // Constructors, destructors and conversion functions are called where the instance's
-    // objects need them, and its virtual functions are named by its virtual table, which its
-    // constructors write: they are defined with the class. Any other member function gets its
-    // body when it is first named, so that one the program never uses is never checked.
+    // Virtual functions are named by the instance's virtual table, which its constructors
+    // (implicit ones included, made with the class) write, and conversion functions are applied
+    // where no call names them: both are defined with the class. Any other member function,
+    // constructors and destructors included, gets its body when a call, an address or a use of
+    // the object (its construction, copy or destruction) first names it, so that one the program
+    // never uses is never checked.
     for (auto &[m, f] : functions) {
         MangleObject(f);
-        if (objKind(m) == 8 || getStorage(m) == 7 || getObjByte(m, 22) != 0)
+        if (objKind(m) == 8 || getStorage(m) == 7)
             defineFrom(f, m, info);
         else
             pendingBodies[f] = {m, tmpl, instance, info};
