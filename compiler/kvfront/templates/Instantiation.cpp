@@ -851,6 +851,11 @@ void InstantiateClass(Object instance) {
     setForward(instance, 0);
     if (Node *implicit = MakeImplicitMembers(instance))
         AddProgramDefinition(implicit);
+    // The layout, made with the implicit members, makes virtual the functions that override a
+    // virtual function of a base named through a parameter: the table names them too.
+    for (auto &[m, f] : functions)
+        if (getStorage(f) == 7)
+            InstantiateFunctionBody(f);
     GrantFriendsToMembers(instance);
     // With -g the instance is described like a class declared in the program.
     AddProgramDefinition(MakeTypedefDebugNode(instance));
@@ -920,6 +925,13 @@ void AddProgramDefinition(Node *node) {
     Node *tail = ProgramHead();
     while (tail->next != nullptr)
         tail = tail->next;
+    // A statement list (the implicit members of a class) joins with its whole run, from its
+    // head to its end.
+    if ((node->kind == 5 || node->kind == 88) && node->object != nullptr) {
+        tail->next = node;
+        node->previous = tail;
+        return;
+    }
     InsertAfter(tail, node);
 }
 

@@ -4,8 +4,9 @@
    deduced from values, pointers and class instances, explicit arguments, a default argument,
    dependent qualified names, case labels that depend on a parameter, an explicit
    specialisation, a member function never used whose body the instance could not have, a
-   constant whose type is a type parameter deduced through a class instance, and the size of an
-   instance named only by sizeof. */
+   constant whose type is a type parameter deduced through a class instance, the size of an
+   instance named only by sizeof, and a virtual function of an instance overridden in an instance
+   of a class template derived from it. */
 template <class T, int N> struct Buffer {
     T items[N];
     int used;
@@ -80,6 +81,15 @@ template <class T, T V> T tagOf(Tagged<T, V> &) { return V; }
 
 template <class T> struct Sized { T words[3]; };
 
+template <class T> struct Shape {
+    T side;
+    virtual T area() const { return side * side; }
+};
+
+template <class T> struct Square : Shape<T> {
+    T area() const { return this->side * 4; }
+};
+
 template <class T> int kind(T) { return 1; }
 template <> int kind<char>(char) { return 2; }
 
@@ -100,7 +110,11 @@ int main() {
     int result = larger(2, 9) + larger('a', 'c') - 'c' + twice(&k) + head(numbers) + count<3>();
     result += (int)wide + kind(1) + kind('x') + (int)pair.first + pick<4>(5);
     result += box.twice() + box.tag.mark + (int)widenBy(traits) + (Box<int>::Words > 0 ? 1 : 0);
+    Square<int> square;
+    square.side = 2;
+    Shape<int> *shape = &square;
+    result += shape->area();
     holder.held = 2;
     result += holder.get() + tagOf(tagged) + (sizeof(Sized<char>) == 3 * sizeof(char) ? 1 : 0);
-    return result == 9 + 8 + 9 + 3 + 7 + 1 + 2 + 3 + 2 + 12 + 1 + 3 + 1 + 2 + 7 + 1 ? 0 : 1;
+    return result == 9 + 8 + 9 + 3 + 7 + 1 + 2 + 3 + 2 + 12 + 1 + 3 + 1 + 2 + 7 + 1 + 8 ? 0 : 1;
 }
