@@ -185,7 +185,7 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     case IRI::N_DIR_PTR:
     case IRI::N_INDR_PTR:
     case IRI::N_QUAL_NAME:
-        r = evaluateSelector(node, direction.target());
+        r = evaluateSelector(node, direction);
         break;
     case IRI::N_QUESTION:
         return evaluateCondition(node, direction);

@@ -300,7 +300,7 @@ public:
                               bool prefix);
     Result evaluateAssignShiftOp(NodeIterator node, EvaluateDirection direction, ShiftOp op);
     Result evaluateAssignOp(NodeIterator node, EvaluateDirection direction, BinaryOp op);
-    Result evaluateSelector(NodeIterator node, TempVariable *temporary);
+    Result evaluateSelector(NodeIterator node, EvaluateDirection direction);
     Result evaluateComma(NodeIterator node, EvaluateDirection direction);
     Result evaluateSubscript(NodeIterator node);
     Result evaluateShiftOp(NodeIterator node, ShiftOp op);

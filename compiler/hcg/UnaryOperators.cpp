@@ -216,7 +216,8 @@ Result FunctionGenerator::evaluateAssignOp(NodeIterator node, EvaluateDirection 
     return storeCompound(node, direction, o, v);
 }
 
-Result FunctionGenerator::evaluateSelector(NodeIterator node, TempVariable *temporary) {
+Result FunctionGenerator::evaluateSelector(NodeIterator node, EvaluateDirection direction) {
+    TempVariable *temporary = direction.target();
     NodeIterator objectNode = node.first();
     SmallObject *member = node.third().semanticObject();
     bool hasObject = static_cast<IRI::Node *>(objectNode) != nullptr;
@@ -230,8 +231,13 @@ Result FunctionGenerator::evaluateSelector(NodeIterator node, TempVariable *temp
     }
     int kind = int(tt().getObMode(member));
     bool isBitField = kind == IRI::ObBitField;
+    // A named constant initialised in its class and defined nowhere has no storage: a selection
+    // that reads it reads its value.
+    bool valueOnly =
+        kind == IRI::ObEnumConst || (kind == IRI::ObCnst && tt().getObBackRef(member) == nullptr &&
+                                     EvaluateDirectionE(direction) != edLocation);
     if (!isBitField && !(kind == IRI::ObVarMemb && tt().getStorage(member) != IRI::ST_STATIC))
-        return evaluateDataRef(node.third(), kind == IRI::ObEnumConst ? edValue : edLocation);
+        return evaluateDataRef(node.third(), valueOnly ? edValue : edLocation);
 
     int bits = isBitField ? int(tt().getBitFieldUnitOffset(member)) : int(tt().getOffset(member));
     int charBit = types().getCharBit(functionSpace());

@@ -242,6 +242,36 @@ const Program programs[] = {
      "  if (a.f(1) != 1 || a.f('c') != 2 || a.f(2.0) != 3) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"recursion over a value parameter ended by a full specialisation: a factorial through a "
+     "static member, a Fibonacci class through its base and a static member, and bases and "
+     "members whose arguments are expressions of the parameters",
+     "template<int N> struct Fact { static const int value = N * Fact<N - 1>::value; };\n"
+     "template<> struct Fact<0> { static const int value = 1; };\n"
+     "template<int N> struct Fib : Fib<N - 1> {\n"
+     "  static const int value = Fib<N - 1>::value + Fib<N - 2>::value;\n"
+     "  int level() const { return N + Fib<N - 1>::level(); }\n"
+     "};\n"
+     "template<> struct Fib<1> { static const int value = 1; int level() const { return 1; } };\n"
+     "template<> struct Fib<0> { static const int value = 0; };\n"
+     "template<class T, int I> struct A { static const int v = I; T t; int get() const { return "
+     "t + I; } };\n"
+     "template<class T, int I> struct B : A<T, I - 1> {\n"
+     "  A<T, I + 1> m;\n"
+     "  typedef A<T, I * 2> Twice;\n"
+     "  Twice tw;\n"
+     "  A<T, sizeof(T) + I> s;\n"
+     "  int sum() const { return this->get() + m.get() + tw.get() + s.get(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  if (Fact<5>::value != 120 || Fib<10>::value != 55) return 1;\n"
+     "  Fib<5> f;\n"
+     "  if (f.level() != 5 + 4 + 3 + 2 + 1) return 2;\n"
+     "  B<int, 3> b; b.t = 1; b.m.t = 2; b.tw.t = 3; b.s.t = 4;\n"
+     "  if (b.v != 2 || b.m.v != 4 || B<int, 3>::Twice::v != 6) return 3;\n"
+     "  if (b.s.v != int(sizeof(int)) + 3) return 4;\n"
+     "  if (b.sum() != 1 + 2 + 2 + 4 + 3 + 6 + 4 + int(sizeof(int)) + 3) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateClassPrograms : public kvtest::CxxProgramTable {};

@@ -6,6 +6,7 @@
 
 #include "compiler/front/semantics/TemplatesDeduced.h"
 
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -161,6 +162,33 @@ TEST(TemplateDeducedValues, ListsHoldTheParametersStillToDeduce) {
                                   return out;
                               }),
               "Ts N T U T; X does not; T* needs then does not; Ts N U");
+}
+
+// A qualified type gives the parameter it starts from, through a parameter or a template-id;
+// a template-id's arguments are read by position, and a position outside them (or a type that
+// is no template-id) is internal error 252 with no type.
+TEST(TemplateDeducedValues, QualifiedNamesAndTemplateIdArguments) {
+    EXPECT_EQ(
+        kvtest::inChild(
+            "template<class T> struct X { typedef T y; };\n"
+            "template<class T, class U> void g(typename T::x, U);\n"
+            "template<class T, class U> void h(U, typename X<T>::y);",
+            [](TTT &tree) {
+                std::string out =
+                    names(CreateTmplParList(getType(find(tree, "g")), nullptr)) + "; ";
+                out += names(CreateTmplParList(getType(find(tree, "h")), nullptr)) + "; ";
+                TypeElem *args[] = {getFundamentalType(TP_INT), getFundamentalType(TP_CHAR)};
+                TypeElem *id = getInstType(find(tree, "X"), 2, args);
+                out += text(getTmplArgType(id, 2)) + " ";
+                // Each answer is taken before the error level it leaves is read.
+                for (TypeElem *t : {id, static_cast<TypeElem *>(getFundamentalType(TP_INT))}) {
+                    InitErrors();
+                    const std::string answer = text(getTmplArgType(t, 3));
+                    out += answer + " " + std::to_string(makeErrorLevel() >> 8) + " ";
+                }
+                return out;
+            }),
+        "U T; T U; char - 252 - 252 ");
 }
 
 } // namespace

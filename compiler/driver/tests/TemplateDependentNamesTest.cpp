@@ -320,6 +320,50 @@ TEST(TemplateDependentNames, TypedefQualifiersMakeResolvedQualificationsTypes) {
     EXPECT_EQ(inChild(unit, token("N"), false), "name");
 }
 
+// A dependent name that is no type goes to the parser as an identifier whose record holds the
+// node in its dependent-name and member-node slots: a member name after "." on a dependent
+// object, a destructor's template-id and a qualification in an expression; as a declarator's
+// name the record keeps no final name of its own.
+TEST(TemplateDependentNames, DependentNamesKeepTheirNodeInTheRecord) {
+    EXPECT_EQ(inChild("template<class T> struct A;",
+                      [](TTT &tree) {
+                          SmallObject *a = find(tree, "A", ObClass);
+                          SmallObject *t = GetTemplateParameter(a, 1);
+                          parserQueries.inClassHeader = [] { return false; };
+                          parserQueries.inCtorInit = [] { return false; };
+                          parserQueries.inExpr = [] { return true; };
+                          Node *member = CreateNode(N_MEMBER);
+                          Semantic(member) = find_in_hash("x", true);
+                          Node *dtor = CreateNode(N_INCOMPLETE);
+                          TypeElem *args[] = {getTypeType(t)};
+                          Semantic(dtor) = getInstType(a, 1, args);
+                          Reserve(dtor) = dtor;
+                          std::string text;
+                          for (Node *node : {member, dtor, qualified(t, {"y"})}) {
+                              TokenScript script({{TOK_RPAREN, ")"}});
+                              UnqualifiedName(find_in_hash("z", true), false, nullptr, nullptr);
+                              setFromTypename(false);
+                              setIncomplete(node);
+                              const int code = ProcessIncompleteName(nullptr, true);
+                              QualIdent *r = QualStruct();
+                              text += std::to_string(code) + (r->qualNode == node ? " dep" : "") +
+                                      (r->node == node ? " member" : "") +
+                                      (r->name != nullptr ? " named" : "") + "; ";
+                          }
+                          TokenScript script({{TOK_SEMICOLON, ";"}});
+                          parserQueries.inDecl = [] { return true; };
+                          UnqualifiedName(find_in_hash("z", true), false, nullptr, nullptr);
+                          Node *declared = qualified(t, {"y"});
+                          setIncomplete(declared);
+                          const int code = ProcessIncompleteName(nullptr, true);
+                          QualIdent *r = QualStruct();
+                          return text + std::to_string(code) +
+                                 (r->qualNode == declared ? " dep" : "") +
+                                 (r->name == nullptr ? " unnamed" : "");
+                      }),
+              "292 dep member named; 292 dep member named; 292 dep member named; 292 dep unnamed");
+}
+
 // ---- Parameter packs ----
 
 // Gives a type parameter pack the elements of a closed (or, open set, a still deduced) body.

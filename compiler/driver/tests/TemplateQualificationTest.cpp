@@ -6,9 +6,13 @@
 
 #include "compiler/front/semantics/TemplatesCodes.h"
 
+#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/driver/tests/TemplateTreeChild.h"
+#include "compiler/front/semantics/ClassifierServices.h"
+#include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
+#include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -70,6 +74,35 @@ TEST(TemplateQualification, BoundParametersResolveAndUnboundOnesStayDependent) {
                               }),
               "typedef int, none -, none dependent, none -; "
               "typedef char, none -, none dependent, none -; ");
+}
+
+// The qualifiers read before an out-of-line member's dependent name: a class instance made by
+// instantiation stands for an explicit specialisation there and wants its `template<>`, which
+// is missing here (662, unless the dialect lets it be left out); an explicit specialisation
+// wants none. Either way the header counts as checked for the declaration.
+TEST(TemplateQualification, InstancesBeforeAnOutOfLineMemberWantTheirHeader) {
+    const char *source = "template<class T> struct A { void f(); };\n"
+                         "template<> struct A<char> { void f(); };\n"
+                         "A<int> i; A<char> c;";
+    auto check = [](TTT &tree) {
+        std::string out;
+        for (const char *object : {"i", "c"}) {
+            SmallObject *instance = RealOBJ(getType(kvtest::find(tree, object, ObVar)));
+            UnqualifiedName(nullptr, false, nullptr, nullptr);
+            AddQualification(instance, nullptr);
+            setIncomplete(nullptr);
+            Templates.HeaderChecked(false);
+            InitErrors();
+            int token = 0;
+            XSYM *name = nullptr;
+            IdentifyTemplateQualification(&token, false, &name);
+            out += std::string(object) + " " + std::to_string(makeErrorLevel() >> 8) +
+                   (Templates.HeaderChecked() ? " checked; " : "; ");
+        }
+        return out;
+    };
+    EXPECT_EQ(kvtest::inChild(source, check), "i 662 checked; c 0 checked; ");
+    EXPECT_EQ(kvtest::inChild(source, check, true), "i 0 checked; c 0 checked; ");
 }
 
 } // namespace

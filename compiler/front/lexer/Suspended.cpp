@@ -360,6 +360,12 @@ void takeReplayedDefaults(IRI::SmallObject *fn, IRI::BlockTables *params) {
 void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
     if (feed->inTemplate(cls))
         return;
+    // A class nested in one still being defined has its defaults replayed with the outermost
+    // class, which processes it then.
+    IRI::SmallObject *owner = IRI::getMembOwner(cls);
+    if (owner != nullptr && IRI::getObMode(owner) == IRI::ObClass &&
+        IRI::getForward(IRI::getClassReal(owner)))
+        return;
     IRI::BlockTables *block = IRI::getClassLocals(cls);
     if (block == nullptr)
         return;
@@ -372,8 +378,9 @@ void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
                 SuspendedDefaultParametersProcessing(member);
             continue;
         }
-        if (!isFunctionKind(member) || feed->inTemplate(member) ||
-            feed->isDummyType(IRI::getType(member)))
+        // A member template's defaults are checked and typed here as well; those that depend
+        // on its parameters stay as they are until an instance makes its own.
+        if (!isFunctionKind(member) || feed->isDummyType(IRI::getType(member)))
             continue;
         IRI::BlockTables *params = IRI::getBlock(member);
         if (params == nullptr)

@@ -286,6 +286,15 @@ int check_static_cast(Node *node, TypeElem *S, TypeElem *T, Conv *conversion, bo
         (grpPOINTER(Btype(S)) && grpPOINTER(Btype(T))) || (classReference(S) && classReference(T));
     const bool memberPair = grpPTRMEMB(Btype(skipRefs(S))) && grpPTRMEMB(Btype(skipRefs(T)));
     if (!classPair && !memberPair) {
+        // An lvalue may be cast to an rvalue reference to its own type, as qualified or more
+        // (C++11 [expr.static.cast]/3): the cast only makes it an xvalue, which is how
+        // std::move and std::forward hand an object on. Reference binding alone refuses it.
+        if (grpRREF(Btype(T)) && operandLvalue) {
+            TypeElem *from = skipRefs(S), *to = skipRefs(T);
+            if (EQTypes(unqualified(from), unqualified(to)) && (isConst(to) || !isConst(from)) &&
+                (isVolat(to) || !isVolat(from)))
+                return 3;
+        }
         if (grpREFERENCE(Btype(T))) {
             TypeElem *temporary = nullptr;
             Conv bound = need_temp_for_ref_init(T, S, operand, &temporary, explicitCast, true);

@@ -207,6 +207,10 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
     if (!isClass(cls))
         cls = CurrentClass();
     const bool isFriend = IsIn(mask, SP_FRIEND);
+    // A member of a class template defined outside it names the template with the header's
+    // parameters (`A<T> A<T>::f()`); bound to the class's own, as the type inside it is.
+    if (type != nullptr && !isFriend && isClass(cls) && !getForward(cls) && IRI::isTemplate(cls))
+        type = SimplifyType(type);
     // 2. The kind; a name that already names another kind of member is a duplicate.
     XSYM *name = nameOf(f);
     const ObModeE kind = name == NameOperator ? ObFunConv : ObFunMemb;

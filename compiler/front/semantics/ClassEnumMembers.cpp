@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types.h"
@@ -141,6 +142,10 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     SmallObject *cls = GetOwner(CurrentScope());
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;
+    // A class template's definition of its member outside it names the template with the
+    // header's parameters (`A<T> *A<T>::p`): bound to the class's own, as inside the class.
+    if (type != nullptr && !getForward(cls) && isTemplate(cls))
+        type = SimplifyType(type);
     // An out-of-class definition in a class made from a template takes its `template<>`.
     const STemplateHeader *header = Templates.NonAssoc() ? Templates.GetFirstFree() : nullptr;
     const bool specialisation = header != nullptr && header->params != nullptr &&

@@ -35,10 +35,12 @@ int QualifiedNameIn(IRI::SmallObject *qualifier);
 int QualifiedDestructorIn(IRI::SmallObject *qualifier, IRI::XSYM *name);
 // Resolves the pending qualification as the declarator of a member of a class template defined
 // outside its class: the member (token then TOK_DESTRUCTOR for a destructor name, else 0), or
-// null; missing receives the last name when the class was found and declares no member of that
-// name, and always the name after "~" of a destructor.
+// null. With null the pending name is gone after a reported error, replaced by the resolved
+// incomplete node of a template-id ending the name, or kept when the name is no such member's.
+// name receives the last name read: the one after "~" of a destructor, the operator name of a
+// conversion function.
 IRI::SmallObject *IdentifyTemplateQualification(int *token, bool friendDeclaration,
-                                                IRI::XSYM **missing);
+                                                IRI::XSYM **name);
 // Classifies the unqualified name under the read point, consuming it.
 int StandaloneId(int mode, int afterClass, Lexem *lexem);
 // Reads the cv-qualifiers after a parameter list and returns their code.

@@ -174,7 +174,8 @@ bool checkConstexpr0(SmallObject *object, bool report, bool declarationOnly) {
     switch (getObMode(object)) {
     case ObVar: {
         TypeElem *type = getType(object);
-        if (type != nullptr && grpLITERAL(type))
+        // A type naming template parameters is checked in each instance.
+        if (type != nullptr && (grpLITERAL(type) || CheckTypeForTemplate(type, false) != 0))
             return true;
         if (report)
             MakeError(errorConstexprVariableNotLiteral, nullptr, objectText(object).c_str(),

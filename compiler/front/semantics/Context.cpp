@@ -480,7 +480,13 @@ IRI::SmallObject *MakeContext(QualIdent *record, IRI::SmallObject **last) {
                 existing = nullptr;
         }
     }
-    if (inFunction && (record->count > 0 || (record->name == nullptr && record->qualNode))) {
+    // A declarator of namespace scope named only by a dependent qualification (`T::f` of a type
+    // parameter) names nothing that can be declared; a friend's waits for the instance.
+    const bool dependentOnly =
+        record->name == nullptr && record->qualNode != nullptr && wasFriend() == 0 && !inFunction &&
+        (CurrentLevel() == 0 || IRI::getObMode(DisplayTop()) == IRI::ObNamsp);
+    if ((inFunction && (record->count > 0 || (record->name == nullptr && record->qualNode))) ||
+        dependentOnly) {
         MakeError(errorQualifiedNameNotAllowed, nullptr);
         record->count = 0;
         record->qualNode = nullptr;

@@ -82,7 +82,9 @@ void initialiseDataMember(SmallObject *m, uint64_t specifiers, Node *init, int32
         return;
     }
     TypeElem *type = getVarMembType(m);
-    const bool dependent = type == nullptr || CheckObjectTypeForTemplate(type);
+    // A type naming a template parameter (const T) is as dependent as a template's own class.
+    const bool dependent = type == nullptr || CheckTypeForTemplate(type, false) != 0 ||
+                           CheckObjectTypeForTemplate(type);
     if (!dependent && !isConstEx(type)) {
         MakeError(errorMemberInitNotConst, nullptr);
         drop();

@@ -691,8 +691,17 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
             return TOK_IDENTIFIER;
         }
     } else if (kindOf(qualifier) == IRI::ObClass && !q.memberMode) {
-        if (IRI::getClassHasTemplateBases(qualifier) && IRI::isInTemplate(qualifier))
-            notAvailable(kTemplates);
+        // A name that a class in a template with dependent bases does not declare itself may
+        // come from a base: it waits for the instance as a dependent name.
+        if (IRI::getClassHasTemplateBases(qualifier) && IRI::isInTemplate(qualifier) &&
+            FindInScope(IRI::getBlock(qualifier), name, lookupKind, true, false, false, false) ==
+                nullptr) {
+            if (templateFlag)
+                notAvailable(kTemplates);
+            putBack();
+            setIncomplete(ParseQualification(nullptr, CreateDataRefNode(qualifier), nullptr));
+            return 0;
+        }
         found = FindMember(qualifier, name, nullptr, templateFlag, true, lookupKind);
     } else if (q.memberMode && qualifier != nullptr) {
         int out = 0;

@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
@@ -401,7 +402,18 @@ void handleStatement(Node *n, bool inTemplate) {
         return;
     }
     case N_STATIC_ASSERT:
-        notAvailable("static assertions");
+        // An assertion that waited for a template's arguments is decided in the instance.
+        if (!inTemplate) {
+            Node *condition = Operand(n, 0);
+            try {
+                Tree_Type(condition, false);
+            } catch (const Btype &) {
+                // The typing has reported the error.
+                return;
+            }
+            processStaticAssert(condition, Operand(n, 1));
+        }
+        return;
     case N_SYNC:
         if (Semantic(n) != nullptr)
             CopyObject1(static_cast<SmallObject *>(Reserve(n)),

@@ -208,6 +208,9 @@ bool CompareTypeWithTemplate(IRI::TypeElem *type, IRI::SmallObject *params);
 IRI::SmallObject *getTemplateOrigin(IRI::SmallObject *entity, bool flag1, bool flag2);
 IRI::TypeElem *InstantiateFunctionType(IRI::TypeElem *type, IRI::SmallObject *context,
                                        InstTypeMode mode, bool flag);
+// A declared type in canonical form: a template-id that names the class template whose header
+// is open with that header's own parameters becomes the class's type; everything else stays.
+IRI::TypeElem *SimplifyType(IRI::TypeElem *type);
 IRI::Node *InstantiateTree(IRI::Node *tree, IRI::SmallObject *context, InstTypeMode mode);
 IRI::Node *instantiateExceptions(IRI::Node *exceptions, IRI::SmallObject *context,
                                  InstTypeMode mode);

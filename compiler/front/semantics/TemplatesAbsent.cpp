@@ -56,6 +56,7 @@ KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 // The parameter list's types are rebuilt with the current bindings by the type instantiation;
 // a list of a template being declared holds no binding to rebuild with.
 KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
+KV_STAND_IN TypeElem *SimplifyType(TypeElem *type) { return type; }
 KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
     notAvailable("explicit instantiation");
 }

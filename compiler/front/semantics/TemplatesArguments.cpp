@@ -130,7 +130,15 @@ TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent) {
     dependent = false;
     try {
         TypeElem *type = hookedTreeType(actual, false);
-        if (!TreeProcessed(actual) || TypeDependent(actual) || ValueDependent(actual))
+        // An address argument keeps its type with its processed marks cleared, so that it is
+        // typed again where it is used; the typing leaves such a node unmarked, and a copy of it
+        // (the value deduced for a parameter, substituted into another template-id) is no less
+        // settled when nothing in it names a template parameter.
+        const bool settled =
+            TreeProcessed(actual) ||
+            (NType(actual) != nullptr && CheckTypeForTemplate(NType(actual), false) == 0 &&
+             !checkTreeForTemplPars(actual, nullptr));
+        if (!settled || TypeDependent(actual) || ValueDependent(actual))
             dependent = true;
         return type;
     } catch (const Btype &thrown) {
@@ -150,8 +158,14 @@ Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual
     case ICE_DEPENDENT:
         dependence = 1;
         return actual;
-    case ICE_CONSTANT:
-        return CreateIntConstNode(value, delQuals(type), actual, false);
+    case ICE_CONSTANT: {
+        // An integer constant node holds an integer type: the value of an enumeration
+        // parameter keeps its type through a soft conversion to it.
+        Node *constant = CreateIntConstNode(value, delQuals(type), actual, false);
+        if (classENUM(Btype(type)))
+            constant = hookedInsertSoftConversion(constant, delQuals(type), false);
+        return constant;
+    }
     default:
         requireConstant(actual, number, tmpl, report);
         return nullptr;

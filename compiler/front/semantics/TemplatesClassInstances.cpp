@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
+#include "compiler/front/semantics/TemplatesPartialSpecs.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
@@ -106,6 +107,22 @@ void nestedClass(SmallObject *copy, SmallObject *member, SmallObject *cls, Block
     setClassTmplInfo(copy, record);
     CreateMatches(record);
     AddMatch(record, member, copy);
+}
+
+// A member of an anonymous union named in the class stands, in the instance, for the member of
+// the instance's own union, reached through the instance's copy of the hidden member that holds
+// the union; the union is made for it at once.
+void anonymousUnionMember(SmallObject *copy, SmallObject *member, SmallObject *cls,
+                          SmallObject *record) {
+    setMouTmplOrigin(copy, member);
+    setMouOwner(copy, cls);
+    if (SmallObject *hidden = FindMatch(record, getMouObject(member)))
+        setMouObject(copy, hidden);
+    if (SmallObject *inner = FindMatchAll(cls, getMouMember(member), false, false)) {
+        setMouMember(copy, inner);
+        if (inner->kind == ObVarMemb)
+            setVarMembMou(inner, copy);
+    }
 }
 
 // A member template stays a template of the instance, declared only: its type is brought into
@@ -229,6 +246,10 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
         case ObStaticAssert:
             InstantiateSimpleEntity(copy, cls, record, actuals, member, cls, full, block);
             break;
+        case ObMou:
+            anonymousUnionMember(copy, member, cls, record);
+            InstantiateSimpleEntity(copy, cls, record, actuals, member, cls, full, block);
+            break;
         case ObBitField: {
             TypeElem *type = InstantiateType(getType(copy), cls, actuals, full, false);
             if (type != nullptr)
@@ -268,6 +289,12 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
                     return false;
             } else if (isTemplate(member)) {
                 ownedClass(copy, cls);
+                // A partial specialisation whose arguments make no type in the instance is no
+                // member of it.
+                if (!checkPartialSpecInst(copy, cls)) {
+                    setObMode(copy, ObNone);
+                    changeMatch(record, member, nullptr);
+                }
             } else if (local) {
                 InstantiateLocalClass(copy, member, cls, block);
             } else {

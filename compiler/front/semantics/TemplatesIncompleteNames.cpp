@@ -14,13 +14,13 @@
 // name, or the class of a pointer to member `X::*`.
 //
 // The declarator of an out-of-line member of a class template (TemplatesOutOfLine.cpp) is read
-// on as the member's plain name in its class.
+// on as the member's plain name in its class; one whose qualification names nothing there is
+// reported and the declarator goes on without a name.
 
 #include "compiler/front/semantics/ClassifierServices.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Lexem.h"
 #include "compiler/front/lexer/LexemCodes.h"
 #include "compiler/front/lexer/Words.h"
@@ -80,11 +80,17 @@ int nameToken(Node *node) {
     return TOK_IDENTIFIER;
 }
 
-// A dependent name in a using- or access declaration: the declaration records the
-// qualification unresolved, for the instance to resolve.
-int usingToken(Node *node) {
+// A dependent name that the record's dependent-name slot holds too: a using- or access
+// declaration records the qualification unresolved, for the instance to resolve.
+int dependentToken(Node *node) {
     QualStruct()->qualNode = node;
     return nameToken(node);
+}
+
+// A dependent name standing as a declarator's: the record has no final name of its own.
+int declaredToken(Node *node) {
+    QualStruct()->name = nullptr;
+    return dependentToken(node);
 }
 
 // A conversion-function name after a dependent qualifier (`T::operator int`, `t.operator int`):
@@ -96,7 +102,7 @@ int conversionToken(Node *node, bool memberDeclaration) {
     *Q.flags->afterOperator = true;
     *Q.flags->afterUsing = false;
     QualStruct()->name = nullptr;
-    usingToken(node);
+    dependentToken(node);
     SaveQualification();
     return memberDeclaration && !afterUsing ? TOK_CONVFUNACCESSDECL : TOK_CONVFUNID;
 }
@@ -139,7 +145,7 @@ bool accessDeclarationFollows() {
 }
 
 int accessToken(Node *node) {
-    usingToken(node);
+    dependentToken(node);
     return TOK_ACCESSMODIFIER;
 }
 
@@ -161,7 +167,7 @@ SmallObject *instanceTemplate(Node *element) {
 // naming a member class, typedef or enumeration of the template is taken as that type.
 int declaredQualification(Node *qual) {
     if (Type(qual) != N_QUAL)
-        return nameToken(qual);
+        return declaredToken(qual);
     Node *head = Down(Right(qual));
     SmallObject *cls =
         head != nullptr && Type(head) == N_INCOMPLETE ? instanceTemplate(head) : nullptr;
@@ -182,7 +188,7 @@ int declaredQualification(Node *qual) {
         if (kind == ObClass || kind == ObTypedef || kind == ObEnum)
             return typeToken(getQualType(qual));
     }
-    return nameToken(qual);
+    return declaredToken(qual);
 }
 
 // Whether the context takes a type where a qualified name stands outside declarations: not in
@@ -227,8 +233,8 @@ int expressionQualification(Node *qual) {
         if (TypeElem *type = ResolveTemplateQualification(qual))
             return typeToken(type);
     if (Type(qual) == N_QUAL && !QualStruct()->isMember && namesDestructor(lastElement(qual)))
-        return nameToken(destructorOfThis(qual));
-    return nameToken(qual);
+        return dependentToken(destructorOfThis(qual));
+    return dependentToken(qual);
 }
 
 // A qualification tree, or a single template-id element whose template is still unknown
@@ -243,7 +249,7 @@ int qualificationToken(Node *qual, bool fromTypename) {
     if (last != nullptr && Type(last) == N_MEMBER_CONV)
         return conversionToken(qual, Q.inClass() && Q.inDecl() && !InUsing());
     if (InUsing())
-        return usingToken(qual);
+        return dependentToken(qual);
     if (accessDeclarationFollows())
         return accessToken(qual);
     if (fromTypename || QualStruct()->elaborated != ES_NONE || Q.inClassHeader() || Q.inCtorInit())
@@ -389,28 +395,31 @@ int ProcessIncompleteName(Node *, bool force) {
         WeAreInTemplateHeader == 0 && !fromTypename && (globQualIsName || declaratorFollows())) {
         // The declarator of an out-of-line member: its plain name is read on in its class.
         int tilde = 0;
-        XSYM *missing = nullptr;
-        UnqualifiedName(nullptr, false, nullptr, nullptr);
+        XSYM *name = nullptr;
         SmallObject *member = IdentifyTemplateQualification(
-            &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &missing);
-        if (member != nullptr && getObMode(member) != ObFunMemb && getObMode(member) != ObFunConv &&
-            getObMode(member) != ObVarMemb)
-            notAvailable("out-of-line members of class templates other than member functions and "
-                         "static data members");
+            &tilde, Q.flags->wasFriend != nullptr && *Q.flags->wasFriend != 0, &name);
         if (tilde == TOK_DESTRUCTOR) {
             dropEmptyIdentifier();
-            return QualifiedDestructorIn(QualStruct()->lastQualifier(), missing);
+            return QualifiedDestructorIn(QualStruct()->lastQualifier(), name);
         }
-        if ((member != nullptr ? getObXIdent(member) : missing) == NameOperator) {
+        // A conversion function's name is read on after `operator`, with its type.
+        if (member != nullptr ? getObXIdent(member) == NameOperator
+                              : name == NameOperator && getIncomplete() == nullptr) {
             dropEmptyIdentifier();
             return SpecialFunctionId(QualStruct()->lastQualifier(), false);
         }
-        if (member != nullptr || missing != nullptr) {
+        if (member != nullptr) {
             dropEmptyIdentifier();
-            Q.insertIdentifierInside(member != nullptr ? getObIdent(member) : missing->text);
+            Q.insertIdentifierInside(getObIdent(member));
             return QualifiedNameIn(QualStruct()->lastQualifier());
         }
-        notAvailable("out-of-line members of class templates");
+        node = getIncomplete();
+        if (node == nullptr) {
+            // The name was reported: the declarator goes on without a name.
+            dropEmptyIdentifier();
+            UnqualifiedName(nullptr, false, nullptr, nullptr);
+            return nameToken(nullptr);
+        }
     }
     if (!force || node == nullptr)
         return 0;
@@ -420,7 +429,7 @@ int ProcessIncompleteName(Node *, bool force) {
     int token = 0;
     switch (Type(node)) {
     case N_MEMBER:
-        token = nameToken(node);
+        token = dependentToken(node);
         break;
     case N_MEMBER_CONV:
         token = conversionToken(node, false);
@@ -430,18 +439,18 @@ int ProcessIncompleteName(Node *, bool force) {
         break;
     case N_INCOMPLETE:
         if (InUsing()) {
-            token = usingToken(node);
-        } else if (isDestructorName(node)) {
-            token = nameToken(node);
+            token = dependentToken(node);
         } else if (QualStruct()->count > 0 && accessDeclarationFollows()) {
             token = accessToken(node);
-        } else if (fromTypename && QualStruct()->count == 0) {
-            MakeError(errorTypenameUnqualified, nullptr);
-            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
-        } else if (namesUnknownTemplate(node)) {
-            token = qualificationToken(node, fromTypename);
         } else {
-            token = typeToken(static_cast<TypeElem *>(Semantic(node)));
+            if (fromTypename && QualStruct()->count == 0)
+                MakeError(errorTypenameUnqualified, nullptr);
+            if (isDestructorName(node))
+                token = dependentToken(node);
+            else if (namesUnknownTemplate(node))
+                token = qualificationToken(node, fromTypename);
+            else
+                token = typeToken(static_cast<TypeElem *>(Semantic(node)));
         }
         break;
     case N_INCOMPLFUN:

@@ -180,6 +180,11 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     if (tree != nullptr && save) {
         SaveInstantiationTree(tree, false, false);
         checkAccessList(getAccessList(source), inst);
+        // A function instance keeps the checks its declaration met (a private type in its
+        // signature); a member copied with its class shares its template member's list.
+        if (Node *own = getAccessList(inst); own != getAccessList(source))
+            checkAccessList(own, inst);
+        CheckOperatorFunctionAfterInstantiation(inst);
     }
     // The body stays open while its calls are typed, which makes the instances they need.
     if (list != nullptr)

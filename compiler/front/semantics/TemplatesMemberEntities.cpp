@@ -25,6 +25,7 @@
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
 
 #include <cstdlib>
 #include <utility>
@@ -124,6 +125,35 @@ bool inClassConstant(SmallObject *copy, SmallObject *inst) {
     return true;
 }
 
+// A static data member initialised in its class that is no named constant (a constexpr member of
+// a floating or class type) takes its initialiser in the instance's terms, placed as the class's
+// own would be. One whose type is no literal type in the instance loses its constexpr mark and
+// its initialiser (854).
+void inClassInitialiser(SmallObject *copy, SmallObject *inst) {
+    Node *stored = getVarMembInitValue(copy);
+    setVarMembInitValue(copy, nullptr);
+    if (stored == nullptr || !getConstexpr(copy) || getStorage(copy) != ST_STATIC)
+        return;
+    TypeElem *type = getType(copy);
+    if (type == nullptr || !grpLITERAL(type)) {
+        MakeError(errorStaticConstantNotLiteral, stored, getObIdentString(copy),
+                  VerbalizeType(type, false, false, false).c_str());
+        setConstexpr(copy, false);
+        return;
+    }
+    Node *value = InstantiateTree(clone_tree(stored, false, false), inst, kFull);
+    if (value == nullptr)
+        return;
+    Node *datum = CreateNode(N_DATUM);
+    datum->pos = stored->pos;
+    SetSem(datum, copy, false);
+    CreateUnTree(datum, value);
+    setVarMembInitValue(copy, value);
+    dataManufacture(datum, nullptr, nullptr);
+    if (Right(datum) != nullptr && Down(Right(datum)) != nullptr)
+        setVarMembInitValue(copy, Down(Right(datum)));
+}
+
 // An auto variable takes the type its initialiser has in the instance; false, the variable
 // turned into a failed declaration, when none can be deduced (the deduction said why).
 bool deduceAuto(SmallObject *copy, SmallObject *inst) {
@@ -200,7 +230,7 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         }
         setVarMembTmplOrigin(copy, tmpl);
         setObBackRef(copy, nullptr);
-        setVarMembInitValue(copy, nullptr);
+        inClassInitialiser(copy, inst);
         setVarMembGenerated(copy, true);
         break;
     case ObBitField:
@@ -210,6 +240,11 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         setFormParScope(copy, block);
         break;
     case ObVar:
+        if (getConstexpr(copy) && !getVarAuto(copy) && !grpLITERAL(getType(copy))) {
+            MakeError(errorStaticConstantNotLiteral, getVarInitValue(tmpl), getObIdentString(copy),
+                      VerbalizeType(getType(copy), false, false, false).c_str());
+            setConstexpr(copy, false);
+        }
         if (getVarAuto(copy) && !deduceAuto(copy, inst))
             break;
         if (inClassConstant(copy, inst))

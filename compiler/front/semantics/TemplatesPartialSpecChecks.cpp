@@ -3,6 +3,9 @@
 // expansion comes last (824), and a non-type argument is either one of its parameters alone or
 // an expression that names none of them (822), whose parameter's type does not depend on them
 // either (823). The checks report and let the declaration stand.
+//
+// A partial specialisation of a member class template is checked once more in each instance of
+// the enclosing class: its arguments must still make a type there.
 
 #include "compiler/front/semantics/TemplatesPartialSpecs.h"
 
@@ -147,6 +150,19 @@ bool checkPartialSpecDeducibility(TypeElem *specs, SmallObject *spec) {
     }
     NullTemplateParameters(spec, false);
     return deducible;
+}
+
+bool checkPartialSpecInst(SmallObject *cls, SmallObject *inst) {
+    TypeElem *specs = isPartialSpec(cls) ? getTemplParsSpecs(getTmplPar(cls)) : nullptr;
+    if (specs == nullptr || inst == nullptr)
+        return true;
+    // The instance's bindings are those its arguments give; the specialisation's own parameters
+    // stay open.
+    TemplateSentinel sentinel(false);
+    SetTemplateParametersEx(inst, nullptr, sentinel, true);
+    TypeElem *type = InstantiateType(specs, inst, nullptr, kPartial, false);
+    NullTemplateParametersEx(inst, false);
+    return type != nullptr;
 }
 
 } // namespace QOR::FEC

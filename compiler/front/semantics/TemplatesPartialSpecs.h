@@ -15,5 +15,8 @@ namespace QOR::FEC {
 void checkPartialSpec(IRI::TypeElem *specs, IRI::SmallObject *spec);
 // Whether every parameter of spec can be deduced from specs; error 826 for one that cannot.
 bool checkPartialSpecDeducibility(IRI::TypeElem *specs, IRI::SmallObject *spec);
+// For the copy cls of a member partial specialisation in the class instance inst: whether its
+// argument list instantiates in inst. A failure has been reported.
+bool checkPartialSpecInst(IRI::SmallObject *cls, IRI::SmallObject *inst);
 
 } // namespace QOR::FEC

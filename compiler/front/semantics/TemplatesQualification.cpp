@@ -278,6 +278,12 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
         if (found_ == nullptr || (found_->kind == ObAcc && getAccOrigin(found_) == nullptr))
             return failed(element, name, code == 2);
         origin_ = getOriginTypedef() != nullptr ? getOriginTypedef() : found_;
+        // A scope named through an access declaration is the member it names; the access is the
+        // declaration's.
+        if (found_->kind == ObAcc) {
+            origin_ = found_;
+            found_ = PassAccmods(found_);
+        }
         return Step::next;
     }
     if (scope_->kind == ObEnum) {
@@ -306,8 +312,11 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
         *owner_ = isQual_ ? scope_ : nullptr;
     if (!keyFits(key_, found_))
         MakeError(errorRedeclarationMismatch, element, getObIdentString(found_));
-    if (found_->kind == ObClass && isTemplate(found_) && !templateId && !templateNameAllowed_)
+    // A class template named without arguments names no type for the instance to use.
+    if (found_->kind == ObClass && isTemplate(found_) && !templateId && !templateNameAllowed_) {
         MakeError(errorTemplateWithoutInstantiating, element, getObIdentString(found_));
+        return fail();
+    }
     // A class named through a member typedef: with a type expected the typedef answers.
     if (throughTypedef != nullptr && typeExpected_ && !templateId) {
         type_ = InstantiateType(getTypedefType(throughTypedef), inst_, nullptr, mode_, false);
@@ -317,16 +326,28 @@ Walker::Step Walker::lookUp(Node *element, XSYM *name, bool last, bool templateI
 }
 
 // A typedef on the way gives the scope of its type; the last one is the answer with its type.
+// A typedef named through an access declaration is as accessible as the declaration.
 Walker::Step Walker::typedefFound(Node *element, bool last) {
     TypeElem *t = InstantiateType(getTypedefType(found_), inst_, nullptr, mode_, false);
     if (t == nullptr)
         return fail();
     if (reserve_ <= 0)
-        templateCheckAccessRights(found_, element, scope_, nullptr);
+        templateCheckAccessRights(origin_ != nullptr ? origin_ : found_, element, scope_, nullptr);
     type_ = t;
     if (last)
         return finish(found_);
     scope_ = scopeOf(t);
+    // A typedef of a type that is no class qualifies nothing, unless the type is still
+    // dependent under a partial substitution.
+    const TypeTag tag = tagOf(t);
+    const bool dependent =
+        tag == TT_INST || tag == TT_TEMPL_PAR || tag == TT_QUAL || tag == TT_DECLTYPE;
+    if (scope_ == nullptr && (mode_ == instFull || !dependent)) {
+        if (templateErrorChecking)
+            MakeError(errorQualifierNotClass, element, getObIdentString(found_),
+                      VerbalizeType(t, false, false, false).c_str());
+        return fail();
+    }
     return Step::next;
 }
 
@@ -339,7 +360,13 @@ Walker::Step Walker::templateId(Node *element, bool last) {
     // The instance type of the template with the element's arguments.
     TypeElem *instance = tagOf(id) == TT_INST_ID ? MakeInstOutOfInstId(tmpl, id) : id;
     if (last && !typeExpected_) {
-        // A function template: its explicit arguments for the caller.
+        // A function template: its explicit arguments for the caller. Which function of the
+        // name takes them is the call's to decide; anything else must be a template itself.
+        const ObModeE kind = tmpl->kind;
+        if (kind != ObFun && kind != ObFunMemb && kind != ObFunConv && !isTemplate(tmpl)) {
+            MakeError(errorNotATemplate, element, getObIdentString(tmpl));
+            return fail();
+        }
         if (explicitArgs_ != nullptr)
             *explicitArgs_ = InstantiateActuals(CreateActuals(instance), inst_, mode_);
         return Step::next;
@@ -403,8 +430,8 @@ Walker::Step Walker::element(Node *element, bool last) {
     }
     if (isTemplateId && (!last || typeExpected_))
         return templateId(element, last);
-    if (isTemplateId)
-        templateId(element, last);
+    if (isTemplateId && templateId(element, last) == Step::fail)
+        return Step::fail;
     if (owner_ != nullptr)
         *owner_ = isQual_ ? scope_ : nullptr;
     scope_ = found_;

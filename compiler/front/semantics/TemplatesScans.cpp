@@ -194,6 +194,24 @@ Node *checkTreeForPacks0(Node *n) {
             thereArePacks = true;
             collect(ppacked, o);
         }
+    } else if (tag == N_INCOMPLFUN && Reserve(n) != nullptr) {
+        // The explicit template arguments of a call by a template's name (f<T>(x)) are no
+        // operands of the node, so the walk does not reach them by itself.
+        TTTSmallSet<SmallObject *> *set = ppacked;
+        bool found = thereArePacks;
+        for (Node *holder = Right(static_cast<Node *>(Reserve(n))); holder != nullptr;
+             holder = Right(holder)) {
+            Node *arg = Down(holder);
+            if (arg == nullptr || Type(arg) == N_PACK_EXP || Type(arg) == N_PACKSHIFT)
+                continue;
+            const bool inner =
+                Type(arg) == N_TYPEID
+                    ? tableWord(arg) && typeForPacks(static_cast<TypeElem *>(Semantic(arg)), set, 0)
+                    : treeForPacks(arg, set);
+            found = found || inner;
+        }
+        ppacked = set;
+        thereArePacks = found;
     }
     return n;
 }

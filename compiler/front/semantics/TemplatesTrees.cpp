@@ -274,6 +274,33 @@ void typeConversion(Node *node) {
     makeConstructorCall(node, ctor, operand);
 }
 
+// A type conversion whose one operand is a pack expansion, T(xs...): the operand is expanded
+// first, and two or more elements become the list of T(a, b) before the conversion is settled.
+bool expandedTypeConversion(Node *node, const Walk &w) {
+    if (!walkTree(Right(node), w))
+        return false;
+    Node *first = Right(node);
+    if (first != nullptr && Right(first) != nullptr) {
+        Node *list = CreateInitList(N_LIST);
+        for (Node *slot = first; slot != nullptr;) {
+            Node *next = Right(slot);
+            Node *element = Down(slot);
+            if (element != nullptr)
+                Up(element) = nullptr;
+            AddListNode(list, element, true);
+            DeleteNode(slot);
+            slot = next;
+        }
+        Right(node) = nullptr;
+        CreateUnTree(node, list);
+    }
+    typeConversion(node);
+    if (NType(node) != nullptr)
+        NType(node) = instantiateType(NType(node), w);
+    // The walk of this node ends here; what follows it in a statement chain is still walked.
+    return Down(node) == nullptr || walkTree(Down(node), w);
+}
+
 // A call T(arguments) through a type parameter T: a conversion to a scalar T, a constructor
 // call for a class T. False after an internal error.
 bool parameterTypeCall(Node *node, Node *callee, const Walk &w) {
@@ -371,8 +398,15 @@ bool byTag(Node *&node, const Walk &w, bool &done) {
         if (TypeElem *type = instantiateType(static_cast<TypeElem *>(Semantic(node)), w)) {
             Semantic(node) = type;
             Instantiate(type);
-            if (Type(node) == N_TYPE_CONV)
+            if (Type(node) == N_TYPE_CONV) {
+                Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+                if (operand != nullptr && Right(Right(node)) == nullptr &&
+                    (Type(operand) == N_PACK_EXP || Type(operand) == N_PACKSHIFT)) {
+                    done = true;
+                    return expandedTypeConversion(node, w);
+                }
                 typeConversion(node);
+            }
         }
         return true;
     case N_SIZEOF:

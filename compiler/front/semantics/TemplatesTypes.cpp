@@ -6,7 +6,8 @@
 // only inside function parameter lists.
 //
 // InstantiateFunctionType instantiates the type of a member of a class or function made from a
-// template under its owner's bindings. Every diagnostic here waits for templateErrorChecking;
+// template under its owner's bindings; SimplifyType runs the same walk in the simplifying mode
+// over a type being declared. Every diagnostic here waits for templateErrorChecking;
 // the null result comes either way.
 
 #include "compiler/base/kernel/Diagnostics.h"
@@ -281,6 +282,10 @@ TypeElem *InstantiateFunctionType(TypeElem *type, SmallObject *member, InstTypeM
     TypeElem *result = InstantiateType(type, owner, nullptr, mode, flag);
     NullTemplateParametersEx(owner, false);
     return result;
+}
+
+TypeElem *SimplifyType(TypeElem *type) {
+    return InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false), false);
 }
 
 } // namespace QOR::FEC

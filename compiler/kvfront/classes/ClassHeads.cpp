@@ -95,6 +95,24 @@ void checkClassKey(intptr_t key, Object cls) {
         Error(200, nullptr, ObjectText(cls));
 }
 
+// The class head's name record names the class through the scope that owns it (N::F), as the
+// name just read left it.
+bool designatedByQualifiedName(const QualifiedNameRecord *name, Object cls) {
+    return name != nullptr && name->count > 0 && name->name == getObjName(cls) &&
+           name->qualifiers[name->count - 1] == getOwner(cls);
+}
+
+// The body of a class defined through its qualified name is read in the scopes that qualify it,
+// which close again with the definition (as the scopes of a qualified declarator do). The name
+// is used up.
+void openQualifyingScopes(QualifiedNameRecord *name) {
+    for (int32_t i = 0; i < name->count; ++i)
+        PushScope(name->qualifiers[i]);
+    setObjWord2(CurrentBlock(), static_cast<Cell>(name->count));
+    name->count = 0;
+    name->name = nullptr;
+}
+
 } // namespace
 
 int32_t ClassCount() { return classCount; }
@@ -180,11 +198,17 @@ Object ClassSpecifier(intptr_t key, QualifiedNameRecord *name, Object cls, intpt
         if (body) {
             checkNewType();
             checkFriendClassDefinition(cls);
-            // An incomplete class of this scope is completed in place, so that what named it
-            // before sees the definition; any other gets a new class of the name.
-            if (here && getForward(cls) != 0)
+            // An incomplete class of this scope, or one that a qualified name designates in its
+            // own scope, is completed in place, so that what named it before sees the
+            // definition; any other gets a new class of the name.
+            bool qualified = designatedByQualifiedName(name, cls);
+            bool designated = here || qualified;
+            if (designated && getForward(cls) != 0) {
+                if (qualified && getBlock(getOwner(cls)) != CurrentBlock())
+                    openQualifyingScopes(name);
                 return DeclareClassHead(getObjName(cls), key, cls, false);
-            if (here)
+            }
+            if (designated)
                 Error(26, nullptr, ObjectText(cls));
             return DeclareClassHead(getObjName(cls), key, nullptr, false);
         }

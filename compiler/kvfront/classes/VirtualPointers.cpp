@@ -148,6 +148,23 @@ Node *InitVtablePointers(Object function, int32_t withVirtualBases) {
     return list;
 }
 
+namespace {
+
+// Whether the datum is a class object or a reference to one.
+bool namesClassObject(const Node *datum) {
+    TypeChain type = getType(static_cast<Object>(datum->object));
+    if (type == nullptr)
+        return false;
+    TpWord code = SkipCV(&type);
+    if (IsReferenceCode(code)) {
+        ++type;
+        code = SkipCV(&type);
+    }
+    return IsClassCode(code);
+}
+
+} // namespace
+
 void MakeVirtualCall(Node *call, Object function) {
     Object cls = getOwner(function);
     ClassLayout *layout = LayoutOf(cls);
@@ -161,10 +178,11 @@ void MakeVirtualCall(Node *call, Object function) {
     objectCell->next = nullptr;
     object->previous = nullptr;
     // The address of a reference's object stands as an operand cell over the reference, which
-    // only its first typing makes a pointer: the table is reached through the reference itself,
-    // and this is taken from a new address of it.
-    Node *reference = object->kind == 2 ? Operand(object, 1) : nullptr;
-    if (reference != nullptr && reference->kind != 57)
+    // only its first typing makes a pointer, and the object of an operator function is the
+    // class object or reference itself: the table is reached through the datum itself, and this
+    // is taken from a new address of it. A cell over a pointer (an indirection) is the pointer.
+    Node *reference = object->kind == 2 ? Operand(object, 1) : object;
+    if (reference != nullptr && (reference->kind != 57 || !namesClassObject(reference)))
         reference = nullptr;
     auto fresh = [&] {
         Node *named = CreateDataRefNode(static_cast<Object>(reference->object));

@@ -10,7 +10,6 @@
 
 #include "compiler/kvfront/driver/Linkage.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
@@ -25,6 +24,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kvfront {
@@ -262,6 +262,9 @@ Object ResolveFunctionDecl(int32_t kind, uint32_t flags, Object function, Object
                     reject(function, kind);
                     return function;
                 }
+                // A friend destructor makes the destructor a friend of the declaring class.
+                if ((flags & FfFriend) != 0 && getFriends(function) > 0)
+                    AddFriendToFunction(c, getFriend(function, 1));
                 matched = c;
                 break;
             }
@@ -427,6 +430,11 @@ void MakeThisParamIn(Object object, Block block, TypeChain type) {
 
 Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion) {
     Object cls = FindClassScope();
+    // A friend member names the class whose body declares it friend, noted by the declarator's
+    // placeholder; the class scope open now is the member's own.
+    Object friendOf = (flags & FfFriend) != 0 ? cellPtr<Cell>(member, 3) : nullptr;
+    if (friendOf != nullptr)
+        setCellPtr<Cell>(member, 3, nullptr);
     NameRecord *name = getObjName(member);
     if (getForward(cls) != 0 && name != nullptr) {
         // A using-declaration of a member function declares the name as a member function.
@@ -506,7 +514,7 @@ Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Obj
     if ((flags & FfFriend) != 0) {
         if ((flags & FfDestructor) != 0)
             setObjByte(member, 22, 2);
-        AddFriendToFunction(member, cls);
+        AddFriendToFunction(member, friendOf != nullptr && objKind(friendOf) == 9 ? friendOf : cls);
     }
     setObjKind(companion, 3);
     setCellPtr(companion, 1, FictName());
@@ -596,7 +604,10 @@ bool DeclareParameter(Object parameter, bool isRegister, TypeChain type, Node *d
         setCellPtr<NameRecord>(parameter, 1, nullptr);
         entered = false;
     }
-    if (Object cls = ClassOfType(type); cls != nullptr && getObjByte(cls, 21) != 0)
+    // A handler's parameter stands in the handler's block; the handler checks its type.
+    bool handlerParameter = objKind(CurrentScope()) == 10;
+    if (Object cls = ClassOfType(type);
+        cls != nullptr && getObjByte(cls, 21) != 0 && !handlerParameter)
         Error(280, nullptr, "define", "abstract", TypeNameText(type));
     setObjKind(parameter, 5);
     setStorage(parameter, isRegister ? 2 : 1);
@@ -694,7 +705,9 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
     if (function == nullptr)
         return nullptr;
     if (getForward(function) != 0) {
-        if (getModName(function) == nullptr)
+        // A rejected declaration has no external name: its body is only read.
+        bool rejected = objKind(function) == 19 || objKind(function) == 20;
+        if (getModName(function) == nullptr && !rejected)
             MangleObject(function);
         if (getBlock(function) == nullptr)
             setBlock(function, NewBlock(function, true));
@@ -769,6 +782,28 @@ void addHiddenDtorParam(Object destructor) {
     SetReferenced(hidden, 1);
     InsertName(getBlock(destructor), hidden);
     setNumPars(destructor, 2);
+}
+
+// A friend destructor names the destructor of another class, which must be complete to have
+// one: error 77 for an incomplete class, 28 without a class. The name is used up then.
+bool friendDestructorOfCompleteClass(intptr_t qualifiedName) {
+    auto *record = reinterpret_cast<QualifiedNameRecord *>(qualifiedName);
+    Object cls =
+        record != nullptr && record->count > 0 ? record->qualifiers[record->count - 1] : nullptr;
+    if (cls != nullptr && objKind(cls) == 9 && getForward(cls) == 0)
+        return true;
+    if (cls != nullptr && objKind(cls) == 9) {
+        std::string text = std::string(nameText(cls)) + "::~" + nameText(cls) + "()";
+        Error(77, nullptr, text.c_str());
+    } else {
+        Error(28, nullptr);
+    }
+    if (record != nullptr) {
+        record->count = 0;
+        record->name = nullptr;
+    }
+    DropFriendCount();
+    return false;
 }
 
 // A type buffer named by the qualified-name record, for the declarators the lexer read whole.
@@ -853,15 +888,17 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
 
 Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, intptr_t cv,
                             Node *exceptions, Node *initializer, intptr_t parenthesised) {
+    if ((specifiers & SpFriend) != 0 && !friendDestructorOfCompleteClass(name)) {
+        // The declaration's end closes the scope a destructor opens: here an empty one.
+        FreeTree(initializer, true);
+        NewScope(6);
+        return nullptr;
+    }
     TypeBuffer *declarator =
         MakeFunction(namedBuffer(name), nullptr, static_cast<int32_t>(cv), 0, exceptions);
     initializer = pureOnly(initializer, parenthesised, "destructor declaration");
     specifiers |= static_cast<intptr_t>(FfDestructor);
     refuseSpecialSpecifiers(specifiers, extra, 400, "constant or volatile", "destructor");
-    // A friend destructor names the destructor of another, complete class; that needs the class
-    // layer's friend records.
-    if ((specifiers & SpFriend) != 0)
-        Unavailable("friend destructors");
     Object dtor = Declare(specifiers, extra, declarator, initializer, 0);
     if (dtor == nullptr)
         return nullptr;

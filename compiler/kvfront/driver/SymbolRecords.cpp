@@ -2,8 +2,9 @@
 //
 // The symbol table is written once, after the parse: the run-time support symbols first, then a
 // walk of the file scope that descends into classes, namespaces and defined functions (whose
-// blocks hold the local statics). Every symbol is written in its assembler form, so a symbol
-// record names exactly the label that defines it.
+// blocks hold their local extern declarations and classes). Every symbol is written in its
+// assembler form, so a symbol record names exactly the label that defines it; a local static,
+// labelled "L%d" like a string literal, has none.
 
 #include "compiler/kvfront/driver/SymbolRecords.h"
 
@@ -53,11 +54,18 @@ bool isRuntimeVariable(Object o, Block block) {
     return getStorage(o) == 4 && LookupInTree(block, getObjName(o)) != o;
 }
 
+// A local static is defined under a fresh local label ("L%d", as a string literal is), which
+// no symbol record declares.
+bool isLocalStatic(Object o, Block block) {
+    Object owner = blockOwner(block);
+    return getStorage(o) == 3 && owner != nullptr && objKind(owner) == 6;
+}
+
 void variableSymbol(Object o, const char *name, Block block) {
     int32_t storage = getStorage(o);
     // A template's parameters (hidden once the template is declared) are no data.
     if (storage == 1 || storage == 2 || std::strcmp(name, "FICT") == 0 ||
-        isRuntimeVariable(o, block) || o[4] != 0)
+        isRuntimeVariable(o, block) || o[4] != 0 || isLocalStatic(o, block))
         return;
     const char *symbol = objKind(o) == 2 ? ConstantName(o) : getModName(o);
     bool local = storage == 3 || InUnnamedNamespace(o);
@@ -76,7 +84,9 @@ void functionSymbol(Object o, const char *name) {
     if (getForward(o) != 0 || getTmplPar(o) != nullptr ||
         (objKind(o) == 6 && std::strcmp(name, "main") == 0))
         return;
-    PutFunctionSymbol(o, getStorage(o) == 3 || getInline(o) != 0 || InUnnamedNamespace(o));
+    // A static member function is external, as every member function is.
+    bool internal = getStorage(o) == 3 && objKind(o) != 7;
+    PutFunctionSymbol(o, internal || getInline(o) != 0 || InUnnamedNamespace(o));
     if (objKind(o) == 6)
         PutBlockSymbols(getBlock(o));
 }

@@ -57,9 +57,10 @@ struct Address {
 };
 
 Address reachAddress(Node *node, Node *operand, Object derived, bool pointer, bool reused) {
-    // An object of class type is reached through its address.
+    // An object of class type is reached through its address. A datum of class or reference type
+    // is written as its address already, but each further use is typed, so takes its address.
     bool object = !pointer && operand->valueCode != PointerToStruct;
-    Address address{nullptr, nullptr, object, nullptr};
+    Address address{nullptr, nullptr, !pointer, nullptr};
     Node *value = object ? addressOfObject(operand) : operand;
     if (!reused || operand->kind == 57) {
         address.first = value;
@@ -173,6 +174,8 @@ TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain
     if (address.assignment != nullptr)
         tree = withCode(MakeBinaryNode(NewNode(58), address.assignment, tree), PointerToStruct);
     becomeTree(node, tree);
+    // A reference still names an object: the base part that the moved address points to.
+    node->lvalue = IsReferenceCode(BareType(type)[0]) ? 1 : 0;
     return DupType(type);
 }
 

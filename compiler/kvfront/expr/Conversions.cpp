@@ -8,7 +8,6 @@
 
 #include "compiler/kvfront/decl/ClassLayout.h"
 #include "compiler/kvfront/driver/Messages.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/ClassCopies.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
@@ -96,6 +95,21 @@ int castThroughTemporary(Node *node, TypeChain operand, TypeChain referred) {
                : CastRefused;
 }
 
+// The class a pointer to a class points to, else none.
+Object pointedClass(TypeChain type) {
+    TypeChain bare = BareType(type);
+    if (bare == nullptr || bare[0] != tpPointer)
+        return nullptr;
+    TypeChain pointee = BareType(bare + 1);
+    return IsClassCode(pointee[0]) ? reinterpret_cast<Object>(pointee[1]) : nullptr;
+}
+
+// Whether the function being compiled may convert between derived and base, one a base of the
+// other: a conversion to a base it may not use is none.
+bool baseUsable(Object derived, Object base) {
+    return getBlock(derived) == getBlock(base) || FriendSees(derived, base);
+}
+
 int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
     TpWord code = codeOf(target);
     if (IsReferenceCode(code) && Operand(node, 1)->lvalue != 0) {
@@ -104,6 +118,15 @@ int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
         node->lvalue = 1;
         return verdict;
     }
+    // From a pointer to a base to a pointer to a class derived from it, const and volatile of
+    // the pointed-to class kept (the cast that removes them was refused before).
+    if (Object to = pointedClass(target), from = pointedClass(operand);
+        to != nullptr && from != nullptr)
+        return IsDerivedFrom(to, from) && baseUsable(to, from) ? CastConverts : CastRefused;
+    // From a pointer to void to a pointer to a class, const and volatile kept.
+    if (TypeChain bare = BareType(operand);
+        pointedClass(target) != nullptr && bare[0] == tpPointer && codeOf(bare + 1) == tpVoid)
+        return QualificationError(operand, target) == 0 ? CastConverts : CastRefused;
     if (code == tpVoid)
         return CastConverts;
     if (code == tpEnum)
@@ -283,8 +306,10 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
         if (operand == nullptr)
             return nullptr;
         int temporary = 0;
-        // A dynamic_cast to a reference binds what the run time finds, not the operand.
-        if (isReference(target) && node->kind != 103 &&
+        // A dynamic_cast to a reference binds what the run time finds, not the operand. An
+        // lvalue that does not bind may still be cast, as the pointers to the two types are.
+        bool rvalue = Operand(node, 1)->lvalue == 0 && !isReference(operand);
+        if (isReference(target) && node->kind != 103 && rvalue &&
             ReferenceBindingRank(afterReference(target), operand, Operand(node, 1), &temporary,
                                  0) == 3) {
             errorText(263, node, TypeText(target));
@@ -516,10 +541,10 @@ Object TakePendingTemporary() {
 
 TypeChain BindReferenceThroughTemporary(Node *node, TypeChain reference, TypeChain source) {
     Node *target = Operand(node, 1);
+    // A reference member that a constructor initialiser binds (no datum) keeps its temporary
+    // until the constructor ends, in the constructor's frame.
     auto *object = target->kind == 57 ? static_cast<Object>(target->object) : nullptr;
-    bool automatic = object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
-    if (object == nullptr)
-        Unavailable("temporaries bound to references that are not automatic");
+    bool automatic = object == nullptr || getStorage(object) == 1 || getStorage(object) == 2;
     TypeChain referred = DupType(BareType(afterReference(reference)));
     Object temporary = automatic ? DeclareTemporary(1, node, referred) : staticTemporary(referred);
     if (temporary == nullptr)
@@ -567,11 +592,21 @@ int StaticCastCheck(Node *node, TypeChain operand, TypeChain target) {
                    IsClassCode(codeOf(BareType(target) + 1)) &&
                    IsClassCode(codeOf(BareType(operand) + 1)) &&
                    (to == tpPointer || relatedClasses(target, operand));
-    if (classes)
-        return to == tpPointer && QualificationError(operand, target) != 0
-                   ? CastRefused
-                   : inverseStaticCast(node, operand, target);
-    if (IsReferenceCode(to)) {
+    if (classes) {
+        // A reference casts away const or volatile as the pointers to the two classes do.
+        bool castsAway =
+            to == tpPointer
+                ? QualificationError(operand, target) != 0
+                : QualificationError(PrefixType(tpPointer, afterReference(operand)),
+                                     PrefixType(tpPointer, afterReference(target))) != 0;
+        if (castsAway)
+            return CastRefused;
+        // To a base: the implicit conversion, when the base may be used here.
+        Object base = to == tpPointer ? pointedClass(target) : referredClass(target);
+        Object derived = to == tpPointer ? pointedClass(operand) : referredClass(operand);
+        if (IsDerivedFrom(derived, base) && !baseUsable(derived, base))
+            return CastRefused;
+    } else if (IsReferenceCode(to)) {
         int temporary = 0;
         int rank =
             ReferenceBindingRank(afterReference(target), operand, Operand(node, 1), &temporary, 0);

@@ -572,9 +572,31 @@ bool isReferenceDatum(const Node *operand) {
     return declared != nullptr && IsReferenceCode(codeOf(declared));
 }
 
-bool isAutomaticDatum(const Node *operand) {
-    auto *object = operand->kind == 57 ? static_cast<Object>(operand->object) : nullptr;
+// A reference that lives in the frame of the function: a local one, or a reference member that
+// the function's constructor initialiser binds, whose temporary lasts until the constructor ends.
+bool isAutomaticReference(const Node *operand) {
+    if (operand->kind != 57)
+        return true;
+    auto *object = static_cast<Object>(operand->object);
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
+}
+
+// A reference bound to the class object that a conversion function returned keeps the
+// object's registered temporary, as it keeps that of a call.
+void keepConvertedTemporary(Node *node) {
+    Node *source = Operand(node, 2);
+    TypeChain registered = RegisteredTemporaryType(source);
+    if (registered == nullptr)
+        return;
+    FreeType(registered);
+    if (isAutomaticReference(Operand(node, 1))) {
+        KeepBoundTemporary(source, node);
+        return;
+    }
+    Object kept = StaticClassTemporary(source);
+    if (kept == nullptr)
+        Unavailable("class temporaries bound to static references");
+    KeepPendingTemporary(kept);
 }
 
 // The initialisation of a reference: the right operand's address, as a reference.
@@ -588,11 +610,14 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         TypeMismatchError(216, node, left, right);
         return nullptr;
     }
+    TypeChain referred = BareType(reference + 1);
+    // A value that is no class object binds a class reference through the object that a
+    // converting constructor makes of it, whether the value is an lvalue or not.
     bool rvalue =
-        !IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray;
+        (!IsReferenceCode(codeOf(right)) && source->lvalue == 0 && codeOf(right) != tpArray) ||
+        (IsClassCode(codeOf(referred)) && !IsClassCode(codeOf(ReferredType(right))));
     // A value that a converting constructor makes an object of a class with a destructor: the
     // reference binds the registered temporary that the constructor builds, not a copy of it.
-    TypeChain referred = BareType(reference + 1);
     if (temporary == 0 && rvalue && IsClassCode(codeOf(referred)) &&
         !IsClassCode(codeOf(BareType(right))) && !TrivialDestructor(referred)) {
         ApplyCheckedConversion(source, DupType(referred), right);
@@ -607,7 +632,7 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     // the temporary that a class rvalue builds becomes a static object defined before the
     // reference.
     if ((throughTemporary || source->lvalue == 0) && IsClassCode(codeOf(BareType(reference + 1))) &&
-        !isAutomaticDatum(Operand(node, 1))) {
+        !isAutomaticReference(Operand(node, 1))) {
         Object kept = throughTemporary ? nullptr : StaticClassTemporary(source);
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
@@ -615,7 +640,7 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
-    if (source->lvalue == 0 && isAutomaticDatum(Operand(node, 1)))
+    if (source->lvalue == 0 && isAutomaticReference(Operand(node, 1)))
         KeepBoundTemporary(source, node);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
@@ -740,6 +765,8 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     // A class source converts as the object it is, const or not.
     TypeChain source = IsClassCode(codeOf(r)) ? right : r;
     ApplyCheckedConversion(Operand(node, 2), to, source);
+    if (binding)
+        keepConvertedTemporary(node);
     return left;
 }
 

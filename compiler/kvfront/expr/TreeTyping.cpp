@@ -210,6 +210,8 @@ TypeChain declaredType(Node *node, Object object) {
     return DupType(declared);
 }
 
+TypeChain memberSelection(Node *node);
+
 // The member named by a qualified name: a static member stands for itself, a data member that
 // is not static needs an object.
 TypeChain qualifiedMemberType(Node *node) {
@@ -224,10 +226,17 @@ TypeChain qualifiedMemberType(Node *node) {
         node->lvalue = 1;
         return DupType(getType(member));
     }
-    if (!member_ || getStorage(member) == 3) {
+    // A function set stands for its functions: a static member function needs no object.
+    Object function = isFunctionSet(member) ? setFunction(member) : nullptr;
+    if (!member_ || getStorage(member) == 3 || (function != nullptr && getStorage(function) == 3)) {
         node->kind = 57;
         node->object = member;
         return DatumType(node);
+    }
+    // Inside a member function the name has this for its object: this->q::m.
+    if (Operand(node, 1) != nullptr) {
+        node->kind = 87;
+        return memberSelection(node);
     }
     errorText(157, node, ObjectText(member));
     FreeTree(node->firstChild, true);
@@ -268,16 +277,6 @@ TypeChain typeidType(Node *node) {
     return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
 }
 
-TypeChain memberSelection(Node *node) {
-    TypeChain left = Tree_Type(Operand(node, 1));
-    if (left == nullptr)
-        return nullptr;
-    TypeChain type = MemberSelectionType(node, left);
-    if (type != nullptr)
-        node->valueCode = CoffTypeWord(type);
-    return type;
-}
-
 TypeChain objectSlotType(Node *node, bool rvalue) {
     if (rvalue)
         node->lvalue = 0;
@@ -301,11 +300,28 @@ bool referenceDatum(Node *operand) {
     return declared != nullptr && IsReferenceCode(codeOf(declared));
 }
 
-// A reference to a reference read once: a dereference above the operand.
+// A reference to a reference read once: a dereference above the operand, which reads the
+// reference's value.
 TypeChain dropReference(Node *operand, TypeChain type) {
     Node *dereference = InsertAbove(operand, 11);
     dereference->lvalue = 1;
-    return DupType(BareType(type) + 1);
+    TypeChain held = DupType(BareType(type) + 1);
+    dereference->valueCode = CoffTypeWord(held);
+    return held;
+}
+
+TypeChain memberSelection(Node *node) {
+    TypeChain left = Tree_Type(Operand(node, 1));
+    if (left == nullptr)
+        return nullptr;
+    // A reference member names its reference: the object is what the reference holds.
+    if (referenceToReference(left)) {
+        left = dropReference(Operand(node, 1), left);
+    }
+    TypeChain type = MemberSelectionType(node, left);
+    if (type != nullptr)
+        node->valueCode = CoffTypeWord(type);
+    return type;
 }
 
 bool skipsOverloading(Node *node, TypeChain left, TypeChain right) {
@@ -565,22 +581,28 @@ TypeChain OperatorOperandsType(Node *node) {
 }
 
 TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right) {
+    bool init = node->kind == 44 && node->scale != 0;
+    // A reference member names its reference: the operand is what the reference holds, for an
+    // operator function as for a built-in operator; only an initialisation binds the reference.
+    if (right != nullptr && referenceToReference(right))
+        right = dropReference(Operand(node, 2), right);
+    if (!init && referenceToReference(left))
+        left = dropReference(Operand(node, 1), left);
     if (!skipsOverloading(node, left, right)) {
         TypeChain result = OverloadOperator(node->kind, left, right, node);
         if (OperatorOverloadError != 0)
             return nullptr;
         if (result != nullptr) {
-            node->lvalue = IsReferenceCode(codeOf(result)) ? 1 : 0;
+            // A class result that the operator function builds stands as a reference to its
+            // registered temporary, which is no lvalue: a reference bound to it keeps it.
+            TypeChain registered = RegisteredTemporaryType(node);
+            node->lvalue = IsReferenceCode(codeOf(result)) && registered == nullptr ? 1 : 0;
+            FreeType(registered);
             if (node->valueCode == 0)
                 node->valueCode = CoffTypeWord(result);
             return result;
         }
     }
-    bool init = node->kind == 44 && node->scale != 0;
-    if (right != nullptr && referenceToReference(right))
-        right = dropReference(Operand(node, 2), right);
-    if (!init && referenceToReference(left))
-        left = dropReference(Operand(node, 1), left);
     bool leftClass = referenceToClass(left), rightClass = referenceToClass(right);
     bool oneClass = leftClass != rightClass;
     if ((oneClass || (leftClass && rightClass && node->kind != 44)) && !(init && oneClass))

@@ -173,9 +173,12 @@ int initScalarData(Node *declaration) {
         setStorage(d.object, 9);
     }
     if (d.objectKind == 2 && AutomaticMode(d.storageMode)) {
-        // A local named constant has no storage: its uses stand for its value.
-        if (ConstantRecordOf(d.object) == nullptr)
-            Unavailable("local constants without an integer value");
+        // A local named constant's uses stand for its value, which every named constant has;
+        // its frame slot and the store of the value come with the layout of the locals.
+        if (ConstantRecordOf(d.object) == nullptr) {
+            SourcePlace at = placeOf();
+            InternalErrorIn(&at, "named constant without a value", "InitScalarData");
+        }
         dropInitializer(declaration);
         return 1;
     }
@@ -525,8 +528,9 @@ int defineObject(Node *declaration) {
     DataDefinition &d = DataContext;
     TypeChain bare = d.type;
     TpWord code = SkipCV(&bare);
+    // A declaration of function type declares a function, which has no data.
     if (code == tpFunction)
-        Unavailable("function-typed data");
+        return 1;
     // The destruction of a static object goes first: a local static's guard pieces take the
     // records buffered so far.
     TypeChain objects = code == tpArray ? bare + 2 : bare;

@@ -95,8 +95,8 @@ bool isFrameObject(Object object) {
     int32_t kind = objKind(object);
     if (kind == 5)
         return true;
-    return (kind == 1 || kind == 3) && (getStorage(object) == 1 || getStorage(object) == 2) &&
-           getObjName(object) != FictName();
+    return (kind == 1 || kind == 2 || kind == 3) &&
+           (getStorage(object) == 1 || getStorage(object) == 2) && getObjName(object) != FictName();
 }
 
 bool designatesAddress(Object object) {

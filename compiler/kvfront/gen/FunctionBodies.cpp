@@ -14,6 +14,7 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -104,6 +105,21 @@ struct FrameWriter {
     }
 };
 
+// The store of a local named constant's value into its frame slot: its uses stand for the value,
+// but its address designates the slot.
+Node *constantStore(Node *declaration, Object constant, int32_t offset) {
+    Node *record = ConstantRecordOf(constant);
+    if (record == nullptr)
+        return nullptr;
+    int32_t type = CoffTypeWord(getType(constant));
+    SourcePlace place = NodePlace(declaration);
+    PutLineB(&place);
+    PutAssignB(type);
+    PutFrameOperandB(offset, FrameRegister, type);
+    PutConstantTextB(static_cast<const char *>(record->object), type, nullptr);
+    return MakePiece(FlushLines(), declaration);
+}
+
 // The copy of an automatic char array from its string image.
 Node *stringCopy(Node *declaration, int32_t offset, int32_t size, const char *image) {
     SourcePlace place = NodePlace(declaration);
@@ -151,7 +167,7 @@ void layoutLocals(Node *body, FrameWriter &frame) {
             continue;
         case 56: {
             auto *object = static_cast<Object>(node->object);
-            if (object == nullptr || (objKind(object) != 1) ||
+            if (object == nullptr || (objKind(object) != 1 && objKind(object) != 2) ||
                 (getStorage(object) != 1 && getStorage(object) != 2))
                 continue;
             int32_t descriptor, size, alignment;
@@ -161,6 +177,11 @@ void layoutLocals(Node *body, FrameWriter &frame) {
                 continue;
             }
             setOffset(object, allocate(size, alignment));
+            if (objKind(object) == 2) {
+                if (Node *store = constantStore(node, object, getOffset(object)))
+                    InsertAfter(node, store);
+                continue;
+            }
             if (const char *image = StringImage(node))
                 InsertAfter(node, stringCopy(node, getOffset(object), size, image));
             if (OptionG != 0) {
@@ -216,7 +237,11 @@ void writeBody(Node *body) {
     }
 }
 
-bool isStaticFunction(Object function) { return getStorage(function) == 3; }
+// A function of internal linkage; a static member function is shared with other units as any
+// member function is.
+bool isStaticFunction(Object function) {
+    return getStorage(function) == 3 && objKind(function) != 7;
+}
 
 void putExit(Node *end, int32_t type, bool hasValue, bool hiddenAddress) {
     PutLabelRecord(LabelNumber(Generating.returnLabel));

@@ -104,8 +104,10 @@ ScopeRecord *PushObjectScope(Object object);
 void PopBlockScopes(Node *end);
 // In front of the jump, one node of kind 90 for each block it leaves whose objects need
 // destruction, innermost first: the blocks of the records from the record from down to the
-// target's place, given as the serial of the top record there (0: the whole function).
-void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump);
+// target's place, given as the serial of the top record there (0: the whole function). A jump
+// back to a place of its own block names the node there (a label statement), before which the
+// chain is saved when objects with destructors of the block come before it.
+void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump, Node *place = nullptr);
 // The serial of the top record, 0 without one.
 int32_t TopScopeSerial();
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label);

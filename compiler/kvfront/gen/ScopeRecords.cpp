@@ -8,10 +8,11 @@
 // block's start and the release nodes before its end and before every jump out of it. A jump
 // whose target is known leaves the blocks between with a node that names their objects; a jump
 // back over objects of the target's own block leaves them the same way, unwinding to the
-// block's start.
+// block's start, or to a registration at the target when objects with destructors of the block
+// come before it.
 
 #include "compiler/kvfront/driver/MemPools.h"
-#include "compiler/kvfront/driver/Unavailable.h"
+#include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
@@ -81,8 +82,8 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
 
 // The node in front of a jump that destroys the objects of one block it leaves: its object is
 // the latest of them, its operands refer to each of them, the latest first. It unwinds the
-// destructor chain to the block's registration, which its scale word holds.
-Node *leaveNode(const std::vector<Object> &objects, const Node *jump, const ScopeRecord *block) {
+// destructor chain to the registration, which its scale word holds.
+Node *leaveNode(const std::vector<Object> &objects, const Node *jump, Node *registration) {
     Node *first = nullptr, *last = nullptr;
     for (Object object : objects) {
         Node *reference = CreateDataRefNode(object);
@@ -96,23 +97,46 @@ Node *leaveNode(const std::vector<Object> &objects, const Node *jump, const Scop
     }
     Node *leave = MakeUnaryNode(NewNode(90), first);
     leave->object = objects.front();
-    if (block != nullptr && block->start != nullptr)
-        leave->scale = reinterpret_cast<intptr_t>(blockRegistration(block->start));
+    leave->scale = reinterpret_cast<intptr_t>(registration);
     leave->file = jump->file;
     leave->line = jump->line;
     return leave;
+}
+
+Node *registrationOf(const ScopeRecord *block) {
+    return block != nullptr && block->start != nullptr ? blockRegistration(block->start) : nullptr;
 }
 
 bool destroysOwn(const ScopeRecord *record) {
     return record->kind == 0 && record->destructible == record && record->object != nullptr;
 }
 
-// The block of a record, through the objects declared in it before the record's place.
-ScopeRecord *ownBlock(ScopeRecord *record) {
+// The registration right before the target's place, which saves the destructor chain as it
+// stands there; a second jump back to the same place shares it.
+Node *registrationAt(Node *place) {
+    if (place->previous != nullptr && place->previous->kind == 108)
+        return place->previous;
+    Node *registration = NewNode(108);
+    registration->file = place->file;
+    registration->line = place->line;
+    InsertBefore(place, registration);
+    return registration;
+}
+
+// What a jump back to a place of its own block unwinds the chain to: the block's registration,
+// unless objects of the block before the place have destructors; they stay alive, so the chain
+// is unwound only to where it stood at the place.
+Node *unwindPoint(ScopeRecord *record, Node *place, const Node *jump) {
+    bool kept = false;
     for (; record != nullptr && record->kind != 1; record = record->parent)
-        if (destroysOwn(record))
-            Unavailable("jumps back over objects that follow other objects with destructors");
-    return record;
+        kept = kept || destroysOwn(record);
+    if (kept && place != nullptr)
+        return registrationAt(place);
+    if (kept) {
+        SourcePlace at = NodePlace(jump);
+        InternalErrorIn(&at, "jump back without its target", "LeaveBlocks");
+    }
+    return registrationOf(record);
 }
 
 void moveLabelsOut(ScopeRecord *record) {
@@ -208,7 +232,7 @@ void PopBlockScopes(Node *end) {
     }
 }
 
-void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
+void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump, Node *place) {
     // A record still on the stack that was pushed before the target's place encloses it, so the
     // jump leaves exactly the records pushed after that place.
     std::vector<Object> objects;
@@ -218,15 +242,14 @@ void LeaveBlocks(ScopeRecord *from, int32_t target, Node *jump) {
             objects.push_back(record->object);
         // A kept block record is no block of the jump's: it only holds labels.
         if (record->kind == 1 && !objects.empty()) {
-            InsertBefore(jump, leaveNode(objects, jump, record));
+            InsertBefore(jump, leaveNode(objects, jump, registrationOf(record)));
             objects.clear();
         }
     }
     // Objects left are those of the target's own block that follow the target: a jump back over
-    // them unwinds the chain to where the block started, which keeps what the block built before
-    // the target only while none of that needs destruction.
+    // them destroys them and keeps what the block built before the target.
     if (!objects.empty())
-        InsertBefore(jump, leaveNode(objects, jump, ownBlock(record)));
+        InsertBefore(jump, leaveNode(objects, jump, unwindPoint(record, place, jump)));
 }
 
 void AddScopeLabel(ScopeRecord *record, ScopeLabel *label) {

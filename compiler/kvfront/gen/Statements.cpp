@@ -9,7 +9,6 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
@@ -49,6 +48,7 @@ struct UserLabel {
     ScopeLabel scope{};
     Object object = nullptr;
     bool defined = false;
+    Node *statement = nullptr; // the label statement, once defined
     ScopeRecord *point = nullptr;
     std::vector<WaitingJump> pending;
 };
@@ -146,8 +146,13 @@ void insertRunBefore(Node *place, Node *first) {
 void placeExpression(Node *expression, Node *place) {
     if (expression == nullptr)
         return;
-    if (expression->kind == 5 || expression->kind == 88)
-        Unavailable("conditions that declare objects");
+    // A declared condition stands as a data reference after its declaration; a list here is
+    // what a failed declaration left.
+    if (expression->kind == 5 || expression->kind == 88) {
+        SourcePlace at = placeOf(expression);
+        UnexpectedNode(&at);
+        return;
+    }
     InsertBefore(place, expression);
     PrepareExpression(expression);
 }
@@ -261,7 +266,7 @@ void generateGoto(Node *statement) {
             issue132(&place, format("goto for %s bypasses ", labelText(object), 0, "") +
                                  initialisation("", bypassed, place, false));
         LeaveBlocks(TopScope, targetPlace(label->scope.label),
-                    jumpTo(label->scope.label, statement));
+                    jumpTo(label->scope.label, statement), label->statement);
         return;
     }
     int32_t serial = NextScopeSerial();
@@ -311,6 +316,7 @@ void generateLabel(Node *statement) {
                      ("L" + std::to_string(LabelNumber(label->scope.label))).c_str());
     FlushPiece(statement);
     label->defined = true;
+    label->statement = statement;
     placeHere(label->scope.label);
     if (TopScope != nullptr)
         AddScopeLabel(TopScope, &label->scope);
@@ -516,13 +522,42 @@ void generateIf(Node *statement) {
     freeLabel(endLabel);
 }
 
-// The loop's body with its break and continue targets.
-void loopBody(Node *body, Label *exit, Label *next, Node *place) {
+// A loop whose condition declares an object starts every round at the top of the block that
+// its declaration opened, before the object is made: the label is written there and placed with
+// the block, so a jump back to it destroys the object first.
+bool declaresCondition(const Node *statement) { return statement->scale == RoundDeclaration; }
+
+void roundStart(Label *label) {
+    ScopeRecord *block = TopScope;
+    while (block != nullptr && block->kind != 1)
+        block = block->parent;
+    PutLabelRecord(LabelNumber(label));
+    if (block == nullptr || block->start == nullptr || block->start->next == nullptr)
+        return;
+    FlushPiece(block->start->next);
+    label->words[0] = block->serial;
+}
+
+// The jump back to the top of a loop, leaving what the round made when the round starts anew.
+void jumpBack(Label *top, Node *statement, bool leaving) {
+    if (!leaving) {
+        PutDirectiveNumberB(11, LabelNumber(top));
+        return;
+    }
+    FlushPiece(statement);
+    PutDirectiveNumberB(11, LabelNumber(top));
+    LeaveBlocks(TopScope, targetPlace(top), FlushPiece(statement));
+}
+
+// The loop's body with its break and continue targets; a continue target already placed at the
+// round's start stays there.
+void loopBody(Node *body, Label *exit, Label *next, Node *place, bool nextPlaced = false) {
     Label *savedBreak = breakTarget, *savedContinue = continueTarget;
     breakTarget = exit;
     continueTarget = next;
     placeHere(exit);
-    placeHere(next);
+    if (!nextPlaced)
+        placeHere(next);
     generateRunBefore(body, place);
     breakTarget = savedBreak;
     continueTarget = savedContinue;
@@ -532,12 +567,16 @@ void generateWhile(Node *statement) {
     Node *condition = detachOperand(statement, 1);
     Node *body = detachOperand(statement, 2);
     Label *next = newLabel(), *exit = newLabel();
+    bool declared = declaresCondition(statement);
+    if (declared)
+        roundStart(next);
     lineRecord(statement);
-    PutLabelRecord(LabelNumber(next));
+    if (!declared)
+        PutLabelRecord(LabelNumber(next));
     ConditionJump jump = jumpUnlessTrue(statement, takeRegistration(statement, 1), condition, exit);
     FlushPiece(statement);
-    loopBody(body, exit, next, statement);
-    PutDirectiveNumberB(11, LabelNumber(next));
+    loopBody(body, exit, next, statement, declared);
+    jumpBack(next, statement, declared);
     falseWay(jump, statement);
     PutLabelRecord(LabelNumber(exit));
     FlushPiece(statement);
@@ -574,10 +613,14 @@ void generateFor(Node *statement) {
     Node *initRegistration = takeRegistration(statement, 1);
     Node *conditionRegistration = takeRegistration(statement, 2);
     Node *stepRegistration = takeRegistration(statement, 3);
+    bool declared = declaresCondition(statement);
+    if (declared)
+        roundStart(top);
     lineRecord(statement);
     FlushPiece(statement);
     generateOperand(init, initRegistration, statement);
-    PutLabelRecord(LabelNumber(top));
+    if (!declared)
+        PutLabelRecord(LabelNumber(top));
     ConditionJump jump{nullptr, exit};
     if (condition != nullptr)
         jump = jumpUnlessTrue(statement, conditionRegistration, condition, exit);
@@ -586,7 +629,7 @@ void generateFor(Node *statement) {
     PutLabelRecord(LabelNumber(next));
     FlushPiece(statement);
     generateOperand(step, stepRegistration, statement);
-    PutDirectiveNumberB(11, LabelNumber(top));
+    jumpBack(top, statement, declared);
     falseWay(jump, statement);
     PutLabelRecord(LabelNumber(exit));
     FlushPiece(statement);

@@ -117,6 +117,9 @@ int32_t readCV() {
 // token.
 Node *tokenNode = nullptr;
 
+// The braces given to the parser and not yet closed.
+int32_t braceDepth = 0;
+
 Node *newValueNode(int32_t kind) {
     Node *node = NewNode(kind);
     yylval.value = reinterpret_cast<intptr_t>(node);
@@ -888,7 +891,18 @@ int32_t yylex() {
     state.metLine = CurrentLine();
     state.metFile = CurrentFile();
     int32_t code = ExtendedLex();
+    if (code == LeftBrace)
+        ++braceDepth;
+    else if (code == RightBrace || code == xlxm::CommaEndCompound)
+        --braceDepth;
     return code == EndOfInput ? -1 : code;
+}
+
+int32_t BraceDepth() { return braceDepth; }
+
+void SkipBracesAbove(int32_t depth) {
+    for (; braceDepth > depth; --braceDepth)
+        SkipBalanced(RightBrace);
 }
 
 void yyerror(const char *message, const char *extra) {
@@ -986,6 +1000,7 @@ void RestoreLinePosition() {
 
 void LexStart() {
     state = LexState{};
+    braceDepth = 0;
     yylval = TokenValue{};
     ResetAmbiguityBuffer();
     ResetReplay();

@@ -99,6 +99,10 @@ void ExpectIdentifier();
 int32_t NextRawToken();
 void SkipToToken(int32_t code);
 void SkipBalanced(int32_t closer);
+// The braces the parser was given that are still open (a "}" of ",}" closes one too).
+int32_t BraceDepth();
+// Reads past the "}" that closes each open brace above the depth.
+void SkipBracesAbove(int32_t depth);
 void SetIdentifierToken(const char *spelling);
 void PushDefaultAccess(uint32_t classKey);
 // The spelling of the current token (bytes as the source lexer gives them), its size, and the

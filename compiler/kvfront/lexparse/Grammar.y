@@ -362,7 +362,7 @@ classDefinition: classHead memberSpecification classClose { ClassDefined($$, $1,
 classHead: xlxmClassSpecifier declaratorId "{"
       { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, Q($2.value), nullptr, &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $1.value | 0x20000000; }
     | xlxmClassSpecifier className "{"
-      { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, nullptr, O($2.extra), &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $2.value | 0x20000000; }
+      { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, QualifiedName(), O($2.extra), &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $2.value | 0x20000000; }
     | xlxmClassSpecifier "{"
       { OpenClassHead(); $$.extra = W(ClassSpecifier($1.value, nullptr, nullptr, &$$.object)); PushDefaultAccess(U($1.value)); $$.value = $1.value | 0x20000000; }
     | classHeadBases "{"
@@ -371,10 +371,10 @@ classHead: xlxmClassSpecifier declaratorId "{"
 classHeadBases: xlxmClassSpecifier declaratorId baseClauseColon baseSpecifier
       { RestoreQualifiedName(); Object cls = ClassSpecifier($1.value, Q($2.value), nullptr, &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.extra = W(cls); }
     | xlxmClassSpecifier className baseClauseColon baseSpecifier
-      { Object cls = ClassSpecifier($1.value, nullptr, O($2.extra), &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.value = $2.value; $$.extra = W(cls); }
+      { Object cls = ClassSpecifier($1.value, Q($3.value), O($2.extra), &$$.object); AddBaseClass(cls, $4.value, $4.extra, O($4.object)); $$.value = $2.value; $$.extra = W(cls); }
     | classHeadBases "," baseSpecifier { AddBaseClass(O($1.extra), $3.value, $3.extra, O($3.object)); }
     ;
-baseClauseColon: ":" { SetParseContext(8); } ;
+baseClauseColon: ":" { SetParseContext(8); $$.value = W(KeepClassHeadName()); } ;
 baseSpecifier: baseName { $$.value = 0; $$.extra = $1.value; $$.object = $1.extra; }
     | xlxmMemberAccessSpecifier baseName { $$.extra = $2.value; $$.object = $2.extra; }
     | xlxmFunctionSpecifiers baseName { $$.value = 0; $$.extra = $1.value | $2.value; $$.object = $2.extra; }

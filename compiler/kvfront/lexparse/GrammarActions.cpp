@@ -5,7 +5,10 @@
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/Passes.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/NameClassifier.h"
+
+#include <vector>
 
 namespace kvfront {
 
@@ -26,6 +29,19 @@ namespace grammar {
 namespace {
 
 Node *endOf(Node *list) { return list != nullptr ? static_cast<Node *>(list->object) : nullptr; }
+
+// The function bodies being read: the scope level of their function and the brace depth with
+// their "{".
+struct OpenFunctionBody {
+    int32_t level;
+    int32_t depth;
+};
+std::vector<OpenFunctionBody> openBodies;
+
+bool isFunctionScope(Object scope) {
+    int32_t kind = scope != nullptr ? objKind(scope) : 0;
+    return kind == 6 || kind == 7 || kind == 8 || (kind >= 19 && kind <= 21);
+}
 
 // The declaration's node goes into the declaration's list, followed by the completion of an
 // extern array that it defined.
@@ -110,6 +126,15 @@ void AbandonDeclaration(TokenValue &result) {
     // Scopes that the dropped ones left pending are gone with them.
     if (dropped)
         CurrentBlock()[2] = 0;
+    // An error inside a function body gives up the rest of the body: what follows its "}" is read
+    // as the declarations it is.
+    int32_t bodyDepth = -1;
+    while (!openBodies.empty() && openBodies.back().level > ScopeLevel()) {
+        bodyDepth = openBodies.back().depth;
+        openBodies.pop_back();
+    }
+    if (bodyDepth > 0)
+        SkipBracesAbove(bodyDepth - 1);
     SetEmpty(result);
     result.object = 0;
 }
@@ -203,12 +228,16 @@ void ParameterDeclared(intptr_t specifiers, intptr_t extra, const TokenValue &de
 }
 
 void OpenBody(TokenValue &result) {
+    if (!AtOuterLevel() && isFunctionScope(CurrentScope()))
+        openBodies.push_back({ScopeLevel(), BraceDepth()});
     result.value = W(TakeGlobalStatements());
     result.extra = static_cast<intptr_t>(CurrentLine());
 }
 
 void CloseBody(TokenValue &result, const TokenValue &open, const TokenValue &statements,
                bool compound) {
+    if (!compound && !openBodies.empty() && openBodies.back().level == ScopeLevel())
+        openBodies.pop_back();
     if (Node *end = endOf(N(statements.value)))
         end->line = static_cast<int32_t>(CurrentLine());
     Node *body = N(statements.value);

@@ -13,6 +13,8 @@ namespace kvfront {
 namespace {
 
 QualifiedNameRecord current, saved, scratch;
+// The class name of the class head whose base list is being read.
+QualifiedNameRecord classHead;
 
 struct SpecifierRow {
     const char *name;
@@ -96,7 +98,12 @@ void SwapQualifiedName() {
     saved = scratch;
 }
 
-void ResetQualifiedNames() { current = saved = scratch = QualifiedNameRecord{}; }
+void ResetQualifiedNames() { current = saved = scratch = classHead = QualifiedNameRecord{}; }
+
+QualifiedNameRecord *KeepClassHeadName() {
+    classHead = current;
+    return &classHead;
+}
 
 Object DeclareQualified(QualifiedNameRecord *record) {
     if (record == nullptr) {

@@ -29,6 +29,9 @@ void SaveQualifiedName();
 void RestoreQualifiedName();
 void SwapQualifiedName();
 void ResetQualifiedNames();
+// A copy of the record as the class name of a class head left it, kept while its base list is
+// read.
+QualifiedNameRecord *KeepClassHeadName();
 
 // Opens the qualifying scopes of the record (none: no record) and answers the placeholder object
 // (kind 0) of the name in the scope it is declared in.

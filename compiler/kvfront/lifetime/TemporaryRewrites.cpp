@@ -99,10 +99,7 @@ Node *bodyStatement(Node *statement, const Node *node) {
 // registers the operand's temporaries before each of its evaluations and releases them once its
 // value is taken. The operand's one registration waits in front of the statement, its mode
 // naming the operand.
-void registerForOperand(Node *statement, Node *node, Object temporary, Node *declaration) {
-    int operand = controlOperand(statement, node);
-    if (operand == 0)
-        Unavailable("temporaries with destructors outside the operands of control statements");
+void registerForOperand(Node *statement, int operand, Object temporary, Node *declaration) {
     InsertBefore(statement, declaration);
     chainPointerAfter(declaration);
     for (Node *n = statement->previous;
@@ -185,13 +182,17 @@ void placeTemporary(Object temporary, TypeChain type, Node *declaration, Node *s
                     Node *node) {
     if (needsDestructorCall(type)) {
         // A loop's condition or step builds its temporaries again each round, and a jump out of
-        // a branch of an if or a switch would pass a release after the statement.
+        // a branch of an if or a switch would pass a release after the statement. A node that
+        // neither a body nor an operand holds is evaluated once, around the whole statement.
         if (isControl(statement)) {
-            if (Node *body = bodyStatement(statement, node))
+            if (Node *body = bodyStatement(statement, node)) {
                 placeTemporary(temporary, type, declaration, body, node);
-            else
-                registerForOperand(statement, node, temporary, declaration);
-            return;
+                return;
+            }
+            if (int operand = controlOperand(statement, node); operand != 0) {
+                registerForOperand(statement, operand, temporary, declaration);
+                return;
+            }
         }
         Node *registration = NewNode(registrationKind);
         registration->object = temporary;
@@ -260,25 +261,41 @@ bool TakeWaitingTemporary(Object temporary) {
     return true;
 }
 
-void KeepTemporaryForBlock(Object temporary, Node *node) {
+bool KeepTemporaryForBlock(Object temporary, Node *node) {
     Node *statement = ContainingStatement(node);
     bool others = false;
     Node *registration =
         statement != nullptr ? registrationBefore(statement, temporary, &others) : nullptr;
     if (registration == nullptr)
-        return;
-    // The release of any other temporary of the statement would unwind the chain past the kept
-    // temporary, which is linked after the chain was saved for it.
-    Node *release = statement->next;
-    if (others || release == nullptr || release->kind != releaseKind ||
-        release->object != registration)
-        Unavailable("class temporaries bound to references beside other temporaries with "
-                    "destructors");
+        return false;
+    // The releases after the statement, each with the chain pointer declared after it.
+    Node *release = nullptr;
+    for (Node *n = statement->next; n != nullptr && n->kind == releaseKind; n = n->next) {
+        if (n->object == registration)
+            release = n;
+        if (n->next != nullptr && n->next->kind == declarationKind)
+            n = n->next;
+    }
+    // Only the operand of a control statement, a condition that declares the reference, has its
+    // registration without a release after it.
+    if (release == nullptr)
+        Unavailable("class temporaries bound to references declared in conditions");
     if (Node *pointer = release->next; pointer != nullptr && pointer->kind == declarationKind)
         dropBeside(pointer);
     dropBeside(release);
     dropBeside(registration);
     blockTemporaries.push_back(temporary);
+    return others;
+}
+
+void RegisterAfterStatement(Node *node, Node *registration) {
+    Node *after = ContainingStatement(node);
+    while (after->next != nullptr && after->next->kind == releaseKind) {
+        after = after->next;
+        if (after->next != nullptr && after->next->kind == declarationKind)
+            after = after->next;
+    }
+    InsertAfter(after, registration);
 }
 
 bool LivesWithBlock(Object temporary) {

@@ -26,8 +26,13 @@ void PlaceWaitingTemporaries(Node *statement);
 bool TakeWaitingTemporary(Object temporary);
 // The registered class temporary that the statement holding the node builds is bound to an
 // automatic reference: it lives to the end of its block, which destroys it with its objects,
-// instead of being released after the statement.
-void KeepTemporaryForBlock(Object temporary, Node *node);
+// instead of being released after the statement. True when the statement registers other
+// temporaries: their release unwinds the chain past everything the statement linked, so the kept
+// one must be built unregistered and linked after that release (RegisterAfterStatement).
+bool KeepTemporaryForBlock(Object temporary, Node *node);
+// The registration, a typed expression, placed after the releases that follow the statement that
+// holds the node.
+void RegisterAfterStatement(Node *node, Node *registration);
 // Whether the temporary lives to the end of its block.
 bool LivesWithBlock(Object temporary);
 // A run starts with no temporaries waiting.

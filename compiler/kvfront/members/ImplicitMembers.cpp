@@ -456,7 +456,8 @@ Object FindCopyAssignment(Object cls) {
     Object f = LookupInBlock(getBlock(cls), nullptr, AssignmentName(), 0);
     for (; f != nullptr; f = getOverload(f)) {
         bool isConst = false;
-        if (objKind(f) == 7 && getStorage(f) == 6 &&
+        // A virtual one is the class's own copy assignment as well.
+        if (objKind(f) == 7 && (getStorage(f) == 6 || getStorage(f) == 7) &&
             sameClass(referredClass(parameter(f, 2), &isConst), cls))
             return f;
     }

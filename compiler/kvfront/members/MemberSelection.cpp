@@ -173,8 +173,11 @@ bool completeClass(Object cls, Node *node) {
 }
 
 // The object expression converted to the class that declares the member, through the qualifier
-// first; false after the ambiguity message.
-bool convertToOwner(Node *node, Object member, Object cls, Object q, TypeChain left, int32_t mask) {
+// first; false after the ambiguity message. The converted object's type is left in converted
+// (none when the object needed no conversion).
+bool convertToOwner(Node *node, Object member, Object cls, Object q, TypeChain left, int32_t mask,
+                    TypeChain *converted) {
+    *converted = nullptr;
     Object owner = MemberClass(member);
     if (owner == nullptr || sameClass(owner, cls))
         return true;
@@ -196,10 +199,13 @@ bool convertToOwner(Node *node, Object member, Object cls, Object q, TypeChain l
             arrow ? PointerToClassType(target, qualifier) : ReferenceToClassType(target, qualifier);
         Node *conversion = MakeConvNode(type, takeLeft(node));
         setLeft(node, conversion);
-        TypeChain converted = ConversionNodeType(conversion, operandType);
-        if (converted == nullptr)
+        TypeChain result = ConversionNodeType(conversion, operandType);
+        if (*converted != nullptr)
+            FreeType(*converted);
+        *converted = result;
+        if (result == nullptr)
             return false;
-        operandType = converted;
+        operandType = result;
         cls = target;
     }
     return true;
@@ -254,23 +260,53 @@ void appendHiddenArgument(Node *call) {
     AppendToList(arguments, zero);
 }
 
+// The pointer to the class object that a reference to it names, with the const and volatile the
+// reference carries on either side of it.
+TypeChain pointerToObject(TypeChain reference) {
+    TpWord words[8] = {tpPointer};
+    int n = 1;
+    TypeChain t = reference;
+    for (; IsCVCode(t[0]) || IsReferenceCode(t[0]); ++t)
+        if (IsCVCode(t[0]) && n < 3)
+            words[n++] = t[0];
+    words[n++] = t[0];
+    words[n] = t[1];
+    return DupType(words);
+}
+
 // The member function for the enclosing call: a reference to its companion, the object
 // expression moved into the call.
-// named is the using-declaration through which the function was found, or none.
-TypeChain memberFunction(Node *node, Object function, Object named, TypeChain left) {
+// named is the using-declaration through which the function was found, or none; converted is
+// the type of the object expression once converted to the function's class, or none.
+TypeChain memberFunction(Node *node, Object function, Object named, TypeChain left,
+                         TypeChain converted) {
     Node *call = callOf(node);
     if (call == nullptr) {
         SourcePlace place = placeOf(node);
         Error(265, &place);
         return nullptr;
     }
-    call->object = takeLeft(node);
+    Node *object = takeLeft(node);
+    TypeChain objectType = DupType(left);
+    // An object converted to a base of its class with . is a reference to the base, which the
+    // conversion may have made an address computation that cannot be typed again: the call gets
+    // its address typed here, from the reference, and takes it as a pointer to the object, const
+    // and volatile as the object is.
+    if (converted != nullptr && IsReferenceCode(BareType(converted)[0])) {
+        Node *address = MakeUnaryNode(NewNode(24), object);
+        SetTreePosition(address, object->line, object->file);
+        FreeType(CheckExprTypes(address, converted, nullptr));
+        FreeType(objectType);
+        objectType = pointerToObject(converted);
+        object = address;
+    }
+    call->object = object;
     FreeTree(node->firstChild, true);
     node->firstChild = nullptr;
     node->kind = 57;
     node->mode = 3;
     node->object = named != nullptr ? named : getAfter(function);
-    node->scale = reinterpret_cast<intptr_t>(DupType(left));
+    node->scale = reinterpret_cast<intptr_t>(objectType);
     node->valueCode = 0;
     if (isDestructor(function))
         appendHiddenArgument(call);
@@ -452,11 +488,18 @@ TypeChain select(Node *node, TypeChain left) {
     bool objectLvalue = Operand(node, 1)->lvalue != 0 || node->kind == 87;
     // Through a using-declaration the object is converted to the class of the function that the
     // call chooses, when it has chosen.
+    TypeChain converted = nullptr;
     if ((kind == 3 || kind == 4 || kind == 7 || kind == 8) && named == nullptr &&
-        !convertToOwner(node, found, cls, q, left, mask))
+        !convertToOwner(node, found, cls, q, left, mask, &converted))
         return nullptr;
-    if (kind == 7 || kind == 8)
-        return memberFunction(node, found, named, left);
+    if (kind == 7 || kind == 8) {
+        TypeChain answer = memberFunction(node, found, named, left, converted);
+        if (converted != nullptr)
+            FreeType(converted);
+        return answer;
+    }
+    if (converted != nullptr)
+        FreeType(converted);
     TypeChain answer = DatumType(member);
     if (kind == 3 || kind == 4) {
         node->lvalue = objectLvalue ? 1 : 0;

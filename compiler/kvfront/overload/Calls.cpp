@@ -322,8 +322,9 @@ TypeChain CallType(Node *call) {
         FreeType(result);
         result = reference;
     }
-    // The constructor's call stands for the temporary it built.
-    if (constructed != nullptr && call->kind == 59) {
+    // The constructor's call stands for the temporary it built; a default constructor that
+    // does nothing left the temporary in the call's place.
+    if (constructed != nullptr && (call->kind == 59 || call->kind == 57)) {
         FreeType(result);
         result = DupType(ReferenceToClassType(constructed, 0));
         call->lvalue = 0;

@@ -184,6 +184,13 @@ void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, boo
     } else if (!pointer) {
         object = objectAddress(object);
     }
+    // A list (the pointer moved to a base through a temporary) stays one argument.
+    if (object->kind == 58) {
+        Node *wrapped = MakeUnaryNode(NewNode(2), object);
+        wrapped->valueCode = object->valueCode;
+        SetTreePosition(wrapped, object->line, object->file);
+        object = wrapped;
+    }
     Node *arguments = cell->next;
     if (arguments == nullptr) {
         cell->next = object;

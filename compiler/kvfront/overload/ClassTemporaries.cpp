@@ -18,6 +18,8 @@
 #include "compiler/kvfront/tables/TypeChains.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 
+#include <vector>
+
 namespace kvfront {
 
 namespace {
@@ -36,6 +38,18 @@ Node *firstOperand(Node *node) {
     return first;
 }
 
+// The registration of the object that the node builds or names (its address), with its value
+// codes: _RegistryObject(node, destructor).
+Node *registrationOf(Node *built, TypeChain classType) {
+    built->valueCode = objectAddress;
+    Node *registration = RegisteredConstruction(ClassOfType(classType), built);
+    registration->valueCode = objectAddress;
+    Operand(registration, 1)->valueCode = objectAddressRoutine;
+    Node *destructor = Operand(Operand(registration, 2), 2);
+    destructor->valueCode = CoffTypeWord(static_cast<TypeChain>(destructor->object));
+    return registration;
+}
+
 } // namespace
 
 TypeChain RegisteredTemporaryType(Node *node) {
@@ -46,8 +60,10 @@ TypeChain RegisteredTemporaryType(Node *node) {
     Object routine = CompanionFunction(static_cast<Object>(callee->object));
     if (routine == nullptr || getObjName(routine) != PredefinedName(Pn::RegistryObject))
         return nullptr;
+    // What was built is the constructor's call on the temporary, or the temporary itself when
+    // its default constructor does nothing.
     Node *built = firstOperand(node);
-    Node *temporary = built != nullptr ? firstOperand(built) : nullptr;
+    Node *temporary = built != nullptr && built->kind != 57 ? firstOperand(built) : built;
     if (temporary == nullptr || temporary->kind != 57)
         return nullptr;
     TypeChain type = getType(static_cast<Object>(temporary->object));
@@ -62,28 +78,94 @@ Object builtTemporary(Node *rvalue, Node **built) {
     TypeChain registered = RegisteredTemporaryType(rvalue);
     *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
     FreeType(registered);
-    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : nullptr;
+    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : *built;
     auto *temporary =
         datum != nullptr && datum->kind == 57 ? static_cast<Object>(datum->object) : nullptr;
     return temporary != nullptr && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
 }
 
+// The last element of a comma list.
+Node *lastElement(Node *list) {
+    Node *cell = list->firstChild;
+    while (cell != nullptr && cell->firstChild != nullptr)
+        cell = cell->firstChild;
+    return cell != nullptr ? cell->next : nullptr;
+}
+
+// One call that builds (part of) a class rvalue into its temporary.
+struct Building {
+    Node *rvalue; // the call, or its registration
+    Node *built;  // the call
+    Object temporary;
+};
+
+// The calls that build the class rvalue into their temporaries: the rvalue itself, the last
+// element of a comma list, or each branch of a conditional; false when some way of computing the
+// rvalue builds no temporary of a call.
+bool buildingCalls(Node *rvalue, std::vector<Building> *calls) {
+    while (rvalue != nullptr && (rvalue->kind == 58 || rvalue->kind == 2))
+        rvalue = rvalue->kind == 58 ? lastElement(rvalue) : Operand(rvalue, 1);
+    if (rvalue == nullptr)
+        return false;
+    if (rvalue->kind == 92)
+        return buildingCalls(Operand(rvalue, 2), calls) && buildingCalls(Operand(rvalue, 3), calls);
+    Building b{rvalue, nullptr, nullptr};
+    b.temporary = builtTemporary(rvalue, &b.built);
+    calls->push_back(b);
+    return b.temporary != nullptr;
+}
+
+// The branches of a conditional build the one object it yields into the first branch's
+// temporary; that temporary.
+Object shareTemporary(const std::vector<Building> &calls) {
+    Object shared = calls.front().temporary;
+    for (const Building &b : calls)
+        firstOperand(b.built)->object = shared;
+    return shared;
+}
+
+// The call builds its object without registering it.
+void unregister(const Building &b) {
+    if (b.built != b.rvalue)
+        BecomeNode(b.rvalue, MoveIntoNewNode(b.built));
+}
+
 } // namespace
 
 void KeepBoundTemporary(Node *rvalue, Node *binding) {
-    Node *built = nullptr;
-    if (Object temporary = builtTemporary(rvalue, &built); temporary != nullptr && built != rvalue)
-        KeepTemporaryForBlock(temporary, binding);
+    std::vector<Building> calls;
+    if (!buildingCalls(rvalue, &calls))
+        return;
+    for (const Building &b : calls)
+        if (b.built == b.rvalue)
+            return;
+    Object temporary = shareTemporary(calls);
+    // The temporaries of the other branches are never built; their registrations stay, so the
+    // kept one is linked after the statement as beside any other temporary.
+    if (!KeepTemporaryForBlock(temporary, binding))
+        return;
+    // The statement's other temporaries are destroyed at its end, with all that it linked into
+    // the chain: the kept one is built unregistered and linked once they are gone.
+    for (const Building &b : calls)
+        unregister(b);
+    Node *datum = CreateDataRefNode(temporary);
+    SetTreePosition(datum, binding->line, binding->file);
+    Node *registration = registrationOf(datum, getType(temporary));
+    SetTreePosition(registration, binding->line, binding->file);
+    RegisterAfterStatement(binding, registration);
 }
 
 Object StaticClassTemporary(Node *rvalue) {
-    Node *built = nullptr;
-    Object temporary = builtTemporary(rvalue, &built);
-    if (temporary == nullptr || !TakeWaitingTemporary(temporary))
+    std::vector<Building> calls;
+    if (!buildingCalls(rvalue, &calls))
         return nullptr;
+    for (const Building &b : calls)
+        if (!TakeWaitingTemporary(b.temporary))
+            return nullptr;
+    Object temporary = shareTemporary(calls);
     // A static object is destroyed at the end of the program, not by the destructor chain.
-    if (built != rvalue)
-        BecomeNode(rvalue, MoveIntoNewNode(built));
+    for (const Building &b : calls)
+        unregister(b);
     setStorage(temporary, 3);
     return temporary;
 }
@@ -93,9 +175,7 @@ bool RegisterTemporary(Node *node, TypeChain classType) {
         return false;
     // What the node built moves to a node of its own, the first argument of the registration
     // that the node becomes.
-    Node *built = MoveIntoNewNode(node);
-    built->valueCode = objectAddress;
-    Node *registration = RegisteredConstruction(ClassOfType(classType), built);
+    Node *registration = registrationOf(MoveIntoNewNode(node), classType);
     node->kind = registration->kind;
     node->object = nullptr;
     node->scale = 0;
@@ -105,9 +185,6 @@ bool RegisterTemporary(Node *node, TypeChain classType) {
     node->firstChild->parent = node;
     registration->firstChild = nullptr;
     FreeNode(registration);
-    Operand(node, 1)->valueCode = objectAddressRoutine;
-    Node *destructor = Operand(Operand(node, 2), 2);
-    destructor->valueCode = CoffTypeWord(static_cast<TypeChain>(destructor->object));
     return true;
 }
 

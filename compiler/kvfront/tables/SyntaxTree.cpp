@@ -495,6 +495,8 @@ Node *MakeLoopOrSwitch(Node *node, Node *condition, Node *body) {
     if (node->kind == 33)
         test = truthValue(test);
     MakeBinaryNode(node, test, body);
+    if (declared != nullptr && node->kind == 33)
+        node->scale = RoundDeclaration;
     return declared != nullptr ? wrapInDeclaration(condition, node) : node;
 }
 
@@ -508,14 +510,19 @@ Node *MakeFor(Node *init, Node *condition, Node *step, Node *body) {
         }
     Object declared = declaredCondition(condition);
     Node *test = declared != nullptr ? CreateDataRefNode(declared) : condition;
+    // The initialisation goes before the block of a declared condition, which every round
+    // enters anew; the condition's object lives through the body and the step.
     bool initList = isListHead(init);
-    MakeQuaternaryNode(node, initList ? nullptr : init, truthValue(test), step, body);
-    if (initList) {
-        if (declared != nullptr)
-            AppendStatement(init, condition);
-        return wrapInDeclaration(init, node);
+    bool hoisted = init != nullptr && (initList || declared != nullptr);
+    MakeQuaternaryNode(node, hoisted ? nullptr : init, truthValue(test), step, body);
+    Node *loop = node;
+    if (declared != nullptr) {
+        node->scale = RoundDeclaration;
+        loop = wrapInDeclaration(condition, node);
     }
-    return declared != nullptr ? wrapInDeclaration(condition, node) : node;
+    if (!hoisted)
+        return loop;
+    return wrapInDeclaration(initList ? init : AppendStatement(NewListNode(), init), loop);
 }
 
 Node *MakeTypedefDebugNode(Object typedefObject) {

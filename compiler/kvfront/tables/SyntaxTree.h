@@ -59,6 +59,10 @@ Node *MakeCaseLabel(Node *expression);
 Node *MakeIf(Node *condition, Node *then, Node *otherwise);
 Node *MakeLoopOrSwitch(Node *node, Node *condition, Node *body);
 Node *MakeFor(Node *init, Node *condition, Node *step, Node *body);
+// The scale word of a while or for whose condition declares an object: the object is made anew
+// every round by the statements before the loop in the block that wraps it, so every round
+// starts at the top of that block.
+constexpr intptr_t RoundDeclaration = 1;
 Node *MakeTypedefDebugNode(Object typedefObject);
 Node *AddTypedefDebugNode(Object typedefObject);
 Node *RewriteIndirectCall(Node *node);

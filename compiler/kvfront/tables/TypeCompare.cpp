@@ -325,16 +325,28 @@ int SameParameterTypes(Object f, Object g) {
     return 1;
 }
 
-int SameParametersSkipThis(Object f, Object g) {
+namespace {
+
+// The slot of a member function's first declared parameter: 2 behind the object parameter, 1
+// for a static member function and for operator new and operator delete, which have none.
+int32_t firstDeclaredSlot(Object f) {
     const char *name = getName(f);
     bool newOrDelete = name != nullptr && std::strlen(name) > 9 && name[8] == ' ' &&
                        (name[9] == 'n' || name[9] == 'd');
-    int32_t first = getStorage(f) == 3 || newOrDelete ? 1 : 2;
+    return getStorage(f) == 3 || newOrDelete ? 1 : 2;
+}
+
+} // namespace
+
+// Each function's declared parameters, so that a static member function compares with the
+// definition outside its class, which has an object parameter until it is matched.
+int SameParametersSkipThis(Object f, Object g) {
+    int32_t i = firstDeclaredSlot(f), j = firstDeclaredSlot(g);
     int32_t n = getNumPars(f);
-    if (n != getNumPars(g) || getEllipsis(f) != getEllipsis(g))
+    if (n - i != getNumPars(g) - j || getEllipsis(f) != getEllipsis(g))
         return 6;
-    for (int32_t i = first; i <= n; ++i)
-        if (!SameType(stripCV(FunctionParamType(f, i)), stripCV(FunctionParamType(g, i))))
+    for (; i <= n; ++i, ++j)
+        if (!SameType(stripCV(FunctionParamType(f, i)), stripCV(FunctionParamType(g, j))))
             return 6;
     return 1;
 }

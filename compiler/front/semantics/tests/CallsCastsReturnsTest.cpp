@@ -154,6 +154,35 @@ TEST_F(CallsCastsReturnsTest, StaticCastOfTheSameTypeNeedsNoConversion) {
     EXPECT_NE(c.status, CS_NONE);
 }
 
+TEST_F(CallsCastsReturnsTest, StaticCastMakesAnLvalueAnXvalueOfItsOwnType) {
+    TypeElem *cint = addConst(t(TP_INT));
+    struct Row {
+        TypeElem *S, *T;
+        bool lvalue;
+        int answer;
+    };
+    const Row rows[] = {
+        // An int, or an int named through an int&, as int&& and const int&&.
+        {t(TP_INT), addRRef(t(TP_INT)), true, 3},
+        {addRef(t(TP_INT)), addRRef(t(TP_INT)), true, 3},
+        {t(TP_INT), addRRef(cint), true, 3},
+        // Constness is not cast away.
+        {cint, addRRef(t(TP_INT)), true, 1},
+        {addRef(cint), addRRef(t(TP_INT)), true, 1},
+    };
+    for (const Row &r : rows) {
+        Conv c;
+        Node *node = cast(4, r.T, typed(r.S, r.lvalue));
+        EXPECT_EQ(check_static_cast(node, r.S, r.T, &c), r.answer)
+            << VerbalizeType(r.S, false, false, false) << " to "
+            << VerbalizeType(r.T, false, false, false);
+        if (r.answer == 3) {
+            EXPECT_FALSE(L_Value(node));
+            EXPECT_TRUE(X_Value(node));
+        }
+    }
+}
+
 TEST_F(CallsCastsReturnsTest, EllipsisPromotesArgumentsAndDecaysArrays) {
     const std::pair<TypeElem *, TypeElem *> rows[] = {
         {t(TP_CHAR), t(TP_INT)},

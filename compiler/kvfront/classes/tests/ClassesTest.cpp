@@ -123,6 +123,15 @@ private:
     bool open = false;
 };
 
+TEST_F(Classes, AFriendDestructorNamesTheDestructorOfACompleteClass) {
+    check({
+        {"struct A { ~A(); }; class B { int b; friend A::~A(); };", nullptr},
+        {"struct A { void f(); ~A(); }; class B { friend void A::f(); friend A::~A(); };", nullptr},
+        {"class A; class B { friend A::~A(); };",
+         "error: class member `A::~A()' declared outside its class body"},
+    });
+}
+
 TEST_F(Classes, ClassHeadsAndBaseListsFollowTheirRules) {
     check({
         {"struct A {}; struct A {};", "error: duplicate declaration of `struct A'"},

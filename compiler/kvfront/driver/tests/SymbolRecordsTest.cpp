@@ -97,7 +97,9 @@ TEST_F(SymbolRecordsTest, TheFileScopeWalk) {
     function("main", "main", true);
     Object withLocals = function("k", "_k__Fv", true);
     PushScope(withLocals);
+    // A local static is labelled "L%d" where it is defined; a local extern is the unit's.
     variable("l", 3, "l__1k");
+    variable("le", 4);
     variable("a", 1);
     variable("r", 2);
     PopScope();
@@ -127,7 +129,7 @@ TEST_F(SymbolRecordsTest, TheFileScopeWalk) {
     PutSymbolTable();
     EXPECT_EQ(std::string(fixedRecords) +
                   "&80;0;_x\n&80;3;_s\n&80;0;_e\n&80;1;_f__Fv\n&80;2;_g__Fi\n&80;2;_h__Fv\n"
-                  "&80;1;_k__Fv\n&80;3;_l__1k\n&80;0;_v__1N\n&80;0;_m__1X\n",
+                  "&80;1;_k__Fv\n&80;0;_le\n&80;0;_v__1N\n&80;0;_m__1X\n",
               written());
 
     PutFunctionSymbol(st, true);

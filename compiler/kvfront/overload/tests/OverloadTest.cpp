@@ -4,17 +4,11 @@
 // case says that g++ differs. The case files themselves check the messages and the records.
 
 #include "compiler/kvfront/overload/Overload.h"
-#include "compiler/kvfront/driver/tests/QuietRun.h"
+#include "compiler/kvfront/driver/tests/GxxVerdicts.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 #include "compiler/kvfront/tables/tests/TablesFixture.h"
-#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -117,63 +111,18 @@ TEST_F(Ranking, CompareConversionsPrefersTheNarrowerTarget) {
     EXPECT_EQ(CompareDerivation(a, a), 0);
 }
 
-// The units of the case file.
-struct CaseUnit {
-    std::string name, source;
-};
+using testing_output::ExpectGxxAgrees;
 
-std::vector<CaseUnit> caseUnits(const char *file) {
-    std::ifstream in(file);
-    std::vector<CaseUnit> units;
-    std::string line;
-    bool inSource = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("case ", 0) == 0) {
-            units.push_back({line.substr(5), ""});
-        } else if (line == "file in.i") {
-            inSource = true;
-        } else if (inSource && line == "end") {
-            inSource = false;
-        } else if (inSource) {
-            units.back().source += line + "\n";
-        }
-    }
-    return units;
-}
+TEST(CallVerdicts, GxxAgreesWithKvfront) { ExpectGxxAgrees(CALLS_CASE, "calls"); }
 
-// kvfront's verdict on a unit: true when it refuses it.
-bool kvfrontRefuses(const std::string &path, const std::string &output) {
-    return testing_output::RunQuietly({"kvfront", "-o", output, path}) != 0;
-}
+TEST(OperatorVerdicts, GxxAgreesWithKvfront) { ExpectGxxAgrees(OPERATORS_CASE, "operators"); }
 
-// Every unit of the case file gets g++'s verdict.
-void expectGxxAgrees(const char *file, const char *scratch) {
-    if (std::system("command -v g++ >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no g++ on this host";
-    std::vector<CaseUnit> units = caseUnits(file);
-    ASSERT_GE(units.size(), 2u);
-    kvtest::ScratchDir dir{scratch};
-    for (const CaseUnit &unit : units) {
-        std::string path = dir / "unit.cc";
-        kvtest::writeBytes(path, unit.source);
-        std::string command = "g++ -fsyntax-only -w " + path + " >/dev/null 2>&1";
-        bool gxxRefuses = std::system(command.c_str()) != 0;
-        bool differs = unit.name.find("g++ differs") != std::string::npos;
-        bool refused = kvfrontRefuses(path, dir / "unit.ic");
-        EXPECT_EQ(gxxRefuses, refused != differs) << unit.name;
-    }
-}
+TEST(ConversionVerdicts, GxxAgreesWithKvfront) { ExpectGxxAgrees(CONVERSIONS_CASE, "conversions"); }
 
-TEST(CallVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CALLS_CASE, "calls"); }
-
-TEST(OperatorVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(OPERATORS_CASE, "operators"); }
-
-TEST(ConversionVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(CONVERSIONS_CASE, "conversions"); }
-
-TEST(AllocationVerdicts, GxxAgreesWithKvfront) { expectGxxAgrees(ALLOCATION_CASE, "allocation"); }
+TEST(AllocationVerdicts, GxxAgreesWithKvfront) { ExpectGxxAgrees(ALLOCATION_CASE, "allocation"); }
 
 TEST(MemberPointerVerdicts, GxxAgreesWithKvfront) {
-    expectGxxAgrees(MEMBER_POINTERS_CASE, "memberpointers");
+    ExpectGxxAgrees(MEMBER_POINTERS_CASE, "memberpointers");
 }
 
 } // namespace

@@ -5,16 +5,12 @@
 
 #include "compiler/kvfront/templates/Templates.h"
 #include "compiler/kvfront/decl/Declarations.h"
-#include "compiler/kvfront/driver/tests/QuietRun.h"
+#include "compiler/kvfront/driver/tests/GxxVerdicts.h"
 #include "compiler/kvfront/tables/TypeCompare.h"
 #include "compiler/kvfront/tables/tests/TablesFixture.h"
-#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
@@ -94,45 +90,8 @@ TEST_F(DeductionTest, QualifiedPointersMayAddConstButNotLoseIt) {
     EXPECT_EQ(CompareQualified(chain({tpClass, word(derived)}), chain({tpClass, word(base)})), 4);
 }
 
-// The units of the case file.
-struct CaseUnit {
-    std::string name, source;
-};
-
-std::vector<CaseUnit> caseUnits(const char *file) {
-    std::ifstream in(file);
-    std::vector<CaseUnit> units;
-    std::string line;
-    bool inSource = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("case ", 0) == 0) {
-            units.push_back({line.substr(5), ""});
-        } else if (line == "file in.i") {
-            inSource = true;
-        } else if (inSource && line == "end") {
-            inSource = false;
-        } else if (inSource) {
-            units.back().source += line + "\n";
-        }
-    }
-    return units;
-}
-
 TEST(TemplateVerdicts, GxxAgreesWithKvfront) {
-    if (std::system("command -v g++ >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no g++ on this host";
-    std::vector<CaseUnit> units = caseUnits(TEMPLATES_CASE);
-    ASSERT_GE(units.size(), 2u);
-    kvtest::ScratchDir dir{"templates"};
-    for (const CaseUnit &unit : units) {
-        std::string path = dir / "unit.cc";
-        kvtest::writeBytes(path, unit.source);
-        std::string command = "g++ -fsyntax-only -w " + path + " >/dev/null 2>&1";
-        bool gxxRefuses = std::system(command.c_str()) != 0;
-        bool differs = unit.name.find("g++ differs") != std::string::npos;
-        bool refused = testing_output::RunQuietly({"kvfront", "-o", dir / "unit.ic", path}) != 0;
-        EXPECT_EQ(gxxRefuses, refused != differs) << unit.name;
-    }
+    testing_output::ExpectGxxAgrees(TEMPLATES_CASE, "templates");
 }
 
 } // namespace
