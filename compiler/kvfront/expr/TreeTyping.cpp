@@ -53,6 +53,8 @@ TypeChain MemberSelectionType(Node *node, TypeChain left) {
 }
 
 void MarkUsed(Object function) {
+    if (FunctionNamed != nullptr)
+        FunctionNamed(function);
     if (int32_t flags = getInline(function); flags != 0)
         setInline(function, flags | InlineNeeded);
 }
@@ -646,6 +648,8 @@ TypeChain DatumType(Node *node) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
     }
+    if (FunctionNamed != nullptr)
+        FunctionNamed(object);
     node->lvalue = 1;
     if (isFunctionSet(object))
         return functionSetType(node, object);
@@ -660,6 +664,7 @@ TypeChain DatumType(Node *node) {
 }
 
 Object (*FunctionTemplateOfType)(Object, Object) = nullptr;
+void (*FunctionNamed)(Object) = nullptr;
 
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node) {
     TypeChain bare = ReferredType(context);

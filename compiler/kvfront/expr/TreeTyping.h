@@ -24,6 +24,11 @@ Object FindFunctionOfType(Object chain, Object function, Node *node);
 // the function's parameter types; none for any other object or when they do not deduce. The
 // template layer supplies it.
 extern Object (*FunctionTemplateOfType)(Object tmpl, Object function);
+// Called with each object that an expression names once it is typed, and with each function
+// marked used: a member function of a class instance gets its body when it is named (called, its
+// address taken, or used for an object's construction, copy or destruction). The template layer
+// supplies it.
+extern void (*FunctionNamed)(Object object);
 
 // The type an expression naming an overloaded function set is expected to have: none, a type
 // chain, or the call marker (the name is being called). Setters save and restore it around the

@@ -422,6 +422,9 @@ Node *EvaluateSizeof(Node *node) {
         // for the instance.
         if (code == tpFunction || dependsOnParameter(bare))
             return node;
+        // A class instance named only here is made complete for its size.
+        if (IsClassCode(code) && CompleteIncompleteType != nullptr)
+            CompleteIncompleteType(bare, node);
         int32_t descriptor = 0, size = 0, alignment = 0;
         if (code == tpVoid || TypeLayout(bare, &descriptor, &size, &alignment) == 0) {
             Error(203, &place, TypeText(type));

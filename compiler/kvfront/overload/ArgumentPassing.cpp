@@ -141,7 +141,12 @@ void passClassLvalue(Node *argument, Node *position, TypeChain argumentType,
 // temporary was made.
 int32_t passReference(Node *argument, Node *position, TypeChain argumentType,
                       TypeChain parameterType, int32_t rank) {
-    bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]);
+    // An array object is addressable though its node is no lvalue.
+    TypeChain named = argument->kind == 57 && argument->object != nullptr
+                          ? getType(static_cast<Object>(argument->object))
+                          : nullptr;
+    bool array = named != nullptr && SkipCV(&named) == tpArray;
+    bool rvalue = argument->lvalue == 0 && !IsReferenceCode(argumentType[0]) && !array;
     TypeChain referred = skipCV(parameterType) + 1;
     // A function (*p, or its name) stands for its address already, which the reference
     // receives.

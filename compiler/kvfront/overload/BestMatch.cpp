@@ -53,9 +53,26 @@ TypeChain parameterType(Object function, Node *cell, int32_t argument) {
     return FunctionParamType(function, parameterSlot(function, cell, argument));
 }
 
+} // namespace
+
+TypeChain ArgumentTypeFor(const ArgumentRow &row, TypeChain parameter) {
+    TypeChain bare = parameter;
+    return row.array != nullptr && bare != nullptr && IsReferenceCode(SkipCV(&bare)) ? row.array
+                                                                                     : row.type;
+}
+
+void FreeArgumentRow(ArgumentRow &row) {
+    FreeType(row.type);
+    if (row.array != nullptr)
+        FreeType(row.array);
+    row.type = row.array = nullptr;
+}
+
+namespace {
+
 void freeArgumentTypes() {
     for (ArgumentRow &row : argumentTable)
-        FreeType(row.type);
+        FreeArgumentRow(row);
     argumentTable.clear();
 }
 
@@ -72,15 +89,17 @@ bool collectArguments(Node *cell, bool member) {
                                                          : Tree_Type(ArgumentAt(cell, i));
         if (type == nullptr) {
             for (ArgumentRow &row : rows)
-                FreeType(row.type);
+                FreeArgumentRow(row);
             return false;
         }
-        TypeChain bare = type;
-        if (SkipCV(&bare) == tpArray)
+        TypeChain bare = type, array = nullptr;
+        if (SkipCV(&bare) == tpArray) {
+            array = DupType(type);
             type = MakePointerTo(tpArrayElem(bare));
-        else
+        } else {
             type = DupType(type);
-        rows.push_back({type, ArgumentAt(cell, i), -1, {}});
+        }
+        rows.push_back({type, ArgumentAt(cell, i), -1, {}, array});
     }
     argumentTable = std::move(rows);
     return true;
@@ -241,9 +260,11 @@ void rankArguments(Node *cell) {
             Object f = candidate.function;
             if (EffectiveParamCount(f, cell) < static_cast<int32_t>(k) + 1)
                 candidate.rank = RankEllipsis;
-            else
-                candidate.rank = ConversionRank(parameterType(f, cell, static_cast<int32_t>(k)),
-                                                argument.type, argument.node);
+            else {
+                TypeChain parameter = parameterType(f, cell, static_cast<int32_t>(k));
+                candidate.rank =
+                    ConversionRank(parameter, ArgumentTypeFor(argument, parameter), argument.node);
+            }
             best = std::min(best, candidate.rank);
         }
         for (size_t c = 0; c < candidateTable.size(); ++c) {
@@ -498,10 +519,9 @@ Object ResolveCall(Object function, Node *cell) {
         return nullptr;
     Candidate chosen = candidateTable[index];
     candidateTable.clear();
-    // A function made from a template gets its body once it is called, before the check that
-    // a static or inline function called is defined.
-    if (objKind(chosen.function) == 6 && getTmplInfo(chosen.function) != nullptr)
-        InstantiateFunctionBody(chosen.function);
+    // A function made from a template, or a member function of a class instance, gets its body
+    // once it is called, before the check that a static or inline function called is defined.
+    InstantiateFunctionBody(chosen.function);
     Object resolved = FinishSelection(chosen, cell);
     if (resolved == nullptr) {
         freeArgumentTypes();

@@ -83,9 +83,15 @@ TypeChain checkCallee(Node *call, TypeChain type) {
     Object resolved = ResolveCall(entry, call->firstChild->firstChild);
     if (resolved == nullptr)
         return nullptr;
-    // The call of a trivial implicit special member became the member's effect.
-    if (call->kind != 59)
-        return DupType(getType(CompanionFunction(resolved)));
+    // The call of a trivial implicit special member became the member's effect. A default
+    // constructor's effect is its object, which stands where the call stood, with its type.
+    if (call->kind != 59) {
+        Object special = CompanionFunction(resolved);
+        if (special != nullptr && objKind(special) == 7 && getKind7Byte22(special) == 1 &&
+            call->kind != 44)
+            return Tree_Type(call);
+        return DupType(getType(special));
+    }
     callee = Operand(call, 1);
     callee->object = resolved;
     callee->valueCode = 0;

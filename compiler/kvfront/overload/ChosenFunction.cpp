@@ -114,11 +114,12 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
         // another candidate gave it.
         TypeChain parameter = beyond ? rows[i].type : FunctionParamType(function, index + offset);
         int32_t rank = beyond ? RankEllipsis : rows[i].bestRank;
-        if (PassArgument(argument, argument, rows[i].type, parameter, rank) != 0)
+        if (PassArgument(argument, argument, ArgumentTypeFor(rows[i], parameter), parameter,
+                         rank) != 0)
             WarnTemporaryArgument(argument, index + offset);
     }
     for (ArgumentRow &row : rows)
-        FreeType(row.type);
+        FreeArgumentRow(row);
     // A trivial implicit special member has no function to call: the call stands for its effect.
     return (objKind(function) == 7 || objKind(function) == 8) && HasNoBody(function) ? 1 : 0;
 }

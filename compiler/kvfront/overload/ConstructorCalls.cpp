@@ -51,14 +51,19 @@ Object takeBuiltTemporary(Node *call) {
     return temporary;
 }
 
+// The class's type under its own key: a struct's temporary is a struct, which a struct's
+// pointer and reference take as their own type.
+TypeChain classType(Object cls) {
+    return MakeChain({static_cast<TpWord>(getStorage(cls)), reinterpret_cast<TpWord>(cls)});
+}
+
 } // namespace
 
 void NoteBuiltTemporary(Object temporary) { builtTemporaries.insert(temporary); }
 
 Node *ConstructorCallNode(Object cls, Node *arguments) {
     if (arguments != nullptr && arguments->kind != 58)
-        return MakeWrittenConversion(MakeChain({tpClass, reinterpret_cast<TpWord>(cls)}),
-                                     arguments);
+        return MakeWrittenConversion(classType(cls), arguments);
     Object constructor = FirstConstructor(cls);
     if (constructor == nullptr)
         return nullptr;
@@ -103,7 +108,7 @@ Object ConstructedClass(Node *call) {
 bool ConstructForTemporary(Node *call, Object cls) {
     Object temporary = takeBuiltTemporary(call);
     if (temporary == nullptr) {
-        temporary = MakeTempObject(call, MakeChain({tpClass, reinterpret_cast<TpWord>(cls)}));
+        temporary = MakeTempObject(call, classType(cls));
         if (temporary == nullptr)
             return false;
         builtTemporaries.insert(temporary);

@@ -58,7 +58,14 @@ struct ArgumentRow {
     Node *node;
     int32_t bestRank;
     std::vector<bool> best;
+    // An array argument's own type (the row's type is the pointer it decays to), owned by the
+    // row: a reference parameter binds to the array itself.
+    TypeChain array = nullptr;
 };
+// The type of the row's argument as the parameter of that type receives it.
+TypeChain ArgumentTypeFor(const ArgumentRow &row, TypeChain parameter);
+// Frees the types the row owns.
+void FreeArgumentRow(ArgumentRow &row);
 Object FinishSelection(const Candidate &chosen, Node *cell);
 int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows, Node *cell);
 void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);

@@ -27,6 +27,12 @@ Object O(TpWord w) { return reinterpret_cast<Object>(w); }
 
 bool isTerminal(TpWord code) { return code < 0 || code > 64 || TpRow(code).endFlag == 1; }
 
+TypeChain withoutCV(TypeChain t) {
+    while (t != nullptr && IsCVCode(t[0]))
+        ++t;
+    return t;
+}
+
 // Whether the chain holds a type parameter that is still unbound, or one not given explicitly.
 bool holdsParameter(TypeChain chain, bool needsDeduction) {
     for (TypeChain t = chain; t != nullptr && t[0] != 0;) {
@@ -98,28 +104,60 @@ int32_t CmpArrayPrePA(TypeChain p, TypeChain a) {
     return CompareForDeduction(p + 2, a + 2);
 }
 
-// The actuals of a template-id chain, each as its chain (a value as its expression element).
-std::vector<TypeChain> idActuals(TypeChain id) {
-    std::vector<TypeChain> actuals;
-    TypeChain actual = id + 3;
-    for (TpWord i = 0; i < id[2]; ++i) {
-        actuals.push_back(actual);
-        actual += TypeChainWords(actual);
+// The object that an address argument names: &x, &C::m, or a function named alone; none for
+// any other tree.
+Object addressedObject(Node *tree) {
+    if (tree == nullptr)
+        return nullptr;
+    if (tree->kind == 107) {
+        auto *parameter = static_cast<Object>(tree->object);
+        return parameter != nullptr && objKind(parameter) == 1
+                   ? addressedObject(cellPtr<Node>(parameter, VarParamBoundCell))
+                   : nullptr;
     }
-    return actuals;
+    if (tree->kind == 24 && Operand(tree, 2) == nullptr)
+        tree = Operand(tree, 1);
+    return tree != nullptr && tree->kind == 57 ? static_cast<Object>(tree->object) : nullptr;
 }
 
-// A value actual of the parameter side against an integer of the argument side.
-int32_t compareValue(Node *p, const char *text) {
-    if (p != nullptr && p->kind == 107) {
+bool isAddress(Node *tree) {
+    return tree != nullptr && ((tree->kind == 24 && Operand(tree, 2) == nullptr) ||
+                               (tree->kind == 57 && tree->object != nullptr &&
+                                objKind(static_cast<Object>(tree->object)) == 6));
+}
+
+// A constant actual of the parameter side against the argument's: their expression types must
+// be the same (an exact conversion) once the parameter side's are known; an address must name the
+// same object, an integer be equal or bind the parameter that the parameter side names.
+int32_t compareValue(Node *p, Node *a) {
+    TypeChain pType = MakeExprType(p);
+    if (pType == nullptr)
+        return 2;
+    if (!TypeIsNotDefine(pType)) {
+        TypeChain aType = MakeExprType(a);
+        if (aType == nullptr || !SameType(withoutCV(pType), withoutCV(aType)))
+            return 4;
+    }
+    if (isAddress(a)) {
+        Object named = addressedObject(a);
+        return named != nullptr && addressedObject(p) == named ? 1 : 3;
+    }
+    if (a == nullptr || a->kind != 40)
+        return 2;
+    x64 expected{};
+    atox64(&expected, static_cast<const char *>(a->object));
+    if (p->kind == 107) {
         auto *parameter = static_cast<Object>(p->object);
         if (objKind(parameter) != 2)
             return 2;
-        if (Node *record = ConstantRecordOf(parameter))
-            return std::atol(static_cast<const char *>(record->object)) == std::atol(text) ? 1 : 3;
+        if (Node *record = ConstantRecordOf(parameter)) {
+            x64 bound{};
+            atox64(&bound, static_cast<const char *>(record->object));
+            return x64cmp(&bound, &expected) == 0 ? 1 : 3;
+        }
         ConstValue value{};
         value.kind = IntegerConstant;
-        atox64(&value.integer, text);
+        value.integer = expected;
         setCellPtr(parameter, ConstantValueCell, ConstantValueRecord(value, getType(parameter)));
         return 1;
     }
@@ -127,56 +165,35 @@ int32_t compareValue(Node *p, const char *text) {
     FoldExpression(&value, p);
     if (value.kind != IntegerConstant)
         return 2;
-    x64 expected{};
-    atox64(&expected, text);
     return x64cmp(&value.integer, &expected) == 0 ? 1 : 3;
 }
 
-// A template-id against a template-id or a class made from a template: the same number of
-// parameters, and the actuals pair by pair.
+// A template-id against a template-id or a class made from a template (whose template-id is
+// built for it): the same number of parameters, and the actuals pair by pair.
 int32_t CmpInstPA(TypeChain p, TypeChain a) {
-    std::vector<TypeChain> pActuals = idActuals(p);
-    Object tmpl = O(p[1]);
-    std::vector<TypeChain> aTypes;
-    std::vector<const char *> aValues;
-    Object aTemplate = nullptr;
+    TypeChain id = a;
     if (IsClassCode(a[0])) {
-        Object record = ClassInstanceRecord(O(a[1]));
-        if (record == nullptr)
+        if (ClassInstanceRecord(O(a[1])) == nullptr)
             return 4;
-        aTemplate = cellPtr<Cell>(record, InstanceTemplateCell);
-        Node *arguments = cellPtr<Node>(record, InstanceArgumentsCell);
-        for (int i = 1; Node *argument = Operand(arguments, i); ++i) {
-            aTypes.push_back(argument->kind == 83 ? static_cast<TypeChain>(argument->object)
-                                                  : nullptr);
-            aValues.push_back(argument->kind == 40 ? static_cast<const char *>(argument->object)
-                                                   : nullptr);
-        }
-    } else if (a[0] == tpTemplateId) {
-        aTemplate = O(a[1]);
-        for (TypeChain actual : idActuals(a)) {
-            bool value = actual[0] == tpExprType;
-            auto *tree = value ? reinterpret_cast<Node *>(actual[1]) : nullptr;
-            aTypes.push_back(value ? nullptr : actual);
-            aValues.push_back(tree != nullptr && tree->kind == 40
-                                  ? static_cast<const char *>(tree->object)
-                                  : nullptr);
-        }
-    } else {
+        id = InstanceTemplateId(O(a[1]));
+    } else if (a[0] != tpTemplateId) {
         return 4;
     }
-    if (GetTemplateParameters(aTemplate) != GetTemplateParameters(tmpl))
+    int32_t count = GetTemplateParameters(O(p[1]));
+    if (GetTemplateParameters(O(id[1])) != count)
         return 4;
     bool undecided = false;
-    for (size_t i = 0; i < pActuals.size() && i < aTypes.size(); ++i) {
-        TypeChain actual = pActuals[i];
+    for (int32_t n = 0;
+         n < count && n < static_cast<int32_t>(p[2]) && n < static_cast<int32_t>(id[2]); ++n) {
+        TypeChain pActual = getTmplArgType(n, p), aActual = getTmplArgType(n, id);
         int32_t r;
-        if (actual[0] != tpExprType)
-            r = aTypes[i] != nullptr ? CompareForDeduction(actual, aTypes[i]) : 4;
+        if (pActual[0] != tpExprType)
+            r = aActual[0] != tpExprType ? CompareForDeduction(pActual, aActual) : 4;
+        else if (aActual[0] != tpExprType)
+            r = 4;
         else
-            r = aValues[i] != nullptr
-                    ? compareValue(reinterpret_cast<Node *>(actual[1]), aValues[i])
-                    : 2;
+            r = compareValue(reinterpret_cast<Node *>(pActual[1]),
+                             reinterpret_cast<Node *>(aActual[1]));
         if (r >= 3)
             return r;
         undecided = undecided || r == 2;
@@ -205,13 +222,67 @@ int32_t comparePair(TypeChain p, TypeChain a) {
     return r;
 }
 
-TypeChain withoutCV(TypeChain t) {
-    while (t != nullptr && IsCVCode(t[0]))
-        ++t;
-    return t;
+} // namespace
+
+TypeChain getTmplArgType(int32_t n, TypeChain id) {
+    if (id == nullptr || id[0] != tpTemplateId || n < 0 || n >= static_cast<int32_t>(id[2])) {
+        InternalErrorIn(nullptr, "invalid parameter Type", "getTmplArgType");
+        return nullptr;
+    }
+    TypeChain actual = id + 3;
+    for (int32_t i = 0; i < n; ++i)
+        actual += TypeChainWords(actual);
+    return actual;
 }
 
-} // namespace
+TypeChain MakeExprType(Node *tree) {
+    if (tree == nullptr)
+        return SimpleType(tpInt);
+    switch (tree->kind) {
+    case 24:
+    case 57: {
+        if (tree->kind == 24 && Operand(tree, 2) != nullptr)
+            return SimpleType(tpInt);
+        Object o = addressedObject(tree);
+        if (o == nullptr) {
+            InternalErrorIn(nullptr, "### illegal node", "MakeExprType");
+            return SimpleType(tpInt);
+        }
+        int32_t kind = objKind(o);
+        if (kind == 6 || kind == 8 || (kind == 7 && getStorage(o) == 3))
+            return CopyType(PointerToFunctionType(o));
+        Object owner = getOwner(o);
+        if ((kind == 3 || kind == 7) && owner != nullptr && objKind(owner) == 9) {
+            TypeChain member = getType(o);
+            std::vector<TpWord> words = {tpMemberPointer, reinterpret_cast<TpWord>(owner)};
+            words.insert(words.end(), member, member + TypeChainWords(member));
+            words.push_back(0);
+            TypeChain chain = NewTypeChainMem(words.size() * sizeof(TpWord));
+            std::copy(words.begin(), words.end(), chain);
+            return CopyType(chain);
+        }
+        return CopyType(PrefixType(tpPointer, getType(o)));
+    }
+    case 40:
+        return SimpleType(tpInt);
+    case 41:
+        return SimpleType(tpChar);
+    case 70:
+        return SimpleType(tpUInt);
+    case 71:
+        return SimpleType(tpLong);
+    case 72:
+        return SimpleType(tpULong);
+    case 107: {
+        auto *parameter = static_cast<Object>(tree->object);
+        return parameter != nullptr ? SubstituteType(getType(parameter)) : nullptr;
+    }
+    case 98:
+        return nullptr;
+    default:
+        return SimpleType(tpInt);
+    }
+}
 
 int32_t CompareForDeduction(TypeChain p, TypeChain a) {
     if (p == nullptr || a == nullptr)

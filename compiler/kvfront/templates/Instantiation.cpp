@@ -7,6 +7,7 @@
 
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
+#include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
@@ -131,8 +132,7 @@ void instantiateId(std::vector<TpWord> &out, TypeChain id) {
         actual += words;
     }
     text.push_back(0);
-    std::printf("**** %s\n", TypeText(text.data()));
-    std::fflush(stdout);
+    PrintTemplateIdLine(text.data());
     for (int32_t n = static_cast<int32_t>(id[2]); n < GetTemplateParameters(tmpl); ++n)
         if (Node *fallback = DefaultArgument(tmpl, n, arguments))
             AppendToList(arguments, fallback);
@@ -245,6 +245,33 @@ Block localBlock = nullptr;
 std::vector<Node *> pendingDefinitions;
 // The class instances declared as explicit specialisations.
 std::unordered_set<Object> specialized;
+
+// A member function of a class instance whose body is copied when it is first named: its pattern,
+// the class template and instance, and the instance's record.
+struct PendingBody {
+    Object pattern, tmpl, instance, record;
+};
+std::unordered_map<Object, PendingBody> pendingBodies;
+
+// The bindings of the template's parameters, to be put back after an instantiation nested in
+// another one of the same template.
+int bindingCell(Object q) {
+    return objKind(q) == 11 ? 5 : objKind(q) == 2 ? ConstantValueCell : VarParamBoundCell;
+}
+
+std::vector<Cell> saveBindings(Object tmpl) {
+    std::vector<Cell> saved;
+    for (int32_t i = 0; i < GetTemplateParameters(tmpl); ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            saved.push_back(q[bindingCell(q)]);
+    return saved;
+}
+
+void restoreBindings(Object tmpl, const std::vector<Cell> &saved) {
+    for (int32_t i = 0, k = 0; i < GetTemplateParameters(tmpl); ++i)
+        if (Object q = GetTemplateParameter(tmpl, i))
+            q[bindingCell(q)] = saved[k++];
+}
 
 Node *instantiateNode(Node *node) {
     switch (node->kind) {
@@ -393,8 +420,10 @@ void defineFrom(Object instance, Object pattern, Object record) {
         return;
     Node *body = copyBody(Operand(definition, 2));
     records.push_back(record);
-    localBlock = NewBlock(instance, true);
+    // A class completed while the body is copied may copy bodies of its own.
+    Block enclosing = std::exchange(localBlock, NewBlock(instance, true));
     WalkTree(body, instantiateNode);
+    localBlock = enclosing;
     records.pop_back();
     Node *node = NewNode(definition->kind);
     node->line = definition->line;
@@ -402,8 +431,17 @@ void defineFrom(Object instance, Object pattern, Object record) {
     SetNodeObject(node, instance, true);
     MakeBinaryNode(node, nullptr, body);
     setForward(instance, 0);
-    if (node->kind != 4)
+    if (node->kind != 4) {
+        // What completing the member makes (a constructor's initialisers) stands where the
+        // template's definition does, wherever the instance is first needed.
+        int32_t file = CurrentFile();
+        uint32_t line = CurrentLine();
+        SetCurrentFile(definition->file);
+        SetCurrentLine(static_cast<uint32_t>(definition->line));
         CompleteInstanceMember(node, instance);
+        SetCurrentFile(file);
+        SetCurrentLine(line);
+    }
     AddProgramDefinition(node);
     if (InstanceDefined != nullptr)
         InstanceDefined(instance);
@@ -552,20 +590,11 @@ Node *DefaultArgument(Object tmpl, int32_t n, Node *arguments) {
         return nullptr;
     // A default names earlier parameters: they stand for the arguments given, and what they
     // stood for before (an enclosing instantiation's bindings) comes back afterwards.
-    auto bindingCell = [](Object q) {
-        return objKind(q) == 11 ? 5 : objKind(q) == 2 ? ConstantValueCell : VarParamBoundCell;
-    };
-    int32_t count = GetTemplateParameters(tmpl);
-    std::vector<Cell> saved;
-    for (int32_t i = 0; i < count; ++i)
-        if (Object q = GetTemplateParameter(tmpl, i))
-            saved.push_back(q[bindingCell(q)]);
+    std::vector<Cell> saved = saveBindings(tmpl);
     BindTemplateParams(tmpl, arguments);
     Node *result = typeDefault != nullptr ? MakeTypeNode(83, SubstituteType(typeDefault), false)
                                           : EvalNonTypeArg(instantiatedTree(valueDefault));
-    for (int32_t i = 0, k = 0; i < count; ++i)
-        if (Object q = GetTemplateParameter(tmpl, i))
-            q[bindingCell(q)] = saved[k++];
+    restoreBindings(tmpl, saved);
     return result;
 }
 
@@ -642,6 +671,7 @@ Object copyNestedClass(Block block, Object nested, Object owner, Object info,
     setForward(copy, 0);
     if (Node *implicit = MakeImplicitMembers(copy))
         AddProgramDefinition(implicit);
+    AddProgramDefinition(MakeTypedefDebugNode(copy));
     return copy;
 }
 
@@ -709,6 +739,9 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
             AddMatch(info, m, copy);
             if (objKind(m) != 14) {
                 setMembOwner(copy, to);
+                // A static data member is named after the instance, not after its template.
+                if (objKind(m) == 3 && getStorage(m) == 3)
+                    NameWithClass(to, copy);
             } else {
                 // Later members may size themselves by the value.
                 enumerators.push_back(copy);
@@ -799,9 +832,18 @@ void InstantiateClass(Object instance) {
         Object next = getOverload(m);
         setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
     }
+    // Virtual functions are named by the instance's virtual table, which its constructors
+    // (implicit ones included, made with the class) write, and conversion functions are applied
+    // where no call names them: both are defined with the class. Any other member function,
+    // constructors and destructors included, gets its body when a call, an address or a use of
+    // the object (its construction, copy or destruction) first names it, so that one the program
+    // never uses is never checked.
     for (auto &[m, f] : functions) {
         MangleObject(f);
-        defineFrom(f, m, info);
+        if (objKind(m) == 8 || getStorage(m) == 7)
+            defineFrom(f, m, info);
+        else
+            pendingBodies[f] = {m, tmpl, instance, info};
     }
     records.pop_back();
     classes.pop_back();
@@ -809,7 +851,14 @@ void InstantiateClass(Object instance) {
     setForward(instance, 0);
     if (Node *implicit = MakeImplicitMembers(instance))
         AddProgramDefinition(implicit);
+    // The layout, made with the implicit members, makes virtual the functions that override a
+    // virtual function of a base named through a parameter: the table names them too.
+    for (auto &[m, f] : functions)
+        if (getStorage(f) == 7)
+            InstantiateFunctionBody(f);
     GrantFriendsToMembers(instance);
+    // With -g the instance is described like a class declared in the program.
+    AddProgramDefinition(MakeTypedefDebugNode(instance));
 }
 
 Object InstantiateFunction(Object tmpl, bool *created) {
@@ -844,7 +893,20 @@ Object InstantiateFunction(Object tmpl, bool *created) {
 }
 
 void InstantiateFunctionBody(Object instance) {
-    Object record = instance != nullptr ? getTmplInfo(instance) : nullptr;
+    if (auto pending = pendingBodies.find(instance); pending != pendingBodies.end()) {
+        PendingBody member = pending->second;
+        pendingBodies.erase(pending);
+        std::vector<Cell> saved = saveBindings(member.tmpl);
+        BindTemplateParams(member.tmpl, cellPtr<Node>(member.record, InstanceArgumentsCell));
+        classes.emplace_back(member.tmpl, member.instance);
+        records.push_back(member.record);
+        defineFrom(instance, member.pattern, member.record);
+        records.pop_back();
+        classes.pop_back();
+        restoreBindings(member.tmpl, saved);
+        return;
+    }
+    Object record = instance != nullptr && objKind(instance) == 6 ? getTmplInfo(instance) : nullptr;
     if (record == nullptr || getForward(instance) == 0)
         return;
     Object tmpl = cellPtr<Cell>(record, InstanceTemplateCell);
@@ -863,7 +925,26 @@ void AddProgramDefinition(Node *node) {
     Node *tail = ProgramHead();
     while (tail->next != nullptr)
         tail = tail->next;
+    // A statement list (the implicit members of a class) joins with its whole run, from its
+    // head to its end.
+    if ((node->kind == 5 || node->kind == 88) && node->object != nullptr) {
+        tail->next = node;
+        node->previous = tail;
+        return;
+    }
     InsertAfter(tail, node);
+}
+
+void NamedFunction(Object object) {
+    if (pendingBodies.empty() || object == nullptr)
+        return;
+    // A function is named through its companion (a variable, or a data member for a member
+    // function), whose type points to it.
+    TypeChain type = objKind(object) == 1 || objKind(object) == 3 ? getType(object) : nullptr;
+    if (type != nullptr && type[0] == tpPointer && type[1] == tpFunction)
+        object = O(type[2]);
+    if (pendingBodies.count(object) != 0)
+        InstantiateFunctionBody(object);
 }
 
 void FlushInstanceDefinitions() {
@@ -895,10 +976,12 @@ void InstallTemplates() {
     classes.clear();
     records.clear();
     pendingDefinitions.clear();
+    pendingBodies.clear();
     InstallTemplateParams();
     ResetTemplateIds();
     CompleteIncompleteType = completeType;
     FunctionTemplateOfType = InstanceOfType;
+    FunctionNamed = NamedFunction;
 }
 
 } // namespace kvfront

@@ -140,6 +140,21 @@ bool ownHeader(Object tmpl, const std::vector<Node *> &actuals) {
 
 } // namespace
 
+TypeChain InstanceTemplateId(Object instance) {
+    Object record = ClassInstanceRecord(instance);
+    if (record == nullptr)
+        return nullptr;
+    TypeChain id = templateIdChain(cellPtr<Cell>(record, InstanceTemplateCell),
+                                   actualsOf(cellPtr<Node>(record, InstanceArgumentsCell)));
+    PrintTemplateIdLine(id);
+    return id;
+}
+
+void PrintTemplateIdLine(TypeChain id) {
+    std::printf("**** %s\n", TypeText(id));
+    std::fflush(stdout);
+}
+
 void ReadDependentName(Object qualifier) {
     TypeChain type = getType(qualifier);
     TypeChain head = type != nullptr

@@ -74,6 +74,10 @@ Object ResolveDependentObject(Node *tree);
 
 // Names and texts.
 const char *InstanceName(Object tmpl, Node *arguments);
+// The "**** " line of a template-id type made into its instance's class.
+void PrintTemplateIdLine(TypeChain id);
+// The template-id of a class instance (its template and arguments), its line printed.
+TypeChain InstanceTemplateId(Object instance);
 const char *TemplateText(Object tmpl);
 
 // Instances. An explicitly specialised class instance is never made from its template.
@@ -82,8 +86,10 @@ Object NewClassInstance(Object tmpl, const char *name, Node *arguments);
 void InstantiateClass(Object instance);
 // The function instance of the template for the current bindings; whether it was made now.
 Object InstantiateFunction(Object tmpl, bool *created);
-// Gives the function instance its parameters' body, once.
+// Gives the function instance, or a member function of a class instance, its body, once.
 void InstantiateFunctionBody(Object instance);
+// The same for the function that an expression names (itself or its companion).
+void NamedFunction(Object object);
 TypeChain SubstituteType(TypeChain chain);
 // A copy of an expression of a template with its parameters' bindings and dependent names put in.
 Node *InstantiatedTree(Node *tree);
@@ -104,6 +110,10 @@ extern void (*InstanceDefined)(Object function);
 // Deduction of the template's parameters from the argument types of a call: 1 success, 0 not.
 int32_t Deduction(Object tmpl, TypeChain *arguments, int32_t count);
 int32_t CompareQualified(TypeChain parameter, TypeChain argument);
+// The type of a constant argument's expression (none for a dependent qualified name), and the
+// n-th actual of a template-id chain (none for a bad n).
+TypeChain MakeExprType(Node *tree);
+TypeChain getTmplArgType(int32_t n, TypeChain id);
 // The instance of a function template whose type is the function's (its address taken for a
 // pointer of that type), with its body; none when the arguments do not deduce or the types differ.
 Object InstanceOfType(Object tmpl, Object function);

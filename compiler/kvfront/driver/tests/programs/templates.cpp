@@ -2,8 +2,11 @@
    named by a template-id, a nested class and an enumeration sized by the parameter, members
    defined outside the class template, a constructor with an initialiser list, function templates
    deduced from values, pointers and class instances, explicit arguments, a default argument,
-   dependent qualified names, case labels that depend on a parameter, and an explicit
-   specialisation. */
+   dependent qualified names, case labels that depend on a parameter, an explicit
+   specialisation, a member function never used whose body the instance could not have, a
+   constant whose type is a type parameter deduced through a class instance, the size of an
+   instance named only by sizeof, and a virtual function of an instance overridden in an instance
+   of a class template derived from it. */
 template <class T, int N> struct Buffer {
     T items[N];
     int used;
@@ -66,10 +69,33 @@ template <class T, class R = long> R widen(T v) {
     return r;
 }
 
+template <class T> struct Holder {
+    T held;
+    int unused() { return held.missing; }
+    T get() const { return held; }
+};
+
+template <class T, T V> struct Tagged { T value; };
+
+template <class T, T V> T tagOf(Tagged<T, V> &) { return V; }
+
+template <class T> struct Sized { T words[3]; };
+
+template <class T> struct Shape {
+    T side;
+    virtual T area() const { return side * side; }
+};
+
+template <class T> struct Square : Shape<T> {
+    T area() const { return this->side * 4; }
+};
+
 template <class T> int kind(T) { return 1; }
 template <> int kind<char>(char) { return 2; }
 
 Buffer<int, 4> numbers;
+Holder<int> holder;
+Tagged<int, 7> tagged;
 Pair<long> pair;
 
 int main() {
@@ -84,5 +110,11 @@ int main() {
     int result = larger(2, 9) + larger('a', 'c') - 'c' + twice(&k) + head(numbers) + count<3>();
     result += (int)wide + kind(1) + kind('x') + (int)pair.first + pick<4>(5);
     result += box.twice() + box.tag.mark + (int)widenBy(traits) + (Box<int>::Words > 0 ? 1 : 0);
-    return result == 9 + 8 + 9 + 3 + 7 + 1 + 2 + 3 + 2 + 12 + 1 + 3 + 1 ? 0 : 1;
+    Square<int> square;
+    square.side = 2;
+    Shape<int> *shape = &square;
+    result += shape->area();
+    holder.held = 2;
+    result += holder.get() + tagOf(tagged) + (sizeof(Sized<char>) == 3 * sizeof(char) ? 1 : 0);
+    return result == 9 + 8 + 9 + 3 + 7 + 1 + 2 + 3 + 2 + 12 + 1 + 3 + 1 + 2 + 7 + 1 + 8 ? 0 : 1;
 }
