@@ -532,6 +532,41 @@ TEST(TemplateInstances, FunctionTemplatesWithAnOriginAreMadeThroughIt) {
         "generated apart of-g friend made moved tree locals, own body unmoved");
 }
 
+// While the unit is parsed, the body of the origin's instance waits on the queue; when the
+// queue is drained the body defines the function the calls moved to, which becomes defined.
+TEST(TemplateInstances, BodiesMadeThroughAnOriginWaitWhileTheUnitIsParsed) {
+    EXPECT_EQ(
+        inChild("template<class T> T g(T x) { return x + 1; }\n"
+                "template<class T> T f(T x);",
+                [](TTT &tree) {
+                    SmallObject *g = find(tree, "g", ObFun);
+                    SmallObject *f = find(tree, "f", ObFun);
+                    setFunOrigin(f, g);
+                    int created = 0;
+                    SmallObject *fi = GenerateFunctionInstance(f, typeList({TP_INT}), &created);
+                    const int32_t pass = PassNo1;
+                    PassNo1 = 1;
+                    MakeFunctionInstantiation(f, fi, true, true);
+                    SmallObject *gi = GenerateFunctionInstance(g, typeList({TP_INT}), &created);
+                    std::string text = getFunMoved(gi) == fi ? "moved" : "not-moved";
+                    text += getObBackRef(fi) == nullptr && getForward(fi) ? " waiting" : " made";
+                    text += BodyLexemSentinel::DelayedInstantiation.size() == 1 &&
+                                    BodyLexemSentinel::DelayedInstantiation[0].second == gi
+                                ? " queued"
+                                : " not-queued";
+                    PassNo1 = 2;
+                    BodyLexemSentinel::InstantiateSuspendedFunction();
+                    PassNo1 = pass;
+                    Node *body = getObBackRef(gi);
+                    text += body != nullptr && getObBackRef(fi) == body && body->semantic == fi
+                                ? " defines-f"
+                                : " defines-?";
+                    text += getForward(fi) ? " forward" : " defined";
+                    return text;
+                }),
+        "moved waiting queued defines-f defined");
+}
+
 // While a body is read, a function that took a friend in a template over is checked in the
 // class being read; afterwards, and without an origin, a function gives no class.
 TEST(TemplateInstances, FunctionsWithAnOriginAreCheckedInTheClassBeingRead) {

@@ -260,6 +260,14 @@ void BodyLexemSentinel::InstantiateSuspendedFunction() {
                 InstantiateStaticVarMemb(inst);
             else if (inst->kind == ObFun || isMemberKind(inst))
                 MakeFunctionInstantiation(tmpl, inst, true, true);
+            // An instance whose calls moved to another function made the body for it.
+            if (inst->kind == ObFun && getTmplInfo(inst) != nullptr) {
+                if (SmallObject *to = getFunMoved(inst); to != nullptr) {
+                    if (Node *tree = getObBackRef(inst); tree != nullptr)
+                        SetSem(tree, to, true);
+                    setFunForward(to, getForward(inst));
+                }
+            }
         }
     }
 }
