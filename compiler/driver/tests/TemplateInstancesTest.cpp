@@ -5,14 +5,17 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/lexer/Suspended.h"
+#include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesBodies.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesClassInstances.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/BlockTables.h"
@@ -483,6 +486,118 @@ TEST(TemplateInstances, EarlierDeclarationsOfFunctions) {
                     return text;
                 }),
         "f(double) exact, f<T> exact, f(double), g exact 683, g exact 683, an instance exact");
+}
+
+// A function template that took a friend of a class instance over is made through that friend:
+// the friend's instance for the same arguments gets the friend classes and the body, records the
+// move, and the instance takes its definition and locals. A function template that is its own
+// origin is made from its own body.
+TEST(TemplateInstances, FunctionTemplatesWithAnOriginAreMadeThroughIt) {
+    EXPECT_EQ(
+        inChild("template<class T> T g(T x) { T y = x; return y + 1; }\n"
+                "template<class T> T f(T x);\n"
+                "template<class T> T h(T x) { return x; }\n"
+                "struct C {};",
+                [](TTT &tree) {
+                    SmallObject *g = find(tree, "g", ObFun);
+                    SmallObject *f = find(tree, "f", ObFun);
+                    SmallObject *c = find(tree, "C", ObClass);
+                    setFunOrigin(f, g);
+                    int created = 0;
+                    SmallObject *fi = GenerateFunctionInstance(f, typeList({TP_INT}), &created);
+                    FormFriend(fi, c, nullptr, false);
+                    MakeFunctionInstantiation(f, fi, true, true);
+                    SmallObject *gi = GenerateFunctionInstance(g, typeList({TP_INT}), &created);
+                    std::string text = created == 0 ? "generated" : "not generated";
+                    text += gi != fi ? " apart" : " same";
+                    text += getTemplInstOrigin(getTmplInfo(gi)) == g ? " of-g" : " of-?";
+                    text += getFriends(gi) == 1 && sameClass(getFriend(gi, 1), c) ? " friend"
+                                                                                  : " no-friend";
+                    text += !getForward(gi) && getObBackRef(gi) != nullptr ? " made" : " not-made";
+                    text += getFunMoved(gi) == fi ? " moved" : " not-moved";
+                    text += getObBackRef(fi) == getObBackRef(gi) ? " tree" : " own-tree";
+                    text += getFunLocals(fi) != nullptr && getFunLocals(fi) == getFunLocals(gi)
+                                ? " locals"
+                                : " own-locals";
+
+                    SmallObject *h = find(tree, "h", ObFun);
+                    setFunOrigin(h, h);
+                    SmallObject *hi = GenerateFunctionInstance(h, typeList({TP_INT}), &created);
+                    MakeFunctionInstantiation(h, hi, true, true);
+                    text +=
+                        !getForward(hi) && getObBackRef(hi) != nullptr ? ", own body" : ", no body";
+                    text += getFunMoved(hi) == nullptr ? " unmoved" : " moved";
+                    return text;
+                }),
+        "generated apart of-g friend made moved tree locals, own body unmoved");
+}
+
+// While the unit is parsed, the body of the origin's instance waits on the queue; when the
+// queue is drained the body defines the function the calls moved to, which becomes defined.
+TEST(TemplateInstances, BodiesMadeThroughAnOriginWaitWhileTheUnitIsParsed) {
+    EXPECT_EQ(
+        inChild("template<class T> T g(T x) { return x + 1; }\n"
+                "template<class T> T f(T x);",
+                [](TTT &tree) {
+                    SmallObject *g = find(tree, "g", ObFun);
+                    SmallObject *f = find(tree, "f", ObFun);
+                    setFunOrigin(f, g);
+                    int created = 0;
+                    SmallObject *fi = GenerateFunctionInstance(f, typeList({TP_INT}), &created);
+                    const int32_t pass = PassNo1;
+                    PassNo1 = 1;
+                    MakeFunctionInstantiation(f, fi, true, true);
+                    SmallObject *gi = GenerateFunctionInstance(g, typeList({TP_INT}), &created);
+                    std::string text = getFunMoved(gi) == fi ? "moved" : "not-moved";
+                    text += getObBackRef(fi) == nullptr && getForward(fi) ? " waiting" : " made";
+                    text += BodyLexemSentinel::DelayedInstantiation.size() == 1 &&
+                                    BodyLexemSentinel::DelayedInstantiation[0].second == gi
+                                ? " queued"
+                                : " not-queued";
+                    PassNo1 = 2;
+                    BodyLexemSentinel::InstantiateSuspendedFunction();
+                    PassNo1 = pass;
+                    Node *body = getObBackRef(gi);
+                    text += body != nullptr && getObBackRef(fi) == body && body->semantic == fi
+                                ? " defines-f"
+                                : " defines-?";
+                    text += getForward(fi) ? " forward" : " defined";
+                    return text;
+                }),
+        "moved waiting queued defines-f defined");
+}
+
+// While a body is read, a function that took a friend in a template over is checked in the
+// class being read; afterwards, and without an origin, a function gives no class.
+TEST(TemplateInstances, FunctionsWithAnOriginAreCheckedInTheClassBeingRead) {
+    EXPECT_EQ(inChild("struct C {}; void k(); void m();",
+                      [](TTT &tree) {
+                          SmallObject *c = find(tree, "C", ObClass);
+                          SmallObject *k = find(tree, "k", ObFun);
+                          SmallObject *m = find(tree, "m", ObFun);
+                          setFunOrigin(k, k);
+                          setFunInTemplate(k, true);
+                          setFunInTemplate(m, true);
+                          const int32_t pass1 = PassNo1;
+                          std::string text;
+                          AddScope(c);
+                          for (SmallObject *fn : {k, m}) {
+                              for (int32_t pass : {1, 2}) {
+                                  ContextSentinel context(fn, getBlockContextAnyway());
+                                  PassNo1 = pass;
+                                  SmallObject *function = nullptr, *cls = nullptr;
+                                  determine_current_point(&function, &cls);
+                                  text += text.empty() ? "" : " ";
+                                  text += std::string(getObIdent(fn)) + std::to_string(pass);
+                                  text += function == fn ? ":fn" : ":?";
+                                  text += cls == c ? "+C" : "";
+                              }
+                          }
+                          RemoveScope(false);
+                          PassNo1 = pass1;
+                          return text;
+                      }),
+              "k1:fn+C k2:fn m1:fn m2:fn");
 }
 
 } // namespace

@@ -246,6 +246,10 @@ SmallObject *determine_current_point(SmallObject **function, SmallObject **cls) 
         switch (context->kind) {
         case ObFun:
             *function = context;
+            // A function taken over from a friend of a class in a template is checked, while
+            // its body is read, in that class.
+            if (getFunOrigin(context) != nullptr && IRI::isInTemplate(context) && PassNo1 == 1)
+                *cls = CurrentClass();
             break;
         case ObFunMemb:
         case ObFunConv:

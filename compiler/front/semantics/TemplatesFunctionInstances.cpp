@@ -105,16 +105,20 @@ SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *cre
     BlockTables *block = owner != nullptr ? getBlock(owner) : nullptr;
     if (block == nullptr)
         block = TTT::get_ttt()->getRootBlock();
-    // The class instance that gives the template's own parameters their context.
-    SmallObject *context = instanceClassOf(tmpl);
+    // The class instance that gives the template's own parameters their context; a function
+    // taken over from a friend of a class instance has it from that friend.
+    SmallObject *ownerInstance = instanceClassOf(tmpl);
+    SmallObject *context = ownerInstance;
+    if (context == nullptr && tmpl->kind == ObFun && getFunOrigin(tmpl) != nullptr)
+        context = instanceClassOf(getFunOrigin(tmpl));
 
     TemplateSentinel bindings(false);
     if (actuals != nullptr) {
         SetTemplateParametersEx(tmpl, actuals, bindings, true);
     } else {
         actuals = MakeActualList(tmpl, false);
-        if (context != nullptr)
-            SetTemplateParametersEx(context, nullptr, bindings, false);
+        if (ownerInstance != nullptr)
+            SetTemplateParametersEx(ownerInstance, nullptr, bindings, false);
     }
     SmallObject *inst = nullptr;
     TypeElem *type =

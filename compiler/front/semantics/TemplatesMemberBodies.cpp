@@ -127,6 +127,26 @@ bool enterBody(SmallObject *list, SmallObject *record, SmallObject *inst) {
     return true;
 }
 
+// A function template that a friend of a class instance took over is made through that friend:
+// the friend's instance for the same arguments gets the friend classes and the body, and inst,
+// which its calls are moved to, takes its definition and locals over. An origin that leads back
+// to inst would make it again and again: nothing is made then.
+void instantiateThroughOrigin(SmallObject *origin, SmallObject *inst) {
+    SmallObject *record = getTmplInfo(inst);
+    if (record == nullptr)
+        return;
+    int created = 0;
+    SmallObject *made = GenerateFunctionInstance(origin, getTemplInstActuals(record), &created);
+    if (made == nullptr || made == inst)
+        return;
+    for (int j = 1; j <= getFriends(inst); ++j)
+        FormFriend(made, getFriend(inst, j), getMembOwner(made), false);
+    MakeFunctionInstantiation(origin, made, true, true);
+    setFunMoved(made, inst);
+    setObBackRef(inst, getObBackRef(made));
+    setFunLocals(inst, getFunLocals(made));
+}
+
 } // namespace
 
 void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, bool force) {
@@ -134,6 +154,15 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     BodyLexemSentinel replay(tmpl, inst);
     if (replay.Skip())
         return;
+    InstanceScopeSentinel scope(inst);
+    TemplateSentinel bindings(false);
+    InstantiationScope instantiation(inst, nullptr);
+    if (!getForward(inst) || getExplSpec(inst))
+        return;
+    if (tmpl->kind == ObFun && getFunOrigin(tmpl) != nullptr && getFunOrigin(tmpl) != tmpl) {
+        instantiateThroughOrigin(getFunOrigin(tmpl), inst);
+        return;
+    }
     SmallObject *record = bodyRecord(inst);
     SmallObject *bound = boundObject(inst);
     if (record == nullptr || bound == nullptr)
@@ -149,11 +178,6 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
         BodyLexemSentinel::DelayInstantiation(source, inst);
         return;
     }
-    InstanceScopeSentinel scope(inst);
-    TemplateSentinel bindings(false);
-    InstantiationScope instantiation(inst, nullptr);
-    if (!getForward(inst) || getExplSpec(inst))
-        return;
     setForward(inst, 0);
     if (!enterBody(list, record, inst))
         return;
@@ -236,6 +260,14 @@ void BodyLexemSentinel::InstantiateSuspendedFunction() {
                 InstantiateStaticVarMemb(inst);
             else if (inst->kind == ObFun || isMemberKind(inst))
                 MakeFunctionInstantiation(tmpl, inst, true, true);
+            // An instance whose calls moved to another function made the body for it.
+            if (inst->kind == ObFun && getTmplInfo(inst) != nullptr) {
+                if (SmallObject *to = getFunMoved(inst); to != nullptr) {
+                    if (Node *tree = getObBackRef(inst); tree != nullptr)
+                        SetSem(tree, to, true);
+                    setFunForward(to, getForward(inst));
+                }
+            }
         }
     }
 }
