@@ -1,9 +1,10 @@
-// The failure of a kvfront pass that this build does not contain yet.
+// The failure of a kvfront step that a run cannot take: a service of a layer that was not
+// installed (the unit tests of the lower layers link without the upper ones), or a construct the
+// front end does not compile.
 //
-// Until a pass is built, its entry point is a stand-in in KvfrontAbsent.cpp that reports a fatal
-// error saying the pass is not available and throws PassMissing. The driver ends the run with
-// status 1 and removes the output file, so a run that needs the pass fails instead of writing an
-// invented result.
+// It reports a fatal error saying the step is not available and throws PassMissing. The driver
+// ends the run with status 1 and removes the output file, so a run that needs the step fails
+// instead of writing an invented result.
 #pragma once
 
 #include "compiler/kvfront/driver/Messages.h"

@@ -138,14 +138,7 @@ Node *takeOperand(Node *node) {
 
 // The node takes the contents of the replacement, which is freed.
 void becomes(Node *node, Node *replacement, int32_t valueCode, int32_t lvalue) {
-    node->kind = replacement->kind;
-    node->object = replacement->object;
-    node->scale = replacement->scale;
-    node->firstChild = replacement->firstChild;
-    if (node->firstChild != nullptr)
-        node->firstChild->parent = node;
-    replacement->firstChild = nullptr;
-    FreeNode(replacement);
+    TakeOverNode(node, replacement);
     valued(node, valueCode, lvalue);
 }
 

@@ -115,22 +115,11 @@ Node *argumentCell(Node *call) { return call->firstChild->firstChild; }
 
 // The return-slot temporary that an earlier typing put first, taken out of the arguments.
 Node *takeReturnSlot(Node *call) {
-    Node *cell = argumentCell(call);
-    Node *list = cell->next;
-    Node *first = list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+    Node *first = FirstCallArgument(call);
     if (first == nullptr || first->kind != 57 ||
         returnSlots.count(static_cast<Object>(first->object)) == 0)
         return nullptr;
-    if (first == list) {
-        cell->next = nullptr;
-    } else {
-        Node *firstCell = list->firstChild;
-        list->firstChild = firstCell->firstChild;
-        if (list->firstChild != nullptr)
-            list->firstChild->parent = list;
-        FreeNode(firstCell);
-    }
-    first->previous = nullptr;
+    DetachFirstCallArgument(call);
     return first;
 }
 
@@ -269,6 +258,28 @@ void callResult(Node *call, TypeChain result, Node *slot, bool qualified) {
 }
 
 } // namespace
+
+Node *FirstCallArgument(Node *call) {
+    Node *cell = call->firstChild != nullptr ? call->firstChild->firstChild : nullptr;
+    Node *list = cell != nullptr ? cell->next : nullptr;
+    return list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+}
+
+void DetachFirstCallArgument(Node *call) {
+    Node *cell = argumentCell(call);
+    Node *list = cell->next;
+    Node *first = list->kind == 58 ? Operand(list, 1) : list;
+    if (first == list) {
+        cell->next = nullptr;
+    } else {
+        Node *firstCell = list->firstChild;
+        list->firstChild = firstCell->firstChild;
+        if (list->firstChild != nullptr)
+            list->firstChild->parent = list;
+        FreeNode(firstCell);
+    }
+    first->previous = nullptr;
+}
 
 Object CompanionFunction(Object companion) {
     TypeChain type = companion != nullptr ? getType(companion) : nullptr;

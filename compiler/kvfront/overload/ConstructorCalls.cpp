@@ -27,9 +27,7 @@ std::unordered_set<Object> builtTemporaries;
 // The temporary that an earlier typing gave the call, when its object argument still stands first
 // among the arguments: that argument is taken out.
 Object takeBuiltTemporary(Node *call) {
-    Node *cell = call->firstChild != nullptr ? call->firstChild->firstChild : nullptr;
-    Node *list = cell != nullptr ? cell->next : nullptr;
-    Node *first = list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
+    Node *first = FirstCallArgument(call);
     Node *object = first;
     while (object != nullptr && (object->kind == 24 || object->kind == 62 || object->kind == 2))
         object = Operand(object, 1);
@@ -37,16 +35,7 @@ Object takeBuiltTemporary(Node *call) {
         builtTemporaries.count(static_cast<Object>(object->object)) == 0)
         return nullptr;
     auto temporary = static_cast<Object>(object->object);
-    if (first == list) {
-        cell->next = nullptr;
-    } else {
-        Node *firstCell = list->firstChild;
-        list->firstChild = firstCell->firstChild;
-        if (list->firstChild != nullptr)
-            list->firstChild->parent = list;
-        FreeNode(firstCell);
-    }
-    first->previous = nullptr;
+    DetachFirstCallArgument(call);
     FreeTree(first, true);
     return temporary;
 }

@@ -17,6 +17,11 @@ namespace kvfront {
 
 struct Node;
 
+// The first argument of a call, or none; and its unlinking from the argument list, which leaves
+// the argument itself whole.
+Node *FirstCallArgument(Node *call);
+void DetachFirstCallArgument(Node *call);
+
 // Conversion ranks: 1 exact, 2 promotion, 3 standard conversion, 4 user-defined conversion,
 // 5 ellipsis, 6 no match.
 constexpr int32_t RankExact = 1, RankPromotion = 2, RankStandard = 3, RankUser = 4,

@@ -198,6 +198,19 @@ Node *NewNode(int32_t kind) {
 
 void FreeNode(Node *node) { MemFree(node, sizeof(Node)); }
 
+void TakeOverNode(Node *node, Node *replacement) {
+    node->kind = replacement->kind;
+    node->object = replacement->object;
+    node->scale = replacement->scale;
+    node->firstChild = replacement->firstChild;
+    if (node->firstChild != nullptr)
+        node->firstChild->parent = node;
+    replacement->firstChild = nullptr;
+    FreeNode(replacement);
+    node->valueCode = 0;
+    node->lvalue = 0;
+}
+
 Node *NewListHead(int32_t kind) {
     Node *head = NewNode(kind);
     Node *end = NewNode(6);

@@ -31,6 +31,10 @@ SourcePlace NodePlace(const Node *node);
 
 Node *NewNode(int32_t kind);
 void FreeNode(Node *node);
+// A typed node that typing replaces keeps its place in the tree (its parent and siblings point at
+// it): it takes the replacement's kind, object, scale and operands, the replacement is freed, and
+// the node is left untyped for the typing to come.
+void TakeOverNode(Node *node, Node *replacement);
 Node *NewListHead(int32_t kind);
 Node *NewListNode();
 Node *NewDeclBlock();

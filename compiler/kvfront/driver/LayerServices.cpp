@@ -1,16 +1,15 @@
-// Stand-ins for kvfront's passes that this build does not contain yet.
+// The services that the layers above the tables lend to the tables, the lexer and the grammar,
+// installed when a run sets up its scope display, and the release of the run's trees and blocks.
 //
-// The scope display is set up and released by the compiler tables; set-up and release of tables
-// that do not exist yet do nothing. The grammar's actions reach the declaration, class,
-// expression and template layers through the steps below, each of which fails as not available,
-// so that a unit stops at the first construct that needs one; so does every pass that would
-// write records.
+// The tables name types in messages, fold, type conditions and calls, judge access and read
+// member names through these services; each layer installs its own here, so that the layers
+// below it link without it (their unit tests do) and fail honestly as not available when a test
+// reaches a service it did not install.
 
 #include "compiler/kvfront/classes/Classes.h"
 #include "compiler/kvfront/decl/Declarations.h"
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/Passes.h"
-#include "compiler/kvfront/driver/Unavailable.h"
 #include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/MemberPointers.h"
 #include "compiler/kvfront/expr/NewDelete.h"
