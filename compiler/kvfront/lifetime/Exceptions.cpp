@@ -168,13 +168,7 @@ std::string encoded(TypeChain type) {
 // A hidden local of the current scope, not reachable by its name, and its declaration (with
 // the initializer as its operand when one is given).
 Node *hiddenLocal(Pn name, TypeChain type, Object *local, Node *initializer = nullptr) {
-    *local = NewNamedObject(PredefinedName(name), 1);
-    setStorage(*local, 1);
-    setType(*local, type);
-    setModName(*local, PredefinedName(name)->text);
-    SetReferenced(*local, 1);
-    Node *declaration = NewNode(56);
-    SetNodeObject(declaration, *local, true);
+    Node *declaration = DeclareHiddenLocal(name, type, local);
     if (initializer != nullptr) {
         MakeUnaryNode(declaration, initializer);
         // An initialised local: a jump into its scope bypasses it (the entry to a try block).

@@ -332,6 +332,17 @@ Object MakeHiddenObject(Object scope, TypeChain type) {
     return block != nullptr ? localVariable(block, PredefinedName(Pn::Hidden), type) : nullptr;
 }
 
+Node *DeclareHiddenLocal(Pn name, TypeChain type, Object *local) {
+    *local = NewNamedObject(PredefinedName(name), 1);
+    setStorage(*local, 1);
+    setType(*local, type);
+    setModName(*local, PredefinedName(name)->text);
+    SetReferenced(*local, 1);
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, *local, true);
+    return declaration;
+}
+
 void ResetTemporaries() {
     temporaryCount = 0;
     supportDeclarations = nullptr;

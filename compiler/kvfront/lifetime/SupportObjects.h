@@ -9,6 +9,7 @@
 #pragma once
 
 #include "compiler/kvfront/tables/NameEncoding.h"
+#include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/Tables.h"
 
 #include <cstdint>
@@ -69,6 +70,9 @@ bool IsTemporaryName(const char *text);
 Object MakeTempObject(Node *node, TypeChain type);
 Object MakeReturnObject(Object function);
 Object MakeHiddenObject(Object scope, TypeChain type);
+// A hidden local of the current block under a predefined name, not entered under that name, and
+// its declaration node.
+Node *DeclareHiddenLocal(Pn name, TypeChain type, Object *local);
 // Starts the temporary count again (a new run).
 void ResetTemporaries();
 

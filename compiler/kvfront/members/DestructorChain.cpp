@@ -74,18 +74,6 @@ Node *routineCall(Pn routine, Node *first, Node *second) {
     return MakeBinaryNode(NewNode(59), CreateDataRefNode(chainRoutine(routine)), arguments);
 }
 
-// A hidden local of the current block, not entered under its name, and its declaration.
-Node *hiddenLocal(Pn name, TypeChain type, Object *local) {
-    *local = NewNamedObject(PredefinedName(name), 1);
-    setStorage(*local, 1);
-    setType(*local, type);
-    setModName(*local, PredefinedName(name)->text);
-    SetReferenced(*local, 1);
-    Node *declaration = NewNode(56);
-    SetNodeObject(declaration, *local, true);
-    return declaration;
-}
-
 Object destructorOf(TypeChain type) {
     Object cls = ClassOfType(type);
     auto *layout = cls != nullptr ? static_cast<ClassLayout *>(GetClassLayout(cls)) : nullptr;
@@ -127,8 +115,9 @@ Node *RegisterLocalObject(Object, TypeChain type, int flag) {
         return nullptr;
     Node *list = NewListNode();
     Object address = nullptr, link = nullptr;
-    AppendStatement(list, hiddenLocal(Pn::DtorAddr, CopyType(destructorPointerType()), &address));
-    AppendStatement(list, hiddenLocal(Pn::Link, voidPointer(), &link));
+    AppendStatement(list,
+                    DeclareHiddenLocal(Pn::DtorAddr, CopyType(destructorPointerType()), &address));
+    AppendStatement(list, DeclareHiddenLocal(Pn::Link, voidPointer(), &link));
     Node *linkAddress = MakeUnaryNode(NewNode(24), CreateDataRefNode(link));
     if (array) {
         Object function = nullptr;
