@@ -265,16 +265,7 @@ TypeChain typeidType(Node *node) {
     if (IsClassCode(codeOf(bare)))
         return ExceptionSteps().polymorphicTypeid(node, bare);
     Object info = ExceptionSteps().typeInfoObject(bare);
-    if (info == nullptr)
-        return nullptr;
-    FreeTree(node->firstChild, true);
-    node->firstChild = nullptr;
-    node->kind = 43;
-    node->mode = 2;
-    node->object = info;
-    node->valueCode = 24;
-    node->lvalue = 1;
-    return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
+    return info != nullptr ? TypeInfoReference(node, info) : nullptr;
 }
 
 TypeChain objectSlotType(Node *node, bool rvalue) {
@@ -640,6 +631,17 @@ TypeChain CommaListType(Node *node) {
     if (overloaded >= 0)
         node->valueCode = CoffTypeWord(type);
     return type;
+}
+
+TypeChain TypeInfoReference(Node *node, Object info) {
+    FreeTree(node->firstChild, true);
+    node->firstChild = nullptr;
+    node->kind = 43;
+    node->mode = 2;
+    node->object = info;
+    node->valueCode = 24;
+    node->lvalue = 1;
+    return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
 }
 
 TypeChain DatumType(Node *node) {

@@ -17,6 +17,9 @@ TypeChain OperatorOperandsType(Node *node);
 TypeChain OperatorNodeType(Node *node, TypeChain left, TypeChain right);
 TypeChain CommaListType(Node *node);
 TypeChain DatumType(Node *node);
+// The node (a typeid) becomes the address of the type-information object, an lvalue; its type is
+// reference to const of the object's type.
+TypeChain TypeInfoReference(Node *node, Object info);
 // The function of an overloaded set that the context type asks for, or none.
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node);
 Object FindFunctionOfType(Object chain, Object function, Node *node);

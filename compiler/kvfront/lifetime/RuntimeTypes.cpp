@@ -319,15 +319,7 @@ namespace {
 // typeid of a type known as it is written: the node becomes the type's information object.
 TypeChain staticTypeid(Node *node, TypeChain type) {
     Object info = TypeInfoObject(type);
-    if (info == nullptr)
-        return nullptr;
-    FreeTree(node->firstChild, true);
-    node->firstChild = nullptr;
-    node->kind = 43;
-    node->mode = 2;
-    node->object = info;
-    valued(node, ObjectAddress, 1);
-    return PrefixType(tpReference, PrefixType(tpConst, getType(info)));
+    return info != nullptr ? TypeInfoReference(node, info) : nullptr;
 }
 
 } // namespace
