@@ -121,6 +121,7 @@ const char *scanCommandLine(int argc, char **argv) {
 
 void firstPass() {
     ReadUnit();
+    DefineInstanceStatics();
     PlaceSupportDeclarations();
     CloseSource();
     PrimarySourceName = FileName(2) != nullptr ? FileName(2) : FileName(1);

@@ -73,8 +73,11 @@ void variableSymbol(Object o, const char *name, Block block) {
         PutSymbol(local ? SymbolStaticData : SymbolData, LabelName(symbol));
 }
 
+// A class template's own static members are no data: its instances' are.
 void staticMemberSymbol(Object o, const char *name) {
-    if (getStorage(o) != 3 || getObjNode(o) == nullptr || isTableMember(name))
+    Object owner = getOwner(o);
+    if (getStorage(o) != 3 || getObjNode(o) == nullptr || isTableMember(name) ||
+        (owner != nullptr && getTmplPar(owner) != nullptr))
         return;
     if (const char *symbol = getModName(o))
         PutSymbol(SymbolData, symbol);

@@ -253,6 +253,32 @@ struct PendingBody {
 };
 std::unordered_map<Object, PendingBody> pendingBodies;
 
+// A static data member that its template defines outside the class is defined for each
+// instance too, with its initialiser made for the instance's arguments; an instance made before
+// that definition gets its own when the parse is over.
+struct StaticCopy {
+    Object member, copy, record;
+};
+std::vector<StaticCopy> undefinedStatics;
+
+void defineStaticCopy(Object member, Object copy) {
+    auto *definition = reinterpret_cast<Node *>(getObjNode(member));
+    if (definition == nullptr || definition->kind != 56 || definition->object != member) {
+        undefinedStatics.push_back({member, copy, records.back()});
+        return;
+    }
+    Node *initializer = cellPtr<Node>(member, MemberInitializerCell);
+    Node *made = initializer != nullptr ? instantiatedTree(initializer) : nullptr;
+    setCellPtr(copy, MemberInitializerCell, made);
+    Node *node = NewNode(56);
+    node->line = definition->line;
+    node->file = definition->file;
+    SetNodeObject(node, copy, true);
+    if (made != nullptr)
+        MakeUnaryNode(node, made);
+    AddProgramDefinition(node);
+}
+
 // The bindings of the template's parameters, to be put back after an instantiation nested in
 // another one of the same template.
 int bindingCell(Object q) {
@@ -740,8 +766,10 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
             if (objKind(m) != 14) {
                 setMembOwner(copy, to);
                 // A static data member is named after the instance, not after its template.
-                if (objKind(m) == 3 && getStorage(m) == 3)
+                if (objKind(m) == 3 && getStorage(m) == 3) {
                     NameWithClass(to, copy);
+                    defineStaticCopy(m, copy);
+                }
             } else {
                 // Later members may size themselves by the value.
                 enumerators.push_back(copy);
@@ -947,6 +975,23 @@ void NamedFunction(Object object) {
         InstantiateFunctionBody(object);
 }
 
+void DefineInstanceStatics() {
+    std::vector<StaticCopy> statics = std::move(undefinedStatics);
+    undefinedStatics.clear();
+    for (const StaticCopy &entry : statics) {
+        auto *definition = reinterpret_cast<Node *>(getObjNode(entry.member));
+        if (definition == nullptr || definition->kind != 56 || definition->object != entry.member)
+            continue;
+        Object tmpl = cellPtr<Cell>(entry.record, InstanceTemplateCell);
+        BindTemplateParams(tmpl, cellPtr<Node>(entry.record, InstanceArgumentsCell));
+        records.push_back(entry.record);
+        defineStaticCopy(entry.member, entry.copy);
+        records.pop_back();
+        UnbindTemplateParams(tmpl);
+    }
+    undefinedStatics.clear();
+}
+
 void FlushInstanceDefinitions() {
     std::vector<Node *> pending = std::move(pendingDefinitions);
     pendingDefinitions.clear();
@@ -977,6 +1022,7 @@ void InstallTemplates() {
     records.clear();
     pendingDefinitions.clear();
     pendingBodies.clear();
+    undefinedStatics.clear();
     InstallTemplateParams();
     ResetTemplateIds();
     CompleteIncompleteType = completeType;

@@ -102,6 +102,9 @@ Object FindMatch(Object instance, Object from);
 // once the parse is over (FlushInstanceDefinitions, before the second pass).
 void AddProgramDefinition(Node *definition);
 void FlushInstanceDefinitions();
+// Defines the static data members of class instances made before their template's definition of
+// them, once the parse is over and before the symbol records are written.
+void DefineInstanceStatics();
 
 // Called with each function instance defined from its template; the driver writes its symbol
 // record when the symbol table is already out.
