@@ -105,7 +105,7 @@ int32_t choose(int32_t declaration, int32_t expression) {
 
 Object globalScope() { return DisplayScope(0); }
 
-// The class a typedef names, or none.
+// The class, structure or union a typedef names, or none.
 Object typedefClass(Object o) {
     if (o == nullptr || objKind(o) != 11)
         return nullptr;
@@ -113,7 +113,7 @@ Object typedefClass(Object o) {
     if (type == nullptr)
         return nullptr;
     SkipCV(&type);
-    return type[0] == 41 ? reinterpret_cast<Object>(type[1]) : nullptr;
+    return IsClassCode(type[0]) ? reinterpret_cast<Object>(type[1]) : nullptr;
 }
 
 // A qualifier stands for its class when it is a typedef of one.
