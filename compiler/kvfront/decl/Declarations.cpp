@@ -87,10 +87,11 @@ bool elementIsConst(TypeChain type) {
     return isConstType(t);
 }
 
-// Hangs an initializer on a variable that has none: under its node, when it has one.
-void takeInitializer(Object earlier, Node *initializer) {
+// Hangs an initializer on a variable that has none: under its node, when it has one. Only the
+// parenthesised form is an expression list: after = a list is one comma expression.
+void takeInitializer(Object earlier, Node *initializer, intptr_t form) {
     setCellPtr(earlier, VariableInitializerCell, initializer);
-    setObjByte(earlier, 32, initializer != nullptr && initializer->kind == 58 ? 1 : 0);
+    setObjByte(earlier, 32, initializer != nullptr && form != 0 ? 1 : 0);
     if (auto *node = reinterpret_cast<Node *>(getObjNode(earlier));
         node != nullptr && node->firstChild == nullptr)
         MakeUnaryNode(node, initializer);
@@ -189,7 +190,7 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
         if (!asDefinition) {
             if (initializer != nullptr) {
                 if (kind == 1 && cellPtr<Node>(earlier, VariableInitializerCell) == nullptr) {
-                    takeInitializer(earlier, initializer);
+                    takeInitializer(earlier, initializer, form);
                 } else {
                     Error(86, nullptr, nameText(o));
                     FreeTree(initializer, true);
@@ -242,7 +243,7 @@ Object declareVariable(intptr_t storageBits, TypeChain type, Node *initializer, 
     setStorage(o, storage);
     setType(o, type);
     setCellPtr(o, VariableInitializerCell, initializer);
-    setObjByte(o, 32, initializer != nullptr && (form != 0 || initializer->kind == 58) ? 1 : 0);
+    setObjByte(o, 32, initializer != nullptr && form != 0 ? 1 : 0);
     if (inNamespace())
         setMembOwner(o, CurrentScope());
     refusePendingTemplate(o);

@@ -131,6 +131,9 @@ int inverseStaticCast(Node *node, TypeChain operand, TypeChain target) {
         return CastConverts;
     if (code == tpEnum)
         return IsIntegralCode(codeOf(operand)) ? CastConverts : CastRefused;
+    // A truth value does not go back to the pointer it was made from.
+    if (codeOf(operand) == tpBool && (code == tpPointer || code == tpMemberPointer))
+        return CastRefused;
     if (code != tpFunction && code != tpArray &&
         CompareTypeChains(operand, target, 0, nullptr) != 3 && !involvesClass(target))
         return QualificationError(target, operand) == 0 ? CastConverts : CastRefused;

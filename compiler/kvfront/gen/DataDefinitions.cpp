@@ -473,6 +473,9 @@ Node *constructorCall(Object cls, Node *initializer) {
         constructor = firstConstructor(cls);
     if (constructor == nullptr)
         return nullptr;
+    // After = a parenthesised comma expression is the copy's one argument, not a list of them.
+    if (initializer != nullptr && initializer->kind == 58 && getInitMode(DataContext.object) != 1)
+        initializer = MakeUnaryNode(NewNode(2), initializer);
     Node *call = MakeBinaryNode(NewNode(59), CreateDataRefNode(getAfter(constructor)), initializer);
     call->object = MakeUnaryNode(NewNode(24), CreateDataRefNode(DataContext.object));
     SetTreePosition(call, Progress.declaration->line, Progress.declaration->file);

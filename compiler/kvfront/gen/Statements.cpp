@@ -1029,19 +1029,22 @@ void EndFunctionStatements() {
 }
 
 // The return check of a body: error 187 when a function that must return a value has no return,
-// warning 187 when its last statement is neither a return nor a jump.
+// warning 187 when its last statement is neither a return nor a jump. A body that ends in a
+// transfer, a throw say, never runs off its end and needs no return.
 void CheckMissingReturn(Object function, bool isMain, const Node *body) {
     TypeChain result = getType(function);
     if (isMain || result == nullptr || SkipCV(&result) == tpVoid)
         return;
     SourcePlace place = lastStatement.line != 0 ? lastStatement : NodePlace(body);
     const char *name = getName(function) != nullptr ? getName(function) : "";
+    if (Generating.transferred)
+        return;
     if (Generating.returns == 0) {
         if (XOld == 1)
             Warning(187, &place, name, "must");
         else
             Error(187, &place, name, "must");
-    } else if (!Generating.transferred) {
+    } else {
         Warning(187, &place, name, "must");
     }
 }

@@ -485,8 +485,8 @@ void InstallOperandTypes(TypeChain left, TypeChain right) {
     for (int i = 0; i < 2; ++i) {
         Object cls = given[i] != nullptr ? ClassOfType(StripReferenceAndCV(given[i])) : nullptr;
         bool makes = cls != nullptr && !IsReferenceCode(given[i][0]);
-        operandTypes.types[i] =
-            makes ? PrefixType(tpReference, StripReferenceAndCV(given[i])) : given[i];
+        // The operand's const and volatile stay: a const object binds no plain reference.
+        operandTypes.types[i] = makes ? PrefixType(tpReference, given[i]) : given[i];
         operandTypes.owned[i] = makes;
     }
     operandTypes.quiet = false;
@@ -533,7 +533,8 @@ TypeChain overloadKind(int32_t kind, NameRecord *name, Node *node, TypeChain l, 
     case 44:
         if (node->scale != 0)
             return copyConstruction(node, l, right);
-        return overloadAssignment(name, node, l, r);
+        // The source's const and volatile count for the assignment operator's parameter.
+        return overloadAssignment(name, node, l, right);
     case 58:
         return overloadComma(name, node, l, r);
     case 59:
