@@ -386,6 +386,25 @@ const Program programs[] = {
      "  if (tp(t) != 14) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"non-type reference arguments deduced from the template-id of a class instance: a reference "
+     "to an object read and written through the deduced parameter, and a reference to const",
+     "int g = 7;\n"
+     "int h = 9;\n"
+     "template<int &R> struct Ref { int get() { return R; } };\n"
+     "template<int &R> int r(Ref<R> x) { return x.get() * 10 + R; }\n"
+     "template<int &R> void bump(Ref<R>) { R += 2; }\n"
+     "template<const int &C> struct CRef { int get() { return C; } };\n"
+     "template<const int &C> int cr(CRef<C> x) { return x.get() + C; }\n"
+     "int main() {\n"
+     "  Ref<g> a;\n"
+     "  Ref<h> b;\n"
+     "  if (r(a) != 77 || r(b) != 99) return 1;\n"
+     "  bump(a);\n"
+     "  if (g != 9 || r(a) != 99 || h != 9) return 2;\n"
+     "  CRef<h> c;\n"
+     "  if (cr(c) != 18) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
     {"non-type parameters whose type is an earlier type parameter: instances of char, long, an "
      "enumeration and short, their values deduced back with the type, the enumeration's value "
      "keeping its type, and both given explicitly to a function template",
