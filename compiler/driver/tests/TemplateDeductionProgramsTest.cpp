@@ -386,6 +386,25 @@ const Program programs[] = {
      "  if (tp(t) != 14) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"a pointer-to-member parameter used inside function template bodies: in arithmetic beside a "
+     "member call, through an object and a pointer, and assigned through, deduced from a class "
+     "instance's template-id and given explicitly",
+     "struct S { int a; int b; int get(const S &s) const { return s.a; } };\n"
+     "template<int S::*M> struct Mem { int get(S &s) { return s.*M; } };\n"
+     "template<int S::*M> int m(Mem<M> x, S &s) { return x.get(s) * 10 + (s.*M); }\n"
+     "template<int S::*M> int given(const S &x, const S &s) { return x.get(s) * 10 + (s.*M); }\n"
+     "template<int S::*M> int viaPointer(S *p) { return 100 + (p->*M) * 2; }\n"
+     "template<int S::*M> void set(S &s, int v) { s.*M = v + (s.*M); }\n"
+     "int main() {\n"
+     "  S s; s.a = 1; s.b = 2;\n"
+     "  Mem<&S::a> ma; Mem<&S::b> mb;\n"
+     "  if (m(ma, s) != 11 || m(mb, s) != 22) return 1;\n"
+     "  if (given<&S::b>(s, s) != 12) return 2;\n"
+     "  if (viaPointer<&S::a>(&s) != 102) return 3;\n"
+     "  set<&S::b>(s, 5);\n"
+     "  if (s.b != 7 || s.a != 1) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
     {"non-type reference arguments deduced from the template-id of a class instance: a reference "
      "to an object read and written through the deduced parameter, and a reference to const",
      "int g = 7;\n"
