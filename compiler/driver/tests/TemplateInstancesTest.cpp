@@ -532,6 +532,28 @@ TEST(TemplateInstances, FunctionTemplatesWithAnOriginAreMadeThroughIt) {
         "generated apart of-g friend made moved tree locals, own body unmoved");
 }
 
+// A template with a body whose copy for an instance cannot be made (here the copy of its
+// definition, its value parameter left without a value) reports that the instance cannot be
+// made: the unit must not compile with a call that only the linker finds undefined.
+TEST(TemplateInstances, AnInstanceWhoseBodyCannotBeMadeIsAnError) {
+    EXPECT_EQ(inChild("template<int N> int k() { return N; }",
+                      [](TTT &tree) {
+                          SmallObject *k = find(tree, "k", ObFun);
+                          std::string text = getObBackRef(k) != nullptr ? "tree" : "no-tree";
+                          Node *actuals = CreateInitList(N_LIST);
+                          AddListNode(actuals, nullptr, true);
+                          int created = 0;
+                          SmallObject *ki = GenerateFunctionInstance(k, actuals, &created);
+                          setBodyLexem(k, nullptr);
+                          setBodyLexem(ki, nullptr);
+                          MakeFunctionInstantiation(k, ki, true, true);
+                          text += wereErrors(false) ? " " + std::to_string(LastMessage.errors)
+                                                    : " silent";
+                          return text;
+                      }),
+              "tree 611");
+}
+
 // While the unit is parsed, the body of the origin's instance waits on the queue; when the
 // queue is drained the body defines the function the calls moved to, which becomes defined.
 TEST(TemplateInstances, BodiesMadeThroughAnOriginWaitWhileTheUnitIsParsed) {

@@ -481,7 +481,11 @@ TypeElem *resolveDotStar(Node *e) {
     TypeElem *right = Tree_Type(second, false);
     TypeDependent(e) = TypeDependent(second);
     ValueDependent(e) = ValueDependent(second);
-    if (!TreeProcessed(first) || !TreeProcessed(second))
+    // Only a dependent operand leaves the result to the instance; a member pointer's value put
+    // in for a template parameter is typed but stays unprocessed, and its member's type is known.
+    const bool dependent = TypeDependent(first) || ValueDependent(first) || TypeDependent(second) ||
+                           ValueDependent(second);
+    if ((!TreeProcessed(first) || !TreeProcessed(second)) && dependent)
         return right;
     TypeElem *result = Check_Types(e, left, right, nullptr, nullptr, false, nullptr);
     TreeProcessed(e) = true;

@@ -355,7 +355,13 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
         return nullptr;
     // The argument must convert to the parameter's type, and a conversion function used for it
     // must be usable in a constant expression.
-    Conv conv = hookedCompareTypes(type, source, actual);
+    // Another parameter of the parameter's own type needs no conversion; a reference one names
+    // no expression that a conversion could start from.
+    Conv conv;
+    if (parameterReference && EQTypes(type, source))
+        conv.status = CS_IDENTITY;
+    else
+        conv = hookedCompareTypes(type, source, actual);
     if (conv.status == CS_NONE ||
         (!parameterReference && conv.function != nullptr && !getConstexpr(conv.function))) {
         if (report)

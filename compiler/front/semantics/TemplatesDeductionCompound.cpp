@@ -363,7 +363,8 @@ int comparePNode(Node *A, Node *P) {
             } catch (const Btype &) {
                 return resDIFF_TYPE;
             }
-            if (actual == nullptr || !EQTypesModCV(skipRefs(actual), type))
+            // A reference parameter's value is the object it refers to.
+            if (actual == nullptr || !EQTypesModCV(skipRefs(actual), skipRefs(type)))
                 return resDIFF_TYPE;
         }
         A = checkExpansion(param, A);

@@ -187,6 +187,8 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
         (getBodyLexem(own) != nullptr || getObBackRef(source) == nullptr))
         source = own;
     SetTemplateParametersEx(bound, nullptr, bindings, false);
+    const int errorsBefore = ErrStatistics.errors;
+    const bool defined = getBodyLexem(source) != nullptr || getObBackRef(source) != nullptr;
     Node *tree = nullptr;
     if (getBodyLexem(source) != nullptr) {
         BodyLexemSentinel::Original = source;
@@ -199,6 +201,11 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     } else if (getObBackRef(source) != nullptr) {
         tree = instantiateDefinition(source, inst, getMembOwner(inst), record);
     }
+    // A template that has a body gives every instance one, or an error says why not: else the
+    // unit would compile and its calls fail only when it is linked.
+    if (defined && tree == nullptr && ErrStatistics.errors == errorsBefore)
+        MakeError(errorFunctionTemplateInstantiation, nullptr,
+                  VerbalizeObject(inst, false, false, false));
     NullTemplateParametersEx(bound, false);
     bindings.restoreInst();
     if (tree != nullptr && save) {
