@@ -77,8 +77,6 @@ void NameWithClass(Object cls, Object object);
 Node *RegisterLocalObject(Object object, TypeChain type, int flag);
 // The checks of an operator function; 1 for an allocation or deallocation function.
 int CheckOperatorFunction(Object function);
-// The debug entry of a function whose scope opens.
-void MakeFunctionDebugEntry(Object function);
 // Members of the innermost class scope.
 Object DeclareMemberFunction(uint32_t flags, TypeChain chain, Object member, Object companion);
 Object DeclareDataMember(Node *initializer, bool isStatic, TypeChain type, intptr_t form,

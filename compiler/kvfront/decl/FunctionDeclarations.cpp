@@ -725,7 +725,6 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
     }
     PushScope(function);
     setObjKind(function, kind);
-    MakeFunctionDebugEntry(function);
     return function;
 }
 
@@ -880,7 +879,6 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
         if (ownClass && (count == 2 || defaultOf(first) != nullptr))
             Error(355, nullptr, ObjectNameText(cls));
         MangleObject(ctor);
-        MakeFunctionDebugEntry(ctor);
     }
     openSpecialScope(ctor);
     return ctor;
@@ -912,7 +910,6 @@ Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
             setObjByte(cls, ClassUserDestructorByte, 1);
         addHiddenDtorParam(dtor);
         MangleObject(dtor);
-        MakeFunctionDebugEntry(dtor);
     }
     openSpecialScope(dtor);
     return dtor;
@@ -995,7 +992,6 @@ Object ConversionDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
         setObjKind(conversion, 21);
     } else if (getForward(cls) != 0) {
         DeclareHere(conversion);
-        MakeFunctionDebugEntry(conversion);
     } else {
         Error(197, nullptr, "operator", ObjectNameText(cls));
         setObjKind(conversion, 21);

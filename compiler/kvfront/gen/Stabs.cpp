@@ -461,9 +461,6 @@ void WriteStabHeader(const char *sourceName) {
 
 void BuildStabsTypeTable(const char *sourceName) { WriteStabHeader(sourceName); }
 
-// The records of a function are written when the function is generated.
-void MakeFunctionDebugEntry(Object) {}
-
 int32_t BaseTypeStab(int32_t tpCode) {
     int32_t index = tpCode == tpVoid ? 0 : tpCode;
     if (index < 0 || index > tpLDouble)

@@ -61,7 +61,6 @@ void MangleObject(Object object) {
 }
 Node *RegisterLocalObject(Object, TypeChain, int) { return nullptr; }
 int CheckOperatorFunction(Object) { return 0; }
-void MakeFunctionDebugEntry(Object) {}
 
 Node *ProcessReturn(Node *statement) { return statement; }
 void CheckObjectAccess(Object) {}

@@ -14,7 +14,6 @@ void EndTemplateParams() {}
 bool MemberOfOwnScopeOwner(Object) { return false; }
 int32_t CompareForDeduction(TypeChain, TypeChain) { return 0; }
 int CheckOperatorFunction(Object) { return 0; }
-void MakeFunctionDebugEntry(Object) {}
 char *NewLabelName() { return SaveString("L0"); }
 } // namespace kvfront
 
