@@ -366,7 +366,8 @@ void UnitWriter::dataSections() {
                                         ? sectionName(variable.getSegment(), ".data")
                                         : sectionName(variable.getSegment() + ".bss", ".bss");
         out_ << (initialised ? "data " : "nobits ") << section << '\n';
-        if (variable.getAlignment() == 2)
+        // The assembler aligns to two words at most, which any wider alignment asks for too.
+        if (variable.getAlignment() >= 2)
             out_ << "\t.align;\n";
         out_ << '\t' << word << convertIdentifier(variable.getName()) << " : word";
         if (variable.getSize() != 0)

@@ -177,6 +177,7 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     case IRI::N_POST_DEC:
         return evaluatePredPostOp(node, direction, &G::sub, false);
     case IRI::N_SIZEOF:
+    case IRI::N_ALIGNOF: // the front end keeps both values in the reserve slot
         r = evaluateSizeof(node);
         break;
     case IRI::N_INDEX:

@@ -253,8 +253,10 @@ public:
     Result dereferenceResult(Result r, NodeIterator node);
     ICI::InstIterator storeValue(Result location, Reg value, NodeIterator node, bool isVolatile);
     Reg convertLValue2Poinetr(Result r, NodeIterator node, Reg destination);
+    // A variable of the type's placement; an alignment given (an object's alignas) raises the
+    // type's.
     ICI::Variable *addVariableFunction(IRI::TypeElem *type, const char *name, bool local,
-                                       ICI::VariableBind bind);
+                                       ICI::VariableBind bind, int alignment = 0);
     TempVariable addTemporaryVariable(IRI::TypeElem *type, ICI::VariableBind bind,
                                       NodeIterator node);
     Result getTemporaryAddress(TempVariable *temporary);

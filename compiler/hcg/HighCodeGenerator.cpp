@@ -8,6 +8,7 @@
 #include "compiler/hcg/StaticInit.h"
 #include "compiler/ici/ProcessorSpecific.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QOR::HCG {
@@ -208,6 +209,7 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
     TypeElem *t = tree_.getType(object);
     int space = spaceOf(t, true);
     TypeHelper::Placement p = typeHelper_->getPlacement(t, space);
+    p.alignment = std::max(p.alignment, tree_.getExplicitAlignment(object));
     int size = p.size;
     if (tree_.getObMode(object) == IRI::ObVar)
         size += int(tree_.getVarExtraSize(object));

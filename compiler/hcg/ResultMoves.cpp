@@ -7,6 +7,8 @@
 #include "compiler/hcg/StaticInit.h"
 #include "compiler/ici/CompilationUnit.h"
 
+#include <algorithm>
+
 namespace QOR::HCG {
 
 using IRI::SmallObject;
@@ -128,9 +130,10 @@ Reg FunctionGenerator::convertLValue2Poinetr(Result r, NodeIterator node, Reg de
 }
 
 ICI::Variable *FunctionGenerator::addVariableFunction(TypeElem *type, const char *name, bool local,
-                                                      ICI::VariableBind bind) {
+                                                      ICI::VariableBind bind, int alignment) {
     int space = types().getMemSpec(type);
     TypeHelper::Placement p = types().getPlacement(type, space);
+    p.alignment = std::max(p.alignment, alignment);
     if (bind == ICI::vbNone)
         bind = local && name == nullptr ? ICI::vbTemporary : ICI::vbLocal;
     MMF::Arena &unitArena = unit().getArena();

@@ -12,6 +12,8 @@
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/TypeElem.h"
 
+#include <algorithm>
+
 namespace QOR::HCG {
 
 using IRI::SmallObject;
@@ -387,7 +389,8 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     int storage = int(tt().getStorage(object));
     if (storage == 1 || storage == 2 || storage == 11) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
-        ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind);
+        ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,
+                                                      tt().getExplicitAlignment(object));
         if (currentBlock != nullptr)
             variable->addDefinedBlock(currentBlock->getFirstLabel());
         enterLocal(object, variable);
@@ -466,6 +469,7 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         return;
     }
     TypeHelper::Placement p = types().getPlacement(type, space);
+    p.alignment = std::max(p.alignment, tt().getExplicitAlignment(object));
     if (kind == IRI::ObVar)
         p.size += int(tt().getVarExtraSize(object));
     std::string name;

@@ -397,7 +397,7 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
             setObXIdent(f, className);
     }
     // 18. The attributes of the declaration.
-    lookAttributes(getObUsAttr(f), f, 6, false);
+    lookAttributes(getObUsAttr(f), f, kAllowNoReturn | kAllowCarriesDependency);
     // 19. The earlier declaration this one repeats.
     SmallObject *r = FindSameFunction(kind, mask, f, search, templateArguments, LK_CPP, false,
                                       isFriend, nullptr);

@@ -139,6 +139,7 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
     if (getFeature(147) && type != nullptr && variablyModifiedType(type, false, false, nullptr))
         MakeError(errorVariablyModifiedScope, nullptr);
     checkArrayForQualifiers(type);
+    lookAttributes(getObUsAttr(m), m, kAllowAlignas);
     SmallObject *cls = GetOwner(CurrentScope());
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;

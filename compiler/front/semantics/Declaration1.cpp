@@ -367,6 +367,7 @@ SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, Ty
             throughNamespace = earlier != nullptr;
         }
     }
+    lookAttributes(getObUsAttr(object), object, kAllowAlignas);
     if (earlier == nullptr || (earlier == object && qualifier == nullptr) ||
         getObMode(earlier) == ObUndefined)
         return makeVariable(object, specs, type, storage, blockExtern);
@@ -500,6 +501,7 @@ bool TypedefDeclaration(SmallObject *t, TypeElem *type, TCCODE *code, SmallObjec
                 FindInScope(CurrentScope(), nameOf(t), SK_ORDINARY, false, false, true, false);
         if (earlier == t)
             earlier = nullptr;
+        lookAttributes(getObUsAttr(t), t, 0);
         if (!reject && earlier == nullptr) {
             if (!getFeature(featureCLinkageDefault) && code != nullptr) {
                 SmallObject *tag = FindInScope(CurrentScope(), nameOf(t), SK_CLASS_ONLY, false,
@@ -592,6 +594,8 @@ bool ParameterDeclaration(SmallObject *p, bool isRegister, TypeElem *type, Node 
     }
     CheckForwardAndAbstract(type, useParameter, nullptr);
     setObMode(p, ObFormPar);
+    // The flag is the parameter's, so the attributes are applied once it is one.
+    lookAttributes(getObUsAttr(p), p, kAllowCarriesDependency);
     setFormParMode(p, isRegister ? ST_REGISTER : ST_AUTO);
     setFormParPrototype(p, true);
     setFormParScope(p, CurrentScope());

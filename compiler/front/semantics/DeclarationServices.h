@@ -66,9 +66,14 @@ bool isInitializerListProper(IRI::SmallObject *cls);
 // available for such a type.
 void refuseInitListObject(IRI::TypeElem *type);
 
-// Applies a declaration's attribute list (null for none) to the declared entity.
-void lookAttributes(IRI::Node *attributes, IRI::SmallObject *object, uint64_t specifiers,
-                    bool flag);
+// The attributes a declaration's entity may carry, as the mask of lookAttributes: objects and
+// data members allow alignas, functions noreturn and carries_dependency, parameters
+// carries_dependency, everything else none.
+constexpr uint64_t kAllowAlignas = 1, kAllowNoReturn = 2, kAllowCarriesDependency = 4;
+// Applies a declaration's attribute list (null for none) to the declared entity (null for
+// none): an allowed attribute marks it, any other standard one is an error (887 for alignas,
+// 891 naming the attribute); unknown attributes are ignored.
+void lookAttributes(IRI::Node *attributes, IRI::SmallObject *object, uint64_t allowed);
 // A placeholder object (kind 17) for a name that lookup did not find.
 IRI::SmallObject *NewUndefName(int mode, IRI::XSYM *name);
 // Declares a function implicitly for a C call of an undeclared name.

@@ -76,10 +76,4 @@ KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallO
     return nullptr;
 }
 
-// Declarations the classification of names asks for. An empty attribute list has nothing to
-// apply.
-KV_STAND_IN void lookAttributes(Node *attributes, SmallObject *, uint64_t, bool) {
-    if (attributes != nullptr)
-        notAvailable("attributes");
-}
 } // namespace QOR::FEC

@@ -769,7 +769,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
             }
         }
     }
-    lookAttributes(getObUsAttr(f), f, 6, false);
+    lookAttributes(getObUsAttr(f), f, kAllowNoReturn | kAllowCarriesDependency);
     SmallObject *result = FindSameFunction(ObFun, mask, f, place.search, templateArguments, linkage,
                                            false, isFriend && !place.unqualified, qualifier);
     if (isFriend)

@@ -155,7 +155,7 @@ SmallObject *ProcessQualifiedNamespaceName() {
 
 void ProcessUsingNamespace(IRI::Node *attributes) {
     SmallObject *ns = ProcessQualifiedNamespaceName();
-    lookAttributes(attributes, ns, 0, false);
+    lookAttributes(attributes, ns, 0);
     if (ns == nullptr)
         return;
     IRI::AddNamespace(CurrentScope(), ns, false);

@@ -1,7 +1,8 @@
 // The actions of function definitions: the head that declares the function and enters its
-// scope again for the body, deleted and defaulted definitions, the compound statement of a body
-// and a function try block, and the definition that closes the scope and runs the passes over
-// the finished body at once.
+// scope again for the body, with the chip's specialisations of a head (register bank, interrupt
+// handler by name or number, task, priority), deleted and defaulted definitions, the compound
+// statement of a body and a function try block, and the definition that closes the scope and
+// runs the passes over the finished body at once.
 //
 // The parameter scope the declarator opened is already closed here; the function's own block
 // (its parameters) is entered again by the head and closed after the body, with the
@@ -17,6 +18,7 @@
 #include "compiler/front/parser/TrialParsing.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/NameMangling.h"
@@ -145,16 +147,130 @@ int SuspendedBodyOrTry_305(SemanticValue &, SemanticValue *) {
     return 0;
 }
 
-int FunctionHead_309(SemanticValue &result, SemanticValue *rhs) {
+namespace {
+
+// Rules 309 to 315: the head of a definition, its declarator complete. Answers the function.
+SmallObject *functionHead(SemanticValue &result, SemanticValue &declaratorHead) {
     SetState(4);
     SetTypeSpec(0, false);
     WasPtrToMemb = 0;
     DeclCompleted(1);
     SetExprOnly(0);
-    SmallObject *f = rhs[0].object.object;
+    SmallObject *f = declaratorHead.object.object;
     result.object.object = f;
+    return f;
+}
+
+// The function that takes the chip's specialisation of rules 310 to 315, or null. Only a
+// non-member function (kind 7) carries one; any other declared entity is an error and keeps
+// nothing. A rejected declaration has had its report.
+SmallObject *specialisedFunction(SmallObject *f) {
     if (f != nullptr && getObMode(f) == ObFun)
-        setFunSpec(f, FuncSpec(0));
+        return f;
+    if (f != nullptr || !wereErrors(false))
+        MakeError(errorIllegalContext, nullptr);
+    return nullptr;
+}
+
+// The identifier of a name token's record, null for none.
+XSYM *identifierOf(SemanticValue &name) {
+    return name.name.qualified != nullptr ? name.name.qualified->name : nullptr;
+}
+
+// Rules 311 to 313: an interrupt handler with its name or number and its register bank.
+int interruptHead(SemanticValue &result, SemanticValue *rhs, FuncSpec spec, XSYM *name,
+                  Node *number, SemanticValue &bank) {
+    SmallObject *f = specialisedFunction(functionHead(result, rhs[0]));
+    // The number is evaluated even for a head that keeps nothing, so that it is reported too.
+    const int64_t value = number != nullptr ? vCalculateTree(number) : 0;
+    if (f == nullptr)
+        return 0;
+    setFunSpec(f, spec);
+    if (name != nullptr)
+        setFunSpecId(f, name);
+    if (number != nullptr)
+        setFunSpecVal(f, int32_t(value));
+    setFunUsingId(f, identifierOf(bank));
+    return 0;
+}
+
+// Rules 314 and 315: a task or a priority with its number.
+int valueHead(SemanticValue &result, SemanticValue *rhs, FuncSpec spec) {
+    SmallObject *f = specialisedFunction(functionHead(result, rhs[0]));
+    const int64_t value = vCalculateTree(rhs[2].node);
+    if (f == nullptr)
+        return 0;
+    setFunSpec(f, spec);
+    setFunSpecVal(f, int32_t(value));
+    return 0;
+}
+
+} // namespace
+
+int InterruptName_306(SemanticValue &result, SemanticValue *rhs) {
+    XSYM *name = identifierOf(rhs[0]);
+    result = {};
+    result.name.ident = name;
+    return 0;
+}
+
+int InterruptNumber_308(SemanticValue &result, SemanticValue *rhs) {
+    result.node = rhs[0].node;
+    return 0;
+}
+
+int FunctionHead_309(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *f = functionHead(result, rhs[0]);
+    if (f != nullptr && getObMode(f) == ObFun)
+        setFunSpec(f, FS_NONE);
+    return 0;
+}
+
+int FunctionHead_310(SemanticValue &result, SemanticValue *rhs) {
+    SmallObject *f = specialisedFunction(functionHead(result, rhs[0]));
+    if (f == nullptr)
+        return 0;
+    setFunSpec(f, FS_REGISTER_BANK);
+    setFunSpecId(f, identifierOf(rhs[2]));
+    return 0;
+}
+
+int FunctionHead_311(SemanticValue &result, SemanticValue *rhs) {
+    return interruptHead(result, rhs, FS_INTERRUPT_NAME_NUMBER, rhs[2].name.ident, rhs[4].node,
+                         rhs[5]);
+}
+
+int FunctionHead_312(SemanticValue &result, SemanticValue *rhs) {
+    return interruptHead(result, rhs, FS_INTERRUPT_NAME, rhs[2].name.ident, nullptr, rhs[3]);
+}
+
+int FunctionHead_313(SemanticValue &result, SemanticValue *rhs) {
+    return interruptHead(result, rhs, FS_INTERRUPT_NUMBER, nullptr, rhs[2].node, rhs[3]);
+}
+
+int FunctionHead_314(SemanticValue &result, SemanticValue *rhs) {
+    return valueHead(result, rhs, FS_TASK);
+}
+
+int FunctionHead_315(SemanticValue &result, SemanticValue *rhs) {
+    return valueHead(result, rhs, FS_PRIORITY);
+}
+
+int UsingBankOpt_316(SemanticValue &result, SemanticValue *) {
+    result = {};
+    result.name.qualified = nullptr;
+    return 0;
+}
+
+int UsingBankOpt_317(SemanticValue &result, SemanticValue *rhs) {
+    result.name.qualified = rhs[1].name.qualified;
+    return 0;
+}
+
+int UsingBankKeyword_318(SemanticValue &, SemanticValue *) {
+    SetTypeSpec(0, false);
+    WasPtrToMemb = 0;
+    SetState(4);
     return 0;
 }
 

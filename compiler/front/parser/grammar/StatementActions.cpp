@@ -231,7 +231,7 @@ int StatementBody_514(SemanticValue &result, SemanticValue *rhs) {
 
 // A statement after an attribute list: the standard attributes are applied or rejected.
 int StatementBody_516(SemanticValue &result, SemanticValue *rhs) {
-    lookAttributes(rhs[0].node, nullptr, 0, false);
+    lookAttributes(rhs[0].node, nullptr, 0);
     result.node = rhs[1].node;
     return 0;
 }
@@ -254,7 +254,7 @@ KV_ATTRIBUTED_STATEMENT(531)
 #undef KV_ATTRIBUTED_STATEMENT
 
 int StatementBody_530(SemanticValue &result, SemanticValue *rhs) {
-    lookAttributes(rhs[0].node, nullptr, 0, false);
+    lookAttributes(rhs[0].node, nullptr, 0);
     result.node = ProcessReturn(rhs[1].node);
     free_nested_access_list(nullptr);
     return 0;
