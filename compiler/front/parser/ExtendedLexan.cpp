@@ -264,6 +264,14 @@ int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) 
         SetState(stateExpr);
         SetExprOnly(1);
         break;
+    case TOK_ALIGNAS:
+        // After a class key the name that follows the specifier is the class's.
+        if (AfterClass != 0) {
+            AlignasAfterClass = AfterClass;
+            AfterClass = 0;
+            AlignasBalance = 0;
+        }
+        break;
     case TOK_SIZEOF:
         noteTypeKeywordAfterSizeof(Step());
         if (isEllipsis(Step()->code)) {
@@ -408,6 +416,8 @@ int openParenthesis(Lexem *lexem) {
     }
     if (WeAreInTemplateHeader != 0)
         ++TemplateBalance;
+    if (AlignasAfterClass != 0)
+        ++AlignasBalance;
     SetExprOnly(0);
     yylval.source = {lexem->pos.file, lexem->pos.line, lexem->pos.col};
     return token;
@@ -901,6 +911,10 @@ int ExtendedLexan() {
         case TOK_RPAREN:
             if (WeAreInTemplateHeader != 0)
                 --TemplateBalance;
+            if (AlignasAfterClass != 0 && --AlignasBalance <= 0) {
+                AfterClass = AlignasAfterClass;
+                AlignasAfterClass = 0;
+            }
             return TOK_RPAREN;
         case TOK_LBRACE:
             if (InClassHeader() || WasClass != 0) {

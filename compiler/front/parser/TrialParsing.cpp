@@ -106,6 +106,9 @@ int decideFunctionBody(int lookahead) {
         lookahead != TOK_QUALTYPESPEC) {
         if (isBodyStart(lookahead) || lookahead == TOK_SUSP_BODY || lookahead == TOK_EQ_DEFAULT)
             return -1;
+        // The chip's function heads stand between the declarator and the body only.
+        if (isOneOf(lookahead, {TOK__REGBANK, TOK__INTERRUPT, TOK__TASK, TOK__PRIORITY}))
+            return -1;
         if (lookahead == TOK_ASSIGN) {
             const bool deleted = Step()->code == LEX_DELETE;
             return deleted ? -1 : 1;

@@ -214,6 +214,13 @@ IRI::TypeElem *SimplifyType(IRI::TypeElem *type);
 IRI::Node *InstantiateTree(IRI::Node *tree, IRI::SmallObject *context, InstTypeMode mode);
 IRI::Node *instantiateExceptions(IRI::Node *exceptions, IRI::SmallObject *context,
                                  InstTypeMode mode);
+// The attribute list of an instance's entity replaced by an instantiated copy of it.
+void instantiateObjectAttributes(IRI::SmallObject *obj, IRI::SmallObject *context,
+                                 InstTypeMode mode);
+// The same, with the alignment its alignas nodes ask evaluated: for a variable, data member or
+// anonymous-union member one below what its type needs is error 885.
+void instantiateEntityAttributes(IRI::SmallObject *copy, IRI::SmallObject *context,
+                                 InstTypeMode mode);
 IRI::SmallObject *FindMatchAll(IRI::SmallObject *owner, IRI::SmallObject *tmpl, bool flag1,
                                bool flag2);
 

@@ -410,6 +410,7 @@ int MakeClassInstantiation(SmallObject *cls, bool quiet) {
         setClassDtor(cls, getClassDtor(source));
         setClassCtor(cls, getClassCtor(source));
         setObUsAttr(cls, getObUsAttr(source));
+        instantiateEntityAttributes(cls, cls, InstTypeMode(instFull, false, false));
         setClassFinal(cls, getClassFinal(source));
 
         made = MakeMembersInstantiation(cls, source, getClassLocals(source), getClassLocals(cls),

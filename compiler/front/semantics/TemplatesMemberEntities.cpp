@@ -217,6 +217,8 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         if (copy->kind != ObTypedef && copy->kind != ObFormPar)
             Instantiate(type);
     }
+    if (copy->kind != ObCmpd && copy->kind != ObAcc && copy->kind != ObStaticAssert)
+        instantiateEntityAttributes(copy, inst, mode);
     if (takesOwner(copy)) {
         SmallObject *owner = getMembOwner(copy);
         if (owner != nullptr && owner->kind != ObNamsp)

@@ -397,4 +397,27 @@ Node *processAlignas(Node *e) {
     return e;
 }
 
+int handleAlignas(Node *attributes, SmallObject *v) {
+    int result = 0;
+    for (Node *e = attributes != nullptr ? Right(attributes) : nullptr; e != nullptr;) {
+        Node *next = Right(e);
+        Node *a = Down(e);
+        if (a != nullptr && Type(a) == N_ALIGNAS) {
+            processAlignas(a);
+            const int value = int(intptr_t(a->reserve));
+            if (TypeDependent(a) || ValueDependent(a) || value == 0)
+                return 0;
+            if (result != 0 && value != result) {
+                const char *name = v != nullptr ? getObIdent(v) : nullptr;
+                MakeError(errorAlignmentsDiffer, a, name != nullptr ? name : "");
+                excludeFromList(e);
+            } else {
+                result = value;
+            }
+        }
+        e = next;
+    }
+    return result;
+}
+
 } // namespace QOR::FEC

@@ -32,5 +32,9 @@ extern bool globClassOwner;
 // among its arguments.
 bool processAlignofType(IRI::TypeElem *type, IRI::Node *at, int32_t &align);
 IRI::Node *processAlignas(IRI::Node *e);
+// The alignment the alignas nodes of an attribute list ask of the entity v, each evaluated; 0
+// when there is none or one is not known yet. A node that asks a different value than an
+// earlier one is error 886 naming v and leaves the list.
+int handleAlignas(IRI::Node *attributes, IRI::SmallObject *v);
 
 } // namespace QOR::FEC
