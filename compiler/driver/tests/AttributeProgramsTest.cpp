@@ -147,8 +147,9 @@ TEST_P(FunctionHeadPrograms, RunAsGxxsBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, FunctionHeadPrograms, ::testing::ValuesIn(headPrograms));
 
-// Each function of the unit's outermost block with what its head stored: "name code name value
-// bank", the value read from bits 10 to 3 of the first extension word, which has no reader.
+// Each function of the unit's outermost block named by one letter (not the run-time entities the
+// front end declares) with what its head stored: "name code name value bank", the value read
+// from bits 10 to 3 of the first extension word, which has no reader.
 std::string headsOf(QOR::IRI::TTT &tree) {
     using namespace QOR::IRI;
     LockCurrentTTT lock(&tree);
@@ -157,7 +158,8 @@ std::string headsOf(QOR::IRI::TTT &tree) {
     auto name = [](XSYM *x) { return std::string(x != nullptr ? x->text : "-"); };
     for (int i = 0; root != nullptr && i < GiveBlockSize(root); ++i) {
         SmallObject *o = GiveObjectByNum(i, root);
-        if (o == nullptr || o->kind != ObFun || o->ident == nullptr || o->ext == nullptr)
+        if (o == nullptr || o->kind != ObFun || o->ident == nullptr || o->ext == nullptr ||
+            o->ident->text[0] == '\0' || o->ident->text[1] != '\0')
             continue;
         const auto value = (uint32_t(uintptr_t(o->ext[0])) >> 3) & 0xff;
         text += name(o->ident) + " " + std::to_string(int(getFunSpec(o))) + " " +

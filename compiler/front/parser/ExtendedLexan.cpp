@@ -393,6 +393,11 @@ int identifier(Lexem *lexem) {
 // may be rewritten first.
 int openParenthesis(Lexem *lexem) {
     if (Del(TOK_RPAREN)) {
+        // An empty alignas operand after a class key closes at once.
+        if (AlignasAfterClass != 0 && AlignasBalance == 0) {
+            AfterClass = AlignasAfterClass;
+            AlignasAfterClass = 0;
+        }
         AfterOperator = false;
         const uint64_t cv = CVQualCode(nullptr);
         if (cv != 0) {
@@ -920,6 +925,7 @@ int ExtendedLexan() {
             if (InClassHeader() || WasClass != 0) {
                 WasClass = 0;
                 AfterClass = 0;
+                AlignasAfterClass = 0;
             }
             yylval.node = CreateNodeByLexem(IRI::N_EMPTY, l);
             return TOK_LBRACE;
