@@ -165,9 +165,12 @@ SmallObject *functionHead(SemanticValue &result, SemanticValue &declaratorHead) 
 // non-member function (kind 7) carries one; any other declared entity is an error and keeps
 // nothing. A rejected declaration has had its report.
 SmallObject *specialisedFunction(SmallObject *f) {
-    if (f != nullptr && getObMode(f) == ObFun)
+    const ObModeE kind = f != nullptr ? getObMode(f) : ObNone;
+    if (kind == ObFun)
         return f;
-    if (f != nullptr || !wereErrors(false))
+    const bool rejected = f == nullptr || kind == ObRejectedFun || kind == ObRejectedFunMemb ||
+                          kind == ObRejectedFunConv;
+    if (!rejected || !wereErrors(false))
         MakeError(errorIllegalContext, nullptr);
     return nullptr;
 }

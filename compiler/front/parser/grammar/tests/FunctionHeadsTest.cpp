@@ -99,7 +99,8 @@ TEST_F(FunctionHeads, EachHeadStoresItsCodeNameValueAndBank) {
 }
 
 // A head on a member function, in its class or outside it, is refused: error 1045 and nothing
-// stored; a number that is not constant is error 150.
+// stored; one on a rejected declaration adds nothing to its report; a number that is not
+// constant is error 150.
 TEST_F(FunctionHeads, AHeadOnAnythingButAFunctionIsRefused) {
     const struct {
         const char *source;
@@ -109,6 +110,8 @@ TEST_F(FunctionHeads, AHeadOnAnythingButAFunctionIsRefused) {
          "(2, 27): error 1045: The declaration is illegal in this context\n"},
         {"struct S { void g() _regbank b {} };",
          "(1, 33): error 1045: The declaration is illegal in this context\n"},
+        // A rejected declaration has its own report only.
+        {"int f();\nlong f() _interrupt 3 {}", "(2, 20): error 0200: Type mismatch"},
         {"int n;\nvoid f() _task_ n {}",
          "error 0150: Constant expression required in this context\n"},
     };
