@@ -15,10 +15,12 @@
 #include "compiler/front/semantics/Casts.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/CtorsDtorsState.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Declarations.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/NameMangling.h"
@@ -135,6 +137,22 @@ Node *listElement(Node *list, int n) {
     return cell != nullptr ? Down(cell) : nullptr;
 }
 
+// Whether the class declares a constructor of the signature of K's forwarding constructor of
+// the kind: none for kind 1, K's first parameter for kind 2.
+bool declaresSignature(SmallObject *cls, SmallObject *K, int kind) {
+    for (SmallObject *c : constructors(cls)) {
+        if (c == K || isTemplate(c) || declaredParameters(c) != kind - 1)
+            continue;
+        if (kind == kindDefaultCtor)
+            return true;
+        auto *own = static_cast<TypeElem *>(getParamType(Btype(getType(c)), 0));
+        auto *first = static_cast<TypeElem *>(getParamType(Btype(getType(K)), 0));
+        if (bool(EQTypes(own, first)))
+            return true;
+    }
+    return false;
+}
+
 // The definition of F: CTOR without initialiser list over a compound with F's block that holds
 // `return this->K(arguments)`, the arguments starting with F's own parameter.
 Node *buildForwardingBody(SmallObject *F, SmallObject *K, int kind) {
@@ -190,6 +208,11 @@ SmallObject *FillDefPars1(SmallObject *cls, SmallObject *K, int kind, bool now,
                           SmallObject **second) {
     if (second != nullptr)
         *second = nullptr;
+    // A constructor of F's signature that the class declares itself stays the only one: F
+    // would be a second function of its name, and K keeps its defaults, which overload
+    // resolution then finds ambiguous with it.
+    if (declaresSignature(cls, K, kind))
+        return nullptr;
     SmallObject *F = CreateNewMember(cls, kind, K);
     if (F == nullptr)
         return nullptr;
@@ -228,33 +251,49 @@ void FillDefPars2(SmallObject *cls, SmallObject *F, int kind) {
     // F1 passes a default for every parameter of K: the second's now lies with F2.
     if (kind == kindDefaultCtor) {
         const int n = declaredParameters(K);
+        SmallObject *F2 = forwardingFor(cls, K, kindCopyCtor);
         for (int i = 1; i < n; ++i) {
-            Node *d = nullptr;
-            if (i == 1) {
-                SmallObject *F2 = forwardingFor(cls, K, kindCopyCtor);
-                d = F2 != nullptr ? listElement(forwardedArguments(F2), 1) : nullptr;
-            } else {
-                d = declaredDefault(K, i);
-            }
+            // A default F2 took over is read from its list, as the parser left it there.
+            const bool taken = i == 1 && F2 != nullptr;
+            Node *d = taken ? listElement(forwardedArguments(F2), 1) : declaredDefault(K, i);
             if (d == nullptr || stillStored(d))
                 break;
-            AddListNode(arguments, i == 1 ? clone_tree(d, false, false) : copiedDefault(d, F),
+            AddListNode(arguments, taken ? clone_tree(d, false, false) : copiedDefault(d, F),
                         false);
         }
     }
-    if (getFunMembConstexpr(K)) {
-        setFunMembConstexpr(F, true);
-        for (int i = 0; i < declaredParameters(F); ++i)
-            if (SmallObject *p = declaredParameter(F, i))
-                setFormParConstexpr(p, true);
+    if (!getFunMembConstexpr(K))
+        return;
+    setFunMembConstexpr(F, true);
+    for (int i = 0; i < declaredParameters(F); ++i)
+        if (SmallObject *p = declaredParameter(F, i))
+            setFormParConstexpr(p, true);
+    // Outside templates the body is typed now and checked: defaults that are no constant
+    // expressions leave F an ordinary constructor, as K stays constexpr for calls that pass
+    // constant arguments.
+    Node *root = forwardingDefinition(F);
+    if (root == nullptr || IRI::isInTemplate(F) || wereErrors(false))
+        return;
+    {
+        GlobVarSentinel<int32_t, &PassNo> pass(2);
+        GlobVarSentinel<int32_t, &for_all_depth> depth(0);
+        for_all(root, pass1, false);
+        for_all(root, pass1a, false);
+        pass2(root);
     }
+    checkConstexpr(F, false, false);
 }
 
 void FillDefPars(SmallObject *cls, SmallObject *K, int kind) {
     SmallObject *second = nullptr;
     SmallObject *F = FillDefPars1(cls, K, kind, true, &second);
-    if (F == nullptr)
+    if (F == nullptr) {
+        // K, callable without arguments now, stands beside the class's default constructor.
+        if (auto *r = static_cast<LayoutRecord *>(GiveRepr(cls));
+            r != nullptr && kind == kindDefaultCtor && r->defaultConstructor != nullptr)
+            r->manyDefaultCtors = true;
         return;
+    }
     if (second != nullptr) {
         FillDefPars2(cls, second, kindCopyCtor);
         queue(second);
@@ -277,6 +316,10 @@ void CreateFalseCtors(Node *out, SmallObject *cls, int position, int kind) {
         if (isTemplate(K) || isForwarding(K) || getFunMembFromUsing(K))
             continue;
         if (declaredParameters(K) < position || declaredDefault(K, position - 1) == nullptr)
+            continue;
+        // A K that kept its first default beside the class's own default constructor keeps
+        // all of them.
+        if (kind == kindCopyCtor && declaredDefault(K, 0) != nullptr)
             continue;
         SmallObject *second = nullptr;
         SmallObject *F = FillDefPars1(cls, K, kind, false, &second);
@@ -394,7 +437,8 @@ void generateInheritedDeclarations(SmallObject *C, SmallObject *usingDecl) {
     std::vector<SmallObject *> existing = constructors(C);
     for (SmallObject *K : constructors(B)) {
         const int n = declaredParameters(K);
-        if (n == 0 || isCopyConstructor(K, B) || isMoveConstructor(K, B) || isForwarding(K))
+        // Constructor templates are not inherited in this build.
+        if (n == 0 || isTemplate(K) || isCopyConstructor(K, B) || isMoveConstructor(K, B))
             continue;
         for (int k = n; k >= 1 && (k == n || declaredDefault(K, k) != nullptr); --k) {
             SmallObject *match = nullptr;
