@@ -108,12 +108,14 @@ const Program forwardingPrograms[] = {
      "  return 0;\n"
      "}\n"},
     {"constexpr constructors with defaults make constexpr objects through their forwarding "
-     "constructors, also where a default is no constant expression",
+     "constructors, also where a default is no constant expression, and objects from values "
+     "known only when the program runs",
      "int g() { return 9; }\n"
      "struct K { int x, y; constexpr K(int a = 3, int b = 4) : x(a), y(b) {} };\n"
      "struct G { int x; constexpr G(int a = g()) : x(a) {} };\n"
      "constexpr K k;\n"
      "constexpr K k1(5);\n"
+     "volatile int seven = 7;\n"
      "int main() {\n"
      "  G gg;\n"
      "  if (gg.x != 9) return 1;\n"
@@ -121,6 +123,8 @@ const Program forwardingPrograms[] = {
      "  if (k1.x != 5 || k1.y != 4) return 3;\n"
      "  K r;\n"
      "  if (r.y != 4) return 4;\n"
+     "  K at(seven);\n"
+     "  if (at.x != 7 || at.y != 4) return 5;\n"
      "  return 0;\n"
      "}\n"},
 };
