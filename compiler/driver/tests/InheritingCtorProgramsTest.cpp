@@ -250,6 +250,12 @@ const Verdict verdicts[] = {
      "struct D : B { using B::B; };\n"
      "int main() { D d(1); return 0; }\n",
      " (3, 14): error 0268: protected member 'D' is not accessible"},
+    {"no default constructor is inherited from a constructor whose parameters all have "
+     "defaults after the first",
+     "struct B { B(int, int = 0) {} };\n"
+     "struct D : B { using B::B; };\n"
+     "int main() { D d; return 0; }\n",
+     " (3, 14): error 0829: use of deleted function 'D::D() noexcept'"},
     {"two using-declarations inheriting the same signature from two bases",
      "struct A { A(int) {} };\n"
      "struct B { B(int) {} };\n"
