@@ -534,7 +534,6 @@ Node *forwardedConstruction(Node *definition) {
     Node *n = definition != nullptr ? Operand(definition, 1) : nullptr;
     while (n != nullptr && (Type(n) == N_START_BLCK || Type(n) == N_DECL_BLOCK))
         n = Down(n);
-
     if (n == nullptr || Type(n) != N_RETURN)
         return nullptr;
     Node *call = Operand(n, 0);

@@ -1,4 +1,5 @@
-// Class completion: what happens at the closing brace of a class. The class is laid out, its
+// Class completion: what happens at the closing brace of a class. Its constructors' default
+// arguments get forwarding constructors (CtorsDtorsInheriting.cpp), the class is laid out, its
 // implicit special members are declared (CtorsDtorsImplicit.cpp), its triviality,
 // standard-layout, POD and literal flags are computed and its deallocation function and the
 // constructor that copies a prvalue are chosen; and after each member declaration the access in
