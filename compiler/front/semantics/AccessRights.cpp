@@ -344,7 +344,11 @@ int CheckProtected(SmallObject *member, SmallObject *object, SmallObject *cls,
 
 int accessible_member(SmallObject *member, SmallObject *naming, SmallObject *object, Node *where) {
     SmallObject *owner = ownerOf(member);
-    if (!isClass(owner) || (isMemberFunction(member) && getGenerated(member)))
+    // A member the compiler made is accessible, except a forwarding or an inheriting
+    // constructor: it has the access of the constructor it stands for.
+    const bool ownAccess = getObMode(member) == ObFunMemb &&
+                           (getFunMembNoCtorInits(member) || getFunMembFromUsing(member));
+    if (!isClass(owner) || (isMemberFunction(member) && getGenerated(member) && !ownAccess))
         return 1;
     if (naming == nullptr)
         naming = object;

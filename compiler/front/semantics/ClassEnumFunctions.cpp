@@ -460,6 +460,10 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
             continue;
         if (kind == ObFunMemb && getCtorDtor(c) != ctorDtor)
             continue;
+        // The constructors the compiler makes (forwarding and inheriting ones) are never what a
+        // declaration of the user redeclares.
+        if (ctorDtor == 1 && (getFunMembNoCtorInits(c) || getFunMembFromUsing(c)))
+            continue;
         if (ctorDtor == 2) {
             if (!complete)
                 return duplicate(f);

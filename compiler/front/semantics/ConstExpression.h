@@ -264,6 +264,10 @@ int sCalculateTree(char *buffer, IRI::Node *node, bool skipNotIntegral);
 
 // ---- Checks of constexpr declarations ----
 
+// What a delegating or forwarding constructor's definition builds its object through: the one
+// entry of its initialiser list, or the call its body returns; null for neither.
+IRI::Node *forwardedConstruction(IRI::Node *definition);
+
 // Whether a constexpr object passes its checks (true for one not marked constexpr); a failing
 // object loses its constexpr mark. The diagnostics are reported when report is set.
 bool checkConstexpr(IRI::SmallObject *object, bool report, bool declarationOnly);

@@ -512,7 +512,7 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
         list = nullptr;
     // A delegating constructor builds the object through the constructor it names.
     if (isForwardingCtor(constructor)) {
-        Node *delegation = list != nullptr ? Operand(list, 0) : nullptr;
+        Node *delegation = forwardedConstruction(definition);
         if (delegation == nullptr)
             return general_type();
         return calculateConstr(delegation, &place, report, false);
@@ -521,6 +521,26 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
         return image;
     CallContext body(this);
     return constructMembers(constructor, list, image, place, report);
+}
+
+Node *forwardedConstruction(Node *definition) {
+    Node *list = definition != nullptr ? Operand(definition, 0) : nullptr;
+    if (list != nullptr && Type(list) == N_LIST)
+        return Operand(list, 0);
+    if (list != nullptr)
+        return nullptr;
+    // A forwarding constructor's body is one return of the call of the constructor it
+    // forwards to, under the conversions its typing put there.
+    Node *n = definition != nullptr ? Operand(definition, 1) : nullptr;
+    while (n != nullptr && (Type(n) == N_START_BLCK || Type(n) == N_DECL_BLOCK))
+        n = Down(n);
+    if (n == nullptr || Type(n) != N_RETURN)
+        return nullptr;
+    Node *call = Operand(n, 0);
+    while (call != nullptr && Type(call) != N_FUN_CALL &&
+           (Type(call) == N_TYPE_CONV || Type(call) == N_STATC_CAST))
+        call = Operand(call, 0);
+    return call != nullptr && Type(call) == N_FUN_CALL ? call : nullptr;
 }
 
 general_type CalculateTree::constructMembers(SmallObject *constructor, Node *list,

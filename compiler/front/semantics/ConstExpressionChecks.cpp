@@ -141,6 +141,15 @@ bool checkConstexprCtor(SmallObject *constructor, bool report, bool declarationO
     Node *definition = getObBackRef(constructor);
     if (definition == nullptr)
         return true;
+    // A forwarding constructor passes when the call its body returns is constant.
+    if (isForwardingCtor(constructor) && Operand(definition, 0) == nullptr) {
+        Node *call = forwardedConstruction(definition);
+        if (call == nullptr || !parametersLiteral(constructor, definition, report))
+            return false;
+        BeingChecked examined(constructor);
+        CalculateTree evaluator(true);
+        return evaluator.calculateClassInit(call, nullptr, report, false).kind != CT_NONE;
+    }
     // A body with statements fails a delegating constructor too.
     Node *first = bodyStart(definition);
     if (first != nullptr && Type(first) != N_END_BLOCK) {
@@ -151,8 +160,7 @@ bool checkConstexprCtor(SmallObject *constructor, bool report, bool declarationO
     if (!parametersLiteral(constructor, definition, report))
         return false;
     if (isForwardingCtor(constructor)) {
-        Node *list = Operand(definition, 0);
-        Node *delegation = list != nullptr && Type(list) == N_LIST ? Operand(list, 0) : nullptr;
+        Node *delegation = forwardedConstruction(definition);
         if (delegation == nullptr)
             return false;
         BeingChecked examined(constructor);

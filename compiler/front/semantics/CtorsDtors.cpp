@@ -1,4 +1,5 @@
-// Class completion: what happens at the closing brace of a class. The class is laid out, its
+// Class completion: what happens at the closing brace of a class. Its constructors' default
+// arguments get forwarding constructors (CtorsDtorsInheriting.cpp), the class is laid out, its
 // implicit special members are declared (CtorsDtorsImplicit.cpp), its triviality,
 // standard-layout, POD and literal flags are computed and its deallocation function and the
 // constructor that copies a prvalue are chosen; and after each member declaration the access in
@@ -29,6 +30,8 @@
 #include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
+
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -229,6 +232,10 @@ void ClassPostProcessing(SmallObject *cls, int instance) {
         return;
     SmallObject *outer = glob.cls;
     glob.cls = cls;
+    // Every class, also in a template, forwards its constructors' defaults: first for a
+    // default constructor, then for one with the copy constructor's shape.
+    CreateFalseCtors(nullptr, cls, 1, kindDefaultCtor);
+    CreateFalseCtors(nullptr, cls, 2, kindCopyCtor);
     // A class that lies in a template, or is defined while one is, is completed in its
     // instances only.
     if (instance == 0 && (IRI::isInTemplate(cls) || TemplateStack::InTemplate())) {
@@ -265,10 +272,21 @@ void ClassPostProcessing(SmallObject *cls, int instance) {
     glob.cls = outer;
 }
 
-void ClassPostProcessing3(SmallObject *cls) { determineLiteral(cls); }
+// The inheriting constructors of each using-declaration naming a base's constructors, then the
+// literal flag, which they may decide.
+void ClassPostProcessing3(SmallObject *cls) {
+    forMembers(cls, [cls](SmallObject *m) {
+        SmallObject *origin = m->kind == ObAcc ? getAccOrigin(m) : nullptr;
+        if (origin != nullptr && getObMode(origin) == ObFunMemb && getCtorDtor(origin) == 1)
+            generateInheritedDeclarations(cls, m);
+        return true;
+    });
+    determineLiteral(cls);
+}
 
-// The bodies the second step makes are those of forwarding constructors, which this build does
-// not make; the answer is null when there is nothing to add after the class.
+// The bodies the second step makes are those of the forwarding constructors, whose arguments
+// are complete once the class's default arguments are read; the answer is null when there is
+// nothing to add after the class.
 Node *ClassPostProcessing2(SmallObject *cls) {
     Node *result = nullptr;
     if (cls == nullptr)
@@ -280,6 +298,19 @@ Node *ClassPostProcessing2(SmallObject *cls) {
                 result = AddNode(result != nullptr ? result : CreateCmpdNode(), nested);
         return true;
     });
+    std::vector<SmallObject *> forwarding;
+    for (SmallObject *e = FindCtorInClass(cls); e != nullptr; e = getOverload(e)) {
+        SmallObject *c = PassAccmods(e);
+        if (c == nullptr || getObMode(c) != ObFunMemb)
+            break;
+        if (getFunMembNoCtorInits(c))
+            forwarding.push_back(c);
+    }
+    for (SmallObject *F : forwarding) {
+        FillDefPars2(cls, F, getNumPars(Btype(getType(F))) + 1);
+        if (Node *body = forwardingDefinition(F); body != nullptr && !IRI::isInTemplate(F))
+            result = AddNode(result != nullptr ? result : CreateCmpdNode(), body);
+    }
     if (!IRI::isInTemplate(cls))
         ClassPostProcessing3(cls);
     return result;

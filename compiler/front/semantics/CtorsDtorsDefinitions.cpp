@@ -176,8 +176,17 @@ void CheckDefaultCtor(Node *use, SmallObject *f, bool force) {
         return;
     int kind = slotKind(cls, f);
     if (kind == kindNone) {
-        if (getFunMembFromUsing(f))
+        if (getFunMembFromUsing(f)) {
+            // An inheriting constructor is defined at its first use; a trial parse may still
+            // be undone, so that use waits until the trial commits.
+            if (postponedMode()) {
+                if (parserQueries.postponeDefaultCtorCheck != nullptr)
+                    parserQueries.postponeDefaultCtorCheck(cls, use, kindInheriting, f);
+                return;
+            }
+            generateInheritingCtor(f);
             return;
+        }
         if (!getFunMembDefaulted(f))
             return;
         if (isCopyConstructor(f, cls))
@@ -195,6 +204,11 @@ void CheckDefaultCtor(Node *use, SmallObject *f, bool force) {
 void CheckDefaultCtor(SmallObject *cls, Node *use, int kind, bool force, SmallObject *f) {
     if (cls == nullptr || unevaluatedContext > 1)
         return;
+    if (kind == kindInheriting) {
+        if (f != nullptr && getFunMembFromUsing(f))
+            generateInheritingCtor(f);
+        return;
+    }
     if (kind < kindDefaultCtor || kind > kindMoveAssign)
         return;
     if (f == nullptr)
@@ -222,6 +236,9 @@ void CheckDefaultCtor(SmallObject *cls, Node *use, int kind, bool force, SmallOb
         GlobSaver saver;
         makeFunMembInstantiationCtx(f, false);
     }
+    // A forwarding constructor has its own body, made with the class.
+    if (getFunMembNoCtorInits(f))
+        return;
     if (!force && !pending)
         return;
     if (!getForward(f))

@@ -403,6 +403,8 @@ XSYM *className(SmallObject *cls) {
     return name != nullptr ? name : getObXIdent(cls);
 }
 
+} // namespace
+
 SmallObject *CreateNewMember(SmallObject *cls, int kind, SmallObject *source) {
     BlockTables *block = getClassLocals(cls);
     if (block == nullptr)
@@ -475,6 +477,8 @@ SmallObject *CreateNewMember(SmallObject *cls, int kind, SmallObject *source) {
     CreateDistortedName(f);
     return f;
 }
+
+namespace {
 
 // A member's parameter made a non-const reference to the class.
 void nonConstParameter(SmallObject *f, SmallObject *cls) {
@@ -562,6 +566,14 @@ void AddDefaultConstructor(SmallObject *cls) {
     if (chosen != nullptr)
         chosen = PassAccmods(chosen);
     if (chosen != nullptr && !getFunMembDefaulted(chosen)) {
+        // A constructor callable without arguments through its defaults is reached through a
+        // forwarding default constructor.
+        TypeElem *type = functionType(chosen);
+        if (declaredParameters(chosen) > 0 && getParamDef(Btype(type), 0) != nullptr &&
+            !isTemplate(chosen)) {
+            FillDefPars(cls, chosen, kindDefaultCtor);
+            return;
+        }
         r->defaultConstructor = chosen;
         return;
     }

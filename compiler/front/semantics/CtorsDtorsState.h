@@ -151,6 +151,35 @@ void AddCopyConstructor(IRI::SmallObject *cls);
 void AddAssignmentOperator(IRI::SmallObject *cls);
 void AddMoveConstructor(IRI::SmallObject *cls);
 void AddMoveAssignmentOperator(IRI::SmallObject *cls);
+// A member function the compiler makes for the class: a special member of the kind, whose
+// copy parameter takes the type of source's first parameter when source is given; null when its
+// name cannot be entered.
+IRI::SmallObject *CreateNewMember(IRI::SmallObject *cls, int kind, IRI::SmallObject *source);
+
+// ---- Forwarding and inheriting constructors ----
+
+// For each constructor whose declared parameter `position` has a default argument, a forwarding
+// constructor of the kind (1 without parameters, 2 with the constructor's first); the bodies
+// made are appended to out when it is given.
+void CreateFalseCtors(IRI::Node *out, IRI::SmallObject *cls, int position, int kind);
+// The forwarding constructor of the kind for K, which loses the default it takes over; with
+// now, the default is copied at once, else the parser appends it when it reads it. For kind 1
+// the kind-2 one made along is returned through second.
+IRI::SmallObject *FillDefPars1(IRI::SmallObject *cls, IRI::SmallObject *K, int kind, bool now,
+                               IRI::SmallObject **second);
+// Completes the argument list of the forwarding constructor F with K's remaining defaults.
+void FillDefPars2(IRI::SmallObject *cls, IRI::SmallObject *F, int kind);
+// Both at once, for a constructor that a redeclaration gave default arguments.
+void FillDefPars(IRI::SmallObject *cls, IRI::SmallObject *K, int kind);
+// The definition of a forwarding constructor, or null.
+IRI::Node *forwardingDefinition(IRI::SmallObject *F);
+
+// The inheriting constructors that one using-declaration naming a base's constructors gives
+// the class; the definition of one of them, built and queued on its first use.
+void generateInheritedDeclarations(IRI::SmallObject *cls, IRI::SmallObject *usingDecl);
+IRI::Node *generateInheritingBody(IRI::SmallObject *ctor);
+void generateInheritingCtor(IRI::SmallObject *ctor);
+
 // The implicit and explicitly defaulted members: the compiler's, or defaulted by the user.
 bool user_declared(IRI::SmallObject *f);
 bool isCopyConstructor(IRI::SmallObject *f, IRI::SmallObject *cls);

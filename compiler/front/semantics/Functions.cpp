@@ -276,6 +276,26 @@ void mergeParameters(SmallObject *f, SmallObject *e, bool isFriend) {
     setType(e, withBlockDefaults(getType(e), eb));
 }
 
+// A constructor of a complete class whose redeclaration added a default to its first or second
+// parameter may now serve as a default or one-argument constructor: a forwarding constructor
+// takes that place.
+void forwardAddedDefaults(SmallObject *e, TypeElem *earlierType) {
+    SmallObject *cls = getMembOwner(e);
+    if (getObMode(e) != ObFunMemb || getCtorDtor(e) != 1 || cls == nullptr ||
+        getObMode(cls) != ObClass || getForward(cls) || isTemplate(e) || earlierType == nullptr)
+        return;
+    TypeElem *type = getType(e);
+    const int n = getNumPars(Btype(type));
+    for (int i = 0; i < n && i < 2; ++i) {
+        const bool had =
+            i < getNumPars(Btype(earlierType)) && getParamDef(Btype(earlierType), i) != nullptr;
+        if (getParamDef(Btype(type), i) != nullptr && !had) {
+            FillDefPars(cls, e, i + 1);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void SetParameterNames(SmallObject *f, SmallObject *e, bool isFriend, bool) {
@@ -304,6 +324,7 @@ void SetParameterNames(SmallObject *f, SmallObject *e, bool isFriend, bool) {
         return;
     }
     mergeParameters(f, e, isFriend);
+    forwardAddedDefaults(e, earlierType);
 }
 
 int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask, Linkage linkage,
