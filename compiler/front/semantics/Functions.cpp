@@ -15,8 +15,8 @@
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
 // friend; a friend template declared there takes its parameters along. A function template is
 // compared with the templates of its name only; an explicit specialisation merges into the
-// instance of the template it names (TemplatesFunctionSpecs.cpp), and explicit instantiations
-// of function templates fail as not available.
+// instance of the template it names (TemplatesFunctionSpecs.cpp), and so does an explicit
+// instantiation, which the end of the declaration then makes.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -358,7 +358,6 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                                       (qualifiedFriend && !TemplateStack::InTemplate());
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
-    bool templateCandidate = false;
     ObjectsByCreation instances;
     const bool namespaceWalk = qualifier != nullptr;
     BlockTables *search = block != nullptr ? block : CurrentScope();
@@ -417,11 +416,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
             if (fTemplate && !CompareTemplates(fList, getTmplPar(c), false, false))
                 continue;
             if (specialisationSearch && cTemplate) {
-                templateCandidate = true;
-                if (!explicitInstantiation)
-                    if (SmallObject *inst =
-                            specDeduction(c, f, templateArguments, getType(c), getType(f)))
-                        instances.insert(inst);
+                if (SmallObject *inst =
+                        specDeduction(c, f, templateArguments, getType(c), getType(f)))
+                    instances.insert(inst);
                 continue;
             }
             EQTypesContext context;
@@ -475,11 +472,11 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     }
     if (specialisationSearch &&
         (templateArguments != nullptr || explicitInstantiation || match == nullptr)) {
-        if (templateCandidate && explicitInstantiation)
-            notAvailable("explicit instantiations of function templates");
         if (!instances.empty()) {
-            // The specialisation merges into the instance it names.
-            match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+            // The specialisation merges into the instance it names. An explicit instantiation
+            // names the instance as it is, which none of the checks of a specialisation concern.
+            match = specialisedInstance(instances, templateArguments,
+                                        qualifiedFriend || explicitInstantiation);
             if (match == nullptr)
                 return f;
         } else if (templateArguments != nullptr || explicitInstantiation) {
