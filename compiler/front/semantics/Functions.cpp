@@ -359,9 +359,11 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
     ObjectsByCreation instances;
-    const bool namespaceWalk = qualifier != nullptr;
+    // A qualified name, and an explicit instantiation, may name a function of an inline
+    // namespace of the scope.
+    const bool namespaceWalk = qualifier != nullptr || explicitInstantiation;
     BlockTables *search = block != nullptr ? block : CurrentScope();
-    if (namespaceWalk && getBlock(qualifier) != nullptr)
+    if (qualifier != nullptr && getBlock(qualifier) != nullptr)
         search = getBlock(qualifier);
     const bool cxx = !getFeature(23);
     SmallObject *first = FindInScope(search, nameOf(f), SK_ORDINARY, false, true, true, false);

@@ -35,8 +35,11 @@ void generateHere(SmallObject *function) {
 }
 
 // The body of a function named by an explicit-instantiation definition: a function instance
-// from its own record, a member of a class instance from its class's.
+// from its own record, a member of a class instance from its class's. A deleted function has
+// none.
 void instantiateFunction(SmallObject *function) {
+    if (getDeleted(function))
+        return;
     generateHere(function);
     if (isTrueFunctionByTemplate(function)) {
         SmallObject *record = getTmplInfo(function);
@@ -51,8 +54,9 @@ void instantiateFunction(SmallObject *function) {
 void instantiateClass(SmallObject *cls, bool declaration);
 
 // The members of a class instance after its base-class entries: static data members and member
-// functions that no member template made get the mark, and for a definition they are made;
-// nested classes that are no templates are instantiated the same way.
+// functions that no member template made get the mark, and for a definition they are made
+// (deleted ones have nothing to make); nested classes that are no templates are instantiated
+// the same way.
 void instantiateMembers(SmallObject *cls, bool declaration) {
     BlockTables *block = getClassLocals(cls);
     if (block == nullptr)
@@ -66,7 +70,8 @@ void instantiateMembers(SmallObject *cls, bool declaration) {
             if (!declaration)
                 InstantiateStaticVarMemb(member);
         } else if ((member->kind == ObFunMemb || member->kind == ObFunConv) &&
-                   !isTemplate(member) && !isTrueFunctionByTemplate(member)) {
+                   !isTemplate(member) && !isTrueFunctionByTemplate(member) &&
+                   !getDeleted(member)) {
             setExplInstDecl(member, declaration);
             if (!declaration && getForward(member)) {
                 generateHere(member);
