@@ -73,9 +73,11 @@ void instantiateMembers(SmallObject *cls, bool declaration) {
                    !isTemplate(member) && !isTrueFunctionByTemplate(member) &&
                    !getDeleted(member)) {
             setExplInstDecl(member, declaration);
-            if (!declaration && getForward(member)) {
+            if (!declaration) {
+                // One made before for a use is generated too: the use may be expanded inline.
                 generateHere(member);
-                MakeFunMembInstantiation(member, true, false);
+                if (getForward(member))
+                    MakeFunMembInstantiation(member, true, false);
             }
         } else if (member->kind == ObClass && !isTemplate(member) && getClassOwner(member) == cls &&
                    !sameClass(member, cls)) {
