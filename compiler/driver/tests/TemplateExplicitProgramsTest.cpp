@@ -4,10 +4,10 @@
 // the check that failed), the host's g++ builds and runs it as the oracle, and kvcc builds it at
 // the default level and the optimising ones for kvrun, which must give g++'s result; two units
 // with the declaration in one and the definition in the other link into one program. The
-// assembly of a unit that only instantiates a class defines what the instantiation names and
-// nothing of its member templates. The misplaced forms get g++ -fsyntax-only's verdict with
-// kvcpp's message. The programs are freestanding (no library headers); the tests that compare
-// with g++ are skipped without it.
+// assembly of a unit of explicit instantiations alone defines what they name and nothing of the
+// member templates and members they leave out. The misplaced forms get g++ -fsyntax-only's
+// verdict with kvcpp's message. The programs are freestanding (no library headers); the tests that
+// compare with g++ are skipped without it.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -234,47 +235,92 @@ AsmSymbols symbolsOf(const std::string &assembly) {
     return symbols;
 }
 
-// A unit that holds only the explicit instantiation of a class defines each of its non-template
-// member functions (those defined in the class too), its static data members and those of its
-// nested class, and nothing of its member function template or its member class template.
-TEST(ExplicitClassInstantiation, DefinesEveryMemberButNoMemberTemplate) {
+// A unit of explicit instantiations alone, the symbols its assembly must define and the texts
+// that no symbol it names may hold.
+struct AsmCase {
+    const char *what;
+    const char *source;
+    std::vector<const char *> defined;
+    std::vector<const char *> absent;
+};
+
+const AsmCase asmCases[] = {
+    {"the instantiation of a class defines each of its non-template member functions (those "
+     "defined in the class too), its static data members and those of its nested class, and "
+     "nothing of its member function template or its member class template",
+     "template<class T> struct C {\n"
+     "  T v;\n"
+     "  C() : v(1) {}\n"
+     "  ~C() {}\n"
+     "  T get() const { return v; }\n"
+     "  T out() const;\n"
+     "  operator long() const { return v; }\n"
+     "  static T n;\n"
+     "  struct In { T w; T three() const { return w * 3; } static T m; };\n"
+     "  template<class U> U conv(U u) const { return u + v; }\n"
+     "  template<class U> struct Tm { U u; U tm() const { return u; } };\n"
+     "};\n"
+     "template<class T> T C<T>::out() const { return v * 2; }\n"
+     "template<class T> T C<T>::n = 5;\n"
+     "template<class T> T C<T>::In::m = 9;\n"
+     "template struct C<int>;\n",
+     {"_C.3int.4.8.8C.1.2", "_C.3int.4.8.8.aC.1.2", "_int._C.3int.4.8.8get.1.2._const",
+      "_int._C.3int.4.8.8out.1.2._const", "_C.3int.4.8.8operator._long._.1.2._const",
+      "_int._C.3int.4.8.8n", "_int._C.3int.4.8.8In.8.8three.1.2._const",
+      "_int._C.3int.4.8.8In.8.8m"},
+     {"conv", "Tm"}},
+    {"the instantiations of single members define a constructor, a conversion function, a "
+     "nested class's member, a static data member, a member template's instance and a function "
+     "template's deduced instance, and nothing of the members they do not name",
+     "template<class T> struct C {\n"
+     "  T v;\n"
+     "  C(T a);\n"
+     "  operator long() const;\n"
+     "  T other() const { return v; }\n"
+     "  static T n;\n"
+     "  struct In { T w; T three() const; };\n"
+     "  template<class U> U conv(U u) const { return u + v; }\n"
+     "};\n"
+     "template<class T> C<T>::C(T a) : v(a) {}\n"
+     "template<class T> C<T>::operator long() const { return v + 1; }\n"
+     "template<class T> T C<T>::In::three() const { return w * 3; }\n"
+     "template<class T> T C<T>::n = 4;\n"
+     "template<class T> T f(T x) { return x; }\n"
+     "template C<int>::C(int);\n"
+     "template C<int>::operator long() const;\n"
+     "template struct C<int>::In;\n"
+     "template int C<int>::n;\n"
+     "template long C<int>::conv<long>(long) const;\n"
+     "template short f(short);\n",
+     {"_C.3int.4.8.8C.1int.2", "_C.3int.4.8.8operator._long._.1.2._const",
+      "_int._C.3int.4.8.8In.8.8three.1.2._const", "_int._C.3int.4.8.8n",
+      "_long._C.3int.4.8.8conv.3long.4.1long.2._const", "_short._.8.8f.3short.4.1short.2"},
+     {"other", "f.3int"}},
+};
+
+class ExplicitInstantiationAssembly : public ::testing::TestWithParam<AsmCase> {};
+
+TEST_P(ExplicitInstantiationAssembly, DefinesWhatItNames) {
+    const AsmCase &row = GetParam();
+    SCOPED_TRACE(row.what);
     const char *kitPath = std::getenv("KORVANE");
     ASSERT_NE(kitPath, nullptr);
     const kvtest::Kit kit{kitPath};
-    kvtest::ScratchDir dir("explicitclassasm");
+    kvtest::ScratchDir dir("explicitasm");
     const std::string source = dir / "c.cpp";
-    kvtest::writeBytes(source,
-                       "template<class T> struct C {\n"
-                       "  T v;\n"
-                       "  C() : v(1) {}\n"
-                       "  ~C() {}\n"
-                       "  T get() const { return v; }\n"
-                       "  T out() const;\n"
-                       "  operator long() const { return v; }\n"
-                       "  static T n;\n"
-                       "  struct In { T w; T three() const { return w * 3; } static T m; };\n"
-                       "  template<class U> U conv(U u) const { return u + v; }\n"
-                       "  template<class U> struct Tm { U u; U tm() const { return u; } };\n"
-                       "};\n"
-                       "template<class T> T C<T>::out() const { return v * 2; }\n"
-                       "template<class T> T C<T>::n = 5;\n"
-                       "template<class T> T C<T>::In::m = 9;\n"
-                       "template struct C<int>;\n");
+    kvtest::writeBytes(source, row.source);
     const std::string assembly = dir / "c.asm";
     ASSERT_EQ(kit.run("kvcpp", "-nologo " + quoted(source) + " -O" + quoted(assembly)), 0);
     const AsmSymbols symbols = symbolsOf(kvtest::readBytes(assembly));
-    for (const char *name :
-         {"_C.3int.4.8.8C.1.2", "_C.3int.4.8.8.aC.1.2", "_int._C.3int.4.8.8get.1.2._const",
-          "_int._C.3int.4.8.8out.1.2._const", "_C.3int.4.8.8operator._long._.1.2._const",
-          "_int._C.3int.4.8.8n", "_int._C.3int.4.8.8In.8.8three.1.2._const",
-          "_int._C.3int.4.8.8In.8.8m"})
+    for (const char *name : row.defined)
         EXPECT_EQ(symbols.defined.count(name), 1u) << name;
     for (const auto *set : {&symbols.defined, &symbols.external})
         for (const std::string &name : *set)
-            EXPECT_TRUE(name.find("conv") == std::string::npos &&
-                        name.find("Tm") == std::string::npos)
-                << name;
+            for (const char *text : row.absent)
+                EXPECT_EQ(name.find(text), std::string::npos) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, ExplicitInstantiationAssembly, ::testing::ValuesIn(asmCases));
 
 // A misplaced explicit instantiation or template header, with g++ -fsyntax-only's verdict and
 // the message kvcpp reports after the file name.
