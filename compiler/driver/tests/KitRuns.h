@@ -128,6 +128,27 @@ inline void expectCxxProgramRunsAsGxxs(const Kit &kit, const ScratchDir &dir,
     }
 }
 
+// Builds the two units, each the shared text followed by its own, with g++ (which must run the
+// program to 0) and with kvcc at each level into one program, which must run on kvrun to 0.
+inline void expectTwoUnitsRunAsGxxs(const Kit &kit, const char *scratch, const char *shared,
+                                    const char *first, const char *second) {
+    ScratchDir dir(scratch);
+    const std::string a = dir / "a.cpp";
+    const std::string b = dir / "b.cpp";
+    writeBytes(a, std::string(shared) + first);
+    writeBytes(b, std::string(shared) + second);
+    const std::string sources = quoted(a) + " " + quoted(b);
+    ASSERT_EQ(status("g++ -w -o " + quoted(dir / "host") + " " + sources), 0);
+    ASSERT_EQ(hostResult(dir), 0);
+    for (const char *level : {"", " -O1", " -O2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
+                         " -2103" + level + " -o" + quoted(dir / "p.abs") + " " + sources),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), 0);
+    }
+}
+
 // One self-checking C++ program of a table, with what it shows.
 struct CxxProgram {
     const char *what;

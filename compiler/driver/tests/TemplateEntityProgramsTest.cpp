@@ -342,31 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, TemplateEntityPrograms, ::testing::ValuesIn(p
 
 } // namespace
 
-namespace {
-
-// Builds the two units, each the shared text followed by its own, with g++ (which must run the
-// program to 0) and with kvcc at each level into one program, which must run on kvrun to 0.
-void expectTwoUnitsRunAsGxxs(const kvtest::Kit &kit, const char *scratch, const char *shared,
-                             const char *first, const char *second) {
-    kvtest::ScratchDir dir(scratch);
-    const std::string a = dir / "a.cpp";
-    const std::string b = dir / "b.cpp";
-    kvtest::writeBytes(a, std::string(shared) + first);
-    kvtest::writeBytes(b, std::string(shared) + second);
-    const std::string sources = kvtest::quoted(a) + " " + kvtest::quoted(b);
-    ASSERT_EQ(kvtest::status("g++ -w -o " + kvtest::quoted(dir / "host") + " " + sources), 0);
-    ASSERT_EQ(kvtest::hostResult(dir), 0);
-    for (const char *level : {"", " -O1", " -O2"}) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(kvtest::status("cd " + kvtest::quoted(dir.path()) + " && " + kit.env() +
-                                 kit.tool("kvcc") + " -2103" + level + " -o" +
-                                 kvtest::quoted(dir / "p.abs") + " " + sources),
-                  0);
-        EXPECT_EQ(kit.kvrun(dir), 0);
-    }
-}
-
-} // namespace
+using kvtest::expectTwoUnitsRunAsGxxs;
 
 // Every unit that uses an instance makes it: two units using the same function template
 // instance, member function and static data member link into one program, which sees one

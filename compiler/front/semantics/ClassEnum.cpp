@@ -9,6 +9,7 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Unavailable.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -190,11 +191,33 @@ void associateRedeclaredTemplate(SmallObject *cls, bool friendDecl) {
         (!header && TemplateStack::IsCurrent(cls))) {
         if (h != nullptr && isTemplate(cls))
             Templates.AssociateClassTemplate(cls, tlmResolve, &kind, friendDecl);
+        else if (h != nullptr && h->params != nullptr && !isClassByTemplate(cls))
+            // `template<>` in front of a class that no template made: error 830.
+            Templates.AssociateTemplate(cls, false);
         return;
     }
     MakeError(errorConflictingDeclaration, nullptr, VerbalizeObject(cls, false, true, false));
     if (header)
         Templates.AssociateTemplate(cls, false);
+}
+
+// `template struct C<int>;` takes the explicit-instantiation header: the class must be made
+// from a template (782) and may not have a body (783); after either error a class of the error
+// name stands in, so that a body can still be read. A declaration makes the instance (or, after
+// `extern`, marks it) at once.
+SmallObject *explicitInstantiationClass(Specs &specs, SmallObject *cls, Node **definition,
+                                        bool decl) {
+    Templates.CheckExplInst(cls);
+    if (cls == nullptr || cls->kind != ObClass || !isClassByTemplate(cls)) {
+        MakeError(errorExplicitInstantiationNotClass, nullptr);
+    } else if (definition != nullptr) {
+        MakeError(errorExplicitInstantiationMisused, nullptr);
+    } else {
+        if (decl)
+            Templates.PostProcessing(cls, false);
+        return cls;
+    }
+    return CreateNewClass(specs, NameErrorClass, nullptr, definition, definition == nullptr);
 }
 
 } // namespace
@@ -269,6 +292,14 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     if (Node *alignment =
             specs.attributes != nullptr ? mergeSublists(specs.attributes, NodeTag(158)) : nullptr)
         processAlignas(alignment);
+    if (TemplateStack::ExplInstDeclared() && (decl || definition != nullptr)) {
+        SmallObject *cls = found;
+        if (IsIn(specs.bits, SP_TEMPLATE_INST)) {
+            auto *type = reinterpret_cast<TypeElem *>(found);
+            cls = type != nullptr && NUM(Btype(type), true) != TT_QUAL ? OBJ(Btype(type)) : nullptr;
+        }
+        return explicitInstantiationClass(specs, cls, definition, decl);
+    }
     if (IsIn(specs.bits, SP_TEMPLATE_INST))
         return templateIdClassName(specs, reinterpret_cast<TypeElem *>(found), definition, decl,
                                    friendDecl);

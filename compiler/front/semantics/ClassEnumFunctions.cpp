@@ -432,6 +432,12 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
     if (!isClass(cls))
         return f;
     const bool complete = !getForward(cls);
+    // Template arguments name an instance of a member template; so does an explicit
+    // instantiation without them, deduced, except in a class made from a template, where it
+    // names a member made with the class.
+    const bool specialisationSearch =
+        templateArguments != nullptr ||
+        (TemplateStack::ExplInstDeclared() && !isClassByTemplate(cls));
     const int ctorDtor = kind == ObFunMemb ? getCtorDtor(f) : 0;
     BlockTables *search = block != nullptr ? block : getClassLocals(cls);
     XSYM *name = nameOf(f);
@@ -470,13 +476,13 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
             match = c;
             break;
         }
-        if (templateArguments != nullptr && !fTemplate && isTemplate(c)) {
+        if (specialisationSearch && !fTemplate && isTemplate(c)) {
             templateCandidate = true;
             if (SmallObject *inst = specDeduction(c, f, templateArguments, getType(c), getType(f)))
                 instances.insert(inst);
             continue;
         }
-        if (templateArguments != nullptr && !fTemplate)
+        if (specialisationSearch && !fTemplate)
             continue;
         if (isTemplate(c) != fTemplate)
             continue;
@@ -516,14 +522,16 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
                 MakeError(errorRefQualifierMix, nullptr, text(f).c_str());
         }
     }
-    if (templateArguments != nullptr && templateCandidate) {
+    if (specialisationSearch && templateCandidate) {
         // A specialisation merges into the instance it names, never into a member by its
         // signature.
         if (instances.empty()) {
             MakeError(errorSpecializationMatchesNoTemplate, nullptr, text(f).c_str());
             return f;
         }
-        match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+        // An explicit instantiation names the instance as it is, whatever made it before.
+        match = specialisedInstance(instances, templateArguments,
+                                    qualifiedFriend || TemplateStack::ExplInstDeclared());
         if (match == nullptr)
             return f;
     }

@@ -21,6 +21,7 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
@@ -465,6 +466,8 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
             MakeError(errorBlockRedeclaration, nullptr, getObIdent(object));
             return nullptr;
         }
+        if (TemplateStack::ExplInstDeclared())
+            MakeError(errorExplicitInstantiationInitializer, nullptr);
         if (getAuto(object) && objectAutoDeduction(object, init) == nullptr)
             return nullptr;
         if (blockExtern) {
@@ -506,11 +509,12 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
         if (mode == ObVar && getFeature(27) && type != nullptr && isArray(type) && SIZ(type) == 0)
             setVarStorage(object, ST_EXTERN);
     }
-    // A static data member's explicit specialisation without initialiser only declares it.
+    // A static data member's explicit specialisation without initialiser only declares it; an
+    // explicit instantiation is defined from its template when the declaration ends.
     const bool declaredSpecialisation =
         mode == ObVarMemb && init == nullptr && getVarMembExplInstDecl(object);
     if (!objectDefined(object) && getStorage(object) != ST_EXTERN && !blockExtern &&
-        !declaredSpecialisation) {
+        !declaredSpecialisation && !TemplateStack::ExplInstDeclared()) {
         if (datum == nullptr) {
             // A constexpr member initialised in its class is defined by that initialiser's
             // node.
@@ -535,6 +539,9 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     checkConstexprSpecifier(object, true, false);
     if (!inClass)
         checkConstexpr(object, true, false);
+    // `template int A<int>::s;` is made from its template (or, after `extern`, marked) here.
+    if (TemplateStack::ExplInstDeclared())
+        Templates.PostProcessing(object, false);
     if (bounds != nullptr)
         return result != nullptr ? AddNode(bounds, result) : bounds;
     // The specialisation of a static data member of a class instance is defined in the unit,

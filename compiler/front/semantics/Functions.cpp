@@ -15,8 +15,8 @@
 // namespace or function, hidden from ordinary lookup there, and the class records it as its
 // friend; a friend template declared there takes its parameters along. A function template is
 // compared with the templates of its name only; an explicit specialisation merges into the
-// instance of the template it names (TemplatesFunctionSpecs.cpp), and explicit instantiations
-// of function templates fail as not available.
+// instance of the template it names (TemplatesFunctionSpecs.cpp), and so does an explicit
+// instantiation, which the end of the declaration then makes.
 
 #include "compiler/front/semantics/Declarations.h"
 
@@ -379,11 +379,12 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
                                       (qualifiedFriend && !TemplateStack::InTemplate());
     const bool nonTemplatesOnly =
         !explicitInstantiation && !fTemplate && templateArguments == nullptr;
-    bool templateCandidate = false;
     ObjectsByCreation instances;
-    const bool namespaceWalk = qualifier != nullptr;
+    // A qualified name, and an explicit instantiation, may name a function of an inline
+    // namespace of the scope.
+    const bool namespaceWalk = qualifier != nullptr || explicitInstantiation;
     BlockTables *search = block != nullptr ? block : CurrentScope();
-    if (namespaceWalk && getBlock(qualifier) != nullptr)
+    if (qualifier != nullptr && getBlock(qualifier) != nullptr)
         search = getBlock(qualifier);
     const bool cxx = !getFeature(23);
     SmallObject *first = FindInScope(search, nameOf(f), SK_ORDINARY, false, true, true, false);
@@ -438,11 +439,9 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
             if (fTemplate && !CompareTemplates(fList, getTmplPar(c), false, false))
                 continue;
             if (specialisationSearch && cTemplate) {
-                templateCandidate = true;
-                if (!explicitInstantiation)
-                    if (SmallObject *inst =
-                            specDeduction(c, f, templateArguments, getType(c), getType(f)))
-                        instances.insert(inst);
+                if (SmallObject *inst =
+                        specDeduction(c, f, templateArguments, getType(c), getType(f)))
+                    instances.insert(inst);
                 continue;
             }
             EQTypesContext context;
@@ -496,11 +495,11 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
     }
     if (specialisationSearch &&
         (templateArguments != nullptr || explicitInstantiation || match == nullptr)) {
-        if (templateCandidate && explicitInstantiation)
-            notAvailable("explicit instantiations of function templates");
         if (!instances.empty()) {
-            // The specialisation merges into the instance it names.
-            match = specialisedInstance(instances, templateArguments, qualifiedFriend);
+            // The specialisation merges into the instance it names. An explicit instantiation
+            // names the instance as it is, which none of the checks of a specialisation concern.
+            match = specialisedInstance(instances, templateArguments,
+                                        qualifiedFriend || explicitInstantiation);
             if (match == nullptr)
                 return f;
         } else if (templateArguments != nullptr || explicitInstantiation) {

@@ -134,6 +134,10 @@ void PopTemplates();
 void HideTemplateHeader();
 STemplateHeader *LinkTemplate(IRI::SmallObject *entity, IRI::TypeElem *type);
 void CheckTemplateHeader(IRI::SmallObject *entity, int level, bool *specialization);
+// Makes the class (with its members), function or static data member that an explicit
+// instantiation names; a declaration (`extern template`) marks them so that no use in the unit
+// makes their bodies.
+void MakeExplicitInstantiation(IRI::SmallObject *entity, bool declaration);
 
 // Parameters and their bindings. A template object stands for its parameter list (TmplPar); a
 // TemplPars object for itself; parameters are numbered from 1.
@@ -202,7 +206,6 @@ IRI::SmallObject *GetPrimaryTemplate(IRI::SmallObject *spec);
 void SimplifyTemplate(IRI::SmallObject *params);
 bool CheckNontypeType(IRI::TypeElem *type);
 void CheckFullSpecScope(IRI::SmallObject *entity, bool explicitInstantiation);
-void MakeExplicitInstantiation(IRI::SmallObject *entity, bool declaration);
 bool isGeneratedSpec(IRI::SmallObject *scope);
 bool CompareTypeWithTemplate(IRI::TypeElem *type, IRI::SmallObject *params);
 IRI::SmallObject *getTemplateOrigin(IRI::SmallObject *entity, bool flag1, bool flag2);

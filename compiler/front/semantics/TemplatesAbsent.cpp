@@ -1,6 +1,5 @@
-// Stand-ins for what the templates do not build yet (explicit instantiation), and for the
-// instantiators and the class heads of specialisations in tests that link only the layers below
-// them.
+// Stand-ins for the instantiators and the class heads of specialisations in tests that link only
+// the layers below them.
 //
 // What follows from the tree as it stands is answered from it: whether a class was made from a
 // template. Class instances are made by the templates' own units (TemplatesClassInstances.cpp
@@ -57,9 +56,6 @@ KV_STAND_IN int MakeClassInstantiation(SmallObject *, bool) { return 0; }
 // a list of a template being declared holds no binding to rebuild with.
 KV_STAND_IN void SimplifyTemplate(SmallObject *) {}
 KV_STAND_IN TypeElem *SimplifyType(TypeElem *type) { return type; }
-KV_STAND_IN void MakeExplicitInstantiation(SmallObject *, bool) {
-    notAvailable("explicit instantiation");
-}
 
 // Class heads naming template-ids. Without the templates' own units no class instance exists,
 // so no class head names one.

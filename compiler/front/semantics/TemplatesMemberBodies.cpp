@@ -150,7 +150,6 @@ void instantiateThroughOrigin(SmallObject *origin, SmallObject *inst) {
 } // namespace
 
 void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, bool force) {
-    (void)force;
     BodyLexemSentinel replay(tmpl, inst);
     if (replay.Skip())
         return;
@@ -158,6 +157,10 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     TemplateSentinel bindings(false);
     InstantiationScope instantiation(inst, nullptr);
     if (!getForward(inst) || getExplSpec(inst))
+        return;
+    // After `extern template` the body comes from the unit that instantiates it explicitly; an
+    // inline function may still be made here when it is asked for with force.
+    if (getExplInstDecl(inst) && !(force && getInline(inst)))
         return;
     if (tmpl->kind == ObFun && getFunOrigin(tmpl) != nullptr && getFunOrigin(tmpl) != tmpl) {
         instantiateThroughOrigin(getFunOrigin(tmpl), inst);

@@ -163,9 +163,10 @@ void NewTypeDecl(Specs specs) {
         noIdentifier(false);
         reported62 = true;
     }
+    // `template struct C<int>;` names a class that its instantiation has just defined.
     if (IsIn(bits, SP_CLASS | SP_STRUCT) && IsIn(bits, SP_CLASSWORD) && !friendDecl &&
-        !IsIn(bits, SP_DEFINES_TYPE) && object != nullptr && getObMode(object) == ObClass &&
-        !getClassForward(object))
+        !IsIn(bits, SP_DEFINES_TYPE) && !TemplateStack::ExplInstDeclared() && object != nullptr &&
+        getObMode(object) == ObClass && !getClassForward(object))
         MakeWarning(warningSuperfluousForward, nullptr, getObIdentString(object));
     // An anonymous union may be static: only enumerations, classes and structures may not.
     if (!getFeature(12) && IsIn(bits, SP_STATIC | SP_EXTERN) &&

@@ -24,6 +24,8 @@ STemplateHeader *TemplateStack::GetFirstFree() { return nullptr; }
 STemplateHeader *TemplateStack::AssociateTemplate(IRI::SmallObject *, bool) { return nullptr; }
 void TemplateStack::RelocateTemplate(IRI::BlockTables *) {}
 bool TemplateStack::PostProcessing(IRI::SmallObject *, bool) { return false; }
+bool TemplateStack::ExplInstDeclared() { return false; }
+bool TemplateStack::CheckExplInst(IRI::SmallObject *) { return false; }
 IRI::SmallObject *TemplateStack::AssociateClassTemplate(IRI::SmallObject *, TemplLookupMode,
                                                         TemplKind *kind, bool) {
     *kind = tkNone;
