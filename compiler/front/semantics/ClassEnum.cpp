@@ -552,7 +552,7 @@ SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, Type
     }
     placeIntoFriendBlock(friends, cls, granting);
     if (SmallObject *real = plain ? getClassReal(cls) : nullptr)
-        AddClassFriends(real, granting);
+        AddClassFriends(granting, real);
     return cls;
 }
 

@@ -839,7 +839,9 @@ SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
     }
     if (TemplateStack::ExplInstDeclared())
         MakeError(errorExplicitInstantiationBody, nullptr);
-    if (!getForward(f) || getObBackRef(f) != nullptr) {
+    // A function that a friend of a class instance declared has the friend's body.
+    if (!getForward(f) || getObBackRef(f) != nullptr ||
+        (getObMode(f) == ObFun && getFunHasBody(f))) {
         MakeError(errorFunctionDefinedTwice, nullptr, VerbalizeObject(f, false, false, false),
                   bodyLine(f));
         // The second body is parsed and dropped.

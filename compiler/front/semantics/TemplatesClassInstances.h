@@ -54,9 +54,17 @@ bool MakeMembersInstantiation(IRI::SmallObject *cls, IRI::SmallObject *source,
                               IRI::BlockTables *sourceBlock, IRI::BlockTables *block,
                               IRI::Node *actuals, IRI::SmallObject *record,
                               IRI::SmallObject *friendSource, bool local);
-// An instance whose members are made completed like any class, and the access checks its
-// template recorded replayed for it.
-void completeClassInstance(IRI::SmallObject *cls, IRI::SmallObject *source);
+// The second pass over the members of a complete instance: the friends its template declared,
+// made in the instance's terms. Always true.
+bool MakeMembersInstantiation2(IRI::SmallObject *cls, IRI::SmallObject *source,
+                               IRI::BlockTables *sourceBlock, IRI::BlockTables *block,
+                               IRI::Node *actuals, IRI::SmallObject *record,
+                               IRI::SmallObject *friendSource, bool local);
+// An instance whose members are made completed like any class, given its friends (record is its
+// instance record, local set for a local class of a function instance), and the access checks
+// its template recorded replayed for it.
+void completeClassInstance(IRI::SmallObject *cls, IRI::SmallObject *source,
+                           IRI::SmallObject *record, bool local);
 // Makes one dependent base-class entry of an instance concrete; null on failure.
 IRI::SmallObject *InstantiateBaseStub(IRI::SmallObject *stub, IRI::SmallObject *cls,
                                       IRI::Node *actuals);
