@@ -68,6 +68,48 @@ const Program programs[] = {
      "  Box<char, 2> c; put(c, 'a');\n"
      "  if (count(&c) != 1 || sum(c) != 'a') return 2;\n"
      "  return 0; }\n"},
+    {"friend classes named by template-ids of the template's parameter, by a template-id with "
+     "fixed arguments outside templates, and by a type parameter",
+     "template<class T> struct C;\n"
+     "template<class T, class F> class A { int p; friend struct C<T>; friend F;\n"
+     "  public: A() : p(5) {} };\n"
+     "class X { int q; friend struct C<int>; public: X() : q(7) {} };\n"
+     "template<class T> struct C { int f() { A<T, char> a; a.p = 2; return a.p; }\n"
+     "  int g() { X x; return x.q; } };\n"
+     "struct G { static int g(A<long, G> &a) { return a.p; } };\n"
+     "int main() { C<int> b; if (b.f() != 2) return 1;\n"
+     "  if (b.g() != 7) return 2;\n"
+     "  A<long, G> l; if (G::g(l) != 5) return 3;\n"
+     "  return 0; }\n"},
+    {"a member of another class template befriended through a qualification of the parameter, "
+     "and a member of a plain class",
+     "template<class T> struct B { int g(); };\n"
+     "struct X { int h(); };\n"
+     "template<class T> class A { T p; friend int B<T>::g(); friend int X::h();\n"
+     "  public: A() : p(4) {} };\n"
+     "template<class T> int B<T>::g() { A<T> a; return (int)a.p + 1; }\n"
+     "int X::h() { A<char> a; return a.p; }\n"
+     "int main() { B<int> b; if (b.g() != 5) return 1;\n"
+     "  X x; if (x.h() != 4) return 2;\n"
+     "  return 0; }\n"},
+    {"a specialisation of a function template befriended with explicit arguments, each instance "
+     "befriending its own",
+     "template<class T> int peek(T);\n"
+     "template<class T> class A { T p; friend int peek<>(A<T>);\n"
+     "  public: A(T x) : p(x) {} };\n"
+     "template<class T> int peek(T a) { return (int)a.p; }\n"
+     "int main() { A<int> a(6); A<char> c(2);\n"
+     "  if (peek(a) != 6 || peek(c) != 2) return 1;\n"
+     "  return 0; }\n"},
+    {"a friend function template defined in a class template, instantiated for several "
+     "arguments of each instance",
+     "template<class T> class A { T p; public: A(T x) : p(x) {}\n"
+     "  template<class U> friend U conv(const A &a, U) { return (U)a.p; } };\n"
+     "int main() { A<int> a(3); A<char> c(4);\n"
+     "  if (conv(a, 1L) != 3L) return 1;\n"
+     "  if (conv(c, 2) != 4) return 2;\n"
+     "  if (conv(a, 'x') != 3) return 3;\n"
+     "  return 0; }\n"},
 };
 
 class TemplateFriendPrograms : public kvtest::CxxProgramTable {};
@@ -113,6 +155,14 @@ const Verdict verdicts[] = {
      "template<class T> struct A { friend int f(A) { return 1; } };\n"
      "long f(A<int>);\nA<int> a;\n",
      " (2, 16): error 0200: Type mismatch in redeclaration of 'int ::f(class A<int>)'", nullptr},
+    {"a qualified friend naming a member the instance's class lacks",
+     "template<class T> struct B { void g(); };\n"
+     "template<class T> class A { friend void B<T>::g(int); };\nA<int> a;\n",
+     " (3, 10): error 0710: matching function not found for friend declaration'", nullptr},
+    {"explicit arguments that name no specialisation of the template",
+     "template<class T> void f(T, T);\n"
+     "template<class T> class A { friend void f<>(A<T>); };\nA<int> a;\n",
+     " (3, 10): error 0710: matching function not found for friend declaration'", nullptr},
 };
 
 class TemplateFriendVerdicts : public kvtest::GccAndKit<::testing::TestWithParam<Verdict>> {};

@@ -557,14 +557,18 @@ struct FriendPlace {
 // unqualified friend, its move into the nearest enclosing namespace or function, where ordinary
 // lookup does not see it until that scope declares it. f becomes the moved copy. A friend of a
 // class in a template stays in the class's friend block only, until the class is instantiated.
-FriendPlace placeFriend(SmallObject *&f, bool definition) {
+FriendPlace placeFriend(SmallObject *&f, bool definition, Node *templateArguments) {
     FriendPlace place;
     if (!definition) {
         const std::vector<SmallObject *> pars = parameters(getBlock(f));
         if (!pars.empty() && getFormParThunk(pars.back()) != nullptr)
             MakeError(errorFriendDeclarationDefault, getFormParThunk(pars.back()));
     }
-    auto *named = reinterpret_cast<SmallObject *>(getObBackRef(f));
+    // A friend without a name of its own was named by a dependent qualification, which its back
+    // reference holds; any other names the scope it was found in.
+    Node *qualification = nameOf(f) == nullptr ? getObBackRef(f) : nullptr;
+    auto *named =
+        qualification == nullptr ? reinterpret_cast<SmallObject *>(getObBackRef(f)) : nullptr;
     setObBackRef(f, nullptr);
     place.unqualified = nameOf(f) != nullptr && named == f;
     if (definition && !place.unqualified)
@@ -583,7 +587,9 @@ FriendPlace placeFriend(SmallObject *&f, bool definition) {
     }
     SmallObject *declared = f;
     if (place.inTemplate) {
-        f = placeIntoFriendBlockSpecial(getFriendBlock(place.befriending), place.search, f, nullptr,
+        f = placeIntoFriendBlockSpecial(getFriendBlock(place.befriending), place.search, f,
+                                        qualification != nullptr ? qualification
+                                                                 : templateArguments,
                                         place.befriending, !place.unqualified);
         DestroyLastObject(declared, CurrentScope());
         for (SmallObject *p : parameters(getBlock(f)))
@@ -729,7 +735,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         setFunDeleted(f, true);
     FriendPlace place;
     if (isFriend) {
-        place = placeFriend(f, definition);
+        place = placeFriend(f, definition, templateArguments);
         // A friend of a class in a template is not declared before the class's instance.
         if (place.inTemplate)
             return place.unqualified ? f : nullptr;

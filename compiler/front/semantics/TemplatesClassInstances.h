@@ -119,9 +119,6 @@ void copyPackParameter(IRI::SmallObject *parameter, IRI::BlockTables *to, IRI::S
 int copyPackBase(IRI::SmallObject *stub, IRI::BlockTables *block, IRI::SmallObject *cls,
                  IRI::Node *actuals, IRI::SmallObject *record,
                  std::vector<std::pair<IRI::SmallObject *, IRI::SmallObject *>> &copies);
-// How many more parameter objects the instance of the record has than the block from, by the
-// elements of its parameter packs.
-int packParameterGrowth(IRI::BlockTables *from, IRI::SmallObject *record);
 // Fills the instance enumeration of pattern (its copy in the instance's scope) for the record's
 // instance: context gives the substitution, owner owns the enumeration.
 void makeEnumInstantiation(IRI::SmallObject *pattern, IRI::SmallObject *instance,

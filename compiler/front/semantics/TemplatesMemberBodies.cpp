@@ -62,11 +62,10 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
     BlockTables *block = getBlock(inst);
     if (block == nullptr)
         block = InitFunction(inst, 0, cls);
-    // The locals follow the parameters, of which a pack made one per element, and the friend
-    // records, of which the instance may have more than its template (a friend's copy records
-    // its class before its body is made).
-    const int start = GiveBlockSize(block) - packParameterGrowth(getBlock(member), record) -
-                      (getFriends(inst) - getFriends(member));
+    // The template's locals follow its parameters (this first for a non-static member) and its
+    // friend records; the instance may have more of either (a pack made one parameter per
+    // element, a friend's copy records its class before its body is made).
+    const int start = getFirstParNum(member) - 1 + getNumPars(member) + getFriends(member);
     makeBlockInstantiation(getBlock(member), block, start, inst, record,
                            getTemplInstActuals(record), inst);
     Node *tree = cloneWithoutChild(getObBackRef(member), true);
