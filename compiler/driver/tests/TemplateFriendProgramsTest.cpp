@@ -163,6 +163,16 @@ const Verdict verdicts[] = {
      "template<class T> void f(T, T);\n"
      "template<class T> class A { friend void f<>(A<T>); };\nA<int> a;\n",
      " (3, 10): error 0710: matching function not found for friend declaration'", nullptr},
+    {"a friend class template against the class of that name declared after the template",
+     "template<class T> struct A { template<class U> friend class B; };\nclass B {};\n"
+     "A<int> a;\n",
+     " (3, 10): error 0683: class B has a conflicting declaration", nullptr},
+    {"a friend that adds a default argument to the namespace's declaration",
+     "template<class T> struct A { friend int f(A *, int = 1) { return 1; } };\n"
+     "int f(A<int> *, int);\nA<int> a;\n",
+     " (1, 54): error 0789: friend declaration cannot add default arguments to previous "
+     "declaration",
+     nullptr},
 };
 
 class TemplateFriendVerdicts : public kvtest::GccAndKit<::testing::TestWithParam<Verdict>> {};
