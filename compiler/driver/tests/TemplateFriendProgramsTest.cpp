@@ -110,6 +110,15 @@ const Program programs[] = {
      "  if (conv(c, 2) != 4) return 2;\n"
      "  if (conv(a, 'x') != 3) return 3;\n"
      "  return 0; }\n"},
+    {"a function template declared before the class template that a friend template of its "
+     "instance defines",
+     "template<class T> class A;\n"
+     "template<class U> U conv(const A<int> &, U);\n"
+     "template<class T> class A { T p; public: A(T x) : p(x) {}\n"
+     "  template<class U> friend U conv(const A &a, U) { return (U)a.p; } };\n"
+     "int main() { A<int> a(3); if (conv(a, 1L) != 3L) return 1;\n"
+     "  if (conv(a, 'c') != 3) return 2;\n"
+     "  return 0; }\n"},
 };
 
 class TemplateFriendPrograms : public kvtest::CxxProgramTable {};

@@ -223,8 +223,9 @@ void befriendPrevious(SmallObject *declaration, SmallObject *copy, SmallObject *
     if (getLinkage(copy) != getLinkage(previous) ||
         (own != nullptr && prior != nullptr && getFunLink(own) != getFunLink(prior)) ||
         (previous->kind != ObFunConv && own != nullptr && prior != nullptr &&
-         !ContextEQTypes(getRetType(Btype(own)), getRetType(Btype(prior)), nullptr, nullptr,
-                         false))) {
+         !ContextEQTypes(getRetType(Btype(own)), getRetType(Btype(prior)),
+                         isTemplate(copy) ? copy : nullptr, isTemplate(copy) ? previous : nullptr,
+                         true))) {
         MakeError(errorRedeclarationMismatch, nullptr, text(copy).c_str());
         return;
     }
@@ -239,10 +240,12 @@ void befriendPrevious(SmallObject *declaration, SmallObject *copy, SmallObject *
         StoreOwner(block, previous);
     }
     setFunOrigin(previous, copy);
-    if (isTemplate(copy))
+    if (isTemplate(copy)) {
         setObBackRef(previous, getObBackRef(declaration));
-    else
+        setForward(previous, getForward(declaration));
+    } else {
         setFunHasBody(previous, true);
+    }
 }
 
 // A new function of the enclosing scope for the copy: a friend template takes a header of its
@@ -276,7 +279,7 @@ void declareInScope(SmallObject *copy, BlockTables *scope, SmallObject *owner,
 
 // A friend function declaration of the template made for the instance.
 void friendFunction(SmallObject *declaration, SmallObject *cls, SmallObject *record,
-                    SmallObject *friendSource, BlockTables *friends) {
+                    BlockTables *friends) {
     const bool naming = !(declaration->kind == ObFun && getFunOrigin(declaration) != nullptr);
     Named named = namedBy(declaration, cls);
     if (!named.ok) {
@@ -301,7 +304,6 @@ void friendFunction(SmallObject *declaration, SmallObject *cls, SmallObject *rec
         placeIntoFriendBlock(friends, same, cls);
         return;
     }
-    (void)friendSource;
     const bool defined = !getForward(declaration) || getBodyLexem(declaration) != nullptr;
     SmallObject *copy = DuplicateObjectToBlock(friends, declaration);
     copy->hashChain = nullptr;
@@ -309,7 +311,8 @@ void friendFunction(SmallObject *declaration, SmallObject *cls, SmallObject *rec
     setFunMoved(copy, nullptr);
     AddMatch(record, declaration, copy);
     InstantiateMemberFunction(copy, declaration, cls, nullptr);
-    setType(copy, type);
+    // The copy belongs to the instance, no longer to the template it was read in.
+    setFunInTemplate(copy, false);
     if (isTemplate(copy)) {
         // A friend template keeps the template's own parameters; only the class's are bound.
         setTmplInfo(copy, nullptr);
@@ -361,7 +364,7 @@ bool MakeMembersInstantiation2(SmallObject *cls, SmallObject *source, BlockTable
         case ObFun:
         case ObFunMemb:
         case ObFunConv:
-            friendFunction(declaration, cls, record, friendSource, friends);
+            friendFunction(declaration, cls, record, friends);
             break;
         default:
             break;
