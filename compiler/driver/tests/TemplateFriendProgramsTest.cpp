@@ -119,6 +119,16 @@ const Program programs[] = {
      "int main() { A<int> a(3); if (conv(a, 1L) != 3L) return 1;\n"
      "  if (conv(a, 'c') != 3) return 2;\n"
      "  return 0; }\n"},
+    {"friends of a class template in a namespace, declared there, with default arguments fixed "
+     "and depending on the parameter, made for each instance",
+     "namespace N { template<class T> class A { T v; public: A(T x) : v(x) {}\n"
+     "  friend int get(A a, int k = 2) { return (int)a.v * k; }\n"
+     "  friend T scale(A a, T k = T(sizeof(T))) { return a.v * k; } }; }\n"
+     "int main() { N::A<int> a(3); if (get(a) != 6) return 1; if (get(a, 3) != 9) return 2;\n"
+     "  if (scale(a) != 3 * (int)sizeof(int)) return 3;\n"
+     "  N::A<short> s(2); if (scale(s) != 2 * (short)sizeof(short) || scale(s, 5) != 10) "
+     "return 4;\n"
+     "  return 0; }\n"},
 };
 
 class TemplateFriendPrograms : public kvtest::CxxProgramTable {};

@@ -404,6 +404,12 @@ void instantiateDefaultList(SmallObject *parameter) {
 Node *getArgDefault(SmallObject *function, int position) {
     if (function == nullptr || IRI::isInTemplate(function))
         notAvailable("the default arguments of templates");
+    // A function that a friend of a class instance declared has the friend's defaults, made for
+    // that instance.
+    if (SmallObject *origin = getObMode(function) == ObFun ? getFunOrigin(function) : nullptr;
+        origin != nullptr && origin != function && isFunctionByTemplate(origin) &&
+        !isTemplate(origin))
+        function = origin;
     // The defaults are kept with the parameters of the function's type; an instance makes its
     // own from the template's on first use.
     const int member = isNonStaticFunction(function) ? 1 : 0;
