@@ -162,7 +162,9 @@ const Verdict verdicts[] = {
     {"the namespace's definition of a function a friend of an instance defined before",
      "template<class T> struct A { friend int f(A *) { return 1; } };\n"
      "A<int> a;\nint f(A<int> *) { return 2; }\n",
-     " (3, 18): error 0087: Function 'int ::f(class A<int> *)' is defined twice", nullptr},
+     " (3, 18): error 0087: Function 'int ::f(class A<int> *)' is defined twice; the first "
+     "definition is at line 1",
+     nullptr},
     {"a friend union against the class of that name declared after the template",
      "template<class T> struct A { friend union B; };\nclass B {};\nA<int> a;\n",
      " (3, 10): error 0200: Type mismatch in redeclaration of 'class B'", nullptr},

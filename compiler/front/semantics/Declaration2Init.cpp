@@ -179,6 +179,10 @@ FTB::SourcePos *getFunBodyCoordinates(SmallObject *f) {
     if (!getForward(f))
         if (auto *body = static_cast<Node *>(getObBackRef(f)))
             return &Pos(body);
+    // A function that a friend of a class instance declared has the body of the friend's copy.
+    if (SmallObject *origin = mode == ObFun ? getFunOrigin(f) : nullptr;
+        origin != nullptr && origin != f)
+        f = origin;
     // An instance's body is its template function's, found through the instance table.
     SmallObject *record = isFunctionByTemplate(f) ? getTmplInfo(f) : nullptr;
     if (record == nullptr || getTemplInstMatches(record) == nullptr)

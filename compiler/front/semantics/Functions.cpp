@@ -30,6 +30,7 @@
 #include "compiler/front/semantics/CtorsDtorsState.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/NameMangling.h"
@@ -792,10 +793,12 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
 
 namespace {
 
-// The line of the body a defined function already has.
+// The line of the body a defined function already has, or takes from a friend.
 int bodyLine(SmallObject *f) {
-    Node *body = getObBackRef(f);
-    return body != nullptr ? int(Line(body)) : 0;
+    if (Node *body = getObBackRef(f))
+        return int(Line(body));
+    const FTB::SourcePos *at = getFunBodyCoordinates(f);
+    return at != nullptr ? int(at->line) : 0;
 }
 
 } // namespace

@@ -122,21 +122,10 @@ void befriendClass(SmallObject *befriended, SmallObject *cls, BlockTables *frien
 
 // ---- Friend functions ----
 
-// The line of the body a function has, or of the body its origin's template friend stores.
+// The line of the body a function has, or takes from a friend.
 int bodyLine(SmallObject *f) {
-    if (const FTB::SourcePos *at = getFunBodyCoordinates(f))
-        return int(at->line);
-    SmallObject *origin = f->kind == ObFun ? getFunOrigin(f) : nullptr;
-    SmallObject *record = origin != nullptr ? getTmplInfo(origin) : nullptr;
-    SmallObject *declaration = record != nullptr && getTemplInstMatches(record) != nullptr
-                                   ? FindMatchReverse(record, origin)
-                                   : nullptr;
-    if (declaration == nullptr)
-        return 0;
-    if (const FTB::SourcePos *at = getFunBodyCoordinates(declaration))
-        return int(at->line);
-    LexemList *body = getBodyLexem(declaration);
-    return body != nullptr && !body->empty() ? int(body->front()->pos.line) : 0;
+    const FTB::SourcePos *at = getFunBodyCoordinates(f);
+    return at != nullptr ? int(at->line) : 0;
 }
 
 // Whether a function of the enclosing scope already has a body, or takes one from a friend.
