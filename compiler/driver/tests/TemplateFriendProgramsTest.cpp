@@ -129,6 +129,12 @@ const Program programs[] = {
      "  N::A<short> s(2); if (scale(s) != 2 * (short)sizeof(short) || scale(s, 5) != 10) "
      "return 4;\n"
      "  return 0; }\n"},
+    {"a friend class template that the instance declares and a later definition defines",
+     "template<class T> class A { int p; template<class U> friend class B;\n"
+     "  public: A() : p(8) {} };\n"
+     "A<int> a;\n"
+     "template<class U> class B { public: int f(A<int> &x) { return x.p + (int)sizeof(U); } };\n"
+     "int main() { B<char> b; return b.f(a) == 8 + (int)sizeof(char) ? 0 : 1; }\n"},
 };
 
 class TemplateFriendPrograms : public kvtest::CxxProgramTable {};

@@ -26,7 +26,6 @@
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
-#include "compiler/tree/Ident.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
@@ -87,7 +86,7 @@ SmallObject *friendClass(SmallObject *declaration, SmallObject *cls) {
     SmallObject *found = FindInScope(scope, name, SK_CLASS_ONLY, false, true, false, false);
     if (found != nullptr) {
         if (found->kind != ObClass) {
-            MakeError(errorRedeclarationMismatch, nullptr, name != nullptr ? name->text : "");
+            MakeError(errorRedeclarationMismatch, nullptr, text(found).c_str());
             return nullptr;
         }
         if (isTemplate(found) != (header != nullptr) ||
@@ -133,7 +132,8 @@ bool hasDefinition(SmallObject *f) {
     return !getForward(f) || (f->kind == ObFun && getFunHasBody(f));
 }
 
-// The function declared by a friend declaration that names no function of its own.
+// What a friend function declaration looks for in the instance: the name, kind and scope of
+// the function, and its explicit template arguments.
 struct Named {
     XSYM *name = nullptr;
     ObModeE kind = ObNone;
