@@ -200,6 +200,12 @@ const Verdict verdicts[] = {
      " (1, 54): error 0789: friend declaration cannot add default arguments to previous "
      "declaration",
      nullptr},
+    {"a friend union naming the class of that name declared before the template",
+     "class B {};\ntemplate<class T> struct A { friend union B; };\n",
+     " (2, 45): error 0200: Type mismatch in redeclaration of 'B'", nullptr},
+    {"a friend union naming a class of that name in a plain class",
+     "class B {};\nstruct A { friend union B; };\n",
+     " (2, 27): error 0200: Type mismatch in redeclaration of 'B'", nullptr},
 };
 
 class TemplateFriendVerdicts : public kvtest::GccAndKit<::testing::TestWithParam<Verdict>> {};

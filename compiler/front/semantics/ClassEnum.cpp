@@ -350,6 +350,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             return found;
         }
         if (friendDecl) {
+            // The friend names the class of the enclosing scope, whose key it must repeat.
+            CheckClassKeys(specs.bits, mode, found);
             associateRedeclaredTemplate(found, true);
             return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
         }
