@@ -135,6 +135,26 @@ const Program programs[] = {
      "A<int> a;\n"
      "template<class U> class B { public: int f(A<int> &x) { return x.p + (int)sizeof(U); } };\n"
      "int main() { B<char> b; return b.f(a) == 8 + (int)sizeof(char) ? 0 : 1; }\n"},
+    {"a friend of a member class of a class template, and a friend only declared in a class "
+     "template and defined for each instance outside, as overloads of one name",
+     "template<class T> struct O { struct I { T p; I(T x) : p(x) {}\n"
+     "  friend int get(I i) { return (int)i.p; } }; };\n"
+     "template<class T> class A { T v; public: A(T x) : v(x) {} friend int f(A); };\n"
+     "int f(A<int> a) { return a.v + 1; }\n"
+     "int f(A<char> a) { return a.v + 2; }\n"
+     "int main() { O<int>::I i(4); if (get(i) != 4) return 1;\n"
+     "  O<char>::I j(5); if (get(j) != 5) return 2;\n"
+     "  A<int> a(1); if (f(a) != 2) return 3;\n"
+     "  A<char> c(1); if (f(c) != 3) return 4;\n"
+     "  return 0; }\n"},
+    {"friends of plain classes defined one after the other's definition stay overloads",
+     "struct A { int v; friend int f(A); };\n"
+     "int f(A a) { return a.v + 1; }\n"
+     "struct C { int v; friend int f(C); };\n"
+     "int f(C a) { return a.v + 2; }\n"
+     "int main() { A a; a.v = 1; if (f(a) != 2) return 1;\n"
+     "  C c; c.v = 1; if (f(c) != 3) return 2;\n"
+     "  return 0; }\n"},
 };
 
 class TemplateFriendPrograms : public kvtest::CxxProgramTable {};

@@ -503,6 +503,12 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         // The earlier declaration now stands for both.
         if (getFromInner(match) && !getFromInner(f)) {
             SmallObject *overloadHead = head != match ? head : getOverload(match);
+            // The visible functions of the name may follow the match in the hash chain (a friend
+            // declared the match after they were declared).
+            SmallObject *c = match->hashChain;
+            while (overloadHead == nullptr &&
+                   (c = SkipUselessFunctions(matchBlock, c, overloadHead)) != nullptr)
+                c = c->hashChain;
             DelFromHash(match, matchBlock);
             setOverload(match, overloadHead);
             IncludeInHashChain(matchBlock, match);
