@@ -381,6 +381,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             return found;
         }
         if (friendDecl) {
+            // The friend names the class of the enclosing scope, whose key it must repeat.
+            CheckClassKeys(specs.bits, mode, found);
             associateRedeclaredTemplate(found, true);
             return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
         }
@@ -549,7 +551,8 @@ SmallObject *placeIntoFriendBlock(BlockTables *friendBlock, SmallObject *functio
 
 // ---- Friend classes ----
 
-SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, TypeElem *) {
+SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode,
+                              TypeElem *specialisation) {
     if (wasFriend() <= 0)
         return nullptr;
     --wasFriend();
@@ -560,6 +563,14 @@ SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, Type
     SmallObject *granting = CurrentClass();
     const bool plain = !IRI::isInTemplate(granting);
     BlockTables *friends = getFriendBlock(granting);
+    // A type named inside a template (a template-id, a parameter) is known only in the
+    // template's instances: a nameless class of that type waits for them in the friend block.
+    if (!plain && specialisation != nullptr) {
+        SmallObject *stub = newClass(friends, nullptr, mode);
+        if (stub != nullptr)
+            setClassType(stub, specialisation);
+        return stub;
+    }
     if (cls == nullptr) {
         // A new class, and under a header a new class template: outside templates it belongs to
         // the nearest enclosing namespace or block, where the header's parameters go with it;
@@ -583,7 +594,7 @@ SmallObject *CheckFriendClass(SmallObject *cls, XSYM *name, ClassMode mode, Type
     }
     placeIntoFriendBlock(friends, cls, granting);
     if (SmallObject *real = plain ? getClassReal(cls) : nullptr)
-        AddClassFriends(real, granting);
+        AddClassFriends(granting, real);
     return cls;
 }
 

@@ -368,6 +368,8 @@ SmallObject *FunctionMemberDeclaration(SmallObject *f, Node *templateArguments, 
         }
         // The friend of a class in a template waits in its friend block for the instance.
         if (befriending != nullptr && IRI::isInTemplate(befriending)) {
+            // The copy's back reference holds its explicit template arguments only.
+            setObBackRef(f, nullptr);
             placeIntoFriendBlockSpecial(getFriendBlock(befriending), search, f, templateArguments,
                                         befriending, true);
             DestroyLastObject(f, CurrentScope());

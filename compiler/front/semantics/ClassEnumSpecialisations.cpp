@@ -12,7 +12,6 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/FrontendFeatures.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Table.h"
@@ -105,7 +104,8 @@ SmallObject *templateIdClassName(Specs &specs, TypeElem *type, Node **definition
             --wasFriend();
             return nullptr;
         }
-        notAvailable("friend declarations of dependent template-ids");
+        // Inside a template the id is made in each instance; elsewhere it names the instance.
+        return CheckFriendClass(named, nullptr, mode, type);
     }
     if (definition == nullptr && !decl) {
         CheckClassKeys(specs.bits, mode, named);

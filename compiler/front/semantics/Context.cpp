@@ -525,7 +525,12 @@ IRI::SmallObject *MakeContext(QualIdent *record, IRI::SmallObject **last) {
         IRI::SmallObject *back = qualifier == nullptr                        ? result
                                  : IRI::getObMode(qualifier) == IRI::ObClass ? befriending
                                                                              : qualifier;
-        IRI::setObBackRef(result, reinterpret_cast<IRI::Node *>(back));
+        // A friend named only by a dependent qualification (`A<T>::g`) keeps the
+        // qualification, which each instance of the template resolves.
+        if (record->name == nullptr && record->qualNode != nullptr)
+            IRI::setObBackRef(result, record->qualNode);
+        else
+            IRI::setObBackRef(result, reinterpret_cast<IRI::Node *>(back));
     }
     record->count = 0;
     record->name = nullptr;

@@ -179,6 +179,10 @@ FTB::SourcePos *getFunBodyCoordinates(SmallObject *f) {
     if (!getForward(f))
         if (auto *body = static_cast<Node *>(getObBackRef(f)))
             return &Pos(body);
+    // A function that a friend of a class instance declared has the body of the friend's copy.
+    if (SmallObject *origin = mode == ObFun ? getFunOrigin(f) : nullptr;
+        origin != nullptr && origin != f)
+        f = origin;
     // An instance's body is its template function's, found through the instance table.
     SmallObject *record = isFunctionByTemplate(f) ? getTmplInfo(f) : nullptr;
     if (record == nullptr || getTemplInstMatches(record) == nullptr)
@@ -404,6 +408,12 @@ void instantiateDefaultList(SmallObject *parameter) {
 Node *getArgDefault(SmallObject *function, int position) {
     if (function == nullptr || IRI::isInTemplate(function))
         notAvailable("the default arguments of templates");
+    // A function that a friend of a class instance declared has the friend's defaults, made for
+    // that instance.
+    if (SmallObject *origin = getObMode(function) == ObFun ? getFunOrigin(function) : nullptr;
+        origin != nullptr && origin != function && isFunctionByTemplate(origin) &&
+        !isTemplate(origin))
+        function = origin;
     // The defaults are kept with the parameters of the function's type; an instance makes its
     // own from the template's on first use.
     const int member = isNonStaticFunction(function) ? 1 : 0;

@@ -30,6 +30,7 @@
 #include "compiler/front/semantics/CtorsDtorsState.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/GenBlock.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/NameMangling.h"
@@ -522,6 +523,12 @@ SmallObject *FindSameFunction(int kind, uint64_t mask, SmallObject *f, BlockTabl
         // The earlier declaration now stands for both.
         if (getFromInner(match) && !getFromInner(f)) {
             SmallObject *overloadHead = head != match ? head : getOverload(match);
+            // The visible functions of the name may follow the match in the hash chain (a friend
+            // declared the match after they were declared).
+            SmallObject *c = match->hashChain;
+            while (overloadHead == nullptr &&
+                   (c = SkipUselessFunctions(matchBlock, c, overloadHead)) != nullptr)
+                c = c->hashChain;
             DelFromHash(match, matchBlock);
             setOverload(match, overloadHead);
             IncludeInHashChain(matchBlock, match);
@@ -577,14 +584,18 @@ struct FriendPlace {
 // unqualified friend, its move into the nearest enclosing namespace or function, where ordinary
 // lookup does not see it until that scope declares it. f becomes the moved copy. A friend of a
 // class in a template stays in the class's friend block only, until the class is instantiated.
-FriendPlace placeFriend(SmallObject *&f, bool definition) {
+FriendPlace placeFriend(SmallObject *&f, bool definition, Node *templateArguments) {
     FriendPlace place;
     if (!definition) {
         const std::vector<SmallObject *> pars = parameters(getBlock(f));
         if (!pars.empty() && getFormParThunk(pars.back()) != nullptr)
             MakeError(errorFriendDeclarationDefault, getFormParThunk(pars.back()));
     }
-    auto *named = reinterpret_cast<SmallObject *>(getObBackRef(f));
+    // A friend without a name of its own was named by a dependent qualification, which its back
+    // reference holds; any other names the scope it was found in.
+    Node *qualification = nameOf(f) == nullptr ? getObBackRef(f) : nullptr;
+    auto *named =
+        qualification == nullptr ? reinterpret_cast<SmallObject *>(getObBackRef(f)) : nullptr;
     setObBackRef(f, nullptr);
     place.unqualified = nameOf(f) != nullptr && named == f;
     if (definition && !place.unqualified)
@@ -603,7 +614,9 @@ FriendPlace placeFriend(SmallObject *&f, bool definition) {
     }
     SmallObject *declared = f;
     if (place.inTemplate) {
-        f = placeIntoFriendBlockSpecial(getFriendBlock(place.befriending), place.search, f, nullptr,
+        f = placeIntoFriendBlockSpecial(getFriendBlock(place.befriending), place.search, f,
+                                        qualification != nullptr ? qualification
+                                                                 : templateArguments,
                                         place.befriending, !place.unqualified);
         DestroyLastObject(declared, CurrentScope());
         for (SmallObject *p : parameters(getBlock(f)))
@@ -749,7 +762,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         setFunDeleted(f, true);
     FriendPlace place;
     if (isFriend) {
-        place = placeFriend(f, definition);
+        place = placeFriend(f, definition, templateArguments);
         // A friend of a class in a template is not declared before the class's instance.
         if (place.inTemplate)
             return place.unqualified ? f : nullptr;
@@ -806,10 +819,12 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
 
 namespace {
 
-// The line of the body a defined function already has.
+// The line of the body a defined function already has, or takes from a friend.
 int bodyLine(SmallObject *f) {
-    Node *body = getObBackRef(f);
-    return body != nullptr ? int(Line(body)) : 0;
+    if (Node *body = getObBackRef(f))
+        return int(Line(body));
+    const FTB::SourcePos *at = getFunBodyCoordinates(f);
+    return at != nullptr ? int(at->line) : 0;
 }
 
 } // namespace
@@ -859,7 +874,9 @@ SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
     }
     if (TemplateStack::ExplInstDeclared())
         MakeError(errorExplicitInstantiationBody, nullptr);
-    if (!getForward(f) || getObBackRef(f) != nullptr) {
+    // A function that a friend of a class instance declared has the friend's body.
+    if (!getForward(f) || getObBackRef(f) != nullptr ||
+        (getObMode(f) == ObFun && getFunHasBody(f))) {
         MakeError(errorFunctionDefinedTwice, nullptr, VerbalizeObject(f, false, false, false),
                   bodyLine(f));
         // The second body is parsed and dropped.

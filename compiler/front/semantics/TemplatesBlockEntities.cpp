@@ -122,7 +122,7 @@ void InstantiateLocalClass(SmallObject *copy, SmallObject *source, SmallObject *
     if (!MakeMembersInstantiation(copy, source, getClassLocals(source), getClassLocals(copy),
                                   nullptr, record, nullptr, true))
         return;
-    completeClassInstance(copy, source);
+    completeClassInstance(copy, source, record, true);
     SaveDebugNode(copy);
     // The bodies are made while the arguments of the enclosing instance are still bound.
     BlockTables *members = getClassLocals(copy);

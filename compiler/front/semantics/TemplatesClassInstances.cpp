@@ -322,13 +322,15 @@ bool MakeMembersInstantiation(SmallObject *cls, SmallObject *source, BlockTables
     return true;
 }
 
-void completeClassInstance(SmallObject *cls, SmallObject *source) {
+void completeClassInstance(SmallObject *cls, SmallObject *source, SmallObject *record, bool local) {
     {
         GlobVarSentinel<Node *, &currentAccessList> noList(nullptr);
         AddScope(cls);
         ClassPostProcessing(cls, 1);
         RemoveScope(false);
     }
+    MakeMembersInstantiation2(cls, source, getClassLocals(source), getClassLocals(cls),
+                              getTemplInstActuals(record), record, nullptr, local);
     checkAccessList(getAccessList(source), cls);
 }
 
@@ -417,12 +419,11 @@ int MakeClassInstantiation(SmallObject *cls, bool quiet) {
                                         actuals, record, nullptr, false);
         if (made) {
             for (int i = 1; i <= getClassNumFriends(source); ++i) {
-                SmallObject *befriended = getClassFriend(source, i);
-                SmallObject *match =
-                    befriended != nullptr ? FindMatchEx(record, befriended) : nullptr;
-                AddClassFriends(cls, match != nullptr ? match : befriended);
+                SmallObject *granting = getClassFriend(source, i);
+                SmallObject *match = granting != nullptr ? FindMatchEx(record, granting) : nullptr;
+                AddClassFriends(match != nullptr ? match : granting, cls);
             }
-            completeClassInstance(cls, source);
+            completeClassInstance(cls, source, record, false);
         }
 
         NullTemplateParametersEx(cls, false);

@@ -54,9 +54,17 @@ bool MakeMembersInstantiation(IRI::SmallObject *cls, IRI::SmallObject *source,
                               IRI::BlockTables *sourceBlock, IRI::BlockTables *block,
                               IRI::Node *actuals, IRI::SmallObject *record,
                               IRI::SmallObject *friendSource, bool local);
-// An instance whose members are made completed like any class, and the access checks its
-// template recorded replayed for it.
-void completeClassInstance(IRI::SmallObject *cls, IRI::SmallObject *source);
+// The second pass over the members of a complete instance: the friends its template declared,
+// made in the instance's terms. Always true.
+bool MakeMembersInstantiation2(IRI::SmallObject *cls, IRI::SmallObject *source,
+                               IRI::BlockTables *sourceBlock, IRI::BlockTables *block,
+                               IRI::Node *actuals, IRI::SmallObject *record,
+                               IRI::SmallObject *friendSource, bool local);
+// An instance whose members are made completed like any class, given its friends (record is its
+// instance record, local set for a local class of a function instance), and the access checks
+// its template recorded replayed for it.
+void completeClassInstance(IRI::SmallObject *cls, IRI::SmallObject *source,
+                           IRI::SmallObject *record, bool local);
 // Makes one dependent base-class entry of an instance concrete; null on failure.
 IRI::SmallObject *InstantiateBaseStub(IRI::SmallObject *stub, IRI::SmallObject *cls,
                                       IRI::Node *actuals);
@@ -111,9 +119,6 @@ void copyPackParameter(IRI::SmallObject *parameter, IRI::BlockTables *to, IRI::S
 int copyPackBase(IRI::SmallObject *stub, IRI::BlockTables *block, IRI::SmallObject *cls,
                  IRI::Node *actuals, IRI::SmallObject *record,
                  std::vector<std::pair<IRI::SmallObject *, IRI::SmallObject *>> &copies);
-// How many more parameter objects the instance of the record has than the block from, by the
-// elements of its parameter packs.
-int packParameterGrowth(IRI::BlockTables *from, IRI::SmallObject *record);
 // Fills the instance enumeration of pattern (its copy in the instance's scope) for the record's
 // instance: context gives the substitution, owner owns the enumeration.
 void makeEnumInstantiation(IRI::SmallObject *pattern, IRI::SmallObject *instance,

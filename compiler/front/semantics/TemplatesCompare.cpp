@@ -170,7 +170,8 @@ void ReplaceTemplateParameters(SmallObject *copy, SmallObject *source) {
                                InstantiateFunctionType(getFormParType(par), copy, partial, false));
         }
     }
-    setExceptions(copy, instantiateExceptions(getExceptions(source), copy, partial));
+    if (Node *exceptions = getExceptions(source))
+        setExceptions(copy, instantiateExceptions(exceptions, copy, partial));
     NullTemplateParameters(sourceList, false);
 }
 

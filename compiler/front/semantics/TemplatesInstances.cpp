@@ -535,8 +535,10 @@ SmallObject *TemplateFindSameFunction(BlockTables *scope, TypeElem *type, ObMode
     const bool templatesOnly = params != nullptr || explicitArgs != nullptr;
     SmallObject *fallback = nullptr;
     ObjectsByCreation deduced;
-    for (SmallObject *c = FindInScopeInt(scope, nullptr, name, 0, false, false); c != nullptr;
-         c = FindInScopeInt(scope, c, name, 0, false, false)) {
+    // A function declared first as a friend, hidden from ordinary lookup, is declared all the
+    // same: a later declaration of it is a redeclaration.
+    for (SmallObject *c = FindInScopeInt(scope, nullptr, name, 0, true, false); c != nullptr;
+         c = FindInScopeInt(scope, c, name, 0, true, false)) {
         TypeElem *ct = getType(c);
         if (isFunctionKind(c) && ct != nullptr && NUM(ct, true) == TT_FUNC) {
             if (fallback == nullptr)

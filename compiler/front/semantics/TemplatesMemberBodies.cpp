@@ -41,6 +41,19 @@ bool isMemberKind(SmallObject *f) {
     return f != nullptr && (f->kind == ObFunMemb || f->kind == ObFunConv);
 }
 
+// A friend function of a class instance, copied into its friend block, has its body made as the
+// members' are.
+bool isInstanceFriend(SmallObject *f) {
+    return f != nullptr && f->kind == ObFun && !isTemplate(f) && instanceClassOf(f) != nullptr;
+}
+
+// A function that a friend of a class instance declared stands for the friend's copy, which
+// makes its body.
+SmallObject *bodyMaker(SmallObject *f) {
+    SmallObject *origin = f != nullptr && f->kind == ObFun ? getFunOrigin(f) : nullptr;
+    return origin != nullptr && origin != f && isInstanceFriend(origin) ? origin : f;
+}
+
 // The template member's definition copied for the instance: its locals first, then a copy of
 // the tree without its successors, rewritten for the instance; a constructor gets its complete
 // list of initialisations. Null when the copy cannot be made.
@@ -49,8 +62,10 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
     BlockTables *block = getBlock(inst);
     if (block == nullptr)
         block = InitFunction(inst, 0, cls);
-    // The locals follow the parameters, of which a pack made one per element.
-    const int start = GiveBlockSize(block) - packParameterGrowth(getBlock(member), record);
+    // The template's locals follow its parameters (this first for a non-static member) and its
+    // friend records; the instance may have more of either (a pack made one parameter per
+    // element, a friend's copy records its class before its body is made).
+    const int start = getFirstParNum(member) - 1 + getNumPars(member) + getFriends(member);
     makeBlockInstantiation(getBlock(member), block, start, inst, record,
                            getTemplInstActuals(record), inst);
     Node *tree = cloneWithoutChild(getObBackRef(member), true);
@@ -102,7 +117,7 @@ namespace {
 SmallObject *bodyRecord(SmallObject *f) {
     if (isTrueFunctionByTemplate(f))
         return getTmplInfo(f);
-    SmallObject *cls = isMemberKind(f) ? instanceClassOf(f) : nullptr;
+    SmallObject *cls = isMemberKind(f) || isInstanceFriend(f) ? instanceClassOf(f) : nullptr;
     return cls != nullptr ? getClassTmplInfo(cls) : nullptr;
 }
 
@@ -211,6 +226,12 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
                   VerbalizeObject(inst, false, false, false));
     NullTemplateParametersEx(bound, false);
     bindings.restoreInst();
+    // A friend's copy defines the function it moved to.
+    if (SmallObject *to = inst->kind == ObFun ? getFunMoved(inst) : nullptr;
+        tree != nullptr && to != nullptr && isInstanceFriend(inst)) {
+        SetSem(tree, to, true);
+        setFunForward(to, false);
+    }
     if (tree != nullptr && save) {
         SaveInstantiationTree(tree, false, false);
         checkAccessList(getAccessList(source), inst);
@@ -226,6 +247,7 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
 }
 
 void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
+    member = bodyMaker(member);
     if (member == nullptr || !getForward(member))
         return;
     SmallObject *record = bodyRecord(member);
@@ -253,6 +275,7 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
 }
 
 void makeFunMembInstantiationCtx(SmallObject *function, bool force) {
+    function = bodyMaker(function);
     if (function == nullptr || !getForward(function) || bodyRecord(function) == nullptr)
         return;
     if (force || !instIrrealContextCheck(function))

@@ -105,20 +105,4 @@ int copyPackBase(SmallObject *stub, BlockTables *block, SmallObject *cls, Node *
     return made;
 }
 
-int packParameterGrowth(BlockTables *from, SmallObject *record) {
-    int growth = 0;
-    for (int i = 0; from != nullptr && i < GiveBlockSize(from); ++i) {
-        SmallObject *parameter = GiveObjectByNum(i, from);
-        if (parameter == nullptr || parameter->kind != ObFormPar || !getFormParPack(parameter))
-            continue;
-        SmallObject *counterpart = FindMatch(record, parameter, true);
-        PackInfo *info = counterpart != nullptr && counterpart->kind == ObFormPar
-                             ? getFormParPackInfo(counterpart)
-                             : nullptr;
-        if (info != nullptr && info->body != nullptr)
-            growth += int(info->body->elements.size()) - 1;
-    }
-    return growth;
-}
-
 } // namespace QOR::FEC
