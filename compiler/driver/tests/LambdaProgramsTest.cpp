@@ -132,6 +132,46 @@ const Program lambdaPrograms[] = {
      "  if (w(20) != 41) return 6;\n"
      "  return 0;\n"
      "}\n"},
+    {"lambdas in function templates: captures of the instance's parameter and locals by copy "
+     "and by reference, explicit and through the defaults, passed to another template, and a "
+     "lambda without captures converted to a function pointer, in two instances",
+     "template<class F> int apply(F f) { return f(3); }\n"
+     "template<class T> T scale(T x) {\n"
+     "  T k = 2;\n"
+     "  T a = apply([=](int y) { return x * y + k; });\n"
+     "  T b = apply([&](int y) { return k += y; });\n"
+     "  T c = [x, &k] { return x + k; }();\n"
+     "  int (*p)(int) = [](int y) { return y * 10; };\n"
+     "  auto d = [](T y) { return y + 1; };\n"
+     "  return a + b + c + p(1) + d(x);\n"
+     "}\n"
+     "int main() {\n"
+     "  if (scale(1) != 5 + 5 + 6 + 10 + 2) return 1;\n"
+     "  if (scale(2L) != 8 + 5 + 7 + 10 + 3) return 2;\n"
+     "  if (sizeof(scale(2L)) != sizeof(long)) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"lambdas in member functions of class templates: this captured explicitly and through the "
+     "defaults, a nested lambda reading a member and a parameter through two closures",
+     "template<class F> int apply(F f) { return f(3); }\n"
+     "template<class T> struct Acc {\n"
+     "  T total;\n"
+     "  T add(T y) { return apply([=](int z) { return total + y + z; }); }\n"
+     "  T set(T y) { return [this, y] { return total = y; }(); }\n"
+     "  T nest(T y) { return [&]() -> T { auto in = [&] { return total * y; }; return in(); }(); "
+     "}\n"
+     "};\n"
+     "int main() {\n"
+     "  Acc<int> a;\n"
+     "  a.total = 4;\n"
+     "  if (a.add(1) != 8) return 1;\n"
+     "  if (a.nest(3) != 12) return 2;\n"
+     "  if (a.set(6) != 6 || a.total != 6) return 3;\n"
+     "  Acc<long> b;\n"
+     "  b.total = 100000;\n"
+     "  if (b.add(1) != 100004) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class LambdaPrograms : public kvtest::FeatureProgramTable {};

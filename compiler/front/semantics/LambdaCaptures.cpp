@@ -15,6 +15,7 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/RunTime.h"
 #include "compiler/front/semantics/Table.h"
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/NodeOps.h"
@@ -58,15 +59,71 @@ bool inBlock(BlockTables *block, SmallObject *obj) {
 struct Crossing {
     int depth = 0;
     TypeElem *thisType = nullptr;
+    SmallObject *thisSource = nullptr; // the object parameter this is copied from, when known
 };
 
-Crossing findCrossing(SmallObject *obj, LambdaDescriptor *d) {
+// Whether obj is declared in block or in a block nested in it.
+bool inBlockDeep(BlockTables *block, SmallObject *obj) {
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i) {
+        SmallObject *o = GiveObjectByNum(i, block);
+        if (o == obj)
+            return true;
+        if (o != nullptr && getObMode(o) == ObCmpd && inBlockDeep(getBlock(o), obj))
+            return true;
+    }
+    return false;
+}
+
+// The function a closure class lies in.
+SmallObject *enclosingFunction(SmallObject *cls) {
+    SmallObject *o = cls != nullptr ? getMembOwner(cls) : nullptr;
+    while (o != nullptr && getObMode(o) == ObCmpd)
+        o = getMembOwner(o);
+    return o != nullptr && isFunction(o) ? o : nullptr;
+}
+
+// The crossing of a lambda made in an instance, where the display does not hold the scopes it
+// lies in: the lambda levels are walked outwards as long as each closure lies in the call
+// function of the next, and the entity is looked for among the locals of each call function
+// and then of the function they all lie in.
+Crossing crossingInInstance(SmallObject *obj, int level) {
+    Crossing c;
+    int depth = 0;
+    for (int l = level; l >= 0; --l) {
+        LambdaDescriptor *d = lambdaScope(l);
+        SmallObject *f = callFunction(d);
+        if (obj != nullptr && f != nullptr && inBlockDeep(getBlock(f), obj))
+            return c.depth = depth, c;
+        ++depth;
+        SmallObject *around = enclosingFunction(closureOf(d));
+        LambdaDescriptor *outer = lambdaScope(l - 1);
+        if (around != nullptr && outer != nullptr && around == callFunction(outer))
+            continue;
+        if (around == nullptr)
+            return Crossing{};
+        if (obj != nullptr)
+            return inBlockDeep(getBlock(around), obj) ? (c.depth = depth, c) : Crossing{};
+        SmallObject *cls = getObMode(around) == ObFunMemb || getObMode(around) == ObFunConv
+                               ? getMembOwner(around)
+                               : nullptr;
+        if (cls == nullptr || getObMode(cls) != ObClass)
+            return Crossing{};
+        c.depth = depth;
+        c.thisType = addConst(addPtr(getClassType(cls)));
+        c.thisSource = thisOf(around);
+        return c;
+    }
+    return Crossing{};
+}
+
+Crossing findCrossing(SmallObject *obj, int level) {
+    LambdaDescriptor *d = lambdaScope(level);
     Crossing c;
     int i = Level;
     while (i > 0 && Display[i] != closureOf(d))
         --i;
     if (i <= 0)
-        return c;
+        return crossingInInstance(obj, level);
     int depth = 0;
     for (; i > 0; --i) {
         SmallObject *owner = Display[i];
@@ -167,7 +224,7 @@ SmallObject *makeCapture(LambdaDescriptor *d, SmallObject *obj, TypeElem *type, 
 
 // The capture of obj at lambda level `level`, `depth` closures away from where obj lives.
 SmallObject *captureAt(SmallObject *obj, int mode, bool explicitCapture, int depth, int level,
-                       TypeElem *thisType) {
+                       const Crossing &from) {
     LambdaDescriptor *d = lambdaScope(level);
     if (d == nullptr)
         return nullptr;
@@ -203,7 +260,7 @@ SmallObject *captureAt(SmallObject *obj, int mode, bool explicitCapture, int dep
     TypeElem *type = nullptr;
     Node *init = nullptr;
     if (depth > 1) {
-        SmallObject *outer = captureAt(obj, LCM_NONE, false, depth - 1, level - 1, thisType);
+        SmallObject *outer = captureAt(obj, LCM_NONE, false, depth - 1, level - 1, from);
         LambdaDescriptor *enclosing = lambdaScope(level - 1);
         if (outer == nullptr || enclosing == nullptr)
             return nullptr;
@@ -214,8 +271,8 @@ SmallObject *captureAt(SmallObject *obj, int mode, bool explicitCapture, int dep
         init = CreateTripletTree(CreateNode(N_INDR_PTR), CreateDataRefNode(thisOf(op)), nullptr,
                                  CreateDataRefNode(outer));
     } else if (obj == nullptr) {
-        type = thisType;
-        init = CreateThisNode();
+        type = from.thisType;
+        init = from.thisSource != nullptr ? CreateDataRefNode(from.thisSource) : CreateThisNode();
     } else {
         type = getType(obj);
         init = CreateDataRefNode(obj);
@@ -234,25 +291,26 @@ SmallObject *addCapture(SmallObject *obj, Node *node, int mode, bool explicitCap
     LambdaDescriptor *d = lambdaScope(level);
     if (d == nullptr || (obj == nullptr && node == nullptr))
         return nullptr;
+    // In a template the capture list is kept, to be captured in each instance.
+    if (explicitCapture && (TemplateStack::InTemplate() || IRI::isInTemplate(closureOf(d)))) {
+        ++d->count;
+        d->captures.emplace_back(obj, LambdaCaptureMode(mode));
+        return nullptr;
+    }
     if (depth == 0 && ownParameter(d, obj != nullptr ? obj : namedBy(node)))
         return nullptr;
     obj = capturedObject(obj, node);
-    TypeElem *thisType = nullptr;
-    if (depth == 0) {
-        if (memberFor(d, obj) == nullptr || explicitCapture) {
-            if (memberFor(d, obj) == nullptr) {
-                const Crossing c = findCrossing(obj, d);
-                if (c.depth == 0) {
-                    if (explicitCapture)
-                        ++d->count;
-                    return nullptr;
-                }
-                depth = c.depth;
-                thisType = c.thisType;
-            }
+    Crossing from;
+    if (depth == 0 && memberFor(d, obj) == nullptr) {
+        from = findCrossing(obj, level);
+        if (from.depth == 0) {
+            if (explicitCapture)
+                ++d->count;
+            return nullptr;
         }
+        depth = from.depth;
     }
-    return captureAt(obj, mode, explicitCapture, depth, level, thisType);
+    return captureAt(obj, mode, explicitCapture, depth, level, from);
 }
 
 TypeElem *addCaptureUneval(SmallObject *obj, Node *node, int depth, int level) {
@@ -268,7 +326,7 @@ TypeElem *addCaptureUneval(SmallObject *obj, Node *node, int depth, int level) {
         return getType(member);
     TypeElem *thisType = nullptr;
     if (depth == 0) {
-        const Crossing c = findCrossing(obj, d);
+        const Crossing c = findCrossing(obj, level);
         if (c.depth == 0)
             return nullptr;
         depth = c.depth;

@@ -14,7 +14,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/ClassEnum.h"
@@ -29,6 +28,8 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
+#include "compiler/front/semantics/TemplatesClassInstances.h"
+#include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types2.h"
@@ -42,6 +43,7 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace QOR::FEC {
@@ -54,9 +56,17 @@ namespace {
 // Counts every lambda of the unit, to name its closure class.
 int lambdaNumber = 0;
 
+// The descriptors of the lambdas made in instances, by closure class: a tree copied twice for
+// one instance (an auto variable's initialiser is deduced from a copy of its own) makes its
+// lambda once.
+std::map<SmallObject *, LambdaDescriptor *> instanceLambdas;
+
 } // namespace
 
-void InitLambdas() { lambdaNumber = 0; }
+void InitLambdas() {
+    lambdaNumber = 0;
+    instanceLambdas.clear();
+}
 
 // ---- The closure class and its constructor ----
 
@@ -80,11 +90,8 @@ SmallObject *createLambdaClass() {
     return cls;
 }
 
-SmallObject *createClosureCtor(SmallObject *cls) {
-    BlockTables *members = getClassLocals(cls);
-    SmallObject *ctor = AddId(getObXIdent(cls), ObFunMemb, members);
-    if (ctor == nullptr)
-        return nullptr;
+// The closure constructor ctor of cls, with only this so far.
+SmallObject *setUpClosureCtor(SmallObject *ctor, SmallObject *cls) {
     setFunMembMode(ctor, ST_MEMBER);
     setFunMembAccess(ctor, AC_PUBLIC);
     setFunMembCtorDtor(ctor, 1);
@@ -96,6 +103,11 @@ SmallObject *createClosureCtor(SmallObject *cls) {
     StoreOwner(locals, ctor);
     FormThisLow(GiveObjectByNum(0, locals), locals, addConst(addPtr(getClassType(cls))));
     return ctor;
+}
+
+SmallObject *createClosureCtor(SmallObject *cls) {
+    SmallObject *ctor = AddId(getObXIdent(cls), ObFunMemb, getClassLocals(cls));
+    return ctor != nullptr ? setUpClosureCtor(ctor, cls) : nullptr;
 }
 
 } // namespace
@@ -445,7 +457,10 @@ void defineClosureCtor(LambdaDescriptor *d, SmallObject *cls) {
 
 // The expression that makes the closure object.
 Node *closureObject(LambdaDescriptor *d, SmallObject *cls, Node *into) {
-    Node *arguments = captureArgs(d);
+    // Each closure object takes a copy of the arguments: a lambda of an instance may be typed
+    // in more than one copy of its tree.
+    Node *arguments =
+        captureArgs(d) != nullptr ? clone_tree(captureArgs(d), false, false) : nullptr;
     const int n = captureCount(d);
     Node *made = nullptr;
     if (n == 1) {
@@ -457,61 +472,28 @@ Node *closureObject(LambdaDescriptor *d, SmallObject *cls, Node *into) {
                              n > 0 ? arguments : nullptr);
     }
     if (into != nullptr) {
+        // The LAMBDA node becomes the expression where it stands.
         Type(into) = Type(made);
         Semantic(into) = Semantic(made);
         Reserve(into) = Reserve(made);
         Right(into) = Right(made);
-        for (Node *cell = Right(into); cell != nullptr; cell = Right(cell))
-            if (cell == Right(into))
-                Left(cell) = into;
+        if (Right(into) != nullptr)
+            Left(Right(into)) = into;
+        NType(into) = nullptr;
+        TypeDependent(into) = false;
+        Visited(into) = false;
+        TreeProcessed(into) = false;
         made = into;
     }
     return made;
 }
 
-// A lambda kept in a template: still dependent while a template is being defined; made in
-// an instance only where the tree instantiator has brought it into the instance's terms.
-Node *finishStoredLambda(Node *lambda) {
-    if (TemplateStack::InTemplate()) {
-        TypeDependent(lambda) = true;
-        return lambda;
-    }
-    notAvailable("lambdas in instantiated trees");
-}
-
-} // namespace
-
-Node *finishLambda(Node *body) {
-    if (body != nullptr && Type(body) == N_LAMBDA)
-        return finishStoredLambda(body);
-    LambdaDescriptor *d = currentLambdaDescriptor();
-    if (d == nullptr)
-        return nullptr;
+// The end of a lambda whose body is typed: the call operator of a lambda without captures
+// and its conversion, the closure constructor and the completed closure class.
+void completeLambda(LambdaDescriptor *d) {
     SmallObject *cls = closureOf(d);
     SmallObject *f = callFunction(d);
-    RemoveScope(false);
-    if (cls == nullptr || f == nullptr) {
-        decLambdaLevel();
-        return nullptr;
-    }
-    // In a template the lambda is kept with its body, to be made in each instance.
-    if (TemplateStack::InTemplate() || IRI::isInTemplate(cls)) {
-        Node *lambda = CreateNode(N_LAMBDA);
-        Semantic(lambda) = d;
-        if (body != nullptr)
-            CreateUnTree(lambda, body);
-        TypeDependent(lambda) = true;
-        RemoveScope(false);
-        decLambdaLevel();
-        return lambda;
-    }
-    deduceReturn(d, f, body);
-    if (body == nullptr)
-        body = CreateCmpdNode();
-    finishDefinition(definitionOf(f, body));
-    changeConstants(body, nullptr);
-    decLambdaLevel();
-    SmallObject *op = static_cast<SmallObject *>(getObHidden(f));
+    SmallObject *op = getObHidden(f);
     if (getFunMembMode(f) == ST_STATIC) {
         // The static function holds the body; the operator and the conversion call it.
         SmallObject *callOperator = nullptr;
@@ -533,11 +515,130 @@ Node *finishLambda(Node *body) {
     setClassLiteral(cls, false);
     if (auto *record = static_cast<LayoutRecord *>(GiveRepr(cls)))
         record->isAggregate = false;
-    RemoveScope(false);
-    Node *made = closureObject(d, cls, nullptr);
+}
+
+// The closure object, typed; the closure constructor is no one's to call afterwards.
+Node *typedClosureObject(LambdaDescriptor *d, Node *into) {
+    Node *made = closureObject(d, closureOf(d), into);
+    setFunMembDeleted(closureCtor(d), false);
     Tree_Type(made, false);
     setFunMembDeleted(closureCtor(d), true);
     return made;
+}
+
+// A lambda kept in a template: still dependent while a template is being defined; in an
+// instance, where the tree instantiator has made its body, it is completed.
+Node *finishStoredLambda(Node *lambda) {
+    auto *d = static_cast<LambdaDescriptor *>(Semantic(lambda));
+    if (TemplateStack::InTemplate() || d == nullptr || callFunction(d) == nullptr ||
+        IRI::isInTemplate(closureOf(d))) {
+        TypeDependent(lambda) = true;
+        return lambda;
+    }
+    // The closure is completed once, however many copies of the lambda are typed.
+    if (getFunMembUnfinished(closureCtor(d))) {
+        AddScope(closureOf(d));
+        completeLambda(d);
+        RemoveScope(false);
+    }
+    return typedClosureObject(d, lambda);
+}
+
+} // namespace
+
+bool instantiateLambda(Node *node, const std::function<SmallObject *(SmallObject *)> &match) {
+    auto *source = static_cast<LambdaDescriptor *>(Semantic(node));
+    SmallObject *cls = source != nullptr ? match(closureOf(source)) : nullptr;
+    if (cls == nullptr || cls == closureOf(source))
+        return true;
+    if (auto made = instanceLambdas.find(cls); made != instanceLambdas.end()) {
+        Semantic(node) = made->second;
+        return true;
+    }
+    // The closure is made from the template's when the instance's block has only copied it.
+    if (getForward(cls)) {
+        SmallObject *owner = match(getMembOwner(closureOf(source)));
+        if (owner == nullptr || getBlock(owner) == nullptr)
+            return false;
+        InstantiateLocalClass(cls, closureOf(source), owner, getBlock(owner));
+    }
+    SmallObject *record = getClassTmplInfo(cls);
+    SmallObject *tmpl = callFunction(source);
+    SmallObject *f = record != nullptr ? FindMatch(record, tmpl) : nullptr;
+    SmallObject *ctor = record != nullptr ? FindMatch(record, closureCtor(source)) : nullptr;
+    if (f == nullptr || ctor == nullptr)
+        return false;
+    auto *d = new (AllocTTT) LambdaDescriptor();
+    d->word = source->word;
+    d->owner = cls;
+    setClassLambda(cls, true);
+    // The copied constructor still has the template's block: it gets one of its own.
+    setClosureCtor(d, setUpClosureCtor(ctor, cls));
+    setCallFunction(d, f);
+    setCaptureArgs(d, CreateInitList(N_LIST));
+    setFunMembLambda(f, true);
+    // The copied members still name the template's operator as the one they stand for.
+    for (int i = 0; i < GiveBlockSize(getClassLocals(cls)); ++i)
+        if (SmallObject *m = GiveObjectByNum(i, getClassLocals(cls));
+            m != nullptr && getObMode(m) == ObFunMemb && getObHidden(m) != nullptr)
+            setObHidden(m, m);
+    Semantic(node) = d;
+    instanceLambdas[cls] = d;
+    newLambdaLevel(d);
+    for (const auto &[object, mode] : source->captures) {
+        SmallObject *o = object != nullptr ? match(object) : nullptr;
+        if (object != nullptr && o == nullptr)
+            o = object;
+        addCapture(o, o == nullptr ? CreateNode(N_THIS) : nullptr, mode, true, 0, 0);
+    }
+    // The body is made for the instance, its return type deduced, and then it is typed.
+    MakeFunctionInstantiation(tmpl, f, false, true);
+    Node *definition = getObBackRef(f);
+    if (definition != nullptr) {
+        Node *body = Right(definition) != nullptr && Right(Right(definition)) != nullptr
+                         ? Down(Right(Right(definition)))
+                         : nullptr;
+        deduceReturn(d, f, body);
+        finishDefinition(definition);
+    }
+    decLambdaLevel();
+    return true;
+}
+
+Node *finishLambda(Node *body) {
+    if (body != nullptr && Type(body) == N_LAMBDA)
+        return finishStoredLambda(body);
+    LambdaDescriptor *d = currentLambdaDescriptor();
+    if (d == nullptr)
+        return nullptr;
+    SmallObject *cls = closureOf(d);
+    SmallObject *f = callFunction(d);
+    RemoveScope(false);
+    if (cls == nullptr || f == nullptr) {
+        decLambdaLevel();
+        return nullptr;
+    }
+    // In a template the lambda is kept as a LAMBDA node, made in each instance; its body is the
+    // call function's definition there, made with the closure when the instance is.
+    if (TemplateStack::InTemplate() || IRI::isInTemplate(cls)) {
+        definitionOf(f, body != nullptr ? body : CreateCmpdNode());
+        setClassForward(cls, 0);
+        Node *lambda = CreateNode(N_LAMBDA);
+        Semantic(lambda) = d;
+        TypeDependent(lambda) = true;
+        RemoveScope(false);
+        decLambdaLevel();
+        return lambda;
+    }
+    deduceReturn(d, f, body);
+    if (body == nullptr)
+        body = CreateCmpdNode();
+    finishDefinition(definitionOf(f, body));
+    changeConstants(body, nullptr);
+    decLambdaLevel();
+    completeLambda(d);
+    RemoveScope(false);
+    return typedClosureObject(d, nullptr);
 }
 
 } // namespace QOR::FEC

@@ -6,6 +6,8 @@
 
 #include "compiler/tree/TreeForward.h"
 
+#include <functional>
+
 namespace QOR::IRI {
 struct LambdaDescriptor;
 }
@@ -22,6 +24,13 @@ IRI::SmallObject *createLambdaOperator(IRI::SmallObject *op);
 // Closes the innermost lambda over its parsed body, or finishes a stored one (a LAMBDA node)
 // once its template has been instantiated: the closure-object expression.
 IRI::Node *finishLambda(IRI::Node *body);
+// The tree instantiator met a lambda kept in a template (a LAMBDA node) in an instance's copy of
+// the tree: the descriptor is made for the instance's closure class, whose match gives, the
+// captures the lambda's list names are made in it and the call function's body is made and
+// typed, capturing what it uses. match answers the instance's counterpart of an object of the
+// template, or null. False when the lambda cannot be made.
+bool instantiateLambda(IRI::Node *lambda,
+                       const std::function<IRI::SmallObject *(IRI::SmallObject *)> &match);
 // Clears the count that names the closure classes, at the start of a compilation.
 void InitLambdas();
 
