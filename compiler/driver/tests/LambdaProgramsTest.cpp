@@ -132,6 +132,25 @@ const Program lambdaPrograms[] = {
      "  if (w(20) != 41) return 6;\n"
      "  return 0;\n"
      "}\n"},
+    {"what a body declares and reads: a local initialised from a capture, a decltype of a "
+     "captured variable, a constexpr local read as its value and captured where its address is "
+     "taken, and a lambda without captures taking a class object by value",
+     "struct S { int v; };\n"
+     "template<class F> int apply(F f) { S s; s.v = 7; return f(s); }\n"
+     "int main() {\n"
+     "  int x = 4;\n"
+     "  auto local = [=]() -> int { int y = x; decltype(x) z = y + x; return z + 1; };\n"
+     "  if (local() != 9) return 1;\n"
+     "  constexpr int n = 3;\n"
+     "  if ([=] { return n * 2; }() != 6) return 2;\n"
+     "  if ([&] { return *&n + 1; }() != 4) return 3;\n"
+     "  if (apply([](S s) { return s.v + 1; }) != 8) return 4;\n"
+     "  int (*p)(S) = [](S s) { return s.v * 2; };\n"
+     "  S t;\n"
+     "  t.v = 5;\n"
+     "  if (p(t) != 10) return 5;\n"
+     "  return 0;\n"
+     "}\n"},
     {"lambdas in function templates: captures of the instance's parameter and locals by copy "
      "and by reference, explicit and through the defaults, passed to another template, and a "
      "lambda without captures converted to a function pointer, in two instances",

@@ -18,10 +18,12 @@
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/LambdasShared.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/RunTime.h"
 #include "compiler/front/semantics/Semantics.h"
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -61,11 +64,31 @@ int lambdaNumber = 0;
 // lambda once.
 std::map<SmallObject *, LambdaDescriptor *> instanceLambdas;
 
+// While a lambda body is parsed its call function is the context, so that what is typed there
+// at once (a local's initialiser) captures as the body's typing does; the contexts around the
+// lambdas being parsed wait here, innermost last.
+std::vector<SmallObject *> enclosingContexts;
+
+void enterBody(SmallObject *f) {
+    enclosingContexts.push_back(GetContext());
+    SetContext(f);
+    AddScope(f);
+}
+
+void leaveBody() {
+    RemoveScope(false);
+    if (!enclosingContexts.empty()) {
+        SetContext(enclosingContexts.back());
+        enclosingContexts.pop_back();
+    }
+}
+
 } // namespace
 
 void InitLambdas() {
     lambdaNumber = 0;
     instanceLambdas.clear();
+    enclosingContexts.clear();
 }
 
 // ---- The closure class and its constructor ----
@@ -261,7 +284,7 @@ SmallObject *createLambdaOperator(SmallObject *parsed) {
     dropDefaults(op);
     if (captureDefault(d) != LCM_NONE || d->count > 0 || captureCount(d) > 0) {
         setFunMembLambda(op, true);
-        AddScope(op);
+        enterBody(op);
         return op;
     }
     SmallObject *s = staticFunction(op, cls);
@@ -270,7 +293,7 @@ SmallObject *createLambdaOperator(SmallObject *parsed) {
     setFunMembInline(op, 1);
     setCallFunction(d, s);
     setFunMembLambda(s, true);
-    AddScope(s);
+    enterBody(s);
     return op;
 }
 
@@ -366,17 +389,37 @@ void deduceReturn(LambdaDescriptor *d, SmallObject *f, Node *body) {
     setReturnType(f, getFundamentalType(TP_VOID));
 }
 
+// A read of an integral constexpr local becomes its value: the local may be the enclosing
+// function's, whose frame the body cannot reach.
+void readConstant(Node *n) {
+    char text[64] = {};
+    TypeElem *type = NType(n);
+    if (type == nullptr || !grpINTEGRAL(Btype(type)) || sCalculateTree(text, n, true) != CT_INTEGER)
+        return;
+    Node *constant = CreateIntConstNode(text, type, nullptr, false);
+    if (constant == nullptr || Right(constant) != nullptr)
+        return;
+    Type(n) = Type(constant);
+    Semantic(n) = Semantic(constant);
+    Reserve(n) = Reserve(constant);
+    L_Value(n) = false;
+}
+
 // Uses of constexpr locals of an enclosing function whose address is taken are captured; a
 // read of one stays a constant.
 void changeConstants(Node *n, Node *parent) {
     for (; n != nullptr; parent = n, n = Down(n)) {
         if (Type(n) == N_SIZEOF)
             continue;
-        if (Type(n) == N_DATA_REF && parent != nullptr && Type(parent) == N_UNARY_AND) {
+        if (Type(n) == N_DATA_REF) {
             auto *v = static_cast<SmallObject *>(Semantic(n));
             if (v != nullptr && getObMode(v) == ObVar && getVarStorage(v) == ST_AUTO &&
-                getVarConstexpr(v))
-                lambdaChange(n, v);
+                getVarConstexpr(v)) {
+                if (parent != nullptr && Type(parent) == N_UNARY_AND)
+                    lambdaChange(n, v);
+                else
+                    readConstant(n);
+            }
         }
         if (Type(n) == N_DATUM && Semantic(n) != nullptr &&
             getObMode(static_cast<SmallObject *>(Semantic(n))) == ObVar &&
@@ -600,6 +643,8 @@ bool instantiateLambda(Node *node, const std::function<SmallObject *(SmallObject
                          : nullptr;
         deduceReturn(d, f, body);
         finishDefinition(definition);
+        ContextExSentinel context(f);
+        changeConstants(body, nullptr);
     }
     decLambdaLevel();
     return true;
@@ -613,7 +658,10 @@ Node *finishLambda(Node *body) {
         return nullptr;
     SmallObject *cls = closureOf(d);
     SmallObject *f = callFunction(d);
-    RemoveScope(false);
+    if (f != nullptr)
+        leaveBody();
+    else
+        RemoveScope(false);
     if (cls == nullptr || f == nullptr) {
         decLambdaLevel();
         return nullptr;
@@ -634,7 +682,10 @@ Node *finishLambda(Node *body) {
     if (body == nullptr)
         body = CreateCmpdNode();
     finishDefinition(definitionOf(f, body));
-    changeConstants(body, nullptr);
+    {
+        ContextExSentinel context(f);
+        changeConstants(body, nullptr);
+    }
     decLambdaLevel();
     completeLambda(d);
     RemoveScope(false);
