@@ -8,7 +8,8 @@
 // The body is typed when the lambda closes, while the scopes around it are still open; its uses
 // of the enclosing function's entities are captured then (LambdaCaptures.cpp), and only then are
 // the closure constructor and the closure object made. In a template the lambda is kept as a
-// LAMBDA node over its body, made in each instance.
+// LAMBDA node and its body as the call function's definition; the tree instantiator hands the
+// node over in each instance, where the closure the instance's block copied is completed.
 
 #include "compiler/front/semantics/Lambdas.h"
 
