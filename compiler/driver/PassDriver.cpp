@@ -19,6 +19,7 @@
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Lambdas.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types.h"
@@ -285,6 +286,7 @@ void (*const moduleResets[])() = {
     InitDeducing,
     InitData,
     InitCtorsDtors,
+    InitLambdas,
     InitClassEnum,
     InitDeclaration1,
     InitSpecifiers,

@@ -120,13 +120,17 @@ struct LambdaDescriptor {
     LambdaDescriptor() = default;
     LambdaDescriptor(const LambdaDescriptor &) = default;
 
-    SmallObject *owner = nullptr;
-    uintptr_t word = 0;
-    int32_t count = 0;
+    SmallObject *owner = nullptr; // the closure class
+    uintptr_t word = 0;           // the capture default, a LambdaCaptureMode
+    int32_t count = 0;            // the explicit captures met so far
+    // The captured parameter packs with their modes.
     TTTVector<std::pair<SmallObject *, LambdaCaptureMode>> captures;
+    // Each captured object (null for this) and the closure member that holds it.
     std::map<SmallObject *, SmallObject *> standIns;
+    // The member-initialiser list (a node), the call function (an object), the list of the
+    // closure constructor's arguments (a node) and the closure constructor (an object).
     uintptr_t words[4] = {};
-    void *last = nullptr;
+    TypeElem *last = nullptr; // the deduced return type
 };
 
 // One slot of a virtual-function table.

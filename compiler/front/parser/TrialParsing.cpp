@@ -97,6 +97,33 @@ bool isOneOf(int token, std::initializer_list<int> tokens) {
     return false;
 }
 
+// Trial point 3 with "[" read: a bracket whose closing "]" is followed by "=", "." or "[" is a
+// designator; any other is the introducer of a lambda, whose captures the token layer then
+// hands over as such. The lexems stepped over are given back.
+bool lambdaIntroducerFollows() {
+    if (Step()->code == TOK_RBRACKET)
+        return false;
+    int consumed = 0;
+    int depth = 1;
+    int code = 0;
+    while (depth > 0 && consumed < 256) {
+        code = Step()->code;
+        if (code == LEX_EOF || code == TOK_SEMICOLON || code == TOK_LBRACE || code == TOK_RBRACE)
+            break;
+        if (code == TOK_LBRACKET || code == TOK_PROPERTY_LBRACKET)
+            ++depth;
+        else if (code == TOK_RBRACKET)
+            --depth;
+        Forget();
+        ++consumed;
+    }
+    const int after = depth == 0 ? Step()->code : TOK_ASSIGN;
+    for (int i = 0; i < consumed; ++i)
+        Recall();
+    return after != TOK_ASSIGN && after != LEX_DOT && after != TOK_LBRACKET &&
+           after != TOK_PROPERTY_LBRACKET && after != TOK_DOT_MEMBER;
+}
+
 // Trial point 4: a function declarator was just completed; is a body coming?
 int decideFunctionBody(int lookahead) {
     auto isBodyStart = [](int code) {
@@ -174,6 +201,10 @@ int SuperLexan::yynotify(short point, int value, int event, int lookahead) {
     case 3:
         if (lookahead != 0 && token != TOK_LBRACKET)
             return -1;
+        if (lookahead != 0 && lambdaIntroducerFollows()) {
+            inLambdaIntroducer = true;
+            return -1;
+        }
         return getFeature(featureBracketAfterDeclarator) ? -1 : 1;
     case 4:
         if (!funDecl)

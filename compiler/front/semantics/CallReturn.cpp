@@ -159,7 +159,7 @@ TypeElem *calledFunctionType(TypeElem *type, Node *callee) {
     return nullptr;
 }
 
-// The deduced return types of lambdas without a specified one, by descriptor.
+// The deduced return type of a function outside any lambda without a specified one.
 std::map<LambdaDescriptor *, TypeElem *> deducedReturns;
 
 } // namespace
@@ -868,8 +868,10 @@ void ProcessReturnNode(Node *ret) {
         return;
     }
     if (R != nullptr && NUM(Btype(R), true) == TT_AUTO) {
+        // Inside a lambda the descriptor keeps the type; a function outside any lambda keeps
+        // it here.
         LambdaDescriptor *lambda = currentLambdaDescriptor();
-        TypeElem *&deduced = deducedReturns[lambda];
+        TypeElem *&deduced = lambda != nullptr ? lambda->last : deducedReturns[nullptr];
         if (deduced != nullptr && E != nullptr) {
             if (!(classVOID(Btype(deduced)) && S != nullptr && classVOID(Btype(S))))
                 MakeError(errorReturnWithoutSpecifiedType, ret);

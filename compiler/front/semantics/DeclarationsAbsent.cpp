@@ -28,6 +28,10 @@ using namespace IRI;
 // Declarations.
 
 KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
+
+// The captures of lambdas are the overloading library's (LambdaCaptures.cpp), whose definitions
+// take the place of these in every program that links it; the lower layers' own tests type no
+// lambda body.
 KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
     notAvailable("lambda captures");
 }

@@ -22,8 +22,10 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Delete.h"
 #include "compiler/front/semantics/Initialisation.h"
+#include "compiler/front/semantics/Lambdas.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/New.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Overloading.h"
@@ -34,6 +36,7 @@
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/TreeType.h"
 #include "compiler/front/semantics/Types2.h"
+#include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
@@ -174,6 +177,15 @@ TypeElem *stringRule(Node *e) {
     return typedLiteral(e, addArray(element, count));
 }
 
+// Whether p is one of f's parameters (its object parameter among them).
+bool parameterOf(SmallObject *f, SmallObject *p) {
+    BlockTables *block = f != nullptr ? getBlock(f) : nullptr;
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+        if (GiveObjectByNum(i, block) == p)
+            return true;
+    return false;
+}
+
 TypeElem *processDataRef(Node *e, bool memberOk) {
     if (NType(e) != nullptr)
         return NType(e);
@@ -233,9 +245,12 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     NType(e) = type;
     if (kind == ObClass)
         return type;
-    if (unevaluatedContext == 0 && lambdaContext() && kind == ObVar &&
-        getVarStorage(object) == ST_AUTO && !getVarConstexpr(object)) {
-        lambdaChange(e, object);
+    // Parameters of an enclosing function are captured as its automatic variables are, its
+    // object parameter as this; the lambda's own parameters are its own.
+    if (unevaluatedContext == 0 && lambdaContext() &&
+        ((kind == ObVar && getVarStorage(object) == ST_AUTO && !getVarConstexpr(object)) ||
+         (kind == ObFormPar && !parameterOf(GetContext(), object)))) {
+        lambdaChange(e, kind == ObFormPar && getObXIdent(object) == NameThis ? nullptr : object);
         if (Type(e) != N_DATA_REF)
             return NType(e);
     }
@@ -660,6 +675,9 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
         return resolveQuestion(e);
     case N_COMP_LITERAL:
         return ProcessCompoundLiteral(e);
+    case N_LAMBDA:
+        finishLambda(e);
+        return NType(e);
     case N_NULLPTR:
         TreeProcessed(e) = true;
         NType(e) = getFundamentalType(TP_NULLPTR);

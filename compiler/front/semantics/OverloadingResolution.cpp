@@ -382,7 +382,10 @@ SmallObject *OverloadedCallOperator(XSYM *name, TypeElem *object, Node *call) {
     for (Node *cell = calleeCell != nullptr ? Right(calleeCell) : nullptr; cell != nullptr;
          cell = Right(cell)) {
         Node *arg = Down(cell);
-        if (arg != nullptr && Type(arg) == N_LIST) {
+        // A call without arguments has an empty argument cell.
+        if (arg == nullptr)
+            continue;
+        if (Type(arg) == N_LIST) {
             for (Node *inner = Right(arg); inner != nullptr; inner = Right(inner))
                 args.push_back(Down(inner));
         } else {

@@ -122,6 +122,9 @@ void InstantiateLocalClass(SmallObject *copy, SmallObject *source, SmallObject *
     if (!MakeMembersInstantiation(copy, source, getClassLocals(source), getClassLocals(copy),
                                   nullptr, record, nullptr, true))
         return;
+    // A closure is completed, and its members made, when its lambda is (Lambdas.cpp).
+    if (getClassLambda(source))
+        return;
     completeClassInstance(copy, source, record, true);
     SaveDebugNode(copy);
     // The bodies are made while the arguments of the enclosing instance are still bound.

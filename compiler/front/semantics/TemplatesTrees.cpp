@@ -6,14 +6,15 @@
 //
 // Member accesses and qualified names take the steps of TemplatesMemberAccess.cpp, nodes with
 // objects of their own (new expressions, handlers, compound literals, range-based for) those of
-// TemplatesTreeObjects.cpp. Lambdas fail as not available.
+// TemplatesTreeObjects.cpp. A lambda is made for the instance by the lambdas' own unit
+// (Lambdas.cpp), from the closure class the instance's block already holds.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/AccessRights.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Lambdas.h"
 #include "compiler/front/semantics/Packs.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -493,7 +494,9 @@ bool byTag(Node *&node, const Walk &w, bool &done) {
         done = true;
         return true;
     case N_LAMBDA:
-        notAvailable("lambdas in instantiated trees");
+        done = true;
+        return instantiateLambda(
+            node, [&](SmallObject *o) { return FindMatchAll(w.owner, o, false, false); });
     default:
         return true;
     }

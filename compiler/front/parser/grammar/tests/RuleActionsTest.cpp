@@ -68,11 +68,11 @@ TEST(RuleActions, RulesWithoutActionHaveNoRow) {
 
 TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
     try {
-        grammarTables().action(822, value(0), &value(1));
-        ADD_FAILURE() << "rule 822 ran";
+        grammarTables().action(306, value(0), &value(1));
+        ADD_FAILURE() << "rule 306 ran";
     } catch (const SubsystemUnavailable &e) {
         EXPECT_STREQ(e.what(),
-                     "the action of rule 822 (LambdaExpr) is not available in this build");
+                     "the action of rule 306 (InterruptName) is not available in this build");
     }
     for (const Row &row : kRows)
         if (!row.built) {
