@@ -1,12 +1,10 @@
 // The rules' action dispatch: every row of RuleActions.def names its rule's left-hand side, rules
-// without an action have no row, and an action not built yet fails as not available, naming its
-// rule, whether it is reached directly or through the tables.
+// without an action have no row, and every action is built.
 
 #include "compiler/front/parser/grammar/RuleActions.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/Options.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/base/kernel/tests/FakeFrontEnd.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/SemanticValue.h"
@@ -29,13 +27,11 @@ struct Row {
 };
 
 #define BUILT true
-#define UNBUILT false
 #define RULE_ACTION(rule, lhs, mark) {rule, #lhs, mark},
 const Row kRows[] = {
 #include "compiler/front/parser/grammar/RuleActions.def"
 };
 #undef RULE_ACTION
-#undef UNBUILT
 #undef BUILT
 
 // The stand-ins never look at the values: value(0) is the result, value(1) the right-hand side.
@@ -66,24 +62,9 @@ TEST(RuleActions, RulesWithoutActionHaveNoRow) {
     EXPECT_EQ(grammarAction(745, value(0), &value(1)), 0);
 }
 
-TEST(RuleActions, UnbuiltActionsFailNamingTheirRule) {
-    try {
-        grammarTables().action(306, value(0), &value(1));
-        ADD_FAILURE() << "rule 306 ran";
-    } catch (const SubsystemUnavailable &e) {
-        EXPECT_STREQ(e.what(),
-                     "the action of rule 306 (InterruptName) is not available in this build");
-    }
+TEST(RuleActions, EveryActionIsBuilt) {
     for (const Row &row : kRows)
-        if (!row.built) {
-            try {
-                grammarAction(row.rule, value(0), &value(1));
-                ADD_FAILURE() << "rule " << row.rule << " ran";
-            } catch (const SubsystemUnavailable &e) {
-                EXPECT_EQ(e.subsystem(),
-                          "the action of rule " + std::to_string(row.rule) + " (" + row.lhs + ")");
-            }
-        }
+        EXPECT_TRUE(row.built) << "rule " << row.rule << " (" << row.lhs << ")";
 }
 
 } // namespace
