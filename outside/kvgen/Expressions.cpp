@@ -1,0 +1,634 @@
+// Operand trees as high code: leaves become loads and constants, operators the high-code
+// operation of their kind, and the logical, conditional and assignment forms the blocks and
+// stores they stand for. A value keeps its back-end operand type; narrow integers (char and
+// short, whose values fill a whole word) carry the memory spec of their width, and every result
+// of a narrow type is cut back to that width as C converts it.
+
+#include "outside/kvgen/Translator.h"
+
+#include "compiler/ici/CFG.h"
+#include "compiler/ici/ExprTab.h"
+#include "compiler/ici/OpType.h"
+#include "compiler/ici/Variable.h"
+
+namespace kvgen {
+
+using namespace QOR;
+using namespace QOR::ICI;
+
+namespace {
+
+constexpr Type kInt = 1, kUnsigned = 2, kLong = 3, kUnsignedLong = 4, kFloat = 7, kDouble = 8,
+               kPointer = 10;
+
+bool isWord(Type t) { return t == kInt || t == kUnsigned || t == kPointer; }
+bool isFloating(Type t) { return t == kFloat || t == kDouble; }
+
+bool isComparison(int op) { return op >= 80 && op <= 89; }
+
+// The operator a compound assignment or an increment applies.
+int appliedOperator(int op) {
+    switch (op) {
+    case 7:
+    case 78:
+        return 6;
+    case 9:
+    case 79:
+        return 8;
+    case 12:
+        return 11;
+    case 15:
+        return 14;
+    case 18:
+        return 17;
+    case 20:
+        return 19;
+    case 61:
+        return 60;
+    case 63:
+        return 62;
+    case 65:
+        return 64;
+    case 67:
+        return 66;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TypeInfo Translator::typeInfo(int32_t code, int line) const {
+    TypeInfo t;
+    if (code == 0) {
+        t.isVoid = true;
+        return t;
+    }
+    const int base = code & 15;
+    const int derivation = (code >> 4) & 3;
+    if (derivation == 1) {
+        t.type = kPointer;
+        t.isUnsigned = true;
+        return t;
+    }
+    if (derivation != 0 || base == 8) {
+        // Functions, arrays and structures stand for their address.
+        t.type = kPointer;
+        t.isAddress = true;
+        return t;
+    }
+    switch (base) {
+    case 2:
+        return TypeInfo{kInt, narrowSpecs_[0], false, false, false};
+    case 3:
+        return TypeInfo{kInt, narrowSpecs_[1], false, false, false};
+    case 4:
+        return TypeInfo{kInt, 0, false, false, false};
+    case 5:
+        return TypeInfo{kLong, 0, false, false, false};
+    case 6:
+        return TypeInfo{kFloat, 0, false, false, false};
+    case 7:
+        return TypeInfo{kDouble, 0, false, false, false};
+    case 12:
+        return TypeInfo{kInt, narrowSpecs_[2], false, false, true};
+    case 13:
+        return TypeInfo{kInt, narrowSpecs_[3], false, false, true};
+    case 14:
+        return TypeInfo{kUnsigned, 0, false, false, true};
+    case 15:
+        return TypeInfo{kUnsignedLong, 0, false, false, true};
+    default:
+        throw IcError(line, "unknown operand type " + std::to_string(code));
+    }
+}
+
+Reg Translator::newRegister() { return function_->getCFG()->getNewRegister(); }
+
+Reg Translator::constant(Type type, Expr value) {
+    Reg r = newRegister();
+    gen_.loadConst(0, type, r, value, 0, 0);
+    return r;
+}
+
+Reg Translator::number(Type type, int64_t value) {
+    return constant(type, exprs().installNumber(std::to_string(value).c_str()));
+}
+
+Value Translator::narrow(Value value, Spec spec) {
+    Reg r = newRegister();
+    gen_.convertSpec(spec, kInt, r, value.reg, kInt, 0, 0, 0);
+    return Value{r, kInt, spec};
+}
+
+Value Translator::convert(Value value, const TypeInfo &to) {
+    if (to.isVoid)
+        return value;
+    if (value.type == 0)
+        throw IcError(0, "a void value is used");
+    if (value.type != to.type) {
+        if (isWord(value.type) && isWord(to.type)) {
+            value.type = to.type;
+        } else {
+            Reg r = newRegister();
+            gen_.convert(0, to.type, r, value.reg, value.type, 0, 0);
+            value = Value{r, to.type, 0};
+        }
+        value.spec = 0;
+    }
+    if (to.spec != 0 && to.spec != value.spec)
+        return narrow(value, to.spec);
+    value.spec = to.spec;
+    return value;
+}
+
+Spec Translator::bitFieldSpec(const IcNode &node, bool isSigned) {
+    const int width = int(node.value / 64), offset = int(node.value % 64);
+    if (node.value < 0 || width < 1 || width + offset > 32)
+        throw IcError(node.line, "bad bit-field " + std::to_string(node.value));
+    return processor_.getMemorySpecTable()->installSpec(
+        ICI::MemorySpec(1, width, offset, isSigned, true, true, 0));
+}
+
+Location Translator::slotLocation(const IcNode &node, const TypeInfo &type) {
+    if (node.reg != 14)
+        throw IcError(node.line, "frame slot of register " + std::to_string(node.reg) +
+                                     " (only the frame register 14 is known)");
+    const int64_t offset = node.value;
+    Location where;
+    where.base = frame_;
+    where.type = type.type;
+    where.spec = type.spec;
+    if (offset >= 0) {
+        if (offset > 0x100000)
+            throw IcError(node.line, "frame slot " + std::to_string(offset) + " out of range");
+        highestLocal_ = std::max(highestLocal_, int32_t(offset) + 2);
+        Reg index = constant(kPointer, locals_->getOffset());
+        if (offset != 0) {
+            Reg sum = newRegister();
+            gen_.add(kPointer, sum, index, number(kPointer, offset), 0, 0);
+            index = sum;
+        }
+        where.index = index;
+        return where;
+    }
+    if (offset > -5)
+        throw IcError(node.line,
+                      "frame slot " + std::to_string(offset) + " lies in the call's link words");
+    for (const Parameter &p : parameters_) {
+        if (offset < p.top || offset >= p.top + p.words)
+            continue;
+        if (offset == p.top) {
+            where.offset = p.variable->getOffset();
+            return where;
+        }
+        Reg sum = newRegister();
+        gen_.add(kPointer, sum, constant(kPointer, p.variable->getOffset()),
+                 number(kPointer, offset - p.top), 0, 0);
+        where.index = sum;
+        return where;
+    }
+    throw IcError(node.line, "frame slot " + std::to_string(offset) + " is no parameter");
+}
+
+Location Translator::locate(const IcNode &node) {
+    const TypeInfo t = typeInfo(node.type, node.line);
+    Location where;
+    where.type = t.type;
+    where.spec = t.spec;
+    switch (node.op) {
+    case 2: {
+        if (node.name.empty())
+            throw IcError(node.line, "named object without a name");
+        noteReference(node.name, false);
+        Expr label = exprs().installLabel(node.name.c_str(), nullptr);
+        if (node.value == 0) {
+            where.offset = label;
+        } else {
+            Reg sum = newRegister();
+            gen_.add(kPointer, sum, constant(kPointer, label), number(kPointer, node.value), 0, 0);
+            where.base = sum;
+        }
+        return where;
+    }
+    case 95:
+        return slotLocation(node, t);
+    case 13:
+        where.base =
+            convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
+        return where;
+    case 103:
+        where.base =
+            convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
+        where.type = t.isUnsigned ? kUnsigned : kInt;
+        where.spec = bitFieldSpec(node, !t.isUnsigned);
+        return where;
+    default:
+        throw IcError(node.line, "operand record " + std::to_string(node.op) + " is no object");
+    }
+}
+
+Value Translator::load(const Location &where) {
+    if (where.type == 0)
+        throw IcError(0, "a void object is read");
+    Reg r = newRegister();
+    if (where.index != 0)
+        gen_.loadRegReg(where.spec, where.type, r, kPointer, where.base, kPointer, where.index, 0,
+                        false, 0);
+    else
+        gen_.loadRegOffset(where.spec, where.type, r, kPointer, where.base, where.offset, 0, false,
+                           0);
+    return Value{r, where.type, where.spec};
+}
+
+void Translator::store(const Location &where, const Value &value) {
+    if (where.index != 0)
+        gen_.storeRegReg(where.spec, where.type, value.reg, kPointer, where.base, kPointer,
+                         where.index, 0, false, 0);
+    else
+        gen_.storeRegOffset(where.spec, where.type, value.reg, kPointer, where.base, where.offset,
+                            0, false, 0);
+}
+
+Reg Translator::address(const Location &where) {
+    Reg r = newRegister();
+    if (where.index != 0) {
+        gen_.add(kPointer, r, where.base, where.index, 0, 0);
+    } else if (where.offset == 0) {
+        return where.base;
+    } else if (where.base == 0) {
+        gen_.loadConst(0, kPointer, r, where.offset, 0, 0);
+    } else {
+        gen_.add(kPointer, r, where.base, constant(kPointer, where.offset), 0, 0);
+    }
+    return r;
+}
+
+Value Translator::arithmetic(int op, const TypeInfo &type, Value a, Value b, int line) {
+    const Type t = type.type;
+    if (t == 0)
+        throw IcError(line, "arithmetic of type void");
+    const bool shift = op == 64 || op == 66;
+    a = convert(a, TypeInfo{t, 0, false, false, type.isUnsigned});
+    if (shift)
+        b = convert(b, TypeInfo{kInt, 0, false, false, false});
+    else if (!(t == kPointer && isWord(b.type)))
+        b = convert(b, TypeInfo{t, 0, false, false, type.isUnsigned});
+    Reg r = newRegister();
+    switch (op) {
+    case 6:
+        gen_.add(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 8:
+        gen_.sub(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 11:
+        gen_.mul(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 60:
+        gen_.div(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 62:
+        gen_.mod(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 14:
+        gen_.makeAnd(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 17:
+        gen_.makeOr(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 19:
+        gen_.makeXor(t, r, a.reg, b.reg, 0, 0);
+        break;
+    case 64:
+        gen_.LSL(t, r, a.reg, kInt, b.reg, 0, 0);
+        break;
+    case 66:
+        if (type.isUnsigned || t == kUnsigned || t == kUnsignedLong)
+            gen_.LSR(t, r, a.reg, kInt, b.reg, 0, 0);
+        else
+            gen_.ASR(t, r, a.reg, kInt, b.reg, 0, 0);
+        break;
+    default:
+        throw IcError(line, "operator " + std::to_string(op) + " is no arithmetic");
+    }
+    Value result{r, t, 0};
+    if (type.spec != 0)
+        result = narrow(result, type.spec);
+    return result;
+}
+
+Reg Translator::condition(const IcNode &node) {
+    Value v = evaluate(node);
+    if (isComparison(node.op) || node.op == 76 || node.op == 23 || node.op == 24)
+        return v.reg;
+    if (v.type == 0)
+        throw IcError(node.line, "a void value is tested");
+    Reg r = newRegister();
+    gen_.compareNE(v.type, r, v.reg, number(v.type, 0), 0, 0);
+    return r;
+}
+
+Value Translator::evaluateLogical(const IcNode &node) {
+    const bool isAnd = node.op == 23;
+    Reg result = newRegister();
+    Reg first = condition(*node.kids[0]);
+    ICI::Block *second = newBlock(), *decided = newBlock(), *join = newBlock();
+    if (isAnd)
+        branchOn(first, second, decided);
+    else
+        branchOn(first, decided, second);
+    setBlock(second);
+    Reg last = condition(*node.kids[1]);
+    gen_.copy(kInt, result, last, 0, 0);
+    jumpTo(join);
+    setBlock(decided);
+    gen_.loadConst(0, kInt, result, exprs().installNumber(isAnd ? "0" : "1"), 0, 0);
+    jumpTo(join);
+    setBlock(join);
+    return Value{result, kInt, 0};
+}
+
+Value Translator::evaluateConditional(const IcNode &node) {
+    const IcNode &pair = *node.kids[1];
+    if (pair.op != 22)
+        throw IcError(pair.line, "a conditional needs its pair of results (22)");
+    TypeInfo t = typeInfo(node.type, node.line);
+    Reg result = t.isVoid ? 0 : newRegister();
+    Reg test = condition(*node.kids[0]);
+    ICI::Block *whenTrue = newBlock(), *whenFalse = newBlock(), *join = newBlock();
+    branchOn(test, whenTrue, whenFalse);
+    for (int i = 0; i < 2; ++i) {
+        setBlock(i == 0 ? whenTrue : whenFalse);
+        Value v = evaluate(*pair.kids[std::size_t(i)]);
+        if (result != 0) {
+            v = convert(v, t);
+            gen_.copy(t.type, result, v.reg, 0, 0);
+        }
+        jumpTo(join);
+    }
+    setBlock(join);
+    return Value{result, t.type, t.spec};
+}
+
+Value Translator::evaluateAssignment(const IcNode &node) {
+    const IcNode &target = *node.kids[0];
+    Location where = locate(target);
+    TypeInfo to = typeInfo(target.type, target.line);
+    if (target.op == 103)
+        to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
+    Value v = convert(evaluate(*node.kids[1]), to);
+    store(where, v);
+    return target.op == 103 ? load(where) : v;
+}
+
+Value Translator::evaluateUpdate(const IcNode &node) {
+    const IcNode &target = *node.kids[0];
+    Location where = locate(target);
+    TypeInfo to = typeInfo(target.type, target.line);
+    if (target.op == 103)
+        to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
+    Value old = load(where);
+    Value operand = evaluate(*node.kids[1]);
+    TypeInfo type = typeInfo(node.type, node.line);
+    if (isFloating(operand.type) && !isFloating(type.type))
+        type = TypeInfo{operand.type, 0, false, false, false};
+    type.spec = 0;
+    Value updated =
+        convert(arithmetic(appliedOperator(node.op), type, old, operand, node.line), to);
+    store(where, updated);
+    if (node.op == 78 || node.op == 79)
+        return old;
+    return target.op == 103 ? load(where) : updated;
+}
+
+void Translator::flattenArguments(const IcNode *node, std::vector<const IcNode *> &out) {
+    if (node == nullptr)
+        return;
+    if (node->op == 56) {
+        flattenArguments(node->kids[0].get(), out);
+        flattenArguments(node->kids[1].get(), out);
+        return;
+    }
+    out.push_back(node);
+}
+
+Value Translator::evaluateCall(const IcNode &node, const IcNode &callee, const IcNode *arguments,
+                               Type resultType, Spec resultSpec) {
+    std::vector<const IcNode *> list;
+    flattenArguments(arguments, list);
+    ICI::ParamList params;
+    for (const IcNode *argument : list) {
+        if (argument->op == 99) {
+            // A structure argument is a copy in the caller's frame; the callee gets its address.
+            if (argument->size <= 0 || argument->size % 32 != 0)
+                throw IcError(argument->line,
+                              "bad structure size " + std::to_string(argument->size));
+            Value source = evaluate(*argument->kids[0]);
+            MMF::Arena &arena = unit_.getArena();
+            auto *copy =
+                new (arena) ICI::Variable(arena, "", ICI::vbTemporary, argument->size / 32, 1);
+            copy->setRegister(false);
+            int k = function_->localVarTable()->newVariable(copy);
+            copy->setOffset(exprs().installLocalOffset(k, nullptr));
+            Location slot;
+            slot.base = frame_;
+            slot.offset = copy->getOffset();
+            Reg destination = address(slot);
+            gen_.memoryCopy(destination, source.reg,
+                            exprs().installNumber(std::to_string(argument->size / 32).c_str()), 0,
+                            0);
+            params.emplace_back(kPointer, destination);
+            continue;
+        }
+        Value v = evaluate(*argument);
+        if (v.type == 0)
+            throw IcError(argument->line, "a void argument");
+        params.emplace_back(v.type, v.reg);
+    }
+    Reg result = resultType != 0 ? newRegister() : 0;
+    if (callee.op == 4 && !callee.name.empty() && callee.value == 0) {
+        noteReference(callee.name, true);
+        gen_.callLabel(resultType, result, exprs().installLabel(callee.name.c_str(), nullptr),
+                       params, 0, 1, 0);
+    } else {
+        Value target = convert(evaluate(callee), TypeInfo{kPointer, 0, false, false, true});
+        gen_.callReg(resultType, result, target.reg, params, 0, 1, 0);
+    }
+    (void)node;
+    return Value{result, resultType, resultSpec};
+}
+
+Value Translator::evaluate(const IcNode &node) {
+    const int op = node.op;
+    switch (op) {
+    case 4: {
+        TypeInfo t = typeInfo(node.type, node.line);
+        Type type = t.isVoid ? kInt : t.type;
+        if (node.name.empty())
+            return Value{constant(type, exprs().installNumber(node.text.c_str())), type, t.spec};
+        noteReference(node.name, false);
+        Reg r = constant(kPointer, exprs().installLabel(node.name.c_str(), nullptr));
+        if (node.value != 0) {
+            Reg sum = newRegister();
+            gen_.add(kPointer, sum, r, number(kPointer, node.value), 0, 0);
+            r = sum;
+        }
+        return Value{r, kPointer, 0};
+    }
+    case 119: {
+        TypeInfo t = typeInfo(node.type, node.line);
+        char *end = nullptr;
+        std::strtod(node.text.c_str(), &end);
+        if (node.text.empty() || *end != '\0' || !isFloating(t.type))
+            throw IcError(node.line, "bad floating constant '" + node.text + "'");
+        return Value{constant(t.type, exprs().installNumber(node.text.c_str())), t.type, 0};
+    }
+    case 2:
+    case 95:
+    case 103: {
+        Location where = locate(node);
+        if (op != 103 && typeInfo(node.type, node.line).isAddress)
+            return Value{address(where), kPointer, 0};
+        return load(where);
+    }
+    case 112: {
+        Location where = slotLocation(node, TypeInfo{kPointer, 0, false, false, true});
+        return Value{address(where), kPointer, 0};
+    }
+    case 13: {
+        TypeInfo t = typeInfo(node.type, node.line);
+        if (t.isAddress)
+            return convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true});
+        return load(locate(node));
+    }
+    case 104:
+        return convert(evaluate(*node.kids[0]), typeInfo(node.type, node.line));
+    case 6:
+    case 8:
+    case 11:
+    case 14:
+    case 17:
+    case 19:
+    case 60:
+    case 62:
+    case 64:
+    case 66: {
+        Value a = evaluate(*node.kids[0]);
+        Value b = evaluate(*node.kids[1]);
+        return arithmetic(op, typeInfo(node.type, node.line), a, b, node.line);
+    }
+    case 10:
+    case 77: {
+        TypeInfo t = typeInfo(node.type, node.line);
+        Value v = convert(evaluate(*node.kids[0]), TypeInfo{t.type, 0, false, false, t.isUnsigned});
+        Reg r = newRegister();
+        if (op == 10)
+            gen_.neg(t.type, r, v.reg, 0, 0);
+        else
+            gen_.makeNot(t.type, r, v.reg, 0, 0);
+        Value result{r, t.type, 0};
+        return t.spec != 0 ? narrow(result, t.spec) : result;
+    }
+    case 76: {
+        Value v = evaluate(*node.kids[0]);
+        Reg r = newRegister();
+        gen_.compareEQ(v.type, r, v.reg, number(v.type, 0), 0, 0);
+        return Value{r, kInt, 0};
+    }
+    case 80:
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89: {
+        Value a = evaluate(*node.kids[0]);
+        Value b = evaluate(*node.kids[1]);
+        Type t = a.type == kPointer || b.type == kPointer ? kPointer : a.type;
+        if (op >= 86)
+            t = t == kInt ? kUnsigned : t == kLong ? kUnsignedLong : t;
+        a = convert(a, TypeInfo{t, 0, false, false, false});
+        if (!(t == kPointer && isWord(b.type)))
+            b = convert(b, TypeInfo{t, 0, false, false, false});
+        Reg r = newRegister();
+        switch (op) {
+        case 80:
+            gen_.compareEQ(t, r, a.reg, b.reg, 0, 0);
+            break;
+        case 81:
+            gen_.compareNE(t, r, a.reg, b.reg, 0, 0);
+            break;
+        case 82:
+        case 86:
+            gen_.compareLE(t, r, a.reg, b.reg, 0, 0);
+            break;
+        case 83:
+        case 87:
+            gen_.compareLT(t, r, a.reg, b.reg, 0, 0);
+            break;
+        case 84:
+        case 88:
+            gen_.compareGE(t, r, a.reg, b.reg, 0, 0);
+            break;
+        default:
+            gen_.compareGT(t, r, a.reg, b.reg, 0, 0);
+            break;
+        }
+        return Value{r, kInt, 0};
+    }
+    case 23:
+    case 24:
+        return evaluateLogical(node);
+    case 21:
+        return evaluateConditional(node);
+    case 59:
+        evaluate(*node.kids[0]);
+        return evaluate(*node.kids[1]);
+    case 58:
+        return evaluateAssignment(node);
+    case 7:
+    case 9:
+    case 12:
+    case 15:
+    case 18:
+    case 20:
+    case 61:
+    case 63:
+    case 65:
+    case 67:
+    case 78:
+    case 79:
+        return evaluateUpdate(node);
+    case 70:
+    case 72: {
+        TypeInfo t = typeInfo(node.type, node.line);
+        if (t.isAddress)
+            t = TypeInfo{kPointer, 0, false, false, true};
+        return evaluateCall(node, *node.kids[0], op == 70 ? node.kids[1].get() : nullptr,
+                            t.isVoid ? 0 : t.type, t.spec);
+    }
+    case 100:
+    case 102:
+        return evaluateCall(node, *node.kids[0], op == 100 ? node.kids[1].get() : nullptr, kPointer,
+                            0);
+    case 98: {
+        if (node.size <= 0 || node.size % 32 != 0)
+            throw IcError(node.line, "bad structure size " + std::to_string(node.size));
+        Value target = convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true});
+        Value source = convert(evaluate(*node.kids[1]), TypeInfo{kPointer, 0, false, false, true});
+        gen_.memoryCopy(target.reg, source.reg,
+                        exprs().installNumber(std::to_string(node.size / 32).c_str()), 0, 0);
+        return target;
+    }
+    case 99:
+        return evaluate(*node.kids[0]);
+    default:
+        throw IcError(node.line, "operand record " + std::to_string(op) + " out of place");
+    }
+}
+
+} // namespace kvgen
