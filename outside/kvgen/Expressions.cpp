@@ -318,35 +318,140 @@ Value Translator::arithmetic(int op, const TypeInfo &type, Value a, Value b, int
     return result;
 }
 
-Reg Translator::condition(const IcNode &node) {
-    Value v = evaluate(node);
-    if (isComparison(node.op) || node.op == 76 || node.op == 23 || node.op == 24)
-        return v.reg;
-    if (v.type == 0)
-        throw IcError(node.line, "a void value is tested");
-    Reg r = newRegister();
-    gen_.compareNE(v.type, r, v.reg, number(v.type, 0), 0, 0);
-    return r;
+// The chip compares only to branch: a condition is a branch to one of two blocks.
+void Translator::branchOnCondition(const IcNode &node, ICI::Block *ifTrue, ICI::Block *ifFalse) {
+    const int op = node.op;
+    if (op == 76) {
+        branchOnCondition(*node.kids[0], ifFalse, ifTrue);
+        return;
+    }
+    if (op == 23 || op == 24) {
+        ICI::Block *second = newBlock();
+        if (op == 23)
+            branchOnCondition(*node.kids[0], second, ifFalse);
+        else
+            branchOnCondition(*node.kids[0], ifTrue, second);
+        setBlock(second);
+        branchOnCondition(*node.kids[1], ifTrue, ifFalse);
+        return;
+    }
+    Reg test = newRegister();
+    if (isComparison(op)) {
+        auto [a, b] = evaluatePair(node);
+        Type t = a.type == kPointer || b.type == kPointer ? kPointer : a.type;
+        if (op >= 86)
+            t = t == kInt ? kUnsigned : t == kLong ? kUnsignedLong : t;
+        a = convert(a, TypeInfo{t, 0, false, false, false});
+        if (!(t == kPointer && isWord(b.type)))
+            b = convert(b, TypeInfo{t, 0, false, false, false});
+        switch (op) {
+        case 80:
+            gen_.compareEQ(t, test, a.reg, b.reg, 0, 0);
+            break;
+        case 81:
+            gen_.compareNE(t, test, a.reg, b.reg, 0, 0);
+            break;
+        case 82:
+        case 86:
+            gen_.compareLE(t, test, a.reg, b.reg, 0, 0);
+            break;
+        case 83:
+        case 87:
+            gen_.compareLT(t, test, a.reg, b.reg, 0, 0);
+            break;
+        case 84:
+        case 88:
+            gen_.compareGE(t, test, a.reg, b.reg, 0, 0);
+            break;
+        default:
+            gen_.compareGT(t, test, a.reg, b.reg, 0, 0);
+            break;
+        }
+    } else {
+        Value v = evaluate(node);
+        if (v.type == 0)
+            throw IcError(node.line, "a void value is tested");
+        gen_.compareNE(v.type, test, v.reg, number(v.type, 0), 0, 0);
+    }
+    branchOn(test, ifTrue, ifFalse);
+    block_ = nullptr;
 }
 
-Value Translator::evaluateLogical(const IcNode &node) {
-    const bool isAnd = node.op == 23;
-    Reg result = newRegister();
-    Reg first = condition(*node.kids[0]);
-    ICI::Block *second = newBlock(), *decided = newBlock(), *join = newBlock();
-    if (isAnd)
-        branchOn(first, second, decided);
-    else
-        branchOn(first, decided, second);
-    setBlock(second);
-    Reg last = condition(*node.kids[1]);
-    gen_.copy(kInt, result, last, 0, 0);
-    jumpTo(join);
-    setBlock(decided);
-    gen_.loadConst(0, kInt, result, exprs().installNumber(isAnd ? "0" : "1"), 0, 0);
-    jumpTo(join);
+Location Translator::temporary(Type type) {
+    MMF::Arena &arena = unit_.getArena();
+    const int words = type == kLong || type == kUnsignedLong || type == kDouble ? 2 : 1;
+    auto *v = new (arena) ICI::Variable(arena, "", ICI::vbTemporary, words, words);
+    v->setRegister(false);
+    int k = function_->localVarTable()->newVariable(v);
+    v->setOffset(exprs().installLocalOffset(k, nullptr));
+    Location where;
+    where.base = frame_;
+    where.offset = v->getOffset();
+    where.type = type;
+    return where;
+}
+
+bool Translator::hasBlocks(const IcNode &node) {
+    auto known = blocky_.find(&node);
+    if (known != blocky_.end())
+        return known->second;
+    bool found =
+        node.op == 21 || node.op == 23 || node.op == 24 || node.op == 76 || isComparison(node.op);
+    for (const auto &kid : node.kids)
+        found = hasBlocks(*kid) || found;
+    blocky_[&node] = found;
+    return found;
+}
+
+Location Translator::spill(const Value &value) {
+    Location where = temporary(value.type);
+    store(where, value);
+    where.spec = value.spec;
+    return where;
+}
+
+Value Translator::reload(const Location &where) {
+    Location plain = where;
+    plain.spec = 0;
+    Value v = load(plain);
+    v.spec = where.spec;
+    return v;
+}
+
+// A location whose registers must outlive the blocks of what is evaluated next keeps them in
+// frame temporaries.
+Location Translator::keep(const Location &where, std::vector<Location> &kept) {
+    for (Reg r : {where.base, where.index}) {
+        if (r != 0 && r != frame_)
+            kept.push_back(spill(Value{r, kPointer, 0}));
+        else
+            kept.push_back(Location{});
+    }
+    return where;
+}
+
+Location Translator::restore(Location where, const std::vector<Location> &kept) {
+    if (kept[0].base != 0)
+        where.base = reload(kept[0]).reg;
+    if (kept[1].base != 0)
+        where.index = reload(kept[1]).reg;
+    return where;
+}
+
+// The value of a condition, a logical or a conditional expression goes through a frame
+// temporary: each branch stores its value and the join loads it, so that no register lives
+// across blocks.
+Value Translator::evaluateTruth(const IcNode &node) {
+    Location result = temporary(kInt);
+    ICI::Block *yes = newBlock(), *no = newBlock(), *join = newBlock();
+    branchOnCondition(node, yes, no);
+    for (ICI::Block *arm : {yes, no}) {
+        setBlock(arm);
+        store(result, Value{number(kInt, arm == yes ? 1 : 0), kInt, 0});
+        jumpTo(join);
+    }
     setBlock(join);
-    return Value{result, kInt, 0};
+    return load(result);
 }
 
 Value Translator::evaluateConditional(const IcNode &node) {
@@ -354,26 +459,48 @@ Value Translator::evaluateConditional(const IcNode &node) {
     if (pair.op != 22)
         throw IcError(pair.line, "a conditional needs its pair of results (22)");
     TypeInfo t = typeInfo(node.type, node.line);
-    Reg result = t.isVoid ? 0 : newRegister();
-    Reg test = condition(*node.kids[0]);
+    Location result = temporary(t.isVoid ? kInt : t.type);
     ICI::Block *whenTrue = newBlock(), *whenFalse = newBlock(), *join = newBlock();
-    branchOn(test, whenTrue, whenFalse);
+    branchOnCondition(*node.kids[0], whenTrue, whenFalse);
     for (int i = 0; i < 2; ++i) {
         setBlock(i == 0 ? whenTrue : whenFalse);
         Value v = evaluate(*pair.kids[std::size_t(i)]);
-        if (result != 0) {
-            v = convert(v, t);
-            gen_.copy(t.type, result, v.reg, 0, 0);
-        }
+        if (!t.isVoid)
+            store(result, convert(v, t));
         jumpTo(join);
     }
     setBlock(join);
-    return Value{result, t.type, t.spec};
+    if (t.isVoid)
+        return Value{};
+    Value v = load(result);
+    v.spec = t.spec;
+    return v;
+}
+
+std::pair<Value, Value> Translator::evaluatePair(const IcNode &node) {
+    Value a = evaluate(*node.kids[0]);
+    if (!hasBlocks(*node.kids[1]))
+        return {a, evaluate(*node.kids[1])};
+    Location kept = spill(a);
+    Value b = evaluate(*node.kids[1]);
+    return {reload(kept), b};
 }
 
 Value Translator::evaluateAssignment(const IcNode &node) {
     const IcNode &target = *node.kids[0];
     Location where = locate(target);
+    if (hasBlocks(*node.kids[1])) {
+        std::vector<Location> kept;
+        keep(where, kept);
+        Value v = evaluate(*node.kids[1]);
+        where = restore(where, kept);
+        TypeInfo to = typeInfo(target.type, target.line);
+        if (target.op == 103)
+            to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
+        v = convert(v, to);
+        store(where, v);
+        return target.op == 103 ? load(where) : v;
+    }
     TypeInfo to = typeInfo(target.type, target.line);
     if (target.op == 103)
         to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
@@ -388,8 +515,17 @@ Value Translator::evaluateUpdate(const IcNode &node) {
     TypeInfo to = typeInfo(target.type, target.line);
     if (target.op == 103)
         to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
+    Value operand;
+    if (hasBlocks(*node.kids[1])) {
+        std::vector<Location> kept;
+        keep(where, kept);
+        Location value = spill(evaluate(*node.kids[1]));
+        where = restore(where, kept);
+        operand = reload(value);
+    } else {
+        operand = evaluate(*node.kids[1]);
+    }
     Value old = load(where);
-    Value operand = evaluate(*node.kids[1]);
     TypeInfo type = typeInfo(node.type, node.line);
     if (isFloating(operand.type) && !isFloating(type.type))
         type = TypeInfo{operand.type, 0, false, false, false};
@@ -417,6 +553,12 @@ Value Translator::evaluateCall(const IcNode &node, const IcNode &callee, const I
                                Type resultType, Spec resultSpec) {
     std::vector<const IcNode *> list;
     flattenArguments(arguments, list);
+    const bool computedCallee = !(callee.op == 4 && !callee.name.empty() && callee.value == 0);
+    // later[i]: an argument after i, or the callee, makes blocks.
+    std::vector<bool> later(list.size(), computedCallee && hasBlocks(callee));
+    for (std::size_t i = list.size(); i-- > 1;)
+        later[i - 1] = later[i] || hasBlocks(*list[i]);
+    std::vector<std::pair<Location, bool>> spilled;
     ICI::ParamList params;
     for (const IcNode *argument : list) {
         if (argument->op == 99) {
@@ -439,20 +581,34 @@ Value Translator::evaluateCall(const IcNode &node, const IcNode &callee, const I
                             exprs().installNumber(std::to_string(argument->size / 32).c_str()), 0,
                             0);
             params.emplace_back(kPointer, destination);
+            spilled.emplace_back(Location{}, false);
+            if (later[params.size() - 1])
+                spilled.back() = {spill(Value{destination, kPointer, 0}), true};
             continue;
         }
         Value v = evaluate(*argument);
         if (v.type == 0)
             throw IcError(argument->line, "a void argument");
         params.emplace_back(v.type, v.reg);
+        spilled.emplace_back(Location{}, false);
+        if (later[params.size() - 1])
+            spilled.back() = {spill(v), true};
+    }
+    Value target;
+    if (computedCallee)
+        target = convert(evaluate(callee), TypeInfo{kPointer, 0, false, false, true});
+    std::size_t i = 0;
+    for (ICI::Param &param : params) {
+        if (spilled[i].second)
+            param.reg = reload(spilled[i].first).reg;
+        ++i;
     }
     Reg result = resultType != 0 ? newRegister() : 0;
-    if (callee.op == 4 && !callee.name.empty() && callee.value == 0) {
+    if (!computedCallee) {
         noteReference(callee.name, true);
         gen_.callLabel(resultType, result, exprs().installLabel(callee.name.c_str(), nullptr),
                        params, 0, 1, 0);
     } else {
-        Value target = convert(evaluate(callee), TypeInfo{kPointer, 0, false, false, true});
         gen_.callReg(resultType, result, target.reg, params, 0, 1, 0);
     }
     (void)node;
@@ -514,8 +670,7 @@ Value Translator::evaluate(const IcNode &node) {
     case 62:
     case 64:
     case 66: {
-        Value a = evaluate(*node.kids[0]);
-        Value b = evaluate(*node.kids[1]);
+        auto [a, b] = evaluatePair(node);
         return arithmetic(op, typeInfo(node.type, node.line), a, b, node.line);
     }
     case 10:
@@ -530,12 +685,7 @@ Value Translator::evaluate(const IcNode &node) {
         Value result{r, t.type, 0};
         return t.spec != 0 ? narrow(result, t.spec) : result;
     }
-    case 76: {
-        Value v = evaluate(*node.kids[0]);
-        Reg r = newRegister();
-        gen_.compareEQ(v.type, r, v.reg, number(v.type, 0), 0, 0);
-        return Value{r, kInt, 0};
-    }
+    case 76:
     case 80:
     case 81:
     case 82:
@@ -545,44 +695,10 @@ Value Translator::evaluate(const IcNode &node) {
     case 86:
     case 87:
     case 88:
-    case 89: {
-        Value a = evaluate(*node.kids[0]);
-        Value b = evaluate(*node.kids[1]);
-        Type t = a.type == kPointer || b.type == kPointer ? kPointer : a.type;
-        if (op >= 86)
-            t = t == kInt ? kUnsigned : t == kLong ? kUnsignedLong : t;
-        a = convert(a, TypeInfo{t, 0, false, false, false});
-        if (!(t == kPointer && isWord(b.type)))
-            b = convert(b, TypeInfo{t, 0, false, false, false});
-        Reg r = newRegister();
-        switch (op) {
-        case 80:
-            gen_.compareEQ(t, r, a.reg, b.reg, 0, 0);
-            break;
-        case 81:
-            gen_.compareNE(t, r, a.reg, b.reg, 0, 0);
-            break;
-        case 82:
-        case 86:
-            gen_.compareLE(t, r, a.reg, b.reg, 0, 0);
-            break;
-        case 83:
-        case 87:
-            gen_.compareLT(t, r, a.reg, b.reg, 0, 0);
-            break;
-        case 84:
-        case 88:
-            gen_.compareGE(t, r, a.reg, b.reg, 0, 0);
-            break;
-        default:
-            gen_.compareGT(t, r, a.reg, b.reg, 0, 0);
-            break;
-        }
-        return Value{r, kInt, 0};
-    }
+    case 89:
     case 23:
     case 24:
-        return evaluateLogical(node);
+        return evaluateTruth(node);
     case 21:
         return evaluateConditional(node);
     case 59:
@@ -618,8 +734,9 @@ Value Translator::evaluate(const IcNode &node) {
     case 98: {
         if (node.size <= 0 || node.size % 32 != 0)
             throw IcError(node.line, "bad structure size " + std::to_string(node.size));
-        Value target = convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true});
-        Value source = convert(evaluate(*node.kids[1]), TypeInfo{kPointer, 0, false, false, true});
+        auto [to, from] = evaluatePair(node);
+        Value target = convert(to, TypeInfo{kPointer, 0, false, false, true});
+        Value source = convert(from, TypeInfo{kPointer, 0, false, false, true});
         gen_.memoryCopy(target.reg, source.reg,
                         exprs().installNumber(std::to_string(node.size / 32).c_str()), 0, 0);
         return target;

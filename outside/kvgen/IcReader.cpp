@@ -4,6 +4,7 @@
 #include "outside/kvgen/IcReader.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace kvgen {
@@ -186,8 +187,10 @@ int64_t icNumber(const std::string &field, int line, const char *what) {
     for (std::size_t j = i; j < field.size(); ++j)
         if (!std::isdigit(static_cast<unsigned char>(field[j])))
             throw IcError(line, std::string("bad ") + what + " '" + field + "'");
+    // Unsigned 64-bit values above the signed range keep their bits.
     errno = 0;
-    long long value = std::strtoll(field.c_str(), nullptr, 10);
+    const int64_t value = i == 1 ? int64_t(std::strtoll(field.c_str(), nullptr, 10))
+                                 : int64_t(std::strtoull(field.c_str(), nullptr, 10));
     if (errno != 0)
         throw IcError(line, std::string("bad ") + what + " '" + field + "'");
     return value;

@@ -8,6 +8,7 @@
 #include "compiler/base/shell/ReportMessage.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/tree/Fatal.h"
 #include "outside/kvgen/IcReader.h"
 #include "outside/kvgen/Translator.h"
 
@@ -96,6 +97,9 @@ int runKvgen(int argc, char **argv, std::ostream &err) {
         return generate(items, output, err) ? 0 : 1;
     } catch (const IcError &e) {
         err << input << ":" << e.line() << ": error: " << e.what() << "\n";
+    } catch (const QOR::IRI::Fatal &e) {
+        err << "kvgen: error: " << input << ": the chip back end failed"
+            << (e.GetText() != nullptr ? std::string(": ") + e.GetText() : std::string()) << "\n";
     } catch (const std::exception &e) {
         err << "kvgen: error: " << e.what() << "\n";
     } catch (...) {

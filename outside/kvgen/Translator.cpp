@@ -248,7 +248,10 @@ void Translator::addData(const IcItem &item) {
         throw IcError(item.line, "initialised data in the uninitialised section");
     switch (item.code) {
     case 5:
-        add(std::to_string(field(item, 0, "value")), kLong, 2);
+        add(item.fields.empty() || item.fields[0].empty() || item.fields[0][0] == '-'
+                ? std::to_string(field(item, 0, "value"))
+                : std::to_string(uint64_t(field(item, 0, "value"))),
+            kLong, 2);
         break;
     case 6:
     case 7:
@@ -533,11 +536,10 @@ void Translator::statement(const IcItem &item) {
         const IcNode &target = *tree.kids[1];
         if (target.op != 4 || !target.name.empty())
             throw IcError(target.line, "the conditional jump's label must be a constant");
-        Reg test = condition(*tree.kids[0]);
         ICI::Block *destination = labelBlock(target.value, target.line);
         ICI::Block *next = newBlock();
         // The jump is taken when the condition is false.
-        branchOn(test, next, destination);
+        branchOnCondition(*tree.kids[0], next, destination);
         setBlock(next);
         return;
     }

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvgen {
@@ -93,13 +94,20 @@ private:
     Value evaluate(const IcNode &node);
     Value evaluateCall(const IcNode &node, const IcNode &callee, const IcNode *arguments,
                        QOR::ICI::Type resultType, QOR::ICI::Spec resultSpec);
-    Value evaluateLogical(const IcNode &node);
+    Value evaluateTruth(const IcNode &node);
     Value evaluateConditional(const IcNode &node);
     Value evaluateAssignment(const IcNode &node);
     Value evaluateUpdate(const IcNode &node);
     Value arithmetic(int op, const TypeInfo &type, Value a, Value b, int line);
-    QOR::ICI::Reg condition(const IcNode &node);
+    void branchOnCondition(const IcNode &node, QOR::ICI::Block *ifTrue, QOR::ICI::Block *ifFalse);
     Location locate(const IcNode &node);
+    Location temporary(QOR::ICI::Type type);
+    bool hasBlocks(const IcNode &node);
+    Location spill(const Value &value);
+    Value reload(const Location &where);
+    Location keep(const Location &where, std::vector<Location> &kept);
+    Location restore(Location where, const std::vector<Location> &kept);
+    std::pair<Value, Value> evaluatePair(const IcNode &node);
     Location slotLocation(const IcNode &node, const TypeInfo &type);
     Value load(const Location &where);
     void store(const Location &where, const Value &value);
@@ -151,6 +159,7 @@ private:
     bool inTable_ = false;
     int64_t switchDefault_ = -1;
     bool isMain_ = false;
+    std::map<const IcNode *, bool> blocky_; // whether a tree makes blocks
 };
 
 } // namespace kvgen
