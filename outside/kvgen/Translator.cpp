@@ -233,12 +233,16 @@ void Translator::startData(const std::string &name, int line) {
 }
 
 ICI::Variable *Translator::dataVariable(int line) {
+    // Data without a label of its own (the headers of run-time type records) still takes its
+    // place in the section: it becomes an object of a new local name.
     if (data_ == nullptr)
-        throw IcError(line, "data item outside a data object");
+        startData(unit_.createNewLabel(), line);
     return data_;
 }
 
 void Translator::addData(const IcItem &item) {
+    if (section_ != Section::Data && section_ != Section::Bss)
+        throw IcError(item.line, "data item outside a data section");
     ICI::Variable *v = dataVariable(item.line);
     auto add = [&](const std::string &value, Type type, int words) {
         v->addInit(ICI::InitElement(value, type, 0, ICI::ikData));
