@@ -26,6 +26,26 @@ bool isFloating(Type t) { return t == kFloat || t == kDouble; }
 
 bool isComparison(int op) { return op >= 80 && op <= 89; }
 
+// The assignments whose result is their left operand (the increments after are not).
+bool isAssignment(int op) {
+    switch (op) {
+    case 58:
+    case 7:
+    case 9:
+    case 12:
+    case 15:
+    case 18:
+    case 20:
+    case 61:
+    case 63:
+    case 65:
+    case 67:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The operator a compound assignment or an increment applies.
 int appliedOperator(int op) {
     switch (op) {
@@ -213,10 +233,27 @@ Location Translator::locate(const IcNode &node) {
     }
     case 95:
         return slotLocation(node, t);
-    case 13:
+    case 13: {
+        // kvfront reads the result of an assignment, which is its left operand, through the
+        // assignment's address: *(T *)(a = b). The assignment is made and a read again.
+        const IcNode *operand = node.kids[0].get();
+        while (operand->op == 104)
+            operand = operand->kids[0].get();
+        if (isAssignment(operand->op)) {
+            Location assigned;
+            if (operand->op == 58)
+                evaluateAssignment(*operand, &assigned);
+            else
+                evaluateUpdate(*operand, &assigned);
+            assigned.type = t.type;
+            if (operand->kids[0]->op != 103)
+                assigned.spec = t.spec;
+            return assigned;
+        }
         where.base =
             convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
         return where;
+    }
     case 103:
         where.base =
             convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
@@ -486,34 +523,38 @@ std::pair<Value, Value> Translator::evaluatePair(const IcNode &node) {
     return {reload(kept), b};
 }
 
-Value Translator::evaluateAssignment(const IcNode &node) {
-    const IcNode &target = *node.kids[0];
-    Location where = locate(target);
+Value Translator::evaluateAssignment(const IcNode &node, Location *target) {
+    const IcNode &left = *node.kids[0];
+    Location where = locate(left);
     if (hasBlocks(*node.kids[1])) {
         std::vector<Location> kept;
         keep(where, kept);
         Value v = evaluate(*node.kids[1]);
         where = restore(where, kept);
-        TypeInfo to = typeInfo(target.type, target.line);
-        if (target.op == 103)
+        TypeInfo to = typeInfo(left.type, left.line);
+        if (left.op == 103)
             to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
         v = convert(v, to);
         store(where, v);
-        return target.op == 103 ? load(where) : v;
+        if (target != nullptr)
+            *target = where;
+        return left.op == 103 ? load(where) : v;
     }
-    TypeInfo to = typeInfo(target.type, target.line);
-    if (target.op == 103)
+    TypeInfo to = typeInfo(left.type, left.line);
+    if (left.op == 103)
         to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
     Value v = convert(evaluate(*node.kids[1]), to);
     store(where, v);
-    return target.op == 103 ? load(where) : v;
+    if (target != nullptr)
+        *target = where;
+    return left.op == 103 ? load(where) : v;
 }
 
-Value Translator::evaluateUpdate(const IcNode &node) {
-    const IcNode &target = *node.kids[0];
-    Location where = locate(target);
-    TypeInfo to = typeInfo(target.type, target.line);
-    if (target.op == 103)
+Value Translator::evaluateUpdate(const IcNode &node, Location *target) {
+    const IcNode &left = *node.kids[0];
+    Location where = locate(left);
+    TypeInfo to = typeInfo(left.type, left.line);
+    if (left.op == 103)
         to = TypeInfo{where.type, 0, false, false, where.type == kUnsigned};
     Value operand;
     if (hasBlocks(*node.kids[1])) {
@@ -533,9 +574,11 @@ Value Translator::evaluateUpdate(const IcNode &node) {
     Value updated =
         convert(arithmetic(appliedOperator(node.op), type, old, operand, node.line), to);
     store(where, updated);
+    if (target != nullptr)
+        *target = where;
     if (node.op == 78 || node.op == 79)
         return old;
-    return target.op == 103 ? load(where) : updated;
+    return left.op == 103 ? load(where) : updated;
 }
 
 void Translator::flattenArguments(const IcNode *node, std::vector<const IcNode *> &out) {
@@ -705,7 +748,7 @@ Value Translator::evaluate(const IcNode &node) {
         evaluate(*node.kids[0]);
         return evaluate(*node.kids[1]);
     case 58:
-        return evaluateAssignment(node);
+        return evaluateAssignment(node, nullptr);
     case 7:
     case 9:
     case 12:
@@ -718,7 +761,7 @@ Value Translator::evaluate(const IcNode &node) {
     case 67:
     case 78:
     case 79:
-        return evaluateUpdate(node);
+        return evaluateUpdate(node, nullptr);
     case 70:
     case 72: {
         TypeInfo t = typeInfo(node.type, node.line);

@@ -96,8 +96,8 @@ private:
                        QOR::ICI::Type resultType, QOR::ICI::Spec resultSpec);
     Value evaluateTruth(const IcNode &node);
     Value evaluateConditional(const IcNode &node);
-    Value evaluateAssignment(const IcNode &node);
-    Value evaluateUpdate(const IcNode &node);
+    Value evaluateAssignment(const IcNode &node, Location *target);
+    Value evaluateUpdate(const IcNode &node, Location *target);
     Value arithmetic(int op, const TypeInfo &type, Value a, Value b, int line);
     void branchOnCondition(const IcNode &node, QOR::ICI::Block *ifTrue, QOR::ICI::Block *ifFalse);
     Location locate(const IcNode &node);
