@@ -23,7 +23,7 @@ namespace kvgen {
 
 namespace {
 
-constexpr const char *kUsage = "usage: kvgen [-q] FILE.ic -o<FILE.asm>";
+constexpr const char *kUsage = "usage: kvgen [-q] [-B] [-O] [-g] FILE.ic -o<FILE.asm>";
 
 // The translation and the back end for one file's items.
 bool generate(const std::vector<IcItem> &items, const std::string &output, std::ostream &err) {
@@ -58,7 +58,8 @@ int runKvgen(int argc, char **argv, std::ostream &err) {
     std::string input, output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-q")
+        // kvcc passes its own -B and -O and, for debug builds, -g: accepted, without effect.
+        if (arg == "-q" || arg == "-B" || arg == "-O" || arg == "-g")
             continue;
         if (arg.rfind("-o", 0) == 0) {
             std::string path = arg.substr(2);
