@@ -254,12 +254,18 @@ Location Translator::locate(const IcNode &node) {
             convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
         return where;
     }
-    case 103:
-        where.base =
-            convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true}).reg;
+    case 103: {
+        // The operand is the word that holds the field: an object (an indirection), or an
+        // address (of a static word, a frame slot), which stands for the word there.
+        const IcNode &word = *node.kids[0];
+        if (word.op == 13 || word.op == 2 || word.op == 95)
+            where = locate(word);
+        else
+            where.base = convert(evaluate(word), TypeInfo{kPointer, 0, false, false, true}).reg;
         where.type = t.isUnsigned ? kUnsigned : kInt;
         where.spec = bitFieldSpec(node, !t.isUnsigned);
         return where;
+    }
     default:
         throw IcError(node.line, "operand record " + std::to_string(node.op) + " is no object");
     }

@@ -351,6 +351,9 @@ std::size_t Translator::function(const std::vector<IcItem> &items, std::size_t a
     unit_.addNewFunction(function_);
     function_->setFuncLabel(exprs().installLabel(name.c_str(), nullptr));
     function_->setCallingConvention(kConvention);
+    // kvfront's static-initialisation function: the start-up runs it through the ".init"
+    // section, as it runs kvcpp's.
+    function_->setInit(name == "_ctor000000" || name == "ctor000000");
     functions_.insert(name);
     result_ = haveReturnType_ ? typeInfo(returnCode_, head.line) : TypeInfo{};
     if (!haveReturnType_)

@@ -144,6 +144,27 @@ int main() {
   struct S s = mk(3);
   return t + g + s.a + (int)(q / 2) + u % 3 + "abc"[1];
 })"},
+    {"initialised bit-fields of static structures, a structure parameter's address and a "
+     "structure from a comma expression",
+     R"(struct S1 { signed f0 : 2; signed f1 : 15; unsigned f2 : 23; signed f3 : 9; };
+struct S2 { short a; int b; };
+static struct S1 g_94[4] = {{1, 100, 5000, -7}, {0, -3, 1, 2}, {-1, 7, 8, 9}, {1, 2, 3, 4}};
+static unsigned g_48[5] = {1, 2, 3, 4, 5};
+struct S2 g_97 = {3, 4};
+static int *func_16(struct S1 p_17, unsigned p_18, unsigned p_19) {
+  struct S1 *l_262 = &g_94[3];
+  struct S1 **l_263 = &l_262;
+  unsigned *l_258 = &g_48[4];
+  int l_261 = -1;
+  struct S2 l_274[4] = {{-10, 2746}, {-10, 2746}, {-10, 2746}, {-10, 2746}};
+  static int r;
+  r = (((*l_263) = l_262) != &p_17) + p_17.f1 + p_17.f3 + (l_261 = ((*l_258)--)) + (int)p_18 + (int)p_19;
+  l_274[3] = (g_97, l_274[0]);
+  p_17.f1 = 5;
+  r += l_274[3].b + p_17.f1;
+  return &r;
+}
+int main() { struct S1 s = g_94[0]; int t = *func_16(s, 7, 8); return (t + s.f1 + g_48[4]) & 255; })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
