@@ -307,7 +307,14 @@ Reg Translator::address(const Location &where) {
     return r;
 }
 
-Value Translator::arithmetic(int op, const TypeInfo &type, Value a, Value b, int line) {
+Value Translator::arithmetic(int op, const TypeInfo &given, Value a, Value b, int line) {
+    // kvfront writes a member's address as the structure's address plus the member's offset,
+    // typed as the member: an addition or subtraction with an address operand is address
+    // arithmetic whatever its type says.
+    TypeInfo type = given;
+    if ((op == 6 || op == 8) && (a.type == kPointer || b.type == kPointer) &&
+        !(op == 8 && a.type == kPointer && b.type == kPointer))
+        type = TypeInfo{kPointer, 0, false, false, true};
     const Type t = type.type;
     if (t == 0)
         throw IcError(line, "arithmetic of type void");
@@ -707,8 +714,14 @@ Value Translator::evaluate(const IcNode &node) {
             return convert(evaluate(*node.kids[0]), TypeInfo{kPointer, 0, false, false, true});
         return load(locate(node));
     }
-    case 104:
-        return convert(evaluate(*node.kids[0]), typeInfo(node.type, node.line));
+    case 104: {
+        // A conversion of an address is kvfront's retyping of a member's address (the member
+        // at offset 0): the address stays an address.
+        Value v = evaluate(*node.kids[0]);
+        if (v.type == kPointer)
+            return v;
+        return convert(v, typeInfo(node.type, node.line));
+    }
     case 6:
     case 8:
     case 11:

@@ -165,6 +165,10 @@ static int *func_16(struct S1 p_17, unsigned p_18, unsigned p_19) {
   return &r;
 }
 int main() { struct S1 s = g_94[0]; int t = *func_16(s, 7, 8); return (t + s.f1 + g_48[4]) & 255; })"},
+    {"members of every width read and written through structures and pointers",
+     R"(struct S { char c; short s; long l; double d; unsigned char u; };
+struct S g = {-5, -300, 5000000000L, 2.5, 250};
+int main() { struct S l = g; struct S *p = &g; l.c += 1; p->u += 10; l.l += p->l; return (l.c + l.s + (int)(l.l % 1000) + p->u + (int)l.d + g.c) & 255; })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
