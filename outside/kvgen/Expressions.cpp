@@ -46,6 +46,33 @@ bool isAssignment(int op) {
     }
 }
 
+// The operators that are one operation of the high-code generator, each with its operation
+// (the unsigned relations are the relations of unsigned operands).
+using Operation = ICI::InstIterator (ICI::InstGenerator::*)(Type, Reg, Reg, Reg, Expr,
+                                                            unsigned) const;
+struct DirectOperator {
+    int op;
+    Operation make;
+};
+constexpr DirectOperator kDirectOperators[] = {
+    {6, &ICI::InstGenerator::add},        {8, &ICI::InstGenerator::sub},
+    {11, &ICI::InstGenerator::mul},       {60, &ICI::InstGenerator::div},
+    {62, &ICI::InstGenerator::mod},       {14, &ICI::InstGenerator::makeAnd},
+    {17, &ICI::InstGenerator::makeOr},    {19, &ICI::InstGenerator::makeXor},
+    {80, &ICI::InstGenerator::compareEQ}, {81, &ICI::InstGenerator::compareNE},
+    {82, &ICI::InstGenerator::compareLE}, {83, &ICI::InstGenerator::compareLT},
+    {84, &ICI::InstGenerator::compareGE}, {85, &ICI::InstGenerator::compareGT},
+    {86, &ICI::InstGenerator::compareLE}, {87, &ICI::InstGenerator::compareLT},
+    {88, &ICI::InstGenerator::compareGE}, {89, &ICI::InstGenerator::compareGT},
+};
+
+Operation directOperation(int op) {
+    for (const DirectOperator &row : kDirectOperators)
+        if (row.op == op)
+            return row.make;
+    return nullptr;
+}
+
 // The operator a compound assignment or an increment applies.
 int appliedOperator(int op) {
     switch (op) {
@@ -325,41 +352,16 @@ Value Translator::arithmetic(int op, const TypeInfo &given, Value a, Value b, in
     else if (!(t == kPointer && isWord(b.type)))
         b = convert(b, TypeInfo{t, 0, false, false, type.isUnsigned});
     Reg r = newRegister();
-    switch (op) {
-    case 6:
-        gen_.add(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 8:
-        gen_.sub(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 11:
-        gen_.mul(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 60:
-        gen_.div(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 62:
-        gen_.mod(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 14:
-        gen_.makeAnd(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 17:
-        gen_.makeOr(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 19:
-        gen_.makeXor(t, r, a.reg, b.reg, 0, 0);
-        break;
-    case 64:
+    if (op == 64) {
         gen_.LSL(t, r, a.reg, kInt, b.reg, 0, 0);
-        break;
-    case 66:
+    } else if (op == 66) {
         if (type.isUnsigned || t == kUnsigned || t == kUnsignedLong)
             gen_.LSR(t, r, a.reg, kInt, b.reg, 0, 0);
         else
             gen_.ASR(t, r, a.reg, kInt, b.reg, 0, 0);
-        break;
-    default:
+    } else if (Operation make = directOperation(op); make != nullptr && !isComparison(op)) {
+        (gen_.*make)(t, r, a.reg, b.reg, 0, 0);
+    } else {
         throw IcError(line, "operator " + std::to_string(op) + " is no arithmetic");
     }
     Value result{r, t, 0};
@@ -394,29 +396,7 @@ void Translator::branchOnCondition(const IcNode &node, ICI::Block *ifTrue, ICI::
         a = convert(a, TypeInfo{t, 0, false, false, false});
         if (!(t == kPointer && isWord(b.type)))
             b = convert(b, TypeInfo{t, 0, false, false, false});
-        switch (op) {
-        case 80:
-            gen_.compareEQ(t, test, a.reg, b.reg, 0, 0);
-            break;
-        case 81:
-            gen_.compareNE(t, test, a.reg, b.reg, 0, 0);
-            break;
-        case 82:
-        case 86:
-            gen_.compareLE(t, test, a.reg, b.reg, 0, 0);
-            break;
-        case 83:
-        case 87:
-            gen_.compareLT(t, test, a.reg, b.reg, 0, 0);
-            break;
-        case 84:
-        case 88:
-            gen_.compareGE(t, test, a.reg, b.reg, 0, 0);
-            break;
-        default:
-            gen_.compareGT(t, test, a.reg, b.reg, 0, 0);
-            break;
-        }
+        (gen_.*directOperation(op))(t, test, a.reg, b.reg, 0, 0);
     } else {
         Value v = evaluate(node);
         if (v.type == 0)
@@ -768,19 +748,6 @@ Value Translator::evaluate(const IcNode &node) {
         return evaluate(*node.kids[1]);
     case 58:
         return evaluateAssignment(node, nullptr);
-    case 7:
-    case 9:
-    case 12:
-    case 15:
-    case 18:
-    case 20:
-    case 61:
-    case 63:
-    case 65:
-    case 67:
-    case 78:
-    case 79:
-        return evaluateUpdate(node, nullptr);
     case 70:
     case 72: {
         TypeInfo t = typeInfo(node.type, node.line);
@@ -806,6 +773,9 @@ Value Translator::evaluate(const IcNode &node) {
     case 99:
         return evaluate(*node.kids[0]);
     default:
+        // The compound assignments and the increments after.
+        if (isAssignment(op) || op == 78 || op == 79)
+            return evaluateUpdate(node, nullptr);
         throw IcError(node.line, "operand record " + std::to_string(op) + " out of place");
     }
 }
