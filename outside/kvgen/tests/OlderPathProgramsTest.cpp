@@ -169,6 +169,12 @@ int main() { struct S1 s = g_94[0]; int t = *func_16(s, 7, 8); return (t + s.f1 
      R"(struct S { char c; short s; long l; double d; unsigned char u; };
 struct S g = {-5, -300, 5000000000L, 2.5, 250};
 int main() { struct S l = g; struct S *p = &g; l.c += 1; p->u += 10; l.l += p->l; return (l.c + l.s + (int)(l.l % 1000) + p->u + (int)l.d + g.c) & 255; })"},
+    {"addresses of named constants in static data",
+     R"(static const unsigned char g_474 = 248U;
+static const unsigned char *g_473[3] = {&g_474, &g_474, 0};
+static const int k = 7;
+const int *pk = &k;
+int main() { return *g_473[1] + *pk + (g_473[2] == 0) + k; })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
