@@ -225,6 +225,7 @@ Location Translator::slotLocation(const IcNode &node, const TypeInfo &type) {
     for (const Parameter &p : parameters_) {
         if (offset < p.top || offset >= p.top + p.words)
             continue;
+        where.parameter = true;
         if (offset == p.top) {
             where.offset = p.variable->getOffset();
             return where;
@@ -308,6 +309,10 @@ Value Translator::load(const Location &where) {
     else
         gen_.loadRegOffset(where.spec, where.type, r, kPointer, where.base, where.offset, 0, false,
                            0);
+    // kvfront passes a narrow argument whose sign alone changes without converting it (short
+    // to unsigned short, then to unsigned int): a narrow parameter is cut to its width here.
+    if (where.parameter && where.spec != 0)
+        return narrow(Value{r, where.type, 0}, where.spec);
     return Value{r, where.type, where.spec};
 }
 

@@ -48,6 +48,7 @@ struct Location {
     QOR::ICI::Reg index = 0;
     QOR::ICI::Type type = 0;
     QOR::ICI::Spec spec = 0;
+    bool parameter = false; // a parameter's slot
 };
 
 class Translator {

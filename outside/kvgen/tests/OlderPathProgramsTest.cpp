@@ -175,6 +175,10 @@ static const unsigned char *g_473[3] = {&g_474, &g_474, 0};
 static const int k = 7;
 const int *pk = &k;
 int main() { return *g_473[1] + *pk + (g_473[2] == 0) + k; })"},
+    {"a short passed to an unsigned short parameter",
+     R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
+int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
+  return f(~((t, l_242)), l_294) % 251; })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
