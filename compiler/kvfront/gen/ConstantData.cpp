@@ -30,7 +30,10 @@ const char *unnamedArrayLabel(Object object) {
 std::string addressText(const ConstValue &value) {
     std::string name;
     if (value.object != nullptr) {
-        if (getModName(value.object) != nullptr || LocalStaticLabel(value.object) != nullptr)
+        // A named constant has no external name, but its data has the label AssemblerName
+        // makes from its name.
+        if (objKind(value.object) == 2 || getModName(value.object) != nullptr ||
+            LocalStaticLabel(value.object) != nullptr)
             name = AssemblerName(value.object);
         else if (const char *label = unnamedArrayLabel(value.object))
             name = label;

@@ -9,8 +9,7 @@
 
 namespace kvfront {
 
-void TruncateConstant(Node *node, x64 *value) {
-    int32_t code = node != nullptr ? node->valueCode : 0;
+bool CutToMode(int32_t code, x64 *value) {
     int width = 0;
     switch (code) {
     case 2:
@@ -30,7 +29,7 @@ void TruncateConstant(Node *node, x64 *value) {
         width = 64;
         break;
     default:
-        return;
+        return false;
     }
     bool isUnsigned = code >= 12;
     x64 cut = *value;
@@ -41,10 +40,16 @@ void TruncateConstant(Node *node, x64 *value) {
         for (int bit = width; bit < 128; ++bit)
             x64bis(&cut, bit);
     }
-    if (x64cmp(&cut, value) != 0) {
+    if (x64cmp(&cut, value) == 0)
+        return false;
+    *value = cut;
+    return true;
+}
+
+void TruncateConstant(Node *node, x64 *value) {
+    if (CutToMode(node != nullptr ? node->valueCode : 0, value)) {
         SourcePlace place = node != nullptr ? NodePlace(node) : SourcePlace{0, 0};
         Warning(261, place.line != 0 ? &place : nullptr);
-        *value = cut;
     }
 }
 

@@ -276,7 +276,14 @@ ConstValue shift(Node *node, const ConstValue &a, const ConstValue &b) {
     if (x64toi(&b.integer, &count) != 0)
         report(92, node);
     ConstValue result = a;
+    // A negative value shifts right arithmetically, as the chip's shift of a signed operand
+    // does: a logical shift of the 128-bit pattern would turn -40 >> 2 into 2^126 - 10.
+    const bool negative = node->kind != 14 && x64tst(&result.integer) < 0;
+    if (negative)
+        x64not(&result.integer);
     node->kind == 14 ? x64left(&result.integer, count) : x64right(&result.integer, count);
+    if (negative)
+        x64not(&result.integer);
     return result;
 }
 
@@ -494,6 +501,13 @@ ConstValue conversion(Node *node, const ConstValue &a) {
             return floating(x64tof80(&a.integer));
         if (a.kind == FloatingConstant && !IsFloatingCode(code))
             return truncated(a.floating, node);
+        if (a.kind == IntegerConstant && !IsFloatingCode(code)) {
+            // The converted value is the target type's: (unsigned)-1 is 2^32 - 1 for whatever
+            // it meets next, not only at the end of the fold.
+            ConstValue cut = a;
+            CutToMode(node->valueCode, &cut.integer);
+            return cut;
+        }
         return a.kind == IntegerConstant || a.kind == FloatingConstant ? a : notConstant();
     }
     if (IsPointerCode(code)) {

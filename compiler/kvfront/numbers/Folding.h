@@ -55,6 +55,9 @@ const char *LiteralText(Node *node, int32_t *kind);
 // Fits the value to the width of an operand type code (8 bits for char, 16 short, 32 int, 64
 // long); a value that does not fit is warning 261 and is cut. Other codes leave it alone.
 void TruncateConstant(Node *node, x64 *value);
+// The same cut to the width of the operand type code, without a message; true when the value
+// changed.
+bool CutToMode(int32_t code, x64 *value);
 
 // The value record of a named constant (kind 2), which its cell 7 holds: an integer constant
 // node (kind 40) whose text is the value fitted to the constant's type, with that type's operand

@@ -203,20 +203,22 @@ TEST_F(FoldingTest, DivisionByZeroStaysUnfolded) {
     EXPECT_EQ(3, occurrences(printed(), "division by zero"));
 }
 
-TEST_F(FoldingTest, NegationAndTheLogicalRightShift) {
+TEST_F(FoldingTest, NegationAndTheArithmeticRightShift) {
     EXPECT_EQ("0", integerText(fold("(neg 0)")));
     EXPECT_EQ("", printed());
     EXPECT_EQ("-170141183460469231731687303715884105728",
               integerText(fold("(neg -170141183460469231731687303715884105728)")));
     EXPECT_NE(printed().find("internal 64-bit arithmetic overflow"), std::string::npos);
 
-    // -8 >> 1 shifts the 128-bit value logically; fitted to int, the result does not fit.
-    EXPECT_EQ("170141183460469231731687303715884105724",
-              integerText(fold(Reader("(>> (neg 8) 1)").read().node)));
+    // A negative value shifts right arithmetically, with or without a machine mode, and fits.
+    printed();
+    EXPECT_EQ("-4", integerText(fold(Reader("(>> (neg 8) 1)").read().node)));
+    EXPECT_EQ("-10", integerText(fold(Reader("(>> (neg 40) 2)").read().node)));
     Node *shift = Reader("(>> (neg 8) 1)").read().node;
     shift->valueCode = 4;
     EXPECT_EQ("-4", integerText(fold(shift)));
-    EXPECT_NE(printed().find("possible overflow in expression"), std::string::npos);
+    EXPECT_EQ("7", integerText(fold(Reader("(>> 15 1)").read().node)));
+    EXPECT_EQ(printed().find("possible overflow in expression"), std::string::npos);
 }
 
 TEST_F(FoldingTest, FloatingLiteralsDuringParsingAndAfter) {

@@ -1,0 +1,232 @@
+// Whole programs through kvcc's older path (kvpp, kvfront, kvgen, kvasm, the linker) on kvrun,
+// each against the host's gcc build as the oracle: main's result must be the same.
+
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Program {
+    const char *what;
+    const char *source;
+};
+
+// C programs that kvfront takes as C++ (its long is 64 bits, as the host's is).
+const Program kCPrograms[] = {
+    {"integer widths, signed and unsigned, and their conversions",
+     R"(/* integer widths */
+signed char sc = -100; unsigned char uc = 250; short ss = -30000; unsigned short us = 65000;
+int si = -2000000000; unsigned ui = 4000000000u; long sl = -5000000000L; unsigned long ul = 18000000000000000000UL;
+int main() {
+  int r = 0;
+  sc = sc - 100; uc = uc + 10; ss = ss - 10000; us = us + 1000;
+  r += sc + uc + ss + us;
+  ui = ui + ui; si = si / 7; r += (int)(ui % 1000) + si % 1000;
+  sl = sl * 3 + 7; ul = ul / 3 + (ul >> 5);
+  r += (int)(sl % 1000) + (int)(ul % 1000) + (int)(sl >> 40) + (sl < 0) + (ul > 5u);
+  r += (unsigned char)(si) + (short)(ul) + (signed char)200;
+  r ^= (int)(ul >> 33);
+  return r & 255;
+})"},
+    {"pointers, arrays, loops and recursion",
+     R"(/* pointers, arrays, loops, recursion */
+int a[10]; int b[3][4] = {{1,2,3,4},{5,6,7,8},{9,10,11,12}};
+int fib(int n) { return n < 2 ? n : fib(n-1) + fib(n-2); }
+void fill(int *p, int n) { int i; for (i = 0; i < n; i++) *p++ = i * i; }
+int sum(const int *p, int n) { int s = 0; while (n--) s += *p++; return s; }
+int main() {
+  int i, j, t = 0, *q;
+  fill(a, 10);
+  t = sum(a, 10);
+  for (i = 0; i < 3; i++) for (j = 0; j < 4; j++) t += b[i][j] * (i + 1);
+  q = &a[9]; t += q - a; t += *(q - 2);
+  do { t -= 3; } while (t > 400);
+  t += fib(10);
+  return t & 255;
+})"},
+    {"structures passed and returned by value, bit-fields and switch",
+     R"(/* structures by value, bit-fields, switch */
+struct P { int x, y; };
+struct R { struct P a, b; char tag; };
+struct B { unsigned f1 : 3; int f2 : 5; unsigned f3 : 12; int f4 : 1; };
+struct P add(struct P u, struct P v) { struct P w; w.x = u.x + v.x; w.y = u.y + v.y; u.x = 99; return w; }
+struct R mk(int k) { struct R r; r.a.x = k; r.a.y = k + 1; r.b = r.a; r.b.y += 10; r.tag = 'q'; return r; }
+int area(struct R r) { return (r.b.x - r.a.x + 2) * (r.b.y - r.a.y); }
+int classify(int v) {
+  switch (v) { case -5: return 1; case 0: case 1: return 2; case 7: v += 3; case 8: return v; case 1000: return 4; default: return 5; }
+}
+int main() {
+  struct P p = {1, 2}, q = {10, 20}, s;
+  struct R r;
+  struct B bf;
+  int t;
+  s = add(p, q);
+  t = s.x + s.y + p.x;
+  r = mk(3);
+  t += area(r) + r.tag;
+  bf.f1 = 9; bf.f2 = -3; bf.f3 = 4095; bf.f4 = -1;
+  bf.f2 += 20; bf.f1++;
+  t += bf.f1 + bf.f2 + bf.f3 + bf.f4;
+  t += classify(-5) + classify(1) + classify(7) + classify(8) + classify(1000) + classify(3);
+  return t & 255;
+})"},
+    {"strings, function pointers, initialised globals and logical operators",
+     R"(/* strings, function pointers, globals with initialisers, logic */
+static const char msg[] = "hello, world";
+char *names[] = {"alpha", "beta", "gamma"};
+int counter = 3;
+static int twice(int x) { return 2 * x; }
+static int square(int x) { return x * x; }
+int (*ops[2])(int) = {twice, square};
+int len(const char *s) { int n = 0; while (*s++) n++; return n; }
+int apply(int (*f)(int), int v) { return f(v); }
+int main() {
+  int t = len(msg) + len(names[2]) + names[1][2];
+  char buf[8] = "abc";
+  int i;
+  for (i = 0; i < 2; i++) t += ops[i](counter + i);
+  t += apply(square, 5);
+  t += buf[1] + (buf[3] == 0) + (t > 10 && t < 1000) + (t < 5 || counter == 3) + !counter;
+  counter += t > 100 ? 7 : -7;
+  return (t + counter) & 255;
+})"},
+    {"goto, break, continue, comma, conditional, unsigned comparisons and shifts",
+     R"(/* goto, nested loops with break and continue, comma, conditional, unsigned comparisons, shifts */
+unsigned hash(const char *s) { unsigned h = 5381; while (*s) h = (h << 5) + h + (unsigned char)*s++; return h; }
+int main() {
+  int i, j, t = 0;
+  unsigned u = 3000000000u;
+  for (i = 0; i < 10; i++) {
+    if (i == 7) break;
+    for (j = 0; j < 10; j++) { if (j & 1) continue; if (j > 6) goto next; t += i * j; }
+  next:
+    t += (i, i + 1);
+  }
+  t += u > 5 ? 1 : 2;
+  t += (u >> 3) % 17 + (-40 >> 2) + (int)(u / 7u % 13u) + ((unsigned)-1 < 5u);
+  t += (int)(hash("kvgen") % 251);
+  return t & 255;
+})"},
+    {"a tree of structures, pointers to pointers and a static local",
+     R"(/* recursion with structures, arrays of structures, pointers to pointers, static locals */
+struct T { int key; struct T *left, *right; };
+struct T pool[16]; int used;
+struct T *insert(struct T *n, int k) {
+  if (!n) { n = &pool[used++]; n->key = k; n->left = n->right = 0; return n; }
+  if (k < n->key) n->left = insert(n->left, k); else n->right = insert(n->right, k);
+  return n;
+}
+int depth(struct T *n) { int l, r; if (!n) return 0; l = depth(n->left); r = depth(n->right); return 1 + (l > r ? l : r); }
+int sum(struct T *n) { return n ? n->key + sum(n->left) + sum(n->right) : 0; }
+int next(void) { static int seed = 7; seed = (seed * 13 + 5) % 101; return seed; }
+void swap(int **a, int **b) { int *t = *a; *a = *b; *b = t; }
+int main() {
+  struct T *root = 0; int i, x = 1, y = 2, *px = &x, *py = &y;
+  for (i = 0; i < 12; i++) root = insert(root, next());
+  swap(&px, &py);
+  return (sum(root) + depth(root) * 10 + *px * 100) & 255;
+})"},
+    {"a returned structure assigned, a switch and a char of a string",
+     R"(struct S { int a; char b; };
+int g = 5;
+int arr[3] = {1,2,3};
+static int sq(int x) { return x * x; }
+struct S mk(int v) { struct S s; s.a = v; s.b = 2; return s; }
+int main() {
+  int i, t = 0;
+  long q = 7;
+  unsigned u = 10;
+  for (i = 0; i < 3; i++) t += arr[i];
+  switch (t) { case 6: t = sq(t); break; case 1: t = 0; break; default: t = 1; }
+  struct S s = mk(3);
+  return t + g + s.a + (int)(q / 2) + u % 3 + "abc"[1];
+})"},
+    {"initialised bit-fields of static structures, a structure parameter's address and a "
+     "structure from a comma expression",
+     R"(struct S1 { signed f0 : 2; signed f1 : 15; unsigned f2 : 23; signed f3 : 9; };
+struct S2 { short a; int b; };
+static struct S1 g_94[4] = {{1, 100, 5000, -7}, {0, -3, 1, 2}, {-1, 7, 8, 9}, {1, 2, 3, 4}};
+static unsigned g_48[5] = {1, 2, 3, 4, 5};
+struct S2 g_97 = {3, 4};
+static int *func_16(struct S1 p_17, unsigned p_18, unsigned p_19) {
+  struct S1 *l_262 = &g_94[3];
+  struct S1 **l_263 = &l_262;
+  unsigned *l_258 = &g_48[4];
+  int l_261 = -1;
+  struct S2 l_274[4] = {{-10, 2746}, {-10, 2746}, {-10, 2746}, {-10, 2746}};
+  static int r;
+  r = (((*l_263) = l_262) != &p_17) + p_17.f1 + p_17.f3 + (l_261 = ((*l_258)--)) + (int)p_18 + (int)p_19;
+  l_274[3] = (g_97, l_274[0]);
+  p_17.f1 = 5;
+  r += l_274[3].b + p_17.f1;
+  return &r;
+}
+int main() { struct S1 s = g_94[0]; int t = *func_16(s, 7, 8); return (t + s.f1 + g_48[4]) & 255; })"},
+    {"members of every width read and written through structures and pointers",
+     R"(struct S { char c; short s; long l; double d; unsigned char u; };
+struct S g = {-5, -300, 5000000000L, 2.5, 250};
+int main() { struct S l = g; struct S *p = &g; l.c += 1; p->u += 10; l.l += p->l; return (l.c + l.s + (int)(l.l % 1000) + p->u + (int)l.d + g.c) & 255; })"},
+    {"addresses of named constants in static data",
+     R"(static const unsigned char g_474 = 248U;
+static const unsigned char *g_473[3] = {&g_474, &g_474, 0};
+static const int k = 7;
+const int *pk = &k;
+int main() { return *g_473[1] + *pk + (g_473[2] == 0) + k; })"},
+    {"a short passed to an unsigned short parameter",
+     R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
+int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
+  return f(~((t, l_242)), l_294) % 251; })"},
+};
+
+// The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
+// and references.
+const Program kCxxPrograms[] = {
+    {"a class, class and function templates, overloading, references and a list",
+     R"(class Counter { public: Counter(int s) : n(s) {} void add(int k) { n += k; } int get() const { return n; } private: int n; };
+template <class T> T maxOf(T a, T b) { return a > b ? a : b; }
+template <class T> struct Pair { T a, b; Pair(T x, T y) : a(x), b(y) {} T sum() const { return a + b; } };
+int twice(int x) { return 2 * x; }
+long twice(long x) { return 3 * x; }
+void bump(int &r) { r += 5; }
+struct Node { int v; Node *next; };
+int main() {
+  Counter c(10); c.add(4);
+  Pair<int> p(3, 4); Pair<short> q(100, 200);
+  int x = 1; bump(x);
+  Node n2 = {7, 0}, n1 = {6, &n2};
+  int t = c.get() + p.sum() + q.sum() + maxOf(3, 9) + twice(1) + (int)twice(2L) + x;
+  for (Node *n = &n1; n; n = n->next) t += n->v;
+  return t;
+})"},
+};
+
+class OlderPathPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {
+protected:
+    void expectRunsAsGccs(const char *file, const char *compiler) {
+        const Program &program = GetParam();
+        SCOPED_TRACE(program.what);
+        kvtest::ScratchDir dir("kvgen");
+        const std::string source = dir / file;
+        kvtest::writeBytes(source, program.source);
+        ASSERT_EQ(kvtest::status(std::string(compiler) + " -w -o " + kvtest::quoted(dir / "host") +
+                                 " " + kvtest::quoted(source)),
+                  0);
+        const int expected = kvtest::hostResult(dir);
+        ASSERT_EQ(kit.kvcc(dir, " -Ox", source), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+    }
+};
+
+class OlderPathC : public OlderPathPrograms {};
+class OlderPathCxx : public OlderPathPrograms {};
+
+TEST_P(OlderPathC, RunsAsGccsBuild) { expectRunsAsGccs("p.c", "gcc"); }
+TEST_P(OlderPathCxx, RunsAsGxxsBuild) { expectRunsAsGccs("p.cpp", "g++"); }
+
+INSTANTIATE_TEST_SUITE_P(Table, OlderPathC, ::testing::ValuesIn(kCPrograms));
+INSTANTIATE_TEST_SUITE_P(Table, OlderPathCxx, ::testing::ValuesIn(kCxxPrograms));
+
+} // namespace
