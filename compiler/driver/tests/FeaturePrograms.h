@@ -37,6 +37,25 @@ inline int compileWithAuto(const ScratchDir &dir, const std::string &source,
     return compileWithFeature(dir, source, QOR::FEC::featureAutoDeduction, extra);
 }
 
+// A source that kvcpp, with the front-end switch on (auto deduction unless another is named),
+// must refuse with the message given (its position and text after the file's name), written to a
+// scratch folder of the name given; when the host has g++, its -std=c++17 -fsyntax-only verdict
+// must be the one given.
+inline void expectRefusedWithFeature(const char *scratch, const std::string &text, bool gxxAccepts,
+                                     const std::string &message,
+                                     int32_t feature = QOR::FEC::featureAutoDeduction) {
+    ScratchDir dir(scratch);
+    const std::string source = dir / "t.cpp";
+    writeBytes(source, text);
+    if (haveGcc()) {
+        EXPECT_EQ(status("g++ -std=c++17 -fsyntax-only " + quoted(source) + " 2>/dev/null") == 0,
+                  gxxAccepts);
+    }
+    EXPECT_NE(compileWithFeature(dir, source, feature), 0);
+    const std::string messages = readBytes(dir / "messages.txt");
+    EXPECT_NE(messages.find(source + message), std::string::npos) << messages;
+}
+
 // The fixture of a table of such programs, each written to a scratch folder of the name given.
 class FeatureProgramTable : public GccAndKit<::testing::TestWithParam<CxxProgram>> {
 protected:

@@ -270,17 +270,8 @@ class InheritingCtorVerdicts : public ::testing::TestWithParam<Verdict> {};
 TEST_P(InheritingCtorVerdicts, AsGxxRejectsThem) {
     const Verdict &row = GetParam();
     SCOPED_TRACE(row.what);
-    kvtest::ScratchDir dir("inheritingctorverdicts");
-    const std::string source = dir / "t.cpp";
-    kvtest::writeBytes(source, row.source);
-    if (kvtest::haveGcc()) {
-        EXPECT_NE(kvtest::status("g++ -std=c++17 -fsyntax-only " + kvtest::quoted(source) +
-                                 " 2>/dev/null"),
-                  0);
-    }
-    EXPECT_NE(kvtest::compileWithFeature(dir, source, QOR::FEC::featureInheritingConstructors), 0);
-    const std::string messages = kvtest::readBytes(dir / "messages.txt");
-    EXPECT_NE(messages.find(source + row.message), std::string::npos) << messages;
+    kvtest::expectRefusedWithFeature("inheritingctorverdicts", row.source, false, row.message,
+                                     QOR::FEC::featureInheritingConstructors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InheritingCtorVerdicts, ::testing::ValuesIn(verdicts));

@@ -257,17 +257,7 @@ class LambdaVerdicts : public ::testing::TestWithParam<Verdict> {};
 TEST_P(LambdaVerdicts, AsTheRowSays) {
     const Verdict &row = GetParam();
     SCOPED_TRACE(row.what);
-    kvtest::ScratchDir dir("lambdaverdicts");
-    const std::string source = dir / "t.cpp";
-    kvtest::writeBytes(source, row.source);
-    if (kvtest::haveGcc()) {
-        EXPECT_EQ(kvtest::status("g++ -std=c++17 -fsyntax-only " + kvtest::quoted(source) +
-                                 " 2>/dev/null") == 0,
-                  row.gxxAccepts);
-    }
-    EXPECT_NE(kvtest::compileWithAuto(dir, source), 0);
-    const std::string messages = kvtest::readBytes(dir / "messages.txt");
-    EXPECT_NE(messages.find(source + row.message), std::string::npos) << messages;
+    kvtest::expectRefusedWithFeature("lambdaverdicts", row.source, row.gxxAccepts, row.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, LambdaVerdicts, ::testing::ValuesIn(lambdaVerdicts));

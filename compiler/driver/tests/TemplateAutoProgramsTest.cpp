@@ -214,17 +214,9 @@ class BracedAutoVerdicts : public ::testing::TestWithParam<BracedAuto> {};
 TEST_P(BracedAutoVerdicts, AsTheRowSays) {
     const BracedAuto &row = GetParam();
     SCOPED_TRACE(row.what);
-    kvtest::ScratchDir dir("bracedauto");
-    const std::string source = dir / "t.cpp";
-    kvtest::writeBytes(source, std::string(row.declared ? initializerList : "") + row.source);
-    if (kvtest::haveGcc()) {
-        EXPECT_EQ(kvtest::status("g++ -std=c++17 -fsyntax-only " + kvtest::quoted(source) +
-                                 " 2>/dev/null") == 0,
-                  row.gxxAccepts);
-    }
-    EXPECT_NE(kvtest::compileWithAuto(dir, source), 0);
-    const std::string messages = kvtest::readBytes(dir / "messages.txt");
-    EXPECT_NE(messages.find(source + row.message), std::string::npos) << messages;
+    kvtest::expectRefusedWithFeature("bracedauto",
+                                     std::string(row.declared ? initializerList : "") + row.source,
+                                     row.gxxAccepts, row.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BracedAutoVerdicts, ::testing::ValuesIn(bracedAutos));
