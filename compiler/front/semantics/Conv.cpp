@@ -205,10 +205,11 @@ bool convertibleChecks(Node *n, TypeElem *S, TypeElem *T, Conv &c, Node *operand
     return true;
 }
 
-// The steps of an identity or standard conversion: the copy constructor of a class target.
+// The steps of an identity or standard conversion: the copy constructor of a class target. A
+// reference to a class binds to its source without one, unless it binds a temporary.
 void standardSteps(Node *n, TypeElem *T, const Conv &c, TypeElem *source, bool initialise,
                    bool move) {
-    const bool classTarget = isClassType(T) && initialise;
+    const bool classTarget = isClassType(T) && !isReference(T) && initialise;
     const bool classReference = isReference(T) && isClassType(skipRefs(T)) && c.type != nullptr;
     if (!classTarget && !classReference)
         return;
