@@ -1119,6 +1119,19 @@ const Program programs[] = {
      "  T t(2); if (t.t != 7) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"reference members to classes, one whose class holds a pointer to member, bound in the "
+     "constructor and used through the reference",
+     "struct Counter { int n; void bump() { ++n; } };\n"
+     "struct Table { int Counter::*field; Counter c; };\n"
+     "struct User { Counter &c; const Table &t; User(Counter &x, const Table &y) : c(x), t(y) {}\n"
+     "  int use() { c.bump(); return c.*(t.field) + t.c.n; } };\n"
+     "int main() {\n"
+     "  Counter k = {4}; Table tb; tb.field = &Counter::n; tb.c.n = 10;\n"
+     "  User u(k, tb);\n"
+     "  if (u.use() != 15 || k.n != 5) return 1;\n"
+     "  if (sizeof(User) != 2 * sizeof(void *)) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
