@@ -1,14 +1,15 @@
 // A binary-heap priority queue template over an element type and a comparator type, used as a
 // max-heap of integers, a min-heap through a comparator functor, and a queue of timer records
 // ordered by deadline; checked against selection of the extreme element by linear search.
-template <typename T> struct Less {
-    bool operator()(const T &a, const T &b) const { return a < b; }
+// Comparators with a member template, so that one type compares any element type.
+struct Less {
+    template <typename T> bool operator()(const T &a, const T &b) const { return a < b; }
 };
-template <typename T> struct Greater {
-    bool operator()(const T &a, const T &b) const { return b < a; }
+struct Greater {
+    template <typename T> bool operator()(const T &a, const T &b) const { return b < a; }
 };
 
-template <typename T, int Cap, typename Before = Less<T>> class PriorityQueue {
+template <typename T, int Cap, typename Before = Less> class PriorityQueue {
 public:
     PriorityQueue() : n_(0) {}
     bool empty() const { return n_ == 0; }
@@ -65,7 +66,7 @@ struct Timer {
 
 int main() {
     PriorityQueue<int, 64> maxq;
-    PriorityQueue<int, 64, Greater<int>> minq;
+    PriorityQueue<int, 64, Greater> minq;
     int values[64], taken[64] = {0};
     unsigned s = 2024;
     for (int i = 0; i < 64; ++i) {
