@@ -1132,6 +1132,23 @@ const Program programs[] = {
      "  if (sizeof(User) != 2 * sizeof(void *)) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"pointers to data members given as initialisers: of globals, of members in braced lists, "
+     "of a table of them and the null one, read back through .*",
+     "struct Reg { int ctrl, status, data; };\n"
+     "struct Field { int Reg::*at; int mask; };\n"
+     "int Reg::*gs = &Reg::status;\n"
+     "int Reg::*gnull = 0;\n"
+     "Field fields[3] = {{&Reg::ctrl, 1}, {&Reg::data, 4}, {&Reg::status, 2}};\n"
+     "int main() {\n"
+     "  Reg r = {10, 20, 30};\n"
+     "  if (r.*gs != 20 || gnull != 0) return 1;\n"
+     "  if (r.*fields[0].at != 10 || r.*fields[1].at != 30 || r.*fields[2].at != 20) return 2;\n"
+     "  Field local = {&Reg::data, 8};\n"
+     "  if (r.*local.at != 30 || local.mask != 8) return 3;\n"
+     "  int Reg::*table[2] = {&Reg::status, &Reg::ctrl};\n"
+     "  if (r.*table[0] + r.*table[1] != 30) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
