@@ -114,7 +114,10 @@ void StaticInit::init(SmallObject *object, ICI::Variable *variable, TypeElem *ty
         initClass(initialiser, t, true, image);
         return;
     case IRI::TT_PTRMEMB:
-        initPtrMemb(initialiser, t, nullptr);
+        if (value != nullptr && image == nullptr)
+            initPtrMemb(value, t);
+        else
+            initPtrMemb(initialiser, t, image);
         return;
     default:
         break;
@@ -402,10 +405,35 @@ void StaticInit::initArray(NodeIterator node, TypeElem *arrayType, char *image) 
 }
 
 void StaticInit::initPtrMemb(NodeIterator node, TypeElem *type, char *image) {
-    // Pointers to members come with the C++ run-time records; their zero image is laid out here.
-    (void)node;
-    (void)image;
-    initZero(type);
+    // The value comes from the object's memory image or from the cell above the initialiser; a
+    // value that is no constant leaves the object to generated code.
+    general_type_str held;
+    general_type_str *value = nullptr;
+    if (image != nullptr) {
+        held = tree_.CValueToGTS(type, image, 0, nullptr, false);
+        value = &held;
+    } else {
+        if (isNull(node)) {
+            initZero(type);
+            return;
+        }
+        value = cellValue(node.getUp());
+        if (value == nullptr)
+            throw EvaluateExplicitError();
+    }
+    initPtrMemb(value, type);
+}
+
+void StaticInit::initPtrMemb(general_type_str *value, TypeElem *type) {
+    auto *cls = reinterpret_cast<SmallObject *>(value->words[1]);
+    auto *member = reinterpret_cast<SmallObject *>(value->words[2]);
+    if (value->words[0] != IRI::CT_PTRMEMB || cls == nullptr || member == nullptr) {
+        initZero(type);
+        return;
+    }
+    // The pointer's constant record holds its image; the object gets a copy of it.
+    for (const ICI::InitElement &element : generator_->addPtrMemb(cls, member, type)->getInit())
+        append(ICI::InitElement(element));
 }
 
 void StaticInit::initZero(TypeElem *type) {

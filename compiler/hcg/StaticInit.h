@@ -44,6 +44,8 @@ public:
     void initClass(NodeIterator node, IRI::TypeElem *classType, bool complete, char *image);
     void initArray(NodeIterator node, IRI::TypeElem *arrayType, char *image);
     void initPtrMemb(NodeIterator node, IRI::TypeElem *type, char *image);
+    // A pointer to member from its constant value: the class and the member, or the null one.
+    void initPtrMemb(IRI::general_type_str *value, IRI::TypeElem *type);
     void initZero(IRI::TypeElem *type);
     void padding(int bits, int space);
     void convert(IRI::general_type_str *value, ICI::InitElement &element, IRI::TypeElem *type,

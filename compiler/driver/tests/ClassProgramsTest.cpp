@@ -1119,6 +1119,36 @@ const Program programs[] = {
      "  T t(2); if (t.t != 7) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"reference members to classes, one whose class holds a pointer to member, bound in the "
+     "constructor and used through the reference",
+     "struct Counter { int n; void bump() { ++n; } };\n"
+     "struct Table { int Counter::*field; Counter c; };\n"
+     "struct User { Counter &c; const Table &t; User(Counter &x, const Table &y) : c(x), t(y) {}\n"
+     "  int use() { c.bump(); return c.*(t.field) + t.c.n; } };\n"
+     "int main() {\n"
+     "  Counter k = {4}; Table tb; tb.field = &Counter::n; tb.c.n = 10;\n"
+     "  User u(k, tb);\n"
+     "  if (u.use() != 15 || k.n != 5) return 1;\n"
+     "  if (sizeof(User) != 2 * sizeof(void *)) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"pointers to data members given as initialisers: of globals, of members in braced lists, "
+     "of a table of them and the null one, read back through .*",
+     "struct Reg { int ctrl, status, data; };\n"
+     "struct Field { int Reg::*at; int mask; };\n"
+     "int Reg::*gs = &Reg::status;\n"
+     "int Reg::*gnull = 0;\n"
+     "Field fields[3] = {{&Reg::ctrl, 1}, {&Reg::data, 4}, {&Reg::status, 2}};\n"
+     "int main() {\n"
+     "  Reg r = {10, 20, 30};\n"
+     "  if (r.*gs != 20 || gnull != 0) return 1;\n"
+     "  if (r.*fields[0].at != 10 || r.*fields[1].at != 30 || r.*fields[2].at != 20) return 2;\n"
+     "  Field local = {&Reg::data, 8};\n"
+     "  if (r.*local.at != 30 || local.mask != 8) return 3;\n"
+     "  int Reg::*table[2] = {&Reg::status, &Reg::ctrl};\n"
+     "  if (r.*table[0] + r.*table[1] != 30) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

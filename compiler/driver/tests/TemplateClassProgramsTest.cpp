@@ -272,6 +272,23 @@ const Program programs[] = {
      "  if (b.sum() != 1 + 2 + 2 + 4 + 3 + 6 + 4 + int(sizeof(int)) + 3) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"an enumerator whose value depends on a parameter is pending in the template: array bounds "
+     "and a following enumerator take their values in each instance",
+     "template<int Bits> struct Set {\n"
+     "  enum { Words = (Bits + 31) / 32, Last = Words - 1, After };\n"
+     "  unsigned w[Words];\n"
+     "  char tail[After];\n"
+     "  int words() const { return int(sizeof w / sizeof w[0]); }\n"
+     "};\n"
+     "template<int N> struct Pad { enum { Size = N }; int a[Size + 1]; };\n"
+     "int main() {\n"
+     "  Set<100> s; Set<32> t;\n"
+     "  if (s.words() != 4 || t.words() != 1) return 1;\n"
+     "  if (sizeof s.tail != 4 || Set<33>::Last != 1) return 2;\n"
+     "  Pad<0> p;\n"
+     "  if (sizeof p.a / sizeof p.a[0] != 1) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateClassPrograms : public kvtest::CxxProgramTable {};

@@ -199,8 +199,10 @@ general_type CalculateTree::name(Node *node, bool asLvalue) {
             return general_type{CT_DEPENDENT, 0, {}};
         return objectAddress(object, nullptr);
     case ObEnumConst: {
+        // An enumerator whose initialiser depends on template parameters keeps its expression
+        // pending and the undefined-value marker as its value until the instance is made.
         long long *value = getEnumConstValue(object);
-        if (value == nullptr)
+        if (value == nullptr || getEnumConstExpr(object) != nullptr)
             return general_type{CT_DEPENDENT, 0, {}};
         return integer(*value, type == nullptr || grpINTEGRAL(type) ? GS_INTEGRAL : GS_ARITHMETIC);
     }

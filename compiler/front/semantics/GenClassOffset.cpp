@@ -240,7 +240,9 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
         return;
     setClassNonEmpty(cls_, true);
     TypeElem *type = bitField ? getBitFieldType(member) : getVarMembType(member);
-    if (type != nullptr &&
+    // A reference member holds no object of its class, so only a class-typed member passes
+    // the pointer-to-member flag on.
+    if (type != nullptr && !classREFERENCE(type) &&
         (classPTRMEMB(type) ||
          (classCLASS(type) && getClassHasMemPtr(getClassReal(OBJ(Btype(type)))))))
         setClassHasMemPtr(cls_, true);
