@@ -301,6 +301,22 @@ const Program programs[] = {
      "  if (n != 2 || log[0] != 3 || log[1] != 7) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"mem-initializers with empty parentheses zero scalar, pointer, floating, array and bit-field "
+     "members of a constructor run on a stack the program filled with garbage first",
+     "struct S {\n"
+     "  int a[3]; double d; int *p; unsigned b : 3; unsigned c : 5; char k;\n"
+     "  S() : a(), d(), p(), b(), k() { c = 9; }\n"
+     "};\n"
+     "template <class T> struct W { T v; W() : v() {} };\n"
+     "void dirty() { volatile int junk[32]; for (int i = 0; i < 32; ++i) junk[i] = 0x55; }\n"
+     "int check() {\n"
+     "  S s;\n"
+     "  if (s.a[0] != 0 || s.a[1] != 0 || s.a[2] != 0) return 1;\n"
+     "  if (s.d != 0.0 || s.p != 0 || s.b != 0 || s.c != 9 || s.k != 0) return 2;\n"
+     "  W<short> w; W<long> l;\n"
+     "  return w.v != 0 || l.v != 0 ? 3 : 0;\n"
+     "}\n"
+     "int main() { dirty(); return check(); }\n"},
     {"a reference bound to a temporary a converting constructor makes keeps it to the end of its "
      "block",
      "int log[8]; int n;\n"
