@@ -495,6 +495,9 @@ std::string valueText(Node *value) {
         // instances for different objects must get different names.
         if (Type(value) == N_DATA_REF && Semantic(value) != nullptr)
             text = VerbalizeObject(static_cast<SmallObject *>(Semantic(value)), true, true, false);
+        // Likewise a pointer to a member left unevaluated ("&C::m"): its text names the member.
+        else if (Type(value) == N_UNARY_AND)
+            text = VerbalizeTree(value);
         break;
     }
     return text;
