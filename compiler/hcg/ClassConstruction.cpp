@@ -342,6 +342,19 @@ void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
     setCurrentBlock(skip, list, true, true);
 }
 
+void FunctionGenerator::zeroInitMember(TypeElem *type, int space, TypeHelper::TypeSpec s,
+                                       bool bitField, Reg self, Expr offset, NodeIterator init) {
+    Expr at = nodePosition(init);
+    if (bitField) {
+        Reg zero = loadConstant(s, createExpr(0), init);
+        gen().storeRegOffset(s.spec, s.type, zero, 10, self, offset, at, false, 0);
+        return;
+    }
+    Reg address =
+        convertLValue2Poinetr(Result(Result::RegOffset{}, self, offset, pointerSpec()), init, 0);
+    gen().memoryZero(address, createExpr(unsigned(types().getPlacement(type, space).size)), at, 0);
+}
+
 void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *member, Reg self) {
     TypeElem *type = tt().getType(member);
     int space = types().getMemSpec(type);
@@ -427,8 +440,13 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
     }
     // Parenthesised arguments come as a list: a scalar member takes its one element.
     value = singleValue(value);
-    if (!isNode(value))
+    if (!isNode(value)) {
+        // A scalar or array member has an entry without a value only when written "m()", which
+        // value-initialises it: it becomes zero.
+        if (tag != IRI::TT_REFERENCE && tag != IRI::TT_RREFERENCE)
+            zeroInitMember(type, space, s, bitField, self, offset, init);
         return;
+    }
     Reg stored = 0;
     if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
         TempVariable referenced;

@@ -295,23 +295,32 @@ Result FunctionGenerator::callConversion(NodeIterator node, EvaluateDirection di
 
     // A conversion function is called on the operand's object; a class or pointer-to-member
     // result is built in the temporary whose address goes after the object.
-    Reg object = evaluate(operand, edValue).getRegister();
+    // Direct initialisation converts its parenthesised argument list: the object is its element.
+    if (operand.tag() == IRI::N_LIST)
+        operand = operand.first();
+    Reg object = convertLValue2Poinetr(evaluate(operand, edLocation), operand, 0);
     MMF::Arena scratch(highCodeGenerator->chunkPool());
     CallArguments arguments(scratch);
     arguments.push_back(
         CallArgument{objectParameterType(tt(), function), nullptr, object, nullptr});
     TypeElem *returnType = returnTypeOf(functionType);
     bool slot = passedByAddress(tt(), returnType);
+    Reg result = slot ? useTemporary(returnType) : 0;
     if (slot)
-        arguments.push_back(
-            CallArgument{tt().addPtr(returnType), nullptr, useTemporary(returnType), nullptr});
+        arguments.push_back(CallArgument{tt().addPtr(returnType), nullptr, result, nullptr});
     bool isVirtual = tt().getStorage(function) == IRI::ST_VIRTUAL;
     Result callee = getFunMembAddress(function, isVirtual ? object : 0, node, true, false);
     (void)at;
     Result value = callFunction(callee, node, returnType, arguments, convention, temporary,
                                 isVirtual ? nullptr : function);
-    if (slot)
-        return getTemporaryAddress(temporary);
+    // Like a converting constructor's, the class result is the temporary's address, or the
+    // temporary itself where its location is asked for.
+    if (slot) {
+        TypeHelper::TypeSpec s = types().getRValueTypeSpec(returnType, 0);
+        if (EvaluateDirectionE(direction) == edLocation)
+            return Result(Result::RegOffset{}, result, 0, s);
+        return Result(Result::Register{}, result, s);
+    }
     return convertResult(value, node, direction);
 }
 

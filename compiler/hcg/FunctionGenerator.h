@@ -452,6 +452,8 @@ public:
     // one is set, which becomes the current block; returns the new block where none is.
     ICI::Block *branchOnVirtualFlag(unsigned mask, bool maskFirst, Expr at);
     void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);
+    void zeroInitMember(IRI::TypeElem *type, int space, TypeHelper::TypeSpec s, bool bitField,
+                        Reg self, Expr offset, NodeIterator init);
     void generateVectorDtor(IRI::SmallObject *destructor);
     void addArrayToDestroy(Reg address, TempVariable *object, NodeIterator position);
     void addTemporaryToDestroy(TempVariable *object, NodeIterator position);

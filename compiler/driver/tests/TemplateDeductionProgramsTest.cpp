@@ -405,6 +405,22 @@ const Program programs[] = {
      "  if (s.b != 7 || s.a != 1) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"explicit reference arguments naming two objects and pointer-to-member arguments naming two "
+     "members make two function instances each, each reaching its own object or member",
+     "int g = 7;\n"
+     "int h = 9;\n"
+     "template<int &R> int read() { return R; }\n"
+     "template<int &R> void bump() { ++R; }\n"
+     "struct P { int a, b; };\n"
+     "template<int P::*M> int field(const P &p) { return p.*M; }\n"
+     "int main() {\n"
+     "  if (read<g>() != 7 || read<h>() != 9) return 1;\n"
+     "  bump<h>(); bump<g>(); bump<h>();\n"
+     "  if (g != 8 || h != 11 || read<h>() != 11) return 2;\n"
+     "  P p = {1, 2};\n"
+     "  if (field<&P::a>(p) != 1 || field<&P::b>(p) != 2) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
     {"non-type reference arguments deduced from the template-id of a class instance: a reference "
      "to an object read and written through the deduced parameter, and a reference to const",
      "int g = 7;\n"

@@ -491,6 +491,13 @@ std::string valueText(Node *value) {
         break;
     }
     default:
+        // The argument of a reference parameter names its object, which is no constant value:
+        // instances for different objects must get different names.
+        if (Type(value) == N_DATA_REF && Semantic(value) != nullptr)
+            text = VerbalizeObject(static_cast<SmallObject *>(Semantic(value)), true, true, false);
+        // Likewise a pointer to a member left unevaluated ("&C::m"): its text names the member.
+        else if (Type(value) == N_UNARY_AND)
+            text = VerbalizeTree(value);
         break;
     }
     return text;
