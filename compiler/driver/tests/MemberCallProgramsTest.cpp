@@ -3,7 +3,8 @@
 // through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
 // overriders; a class object's call operators; default arguments of member functions and
 // constructors declared in the class, one naming a member declared after it, one of an overloaded
-// member and one of a member defined outside the class. Each program returns the number of its
+// member and one of a member defined outside the class; a base's member called through the
+// implicit object as a block's last statement. Each program returns the number of its
 // first failing check, 0 when all hold (g++ serves only as the oracle; the test is skipped without
 // it).
 
@@ -80,6 +81,28 @@ const Program programs[] = {
      "  if (f.later(1) != 6 || f.pick(1) != 3 || f.pick(1, 2, 3) != 0) return 3;\n"
      "  if (f.outside(9) != 2 || f.outside(9, 1) != 8) return 4;\n"
      "  delete h;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a base's member called through the implicit this as a block's last statement keeps the "
+     "statements after it: the locals' and the bases' destructors still run",
+     "static int at;\n"
+     "struct Count { ~Count() { at += 1000; } };\n"
+     "struct B {\n"
+     "  ~B() { at += 100; }\n"
+     "  void bump() const { at += 10; }\n"
+     "};\n"
+     "struct D : B {\n"
+     "  ~D() { bump(); }\n"
+     "  void local() { Count c; bump(); }\n"
+     "  void qualified() { Count c; B::bump(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  { D d; }\n"
+     "  if (at != 110) return 1;\n"
+     "  D e; at = 0; e.local();\n"
+     "  if (at != 1010) return 2;\n"
+     "  at = 0; e.qualified();\n"
+     "  if (at != 1010) return 3;\n"
      "  return 0;\n"
      "}\n"},
 };
