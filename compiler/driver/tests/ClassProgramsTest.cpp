@@ -1119,6 +1119,24 @@ const Program programs[] = {
      "  T t(2); if (t.t != 7) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"the implicit destructor overrides a base's pure virtual destructor, in the primary base and "
+     "in a second one, so the derived class is not abstract",
+     "int log[8]; int n;\n"
+     "struct P { virtual ~P() = 0; };\n"
+     "P::~P() { log[n++] = 1; }\n"
+     "struct Q { int q; virtual ~Q() = 0; };\n"
+     "Q::~Q() { log[n++] = 2; }\n"
+     "struct D : P {};\n"
+     "struct E : D, Q {};\n"
+     "int main() {\n"
+     "  { D d; }\n"
+     "  if (n != 1 || log[0] != 1) return 1;\n"
+     "  n = 0;\n"
+     "  Q *q = new E;\n"
+     "  delete q;\n"
+     "  if (n != 2 || log[0] != 2 || log[1] != 1) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
