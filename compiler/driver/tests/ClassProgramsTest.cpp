@@ -1137,6 +1137,27 @@ const Program programs[] = {
      "  if (n != 2 || log[0] != 2 || log[1] != 1) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"a qualified data member named without an object is read in the base part its qualifier "
+     "names: a second base, and one of two copies of a repeated base",
+     "struct A { int x; };\n"
+     "struct B : A { int b; };\n"
+     "struct C : A { int c; };\n"
+     "struct D : B, C {\n"
+     "  int second() { return C::c; }\n"
+     "  int viaC() { return C::x; }\n"
+     "  int viaB() { return B::x; }\n"
+     "  void set() { C::x = 7; B::x = 9; }\n"
+     "};\n"
+     "int main() {\n"
+     "  D d;\n"
+     "  d.b = 1; d.c = 2;\n"
+     "  if (d.second() != 2) return 1;\n"
+     "  static_cast<C &>(d).x = 3; static_cast<B &>(d).x = 4;\n"
+     "  if (d.viaC() != 3 || d.viaB() != 4) return 2;\n"
+     "  d.set();\n"
+     "  if (static_cast<C &>(d).x != 7 || static_cast<B &>(d).x != 9) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
