@@ -1158,6 +1158,24 @@ const Program programs[] = {
      "  if (static_cast<C &>(d).x != 7 || static_cast<B &>(d).x != 9) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"a class argument passed by value is copied from the result of another class's conversion "
+     "function, not from the frame",
+     "struct Small { int v; int w; Small(int x) : v(x), w(x + 1) {} };\n"
+     "struct Wrapper {\n"
+     "  int inner;\n"
+     "  Wrapper(int x) : inner(x) {}\n"
+     "  operator Small() const { return Small(inner * 2); }\n"
+     "};\n"
+     "static int g(Small s) { return s.v * 100 + s.w; }\n"
+     "static int two(int a, Small s, Small t) { return a + s.v + t.w; }\n"
+     "int main() {\n"
+     "  Wrapper w(21);\n"
+     "  const Wrapper c(5);\n"
+     "  if (g(w) != 4243) return 1;\n"
+     "  if (g(c) != 1011) return 2;\n"
+     "  if (two(1, w, c) != 1 + 42 + 11) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
