@@ -1176,6 +1176,21 @@ const Program programs[] = {
      "  if (two(1, w, c) != 1 + 42 + 11) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"an aggregate's braced temporary bound to a reference parameter, of a function and of an "
+     "operator",
+     "struct Point { int x, y; };\n"
+     "struct Sum { int total; };\n"
+     "static int f(const Point &p) { return p.x * 10 + p.y; }\n"
+     "static int g(int a, const Point &p, const Point &q) { return a + p.y + q.x; }\n"
+     "static Sum &operator<<(Sum &s, const Point &p) { s.total += p.x + p.y; return s; }\n"
+     "int main() {\n"
+     "  if (f(Point{3, 4}) != 34) return 1;\n"
+     "  if (g(1, Point{0, 10}, Point{100, 0}) != 111) return 2;\n"
+     "  Sum s = {0};\n"
+     "  s << Point{1, 2} << Point{30, 40};\n"
+     "  if (s.total != 73) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
