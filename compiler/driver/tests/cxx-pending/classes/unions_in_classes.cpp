@@ -1,9 +1,10 @@
 // PENDING: check 1 fails at -O0, -O1 and -O2 (kvrun 1, g++ 0): a constructor's initialiser of a
 // member of an anonymous union (Value(int v) : kind(Int), i(v)) leaves the member unset; assigning
-// it in the body works. Unions with members: a tagged union whose active member is chosen at run
-// time, an anonymous union inside a class sharing storage, a union with member
-// functions and a constructor, and type punning through unsigned char arrays
-// avoided: only the active member is read.
+// it in the body works.
+//
+// Unions with members: a tagged union whose active member is chosen at run time, an anonymous union
+// inside a class sharing storage, a union with member functions and a constructor, and type punning
+// through unsigned char arrays avoided: only the active member is read.
 struct Value {
     enum Kind { Int, Real, Text } kind;
     union {
