@@ -1,10 +1,10 @@
 // Calls of member functions built by kvcc at every level and run on kvrun, each program's result
 // against the host's g++ build of the same source: an overloaded member chosen by its arguments
 // through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
-// overriders; a class object's call operators; default arguments of member functions and
-// constructors declared in the class, one naming a member declared after it, one of an overloaded
-// member and one of a member defined outside the class; a base's member called through the
-// implicit object as a block's last statement. Each program returns the number of its
+// overriders; a class object's call operators, also with default arguments; default arguments of
+// member functions and constructors declared in the class, one naming a member declared after it,
+// one of an overloaded member and one of a member defined outside the class; a base's member called
+// through the implicit object as a block's last statement. Each program returns the number of its
 // first failing check, 0 when all hold (g++ serves only as the oracle; the test is skipped without
 // it).
 
@@ -58,6 +58,19 @@ const Program programs[] = {
      "  F f; const F &c = f; int i = 3; short s = 2;\n"
      "  if (f(i + 1) != 4 || f(s) != 2 || f(1.5, 2) != 20) return 1;\n"
      "  if (c(4L) != 104 || c(i) != 103) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a class object's call operators leave trailing parameters to their default arguments",
+     "struct S {\n"
+     "  int operator()(int v = 4, int o = 1) const { return v * 10 + o; }\n"
+     "  int operator()(double, int, int) const { return 0; }\n"
+     "};\n"
+     "struct T { int operator()(int a, int b = 2) { return a - b; } };\n"
+     "template <class F> int use(F f) { return f(7); }\n"
+     "int main() {\n"
+     "  S s; const S &c = s; T t;\n"
+     "  if (s() != 41 || s(2) != 21 || c(3, 5) != 35 || s(1.5, 1, 1) != 0) return 1;\n"
+     "  if (use(s) != 71 || use(t) != 5 || t(9, 9) != 0) return 2;\n"
      "  return 0;\n"
      "}\n"},
     {"default arguments of members and constructors defined in the class",
