@@ -1191,6 +1191,27 @@ const Program programs[] = {
      "  if (s.total != 73) return 3;\n"
      "  return 0;\n"
      "}\n"},
+    {"a constructor's initialiser of an anonymous union's member writes the union's place in "
+     "the class, not the class's first member",
+     "struct Value {\n"
+     "  int kind;\n"
+     "  union { int i; double d; };\n"
+     "  int after;\n"
+     "  Value(int v) : kind(1), i(v), after(9) {}\n"
+     "  Value(double v) : kind(2), d(v), after(8) {}\n"
+     "};\n"
+     "struct Outer { int pad; Value v; Outer() : pad(3), v(4) {} };\n"
+     "union Word { int whole; short half; Word(int w) : whole(w) {} };\n"
+     "int main() {\n"
+     "  Value a(5); Value b(2.5);\n"
+     "  if (a.kind != 1 || a.i != 5 || a.after != 9) return 1;\n"
+     "  if (b.kind != 2 || b.d != 2.5 || b.after != 8) return 2;\n"
+     "  Outer o;\n"
+     "  if (o.pad != 3 || o.v.kind != 1 || o.v.i != 4) return 3;\n"
+     "  Word w(77);\n"
+     "  if (w.whole != 77) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class ClassPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};
