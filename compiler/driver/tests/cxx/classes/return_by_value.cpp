@@ -5,48 +5,48 @@
 static int live, made;
 
 struct Token {
-  int id;
-  Token(int i) : id(i) {
-    ++live;
-    ++made;
-  }
-  Token(const Token &o) : id(o.id) {
-    ++live;
-    ++made;
-  }
-  ~Token() { --live; }
-  int twice() const { return id * 2; }
+    int id;
+    Token(int i) : id(i) {
+        ++live;
+        ++made;
+    }
+    Token(const Token &o) : id(o.id) {
+        ++live;
+        ++made;
+    }
+    ~Token() { --live; }
+    int twice() const { return id * 2; }
 };
 
 static Token fromLocal(int i) {
-  Token t(i);
-  t.id += 1;
-  return t;
+    Token t(i);
+    t.id += 1;
+    return t;
 }
 static Token fromTemporary(int i) { return Token(i * 10); }
 static Token passThrough(Token t) { return t; }
 static Token choose(bool first) {
-  Token a(1), b(2);
-  if (first)
-    return a;
-  return b;
+    Token a(1), b(2);
+    if (first)
+        return a;
+    return b;
 }
 
 int main() {
-  {
-    Token a = fromLocal(4);
-    Token b = fromTemporary(3);
-    Token c = passThrough(a);
-    if (a.id != 5 || b.id != 30 || c.id != 5)
-      return 1;
-    if (choose(true).id != 1 || choose(false).id != 2)
-      return 2;
-    if (fromLocal(1).twice() != 4 || passThrough(Token(8)).twice() != 16)
-      return 3;
-    if (live != 3)
-      return 4;
-  }
-  if (live != 0 || made < 10)
-    return 5;
-  return 0;
+    {
+        Token a = fromLocal(4);
+        Token b = fromTemporary(3);
+        Token c = passThrough(a);
+        if (a.id != 5 || b.id != 30 || c.id != 5)
+            return 1;
+        if (choose(true).id != 1 || choose(false).id != 2)
+            return 2;
+        if (fromLocal(1).twice() != 4 || passThrough(Token(8)).twice() != 16)
+            return 3;
+        if (live != 3)
+            return 4;
+    }
+    if (live != 0 || made < 10)
+        return 5;
+    return 0;
 }
