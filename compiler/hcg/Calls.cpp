@@ -350,7 +350,12 @@ void FunctionGenerator::calculateCallArguments(NodeIterator holder, TypeElem *fu
                                            types().destructable(type, nullptr), argument.value,
                                            expression);
         } else {
-            argument.value = evaluate(expression, edValue).getRegister();
+            // A class argument can come back as the location of a temporary (the result of a
+            // user conversion); the copy into the parameter reads from its address.
+            Result value = evaluate(expression, edValue);
+            argument.value = passedByAddress(tt(), type) && value.isLocation()
+                                 ? convertLValue2Poinetr(value, expression, 0)
+                                 : value.getRegister();
         }
         if (!noCopy) {
             SmallObject *copy = holder.reserveObject();

@@ -32,6 +32,36 @@ NodeIterator singleValue(NodeIterator init) {
     return isNode(init) && init.tag() == IRI::N_LIST ? init.first() : init;
 }
 
+// Where an anonymous union holding the member lies in the class around it, in bits: the offset
+// of the unnamed data member of that union's type, added up through nested anonymous unions.
+// A member of the class being constructed itself gives 0.
+int enclosingUnionOffset(AllTTT &t, SmallObject *member, SmallObject *cls) {
+    int bits = 0;
+    SmallObject *owner = t.getMembOwner(member);
+    for (int depth = 0; owner != nullptr && owner != cls && t.getClassReal(owner) != cls &&
+                        t.getClassMode(owner) == IRI::CM_UNION && depth < 64;
+         ++depth) {
+        SmallObject *outer = t.getMembOwner(owner);
+        if (outer == nullptr || t.getObMode(outer) != IRI::ObClass)
+            break;
+        IRI::BlockTables *block = t.getClassLocals(outer);
+        int count = block != nullptr ? int(t.giveBlockSize(block)) : 0;
+        SmallObject *holder = nullptr;
+        for (int i = 0; i < count && holder == nullptr; ++i) {
+            SmallObject *o = t.giveObjectByNum(i, block);
+            TypeElem *type =
+                o != nullptr && t.getObMode(o) == IRI::ObVarMemb ? t.getType(o) : nullptr;
+            if (type != nullptr && t.NUM(type, true) == IRI::TT_CLASS && t.OBJ(type) == owner)
+                holder = o;
+        }
+        if (holder == nullptr)
+            break;
+        bits += int(t.getOffset(holder));
+        owner = outer;
+    }
+    return bits;
+}
+
 } // namespace
 
 void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, TypeElem *type,
@@ -361,7 +391,11 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
     int charBit = charBitOf(types(), space);
     bool bitField = int(tt().getObMode(member)) == IRI::ObBitField;
     int bits = bitField ? int(tt().getBitFieldUnitOffset(member)) : int(tt().getOffset(member));
-    Expr offset = createExpr(unsigned(bits / charBit));
+    SmallObject *owner = tt().getMembOwner(functionObject);
+    SmallObject *cls =
+        owner != nullptr && tt().getClassReal(owner) != nullptr ? tt().getClassReal(owner) : owner;
+    int place = bits + enclosingUnionOffset(tt(), member, cls);
+    Expr offset = createExpr(unsigned(place / charBit));
     TypeHelper::TypeSpec s = typeSpecOf(type);
     if (bitField) {
         TypeHelper::Placement p = types().getPlacement(type, space);

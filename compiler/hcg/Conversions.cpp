@@ -137,6 +137,9 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
             return temporaryConversion(node, direction, from);
         return evaluate(operand, direction);
     }
+    // A braced list that carries no type of its own initialises a temporary of the target type.
+    if (from == nullptr && to != nullptr && operand.tag() == IRI::N_AGGREGATE)
+        return temporaryConversion(node, direction, to);
     if ((to != nullptr && tt().classVOID(to)) || EvaluateDirectionE(direction) == edNothing) {
         evaluate(operand, edNothing);
         return Result();

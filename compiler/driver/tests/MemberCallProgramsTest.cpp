@@ -1,9 +1,10 @@
 // Calls of member functions built by kvcc at every level and run on kvrun, each program's result
 // against the host's g++ build of the same source: an overloaded member chosen by its arguments
 // through `.`, `->`, `this` and a base's qualifier, by the object's constness and among virtual
-// overriders; a class object's call operators; default arguments of member functions and
-// constructors declared in the class, one naming a member declared after it, one of an overloaded
-// member and one of a member defined outside the class. Each program returns the number of its
+// overriders; a class object's call operators, also with default arguments; default arguments of
+// member functions and constructors declared in the class, one naming a member declared after it,
+// one of an overloaded member and one of a member defined outside the class; a base's member called
+// through the implicit object as a block's last statement. Each program returns the number of its
 // first failing check, 0 when all hold (g++ serves only as the oracle; the test is skipped without
 // it).
 
@@ -59,6 +60,19 @@ const Program programs[] = {
      "  if (c(4L) != 104 || c(i) != 103) return 2;\n"
      "  return 0;\n"
      "}\n"},
+    {"a class object's call operators leave trailing parameters to their default arguments",
+     "struct S {\n"
+     "  int operator()(int v = 4, int o = 1) const { return v * 10 + o; }\n"
+     "  int operator()(double, int, int) const { return 0; }\n"
+     "};\n"
+     "struct T { int operator()(int a, int b = 2) { return a - b; } };\n"
+     "template <class F> int use(F f) { return f(7); }\n"
+     "int main() {\n"
+     "  S s; const S &c = s; T t;\n"
+     "  if (s() != 41 || s(2) != 21 || c(3, 5) != 35 || s(1.5, 1, 1) != 0) return 1;\n"
+     "  if (use(s) != 71 || use(t) != 5 || t(9, 9) != 0) return 2;\n"
+     "  return 0;\n"
+     "}\n"},
     {"default arguments of members and constructors defined in the class",
      "struct F {\n"
      "  F(const short *c, int g = 1) : v(c[0] * g) {}\n"
@@ -80,6 +94,28 @@ const Program programs[] = {
      "  if (f.later(1) != 6 || f.pick(1) != 3 || f.pick(1, 2, 3) != 0) return 3;\n"
      "  if (f.outside(9) != 2 || f.outside(9, 1) != 8) return 4;\n"
      "  delete h;\n"
+     "  return 0;\n"
+     "}\n"},
+    {"a base's member called through the implicit this as a block's last statement keeps the "
+     "statements after it: the locals' and the bases' destructors still run",
+     "static int at;\n"
+     "struct Count { ~Count() { at += 1000; } };\n"
+     "struct B {\n"
+     "  ~B() { at += 100; }\n"
+     "  void bump() const { at += 10; }\n"
+     "};\n"
+     "struct D : B {\n"
+     "  ~D() { bump(); }\n"
+     "  void local() { Count c; bump(); }\n"
+     "  void qualified() { Count c; B::bump(); }\n"
+     "};\n"
+     "int main() {\n"
+     "  { D d; }\n"
+     "  if (at != 110) return 1;\n"
+     "  D e; at = 0; e.local();\n"
+     "  if (at != 1010) return 2;\n"
+     "  at = 0; e.qualified();\n"
+     "  if (at != 1010) return 3;\n"
      "  return 0;\n"
      "}\n"},
 };

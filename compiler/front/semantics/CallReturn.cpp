@@ -275,6 +275,8 @@ void convert_hidden_this(Node *call, SmallObject *f) {
                     if (c.status == CS_NONE) {
                         MakeError(errorMemberWithoutObject, namingNode, objectText(f).c_str());
                     } else {
+                        if (Up(object) == call)
+                            Up(object) = nullptr;
                         object = InsertConversion(object, target, source, &c, false);
                         setCallObject(call, object);
                     }
@@ -304,6 +306,10 @@ void convert_hidden_this(Node *call, SmallObject *f) {
     TypeElem *ownerType = getClassType(owner);
     TypeElem *target = throughPointer ? static_cast<TypeElem *>(addPtr(ownerType))
                                       : static_cast<TypeElem *>(addRef(ownerType));
+    // The object hangs from the call by its up link only; a conversion inserted below that
+    // parent would take the call's place in the statement chain and cut off what follows it.
+    if (Up(object) == call)
+        Up(object) = nullptr;
     if (check_class_unambigous(objectClass, naming != nullptr ? naming : owner, 0, 0) > 1)
         MakeError(errorAmbiguousMember, call, objectText(f).c_str());
     if (!EQTypes(NType(object), target))

@@ -172,6 +172,30 @@ Node *CheckCall(Node *n) {
     }
 }
 
+// The implicit object of a qualified data member (`this` in `Base::member`) converted to the
+// member's class through the class the qualifier names, so that the member is read in the base
+// part the qualifier chose, also a base that does not start the object.
+void convertImplicitObject(Node *object, Node *qualifier, SmallObject *m) {
+    SmallObject *owner = getMembOwner(m);
+    TypeElem *t = NType(object) != nullptr ? skipRefs(NType(object)) : nullptr;
+    if (owner == nullptr || t == nullptr || !grpPOINTER(Btype(t)))
+        return;
+    t = NextCode(Btype(t), true, true);
+    SmallObject *cls = t != nullptr && grpCLASS(Btype(t)) ? OBJ(Btype(t)) : nullptr;
+    if (cls == nullptr || sameClass(owner, cls))
+        return;
+    SmallObject *named = qualifier != nullptr ? dataRefObject(qualifier) : nullptr;
+    if (named != nullptr && getObMode(named) != ObClass)
+        named = nullptr;
+    if (check_class_unambigous(named != nullptr ? named : cls, owner, 0, 0) > 1) {
+        MakeError(errorAmbiguousMember, object, getObIdent(m));
+        return;
+    }
+    if (named != nullptr && !sameClass(named, cls) && !sameClass(named, owner))
+        hookedInsertSoftConversion(object, addPtr(getClassType(named)), true);
+    hookedInsertSoftConversion(object, addPtr(getClassType(owner)), true);
+}
+
 TypeElem *qualifiedNameRule(Node *e, bool memberOk) {
     Node *object = operandOf(e, 0);
     Node *qualifier = operandOf(e, 1);
@@ -218,6 +242,10 @@ TypeElem *qualifiedNameRule(Node *e, bool memberOk) {
             return takeMemberAddress(e, member, type);
         }
     }
+
+    if ((kind == ObVarMemb || kind == ObBitField) && object != nullptr && !objectDependent &&
+        !address)
+        convertImplicitObject(object, qualifier, mm);
 
     TreeProcessed(e) =
         !contextInTemplate && (object == nullptr || TreeProcessed(object)) && TreeProcessed(member);

@@ -454,8 +454,17 @@ void addImplicitVirtualDestructor(SmallObject *cls, SmallObject *dtor) {
         }
         e.overrider = dtor;
     }
-    if (getIndexVT(dtor) != -1)
+    if (getIndexVT(dtor) != -1) {
+        // The layout found the bases' destructor slots not overridden; a pure virtual destructor
+        // of a base made the class abstract, which the implicit destructor now undoes unless
+        // another pure virtual function stays without an overrider.
+        bool abstract = false;
+        for (const VTEntry &e : table->slots)
+            if (!overridden(e) && e.introducer != nullptr && getPureVirtual(e.introducer))
+                abstract = true;
+        setClassAbstract(cls, abstract);
         return;
+    }
     // No base that shares the class's table pointer has a virtual destructor: the destructor
     // becomes the last of the class's own functions, and the parts after them move.
     const int at = table->second;

@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CheckTypes.h"
 #include "compiler/front/semantics/ClassConversion.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
@@ -392,7 +393,8 @@ SmallObject *OverloadedCallOperator(XSYM *name, TypeElem *object, Node *call) {
             args.push_back(arg);
         }
     }
-    bm.setArgsNumber(int(args.size()), int(args.size()));
+    // No fixed arity: a call operator may leave trailing parameters to their default arguments.
+    bm.setArgsNumber(int(args.size()), -1);
     {
         // The arguments are ranked by their types: they are typed first, as a named call's are.
         GlobVarSentinel<TypeElem *, &FAddrContext> addressContext(&AnyFType);
@@ -435,6 +437,12 @@ SmallObject *OverloadedCallOperator(XSYM *name, TypeElem *object, Node *call) {
             }
             InsertConversion(callee, target, NType(callee), nullptr, true);
         }
+        // Trailing parameters the call leaves out take their default arguments, added to the
+        // argument cell as a named call's are.
+        const int count = getNumPars(Btype(getType(chosen)));
+        if (Node *arguments = calleeCell != nullptr ? Right(calleeCell) : nullptr;
+            arguments != nullptr && int(args.size()) < count)
+            addDefaults(chosen, arguments, int(args.size()), count - int(args.size()), false);
         Semantic(call) = chosen;
     } else if (callee != nullptr) {
         TypeElem *ret = getRetType(getType(chosen));
