@@ -651,6 +651,26 @@ const Program programs[] = {
      "  if (f(0) != 0 || f(5) != 11) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"a throw while an object with virtual bases is built destroys each built virtual base once, "
+     "after the bases that share it, and not one that the thrower's own base left to it",
+     "int trace;\n"
+     "void mark(int d) { trace = trace * 10 + d; }\n"
+     "struct V1 { V1() { mark(1); } ~V1() { mark(2); } };\n"
+     "struct V2 : virtual V1 { V2() { mark(3); } ~V2() { mark(4); } };\n"
+     "struct Mid : virtual V2 { Mid() { mark(5); } ~Mid() { mark(6); } };\n"
+     "struct Other : virtual V1 { Other(int t) { if (t == 2) throw 2; mark(7); } ~Other() { "
+     "mark(8); } };\n"
+     "struct Member { Member(int t) { if (t == 1) throw 1; } };\n"
+     "struct Final : Mid, Other { Member m; Final(int t) : Other(t), m(t) {} };\n"
+     "int build(int t) { trace = 0; try { Final f(t); } catch (int) { } return trace; }\n"
+     "int main() {\n"
+     "  if (build(0) != 13578642) return 1;\n"
+     "  if (build(1) != 13578642) return 2;\n"
+     "  if (build(2) != 135642) return 3;\n"
+     "  trace = 0; try { Mid m; throw 3; } catch (int) { }\n"
+     "  if (trace != 135642) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
     {"operators on a value class: unary minus, compound and binary arithmetic, prefix and postfix "
      "increment, comparisons as members and non-members, an int converted to the class for a "
      "binary operator, results returned by value",
