@@ -651,6 +651,26 @@ const Program programs[] = {
      "  if (f(0) != 0 || f(5) != 11) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"local rvalue references bound to prvalues of scalar and class type get temporaries that live "
+     "as long as the reference and can be changed through it",
+     "int live;\n"
+     "struct T { int v; T(int k) : v(k) { ++live; } T(const T &o) : v(o.v) { ++live; } ~T() { "
+     "--live; } };\n"
+     "T make(int k) { return T(k); }\n"
+     "int main() {\n"
+     "  int x = 5;\n"
+     "  int &&r = x + 1;\n"
+     "  if (r != 6) return 1;\n"
+     "  r += 1;\n"
+     "  if (r != 7 || x != 5) return 2;\n"
+     "  double &&d = x * 1.5;\n"
+     "  if (d != 7.5) return 3;\n"
+     "  { T &&t = make(3); if (t.v != 3 || live != 1) return 4; t.v = 9; if (t.v != 9) return 5; "
+     "}\n"
+     "  if (live != 0) return 6;\n"
+     "  int &&lit = 9;\n"
+     "  return lit == 9 ? 0 : 7;\n"
+     "}\n"},
     {"a throw while an object with virtual bases is built destroys each built virtual base once, "
      "after the bases that share it, and not one that the thrower's own base left to it",
      "int trace;\n"
