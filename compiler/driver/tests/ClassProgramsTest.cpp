@@ -651,6 +651,21 @@ const Program programs[] = {
      "  if (f(0) != 0 || f(5) != 11) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"reference members of class type: bound in the constructor, read and written through, and "
+     "a class holding one copied",
+     "struct Box { int v; Box(int k) : v(k) {} };\n"
+     "struct View { Box &box; const Box &seen; View(Box &b, const Box &s) : box(b), seen(s) {} "
+     "int sum() const { return box.v + seen.v; } };\n"
+     "int main() {\n"
+     "  Box a(1), b(2);\n"
+     "  View v(a, b);\n"
+     "  v.box.v = 10;\n"
+     "  if (a.v != 10 || v.sum() != 12) return 1;\n"
+     "  View w(v);\n"
+     "  b.v = 5;\n"
+     "  if (&w.box != &a || w.sum() != 15) return 2;\n"
+     "  return sizeof(View) == 2 * sizeof(Box *) ? 0 : 3;\n"
+     "}\n"},
     {"local rvalue references bound to prvalues of scalar and class type get temporaries that live "
      "as long as the reference and can be changed through it",
      "int live;\n"

@@ -240,7 +240,8 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
         return;
     setClassNonEmpty(cls_, true);
     TypeElem *type = bitField ? getBitFieldType(member) : getVarMembType(member);
-    if (type != nullptr &&
+    // A reference member holds an address, whatever it refers to.
+    if (type != nullptr && !grpREFERENCE(Btype(type)) &&
         (classPTRMEMB(type) ||
          (classCLASS(type) && getClassHasMemPtr(getClassReal(OBJ(Btype(type)))))))
         setClassHasMemPtr(cls_, true);
