@@ -76,8 +76,6 @@ int main() {
         return 9;
 
     reset(-1);
-    {
-        Cell two[2];
-    }
+    { Cell two[2]; }
     return destroyed == 2 && order[0] == 1 ? 0 : 10;
 }

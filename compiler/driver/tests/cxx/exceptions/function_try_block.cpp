@@ -42,9 +42,7 @@ static bool same(const char *a, const char *b) {
 }
 
 int main() {
-    {
-        Assembly ok(false);
-    }
+    { Assembly ok(false); }
     if (!same(trace, "AB+ba"))
         return 1;
     at = 0;

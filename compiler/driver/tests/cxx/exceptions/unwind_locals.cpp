@@ -19,9 +19,7 @@ static void leaf(int fail) {
 
 static void middle(int fail) {
     Guard b('B');
-    {
-        Guard x('X');
-    }
+    { Guard x('X'); }
     leaf(fail);
     Guard e('E');
 }
