@@ -2,7 +2,7 @@
 // declares the overrider (by a constant or through the word that holds the complete object's
 // address), calls the overrider with the stub's own parameters passed on, and moves a returned
 // pointer to the class the overridden function promised. The driver generates every stub the
-// virtual tables named, and the vector forms of destructors, after all functions.
+// virtual tables named, and the vector and subobject forms of destructors, after all functions.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
@@ -26,6 +26,10 @@ void HighCodeGenerator::generatrStub() {
     for (std::size_t i = 0; i < vectorDtors_.size(); ++i) {
         FunctionGenerator generator(this, false, 0);
         generator.generateVectorDtor(vectorDtors_.at(i).first);
+    }
+    for (std::size_t i = 0; i < subobjectDtors_.size(); ++i) {
+        FunctionGenerator generator(this, false, 0);
+        generator.generateVectorDtor(subobjectDtors_.at(i).first, false);
     }
 }
 

@@ -237,16 +237,40 @@ std::vector<std::pair<SmallObject *, int>> virtualBasePointers(AllTTT &t, SmallO
 
 } // namespace
 
-void FunctionGenerator::registerBuiltSubobject(TypeElem *type, Reg address, NodeIterator position) {
+void FunctionGenerator::registerBuiltSubobject(TypeElem *type, Reg address, NodeIterator position,
+                                               bool base, int entry) {
     if (!highCodeGenerator->options().exceptions ||
         tt().getObMode(functionObject) != IRI::ObFunMemb ||
         int(tt().getFunMembCtorDtor(functionObject)) != 1 || tt().NUM(type, true) != IRI::TT_CLASS)
         return;
-    extendCurrentBlockExceptionTable(type, position);
-    generateExceptionInitData(position, type, address);
+    SmallObject *destructor = types().destructable(type, nullptr);
+    if (destructor == nullptr)
+        return;
+    if (entry < 0) {
+        extendCurrentBlockExceptionTable(type, position);
+        if (blockObjects.empty())
+            return;
+        entry = blockObjects.back().used++;
+    }
+    generateExceptionAddObject(blockObjects.back().objectTable, entry, destructor, address,
+                               position, base);
 }
 
-void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, Reg self) {
+int FunctionGenerator::reserveVirtualBaseEntry(TypeElem *type, NodeIterator position) {
+    if (!highCodeGenerator->options().exceptions || types().destructable(type, nullptr) == nullptr)
+        return -1;
+    extendCurrentBlockExceptionTable(type, position);
+    if (blockObjects.empty() || blockObjects.back().objectTable == nullptr)
+        return -1;
+    // An entry without an object is passed over by the run time, as when the flag says that a
+    // larger object builds the base.
+    int entry = blockObjects.back().used++;
+    generateExceptionAddObject(blockObjects.back().objectTable, entry,
+                               types().destructable(type, nullptr), 0, position, true);
+    return entry;
+}
+
+Reg FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, Reg self) {
     SmallObject *constructor = init.reserveObject();
     NodeIterator arguments = isNode(init.getRight()) ? init.first() : NodeIterator();
     SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
@@ -293,21 +317,23 @@ void FunctionGenerator::generateInitBase(NodeIterator init, SmallObject *base, R
         generateInit(init, arguments, baseType, Ctor(nullptr, false),
                      Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()),
                      -1, false, nullptr, ICI::vbLocal, nullptr, nullptr);
-        return;
+        return 0;
     }
     if (constructor == nullptr)
-        return;
+        return 0;
     bool valueInit = implicitDefault(tt(), constructor, init);
     if (!tt().isTrivial(constructor) || valueInit) {
         callCtorDtor(Ctor(constructor, valueInit), init, address, arguments, -1, false, 0, nullptr);
-        if (!virtualBase)
-            registerBuiltSubobject(baseType, address, init);
     } else if (tt().getNumPars(constructor) == 1 &&
                int(tt().getFunMembCtorDtor(constructor)) != 2 && isNode(arguments)) {
         // A trivial copy or assignment of the base: its one argument is the source.
         Reg source = evaluate(singleValue(arguments), edValue).getRegister();
         callCopyCtor(baseType, constructor, init, address, source, nullptr);
     }
+    // A virtual base is registered by the caller, in the entry it reserved.
+    if (!virtualBase)
+        registerBuiltSubobject(baseType, address, init, true);
+    return address;
 }
 
 ICI::Block *FunctionGenerator::branchOnVirtualFlag(unsigned mask, bool maskFirst, Expr at) {
@@ -335,22 +361,8 @@ ICI::Block *FunctionGenerator::branchOnVirtualFlag(unsigned mask, bool maskFirst
 
 void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
     Expr at = nodePosition(list);
-    ICI::Block *skip = branchOnVirtualFlag(1, false, at);
-
     SmallObject *cls = realClass(tt(), tt().getMembOwner(functionObject));
     bool constructor = int(tt().getFunMembCtorDtor(functionObject)) == 1;
-    int charBit = charBitOf(types(), 0);
-    if (constructor) {
-        for (const auto &[base, field] : virtualBasePointers(tt(), cls, charBit)) {
-            IRI::BDHashElem *record = tt().findBaseDerived(base, cls);
-            int offset = record != nullptr ? record->staticOffset / charBit : 0;
-            Reg address = convertLValue2Poinetr(
-                Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()),
-                list, 0);
-            gen().storeRegOffset(0, 10, address, 10, self, createExpr(unsigned(field)), at, false,
-                                 0);
-        }
-    }
     // The support node holds the virtual bases' entries, or a built list of them (a list whose
     // semantic word points into the tree, at its last cell).
     std::vector<NodeIterator> elements;
@@ -367,8 +379,36 @@ void FunctionGenerator::generateInitVirtual(NodeIterator list, Reg self) {
     }
     if (!constructor)
         std::reverse(elements.begin(), elements.end());
+    // A constructor's virtual bases take their object-table entries whether or not it builds
+    // them, so that the entries of what follows stay where they are.
+    std::vector<int> entries;
     for (NodeIterator element : elements)
-        generateInitBase(element, element.semanticObject(), self);
+        entries.push_back(
+            constructor ? reserveVirtualBaseEntry(
+                              IRI::getClassType(realClass(tt(), element.semanticObject())), element)
+                        : -1);
+    ICI::Block *skip = branchOnVirtualFlag(1, false, at);
+
+    int charBit = charBitOf(types(), 0);
+    if (constructor) {
+        for (const auto &[base, field] : virtualBasePointers(tt(), cls, charBit)) {
+            IRI::BDHashElem *record = tt().findBaseDerived(base, cls);
+            int offset = record != nullptr ? record->staticOffset / charBit : 0;
+            Reg address = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, self, createExpr(unsigned(offset)), pointerSpec()),
+                list, 0);
+            gen().storeRegOffset(0, 10, address, 10, self, createExpr(unsigned(field)), at, false,
+                                 0);
+        }
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        NodeIterator element = elements[i];
+        SmallObject *base = element.semanticObject();
+        Reg built = generateInitBase(element, base, self);
+        if (entries[i] >= 0 && built != 0)
+            registerBuiltSubobject(IRI::getClassType(realClass(tt(), base)), built, element, true,
+                                   entries[i]);
+    }
     setCurrentBlock(skip, list, true, true);
 }
 
@@ -504,11 +544,23 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
     gen().storeRegOffset(s.spec, s.type, stored, 10, self, offset, at, false, 0);
 }
 
-void FunctionGenerator::generateVectorDtor(SmallObject *destructor) {
+Result FunctionGenerator::subobjectDtorAddress(SmallObject *destructor) {
+    if (!isSecondParamCtorDtor(destructor))
+        return getFunMembAddress(destructor, 0, NodeIterator(), true, false);
+    if (!highCodeGenerator->functions().contains(destructor))
+        highCodeGenerator->functions()[destructor] = nullptr;
+    highCodeGenerator->subobjectDtorClasses()[destructor] = true;
+    std::string name = highCodeGenerator->mangler().mangle(destructor) + "__subobject";
+    return Result(Result::Constant{}, exprs().installLabel(name.c_str(), nullptr),
+                  typeSpecOf(tt().addPtr(tt().getType(destructor))));
+}
+
+void FunctionGenerator::generateVectorDtor(SmallObject *destructor, bool completeObject) {
     vectorDtorMode = true;
     functionObject = destructor;
     TypeElem *type = tt().getType(destructor);
-    std::string name = highCodeGenerator->mangler().mangle(destructor) + "__vector";
+    std::string name = highCodeGenerator->mangler().mangle(destructor) +
+                       (completeObject ? "__vector" : "__subobject");
     MMF::Arena &unitArena = unit().getArena();
     function = new (unitArena) ICI::Function(unitArena, name, ICI::fbWeak, gen());
     unit().addNewFunction(function);
@@ -534,8 +586,8 @@ void FunctionGenerator::generateVectorDtor(SmallObject *destructor) {
     CallArguments arguments(scratch);
     arguments.push_back(CallArgument{selfType, nullptr, object, nullptr});
     TypeElem *flagType = types().fundamental(IRI::TP_UINT);
-    Reg one = loadConstant(typeSpecOf(flagType), createExpr(1), definition);
-    arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
+    Reg flag = loadConstant(typeSpecOf(flagType), createExpr(completeObject ? 1 : 0), definition);
+    arguments.push_back(CallArgument{flagType, nullptr, flag, nullptr});
     callFunction(getFunMembAddress(destructor, 0, NodeIterator(), false, false), definition,
                  nullptr, arguments, uint16_t(types().getCallConvention(type)), nullptr,
                  destructor);

@@ -72,7 +72,7 @@ void FunctionGenerator::generateExceptionInitTable(ICI::Variable *table, int ent
 
 void FunctionGenerator::generateExceptionAddObject(ICI::Variable *table, int index,
                                                    SmallObject *destructor, Reg object,
-                                                   NodeIterator position) {
+                                                   NodeIterator position, bool subobject) {
     if (table == nullptr)
         return;
     TypeHelper::ObjectTableLayout l = types().getExceptionObjectTable(0);
@@ -85,7 +85,9 @@ void FunctionGenerator::generateExceptionAddObject(ICI::Variable *table, int ind
     gen().storeRegOffset(l.object.spec, l.object.type, object, 10, framePointer,
                          fieldAt(*this, table, entry + l.objectOffset), at, false, 0);
     Reg address = convertLValue2Poinetr(
-        getFunMembAddress(destructor, 0, NodeIterator(), true, true), position, 0);
+        subobject ? subobjectDtorAddress(destructor)
+                  : getFunMembAddress(destructor, 0, NodeIterator(), true, true),
+        position, 0);
     gen().storeRegOffset(l.destructor.spec, l.destructor.type, address, 10, framePointer,
                          fieldAt(*this, table, entry + l.destructorOffset), at, false, 0);
     Reg number = newRegister();

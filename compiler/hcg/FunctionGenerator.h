@@ -445,7 +445,8 @@ public:
     // A virtual destructor asked to free its object (bit value 2 of "__virtual") calls the
     // class's deallocation function on the object's address.
     void generateDeletingEpilogue(NodeIterator position, Reg object);
-    void generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
+    // Answers the address of the base it built (0 when it built nothing).
+    Reg generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
     void generateInitVirtual(NodeIterator list, Reg self);
     // Tests the bits of the mask in the "__virtual" flag (the mask the first operand of the and
     // where maskFirst) and ends the current block with a branch on them, to a new block where
@@ -454,7 +455,11 @@ public:
     void generateInitMember(NodeIterator init, IRI::SmallObject *member, Reg self);
     void zeroInitMember(IRI::TypeElem *type, int space, TypeHelper::TypeSpec s, bool bitField,
                         Reg self, Expr offset, NodeIterator init);
-    void generateVectorDtor(IRI::SmallObject *destructor);
+    // The one-argument form of a destructor that the run time calls: the vector form destroys a
+    // complete object ("__vector"), the subobject form a base without its virtual bases
+    // ("__subobject"); either is the destructor itself when it takes no "__virtual".
+    void generateVectorDtor(IRI::SmallObject *destructor, bool completeObject = true);
+    Result subobjectDtorAddress(IRI::SmallObject *destructor);
     void addArrayToDestroy(Reg address, TempVariable *object, NodeIterator position);
     void addTemporaryToDestroy(TempVariable *object, NodeIterator position);
     // Temporaries built from a brace list, and the elements of an array new-expression.
@@ -472,8 +477,13 @@ public:
     Result evaluateBuiltinVaArgRev(NodeIterator node, IRI::SmallObject *function);
     Result evaluateThrow(NodeIterator node);
     // A constructor's base or member of the type, just built at the address, is destroyed by an
-    // exception that leaves the constructor from there on.
-    void registerBuiltSubobject(IRI::TypeElem *type, Reg address, NodeIterator position);
+    // exception that leaves the constructor from there on; a base is destroyed as a base.
+    // Registration takes the next entry of the innermost table, or the entry given.
+    void registerBuiltSubobject(IRI::TypeElem *type, Reg address, NodeIterator position,
+                                bool base = false, int entry = -1);
+    // Reserves the entry of a virtual base of the type that a constructor builds only for a
+    // complete object, with no object yet (-1 when none is needed).
+    int reserveVirtualBaseEntry(IRI::TypeElem *type, NodeIterator position);
     // throw; : the exception of the innermost handler thrown again.
     void generateRethrow(NodeIterator position);
     Result evaluatePtrMemb(NodeIterator node, TempVariable *temporary);
@@ -507,7 +517,7 @@ public:
     // entered before a try statement's body, a throw list's region or a new-expression's
     // construction (with the dispatch block and the register of the handler number).
     void generateExceptionAddObject(ICI::Variable *table, int index, IRI::SmallObject *destructor,
-                                    Reg object, NodeIterator position);
+                                    Reg object, NodeIterator position, bool subobject = false);
     void generateExceptionInitData(NodeIterator position, IRI::TypeElem *type, Reg object);
     TempVariable gatherExceptionInfo(IRI::SmallObject *object, ICI::Variable *variable, int count,
                                      IRI::TypeElem *type);

@@ -207,9 +207,11 @@ public:
     std::map<IRI::SmallObject *, int> &inlineRatings() { return inlineRatings_; }
     // Whether each such function defines a static that needs a guarded first pass.
     std::map<IRI::SmallObject *, bool> &inlineGuardedStatics() { return inlineGuarded_; }
-    // The destructors whose vector form is needed, and the classes' value-initialisation
+    // The destructors whose vector form is needed, those whose subobject form is (the
+    // destruction of a base that a constructor had built), and the classes' value-initialisation
     // patterns.
     CreationOrderMap<IRI::SmallObject *, bool> &vectorDtorClasses() { return vectorDtors_; }
+    CreationOrderMap<IRI::SmallObject *, bool> &subobjectDtorClasses() { return subobjectDtors_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &valueInitPatterns() {
         return valueInitPatterns_;
     }
@@ -284,6 +286,7 @@ private:
     IRI::SmallObject *typeInfoClass_ = nullptr;
     CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
+    CreationOrderMap<IRI::SmallObject *, bool> subobjectDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> localStatics_;
     std::map<IRI::SmallObject *, int> inlineRatings_;

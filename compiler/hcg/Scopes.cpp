@@ -433,16 +433,16 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
             TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, space);
             if (!inner)
                 beginFullExpression();
-            // A reference bound to a temporary: the temporary lives as long as the reference.
-            TypeElem *bound = tag == IRI::TT_REFERENCE && isNode(init)
+            // A reference (lvalue or rvalue) bound to a temporary: the temporary lives as long
+            // as the reference.
+            const bool reference = tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE;
+            TypeElem *bound = reference && isNode(init)
                                   ? types().determineRefTemporaryType(init, nullptr)
                                   : nullptr;
             TempVariable referenced;
             if (bound != nullptr)
                 referenced = addTemporaryVariable(bound, bind, NodeIterator());
-            TempVariable *target = tag != IRI::TT_REFERENCE ? &destroy
-                                   : bound != nullptr       ? &referenced
-                                                            : nullptr;
+            TempVariable *target = !reference ? &destroy : bound != nullptr ? &referenced : nullptr;
             generateInit(node, init, type, Ctor(constructor, valueInit),
                          Result(Result::RegOffset{}, framePointer, variable->getOffset(), s), -1,
                          false, nullptr, bind, target, object);

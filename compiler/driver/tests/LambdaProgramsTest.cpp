@@ -191,6 +191,29 @@ const Program lambdaPrograms[] = {
      "  if (b.add(1) != 100004) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"class objects captured by copy: the closure's member is made by the class's copy "
+     "constructor, keeps the value of the moment of capture and is destroyed with the closure; "
+     "a by-reference capture of a class object sees later changes",
+     "int copies; int live;\n"
+     "struct Box { int v; Box(int k) : v(k) { ++live; } Box(const Box &o) : v(o.v) { ++copies; "
+     "++live; } ~Box() { --live; } };\n"
+     "struct Plain { int a, b; };\n"
+     "template<class F> int apply(F f) { return f(1); }\n"
+     "int main() {\n"
+     "  {\n"
+     "    Box b(5);\n"
+     "    auto f = [b](int x) { return x + b.v; };\n"
+     "    if (copies < 1 || live != 2) return 1;\n"
+     "    b.v = 50;\n"
+     "    if (f(1) != 6 || apply(f) != 6) return 2;\n"
+     "    if ([&b](int x) { return x + b.v; }(1) != 51) return 3;\n"
+     "    Plain p = {2, 3};\n"
+     "    auto g = [p] { return p.a * p.b; };\n"
+     "    p.a = 0;\n"
+     "    if (g() != 6) return 4;\n"
+     "  }\n"
+     "  return live == 0 ? 0 : 5;\n"
+     "}\n"},
 };
 
 class LambdaPrograms : public kvtest::FeatureProgramTable {};

@@ -84,6 +84,23 @@ const Program exceptionPrograms[] = {
      "}\n"
      "  return r;\n"
      "}\n"},
+    {"object pointers caught as pointers to void: of any pointee, a class or a pointer, only at "
+     "the first level, and a pointer to const only by a pointer to const void",
+     "struct C { int c; };\n"
+     "C obj; int cell; int *cellAt = &cell;\n"
+     "int take(int k) {\n"
+     "  try {\n"
+     "    try {\n"
+     "      switch (k) { case 0: throw &cell; case 1: throw &obj; case 2: throw &cellAt;\n"
+     "        default: throw (const int *)&cell; }\n"
+     "    } catch (void **) { return 7; } catch (void *p) {\n"
+     "      return p == &cell ? 1 : p == &obj ? 2 : p == &cellAt ? 3 : 9;\n"
+     "    }\n"
+     "  } catch (const void *p) { return p == &cell ? 4 : 9; }\n"
+     "  return 0;\n"
+     "}\n"
+     "int main() { int r = 0; for (int k = 0; k < 4; ++k) r = r * 10 + take(k);\n"
+     "  return r == 1234 ? 0 : 1 + r % 200; }\n"},
 };
 
 class ExceptionPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {};

@@ -673,6 +673,12 @@ general_type CalculateTree::constructMembers(SmallObject *constructor, Node *lis
         }
         if (grpARRAY(type) || expression == nullptr)
             return notConstant(init, member);
+        // A parenthesised initialiser comes as a list: a scalar member takes its one element.
+        if (Type(expression) == N_LIST) {
+            if (Operand(expression, 0) == nullptr || Operand(expression, 1) != nullptr)
+                return notConstant(init, member);
+            expression = Operand(expression, 0);
+        }
         general_type value =
             guarded([&] { return xCalculateTree(expression, grpREFERENCE(type), nullptr); });
         if (value.kind == CT_DEPENDENT)

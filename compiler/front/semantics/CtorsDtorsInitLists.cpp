@@ -380,8 +380,10 @@ void classEntry(Node *entry, SmallObject *cls, SmallObject *f) {
         checkCalled(reserve != nullptr ? reserve : specialSlot(cls, kindDtor), cls, entry);
         return;
     }
-    if (arguments == nullptr || Right(arguments) == nullptr) {
-        // Default initialisation: the default constructor chosen when the list was built.
+    if (arguments == nullptr || (Type(arguments) == N_LIST && Right(arguments) == nullptr)) {
+        // Default initialisation (no list, or an empty one): the default constructor chosen
+        // when the list was built. A single expression, as a closure's entries hold, is an
+        // argument.
         if (getCtorDtor(f) == 1)
             checkCalled(reserve != nullptr ? reserve : specialSlot(cls, kindDefaultCtor), cls,
                         entry);

@@ -31,7 +31,9 @@
 // type with at least its qualifiers at every level (const at every level above one that adds
 // any), or, at the first level, to a public unambiguous base class, when the handler sees the
 // pointer moved to the base (a null pointer stays null) in its entry's word while the object
-// keeps the pointer as thrown; a thrown null pointer constant matches every pointer; catch (...)
+// keeps the pointer as thrown, or, at the first level, to cv void (the catch information of
+// void, which the compiler names "___void__catch_info", stands here too, weak as the compiler's
+// copies are); a thrown null pointer constant matches every pointer; catch (...)
 // matches everything. An exception that no try block takes, or that an
 // exception specification does not list, ends the program through abort, as do `__typeid` of a
 // null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
@@ -55,6 +57,7 @@ global __dynamicCast : label;
 global __pureCall : label;
 global __class._std.8.8type_info__class_rinfo : word;
 global __class._std.8.8type_info__class_info : word;
+weak ___void__catch_info : word;
 
 // The words of the stack of handlers: 64 entries of three words.
 const __kvHandlerWords = 192;
@@ -76,6 +79,7 @@ data ".data"
 	local __kvTypeInfoCatch : word[2] = (32, 0);
 	local __kvTypeInfoType : word[15] = (__class._std.8.8type_info__class_rinfo + 0, "std::type_info");
 	local __kvTypeInfoRtti : word[4] = (0, __kvTypeInfoCatch + 0, __kvTypeInfoType + 0, 0);
+	weak ___void__catch_info : word[1] = (1);
 end ".data";
 
 begin ".text"
@@ -470,6 +474,13 @@ begin ".text"
 	ar3 = gr6 set;
 	gr6 - gr7;
 	if =0 goto __kvMatchObject;
+// At the first level every object pointer converts to a pointer to void.
+	gr0;
+	if <>0 goto __kvMatchDeeper;
+	gr2 = ___void__catch_info set;
+	gr2 - gr7;
+	if =0 goto __kvMatchObject;
+<__kvMatchDeeper>
 	gr2 = [ar3];
 	gr2 = gr2 >> 4;
 	gr2 = gr2 << 31;
