@@ -21,6 +21,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <utility>
+#include <vector>
 
 namespace kvfront {
 
@@ -190,6 +191,47 @@ TypeChain usualConversions(Node *node, Node *a, Node *b, TypeChain left, TypeCha
     return codeOf(left) == target && BareType(left) == left ? left : SimpleType(target);
 }
 
+// The composite of two pointers that differ only in the qualifiers below their first level
+// (T ** and const T **, T *** and T * const **), or 0 when they differ otherwise: as in C++, each
+// level takes the qualifiers of both, and every level above one that gains a qualifier gains
+// const, so that both operands reach the composite by qualification conversions.
+TypeChain qualificationComposite(TypeChain l, TypeChain r) {
+    struct Level {
+        bool isConst, isVolatile;
+    };
+    std::vector<Level> levels;
+    int deepestGain = 0;
+    while (l[0] == tpPointer && r[0] == tpPointer) {
+        ++l;
+        ++r;
+        bool lc = hasQualifier(l, tpConst), rc = hasQualifier(r, tpConst);
+        bool lv = hasQualifier(l, tpVolatile), rv = hasQualifier(r, tpVolatile);
+        levels.push_back({lc || rc, lv || rv});
+        if (lc != rc || lv != rv)
+            deepestGain = static_cast<int>(levels.size());
+        SkipCV(&l);
+        SkipCV(&r);
+    }
+    if (levels.size() < 2 || l[0] != r[0] || SameType(l, r) == 0)
+        return nullptr;
+    for (int level = 0; level + 1 < deepestGain; ++level)
+        levels[level].isConst = true;
+    TypeChain result = DupType(l);
+    for (size_t level = levels.size(); level-- > 0;) {
+        for (TpWord qualifier : {tpVolatile, tpConst}) {
+            if (qualifier == tpConst ? !levels[level].isConst : !levels[level].isVolatile)
+                continue;
+            TypeChain qualified = PrefixType(qualifier, result);
+            FreeType(result);
+            result = qualified;
+        }
+        TypeChain pointer = PrefixType(tpPointer, result);
+        FreeType(result);
+        result = pointer;
+    }
+    return result;
+}
+
 TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
     TypeChain l = decayArray(BareType(left)), r = decayArray(BareType(right));
     for (TpWord qualifier : {tpConst, tpVolatile}) {
@@ -210,6 +252,13 @@ TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
         if (rank == 2)
             InsertConvNode(a, r);
         return DupType(r);
+    }
+    if (TypeChain common = qualificationComposite(l, r); common != nullptr) {
+        if (SameType(common, l) == 0)
+            InsertConvNode(a, common);
+        if (SameType(common, r) == 0)
+            InsertConvNode(b, common);
+        return common;
     }
     error(75, a);
     return nullptr;
