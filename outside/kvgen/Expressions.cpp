@@ -396,8 +396,13 @@ void Translator::branchOnCondition(const IcNode &node, ICI::Block *ifTrue, ICI::
     if (isComparison(op)) {
         auto [a, b] = evaluatePair(node);
         Type t = a.type == kPointer || b.type == kPointer ? kPointer : a.type;
+        // The operator says how to compare: kvfront writes no conversion between the signed
+        // and unsigned forms of one size (an unsigned bit-field read as an int), so an operand's
+        // own type may have the other sign.
         if (op >= 86)
             t = t == kInt ? kUnsigned : t == kLong ? kUnsignedLong : t;
+        else if (op >= 82)
+            t = t == kUnsigned ? kInt : t == kUnsignedLong ? kLong : t;
         a = convert(a, TypeInfo{t, 0, false, false, false});
         if (!(t == kPointer && isWord(b.type)))
             b = convert(b, TypeInfo{t, 0, false, false, false});
