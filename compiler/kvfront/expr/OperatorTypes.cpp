@@ -1070,6 +1070,27 @@ Node *lastElement(Node *operand) {
     return operand;
 }
 
+// A member selection of a bit-field narrower than a word, whose value an int holds whatever
+// its sign.
+bool isNarrowBitField(Node *operand) {
+    if (!IsBitFieldSelection(operand))
+        return false;
+    Object member = static_cast<Object>(Operand(operand, 2)->object);
+    return cellInt(member, BitWidthCell) < 32;
+}
+
+// Whether the operand's value is read from a narrow bit-field: a member selection of one or, as
+// the result of an assignment or a prefix ++ or -- is its left operand itself, an update of one;
+// also as the last element of a comma list.
+bool readsNarrowBitField(Node *operand) {
+    operand = lastElement(operand);
+    if (isNarrowBitField(operand))
+        return true;
+    int32_t kind = operand->kind;
+    bool update = kind == 44 || (kind >= 46 && kind <= 55) || kind == 76 || kind == 77;
+    return update && isNarrowBitField(Operand(operand, 1));
+}
+
 bool isPlainOperand(const Node *operand) {
     return operand != nullptr &&
            (operand->kind == 57 || (operand->kind >= 40 && operand->kind <= 42) ||
@@ -1288,7 +1309,7 @@ TypeChain PopUpRValue(Node *operand, TypeChain type) {
         return nullptr;
     }
     TypeChain bare = BareType(type);
-    if (IsBitFieldSelection(operand) && IsUnsignedCode(bare[0])) {
+    if (readsNarrowBitField(operand) && IsUnsignedCode(bare[0])) {
         Node *conversion = InsertConvNode(operand, SimpleType(tpInt));
         conversion->valueCode = 4;
         return SimpleType(tpInt);
@@ -1315,7 +1336,7 @@ TypeChain UsualArithConversions(Node *node, TypeChain left, TypeChain right) {
 TypeChain PromoteIntegral(Node *operand, TypeChain type) {
     TypeChain bare = BareType(type);
     TpWord code = bare[0], promoted = code;
-    if (IsBitFieldSelection(operand) || IsCharCode(code) || IsShortCode(code) || code == tpWChar)
+    if (isNarrowBitField(operand) || IsCharCode(code) || IsShortCode(code) || code == tpWChar)
         promoted = tpInt;
     else if (code == tpEnum)
         promoted = enumUnderlying(bare);

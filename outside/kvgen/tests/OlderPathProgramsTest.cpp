@@ -201,6 +201,23 @@ int main() {
   for (Node *n = &n1; n; n = n->next) t += n->v;
   return t;
 })"},
+    {"an unsigned bit-field narrower than a word read as an int, also through an assignment, an "
+     "update or a comma, and one of a whole word read as unsigned",
+     R"(struct S { unsigned f : 31; unsigned g : 3; unsigned w : 32; } s;
+int main() {
+  int r = 0;
+  s.f = 5;
+  if (s.f > -1) r += 1;
+  if ((s.f = 3) > -1) r += 2;
+  if ((r, s.f) > -1) r += 4;
+  if ((s.g += 7) > -1) r += 8;
+  if ((s.g = 9) == 1) r += 16;
+  if ((++s.g) > -1) r += 32;
+  s.w = 0xFFFFFFFFu;
+  if (s.w > 0) r += 64;
+  if ((s.w = 0xFFFFFFFEu) > 0 && (s.w >> 31) == 1) r += 128;
+  return r;
+})"},
 };
 
 class OlderPathPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {
