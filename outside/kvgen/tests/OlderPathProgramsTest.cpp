@@ -218,6 +218,16 @@ int main() {
   if ((s.w = 0xFFFFFFFEu) > 0 && (s.w >> 31) == 1) r += 128;
   return r;
 })"},
+    {"the value of a comma list that ends in an assignment, read where an lvalue is kept",
+     R"(struct S { unsigned f : 5; } s = {7};
+unsigned char u = 3;
+int g = 5;
+int main() {
+  int l = 0, arr[6][3] = {{0}}, v = 1;
+  unsigned char *p = &u;
+  s.f &= ((((l || ((--(*p)), (g, (arr[4][1] = (l = (v ^ (-7))))))) && 0xA55E), g) || (-7));
+  return s.f + arr[4][1] + l + u;
+})"},
 };
 
 class OlderPathPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {
