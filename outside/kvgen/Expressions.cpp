@@ -263,11 +263,21 @@ Location Translator::locate(const IcNode &node) {
         return slotLocation(node, t);
     case 13: {
         // kvfront reads the result of an assignment, which is its left operand, through the
-        // assignment's address: *(T *)(a = b). The assignment is made and a read again.
-        const IcNode *operand = node.kids[0].get();
-        while (operand->op == 104)
-            operand = operand->kids[0].get();
+        // assignment's address: *(T *)(a = b), also when the assignment ends a comma list,
+        // *(T *)(x, a = b). The list's other elements are evaluated, the assignment is made and
+        // a read again.
+        auto assignmentAtEnd = [](const IcNode *operand) {
+            while (operand->op == 104 || operand->op == 59)
+                operand = operand->kids[operand->op == 59 ? 1 : 0].get();
+            return operand;
+        };
+        const IcNode *operand = assignmentAtEnd(node.kids[0].get());
         if (isAssignment(operand->op)) {
+            for (const IcNode *n = node.kids[0].get(); n != operand;) {
+                if (n->op == 59)
+                    evaluate(*n->kids[0]);
+                n = n->kids[n->op == 59 ? 1 : 0].get();
+            }
             Location assigned;
             if (operand->op == 58)
                 evaluateAssignment(*operand, &assigned);
@@ -396,8 +406,13 @@ void Translator::branchOnCondition(const IcNode &node, ICI::Block *ifTrue, ICI::
     if (isComparison(op)) {
         auto [a, b] = evaluatePair(node);
         Type t = a.type == kPointer || b.type == kPointer ? kPointer : a.type;
+        // The operator says how to compare: kvfront writes no conversion between the signed
+        // and unsigned forms of one size (an unsigned bit-field read as an int), so an operand's
+        // own type may have the other sign.
         if (op >= 86)
             t = t == kInt ? kUnsigned : t == kLong ? kUnsignedLong : t;
+        else if (op >= 82)
+            t = t == kUnsigned ? kInt : t == kUnsignedLong ? kLong : t;
         a = convert(a, TypeInfo{t, 0, false, false, false});
         if (!(t == kPointer && isWord(b.type)))
             b = convert(b, TypeInfo{t, 0, false, false, false});

@@ -21,6 +21,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <utility>
+#include <vector>
 
 namespace kvfront {
 
@@ -190,6 +191,47 @@ TypeChain usualConversions(Node *node, Node *a, Node *b, TypeChain left, TypeCha
     return codeOf(left) == target && BareType(left) == left ? left : SimpleType(target);
 }
 
+// The composite of two pointers that differ only in the qualifiers below their first level
+// (T ** and const T **, T *** and T * const **), or 0 when they differ otherwise: as in C++, each
+// level takes the qualifiers of both, and every level above one that gains a qualifier gains
+// const, so that both operands reach the composite by qualification conversions.
+TypeChain qualificationComposite(TypeChain l, TypeChain r) {
+    struct Level {
+        bool isConst, isVolatile;
+    };
+    std::vector<Level> levels;
+    int deepestGain = 0;
+    while (l[0] == tpPointer && r[0] == tpPointer) {
+        ++l;
+        ++r;
+        bool lc = hasQualifier(l, tpConst), rc = hasQualifier(r, tpConst);
+        bool lv = hasQualifier(l, tpVolatile), rv = hasQualifier(r, tpVolatile);
+        levels.push_back({lc || rc, lv || rv});
+        if (lc != rc || lv != rv)
+            deepestGain = static_cast<int>(levels.size());
+        SkipCV(&l);
+        SkipCV(&r);
+    }
+    if (levels.size() < 2 || l[0] != r[0] || SameType(l, r) == 0)
+        return nullptr;
+    for (int level = 0; level + 1 < deepestGain; ++level)
+        levels[level].isConst = true;
+    TypeChain result = DupType(l);
+    for (size_t level = levels.size(); level-- > 0;) {
+        for (TpWord qualifier : {tpVolatile, tpConst}) {
+            if (qualifier == tpConst ? !levels[level].isConst : !levels[level].isVolatile)
+                continue;
+            TypeChain qualified = PrefixType(qualifier, result);
+            FreeType(result);
+            result = qualified;
+        }
+        TypeChain pointer = PrefixType(tpPointer, result);
+        FreeType(result);
+        result = pointer;
+    }
+    return result;
+}
+
 TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
     TypeChain l = decayArray(BareType(left)), r = decayArray(BareType(right));
     for (TpWord qualifier : {tpConst, tpVolatile}) {
@@ -210,6 +252,13 @@ TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
         if (rank == 2)
             InsertConvNode(a, r);
         return DupType(r);
+    }
+    if (TypeChain common = qualificationComposite(l, r); common != nullptr) {
+        if (SameType(common, l) == 0)
+            InsertConvNode(a, common);
+        if (SameType(common, r) == 0)
+            InsertConvNode(b, common);
+        return common;
     }
     error(75, a);
     return nullptr;
@@ -1021,6 +1070,27 @@ Node *lastElement(Node *operand) {
     return operand;
 }
 
+// A member selection of a bit-field narrower than a word, whose value an int holds whatever
+// its sign.
+bool isNarrowBitField(Node *operand) {
+    if (!IsBitFieldSelection(operand))
+        return false;
+    Object member = static_cast<Object>(Operand(operand, 2)->object);
+    return cellInt(member, BitWidthCell) < 32;
+}
+
+// Whether the operand's value is read from a narrow bit-field: a member selection of one or, as
+// the result of an assignment or a prefix ++ or -- is its left operand itself, an update of one;
+// also as the last element of a comma list.
+bool readsNarrowBitField(Node *operand) {
+    operand = lastElement(operand);
+    if (isNarrowBitField(operand))
+        return true;
+    int32_t kind = operand->kind;
+    bool update = kind == 44 || (kind >= 46 && kind <= 55) || kind == 76 || kind == 77;
+    return update && isNarrowBitField(Operand(operand, 1));
+}
+
 bool isPlainOperand(const Node *operand) {
     return operand != nullptr &&
            (operand->kind == 57 || (operand->kind >= 40 && operand->kind <= 42) ||
@@ -1239,7 +1309,7 @@ TypeChain PopUpRValue(Node *operand, TypeChain type) {
         return nullptr;
     }
     TypeChain bare = BareType(type);
-    if (IsBitFieldSelection(operand) && IsUnsignedCode(bare[0])) {
+    if (readsNarrowBitField(operand) && IsUnsignedCode(bare[0])) {
         Node *conversion = InsertConvNode(operand, SimpleType(tpInt));
         conversion->valueCode = 4;
         return SimpleType(tpInt);
@@ -1266,7 +1336,7 @@ TypeChain UsualArithConversions(Node *node, TypeChain left, TypeChain right) {
 TypeChain PromoteIntegral(Node *operand, TypeChain type) {
     TypeChain bare = BareType(type);
     TpWord code = bare[0], promoted = code;
-    if (IsBitFieldSelection(operand) || IsCharCode(code) || IsShortCode(code) || code == tpWChar)
+    if (isNarrowBitField(operand) || IsCharCode(code) || IsShortCode(code) || code == tpWChar)
         promoted = tpInt;
     else if (code == tpEnum)
         promoted = enumUnderlying(bare);

@@ -201,6 +201,33 @@ int main() {
   for (Node *n = &n1; n; n = n->next) t += n->v;
   return t;
 })"},
+    {"an unsigned bit-field narrower than a word read as an int, also through an assignment, an "
+     "update or a comma, and one of a whole word read as unsigned",
+     R"(struct S { unsigned f : 31; unsigned g : 3; unsigned w : 32; } s;
+int main() {
+  int r = 0;
+  s.f = 5;
+  if (s.f > -1) r += 1;
+  if ((s.f = 3) > -1) r += 2;
+  if ((r, s.f) > -1) r += 4;
+  if ((s.g += 7) > -1) r += 8;
+  if ((s.g = 9) == 1) r += 16;
+  if ((++s.g) > -1) r += 32;
+  s.w = 0xFFFFFFFFu;
+  if (s.w > 0) r += 64;
+  if ((s.w = 0xFFFFFFFEu) > 0 && (s.w >> 31) == 1) r += 128;
+  return r;
+})"},
+    {"the value of a comma list that ends in an assignment, read where an lvalue is kept",
+     R"(struct S { unsigned f : 5; } s = {7};
+unsigned char u = 3;
+int g = 5;
+int main() {
+  int l = 0, arr[6][3] = {{0}}, v = 1;
+  unsigned char *p = &u;
+  s.f &= ((((l || ((--(*p)), (g, (arr[4][1] = (l = (v ^ (-7))))))) && 0xA55E), g) || (-7));
+  return s.f + arr[4][1] + l + u;
+})"},
 };
 
 class OlderPathPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {

@@ -38,7 +38,8 @@ using namespace kvfront;
 const char *const globals = "int i; long l; unsigned u; unsigned long ul; char c; short s;"
                             " unsigned short us; float f; double d; long double ld; bool b;"
                             " int *p; int *q; const int *cp; long *lp; int a[5]; void *vp;"
-                            " const int k = 3; char *str;";
+                            " const int k = 3; char *str; int **pp; const int **cpp;"
+                            " int ***ppp; int *const **qpp; volatile int **vpp; long **lpp;";
 
 // The same objects with values, so that no host expression divides by zero.
 const char *const hostGlobals = "int i = 1; long l = 1; unsigned u = 1; unsigned long ul = 1;"
@@ -148,6 +149,7 @@ protected:
     // The first statement of the body typed: its type code (0 for none) and the messages.
     struct Typed {
         TpWord code = 0, referred = 0;
+        std::vector<TpWord> chain;
         std::string messages, tree;
         int32_t valueCode = 0, lvalue = 0;
         intptr_t scale = 0;
@@ -168,6 +170,8 @@ protected:
         statement = before->next;
         typed.code = type != nullptr ? BareType(type)[0] : 0;
         typed.referred = type != nullptr ? ReferredType(type)[0] : 0;
+        if (type != nullptr)
+            typed.chain.assign(type, type + TypeChainWords(type));
         typed.messages += printed();
         typed.tree = DumpTree(statement);
         typed.valueCode = statement->valueCode;
@@ -280,6 +284,52 @@ TEST_F(Typing, PointerArithmeticScalesByTheElementAndValueCodesFollowTheOperands
     EXPECT_EQ(mixed.lvalue, 0);
 }
 
+TEST_F(Typing, PointersThatDifferInInnerQualifiersMeetInTheirCompositeAsInGxx) {
+    // The composite takes every level's qualifiers, and const above a level that gains one.
+    using Chain = std::vector<TpWord>;
+    const Chain constPointerToConstInt = {tpPointer, tpConst, tpPointer, tpConst, tpInt};
+    struct Row {
+        const char *expression;
+        Chain composite;
+        int conversions;
+    } rows[] = {
+        {"b ? pp : cpp", constPointerToConstInt, 2},
+        {"b ? cpp : pp", constPointerToConstInt, 2},
+        {"b ? ppp : qpp", {tpPointer, tpConst, tpPointer, tpConst, tpPointer, tpInt}, 2},
+        {"b ? vpp : cpp", {tpPointer, tpConst, tpPointer, tpConst, tpVolatile, tpInt}, 2},
+        {"b ? pp : (int *const *)pp", {tpPointer, tpConst, tpPointer, tpInt}, 1},
+    };
+    // Failures are collected and printed on stderr, since the fixture captures stdout.
+    std::string wrong;
+    auto expect = [&wrong](bool holds, const std::string &what) {
+        if (!holds)
+            wrong += what + "\n";
+    };
+    for (const Row &row : rows) {
+        Typed typed = typeExpression(row.expression);
+        std::string name = row.expression;
+        expect(typed.messages.find("error") == std::string::npos, name + ": " + typed.messages);
+        expect(typed.chain == row.composite, name + ": another composite");
+        // The conversions to the composite, besides the condition's to bool.
+        int conversions = -1;
+        for (size_t at = typed.tree.find("62("); at != std::string::npos;
+             at = typed.tree.find("62(", at + 1))
+            ++conversions;
+        expect(conversions == row.conversions, name + ": conversions in " + typed.tree);
+        expect(gxxRefuses(row.expression) != 1, name + ": g++ refuses it");
+        fresh();
+    }
+    for (const char *comparison : {"pp == cpp", "ppp != qpp", "cpp < pp"}) {
+        Typed typed = typeExpression(comparison);
+        expect(typed.code == tpBool, comparison + (": " + typed.messages));
+        expect(gxxRefuses(comparison) != 1, comparison + std::string(": g++ refuses it"));
+        fresh();
+    }
+    if (!wrong.empty())
+        std::fputs(wrong.c_str(), stderr);
+    EXPECT_TRUE(wrong.empty());
+}
+
 TEST_F(Typing, RefusedOperandsReportTheirRowsMessageAsGxxRefusesThem) {
     struct Row {
         const char *expression, *message;
@@ -311,6 +361,8 @@ TEST_F(Typing, RefusedOperandsReportTheirRowsMessageAsGxxRefusesThem) {
         {"++1", "invalid lvalue for prefix ++ or --"},
         {"b ? p : 1", "incompatible types in ?: operator"},
         {"b ? p : lp", "cannot determine composite type"},
+        {"pp == lpp", "cannot determine composite type"},
+        {"b ? ppp : cpp", "cannot determine composite type"},
     };
     std::string wrong;
     for (const Row &row : rows) {
