@@ -115,9 +115,10 @@ void processBase(InitializerState &s, Object base) {
     AppendStatement(s.list, guarded(baseClass, MemberCall(constructor, object, arguments)));
 }
 
-// The address in front of an array member at which the array iterators find it.
+// The address in front of an array member at which the array iterators find it: its count word,
+// the first of the two words that the layout leaves before a member whose class has a destructor.
 Node *memberArrayAddress(Object function, Object member) {
-    return AddressBefore(MemberOfThis(function, member), 1);
+    return AddressBefore(MemberOfThis(function, member), ArrayCountWords);
 }
 
 bool constOrReference(TypeChain type) {
