@@ -110,8 +110,7 @@ Node *arrayDestructionFunction(Object cls, Object *function) {
 Node *linkDeclaration(Object object, bool array, Object *link) {
     Node *declaration = DeclareHiddenLocal(Pn::Link, voidPointer(), link);
     Node *target = CreateDataRefNode(object);
-    target = array ? AddressBefore(target, ArrayCountWords)
-                   : MakeUnaryNode(NewNode(24), target);
+    target = array ? AddressBefore(target, ArrayCountWords) : MakeUnaryNode(NewNode(24), target);
     Node *initializer = MakeConvNode(voidPointer(), target);
     MakeUnaryNode(declaration, initializer);
     setCellPtr(*link, VariableInitializerCell, initializer);

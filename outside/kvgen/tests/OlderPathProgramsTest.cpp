@@ -181,8 +181,8 @@ int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
   return f(~((t, l_242)), l_294) % 251; })"},
 };
 
-// The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
-// and references.
+// The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
+// references, objects with destructors (local, static, in arrays and members), virtual functions.
 const Program kCxxPrograms[] = {
     {"a class, class and function templates, overloading, references and a list",
      R"(class Counter { public: Counter(int s) : n(s) {} void add(int k) { n += k; } int get() const { return n; } private: int n; };
@@ -200,6 +200,59 @@ int main() {
   int t = c.get() + p.sum() + q.sum() + maxOf(3, 9) + twice(1) + (int)twice(2L) + x;
   for (Node *n = &n1; n; n = n->next) t += n->v;
   return t;
+})"},
+    {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
+     "of a loop, latest first",
+     R"(int trail = 0;
+struct Tracer { int id; Tracer(int i) : id(i) {} ~Tracer() { trail = trail * 10 + id; } };
+struct Pair { Tracer a, b; int k; Pair(int x) : a(x), b(x + 1), k(x) {} };
+int early(int k) { Tracer t(1); { Tracer u(2); if (k) return trail; } Tracer v(3); return trail; }
+int main() {
+  int t = early(1) + early(0);
+  trail = 0;
+  for (int i = 0; i < 3; i++) { Tracer w(i + 4); if (i == 2) break; }
+  t += trail % 1000;
+  trail = 0;
+  { Pair p(6); t += p.k; }
+  t += trail;
+  return t % 251;
+})"},
+    {"arrays of objects: local, static, members and new[] with delete[]",
+     R"(int built = 0, gone = 0;
+struct E { int v; E() : v(++built) {} ~E() { gone = gone * 3 + v; } };
+struct Holder { int k; E items[3]; Holder() : k(5) {} };
+E statics[2];
+int main() {
+  int t = 0;
+  { E local[4]; t += local[3].v; }
+  t += gone % 1000;
+  { Holder h; t += h.items[2].v + h.k; }
+  E *p = new E[3];
+  t += p[1].v;
+  delete[] p;
+  return (t + gone % 997 + statics[1].v) % 251;
+})"},
+    {"static objects destroyed after main, the last built first, a local static among them",
+     R"(extern "C" void abort(void);
+int trail = 0;
+struct S { int id; S(int i) : id(i) {} ~S() { trail = trail * 10 + id; if (id == 1 && trail != 4321) abort(); } };
+S one(1), two(2);
+S three(3);
+int use() { static S four(4); return four.id; }
+int main() { return use() + three.id + trail + 20; })"},
+    {"virtual functions through a pointer, pure virtual ones, and a virtual destructor at the "
+     "end of a block",
+     R"(int trail = 0;
+struct Shape { virtual int area() const = 0; ~Shape() { trail += 1; } int id; };
+struct Square : Shape { int s; Square(int k) : s(k) {} int area() const { return s * s; } ~Square() { trail += 10; } };
+struct Ring { virtual int sides() const = 0; virtual ~Ring() { trail += 100; } int id; };
+struct Hexagon : Ring { int r; Hexagon(int k) : r(k) {} int sides() const { return 6 * r; } ~Hexagon() { trail += 1000; } };
+int main() {
+  int t = 0;
+  { Square a(3); t += a.area(); }
+  Square *q = new Square(4); t += q->area(); delete q;
+  { Hexagon h(7); t += h.sides(); }
+  return (t + trail) % 251;
 })"},
 };
 
