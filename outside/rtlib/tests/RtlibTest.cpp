@@ -628,7 +628,8 @@ std::string cProgram(const std::vector<std::pair<std::string, std::vector<std::s
     }
     // abort's end point stands in for the start-up's.
     return text + "<stop>\n\tnul;\n<__halt>\n\tgoto __halt;\nend \".text\";\nglobal __halt : "
-                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\nINCLUDE \"cxxeh.asm\"\n";
+                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\nINCLUDE "
+                  "\"cxxeh.asm\"\nINCLUDE \"setjmp.asm\"\n";
 }
 
 TEST(CFunctions, StringsAndMemory) {
@@ -907,6 +908,7 @@ begin ".text"
 end ".text";
 INCLUDE "cfuncs.asm"
 INCLUDE "cxxeh.asm"
+INCLUDE "setjmp.asm"
 )";
         rtlib::Machine m(text);
         ASSERT_TRUE(m.image.ok) << m.image.errors;
