@@ -261,6 +261,7 @@ void valueBeforeMark(Node *exit) {
     Object temporary = MakeTemporary(1, CopyType(result));
     if (temporary == nullptr)
         return;
+    SetReferenced(temporary, 1);
     FreeNode(exit->firstChild);
     exit->firstChild = nullptr;
     value->previous = nullptr;

@@ -182,7 +182,8 @@ int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
-// references, objects with destructors (local, static, in arrays and members), virtual functions.
+// references, objects with destructors (local, static, in arrays and members), virtual functions
+// and exceptions.
 const Program kCxxPrograms[] = {
     {"a class, class and function templates, overloading, references and a list",
      R"(class Counter { public: Counter(int s) : n(s) {} void add(int k) { n += k; } int get() const { return n; } private: int n; };
@@ -253,6 +254,34 @@ int main() {
   Square *q = new Square(4); t += q->area(); delete q;
   { Hexagon h(7); t += h.sides(); }
   return (t + trail) % 251;
+})"},
+    {"exceptions: thrown through frames that destroy their objects, caught by value, by "
+     "reference, as a public base and by catch (...), rethrown, and a return from a try block",
+     R"(int trail = 0;
+struct Tracer { int id; Tracer(int i) : id(i) {} ~Tracer() { trail = trail * 10 + id; } };
+struct Fault { int code; };
+struct Base { int b; };
+struct Derived : Base { int d; };
+int deep(int n) { Tracer t(n); if (n == 0) { Fault e; e.code = 7; throw e; } return deep(n - 1) + 1; }
+int pick(int k) {
+  Tracer guard(9);
+  if (k == 1) throw 42;
+  if (k == 2) { Derived d; d.b = 5; d.d = 6; throw d; }
+  if (k == 3) throw 'c';
+  return k;
+}
+int unwound() { try { return deep(3); } catch (Fault e) { return e.code + trail; } }
+int byValue() { try { return pick(1); } catch (const Fault &e) { return 1000; } catch (int i) { return i; } }
+int byBase() { try { return pick(2); } catch (Base &b) { return b.b; } }
+int anything() { try { return pick(3); } catch (...) { return 3; } }
+int rethrown() { int t = 0; try { try { pick(1); } catch (int i) { t = i; throw; } } catch (int j) { return t + 2 * j; } return 0; }
+int none() { try { return pick(0); } catch (...) { return 1000; } }
+int blocks() { try { { Tracer a(1); Tracer b(2); throw 5; } } catch (int v) { return v * 100 + trail % 100; } return 0; }
+int main() {
+  int t = unwound();
+  trail = 0;
+  t = t + byValue() + byBase() + anything() + rethrown() + none() + blocks();
+  return t % 251;
 })"},
 };
 
