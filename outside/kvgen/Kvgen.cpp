@@ -25,6 +25,37 @@ namespace {
 
 constexpr const char *kUsage = "usage: kvgen [-q] [-B] [-O] [-g] FILE.ic -o<FILE.asm>";
 
+// kvfront's static-finalisation function runs where the start-up runs the destructors of static
+// objects: a ".init" call links it, as the node of one object, into the start-up's destructor
+// list (`__addDtor`), after the unit's static initialisation. The node's object word is the node
+// itself, since a node whose object is 0 stands for an array.
+constexpr const char *kFinalisation = R"(
+extern __addDtor : label;
+
+nobits ".bss"
+	local __kvgenFiniNode : word[3];
+end ".bss";
+
+begin ".text"
+<__kvgenFini>
+	ar5 = __kvgenFiniNode set;
+	gr7 = ar5 set;
+	[ar5++] = gr7;
+	gr7 = _dtor000000 set;
+	[ar5] = gr7;
+	ar5 = __kvgenFiniNode set;
+	push ar5;
+	push ar5;
+	call __addDtor;
+	ar7 -= 2;
+	return;
+end ".text";
+
+begin ".init"
+	call __kvgenFini;
+end ".init";
+)";
+
 // The translation and the back end for one file's items.
 bool generate(const std::vector<IcItem> &items, const std::string &output, std::ostream &err) {
     static QOR::MMF::MemoryPool *memory = QOR::MMF::MemoryPool::createDefault();
@@ -47,9 +78,16 @@ bool generate(const std::vector<IcItem> &items, const std::string &output, std::
     factory.setLocale();
     const bool ok = backend->generate(unit, options.get());
     err << messages.str();
-    if (backend->outputFailed())
+    bool failed = backend->outputFailed();
+    if (ok && !failed && translator.defines("_dtor000000")) {
+        std::ofstream out(output, std::ios::binary | std::ios::app);
+        out << kFinalisation;
+        out.close();
+        failed = !out;
+    }
+    if (failed)
         err << "kvgen: error: cannot write " << output << "\n";
-    return ok && !backend->outputFailed();
+    return ok && !failed;
 }
 
 } // namespace

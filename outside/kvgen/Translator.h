@@ -58,6 +58,8 @@ public:
 
     // Translates the items into the unit; throws IcError at the first item it cannot take.
     void translate(const std::vector<IcItem> &items);
+    // Whether the items defined the function of the name.
+    bool defines(const std::string &function) const { return functions_.count(function) != 0; }
 
 private:
     // One parameter of the function being translated, rebuilt from its slots.

@@ -55,9 +55,6 @@ std::string currentLabel;
 bool destroyedStatic = false;
 Node *guardClose = nullptr;
 
-// The words in front of an array of class objects at which its iterators find it.
-constexpr int32_t ArrayCountWords = 2;
-
 const char *nameOf(Object object) {
     const char *name = getName(object);
     return name != nullptr ? name : "";

@@ -14,6 +14,7 @@
 #include "compiler/kvfront/gen/Generation.h"
 #include "compiler/kvfront/gen/Stabs.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
+#include "compiler/kvfront/members/ObjectArrays.h"
 #include "compiler/kvfront/numbers/Folding.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/TypeChains.h"
@@ -120,6 +121,16 @@ Node *constantStore(Node *declaration, Object constant, int32_t offset) {
     return MakePiece(FlushLines(), declaration);
 }
 
+// The store of a local array's element count into its count word.
+Node *countStore(Node *declaration, int32_t offset, int32_t count) {
+    SourcePlace place = NodePlace(declaration);
+    PutLineB(&place);
+    PutAssignB(4);
+    PutFrameOperandB(offset, FrameRegister, 4);
+    PutConstantB(count, 4, nullptr);
+    return MakePiece(FlushLines(), declaration);
+}
+
 // The copy of an automatic char array from its string image.
 Node *stringCopy(Node *declaration, int32_t offset, int32_t size, const char *image) {
     SourcePlace place = NodePlace(declaration);
@@ -176,7 +187,14 @@ void layoutLocals(Node *body, FrameWriter &frame) {
                 UnexpectedType(&place, TypeText(getType(object)));
                 continue;
             }
+            // An array of class objects has its count word and a spare word in front of it.
+            bool counted = objKind(object) == 1 && ArrayElementClass(getType(object)) != nullptr;
+            if (counted)
+                allocate(32 * ArrayCountWords, 32);
             setOffset(object, allocate(size, alignment));
+            if (counted)
+                InsertAfter(node, countStore(node, getOffset(object) - ArrayCountWords,
+                                             HowManyElements(getType(object))));
             if (objKind(object) == 2) {
                 if (Node *store = constantStore(node, object, getOffset(object)))
                     InsertAfter(node, store);

@@ -243,9 +243,42 @@ Object gotoLabel(const Node *jump) {
     return statement != nullptr ? static_cast<Object>(statement->object) : nullptr;
 }
 
+// A return's value is computed before the mark in front of it runs, which may end the try
+// block or the handling of the exception the value is read from: the value goes to a temporary
+// first, and the return returns that. A class value is left as it is, built in its place.
+void valueBeforeMark(Node *exit) {
+    Node *value = Operand(exit, 1);
+    Object function = FindFunctionScope();
+    if (value == nullptr || function == nullptr)
+        return;
+    TypeChain result = getType(function);
+    if (result == nullptr)
+        return;
+    TypeChain bare = result;
+    TpWord code = SkipCV(&bare);
+    if (code == tpVoid || IsClassCode(code) || IsReferenceCode(code))
+        return;
+    Object temporary = MakeTemporary(1, CopyType(result));
+    if (temporary == nullptr)
+        return;
+    SetReferenced(temporary, 1);
+    FreeNode(exit->firstChild);
+    exit->firstChild = nullptr;
+    value->previous = nullptr;
+    value->next = nullptr;
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, temporary, true);
+    InsertBefore(exit, placedAt(declaration, exit));
+    InsertBefore(exit, placedAt(assignment(datum(temporary), value), exit));
+    MakeUnaryNode(exit, datum(temporary));
+}
+
 void markExit(Node *exit, ExitSearch &search) {
-    if (!search.collecting)
-        InsertBefore(exit, placedAt(search.mark(exit), exit));
+    if (search.collecting)
+        return;
+    if (exit->kind == 32)
+        valueBeforeMark(exit);
+    InsertBefore(exit, placedAt(search.mark(exit), exit));
 }
 
 void searchStatement(Node *node, ExitSearch &search, bool inLoop, bool inSwitch) {

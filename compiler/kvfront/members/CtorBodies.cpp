@@ -24,6 +24,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <cstring>
+#include <vector>
 
 namespace kvfront {
 
@@ -115,9 +116,10 @@ void processBase(InitializerState &s, Object base) {
     AppendStatement(s.list, guarded(baseClass, MemberCall(constructor, object, arguments)));
 }
 
-// The address in front of an array member at which the array iterators find it.
+// The address in front of an array member at which the array iterators find it: its count word,
+// the first of the two words that the layout leaves before a member whose class has a destructor.
 Node *memberArrayAddress(Object function, Object member) {
-    return AddressBefore(MemberOfThis(function, member), 1);
+    return AddressBefore(MemberOfThis(function, member), ArrayCountWords);
 }
 
 bool constOrReference(TypeChain type) {
@@ -438,6 +440,13 @@ void MakeDestructorBody(Object destructor, Node *body) {
     ClassLayout *layout = layoutOf(cls);
     if (layout == nullptr)
         return;
+    // Members and then bases are destroyed in the reverse order of their construction.
+    std::vector<Node *> destructions;
+    auto appendReversed = [&](Node *list) {
+        for (auto d = destructions.rbegin(); d != destructions.rend(); ++d)
+            AppendStatement(list, *d);
+        destructions.clear();
+    };
     forEachDataMember(cls, [&](Object member) {
         if (skippedInitMember(member) || objKind(member) != 3 || getStorage(member) == 3)
             return;
@@ -447,13 +456,14 @@ void MakeDestructorBody(Object destructor, Node *body) {
             return;
         if (IsArrayCode(getType(member)[0])) {
             CheckAccess(inner->destructor, nullptr, memberClass);
-            AppendStatement(body,
-                            ArrayDestruction(memberArrayAddress(destructor, member), memberClass));
+            destructions.push_back(
+                ArrayDestruction(memberArrayAddress(destructor, member), memberClass));
             return;
         }
         Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(destructor, member));
-        AppendStatement(body, destruction(inner->destructor, object));
+        destructions.push_back(destruction(inner->destructor, object));
     });
+    appendReversed(body);
     for (BaseListNode *b = layout->directBases; b != nullptr; b = b->next) {
         ClassLayout *inner = layoutOf(b->base);
         if (inner == nullptr || !destroysSomething(inner->destructor))
@@ -461,8 +471,9 @@ void MakeDestructorBody(Object destructor, Node *body) {
         Object called =
             inner->virtualBases != nullptr ? RuntimeObject(inner->destructor) : inner->destructor;
         Node *object = BasePointer(ThisReference(destructor), cls, b->base);
-        AppendStatement(body, destruction(called, object));
+        destructions.push_back(destruction(called, object));
     }
+    appendReversed(body);
     if (layout->virtualBases == nullptr)
         return;
     Node *virtualBases = NewListNode();
@@ -471,8 +482,9 @@ void MakeDestructorBody(Object destructor, Node *body) {
         if (inner == nullptr || !destroysSomething(inner->destructor))
             continue;
         Node *object = BasePointer(ThisReference(destructor), cls, v->base);
-        AppendStatement(virtualBases, destruction(inner->destructor, object));
+        destructions.push_back(destruction(inner->destructor, object));
     }
+    appendReversed(virtualBases);
     AppendStatement(body, MakeUnaryNode(NewNode(VirtualSupportNode), virtualBases));
     RuntimeObject(destructor);
 }

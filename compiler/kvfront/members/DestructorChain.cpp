@@ -105,9 +105,21 @@ Node *arrayDestructionFunction(Object cls, Object *function) {
     return MakeBinaryNode(definition, nullptr, body);
 }
 
+// The hidden link word of a local object, which holds, until the run time links it, the address
+// that its destruction is called with: the object's, or an array's count word.
+Node *linkDeclaration(Object object, bool array, Object *link) {
+    Node *declaration = DeclareHiddenLocal(Pn::Link, voidPointer(), link);
+    Node *target = CreateDataRefNode(object);
+    target = array ? AddressBefore(target, ArrayCountWords) : MakeUnaryNode(NewNode(24), target);
+    Node *initializer = MakeConvNode(voidPointer(), target);
+    MakeUnaryNode(declaration, initializer);
+    setCellPtr(*link, VariableInitializerCell, initializer);
+    return declaration;
+}
+
 } // namespace
 
-Node *RegisterLocalObject(Object, TypeChain type, int flag) {
+Node *RegisterLocalObject(Object object, TypeChain type, int flag) {
     TypeChain bare = type;
     bool array = IsArrayCode(SkipCV(&bare));
     Object destructor = destructorOf(bare);
@@ -117,7 +129,7 @@ Node *RegisterLocalObject(Object, TypeChain type, int flag) {
     Object address = nullptr, link = nullptr;
     AppendStatement(list,
                     DeclareHiddenLocal(Pn::DtorAddr, CopyType(destructorPointerType()), &address));
-    AppendStatement(list, DeclareHiddenLocal(Pn::Link, voidPointer(), &link));
+    AppendStatement(list, linkDeclaration(object, array, &link));
     Node *linkAddress = MakeUnaryNode(NewNode(24), CreateDataRefNode(link));
     if (array) {
         Object function = nullptr;

@@ -20,6 +20,10 @@ struct Node;
 Object ArrayElementClass(TypeChain type);
 // The array converted to a character pointer, lowered by the words.
 Node *AddressBefore(Node *array, int32_t words);
+
+// An array of class objects is known to the run time's iterators by its count word, this many
+// words before its first element (a spare word lies between).
+constexpr int32_t ArrayCountWords = 2;
 // _ArrayCtorIterator(address, count, element size, default constructor or 0, destructor or 0,
 // 0); none after message 201, when the class has constructors but none without arguments. The
 // special members are marked used.

@@ -173,13 +173,14 @@ Node *objectArgument(Node *call) {
     return list != nullptr && list->kind == 58 ? Operand(list, 1) : list;
 }
 
-// Whether the object is the __this of the constructor or destructor being compiled.
+// Whether the object is the __this of the constructor or destructor being compiled, or a base
+// part of it (this moved by the base's offset), as in the destructor's calls of its bases'.
 bool ownObject(Node *object) {
     Object current = CurrentFunction();
     if (current == nullptr || objKind(current) != 7)
         return false;
     int32_t code = getKind7Byte22(current);
-    while (object != nullptr && (object->kind == 62 || object->kind == 2))
+    while (object != nullptr && (object->kind == 62 || object->kind == 2 || object->kind == 9))
         object = Operand(object, 1);
     return (code == 1 || code == 2) && object != nullptr && object->kind == 57 &&
            object->object == FunctionParam(current, 1);

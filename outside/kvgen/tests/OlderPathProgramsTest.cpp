@@ -181,8 +181,9 @@ int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
   return f(~((t, l_242)), l_294) % 251; })"},
 };
 
-// The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading
-// and references.
+// The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
+// references, objects with destructors (local, static, in arrays and members), virtual functions
+// and exceptions.
 const Program kCxxPrograms[] = {
     {"a class, class and function templates, overloading, references and a list",
      R"(class Counter { public: Counter(int s) : n(s) {} void add(int k) { n += k; } int get() const { return n; } private: int n; };
@@ -227,6 +228,87 @@ int main() {
   unsigned char *p = &u;
   s.f &= ((((l || ((--(*p)), (g, (arr[4][1] = (l = (v ^ (-7))))))) && 0xA55E), g) || (-7));
   return s.f + arr[4][1] + l + u;
+})"},
+    {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
+     "of a loop, latest first",
+     R"(int trail = 0;
+struct Tracer { int id; Tracer(int i) : id(i) {} ~Tracer() { trail = trail * 10 + id; } };
+struct Pair { Tracer a, b; int k; Pair(int x) : a(x), b(x + 1), k(x) {} };
+int early(int k) { Tracer t(1); { Tracer u(2); if (k) return trail; } Tracer v(3); return trail; }
+int main() {
+  int t = early(1) + early(0);
+  trail = 0;
+  for (int i = 0; i < 3; i++) { Tracer w(i + 4); if (i == 2) break; }
+  t += trail % 1000;
+  trail = 0;
+  { Pair p(6); t += p.k; }
+  t += trail;
+  return t % 251;
+})"},
+    {"arrays of objects: local, static, members and new[] with delete[]",
+     R"(int built = 0, gone = 0;
+struct E { int v; E() : v(++built) {} ~E() { gone = gone * 3 + v; } };
+struct Holder { int k; E items[3]; Holder() : k(5) {} };
+E statics[2];
+int main() {
+  int t = 0;
+  { E local[4]; t += local[3].v; }
+  t += gone % 1000;
+  { Holder h; t += h.items[2].v + h.k; }
+  E *p = new E[3];
+  t += p[1].v;
+  delete[] p;
+  return (t + gone % 997 + statics[1].v) % 251;
+})"},
+    {"static objects destroyed after main, the last built first, a local static among them",
+     R"(extern "C" void abort(void);
+int trail = 0;
+struct S { int id; S(int i) : id(i) {} ~S() { trail = trail * 10 + id; if (id == 1 && trail != 4321) abort(); } };
+S one(1), two(2);
+S three(3);
+int use() { static S four(4); return four.id; }
+int main() { return use() + three.id + trail + 20; })"},
+    {"virtual functions through a pointer, pure virtual ones, and a virtual destructor at the "
+     "end of a block",
+     R"(int trail = 0;
+struct Shape { virtual int area() const = 0; ~Shape() { trail += 1; } int id; };
+struct Square : Shape { int s; Square(int k) : s(k) {} int area() const { return s * s; } ~Square() { trail += 10; } };
+struct Ring { virtual int sides() const = 0; virtual ~Ring() { trail += 100; } int id; };
+struct Hexagon : Ring { int r; Hexagon(int k) : r(k) {} int sides() const { return 6 * r; } ~Hexagon() { trail += 1000; } };
+int main() {
+  int t = 0;
+  { Square a(3); t += a.area(); }
+  Square *q = new Square(4); t += q->area(); delete q;
+  { Hexagon h(7); t += h.sides(); }
+  return (t + trail) % 251;
+})"},
+    {"exceptions: thrown through frames that destroy their objects, caught by value, by "
+     "reference, as a public base and by catch (...), rethrown, and a return from a try block",
+     R"(int trail = 0;
+struct Tracer { int id; Tracer(int i) : id(i) {} ~Tracer() { trail = trail * 10 + id; } };
+struct Fault { int code; };
+struct Base { int b; };
+struct Derived : Base { int d; };
+int deep(int n) { Tracer t(n); if (n == 0) { Fault e; e.code = 7; throw e; } return deep(n - 1) + 1; }
+int pick(int k) {
+  Tracer guard(9);
+  if (k == 1) throw 42;
+  if (k == 2) { Derived d; d.b = 5; d.d = 6; throw d; }
+  if (k == 3) throw 'c';
+  return k;
+}
+int unwound() { try { return deep(3); } catch (Fault e) { return e.code + trail; } }
+int byValue() { try { return pick(1); } catch (const Fault &e) { return 1000; } catch (int i) { return i; } }
+int byBase() { try { return pick(2); } catch (Base &b) { return b.b; } }
+int anything() { try { return pick(3); } catch (...) { return 3; } }
+int rethrown() { int t = 0; try { try { pick(1); } catch (int i) { t = i; throw; } } catch (int j) { return t + 2 * j; } return 0; }
+int none() { try { return pick(0); } catch (...) { return 1000; } }
+int blocks() { try { { Tracer a(1); Tracer b(2); throw 5; } } catch (int v) { return v * 100 + trail % 100; } return 0; }
+int main() {
+  int t = unwound();
+  trail = 0;
+  t = t + byValue() + byBase() + anything() + rethrown() + none() + blocks();
+  return t % 251;
 })"},
 };
 

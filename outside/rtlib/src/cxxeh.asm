@@ -1,6 +1,7 @@
 // The C++ run-time contract of the generated code: the chains of object tables and try blocks,
-// _setjmp, throwing and catching (`__allocateThrownObject`, `__throwObject`, `__exceptionCatched`,
-// `__destroyThrownObject`, `__curThrownObject`), `__typeid`, `__dynamicCast` and `__pureCall`,
+// throwing and catching (`__allocateThrownObject`, `__throwObject`, `__exceptionCatched`,
+// `__destroyThrownObject`, `__curThrownObject`), `__typeid`, `__dynamicCast` and `__pureCall`
+// (`_setjmp`, which the compiler calls for a try block, is kvcrt.lib's),
 // over the records the compiler lays out:
 // - object table: the count of registered objects, the previous table, then per object its
 //   address and its destructor's;
@@ -47,7 +48,6 @@ global __curObjectTable : word;
 global __curTryBlock : word;
 global __curThrownObject : word;
 global __noexceptSpecifictionCatchTypes : word;
-global _setjmp : label;
 global __allocateThrownObject : label;
 global __throwObject : label;
 global __exceptionCatched : label;
@@ -83,33 +83,6 @@ data ".data"
 end ".data";
 
 begin ".text"
-// _setjmp(buffer): stores the return address, the stack pointer after the return and the
-// registers a call keeps (ar0-ar4, ar6, gr0-gr5); answers 0.
-<_setjmp>
-	ar5 = ar7 - 2;
-	gr7 = [ar5];
-	ar5 = ar7 - 3;
-	ar5 = [ar5];
-	[ar5++] = gr7;
-	gr6 = ar7 set;
-	gr6 = gr6 - 1;
-	gr6 = gr6 - 1;
-	[ar5++] = gr6;
-	[ar5++] = ar0;
-	[ar5++] = ar1;
-	[ar5++] = ar2;
-	[ar5++] = ar3;
-	[ar5++] = ar4;
-	[ar5++] = ar6;
-	[ar5++] = gr0;
-	[ar5++] = gr1;
-	[ar5++] = gr2;
-	[ar5++] = gr3;
-	[ar5++] = gr4;
-	[ar5++] = gr5;
-	gr7 = false;
-	return;
-
 // Comes back from the _setjmp of the jump buffer ar5 with the answer gr7.
 <__kvLongJump>
 	ar5 += 2;

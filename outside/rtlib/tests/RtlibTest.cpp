@@ -628,7 +628,8 @@ std::string cProgram(const std::vector<std::pair<std::string, std::vector<std::s
     }
     // abort's end point stands in for the start-up's.
     return text + "<stop>\n\tnul;\n<__halt>\n\tgoto __halt;\nend \".text\";\nglobal __halt : "
-                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\nINCLUDE \"cxxeh.asm\"\n";
+                  "label;\nINCLUDE \"cfuncs.asm\"\nINCLUDE \"cxxrt.asm\"\nINCLUDE "
+                  "\"cxxeh.asm\"\nINCLUDE \"setjmp.asm\"\n";
 }
 
 TEST(CFunctions, StringsAndMemory) {
@@ -907,6 +908,7 @@ begin ".text"
 end ".text";
 INCLUDE "cfuncs.asm"
 INCLUDE "cxxeh.asm"
+INCLUDE "setjmp.asm"
 )";
         rtlib::Machine m(text);
         ASSERT_TRUE(m.image.ok) << m.image.errors;
@@ -1023,3 +1025,116 @@ TEST(RuntimeContract, TheLibraryDefinesWhatTheGeneratedCodeUses) {
 }
 
 } // namespace
+
+// kvfront's destructor chain: two objects linked by address and one local by its link word are
+// destroyed newest first when the chain is unwound to where it was, which leaves it there; the
+// array iterators build an array's elements first to last, store its count in the count word
+// (two words before the first element) and destroy the elements last first.
+TEST(KvfrontRuntime, TheChainUnwindsNewestFirstAndArraysLastFirst) {
+    rtlib::Machine m(R"(data ".data"
+	local dtorLog : word[1] = (37120);
+	local ctorLog : word[1] = (37376);
+	local saved : word[1] = (0);
+	local link : word[1] = (546);
+	local arr : word[8] = (0 dup 8);
+end ".data";
+nobits ".heap"
+	global __heapStart : word[8];
+	global __heapEnd : word[2];
+end ".heap";
+extern __DtorChain : word;
+extern __RegistryObject : label;
+extern __AddDtorChain : label;
+extern __UnwindFor : label;
+extern __ArrayCtorIterator : label;
+extern __ArrayDtorIterator : label;
+global __halt : label;
+begin ".text"
+<call>
+	gr7 = [__DtorChain];
+	[saved] = gr7;
+	gr7 = logDtor set;
+	push gr7;
+	gr7 = 273 set;
+	push gr7;
+	call __RegistryObject;
+	ar7 -= 2;
+	[36864] = ar5;
+	gr7 = logDtor set;
+	push gr7;
+	gr7 = link set;
+	push gr7;
+	call __AddDtorChain;
+	ar7 -= 2;
+	gr7 = logDtor set;
+	push gr7;
+	gr7 = 819 set;
+	push gr7;
+	call __RegistryObject;
+	ar7 -= 2;
+	gr7 = [saved];
+	push gr7;
+	push gr7;
+	call __UnwindFor;
+	ar7 -= 2;
+	gr7 = 0 set;
+	push gr7;
+	gr7 = logDtor set;
+	push gr7;
+	gr7 = logCtor set;
+	push gr7;
+	gr7 = 2 set;
+	push gr7;
+	gr7 = 3 set;
+	push gr7;
+	gr7 = arr set;
+	push gr7;
+	call __ArrayCtorIterator;
+	ar7 -= 6;
+	push gr7;
+	gr7 = logDtor set;
+	push gr7;
+	gr7 = 2 set;
+	push gr7;
+	gr7 = arr set;
+	push gr7;
+	call __ArrayDtorIterator;
+	ar7 -= 4;
+<stop>
+	nul;
+// Each logs the object it is called for.
+<logDtor>
+	ar5 = ar7 - 3;
+	gr7 = [ar5];
+	ar5 = [dtorLog];
+	[ar5++] = gr7;
+	[dtorLog] = ar5;
+	return;
+<logCtor>
+	ar5 = ar7 - 3;
+	gr7 = [ar5];
+	ar5 = [ctorLog];
+	[ar5++] = gr7;
+	[ctorLog] = ar5;
+	return;
+<__halt>
+	goto __halt;
+end ".text";
+INCLUDE "cfuncs.asm"
+INCLUDE "setjmp.asm"
+INCLUDE "kvfrontrt.asm"
+)");
+    ASSERT_TRUE(m.image.ok) << m.image.errors;
+    m.setAr(7, 0x8000);
+    ASSERT_TRUE(m.run("call", "stop"));
+    EXPECT_EQ(m.ar(7), 0x8000u);
+    EXPECT_EQ(m.chip.readWord(0x9000), 273u); // _RegistryObject answers the object
+    EXPECT_EQ(m.chip.readWord(m.image.address.at("__DtorChain")), 0u);
+    const uint32_t arr = m.image.address.at("arr");
+    const uint32_t destroyed[] = {819, 546, 273, arr + 6, arr + 4, arr + 2};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(m.chip.readWord(0x9100 + i), destroyed[i]) << i;
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m.chip.readWord(0x9200 + i), arr + 2 + 2 * i) << i;
+    EXPECT_EQ(m.chip.readWord(arr), 3u); // the count word
+}
