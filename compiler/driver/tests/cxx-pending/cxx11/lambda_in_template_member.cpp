@@ -1,4 +1,4 @@
-// kvcpp: error 0667: Cannot use local type 'class __lambda1$' as template type argument (line 33; the
+// kvcpp: error 0667: Cannot use local type 'class __lambda1$' as template type argument (line 35; the
 // switch that lets local types be template arguments, 214, is on in no dialect of kvcc).
 // A lambda kept in a member of a class template whose parameter is deduced as the closure's
 // type: the holder is made by a function template and calls the closure it keeps.
