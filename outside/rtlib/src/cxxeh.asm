@@ -44,6 +44,8 @@
 extern _malloc : label;
 extern _free : label;
 extern _abort : label;
+// Comes back from the _setjmp of the jump buffer ar5 with the answer gr7 (setjmp.asm).
+extern __kvLongJump : label;
 global __curObjectTable : word;
 global __curTryBlock : word;
 global __curThrownObject : word;
@@ -83,28 +85,6 @@ data ".data"
 end ".data";
 
 begin ".text"
-// Comes back from the _setjmp of the jump buffer ar5 with the answer gr7.
-<__kvLongJump>
-	ar5 += 2;
-	ar0 = [ar5++];
-	ar1 = [ar5++];
-	ar2 = [ar5++];
-	ar3 = [ar5++];
-	ar4 = [ar5++];
-	ar6 = [ar5++];
-	gr0 = [ar5++];
-	gr1 = [ar5++];
-	gr2 = [ar5++];
-	gr3 = [ar5++];
-	gr4 = [ar5++];
-	gr5 = [ar5];
-	ar5 -= 13;
-	gr6 = [ar5++];
-	ar7 = [ar5];
-	push gr6;
-	push gr6;
-	return;
-
 // __allocateThrownObject(size): storage for the object about to be thrown, in ar5.
 <__allocateThrownObject>
 	ar5 = ar7 - 3;

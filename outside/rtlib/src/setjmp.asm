@@ -4,6 +4,8 @@
 // value (1 for 0).
 global _setjmp : label;
 global _longjmp : label;
+// The jump itself, shared with the exception routines: from the buffer ar5 with the answer gr7.
+global __kvLongJump : label;
 
 begin ".text"
 // _setjmp(buffer): stores the return address, the stack pointer after the return and the
@@ -40,9 +42,9 @@ begin ".text"
 	gr7 = [ar5++];
 	ar5 = [ar5];
 	gr7;
-	if <>0 goto __kvLongJumpValue;
+	if <>0 goto __kvLongJump;
 	gr7 = 1 set;
-<__kvLongJumpValue>
+<__kvLongJump>
 	ar5 += 2;
 	ar0 = [ar5++];
 	ar1 = [ar5++];
