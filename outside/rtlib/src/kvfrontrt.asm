@@ -1,7 +1,7 @@
 // The run-time contract of kvfront's code (the older compile path): the destructor chain
 // (`__DtorChain`, `__AddDtorChain`, `__RegistryObject`, `__UnwindFor`), the array iterators
-// (`__ArrayCtorIterator`, `__ArrayDtorIterator`), the guard of `new` (`__AddFalseDelete`), the
-// global operator new and delete under kvfront's names, `___pure_virtual`, the type_info
+// (`__ArrayCtorIterator`, `__ArrayDtorIterator`), the guard of `new` (`__AddFalseDelete`),
+// `___pure_virtual`, the type_info
 // virtual table that every run-time type descriptor names, and the exception routines
 // (`__PrepareException`, `__AddType`, `__DestroyObjects`, `__CompareTypes`, `__NullThrow`,
 // `__ReThrow`, `__CheckUnexpected` and the words `_CurrentPart`, `_ThrowBufferDtor`,
@@ -24,8 +24,6 @@
 // block takes, or that an exception specification does not list, ends the program through
 // abort. There is one thrown object at a time: a throw from a handler replaces the one it
 // handles without destroying it.
-extern _malloc : label;
-extern _free : label;
 extern _abort : label;
 extern _strcmp : label;
 extern _longjmp : label;
@@ -36,10 +34,6 @@ global __UnwindFor : label;
 global __ArrayCtorIterator : label;
 global __ArrayDtorIterator : label;
 global __AddFalseDelete : label;
-global __nw__FUi : label;
-global __nwa__FUi : label;
-global __dl__FPv : label;
-global __dla__FPv : label;
 global ___pure_virtual : label;
 global __vtbl__for__9type_info : word;
 global __PrepareException : label;
@@ -261,34 +255,6 @@ begin ".text"
 	ar5 = ar7 - 3;
 	ar5 = [ar5];
 	gr7 = ar5 set;
-	return;
-
-// operator new (size) and new[] (size): malloc's block; a heap that is used up ends the program
-// through abort.
-<__nw__FUi>
-<__nwa__FUi>
-	ar5 = ar7 - 3;
-	gr7 = [ar5];
-	push gr7;
-	push gr7;
-	call _malloc;
-	ar7 -= 2;
-	gr7 = ar5 set;
-	gr7;
-	if <>0 goto __kvNewDone;
-	call _abort;
-<__kvNewDone>
-	return;
-
-// operator delete (address) and delete[] (address): free.
-<__dl__FPv>
-<__dla__FPv>
-	ar5 = ar7 - 3;
-	gr7 = [ar5];
-	push gr7;
-	push gr7;
-	call _free;
-	ar7 -= 2;
 	return;
 
 // _PrepareException(): a throw starts; it registers its types next.
