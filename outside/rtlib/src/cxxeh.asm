@@ -9,7 +9,7 @@
 //   record, two words, then the 14-word jump buffer (word 4); the catch-types record's kind tells
 //   a function's throw list from a try statement (the jump buffer of a throw list is only marked,
 //   and a noexcept one sets no object table);
-// - catch types: the kind (0 handlers, 2 an exception specification), the count, then one
+// - catch types: the kind (0 handlers, 2 a throw list), the count, then one
 //   catch-information address per handler (0 for catch (...));
 // - catch information: a flags word (1 fundamental, 2 const, 4 volatile, 8 reference, 16
 //   pointer, 32 class), then for a class the number of base entries and per base its catch
@@ -35,8 +35,8 @@
 // keeps the pointer as thrown, or, at the first level, to cv void (the catch information of
 // void, which the compiler names "___void__catch_info", stands here too, weak as the compiler's
 // copies are); a thrown null pointer constant matches every pointer; catch (...)
-// matches everything. An exception that no try block takes, or that an
-// exception specification does not list, ends the program through abort, as do `__typeid` of a
+// matches everything. An exception that no try block takes, or that a
+// throw list does not list, ends the program through abort, as do `__typeid` of a
 // null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
 // The class information of std::type_info, which every type-information record names in its
 // first word, stands here under both of its names (with and without run-time type records): the

@@ -21,7 +21,7 @@
 // from that block's setjmp; a handler asks `__CompareTypes` with its own type's name, which
 // leaves the object's address for it in `_CurrentPart`. The thrown object stays until its handler
 // ends (`__NullThrow`), which destroys it; a rethrow throws it again. An exception that no try
-// block takes, or that an exception specification does not list, ends the program through
+// block takes, or that a throw list does not list, ends the program through
 // abort. There is one thrown object at a time: a throw from a handler replaces the one it
 // handles without destroying it.
 extern _abort : label;
@@ -388,7 +388,7 @@ begin ".text"
 	call _abort;
 	return;
 
-// _CheckUnexpected(names): an exception leaves a function with an exception specification,
+// _CheckUnexpected(names): an exception leaves a function with a throw list,
 // whose type names follow each other, each ended by a 0, with one 0 more at the end. A listed
 // type goes on out; any other ends the program through abort.
 <__CheckUnexpected>

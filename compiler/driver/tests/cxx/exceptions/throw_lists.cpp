@@ -1,4 +1,4 @@
-// Exception specifications: throw() and noexcept functions that throw nothing run normally and
+// Throw lists and noexcept: throw() and noexcept functions that throw nothing run normally and
 // may call throwing functions inside their own try blocks, and noexcept(false) lets everything
 // through.
 struct Base {
