@@ -249,6 +249,16 @@ int main() {
   Base *b = p;
   return (*p).get() * 10 + (*p).base() + (*b).base() + total(list, 3);
 })"},
+    {"a new-expression as the single argument of a constructor and of functions",
+     R"(struct Shape { virtual ~Shape() {} virtual int area() const { return 1; } };
+struct Square : Shape { int s; Square(int k) : s(k) {} int area() const { return s * s; } };
+struct Holder { Shape *p; Holder(Shape *q) : p(q) {} };
+int area(Shape *s) { return s->area(); }
+int count(int *p) { return *p; }
+int main() {
+  Holder h(new Square(3));
+  return h.p->area() + area(new Square(2)) + count(new int(5));
+})"},
     {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
      "of a loop, latest first",
      R"(int trail = 0;
