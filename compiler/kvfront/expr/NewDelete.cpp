@@ -658,8 +658,10 @@ TypeChain deleteType(Node *node) {
         return nullptr;
     type = throughConversionFunction(node, operand, type);
     operand = Operand(node, 1);
+    // The rewrite below is typed again as a whole, which reads the value of a reference (a
+    // member, say) itself: a reading put in here would be taken for an indirection then.
     if (IsReferenceCode(BareType(type)[0]))
-        type = PopUpRValue(operand, type);
+        type = DupType(ReferredType(type));
     Node *unused = nullptr;
     takeOperands(node, &operand, &unused);
     TypeChain result = node->kind <= GlobalScalarDelete ? deleteScalar(node, type, operand)
