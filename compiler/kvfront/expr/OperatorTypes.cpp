@@ -779,6 +779,14 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
         if (node->kind == 58)
             return left;
         l = bare;
+        // A reference member is bound in its word of the object, which the member's selection
+        // addresses: the assignment stores into that word.
+        if (target->kind == 86 || target->kind == 87) {
+            Node *slot = InsertAbove(target, 11);
+            slot->lvalue = 1;
+            slot->valueCode =
+                CoffTypeWord(IsReferenceCode(codeOf(bare + 1)) ? BareType(bare + 1) : bare);
+        }
     } else if (IsReferenceCode(bare[0]) &&
                (IsClassCode(codeOf(bare + 1)) || IsMemberPointerCode(codeOf(bare + 1)))) {
         l = assignClassReference(node, init, bare);

@@ -259,6 +259,10 @@ int main() {
   Holder h(new Square(3));
   return h.p->area() + area(new Square(2)) + count(new int(5));
 })"},
+    {"reference members bound by a constructor's initialisers, read and written through",
+     R"(struct Cell { int n; };
+struct View { int &r; Cell &c; View(int &x, Cell &k) : r(x), c(k) {} int get() { return r + c.n; } void bump() { r++; c.n += 10; } };
+int main() { int v = 3; Cell k; k.n = 4; View u(v, k); v = 5; u.bump(); return u.get() * 10 + v + k.n; })"},
     {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
      "of a loop, latest first",
      R"(int trail = 0;
