@@ -35,12 +35,15 @@ bool isAllocationFunction(Object function) {
            (name[9] == 'n' || name[9] == 'd');
 }
 
-// Whether the object of a call through . is the class object that a pointer points to: the
-// indirection's typing made it a cell whose value is that pointer, the object's address.
-bool pointedToObject(const Node *object) { return object->kind == 2 && object->valueCode == 24; }
+// Whether the object of a call through . is a class object whose address its own node gives:
+// the one that a pointer points to (the indirection's typing made it a cell whose value is the
+// pointer) or the one that a reference member refers to (the reference read).
+bool pointedToObject(const Node *object) {
+    return (object->kind == 2 || object->kind == 11) && object->valueCode == 24;
+}
 
 // The address of the object of a call through .; typed again, the address of a class object
-// reached through a pointer would be taken of that pointer's value.
+// reached through a pointer or a reference would be taken of the pointer's value.
 Node *objectAddress(Node *object) {
     if (pointedToObject(object))
         return object;
