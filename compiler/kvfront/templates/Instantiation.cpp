@@ -240,6 +240,33 @@ Object translate(Object from) {
 }
 
 Block localBlock = nullptr;
+// The declarations of the body being copied whose locals are of a class type with a destructor
+// only in the instance (a type parameter's): each is linked into the destructor chain after the
+// copy, as the declaration of such an object is.
+std::vector<Node *> unregisteredLocals;
+
+// Whether the local that the declaration copies takes a destructor that its template's type did
+// not know of.
+bool needsRegistration(Object from, Object to) {
+    int32_t storage = getStorage(to);
+    return objKind(to) == 1 && (storage == 1 || storage == 2) &&
+           ClassOfType(getType(from)) == nullptr && ClassOfType(getType(to)) != nullptr &&
+           ClassSpecialHasBody(getType(to));
+}
+
+// The registration of the declared local, linked in after its declaration.
+void registerLocal(Node *declaration) {
+    auto *local = static_cast<Object>(declaration->object);
+    Node *registration = RegisterLocalObject(local, getType(local), 0);
+    if (registration == nullptr)
+        return;
+    auto *last = static_cast<Node *>(registration->object);
+    last->next = declaration->next;
+    if (declaration->next != nullptr)
+        declaration->next->previous = last;
+    declaration->next = registration;
+    registration->previous = declaration;
+}
 
 // Definitions made while the unit is parsed, which join the program when the parse is over.
 std::vector<Node *> pendingDefinitions;
@@ -402,6 +429,8 @@ Node *instantiateNode(Node *node) {
             Object copy = copyObject(localBlock, o, false);
             AddMatch(records.back(), o, copy);
             node->object = copy;
+            if (needsRegistration(o, copy))
+                unregisteredLocals.push_back(node);
         }
         return node;
     }
@@ -448,7 +477,11 @@ void defineFrom(Object instance, Object pattern, Object record) {
     records.push_back(record);
     // A class completed while the body is copied may copy bodies of its own.
     Block enclosing = std::exchange(localBlock, NewBlock(instance, true));
+    std::vector<Node *> enclosingLocals = std::exchange(unregisteredLocals, {});
     WalkTree(body, instantiateNode);
+    for (Node *declaration : unregisteredLocals)
+        registerLocal(declaration);
+    unregisteredLocals = std::move(enclosingLocals);
     localBlock = enclosing;
     records.pop_back();
     Node *node = NewNode(definition->kind);
