@@ -94,6 +94,20 @@ bool findOverrider(Object cls, Object baseFunction) {
     return first != nullptr;
 }
 
+// Whether base is a public base of cls along some path, read from the base lists: the override
+// checks run while the class is laid out, before its access records are complete.
+bool publicBaseByLists(Object cls, Object base) {
+    ClassLayout *layout = LayoutOf(cls);
+    if (layout == nullptr)
+        return false;
+    for (BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (BaseListNode *b = list; b != nullptr; b = b->next)
+            if (b->isPublic &&
+                (getBlock(b->base) == getBlock(base) || publicBaseByLists(b->base, base)))
+                return true;
+    return false;
+}
+
 Object ownDestructor(Object cls) {
     Block block = getBlock(cls);
     int32_t count = static_cast<int32_t>(getObjWord110(block));
@@ -163,7 +177,7 @@ int32_t CompareOverride(Object f, Object g) {
     Object fClass = ClassOfType(withoutCV(a));
     Object gClass = ClassOfType(withoutCV(b));
     if (fClass == nullptr || gClass == nullptr || !IsDerivedFrom(fClass, gClass) ||
-        BasePathAccess(fClass, gClass) > PublicAccess)
+        (BasePathAccess(fClass, gClass) > PublicAccess && !publicBaseByLists(fClass, gClass)))
         return -1;
     return 1;
 }

@@ -263,6 +263,17 @@ int main() {
      R"(struct Cell { int n; };
 struct View { int &r; Cell &c; View(int &x, Cell &k) : r(x), c(k) {} int get() { return r + c.n; } void bump() { r++; c.n += 10; } };
 int main() { int v = 3; Cell k; k.n = 4; View u(v, k); v = 5; u.bump(); return u.get() * 10 + v + k.n; })"},
+    {"an overrider that returns a pointer to its own class where its public base's function "
+     "returns one to the base",
+     R"(struct Shape { int id; Shape() : id(1) {} virtual Shape *copy() const { return new Shape; } virtual int sides() const { return 0; } };
+struct Square : Shape { int side; Square(int s) : side(s) {} Square *copy() const { return new Square(side); } int sides() const { return 4; } };
+int main() {
+  Square sq(5);
+  Square *c = sq.copy();
+  Shape *s = &sq;
+  Shape *d = s->copy();
+  return c->side * 10 + d->sides() + c->sides();
+})"},
     {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
      "of a loop, latest first",
      R"(int trail = 0;
