@@ -324,12 +324,9 @@ Node *destruction(Object destructor, Node *object) {
     return MemberCall(destructor, object, MakeIntConstNode(0));
 }
 
-// A pure destructor (declared = 0) is not called.
-constexpr int PureByte = 21;
-
-bool destroysSomething(Object destructor) {
-    return !IsTrivialMember(destructor) && getObjByte(destructor, PureByte) == 0;
-}
+// A base's destructor that does something is called; a pure one (declared = 0) too, as every
+// destructor of a base part must run: it has a definition of its own.
+bool destroysSomething(Object destructor) { return !IsTrivialMember(destructor); }
 
 } // namespace
 

@@ -201,7 +201,8 @@ Node *checkPureVirtualCall(Node *call, Object function, bool qualified) {
     if (object == nullptr || object->kind == 24)
         return call;
     if (ownObject(object)) {
-        if (!isPure(function))
+        // The destructor of a base part, pure or not, is that part's own: called directly.
+        if (!isPure(function) || getKind7Byte22(function) == 2)
             return call;
         Warning(363, &place, ObjectText(function));
     }
