@@ -268,6 +268,13 @@ void AddBaseClass(Object cls, intptr_t access, intptr_t flags, Object base) {
             Error(43, nullptr, ObjectText(base));
             return;
         }
+        // A class made from a template is completed when it is named as a base.
+        if (getForward(base) != 0 && ClassInstanceRecord(base) != nullptr &&
+            CompleteIncompleteType != nullptr) {
+            TpWord chain[2] = {static_cast<TpWord>(getStorage(base)),
+                               reinterpret_cast<TpWord>(base)};
+            CompleteIncompleteType(chain, nullptr);
+        }
         if (getForward(base) != 0) {
             Error(22, nullptr, ObjectText(base));
             return;

@@ -1,7 +1,8 @@
 // Virtual functions with default arguments, a class template with virtual functions whose
-// instances are used through pointers, a virtual function that calls the base's version, objects
-// of a derived class in an array reached through pointers to the base one at a time, and virtual
-// calls as the conditions of a loop and of a switch.
+// instances are used through pointers, also as the bases of a class and of a class template, a
+// virtual function that calls the base's version, objects of a derived class in an array
+// reached through pointers to the base one at a time, and virtual calls as the conditions of a
+// loop and of a switch.
 
 struct Counter {
     int n;
@@ -24,6 +25,17 @@ template <class T> struct Holder {
     virtual ~Holder() {}
 };
 
+
+struct Doubled : Holder<int> {
+    Doubled(int v) : Holder<int>(v) {}
+    int get() const { return Holder<int>::get() * 2; }
+};
+
+template <class T> struct Pair : Holder<T> {
+    T second;
+    Pair(T a, T b) : Holder<T>(a), second(b) {}
+    T get() const { return this->value + second; }
+};
 
 int drive(Counter &c) {
     int rounds = 0;
@@ -57,6 +69,12 @@ int main() {
     Holder<long> *w = &wide;
     if (h->get() != 5 || w->get() != 6000000000L)
         return 3;
+    Doubled d(21);
+    Pair<long> pair(1, 2);
+    h = &d;
+    w = &pair;
+    if (h->get() != 42 || d.value != 21 || w->get() != 3)
+        return 5;
     Fast many[3];
     int total = 0;
     for (int i = 0; i < 3; i++) {
