@@ -251,9 +251,13 @@ Node *takeVirtualEntries(Node *body) {
 // The virtual-support node among the statements of the list itself, where the implicit copy
 // constructor copies the virtual bases.
 Node *virtualCopies(Node *list) {
-    for (Node *n = list->next; n != nullptr && n != list->object; n = n->next)
+    for (Node *n = list->next; n != nullptr && n != list->object; n = n->next) {
         if (n->kind == VirtualSupportNode)
             return n;
+        // A nested list (a user constructor's initialisers) is passed over whole.
+        if (n->kind == 5 || n->kind == 88)
+            n = static_cast<Node *>(n->object);
+    }
     return nullptr;
 }
 
