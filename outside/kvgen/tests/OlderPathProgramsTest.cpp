@@ -175,6 +175,14 @@ static const unsigned char *g_473[3] = {&g_474, &g_474, 0};
 static const int k = 7;
 const int *pk = &k;
 int main() { return *g_473[1] + *pk + (g_473[2] == 0) + k; })"},
+    {"addresses of elements of a static array of two-word structures, folded into constants",
+     R"(struct P { int a, b; };
+struct P tab[5] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+struct P *last = tab + 4;
+int main() {
+  struct P *p = tab + 3, *q = &tab[2], *r = p - 2;
+  return (p->a * 100 + q->b * 10 + r->a + last->b + (int)(p - tab)) & 255;
+})"},
     {"a short passed to an unsigned short parameter",
      R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
 int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
