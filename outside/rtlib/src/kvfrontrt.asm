@@ -22,8 +22,9 @@
 // leaves the object's address for it in `_CurrentPart`. The thrown object stays until its handler
 // ends (`__NullThrow`), which destroys it; a rethrow throws it again. An exception that no try
 // block takes, or that a throw list does not list, ends the program through
-// abort. There is one thrown object at a time: a throw from a handler replaces the one it
-// handles without destroying it.
+// abort. Each exception in flight keeps its object in a slot of its own (see below).
+// `__dynamic_cast` and `__throw_bad_cast` serve dynamic_cast through the run-time type
+// descriptors that kvfront writes.
 extern _abort : label;
 extern _strcmp : label;
 extern _longjmp : label;
