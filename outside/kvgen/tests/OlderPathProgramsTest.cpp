@@ -349,6 +349,26 @@ struct S { virtual ~S() {} };
 struct T : S { int t; };
 int f(S &s) { try { T &t = dynamic_cast<T &>(s); return t.t; } catch (std::bad_cast &b) { return 50; } catch (std::exception &e) { return 60; } catch (...) { return 70; } }
 int main() { S s; T t; t.t = 5; S *ps = &t; T *pt = dynamic_cast<T *>(ps); if (pt != &t) return 1; return f(s) + f(t) - 55; })"},
+    {"pointers to a class and to its bases compared, in both orders, after dynamic_cast and in ?:",
+     R"(struct A { virtual ~A() {} int a; };
+struct B { int b; };
+struct C : A, B { int c; };
+struct Bird : A { int wings; };
+struct Parrot : Bird { int words; };
+int main() {
+  C c; B *pb = &c; A *pa = &c; C *pc = &c;
+  int r = 0;
+  if (pb == &c) r += 1;
+  if (&c == pb) r += 2;
+  if (pa == &c) r += 4;
+  if (pb != &c) r += 8;
+  if (pb == pc) r += 16;
+  B *pick = r ? pc : pb;
+  if (pick == pb) r += 32;
+  Parrot polly; A *animal = &polly;
+  if (dynamic_cast<Bird *>(animal) == &polly) r += 64;
+  return r - 119;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
