@@ -369,6 +369,23 @@ int main() {
   if (dynamic_cast<Bird *>(animal) == &polly) r += 64;
   return r - 119;
 })"},
+    {"a pointer converted to a base, or by dynamic_cast, as the only argument of a call",
+     R"(struct Animal { virtual ~Animal() {} int id; };
+struct Pet { virtual ~Pet() {} int owner; };
+struct Dog : Animal, Pet { int tricks; };
+int ownerOf(Pet *p) { return p->owner; }
+int idOf(Animal *a) { return a->id; }
+int tricksOf(Animal *a) { Dog *d = dynamic_cast<Dog *>(a); return d ? d->tricks : -1; }
+int main() {
+  Dog rex; rex.id = 2; rex.owner = 7; rex.tricks = 5;
+  Animal plain; plain.id = 1;
+  if (ownerOf(&rex) != 7) return 1;
+  if (idOf(&rex) != 2) return 2;
+  if (tricksOf(&rex) != 5 || tricksOf(&plain) != -1) return 3;
+  Pet *pp = &rex;
+  if (tricksOf(dynamic_cast<Animal *>(pp)) != 5) return 4;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
