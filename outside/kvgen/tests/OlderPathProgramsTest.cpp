@@ -386,6 +386,35 @@ int main() {
   if (tricksOf(dynamic_cast<Animal *>(pp)) != 5) return 4;
   return 0;
 })"},
+    {"dynamic_cast of a null pointer, of pointers to objects with and without the target, and a "
+     "failing reference cast caught as std::bad_cast",
+     R"(namespace std { class exception { public: int e; }; class bad_cast : public exception { public: int b; }; }
+struct A { virtual ~A() {} int a; };
+struct B : A { int b; };
+struct C : A { int c; };
+struct D : B { int d; };
+int refCast(A &x) {
+  try { D &d = dynamic_cast<D &>(x); return d.d; } catch (std::bad_cast &) { return 50; } catch (...) { return 60; }
+}
+int main() {
+  D d; d.a = 1; d.b = 2; d.d = 4;
+  B only; only.b = 9;
+  A *pa = &d;
+  B *pb = dynamic_cast<B *>(pa);
+  if (!pb || pb->b != 2 || pb != &d) return 1;
+  D *pd = dynamic_cast<D *>(pa);
+  if (pd != &d || pd->d != 4) return 2;
+  if (dynamic_cast<C *>(pa) != 0) return 3;
+  if (dynamic_cast<void *>(pb) != (void *)&d) return 4;
+  A *none = 0;
+  if (dynamic_cast<B *>(none) != 0) return 5;
+  if (dynamic_cast<D *>((A *)&only) != 0) return 6;
+  if (dynamic_cast<B *>((A *)&only) != &only) return 7;
+  if (refCast(d) != 4) return 8;
+  int r = refCast(only);
+  if (r != 50 && r != 60) return 9;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
