@@ -698,6 +698,13 @@ TEST_F(ExpressionTest, LiteralTexts) {
     size->reserve = reinterpret_cast<void *>(intptr_t(3));
     size->ntype = uintT();
     EXPECT_EQ(run(size), "t2 m0 LDI  c2(3) ==>  r2\n");
+    // So is the noexcept operator's truth; its operand is not run.
+    fresh();
+    SmallObject *x = local("x", intT());
+    Node *store = op(IRI::N_ASSIGN, intT(), {ref(x), literalNode(IRI::N_INTEGER, "1", intT())});
+    Node *verdict = op(IRI::N_NOEXCEPT, fund(IRI::TP_BOOL), {store});
+    verdict->reserve = reinterpret_cast<void *>(intptr_t(0));
+    EXPECT_EQ(run(verdict), "t2 m0 LDI  c3(0) ==>  r2\n");
 }
 
 // Character literals of 16 and 32 bits are lowered as the narrow ones are, with their own
