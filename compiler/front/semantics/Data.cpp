@@ -623,6 +623,15 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     }
     if (conv != nullptr && trialMode)
         conv->rank = walk == 1 ? 7 : 1;
+    // The fully bracketed list (every element, those without a value with their default
+    // constructor) takes the place of the braced list given.
+    if (!trialMode && walk != 1 && result != nullptr && result != init && init != nullptr &&
+        Up(init) != nullptr && Down(Up(init)) == init) {
+        Node *holder = Up(init);
+        Up(init) = nullptr;
+        Down(holder) = nullptr;
+        BindNodes(holder, result, 0);
+    }
     return walk != 1;
 }
 

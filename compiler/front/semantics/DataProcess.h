@@ -87,6 +87,8 @@ public:
                              InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
     int Init_Aggregate_Member(IRI::TypeElem *type, IRI::Node *&result, IRI::Node *value,
                               InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
+    // The cell a value is checked in: outside a trial, a new cell the value moves into.
+    IRI::Node *cellForValue(IRI::Node *value) const;
     // The designated index of an [index] component; -1 after an error.
     int64_t processArrayDesignator(IRI::Node *component, int64_t dimension,
                                    IRI::TypeElem *arrayType);
