@@ -619,6 +619,13 @@ TEST_F(ExpressionTest, ConvertResultByKind) {
     EXPECT_EQ(address, 2u);
     EXPECT_EQ(fg_->convertLValue2Poinetr(Result(Result::RegOffset{}, 6, 0, intSpec), none, 0), 6u);
     EXPECT_EQ(code(), "t10 m0 LDI  c2(7) ==>  r2\n");
+    // Into a given register the base is copied as the address it is, also for a location of a
+    // two-word long.
+    fresh();
+    EXPECT_EQ(fg_->convertLValue2Poinetr(
+                  Result(Result::RegOffset{}, 6, 0, TypeHelper::TypeSpec{3, 0}), none, 8),
+              8u);
+    EXPECT_EQ(code(), "t10 m0 COPY  r6 ==>  r8\n");
 }
 
 TEST_F(ExpressionTest, VariablesOfTheFunction) {
