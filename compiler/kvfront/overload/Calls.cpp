@@ -313,6 +313,10 @@ TypeChain CallType(Node *call) {
     Object constructed = ConstructedClass(call);
     if (constructed != nullptr && !ConstructForTemporary(call, constructed))
         return nullptr;
+    // A lone argument joins a list before it is typed: typing may make it a comma list (a
+    // pointer moved to a base, a dynamic_cast), which would then read as the argument list.
+    if (call->kind == 59 && Operand(call, 2) != nullptr)
+        ArgumentList(call->firstChild->firstChild);
     TypeChain overloaded = OverloadOperator(59, type, nullptr, call);
     if (OperatorOverloadError != 0)
         return nullptr;
