@@ -80,12 +80,6 @@ void freeArgumentTypes() {
 // runs a resolution of its own over the same tables.
 bool collectArguments(Node *cell, bool member) {
     std::vector<ArgumentRow> rows;
-    // A single argument of a call goes into a list before it is typed: its typing may make it a
-    // comma list (a new-expression, a pointer moved to a base), which would read as the
-    // argument list.
-    Node *call = cell->parent != nullptr ? cell->parent->parent : nullptr;
-    if (!InOperatorMode() && ArgumentStandsAlone(cell) && call != nullptr && call->kind == 59)
-        ArgumentList(cell);
     int32_t count = ArgumentCount(cell);
     for (int32_t i = 0; i < count; ++i) {
         // An operator call takes its operands' types from the operand-type table, where the

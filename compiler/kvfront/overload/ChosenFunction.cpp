@@ -116,7 +116,6 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
     int32_t parameters = EffectiveParamCount(function, cell);
     int32_t offset = firstSlot(function, cell);
     checkExplicitConstructor(function, cell);
-    bool alone = ArgumentStandsAlone(cell);
     for (size_t i = 0; i < rows.size(); ++i) {
         int32_t index = static_cast<int32_t>(i);
         Node *argument = ArgumentAt(cell, index);
@@ -129,8 +128,6 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
                          rank) != 0)
             WarnTemporaryArgument(argument, index + offset);
     }
-    if (alone)
-        KeepArgumentAlone(cell);
     for (ArgumentRow &row : rows)
         FreeArgumentRow(row);
     // A trivial implicit special member has no function to call: the call stands for its effect.
