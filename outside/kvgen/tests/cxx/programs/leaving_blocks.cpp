@@ -51,11 +51,10 @@ int findFirst(const int *v, int n, int want) {
 
 int backwards(int n) {
     int count = 0;
-again:
-    {
-        Mark m(4);
-        ++count;
-    }
+again : {
+    Mark m(4);
+    ++count;
+}
     if (count < n)
         goto again;
     return count;

@@ -25,7 +25,6 @@ template <class T> struct Holder {
     virtual ~Holder() {}
 };
 
-
 struct Doubled : Holder<int> {
     Doubled(int v) : Holder<int>(v) {}
     int get() const { return Holder<int>::get() * 2; }
