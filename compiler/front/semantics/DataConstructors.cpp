@@ -3,13 +3,14 @@
 // class's constructors with the initialiser as arguments), the default constructor of the
 // elements of an array without initialiser or left out of its braced list, and the checks of the
 // destructor that will run. Each choice is recorded in the declaration node's Reserve word, where
-// code generation reads it.
+// code generation reads it; a constexpr object's construction is evaluated into its value image.
 
 #include "compiler/front/semantics/DataProcess.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -73,6 +74,19 @@ bool DataProcess::Place_Constructor() {
         checkSpecialMember(constructor, declNode);
     }
     Reserve(declNode) = constructor;
+    // A constexpr object's value is its construction evaluated: the image takes it, and the
+    // initialiser's cell keeps it for the code generator.
+    if (isConstexpr && image != nullptr && constructor != nullptr) {
+        general_type value = iCalculateClassInit(declNode, nullptr);
+        if (value.kind != CT_OBJECT || getMemoryStart(value) == nullptr) {
+            nonConstantnessDetected(value);
+        } else {
+            general_type built = value;
+            writeImage(built, targetType, 0);
+            if (Right(declNode) != nullptr)
+                storeConstant(Right(declNode), value);
+        }
+    }
     return true;
 }
 

@@ -1,7 +1,5 @@
-// kvcpp: error 0778: static_assert failed: a constructed constant (line 14): a constexpr object
-// made by a constructor with arguments is not evaluated at its declaration, and reads as zero.
 // A constexpr object built by a constexpr constructor from arguments is a constant: its members
-// and member functions are read where a constant is required.
+// and member functions are read where a constant is required, also in the copies made of it.
 struct Range {
     int low, high;
     constexpr Range(int l, int h) : low(l), high(h) {}
@@ -10,9 +8,11 @@ struct Range {
 
 constexpr Range digits(0, 10);
 constexpr Range letters = Range(10, 36);
+constexpr Range again = digits;
 
 static_assert(digits.width() == 10, "a constructed constant");
 static_assert(letters.low == 10 && letters.width() == 26, "a copied constant");
+static_assert(again.high == 10 && again.width() == 10, "a copy of a named constant");
 
 int main() {
     char buffer[digits.width()];
