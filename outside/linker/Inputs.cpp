@@ -244,8 +244,10 @@ private:
             return;
         }
         if (sym.st_shndx == SHN_COMMON) {
-            if (g.state == Global::Defined)
+            if (g.state == Global::Defined) {
+                checkCommonFits(name, o.name, sym.st_size, g);
                 return;
+            }
             if (g.state != Global::Common) {
                 g.state = Global::Common;
                 g.object = &o;
@@ -272,9 +274,24 @@ private:
             duplicate(name, g.object->name, o.name);
             return;
         }
+        const bool wasCommon = g.state == Global::Common;
+        const std::string commonObject = wasCommon ? g.object->name : std::string();
         g.state = Global::Defined;
         g.object = &o;
         g.symbol = index;
+        if (wasCommon)
+            checkCommonFits(name, commonObject, g.commonWords, g);
+    }
+
+    // A definition takes the place of the common blocks of its name: a larger block would run
+    // past the defined object.
+    static void checkCommonFits(const std::string &name, const std::string &commonObject,
+                                uint32_t commonWords, const Global &g) {
+        const uint32_t definedWords = g.object->symbols[g.symbol].st_size;
+        if (commonWords > definedWords)
+            throw LinkError(commonObject + ": common block '" + name + "' of " +
+                            std::to_string(commonWords) + " words is larger than its definition (" +
+                            std::to_string(definedWords) + " words) in " + g.object->name);
     }
 
     Link &link_;

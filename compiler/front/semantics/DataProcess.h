@@ -31,6 +31,7 @@ constexpr int flexibleMembers = 43;
 constexpr int emptyArrays = 59;
 constexpr int msConstants = 74;
 constexpr int runTimeAggregates = 89;
+constexpr int msCopyInitialisation = 129;
 constexpr int compoundLiterals = 141;
 constexpr int variableArrays = 147;
 constexpr int extraAsWarning = 162;
@@ -119,6 +120,9 @@ public:
     // destructor of the class (or of the class elements) the object is, and the user's default
     // constructor that builds each class element an array's braced list leaves out.
     bool Place_Constructor();
+    int Place_Class_By_Conversion(IRI::TypeElem *source);
+    // Evaluates a constexpr object's construction by the constructor into its value image.
+    void evaluateConstruction(IRI::SmallObject *constructor);
     void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
     IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element);
     void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);

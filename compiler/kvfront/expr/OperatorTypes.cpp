@@ -241,16 +241,18 @@ TypeChain composite(Node *a, Node *b, TypeChain left, TypeChain right) {
         TypeChain &other = lq ? r : l;
         other = PrefixType(tpPointer, PrefixType(qualifier, other + 1));
     }
+    // The converted operand is typed as a conversion, so that a pointer to a derived class
+    // moves to its base.
     int rank = CompareTypeChains(l, r, 0, b);
     if (rank == 1 || rank == 2) {
         if (rank == 2)
-            InsertConvNode(b, l);
+            ApplyConversion(b, l, right, false);
         return l;
     }
     rank = CompareTypeChains(r, l, 0, a);
     if (rank == 1 || rank == 2) {
         if (rank == 2)
-            InsertConvNode(a, r);
+            ApplyConversion(a, r, left, false);
         return DupType(r);
     }
     if (TypeChain common = qualificationComposite(l, r); common != nullptr) {

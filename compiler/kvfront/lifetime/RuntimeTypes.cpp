@@ -177,9 +177,15 @@ int32_t castThroughRuntime(Node *node, Object sourceClass, Object targetClass, b
         commaOf({vtableEntry(1, layout, pointer, VoidPointer),
                  descriptor(ClassDescriptor(sourceClass)), descriptor(ClassDescriptor(targetClass)),
                  constant(hintFor(targetClass, sourceClass), IntValue)});
-    Node *found = assignment(
-        datum(offset, IntValue),
-        call(runtimeRoutine(Pn::DynamicCast), arguments, IntValue, IntFunction), IntValue);
+    Node *asked = call(runtimeRoutine(Pn::DynamicCast), arguments, IntValue, IntFunction);
+    // A null pointer has no table to read: it casts to the null pointer without the call.
+    if (!reference) {
+        Node *null = valued(
+            MakeBinaryNode(NewNode(20), datum(pointer, VoidPointer, 0), constant(0, VoidPointer)),
+            IntValue);
+        asked = valued(MakeTernaryNode(NewNode(92), null, constant(-1, IntValue), asked), IntValue);
+    }
+    Node *found = assignment(datum(offset, IntValue), asked, IntValue);
     Node *failed = valued(
         MakeBinaryNode(NewNode(20), datum(offset, IntValue, 0), constant(-1, IntValue)), IntValue);
     Node *none = reference

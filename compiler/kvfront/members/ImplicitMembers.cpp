@@ -291,10 +291,10 @@ Node *copyBody(Object function, Object cls, SpecialMemberKind kind) {
 }
 
 // A constructor's body made whole: its initialisers (or copies) first, then what every
-// constructor does.
+// constructor does. The table pointers are set at the end, once the bases stand: a base's own
+// constructor sets them to its table.
 Node *completedConstructor(Object constructor, Node *body) {
-    Node *first = FirstStatement(body);
-    CompleteConstructor(constructor, body, first, first);
+    CompleteConstructor(constructor, body, FirstStatement(body), static_cast<Node *>(body->object));
     return body;
 }
 

@@ -162,9 +162,10 @@ int32_t elementWords(Object object, int depth) {
     return words > 0 ? words : 1;
 }
 
+// The typing leaves a scaled operator's element size in words.
 int32_t scaleWords(const Node *node, Object object) {
     if (node->scale > 0)
-        return static_cast<int32_t>(node->scale / 32 > 0 ? node->scale / 32 : 1);
+        return static_cast<int32_t>(node->scale);
     return elementWords(object, 0);
 }
 

@@ -210,8 +210,9 @@ Node *checkPureVirtualCall(Node *call, Object function, bool qualified) {
     while (named != nullptr && (named->kind == 62 || named->kind == 2))
         named = Operand(named, 1);
     // The object is read twice, for the table and for this: a computed one is read from a
-    // temporary that it is stored in before the call.
-    if (named == nullptr || named->kind != 57) {
+    // temporary that it is stored in before the call, and so is a reference moved to a base.
+    bool movedReference = object->kind == 2 && Operand(object, 1) != named;
+    if (named == nullptr || named->kind != 57 || movedReference) {
         EvaluateOnce(object, BareType(FunctionParamType(function, 1)), call);
         call = Operand(call, 2);
     }
@@ -311,6 +312,10 @@ TypeChain CallType(Node *call) {
     Object constructed = ConstructedClass(call);
     if (constructed != nullptr && !ConstructForTemporary(call, constructed))
         return nullptr;
+    // A lone argument joins a list before it is typed: typing may make it a comma list (a
+    // pointer moved to a base, a dynamic_cast), which would then read as the argument list.
+    if (call->kind == 59 && Operand(call, 2) != nullptr)
+        ArgumentList(call->firstChild->firstChild);
     TypeChain overloaded = OverloadOperator(59, type, nullptr, call);
     if (OperatorOverloadError != 0)
         return nullptr;

@@ -175,6 +175,14 @@ static const unsigned char *g_473[3] = {&g_474, &g_474, 0};
 static const int k = 7;
 const int *pk = &k;
 int main() { return *g_473[1] + *pk + (g_473[2] == 0) + k; })"},
+    {"addresses of elements of a static array of two-word structures, folded into constants",
+     R"(struct P { int a, b; };
+struct P tab[5] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+struct P *last = tab + 4;
+int main() {
+  struct P *p = tab + 3, *q = &tab[2], *r = p - 2;
+  return (p->a * 100 + q->b * 10 + r->a + last->b + (int)(p - tab)) & 255;
+})"},
     {"a short passed to an unsigned short parameter",
      R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
 int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
@@ -228,6 +236,18 @@ int main() {
   unsigned char *p = &u;
   s.f &= ((((l || ((--(*p)), (g, (arr[4][1] = (l = (v ^ (-7))))))) && 0xA55E), g) || (-7));
   return s.f + arr[4][1] + l + u;
+})"},
+    {"member functions called on the object that a pointer points to, (*p).f(), also one of a "
+     "base",
+     R"(struct Base { int a; Base() : a(3) {} int base() const { return a; } };
+struct Item : Base { int k; Item(int v) : k(v) {} int get() const { return k; } void set(int v) { k = v; } };
+int total(Item *items, int n) { int t = 0; for (int i = 0; i < n; i++) t += (*(items + i)).get(); return t; }
+int main() {
+  Item one(7), list[3] = {Item(1), Item(2), Item(4)};
+  Item *p = &one;
+  (*p).set((*p).get() + 1);
+  Base *b = p;
+  return (*p).get() * 10 + (*p).base() + (*b).base() + total(list, 3);
 })"},
     {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
      "of a loop, latest first",
@@ -312,6 +332,124 @@ int main() {
 })"},
 };
 
+// Run-time type information and exceptions in flight together: dynamic_cast through the run-time
+// type descriptors, and throws inside handlers and inside destructors that run while another
+// exception unwinds.
+const Program kRttiPrograms[] = {
+    {"dynamic_cast down one and two levels, to a sibling and to void *",
+     R"(struct A { virtual ~A() {} int a; };
+struct B : A { int b; };
+struct C : A { int c; };
+struct D : B { int d; };
+int main() {
+  D d; d.a = 1; d.b = 2; d.d = 4;
+  A *pa = &d;
+  B *pb = dynamic_cast<B *>(pa);
+  if (!pb || pb->b != 2) return 1;
+  D *pd = dynamic_cast<D *>(pa);
+  if (pd != &d) return 2;
+  C *pc = dynamic_cast<C *>(pa);
+  if (pc) return 3;
+  void *pv = dynamic_cast<void *>(pb);
+  if (pv != (void *)&d) return 4;
+  return 0;
+})"},
+    {"dynamic_cast of a pointer down one level, and a failing reference cast caught as "
+     "std::bad_cast",
+     R"(namespace std { class exception { public: int e; }; class bad_cast : public exception { public: int b; }; }
+struct S { virtual ~S() {} };
+struct T : S { int t; };
+int f(S &s) { try { T &t = dynamic_cast<T &>(s); return t.t; } catch (std::bad_cast &b) { return 50; } catch (std::exception &e) { return 60; } catch (...) { return 70; } }
+int main() { S s; T t; t.t = 5; S *ps = &t; T *pt = dynamic_cast<T *>(ps); if (pt != &t) return 1; return f(s) + f(t) - 55; })"},
+    {"pointers to a class and to its bases compared, in both orders, after dynamic_cast and in ?:",
+     R"(struct A { virtual ~A() {} int a; };
+struct B { int b; };
+struct C : A, B { int c; };
+struct Bird : A { int wings; };
+struct Parrot : Bird { int words; };
+int main() {
+  C c; B *pb = &c; A *pa = &c; C *pc = &c;
+  int r = 0;
+  if (pb == &c) r += 1;
+  if (&c == pb) r += 2;
+  if (pa == &c) r += 4;
+  if (pb != &c) r += 8;
+  if (pb == pc) r += 16;
+  B *pick = r ? pc : pb;
+  if (pick == pb) r += 32;
+  Parrot polly; A *animal = &polly;
+  if (dynamic_cast<Bird *>(animal) == &polly) r += 64;
+  return r - 119;
+})"},
+    {"a pointer converted to a base, or by dynamic_cast, as the only argument of a call",
+     R"(struct Animal { virtual ~Animal() {} int id; };
+struct Pet { virtual ~Pet() {} int owner; };
+struct Dog : Animal, Pet { int tricks; };
+int ownerOf(Pet *p) { return p->owner; }
+int idOf(Animal *a) { return a->id; }
+int tricksOf(Animal *a) { Dog *d = dynamic_cast<Dog *>(a); return d ? d->tricks : -1; }
+int main() {
+  Dog rex; rex.id = 2; rex.owner = 7; rex.tricks = 5;
+  Animal plain; plain.id = 1;
+  if (ownerOf(&rex) != 7) return 1;
+  if (idOf(&rex) != 2) return 2;
+  if (tricksOf(&rex) != 5 || tricksOf(&plain) != -1) return 3;
+  Pet *pp = &rex;
+  if (tricksOf(dynamic_cast<Animal *>(pp)) != 5) return 4;
+  return 0;
+})"},
+    {"dynamic_cast of a null pointer, of pointers to objects with and without the target, and a "
+     "failing reference cast caught as std::bad_cast",
+     R"(namespace std { class exception { public: int e; }; class bad_cast : public exception { public: int b; }; }
+struct A { virtual ~A() {} int a; };
+struct B : A { int b; };
+struct C : A { int c; };
+struct D : B { int d; };
+int refCast(A &x) {
+  try { D &d = dynamic_cast<D &>(x); return d.d; } catch (std::bad_cast &) { return 50; } catch (...) { return 60; }
+}
+int main() {
+  D d; d.a = 1; d.b = 2; d.d = 4;
+  B only; only.b = 9;
+  A *pa = &d;
+  B *pb = dynamic_cast<B *>(pa);
+  if (!pb || pb->b != 2 || pb != &d) return 1;
+  D *pd = dynamic_cast<D *>(pa);
+  if (pd != &d || pd->d != 4) return 2;
+  if (dynamic_cast<C *>(pa) != 0) return 3;
+  if (dynamic_cast<void *>(pb) != (void *)&d) return 4;
+  A *none = 0;
+  if (dynamic_cast<B *>(none) != 0) return 5;
+  if (dynamic_cast<D *>((A *)&only) != 0) return 6;
+  if (dynamic_cast<B *>((A *)&only) != &only) return 7;
+  if (refCast(d) != 4) return 8;
+  int r = refCast(only);
+  if (r != 50 && r != 60) return 9;
+  return 0;
+})"},
+    {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
+     "destructor that throws and catches its own while another exception unwinds",
+     R"(int trail = 0;
+struct T { int id; T(int i) : id(i) {} ~T() { trail = trail * 10 + id; } };
+struct Guard { ~Guard() { try { throw 5; } catch (int e) { trail += e * 1000; } } };
+struct Fault { int code; };
+int inner() { try { throw 1; } catch (int a) { try { throw 2; } catch (int b) { return a * 10 + b; } } return 0; }
+int kept() { try { Fault f; f.code = 7; throw f; } catch (Fault &f) { try { throw 3; } catch (int) { } return f.code; } return 0; }
+int again() { try { try { throw T(3); } catch (T &t) { throw 4; } } catch (int v) { return v; } return 0; }
+int unwind() { try { Guard g; throw 6; } catch (int v) { return v; } return 0; }
+int main() {
+  if (inner() != 12) return 1;
+  if (kept() != 7) return 2;
+  trail = 0;
+  if (again() != 4) return 3;
+  if (trail % 10 != 3) return 4;
+  trail = 0;
+  if (unwind() != 6) return 5;
+  if (trail != 5000) return 6;
+  return 0;
+})"},
+};
+
 class OlderPathPrograms : public kvtest::GccAndKit<::testing::TestWithParam<Program>> {
 protected:
     void expectRunsAsGccs(const char *file, const char *compiler) {
@@ -337,5 +475,6 @@ TEST_P(OlderPathCxx, RunsAsGxxsBuild) { expectRunsAsGccs("p.cpp", "g++"); }
 
 INSTANTIATE_TEST_SUITE_P(Table, OlderPathC, ::testing::ValuesIn(kCPrograms));
 INSTANTIATE_TEST_SUITE_P(Table, OlderPathCxx, ::testing::ValuesIn(kCxxPrograms));
+INSTANTIATE_TEST_SUITE_P(Rtti, OlderPathCxx, ::testing::ValuesIn(kRttiPrograms));
 
 } // namespace

@@ -273,6 +273,22 @@ end ".text";
          {"start.elf", "main.elf", "v.elf"},
          none,
          17},
+        {"a common block larger than the definition that beats it fails the link",
+         {startup(),
+          {"main", R"(global _main : label;
+common _value : word[4];
+begin ".text"
+<_main>
+	gr0 = [_value + 3];
+	return;
+end ".text";
+)"},
+          {"v", value("global", 17)}},
+         {},
+         {"start.elf", "main.elf", "v.elf"},
+         "linker: error: main.elf: common block '_value' of 4 words is larger than its definition "
+         "(1 words) in v.elf\n",
+         -1},
         {"members are pulled when needed, transitively, and only then",
          {startup(),
           {"main", kMainValuePlusF},

@@ -22,8 +22,9 @@
 // leaves the object's address for it in `_CurrentPart`. The thrown object stays until its handler
 // ends (`__NullThrow`), which destroys it; a rethrow throws it again. An exception that no try
 // block takes, or that a throw list does not list, ends the program through
-// abort. There is one thrown object at a time: a throw from a handler replaces the one it
-// handles without destroying it.
+// abort. Each exception in flight keeps its object in a slot of its own (see below).
+// `__dynamic_cast` and `__throw_bad_cast` serve dynamic_cast through the run-time type
+// descriptors that kvfront writes.
 extern _abort : label;
 extern _strcmp : label;
 extern _longjmp : label;
@@ -43,15 +44,34 @@ global __CompareTypes : label;
 global __NullThrow : label;
 global __ReThrow : label;
 global __CheckUnexpected : label;
+global __dynamic_cast : label;
+global __throw_bad_cast : label;
 global _CurrentPart : word;
 global _ThrowBufferDtor : word;
 global _StillUncaught : word;
 global _ThrowTypesCnt : word;
+global _ThrowParam : word;
 
 // The words of the chain: 512 nodes of two.
 const __kvChainWords = 1024;
-// The words of the thrown object's type names: 32 pairs of a name and an address.
+// A slot of an exception in flight: its object (as many words as `_ThrowParam` holds), the
+// names of its types (32 pairs of a name and an address), their count in words, its destructor,
+// the depth of the try block that took it and its state (0 free, staged, committed).
+const __kvObjectWords = 128;
 const __kvTypeWords = 64;
+const __kvTypes = 128;
+const __kvCount = 192;
+const __kvDtor = 193;
+const __kvDepth = 194;
+const __kvState = 195;
+const __kvSlotWords = 196;
+const __kvStaged = 1;
+const __kvCommitted = 2;
+// Eight exceptions in flight at most: 8 slots, 1568 words.
+const __kvSlotCount = 8;
+const __kvSlotsWords = 1568;
+// An offset no base has: the scan of bases takes any place.
+const __kvAnyOffset = 0x80000000;
 
 nobits ".bss"
 	global __DtorChain : word[1];
@@ -60,13 +80,22 @@ nobits ".bss"
 	global _ThrowBufferDtor : word[1];
 	global _StillUncaught : word[1];
 	global _ThrowTypesCnt : word[1];
-	local __kvThrown : word[1];
-	local __kvTypes : word[__kvTypeWords];
+	global _ThrowParam : word[__kvObjectWords];
+	local __kvSlots : word[__kvSlotsWords];
+	local __kvRecords : word[__kvSlotCount];
+	local __kvRecordCount : word[1];
+	local __kvCastStatic : word[1];
+	local __kvCastTarget : word[1];
+	local __kvCastHint : word[1];
+	local __kvCastSub : word[1];
 end ".bss";
 
 data ".data"
 	// type_info declares no virtual function: its table is an empty slot.
 	global __vtbl__for__9type_info : word[2] = (0, 0);
+	// The encoded names of std::bad_cast and of its base std::exception.
+	local __kvBadCastName : word[10] = ("8bad_cast");
+	local __kvExceptionName : word[11] = ("9exception");
 end ".data";
 
 begin ".text"
@@ -257,47 +286,166 @@ begin ".text"
 	gr7 = ar5 set;
 	return;
 
-// _PrepareException(): a throw starts; it registers its types next.
+// Every exception from its throw to the end of its last handler is a record: a slot of the
+// library's own that holds the object (moved there from `_ThrowParam` once its throw has
+// registered its types, so that a throw inside a handler or inside a destructor that runs during
+// unwinding leaves the object being handled alone), the registered names with their addresses
+// moved along, its destructor, the chain depth of the try block that took it (-1 while it
+// propagates) and its state. The records form a stack, newest on top: a handler works on the
+// newest. A record taken by a try block is handled there until `_NullThrow` ends it; an exception
+// that reaches a try block outside that depth (fewer words of the chain in use) leaves the
+// handler, whose record it destroys on its way.
+
+// _PrepareException(): a throw starts: a free slot becomes the newest record, staged until its
+// object and types are in. More records in flight than the slots end the program through abort.
 <__PrepareException>
+	push ar4;
+	push gr0;
+	gr7 = [__kvRecordCount];
+	gr6 = __kvSlotCount set;
+	gr7 - gr6;
+	if u< goto __kvPrepareRoom;
+	call _abort;
+<__kvPrepareRoom>
+	ar4 = __kvSlots set;
+<__kvPrepareFree>
+	ar5 = ar4 + __kvState;
+	gr7 = [ar5];
+	gr7;
+	if =0 goto __kvPrepareTake;
+	ar4 += __kvSlotWords;
+	goto __kvPrepareFree;
+<__kvPrepareTake>
+	gr7 = __kvStaged set;
+	[ar5] = gr7;
 	gr7 = false;
+	ar5 = ar4 + __kvCount;
+	[ar5++] = gr7;
+	[ar5++] = gr7;
+	gr6 = -1 set;
+	[ar5] = gr6;
 	[_ThrowTypesCnt] = gr7;
-	[__kvThrown] = gr7;
+	gr0 = [__kvRecordCount];
+	gr6 = __kvRecords set;
+	gr6 = gr6 + gr0;
+	ar5 = gr6 set;
+	[ar5] = ar4;
+	gr0 = gr0 + 1;
+	[__kvRecordCount] = gr0;
+	pop gr0;
+	pop ar4;
+	return;
+
+// The newest record's slot in ar5, 0 when there is none (the flags tell). Changes ar5, gr6, gr7.
+<__kvNewest>
+	gr7 = [__kvRecordCount];
+	gr7;
+	if =0 goto __kvNewestNone;
+	gr6 = __kvRecords set;
+	gr6 = gr6 + gr7;
+	gr6 = gr6 - 1;
+	ar5 = gr6 set;
+	ar5 = [ar5];
+	gr7 = ar5 set;
+	gr7;
+	return;
+<__kvNewestNone>
+	ar5 = gr7 set;
+	gr7;
 	return;
 
 // _AddType(name, address): the thrown object may be caught as the type of the name, at the
-// address; the first address is the object's own. Names beyond the table's room are dropped.
+// address. Names beyond the table's room are dropped.
 <__AddType>
-	gr7 = [_ThrowTypesCnt];
-	gr6 = __kvTypeWords set;
-	gr7 - gr6;
-	if u< goto __kvTypeRoom;
-	return;
-<__kvTypeRoom>
 	push ar4;
 	push gr0;
+	call __kvNewest;
+	if =0 goto __kvTypeDone;
+	ar4 = ar5 + __kvCount;
+	gr0 = [ar4];
+	gr6 = __kvTypeWords set;
+	gr0 - gr6;
+	if u>= goto __kvTypeDone;
+	gr7 = ar5 set;
 	gr6 = __kvTypes set;
-	gr6 = gr6 + gr7;
-	ar4 = gr6 set;
-	gr7 = gr7 + 1;
-	gr7 = gr7 + 1;
-	[_ThrowTypesCnt] = gr7;
+	gr7 = gr7 + gr6;
+	gr7 = gr7 + gr0;
+	gr0 = gr0 + 1;
+	gr0 = gr0 + 1;
+	[ar4] = gr0;
+	[_ThrowTypesCnt] = gr0;
+	ar4 = gr7 set;
 	ar5 = ar7 - 6;
-	gr0 = [ar5++];
+	gr6 = [ar5++];
 	gr7 = [ar5];
 	[ar4++] = gr7;
-	[ar4] = gr0;
-	gr7 = [__kvThrown];
-	gr7;
-	if <>0 goto __kvTypeDone;
-	[__kvThrown] = gr0;
+	[ar4] = gr6;
 <__kvTypeDone>
 	pop gr0;
 	pop ar4;
 	return;
 
-// _DestroyObjects(): takes the chain's nodes off, destroying their objects, down to the newest
-// try block, and comes back from its setjmp with 1; without one the program ends through abort.
+// _DestroyObjects(): the newest exception propagates. A staged one first moves its object from
+// _ThrowParam into its slot, with every address registered inside the buffer. Then the chain's
+// nodes come off, their objects destroyed, down to the newest try block; the handlers outside
+// whose depth that block lies are left, their exceptions destroyed, and the block's setjmp comes
+// back with 1. Without a try block, or without an exception, the program ends through abort.
 <__DestroyObjects>
+	call __kvNewest;
+	if <>0 goto __kvPropagate;
+	call _abort;
+<__kvPropagate>
+	gr7 = ar5 set;
+	ar4 = gr7 set;
+	ar5 = ar4 + __kvDepth;
+	gr7 = -1 set;
+	[ar5++] = gr7;
+	gr7 = [ar5];
+	gr6 = __kvStaged set;
+	gr7 - gr6;
+	if <>0 goto __kvUnwindChain;
+	gr7 = __kvCommitted set;
+	[ar5] = gr7;
+	ar5 = ar4 + __kvDtor;
+	gr7 = [_ThrowBufferDtor];
+	[ar5] = gr7;
+	// The object, word by word.
+	ar5 = _ThrowParam set;
+	gr7 = ar4 set;
+	ar3 = gr7 set;
+	gr0 = __kvObjectWords set;
+<__kvMoveWord>
+	gr7 = [ar5++];
+	[ar3++] = gr7;
+	gr0 = gr0 - 1;
+	if <>0 goto __kvMoveWord;
+	// The addresses inside the buffer follow the object.
+	ar5 = ar4 + __kvCount;
+	gr0 = [ar5];
+	gr7 = ar4 set;
+	gr6 = __kvTypes set;
+	gr7 = gr7 + gr6;
+	ar3 = gr7 set;
+	gr1 = _ThrowParam set;
+	gr2 = ar4 set;
+	gr2 = gr2 - gr1;
+	gr3 = __kvObjectWords set;
+<__kvMoveAddress>
+	gr0;
+	if =0 goto __kvUnwindChain;
+	ar3++;
+	gr7 = [ar3];
+	gr6 = gr7 - gr1;
+	gr6 - gr3;
+	if u>= goto __kvAddressKept;
+	gr7 = gr7 + gr2;
+	[ar3] = gr7;
+<__kvAddressKept>
+	ar3++;
+	gr0 = gr0 - 1;
+	gr0 = gr0 - 1;
+	goto __kvMoveAddress;
+<__kvUnwindChain>
 	gr7 = [__DtorChain];
 	gr7;
 	if <>0 goto __kvDestroyNode;
@@ -313,20 +461,81 @@ begin ".text"
 	ar5 = [ar5];
 	gr7 = ar5 set;
 	gr7;
-	if =0 goto __kvDestroyJump;
+	if =0 goto __kvDeliver;
 	gr7 = false;
 	push gr7;
 	push gr6;
 	call ar5;
 	ar7 -= 2;
-	goto __DestroyObjects;
-<__kvDestroyJump>
+	goto __kvUnwindChain;
+// The try block's jump buffer in gr6: the handlers taken outside its depth end first.
+<__kvDeliver>
+	gr4 = gr6;
+	gr5 = [__DtorChain];
+<__kvLeaveNext>
+	gr0 = [__kvRecordCount];
+	gr0 = gr0 - 1;
+	gr0 = gr0 - 1;
+	if < goto __kvJump;
+	gr6 = __kvRecords set;
+	gr6 = gr6 + gr0;
+	ar2 = gr6 set;
+	ar3 = [ar2];
+	gr7 = ar3 set;
+	gr6 = __kvDepth set;
+	gr7 = gr7 + gr6;
+	ar5 = gr7 set;
+	gr7 = [ar5];
+	gr7;
+	if < goto __kvJump;
+	gr5 - gr7;
+	if >= goto __kvJump;
+	// Left: the newest record moves down over it, the slot's object is destroyed and freed.
+	gr7 = ar2 set;
+	gr6 = 1 set;
+	gr7 = gr7 + gr6;
+	ar5 = gr7 set;
+	gr7 = [ar5];
+	[ar2] = gr7;
+	gr7 = [__kvRecordCount];
+	gr7 = gr7 - 1;
+	[__kvRecordCount] = gr7;
+	call __kvEndRecord;
+	goto __kvLeaveNext;
+<__kvJump>
+	call __kvNewest;
+	ar5 += __kvDepth;
+	[ar5] = gr5;
 	gr7 = 1 set;
 	push gr7;
-	push gr6;
+	push gr4;
 	call _longjmp;
 
-// _CompareTypes(name): 1 when the thrown object may be caught as the type of the name, whose
+// Destroys the object of the slot ar3 and frees the slot. Changes ar5, gr6, gr7.
+<__kvEndRecord>
+	gr7 = ar3 set;
+	gr6 = __kvDtor set;
+	gr7 = gr7 + gr6;
+	ar5 = gr7 set;
+	ar5 = [ar5];
+	gr7 = ar5 set;
+	gr7;
+	if =0 goto __kvEndFree;
+	gr7 = false;
+	push gr7;
+	push ar3;
+	call ar5;
+	ar7 -= 2;
+<__kvEndFree>
+	gr7 = ar3 set;
+	gr6 = __kvState set;
+	gr7 = gr7 + gr6;
+	ar5 = gr7 set;
+	gr7 = false;
+	[ar5] = gr7;
+	return;
+
+// _CompareTypes(name): 1 when the newest exception may be caught as the type of the name, whose
 // address it then leaves in _CurrentPart; else 0.
 <__CompareTypes>
 	push ar4;
@@ -335,8 +544,12 @@ begin ".text"
 	push gr2;
 	ar5 = ar7 - 7;
 	gr2 = [ar5];
-	ar4 = __kvTypes set;
-	gr1 = [_ThrowTypesCnt];
+	gr1 = false;
+	call __kvNewest;
+	if =0 goto __kvCompareDone;
+	ar4 = ar5 + __kvCount;
+	gr1 = [ar4];
+	ar4 = ar5 + __kvTypes;
 <__kvCompareNext>
 	gr1;
 	if =0 goto __kvCompareDone;
@@ -364,26 +577,27 @@ begin ".text"
 	pop ar4;
 	return;
 
-// _NullThrow(0): the handler ends: the thrown object is destroyed.
+// _NullThrow(0): the newest exception's handler ends: its object is destroyed, its slot freed.
 <__NullThrow>
-	ar5 = [_ThrowBufferDtor];
-	gr7 = ar5 set;
-	gr7;
+	call __kvNewest;
 	if =0 goto __kvNullDone;
-	gr7 = false;
-	[_ThrowBufferDtor] = gr7;
-	gr6 = [__kvThrown];
-	push gr7;
-	push gr6;
-	call ar5;
-	ar7 -= 2;
+	push ar3;
+	push ar3;
+	gr7 = ar5 set;
+	ar3 = gr7 set;
+	gr7 = [__kvRecordCount];
+	gr7 = gr7 - 1;
+	[__kvRecordCount] = gr7;
+	call __kvEndRecord;
+	pop ar3;
+	pop ar3;
 <__kvNullDone>
 	return;
 
-// _ReThrow(): throws the object being handled again.
+// _ReThrow(): throws the exception being handled again; without one the program ends through
+// abort.
 <__ReThrow>
-	gr7 = [_ThrowTypesCnt];
-	gr7;
+	call __kvNewest;
 	if <>0 goto __DestroyObjects;
 	call _abort;
 	return;
@@ -416,6 +630,209 @@ begin ".text"
 <__kvExpected>
 	pop gr0;
 	pop ar4;
+	goto __DestroyObjects;
+
+// _dynamic_cast(complete type, static type, target type, hint): the words to add to a pointer
+// to a sub-object of the static type in an object of the complete type to reach its target
+// sub-object, -1 when there is none. A type is its run-time descriptor: the name's address, the
+// type_info table, the (descriptor, offset in words) pairs of the public bases ended by (0, 1),
+// then those of all bases ended by (0, 0). Two descriptors are the same type when they are one
+// or their names are (each unit writes its own). The sub-object is the static type's only place
+// among all the bases; a hint above 0 (one more than the static type's offset in the target,
+// a non-virtual base) names the target that holds it, when the complete type has a public
+// target there; otherwise the target must be the complete type or its only public base of the
+// type, and the static type public in it.
+<__dynamic_cast>
+	push ar4;
+	push gr0;
+	push gr1;
+	push gr2;
+	push gr3;
+	push gr4;
+	push gr5;
+	push ar3;
+	ar5 = ar7 - 14;
+	gr7 = [ar5++];
+	[__kvCastHint] = gr7;
+	gr7 = [ar5++];
+	[__kvCastTarget] = gr7;
+	gr7 = [ar5++];
+	[__kvCastStatic] = gr7;
+	gr4 = [ar5];
+	// The sub-object's place.
+	gr3 = false;
+	gr6 = gr4;
+	gr7 = [__kvCastStatic];
+	call __kvSameType;
+	gr7;
+	if <>0 goto __kvCastPlaced;
+	call __kvAllBases;
+	gr5 = [__kvCastStatic];
+	gr1 = __kvAnyOffset set;
+	call __kvScan;
+	gr2 - 1;
+	if <>0 goto __kvCastFails;
+<__kvCastPlaced>
+	[__kvCastSub] = gr3;
+	// A hint: the target that holds the sub-object at that offset.
+	gr1 = [__kvCastHint];
+	gr1;
+	if <= goto __kvCastGeneral;
+	gr1 = gr1 - 1;
+	gr1 = gr3 - gr1;
+	gr6 = gr4;
+	gr7 = [__kvCastTarget];
+	call __kvSameType;
+	gr7;
+	if =0 goto __kvCastHintBase;
+	gr1;
+	if =0 goto __kvCastFound;
+	goto __kvCastGeneral;
+<__kvCastHintBase>
+	call __kvPublicBases;
+	gr5 = [__kvCastTarget];
+	call __kvScan;
+	gr2;
+	if <>0 goto __kvCastFound;
+// The complete type or its only public base of the target type, from a public sub-object.
+<__kvCastGeneral>
+	gr1 = false;
+	gr6 = gr4;
+	gr7 = [__kvCastTarget];
+	call __kvSameType;
+	gr7;
+	if <>0 goto __kvCastPublic;
+	call __kvPublicBases;
+	gr5 = [__kvCastTarget];
+	gr1 = __kvAnyOffset set;
+	call __kvScan;
+	gr2 - 1;
+	if <>0 goto __kvCastFails;
+	gr1 = gr3;
+<__kvCastPublic>
+	gr6 = gr4;
+	gr7 = [__kvCastStatic];
+	call __kvSameType;
+	gr7;
+	if <>0 goto __kvCastFound;
+	push gr1;
+	push gr1;
+	call __kvPublicBases;
+	gr5 = [__kvCastStatic];
+	gr1 = __kvAnyOffset set;
+	call __kvScan;
+	pop gr1;
+	pop gr1;
+	gr2;
+	if =0 goto __kvCastFails;
+// The target at gr1.
+<__kvCastFound>
+	gr7 = [__kvCastSub];
+	gr7 = gr1 - gr7;
+	goto __kvCastDone;
+<__kvCastFails>
+	gr7 = -1 set;
+<__kvCastDone>
+	pop ar3;
+	pop gr5;
+	pop gr4;
+	pop gr3;
+	pop gr2;
+	pop gr1;
+	pop gr0;
+	pop ar4;
+	return;
+
+// ar4 = the first pair of the public bases of the descriptor gr4. Changes gr6, gr7.
+<__kvPublicBases>
+	gr7 = gr4;
+	gr7 = gr7 + 1;
+	gr7 = gr7 + 1;
+	ar4 = gr7 set;
+	return;
+
+// ar4 = the first pair of all the bases of the descriptor gr4. Changes gr6, gr7.
+<__kvAllBases>
+	call __kvPublicBases;
+<__kvAllBasesNext>
+	gr7 = [ar4++];
+	ar4++;
+	gr7;
+	if <>0 goto __kvAllBasesNext;
+	return;
+
+// Scans the pairs from ar4 on for the type gr5, at the offset gr1 unless that is
+// __kvAnyOffset: gr2 = 0 none, 1 one place, 2 more than one; gr3 = the first place found.
+// Changes ar4, ar5, gr0, gr6, gr7.
+<__kvScan>
+	gr2 = false;
+<__kvScanNext>
+	gr6 = [ar4++];
+	gr0 = [ar4++];
+	gr6;
+	if =0 goto __kvScanDone;
+	gr7 = gr5;
+	call __kvSameType;
+	gr7;
+	if =0 goto __kvScanNext;
+	gr7 = __kvAnyOffset set;
+	gr7 - gr1;
+	if =0 goto __kvScanAny;
+	gr0 - gr1;
+	if <>0 goto __kvScanNext;
+<__kvScanAny>
+	gr2;
+	if <>0 goto __kvScanAgain;
+	gr2 = 1 set;
+	gr3 = gr0;
+	goto __kvScanNext;
+<__kvScanAgain>
+	gr0 - gr3;
+	if =0 goto __kvScanNext;
+	gr2 = 2 set;
+	goto __kvScanNext;
+<__kvScanDone>
+	return;
+
+// gr7 = 1 when the descriptors gr6 and gr7 are the same type, else 0. Changes ar5, gr6, gr7.
+<__kvSameType>
+	gr6 - gr7;
+	if =0 goto __kvSameYes;
+	ar5 = gr6 set;
+	gr6 = [ar5];
+	ar5 = gr7 set;
+	gr7 = [ar5];
+	push gr7;
+	push gr6;
+	call _strcmp;
+	ar7 -= 2;
+	gr7;
+	if =0 goto __kvSameYes;
+	gr7 = false;
+	return;
+<__kvSameYes>
+	gr7 = 1 set;
+	return;
+
+// _throw_bad_cast(): a dynamic_cast to a reference failed: throws an object of std::bad_cast,
+// which handlers of it or of std::exception take.
+<__throw_bad_cast>
+	call __PrepareException;
+	gr7 = false;
+	[_ThrowBufferDtor] = gr7;
+	[_ThrowParam] = gr7;
+	gr7 = _ThrowParam set;
+	gr6 = __kvBadCastName set;
+	push gr7;
+	push gr6;
+	call __AddType;
+	ar7 -= 2;
+	gr7 = _ThrowParam set;
+	gr6 = __kvExceptionName set;
+	push gr7;
+	push gr6;
+	call __AddType;
+	ar7 -= 2;
 	goto __DestroyObjects;
 
 // A pure virtual function called: the program ends through abort.

@@ -516,12 +516,13 @@ TEST_F(VirtualTables, ACopyConstructorThatMustSetThePointerCopiesArraysElementBy
     ASSERT_NE(definition, nullptr);
     Node *body = Operand(definition, 2);
     ASSERT_NE(body, nullptr);
-    // The table pointer's store (a list of one), n by an assignment, a by a loop over a declared
-    // index, and the return of the object.
+    // n by an assignment, a by a loop over a declared index, then the table pointer's store (a
+    // list of one), after the copies since a base's copy sets it to the base's table, and the
+    // return of the object.
     std::vector<int32_t> kinds;
     for (Node *n = body->next; n != body->object; n = n->next)
         kinds.push_back(n->kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{5, 44, 6, 44, 56, 35, 32}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{44, 56, 35, 5, 44, 6, 32}));
 }
 
 TEST_F(VirtualTables, NumberingCountsTheBasePartsAndRecordsWhereTheyStart) {

@@ -333,12 +333,16 @@ TEST_F(FoldingTest, StringLiteralsBecomeStaticArraysInTheSecondPass) {
     EXPECT_NE(string, copy);
     EXPECT_EQ(43, copy->kind);
     EXPECT_STREQ("abc", reinterpret_cast<const char *>(static_cast<Cell *>(copy->object) + 1));
-    // Its address and an element's address step through the new array.
+    // Its address and an element's address step through the new array, by the scale the typing
+    // leaves: the element's size in words.
     Node *sum = MakeBinaryNode(NewNode(9), CreateStringNode("xyz"), literalNode(40, "2"));
-    sum->scale = 32;
+    sum->scale = 1;
     ConstValue moved = fold(sum);
     EXPECT_EQ(AddressConstant, moved.kind);
     EXPECT_EQ(2, moved.offset);
+    Node *wide = MakeBinaryNode(NewNode(10), CreateStringNode("xyz"), literalNode(40, "3"));
+    wide->scale = 2;
+    EXPECT_EQ(-6, fold(wide).offset);
     EXPECT_EQ(AddressConstant, fold(MakeUnaryNode(NewNode(24), CreateStringNode("q"))).kind);
 }
 
