@@ -96,7 +96,8 @@ bool isObjectScalar(AllTTT &t, TypeElem *type) {
 }
 
 // A class prvalue of the type that its evaluation builds in the target temporary it is given: a
-// call returning the class by value, or a conversion by a converting constructor.
+// call returning the class by value, a conversion by a converting constructor, or a class built
+// from a braced list.
 bool buildsInTarget(AllTTT &t, NodeIterator operand, TypeElem *type) {
     if (!isNode(operand) || !operand.isPrvalue() || operand.type() == nullptr ||
         !isClass(t, type) ||
@@ -104,7 +105,11 @@ bool buildsInTarget(AllTTT &t, NodeIterator operand, TypeElem *type) {
         return false;
     if (operand.tag() == IRI::N_FUN_CALL)
         return true;
-    if (operand.tag() != IRI::N_TYPE_CONV || operand.reserve() == nullptr)
+    if (operand.tag() != IRI::N_TYPE_CONV)
+        return false;
+    if (isNode(operand.first()) && operand.first().tag() == IRI::N_AGGREGATE)
+        return true;
+    if (operand.reserve() == nullptr)
         return false;
     SmallObject *f = static_cast<const IRI::Conv *>(operand.reserve())->function;
     return f != nullptr && t.getObMode(f) == IRI::ObFunMemb && t.getFunMembCtorDtor(f) == 1 &&

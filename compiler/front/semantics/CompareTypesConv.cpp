@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
+#include "compiler/front/semantics/Bestmatching.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/Neighbours.h"
@@ -244,6 +245,21 @@ bool UniteCVQualifiers(TypeElem **a, TypeElem **b) {
     return inner || differ;
 }
 
+namespace {
+
+// Whether E is a braced list (an argument in its cell) for a class T that is no aggregate, or a
+// reference to one, that none of the class's constructors takes.
+bool listBuildsNoObject(TypeElem *T, Node *E) {
+    if (E == nullptr || Type(E) != N_AGGREGATE || Up(E) == nullptr || Down(Up(E)) != E)
+        return false;
+    TypeElem *t = delQuals(skipRefs(T));
+    if (t == nullptr || !grpCLASS(Btype(t)) || isAggregate(t))
+        return false;
+    return initListConstrBestmatching(t, E, true, nullptr, nullptr) == nullptr;
+}
+
+} // namespace
+
 int CompareClassTypes(TypeElem *target, TypeElem *source) {
     SmallObject *t = OBJ(Btype(target)), *s = OBJ(Btype(source));
     if (t == nullptr || s == nullptr)
@@ -276,6 +292,10 @@ Conv CompareTypes0(TypeElem *T, TypeElem *S, Node *targetNode, Node *E, ErrorCod
         return status(0);
     // 2. A target that is itself an overloaded set is not a type to convert to.
     if (T == nullptr && isOverloadedSetReady(targetNode))
+        return status(2);
+    // A braced list that no constructor takes makes no object of a class that is no aggregate,
+    // nor one a reference to the class could bind.
+    if (T != nullptr && listBuildsNoObject(T, E))
         return status(2);
     if (T != nullptr && grpREFERENCE(Btype(T))) {
         TypeElem *temporary = nullptr;

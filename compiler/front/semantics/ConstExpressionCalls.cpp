@@ -448,6 +448,9 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
         if (c.arguments.empty())
             return general_type();
         general_type source = xCalculateTree(c.arguments[0], false, &place);
+        // The source bound to the reference parameter: the object it designates.
+        if (source.kind == CT_REFERENCE)
+            dereference(classType, source, false, true, true);
         if (source.kind == CT_NONE || source.kind == CT_DEPENDENT)
             return source;
         if (source.kind != CT_OBJECT)

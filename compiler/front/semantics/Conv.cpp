@@ -380,13 +380,17 @@ void checkUserConv(Conv *c, Node *E, bool noTemporary, bool forceAccess) {
     if (noTemporary || conversionFunction || owner == nullptr)
         return;
     // A constructor made a temporary of the owner, which its destructor ends.
-    if (SmallObject *dtor = FindDtorInClass(owner)) {
+    checkTemporaryDestruction(owner, E);
+}
+
+void checkTemporaryDestruction(SmallObject *cls, Node *E) {
+    if (SmallObject *dtor = FindDtorInClass(cls)) {
         if (unevaluatedContext == 0)
             makeFunMembInstantiationCtx(dtor, false);
-        CheckAccessRights(dtor, E, owner, nullptr);
+        CheckAccessRights(dtor, E, cls, nullptr);
         checkDeleted(dtor, E);
     }
-    CheckDefaultCtor(owner, E, 3, false, nullptr);
+    CheckDefaultCtor(cls, E, 3, false, nullptr);
 }
 
 SmallObject *get_class_from_type(TypeElem *t, bool *isClass) {

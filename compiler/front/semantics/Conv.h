@@ -46,6 +46,9 @@ IRI::TypeElem *ResolveTrivialConversion(IRI::Node *n, IRI::TypeElem *S, IRI::Typ
 // instantiation, and the destructor of a temporary unless noTemporary) and replaces c's function
 // by the one behind any using-declaration.
 void checkUserConv(IRI::Conv *c, IRI::Node *E, bool noTemporary, bool forceAccess);
+// The destructor that ends a temporary of the class made at E: checked, and defined when it is
+// implicit.
+void checkTemporaryDestruction(IRI::SmallObject *cls, IRI::Node *E);
 
 // The class that t names through references, pointers to classes and member pointers, else null;
 // isClass is set when t itself (references stripped) is a class.

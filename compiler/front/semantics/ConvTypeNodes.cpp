@@ -258,12 +258,15 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
         if (grpCLASS(Btype(target)) || grpARRAY(Btype(target))) {
             refuseInitListObject(target);
             resolveInitListConv(target, &R, operand, node, nullptr);
-            // A class that is no aggregate is built from the list only by a constructor.
+            // A class that is no aggregate is built from the list only by a constructor; an
+            // aggregate's temporary is ended by the class's destructor.
             if (Type(node) != N_FUN_CALL && grpCLASS(Btype(target)) && !isAggregate(target)) {
                 MakeError(errorCannotConvertArgument, node,
                           VerbalizeType(T, false, false, false).c_str());
                 abandon();
             }
+            if (Type(node) != N_FUN_CALL && grpCLASS(Btype(target)))
+                checkTemporaryDestruction(OBJ(Btype(target)), node);
             if (Type(node) == N_FUN_CALL) {
                 operand = nullptr;
                 S = NType(node);

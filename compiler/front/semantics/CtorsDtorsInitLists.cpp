@@ -393,9 +393,11 @@ void classEntry(Node *entry, SmallObject *cls, SmallObject *f) {
     SmallObject *chain = getCtorDtor(f) == 1 ? FindCtorInClass(cls) : FindAssOp(cls);
     Node *callArguments = Type(arguments) == N_LIST ? arguments : nullptr;
     if (callArguments == nullptr) {
-        callArguments = AddListNode(CreateInitList(N_LIST), arguments, false);
+        // The arguments leave the entry before the list's cell takes them, so that they keep
+        // that cell as their parent (a braced element reduced to its value takes its place).
         Up(arguments) = nullptr;
         Down(Right(entry)) = nullptr;
+        callArguments = AddListNode(CreateInitList(N_LIST), arguments, false);
         BindNodes(Right(entry), callArguments, 0);
     }
     // The entry's operand holder, over the list of arguments, is the call's argument holder.

@@ -609,13 +609,17 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     engine.declNode = contextNode;
     engine.initRoot = init;
     engine.braced = init != nullptr && Type(init) == N_AGGREGATE;
-    if (engine.targetType == nullptr || !isArray(engine.targetType))
-        notAvailable("the aggregate initialisation of class objects");
+    if (engine.targetType == nullptr ||
+        (!isArray(engine.targetType) && !classCLASS(engine.targetType)))
+        notAvailable("the aggregate initialisation of scalars");
     Node *result = nullptr;
     TypeElem *walked = engine.targetType;
     int walk = 1;
     try {
-        walk = engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, -1);
+        // A class takes the list as an aggregate; any other class is refused by the walk.
+        walk = isArray(walked)
+                   ? engine.Init_Aggregate_Array(walked, result, init, nullptr, nullptr, -1)
+                   : engine.Init_Aggregate_Class(walked, result, init, nullptr, nullptr, -1);
     } catch (const Btype &) {
         if (!trialMode)
             throw;

@@ -3,7 +3,7 @@
 // class's constructors with the initialiser as arguments), the default constructor of the
 // elements of an array without initialiser or left out of its braced list, and the checks of the
 // destructor that will run. Each choice is recorded in the declaration node's Reserve word, where
-// code generation reads it.
+// code generation reads it; a constexpr object's construction is evaluated into its value image.
 
 #include "compiler/front/semantics/DataProcess.h"
 
@@ -13,6 +13,7 @@
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
+#include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/FunctionSets.h"
@@ -113,6 +114,8 @@ bool DataProcess::Place_Constructor() {
             SmallObject *from = classOfType(skipRefs(source));
             if (from == nullptr || (from != cls && !isBaseOf(cls, from))) {
                 const int placed = Place_Class_By_Conversion(source);
+                if (placed == 1)
+                    evaluateConstruction(static_cast<SmallObject *>(Reserve(declNode)));
                 if (placed != 2)
                     return placed == 1;
                 try {
@@ -122,6 +125,7 @@ bool DataProcess::Place_Constructor() {
                 }
                 checkSpecialMember(constructor, declNode);
                 Reserve(declNode) = constructor;
+                evaluateConstruction(constructor);
                 return true;
             }
         }
@@ -133,7 +137,24 @@ bool DataProcess::Place_Constructor() {
         checkSpecialMember(constructor, declNode);
     }
     Reserve(declNode) = constructor;
+    evaluateConstruction(constructor);
     return true;
+}
+
+void DataProcess::evaluateConstruction(SmallObject *constructor) {
+    // A constexpr object's value is its construction evaluated: the image takes it, and the
+    // initialiser's cell keeps it for the code generator.
+    if (!isConstexpr || image == nullptr || constructor == nullptr)
+        return;
+    general_type value = iCalculateClassInit(declNode, nullptr);
+    if (value.kind != CT_OBJECT || getMemoryStart(value) == nullptr) {
+        nonConstantnessDetected(value);
+        return;
+    }
+    general_type built = value;
+    writeImage(built, targetType, 0);
+    if (Right(declNode) != nullptr)
+        storeConstant(Right(declNode), value);
 }
 
 // The source is classified as a conversion to the class type: 0 when there is none; 1 when a

@@ -121,6 +121,8 @@ public:
     // constructor that builds each class element an array's braced list leaves out.
     bool Place_Constructor();
     int Place_Class_By_Conversion(IRI::TypeElem *source);
+    // Evaluates a constexpr object's construction by the constructor into its value image.
+    void evaluateConstruction(IRI::SmallObject *constructor);
     void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
     IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element);
     void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);
