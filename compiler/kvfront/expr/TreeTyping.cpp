@@ -262,7 +262,8 @@ TypeChain typeidType(Node *node) {
     TypeChain bare = ReferredType(type);
     while (bare != nullptr && IsReferenceCode(bare[0]))
         bare = ReferredType(bare);
-    if (IsClassCode(codeOf(bare)))
+    // Only an object has a dynamic type: a type-id names its own type.
+    if (IsClassCode(codeOf(bare)) && operand->kind != 83)
         return ExceptionSteps().polymorphicTypeid(node, bare);
     Object info = ExceptionSteps().typeInfoObject(bare);
     return info != nullptr ? TypeInfoReference(node, info) : nullptr;

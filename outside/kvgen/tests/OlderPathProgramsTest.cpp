@@ -415,6 +415,43 @@ int main() {
   if (r != 50 && r != 60) return 9;
   return 0;
 })"},
+    {"typeid of objects of polymorphic classes, read at run time, against typeid of class types "
+     "written as type-ids",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  bool operator==(const type_info &o) const { return same(o); }
+  bool operator!=(const type_info &o) const { return !same(o); }
+private:
+  bool same(const type_info &o) const {
+    const char *a = nm, *b = o.nm;
+    if (a == b) return true;
+    while (*a && *a == *b) { a++; b++; }
+    return *a == *b;
+  }
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} int id; };
+struct Square : Shape { int side; };
+struct Cube : Square { int depth; };
+struct Plain { int x; };
+int kind(const Shape &s) {
+  if (typeid(s) == typeid(Cube)) return 3;
+  if (typeid(s) == typeid(Square)) return 2;
+  return 1;
+}
+int main() {
+  Shape s; Square q; Cube c; Plain p;
+  Shape *ps = &c;
+  if (typeid(*ps) != typeid(Cube) || typeid(*ps) == typeid(Shape)) return 1;
+  if (kind(s) != 1 || kind(q) != 2 || kind(c) != 3) return 2;
+  if (typeid(Plain) == typeid(Shape) || typeid(p) != typeid(Plain)) return 3;
+  if (typeid(Cube) != typeid(c) || typeid(Square) == typeid(Cube)) return 4;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
