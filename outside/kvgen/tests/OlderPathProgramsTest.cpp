@@ -452,6 +452,32 @@ int main() {
   if (typeid(Cube) != typeid(c) || typeid(Square) == typeid(Cube)) return 4;
   return 0;
 })"},
+    {"a member called on the result of typeid of a type and of an object of a class without "
+     "virtual functions",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  const char *name() const { return nm; }
+private:
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} int id; };
+struct Plain { int x; };
+bool same(const char *a, const char *b) {
+  while (*a && *a == *b) { a++; b++; }
+  return *a == *b;
+}
+int main() {
+  Plain p;
+  if (!typeid(Plain).name() || !*typeid(Plain).name()) return 1;
+  if (!same(typeid(Plain).name(), typeid(p).name())) return 2;
+  if (same(typeid(Plain).name(), typeid(Shape).name())) return 3;
+  if (!same(typeid(int).name(), typeid(p.x).name()) || same(typeid(int).name(), typeid(char).name())) return 4;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
