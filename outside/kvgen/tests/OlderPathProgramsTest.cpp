@@ -478,6 +478,40 @@ int main() {
   if (!same(typeid(int).name(), typeid(p.x).name()) || same(typeid(int).name(), typeid(char).name())) return 4;
   return 0;
 })"},
+    {"members called and read on the results of typeid and dynamic_cast of polymorphic objects",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  bool operator==(const type_info &o) const { return same(o); }
+  bool operator!=(const type_info &o) const { return !same(o); }
+  const char *name() const { return nm; }
+private:
+  bool same(const type_info &o) const {
+    const char *a = nm, *b = o.nm;
+    if (a == b) return true;
+    while (*a && *a == *b) { a++; b++; }
+    return *a == *b;
+  }
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} virtual int sides() const { return 0; } int id; };
+struct Square : Shape { int sides() const { return 4; } int side; int area() const { return side * side; } };
+struct Cube : Square { int depth; };
+int main() {
+  Cube c; c.side = 3; c.depth = 5;
+  Shape *ps = &c;
+  const char *n1 = typeid(*ps).name(), *n2 = typeid(Cube).name();
+  if (!n1 || !*n1 || !n2) return 1;
+  for (int i = 0; n1[i] || n2[i]; i++) if (n1[i] != n2[i]) return 2;
+  if (typeid(*ps).name() == typeid(Shape).name()) return 3;
+  if (dynamic_cast<Square *>(ps)->side != 3 || dynamic_cast<Cube *>(ps)->depth != 5) return 4;
+  if (dynamic_cast<Square *>(ps)->area() != 9 || dynamic_cast<Square &>(*ps).sides() != 4) return 5;
+  if (typeid(*dynamic_cast<Square *>(ps)) != typeid(Cube)) return 6;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
