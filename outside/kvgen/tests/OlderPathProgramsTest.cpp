@@ -512,6 +512,33 @@ int main() {
   if (typeid(*dynamic_cast<Square *>(ps)) != typeid(Cube)) return 6;
   return 0;
 })"},
+    {"virtual bases built once, by the most derived class's initialiser, before the other bases, "
+     "and reached through every path",
+     R"(int trail = 0;
+struct V { int v; V(int x = 7) : v(x) { trail = trail * 10 + 1; } };
+struct L : virtual V { int l; L() : V(3), l(10) { trail = trail * 10 + 2; } };
+struct R : virtual V { int r; R() : V(4), r(20) { trail = trail * 10 + 3; } };
+struct D : L, R { int d; D() : V(5), d(30) { trail = trail * 10 + 4; } };
+struct E : L, R { int e; E() : e(1) {} };
+int viaL(L &x) { return x.v; }
+int viaR(R *x) { return x->v; }
+int main() {
+  D d;
+  if (trail != 1234) return 1;
+  if (d.v != 5 || viaL(d) != 5 || viaR(&d) != 5) return 2;
+  V *pv = &d; L *pl = &d; R *pr = &d;
+  pv->v = 8;
+  if (pl->v != 8 || pr->v != 8 || d.v != 8) return 3;
+  if (d.l + d.r + d.d != 60) return 4;
+  trail = 0;
+  E e;
+  if (trail != 123 || e.v != 7) return 5;
+  L l;
+  if (l.v != 3 || viaL(l) != 3) return 6;
+  R r;
+  if (viaR(&r) != 4) return 7;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
