@@ -539,6 +539,24 @@ int main() {
   if (viaR(&r) != 4) return 7;
   return 0;
 })"},
+    {"objects of classes with virtual bases copied by the implicit copy constructors",
+     R"(struct V { int v; V(int x = 7) : v(x) {} };
+struct L : virtual V { int l; L() : V(3), l(10) {} };
+struct R : virtual V { int r; R() : V(4), r(20) {} };
+struct D : L, R { int d; D() : V(5), d(30) {} };
+int viaR(R *x) { return x->v; }
+int main() {
+  D d;
+  d.v = 8; d.l = 11;
+  D copy = d;
+  if (copy.v != 8 || copy.l != 11 || copy.r != 20 || viaR(&copy) != 8) return 1;
+  L l;
+  L other = l;
+  if (other.v != 3 || other.l != 10) return 2;
+  copy.v = 9;
+  if (d.v != 8 || viaR(&d) != 8) return 3;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
