@@ -427,6 +427,10 @@ void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest
             FreeTree(s.userList, true);
         if (VbasePointerStores != nullptr)
             AppendStatement(s.list, VbasePointerStores(constructor));
+        // The virtual bases' table pointers go to this class's tables once they are built; the
+        // variant, which a more derived class calls, leaves them to that class.
+        if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr)
+            AppendStatement(s.list, VtablePointerStores(constructor, 1));
         InsertStatementBefore(first, MakeUnaryNode(NewNode(VirtualSupportNode), s.list));
         RuntimeObject(constructor);
     }

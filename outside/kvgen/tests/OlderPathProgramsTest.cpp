@@ -557,6 +557,33 @@ int main() {
   if (d.v != 8 || viaR(&d) != 8) return 3;
   return 0;
 })"},
+    {"virtual functions overridden beside a virtual base and called through it, and objects with "
+     "virtual bases destroyed through a pointer to a base",
+     R"(int trail = 0;
+struct V { int v; V(int x = 7) : v(x) { trail = trail * 10 + 1; } virtual ~V() { trail = trail * 10 + 1; } virtual int get() { return v; } };
+struct L : virtual V { L() : V(3) { trail = trail * 10 + 2; } ~L() { trail = trail * 10 + 2; } };
+struct R : virtual V { R() : V(4) { trail = trail * 10 + 3; } ~R() { trail = trail * 10 + 3; } int get() { return v + 100; } };
+struct D : L, R { D() : V(5) { trail = trail * 10 + 4; } ~D() { trail = trail * 10 + 4; } };
+struct E : L, R { };
+struct S : virtual V { int get() { return 1; } };
+int main() {
+  S s; V *ps = &s;
+  if (ps->get() != 1) return 1;
+  trail = 0;
+  { D d; if (trail != 1234) return 2; V *pv = &d; L *pl = &d; if (pv->get() != 105 || pl->get() != 105) return 3; trail = 0; }
+  if (trail != 4321) return 4;
+  E e; V *pe = &e;
+  if (pe->get() != 107) return 5;
+  V *heap = new D;
+  trail = 0;
+  delete heap;
+  if (trail != 4321) return 6;
+  L *left = new D;
+  trail = 0;
+  delete left;
+  if (trail != 4321) return 7;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
