@@ -584,6 +584,17 @@ int main() {
   if (trail != 4321) return 7;
   return 0;
 })"},
+    {"the address of a class object and pointers thrown and caught as pointers to its bases, and "
+     "an object caught as a base that is not its first",
+     R"(struct A { int a; };
+struct B { int b; virtual ~B() {} };
+struct C : A, B { int c; };
+C g;
+int byRef() { try { C c; c.a = 1; c.b = 2; c.c = 3; throw c; } catch (B &b) { return b.b; } return 0; }
+int byAddress() { try { throw &g; } catch (B *p) { return p == &g && p->b == 5 ? 10 : 20; } return 0; }
+int byPointer() { C *pc = &g; try { throw pc; } catch (A *p) { return p == pc && p->a == 4 ? 100 : 200; } return 0; }
+int byConst() { try { throw (const C *)&g; } catch (const B *p) { return p->b == 5 ? 1000 : 2000; } return 0; }
+int main() { g.a = 4; g.b = 5; return byRef() + byAddress() + byPointer() + byConst() - 1112; })"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
