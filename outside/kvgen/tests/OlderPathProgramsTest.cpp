@@ -595,6 +595,51 @@ int byAddress() { try { throw &g; } catch (B *p) { return p == &g && p->b == 5 ?
 int byPointer() { C *pc = &g; try { throw pc; } catch (A *p) { return p == pc && p->a == 4 ? 100 : 200; } return 0; }
 int byConst() { try { throw (const C *)&g; } catch (const B *p) { return p->b == 5 ? 1000 : 2000; } return 0; }
 int main() { g.a = 4; g.b = 5; return byRef() + byAddress() + byPointer() + byConst() - 1112; })"},
+    {"exceptions three deep in nested handlers, a rethrow after an inner exception ended, a throw "
+     "that replaces the one handled, and every thrown object destroyed once",
+     R"(int made = 0, gone = 0;
+struct E { int id; E(int i) : id(i) { made++; } E(const E &o) : id(o.id) { made++; } ~E() { gone++; } };
+int depth3(int n) {
+  try { throw E(n); }
+  catch (E &a) {
+    try { throw E(a.id + 1); }
+    catch (E &b) {
+      try { throw E(b.id + 1); }
+      catch (E &c) { return a.id * 100 + b.id * 10 + c.id; }
+    }
+  }
+  return 0;
+}
+int rethrowInner() {
+  try {
+    try { throw E(4); }
+    catch (E &outer) {
+      try { throw 9; } catch (int) { }
+      throw;
+    }
+  } catch (E &again) { return again.id; }
+  return 0;
+}
+int replaced() {
+  try {
+    try { throw E(5); } catch (E &e) { throw E(e.id * 2); }
+  } catch (E &f) { return f.id; }
+  return 0;
+}
+int anything() {
+  try {
+    try { throw 3; } catch (...) { try { throw E(7); } catch (E &e) { return e.id; } }
+  } catch (...) { return -1; }
+  return 0;
+}
+int main() {
+  if (depth3(1) != 123) return 1;
+  if (rethrowInner() != 4) return 2;
+  if (replaced() != 10) return 3;
+  if (anything() != 7) return 4;
+  if (made != gone) return 5;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
