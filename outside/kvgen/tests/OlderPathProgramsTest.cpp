@@ -640,6 +640,31 @@ int main() {
   if (made != gone) return 5;
   return 0;
 })"},
+    {"dynamic_cast down and across through a virtual base, and objects with virtual bases thrown "
+     "and caught as them",
+     R"(int gone = 0;
+struct V { int v; V() : v(1) {} virtual ~V() { gone++; } };
+struct L : virtual V { int l; L() : l(2) {} };
+struct R : virtual V { int r; R() : r(3) {} };
+struct D : L, R { int d; D() : d(4) {} };
+int asV() { try { D d; d.v = 9; throw d; } catch (V &v) { return v.v; } return 0; }
+int asR() { try { throw D(); } catch (R &r) { return r.r + r.v * 10; } return 0; }
+int main() {
+  D d;
+  V *pv = &d;
+  D *pd = dynamic_cast<D *>(pv);
+  if (pd != &d || pd->d != 4) return 1;
+  L *pl = dynamic_cast<L *>(pv);
+  if (pl != &d || pl->l != 2) return 2;
+  R *pr = dynamic_cast<R *>(pl);
+  if (pr != &d || pr->r != 3) return 3;
+  if (dynamic_cast<void *>(pr) != (void *)&d) return 4;
+  L l;
+  V *plv = &l;
+  if (dynamic_cast<R *>(plv) != 0 || dynamic_cast<L *>(plv) != &l) return 5;
+  if (asV() != 9 || asR() != 13 || gone == 0) return 6;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
