@@ -223,6 +223,10 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
 
     if (isNode(memberPointer) && !arguments.empty())
         callee = memberFunctionAddress(memberPointer, arguments[0].value, node);
+    // A destructor that takes the hidden flag takes it through the virtual table too: an explicit
+    // call destroys the complete object and frees nothing (the table's slot is the destructor a
+    // delete-expression calls with 3).
+    bool destructorFlag = kind == IRI::ObFunMemb && ctorDtor == 2 && isSecondParamCtorDtor(object);
     // A call through the virtual table calls whichever overrider the object's table holds: it
     // has no callee the generator could expand in place.
     SmallObject *called = object;
@@ -262,7 +266,7 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
             Reg address = convertLValue2Poinetr(getTemporaryAddress(&local), node, 0);
             arguments.push_back(CallArgument{objectType, nullptr, address, nullptr});
         }
-    } else if (kind == IRI::ObFunMemb && ctorDtor == 2 && isSecondParamCtorDtor(object)) {
+    } else if (destructorFlag) {
         TypeElem *flagType = types().fundamental(IRI::TP_UINT);
         Reg one = loadConstant(types().getTypeSpec(flagType, 0), createExpr(1), node);
         arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});

@@ -95,6 +95,22 @@ bool isObjectScalar(AllTTT &t, TypeElem *type) {
     return isScalarKind(t, type) && tag != IRI::TT_FUNC && tag != IRI::TT_ARRAY;
 }
 
+// A class prvalue of the type that its evaluation builds in the target temporary it is given: a
+// call returning the class by value, or a conversion by a converting constructor.
+bool buildsInTarget(AllTTT &t, NodeIterator operand, TypeElem *type) {
+    if (!isNode(operand) || !operand.isPrvalue() || operand.type() == nullptr ||
+        !isClass(t, type) ||
+        !t.eqTypesTTT(t.delQuals(t.skipRefs(operand.type())), t.delQuals(type)))
+        return false;
+    if (operand.tag() == IRI::N_FUN_CALL)
+        return true;
+    if (operand.tag() != IRI::N_TYPE_CONV || operand.reserve() == nullptr)
+        return false;
+    SmallObject *f = static_cast<const IRI::Conv *>(operand.reserve())->function;
+    return f != nullptr && t.getObMode(f) == IRI::ObFunMemb && t.getFunMembCtorDtor(f) == 1 &&
+           !t.isTrivial(f);
+}
+
 } // namespace
 
 Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection direction) {
@@ -342,6 +358,13 @@ Result FunctionGenerator::temporaryConversion(NodeIterator node, EvaluateDirecti
     };
     if (operand.tag() == IRI::N_AGGREGATE)
         return answer(initTemporaryAggregate(operand, temporary));
+    // A class value that a call or a converting constructor makes is built in the temporary
+    // itself: a reference bound to it names that object, and it is destroyed once, with the
+    // temporary.
+    if (buildsInTarget(tt(), operand, type)) {
+        evaluate(operand, EvaluateDirection(edValue, temporary));
+        return answer(convertLValue2Poinetr(getTemporaryAddress(temporary), node, 0));
+    }
     // A copy of the operand's value: by the class's copy constructor, or a plain copy of a
     // pointer-to-member record.
     Reg value = evaluate(operand, edValue).getRegister();

@@ -177,7 +177,8 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     case IRI::N_POST_DEC:
         return evaluatePredPostOp(node, direction, &G::sub, false);
     case IRI::N_SIZEOF:
-    case IRI::N_ALIGNOF: // the front end keeps both values in the reserve slot
+    case IRI::N_ALIGNOF:  // the front end keeps both values in the reserve slot
+    case IRI::N_NOEXCEPT: // and the noexcept operator's truth, 1 or 0; its operand is not run
         r = evaluateSizeof(node);
         break;
     case IRI::N_INDEX:

@@ -151,6 +151,11 @@ void FunctionGenerator::extendCurrentBlockExceptionTable(TypeElem *type, NodeIte
         gen().setParameters(function->getCFG()->getArena(), *start, at);
         generateExceptionInitTable(record.objectTable, 1, 0, position);
         gen().popParameters();
+        // The block's table is linked before the full expression's own, which is inserted at
+        // the full expression's start later: that start now lies after this table's code, so
+        // that the full expression's end unlinks only its own table.
+        if (fullExpression.block == start)
+            fullExpression.start = std::prev(at);
     }
     TypeHelper::ObjectTableLayout l = types().getExceptionObjectTable(0);
     record.objectTable->setSize(record.objectTable->getSize() + n * l.entrySize);

@@ -229,7 +229,10 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
     if (debug_ != nullptr && tree_.getObMode(object) != IRI::ObVarMemb)
         debug_->addVariable(object, tree_.getMembOwner(object), name, 0, variable);
 
-    auto *constructor = static_cast<SmallObject *>(definition.reserve());
+    // A named constant declared in its class and never defined outside it has no definition
+    // node; its value is all its image needs.
+    auto *constructor =
+        isNull(definition) ? nullptr : static_cast<SmallObject *>(definition.reserve());
     bool dynamic = false;
     TypeElem *referenceType = nullptr;
     ICI::Variable *temporary = nullptr;
@@ -258,7 +261,8 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
     bool isClass = innermost != nullptr && tree_.NUM(innermost, true) == IRI::TT_CLASS;
     SmallObject *destructor = isClass ? typeHelper_->destructable(innermost, nullptr) : nullptr;
 
-    bool hasInitialiser = !isNull(definition.getRight()) ||
+    bool hasInitialiser = (!isNull(definition) && !isNull(definition.getRight())) ||
+                          tree_.getObMode(object) == IRI::ObCnst ||
                           (innermost != nullptr && tree_.NUM(innermost, true) == IRI::TT_PTRMEMB);
     if (bind != ICI::vbCommon && (isClass || (!dynamic && hasInitialiser))) {
         // The image is built in place. After a failure a reference keeps what was built; for

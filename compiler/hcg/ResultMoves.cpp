@@ -112,7 +112,8 @@ Reg FunctionGenerator::convertLValue2Poinetr(Result r, NodeIterator node, Reg de
         }
         if (dest == 0)
             return r.getRegister();
-        dbgInsert(gen().copy(r.type(), dest, r.getRegister(), at, 0), true);
+        // The base register holds an address, whatever the type of the value it locates.
+        dbgInsert(gen().copy(10, dest, r.getRegister(), at, 0), true);
         return dest;
     case Result::kRegReg:
         if (dest == 0)

@@ -580,10 +580,12 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
                 addInitGlobalVariable(variable, object, node, type, constructor, bound,
                                       boundVariable, false);
             else
-                // The temporary of the reference's own type is initialised from the
-                // definition's initialiser in its place.
-                addInitGlobalVariable(boundVariable, object, node, bound, constructor, nullptr,
-                                      nullptr, false);
+                // The temporary of the reference's own type is initialised in its place from
+                // the value bound: a prvalue initialiser itself, or the operand of the
+                // conversion that binds the temporary.
+                addInitGlobalVariable(boundVariable, object,
+                                      init.isPrvalue() ? node : NodeIterator(init), bound,
+                                      constructor, nullptr, nullptr, false);
         }
         if (destructor != nullptr && !otherType)
             // After the construction and under the guard, so that only an object that was

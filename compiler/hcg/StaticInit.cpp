@@ -94,6 +94,14 @@ void StaticInit::init(SmallObject *object, ICI::Variable *variable, TypeElem *ty
             value = nullptr;
         }
         if (!hasOperand(node)) {
+            // A named constant keeps its value itself; its definition outside the class, if
+            // any, repeats no initialiser.
+            if (object != nullptr && tree_.getObMode(object) == IRI::ObCnst) {
+                TypeHelper::TypeSpec s = generator_->typeHelper().getTypeSpec(t, 0);
+                append(ICI::InitElement(tree_.getCnstValueString(object), s.type, s.spec,
+                                        ICI::ikData));
+                return;
+            }
             initZero(t);
             return;
         }

@@ -8,6 +8,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/driver/tests/TemplateTreeChild.h"
 #include "compiler/front/semantics/ConstExpression.h"
+#include "compiler/front/semantics/TemplateStack.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -111,6 +112,41 @@ TEST(TemplateArguments, ConstantsAreConvertedAndDefaultsAdded) {
                           return text + lastError() + ", dependence " + std::to_string(dependence);
                       }),
               "added 3 int; 44 char; refused error 544 error 550, dependence 0");
+}
+
+// M<C, R> inside M<R, C>: each argument reads the bindings from before the walk, so the swapped
+// parameters come out swapped, both while M<2, 3> is bound and while nothing is (where both stay
+// references to the other parameter).
+TEST(TemplateArguments, ArgumentsReadTheBindingsFromBeforeTheWalk) {
+    EXPECT_EQ(inChild("template<int R, int C> struct M;",
+                      [](TTT &tree) {
+                          SmallObject *m = find(tree, "M", ObClass);
+                          SmallObject *r = GetTemplateParameter(m, 1);
+                          SmallObject *c = GetTemplateParameter(m, 2);
+                          auto swapped = [&] {
+                              Node *list = CreateInitList(N_LIST);
+                              AddListNode(list, CreateTemplateParNode(c), false);
+                              AddListNode(list, CreateTemplateParNode(r), false);
+                              int dependence = 0;
+                              CheckTemplateArguments(m, list, dependence, true, true);
+                              return list;
+                          };
+                          auto named = [](Node *value) -> std::string {
+                              if (value == nullptr || Type(value) != N_TMPL_PARAM)
+                                  return valueText(value);
+                              return getObIdent(static_cast<SmallObject *>(Semantic(value)));
+                          };
+                          int dependence = 0;
+                          CheckTemplateArguments(m, constants({2, 3}), dependence, true, true);
+                          swapped();
+                          std::string text =
+                              valueText(getCnstValue(r)) + ", " + valueText(getCnstValue(c)) + "; ";
+                          NullTemplateParameters(m, false);
+                          swapped();
+                          return text + named(getCnstValue(r)) + ", " + named(getCnstValue(c)) +
+                                 lastError();
+                      }),
+              "3 int, 2 int; C, R");
 }
 
 // B<0> for template<int *P>: refused as no address (447) by default; under the permissive

@@ -131,8 +131,6 @@ void Bestmatcher::addCandidate(SmallObject *f, SmallObject *via, TypeElem *t) {
             candidates_.clear();
         if (name_ == nullptr && getObMode(f) != ObFunConv)
             name_ = getObXIdent(f);
-        if (templateInstanceContext_ && plain && getStorage(f) == ST_STATIC)
-            return;
         bool ctor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 1;
         bool dtor = getObMode(f) == ObFunMemb && getCtorDtor(f) == 2;
         constructorMode_ =

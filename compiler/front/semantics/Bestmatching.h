@@ -140,7 +140,6 @@ private:
     bool lookupStopper_ = false;
     bool conversionMode_ = false;
     bool ctorCallInBody_ = false;
-    bool templateInstanceContext_ = false;
     IRI::SmallObject *savedCopyClass_;
 };
 

@@ -69,10 +69,6 @@ SmallObject *Bestmatcher::ordinaryBestmatching(Node *funExpr, Node *callArgs, Ty
                        : isOverloadedSet(funExpr, &namingObject_, &templateArgs_);
     conversionMode_ = setNode_ != nullptr && Type(setNode_) == N_MEMBER_CONV;
     SmallObject *context = GetContext();
-    templateInstanceContext_ = context != nullptr && (templateOfClass(context) != nullptr ||
-                                                      isFunctionByTemplate(context));
-    if (reserved(setNode_))
-        templateInstanceContext_ = false;
     SmallObject *named = dataRefObject(funExpr);
     if (context != nullptr && context->kind == ObFunMemb && getFunMembNoCtorInits(context) &&
         named != nullptr && named->kind == ObFunMemb && getCtorDtor(named) == 1) {

@@ -279,6 +279,9 @@ SmallObject *defineForwardClass(SmallObject *cls, Specs &specs) {
     setClassAlign(cls, AlStructValue);
     setObUsAttr(cls, specs.attributes);
     setClassFinal(cls, (specs.modifiers & 0x40000) != 0);
+    // A member class defined outside its class (struct Outer::Inner {...}) sees the names of
+    // the classes and namespaces around it; the parser leaves them with the class's scope.
+    MakeClassContext(cls, false, true, nullptr);
     AddScope(cls);
     currentAccess = mode == CM_CLASS ? AC_PRIVATE : AC_PUBLIC;
     return cls;

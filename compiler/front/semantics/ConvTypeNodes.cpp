@@ -11,7 +11,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/Casts.h"
@@ -259,14 +258,12 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
         if (grpCLASS(Btype(target)) || grpARRAY(Btype(target))) {
             refuseInitListObject(target);
             resolveInitListConv(target, &R, operand, node, nullptr);
-            // A class object by value that only a constructor can build from the list's
-            // elements (a parameter, say) is not made from braced lists yet: the list would
-            // reach the code generator without a type. A reference binds a temporary that the
-            // trivial conversion builds.
-            if (Type(node) != N_FUN_CALL && R.function == nullptr && !grpREFERENCE(Btype(T)) &&
-                grpCLASS(Btype(target)) && !isAggregate(target))
-                notAvailable("the initialisation of class objects from braced lists by "
-                             "constructors");
+            // A class that is no aggregate is built from the list only by a constructor.
+            if (Type(node) != N_FUN_CALL && grpCLASS(Btype(target)) && !isAggregate(target)) {
+                MakeError(errorCannotConvertArgument, node,
+                          VerbalizeType(T, false, false, false).c_str());
+                abandon();
+            }
             if (Type(node) == N_FUN_CALL) {
                 operand = nullptr;
                 S = NType(node);

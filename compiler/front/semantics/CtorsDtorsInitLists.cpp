@@ -462,8 +462,13 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     if (arguments == nullptr)
         return;
     typeArguments(arguments);
-    if (array)
+    if (array) {
+        // A braced list builds the array in a constructor, each element without a value by
+        // its default constructor.
+        if (getCtorDtor(f) == 1 && Type(arguments) == N_AGGREGATE)
+            generalAggregateInitialization(type, m, arguments, false, true, entry, false, nullptr);
         return;
+    }
     Node *cell = singleArgumentCell(entry);
     Node *value = cell != nullptr ? Down(cell) : nullptr;
     if (value == nullptr)

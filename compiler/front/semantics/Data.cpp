@@ -108,13 +108,14 @@ void InitData() {
     resetRefTemporaries();
 }
 
-// The parameter of an exception handler: its declaration lies in the handler's head, a few links
-// from the CATCH node.
-bool handlerParameter(Node *declaration) {
+// Whether the declared object is the parameter of an exception handler: its declaration lies in
+// the handler's head, a few links from the CATCH node that names it. A declaration at the start
+// of the handler's body is as near, so the CATCH node must name the object itself.
+bool handlerParameter(Node *declaration, SmallObject *object) {
     Node *n = declaration;
     for (int step = 0; n != nullptr && step < 6; ++step) {
         if (Type(n) == N_CATCH)
-            return true;
+            return object != nullptr && Reserve(n) == object;
         n = Up(n) != nullptr ? Up(n) : Left(n);
     }
     return false;
@@ -543,7 +544,7 @@ int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *context
     }
     try {
         if (this_is_complex_type(targetType)) {
-            if ((initRoot != nullptr || !handlerParameter(node)) && !Place_Complex_Data())
+            if ((initRoot != nullptr || !handlerParameter(node, object)) && !Place_Complex_Data())
                 return 0;
         } else if (initRoot != nullptr) {
             for_all(initRoot, pass2, false);
@@ -572,7 +573,8 @@ int DataProcess::dataManufacture(Node *node, Node *context, SmallObject *context
             }
             if (!Place_Init_Ordinary() || TypeDependent(node))
                 return TypeDependent(node) ? 1 : 0;
-        } else if (grpREFERENCE(targetType) && storage != ST_EXTERN && !handlerParameter(node)) {
+        } else if (grpREFERENCE(targetType) && storage != ST_EXTERN &&
+                   !handlerParameter(node, object)) {
             MakeError(errorReferenceNotInitialized, node, verbalize().c_str());
             return 0;
         }
@@ -621,6 +623,15 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     }
     if (conv != nullptr && trialMode)
         conv->rank = walk == 1 ? 7 : 1;
+    // The fully bracketed list (every element, those without a value with their default
+    // constructor) takes the place of the braced list given.
+    if (!trialMode && walk != 1 && result != nullptr && result != init && init != nullptr &&
+        Up(init) != nullptr && Down(Up(init)) == init) {
+        Node *holder = Up(init);
+        Up(init) = nullptr;
+        Down(holder) = nullptr;
+        BindNodes(holder, result, 0);
+    }
     return walk != 1;
 }
 

@@ -90,6 +90,26 @@ bool takesWhole(TypeElem *classType, Node *value) {
            CS_NONE;
 }
 
+} // namespace
+
+// The cell a value is checked in. Outside a trial the value leaves its list cell for a cell of
+// the result; a trial changes no tree (it also runs when constants are evaluated and overloads
+// ranked, before the list is placed), so the value stays in its list and the cell only points
+// at it.
+Node *DataProcess::cellForValue(Node *value) const {
+    if (trialMode) {
+        Node *cell = CreateNode(N_EMPTY);
+        Down(cell) = value;
+        return cell;
+    }
+    if (Up(value) != nullptr && Down(Up(value)) == value)
+        Down(Up(value)) = nullptr;
+    Up(value) = nullptr;
+    return newCell(value);
+}
+
+namespace {
+
 // The walked element goes into the cell, which is made when there is none yet.
 void placeInNewOrOldCell(Node *&cell, Node *element) {
     if (cell == nullptr)
@@ -423,10 +443,7 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
             }
         }
         if (whole != nullptr) {
-            if (Up(whole) != nullptr && Down(Up(whole)) == whole)
-                Down(Up(whole)) = nullptr;
-            Up(whole) = nullptr;
-            Node *slot = newCell(whole);
+            Node *slot = cellForValue(whole);
             Check_Init(type, slot, imageOffset);
             cell = slot;
             return 0;
@@ -464,12 +481,15 @@ int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct
         MakeWarning(errorAggregateInitializer, value, verbalize().c_str());
         value = Down(Right(value));
     }
-    // The value leaves its list cell for a cell of the result.
-    if (Up(value) != nullptr && Down(Up(value)) == value)
-        Down(Up(value)) = nullptr;
-    Up(value) = nullptr;
-    Node *slot = newCell(value);
-    if (!typeInitialValue(type, value))
+    if (trialMode) {
+        // The value is typed where it stands; its place may hold a new node afterwards.
+        Node *home = Up(value) != nullptr && Down(Up(value)) == value ? Up(value) : nullptr;
+        if (!typeInitialValue(type, value))
+            abortInitialisation();
+        value = home != nullptr && Down(home) != nullptr ? Down(home) : value;
+    }
+    Node *slot = cellForValue(value);
+    if (!trialMode && !typeInitialValue(type, value))
         abortInitialisation();
     Check_Init(type, slot, imageOffset);
     cell = slot;

@@ -8,9 +8,16 @@
 #include "compiler/front/semantics/DataProcess.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/ClassLayout.h"
+#include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/FunctionSets.h"
+#include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/SpecialFuns.h"
 #include "compiler/front/semantics/Templates.h"
@@ -20,6 +27,7 @@
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/TypeQueries.h"
+#include "compiler/tree/Verbalize.h"
 
 namespace QOR::FEC {
 
@@ -41,6 +49,32 @@ void checkSpecialMember(SmallObject *member, Node *at) {
     CheckAccessRights(member, at, nullptr, nullptr);
     checkDeleted(member, at);
     CheckDefaultCtor(at, member, false);
+}
+
+// Offers a resolution the constructors that copy-initialisation may call: no explicit one.
+class ConvertingConstructors : public FunctionAdder {
+public:
+    explicit ConvertingConstructors(FunctionAdder &target) : target_(target) {}
+    void addFunction(SmallObject *function, SmallObject *via) override {
+        if (!getFunMembExplCtor(function))
+            target_.addFunction(function, via);
+    }
+
+private:
+    FunctionAdder &target_;
+};
+
+// The constructor that copy-initialises a class object from a value that a conversion function
+// of another class makes: overload resolution over the converting constructors.
+SmallObject *copyInitialisingConstructor(SmallObject *constructors, Node *init) {
+    Bestmatcher bm(BM_ORDINARY, false, false, false);
+    bm.fillActualArguments(init);
+    ConvertingConstructors filter(bm);
+    addChainToFunSet(constructors, &filter, nullptr);
+    SmallObject *r = bm.ordinaryBestmatching(nullptr, nullptr, nullptr, nullptr);
+    if (r == nullptr && !bm.dependent())
+        throw Btype(CreateType(TP_NONE));
+    return r;
 }
 
 } // namespace
@@ -65,6 +99,32 @@ bool DataProcess::Place_Constructor() {
         SmallObject *constructors = FindCtorInClass(cls);
         if (constructors == nullptr)
             return Place_Class_By_Expression();
+        if (directInit == 0 && !getFeature(feature::msCopyInitialisation)) {
+            // Copy-initialisation from another type is a conversion to the class: only its
+            // converting constructors and the source's conversion functions serve.
+            TypeElem *source = nullptr;
+            try {
+                source = Tree_Type(initRoot, false);
+            } catch (const Btype &) {
+                return false;
+            }
+            if (source == nullptr)
+                return false;
+            SmallObject *from = classOfType(skipRefs(source));
+            if (from == nullptr || (from != cls && !isBaseOf(cls, from))) {
+                const int placed = Place_Class_By_Conversion(source);
+                if (placed != 2)
+                    return placed == 1;
+                try {
+                    constructor = copyInitialisingConstructor(constructors, Right(declNode));
+                } catch (const Btype &) {
+                    return false;
+                }
+                checkSpecialMember(constructor, declNode);
+                Reserve(declNode) = constructor;
+                return true;
+            }
+        }
         try {
             constructor = BestMatching(constructors, Right(declNode), nullptr, false, false, false);
         } catch (const Btype &) {
@@ -74,6 +134,43 @@ bool DataProcess::Place_Constructor() {
     }
     Reserve(declNode) = constructor;
     return true;
+}
+
+// The source is classified as a conversion to the class type: 0 when there is none; 1 when a
+// converting constructor makes it, which then builds the object in place from the source,
+// converted like its argument; 2 when a conversion function of the source's class makes a
+// value of the class, which a converting constructor then takes.
+int DataProcess::Place_Class_By_Conversion(TypeElem *source) {
+    ErrorCode code{};
+    Conv conversion =
+        CompareTypes(targetType, source, nullptr, initRoot, &code, true, false, false);
+    if (conversion.status == CS_NONE || conversion.status == CS_UNKNOWN) {
+        MakeError(errorInitializationMismatch, declNode, verbalize().c_str(),
+                  VerbalizeType(source, false, false, false).c_str());
+        return 0;
+    }
+    SmallObject *chosen =
+        conversion.function != nullptr ? PassAccmods(conversion.function) : nullptr;
+    if (chosen == nullptr || getObMode(chosen) != ObFunMemb || getCtorDtor(chosen) != 1)
+        return 2;
+    try {
+        ProcessOneArgument(initRoot, source, targetType, 4, &conversion);
+    } catch (const Btype &) {
+        return 0;
+    }
+    // The conversion node gives way to the constructor's argument, which it has converted to
+    // the constructor's parameter.
+    Node *cell = Right(declNode);
+    Node *converted = Down(cell);
+    if (converted != nullptr && Type(converted) == N_TYPE_CONV && Right(converted) != nullptr &&
+        Down(Right(converted)) != nullptr) {
+        Node *argument = Down(Right(converted));
+        Up(argument) = nullptr;
+        BindNodes(cell, argument, 0);
+        initRoot = argument;
+    }
+    Reserve(declNode) = chosen;
+    return 1;
 }
 
 void DataProcess::Place_Ordinary_Array_Constructor(SmallObject *cls) {

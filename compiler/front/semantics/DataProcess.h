@@ -31,6 +31,7 @@ constexpr int flexibleMembers = 43;
 constexpr int emptyArrays = 59;
 constexpr int msConstants = 74;
 constexpr int runTimeAggregates = 89;
+constexpr int msCopyInitialisation = 129;
 constexpr int compoundLiterals = 141;
 constexpr int variableArrays = 147;
 constexpr int extraAsWarning = 162;
@@ -87,6 +88,8 @@ public:
                              InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
     int Init_Aggregate_Member(IRI::TypeElem *type, IRI::Node *&result, IRI::Node *value,
                               InitCursor *outer, IRI::Node *designatorRest, int imageOffset);
+    // The cell a value is checked in: outside a trial, a new cell the value moves into.
+    IRI::Node *cellForValue(IRI::Node *value) const;
     // The designated index of an [index] component; -1 after an error.
     int64_t processArrayDesignator(IRI::Node *component, int64_t dimension,
                                    IRI::TypeElem *arrayType);
@@ -117,6 +120,7 @@ public:
     // destructor of the class (or of the class elements) the object is, and the user's default
     // constructor that builds each class element an array's braced list leaves out.
     bool Place_Constructor();
+    int Place_Class_By_Conversion(IRI::TypeElem *source);
     void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
     IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element);
     void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);

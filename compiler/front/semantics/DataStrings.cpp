@@ -206,9 +206,12 @@ int DataProcess::initArrayByString(TypeElem *&type, Node *&result, Node *string,
             writeImage(value, element, imageOffset + i * size);
         }
     }
-    if (Up(string) != nullptr && Down(Up(string)) == string)
-        Down(Up(string)) = nullptr;
-    Up(string) = nullptr;
+    // The string becomes the level's result; a trial leaves it in its list.
+    if (!trialMode) {
+        if (Up(string) != nullptr && Down(Up(string)) == string)
+            Down(Up(string)) = nullptr;
+        Up(string) = nullptr;
+    }
     result = string;
     return 0;
 }

@@ -75,9 +75,4 @@ KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, Calculate
     notAvailable("the initialiser engine");
 }
 
-// Conversions. No initializer-list constructor is chosen, by the language model of this kit.
-KV_STAND_IN Node *resolveInitListConv(TypeElem *, Conv *, Node *, Node *, SmallObject *) {
-    return nullptr;
-}
-
 } // namespace QOR::FEC

@@ -87,6 +87,12 @@ private:
 
 SmallObject *globalNamespace() { return DisplayScope(0); }
 
+// A namespace, or the file scope, which stands for the global namespace although it is a
+// compound block of its own kind; both keep their added mark in the same composite.
+bool isNamespaceScope(SmallObject *ns) {
+    return ns != nullptr && (getObMode(ns) == ObNamsp || ns == globalNamespace());
+}
+
 void KoenigLookup::run() {
     if (addStd_ && StdSpace != nullptr)
         addNamespace(StdSpace);
@@ -111,7 +117,7 @@ void KoenigLookup::run() {
         addNamespace(owner);
     }
     for (SmallObject *ns : namespaces_) {
-        setNamspAdded(ns, false);
+        setAdded(ns, false);
         if (name_ == nullptr)
             continue;
         SmallObject *found = FindInScope(getBlock(ns), name_, 1, true, false, true, false);
@@ -221,13 +227,13 @@ void KoenigLookup::addNamespace(SmallObject *ns) {
     // Past owners that are no namespaces and past inline namespaces to the one that counts;
     // none is the global namespace.
     for (int depth = 0; ns != nullptr && depth < 256; ++depth) {
-        if (getObMode(ns) == ObNamsp && !getNamspInline(ns))
+        if (ns == globalNamespace() || (getObMode(ns) == ObNamsp && !getNamspInline(ns)))
             break;
         ns = getMembOwner(ns);
     }
-    if (ns == nullptr || getObMode(ns) != ObNamsp)
+    if (!isNamespaceScope(ns))
         ns = globalNamespace();
-    if (ns == nullptr || getObMode(ns) != ObNamsp || getNamspAdded(ns))
+    if (!isNamespaceScope(ns) || getAdded(ns))
         return;
     addOneNamespace(ns);
     BlockTables *block = getBlock(ns);
@@ -242,10 +248,10 @@ void KoenigLookup::addNamespace(SmallObject *ns) {
 void KoenigLookup::addOneNamespace(SmallObject *ns) {
     if (ns == nullptr)
         ns = globalNamespace();
-    if (ns == nullptr || getObMode(ns) != ObNamsp || getNamspAdded(ns))
+    if (!isNamespaceScope(ns) || getAdded(ns))
         return;
     namespaces_.push_back(ns);
-    setNamspAdded(ns, true);
+    setAdded(ns, true);
 }
 
 void KoenigLookup::addClass(SmallObject *cls) {

@@ -540,6 +540,8 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
                 ObjectError(errorNotABase, true, selector, s.qualCls, s.cls);
                 abandon();
             }
+            // Typed, the qualifier counts as processed, and so can the selector.
+            Tree_Type(s.qualifier, false);
             lookIn = s.qualCls;
         }
         m = FindMember(lookIn, name, s.member, false, true, SK_ANY);

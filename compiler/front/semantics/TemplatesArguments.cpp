@@ -32,6 +32,8 @@
 #include "compiler/tree/Verbalize.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -495,6 +497,54 @@ bool addressArgument(SmallObject *param, Node *element, int number, SmallObject 
     return result != nullptr;
 }
 
+// A non-type parameter whose type is fixed: its argument needs no binding of this walk.
+bool fixedConstantParameter(SmallObject *param) {
+    TypeElem *type = getType(param);
+    return getObMode(param) == ObCnst && tagOf(type) != TT_TEMPL_PAR &&
+           CheckTypeForTemplate(type, false) == 0;
+}
+
+// An argument is written where the template-id stands, so it reads the bindings as they were
+// before the walk: inside the template itself "M<C, R>" must not read R as the C that the walk
+// has just bound to it. The arguments of parameters with a fixed type are therefore computed
+// and put into their cells first; the answer lists those cells with whether each was accepted.
+std::vector<std::pair<Node *, bool>> computeConstantsFirst(SmallObject *tmpl, SmallObject *list,
+                                                           int n, Node *args, int &dependence,
+                                                           bool report) {
+    std::vector<std::pair<Node *, bool>> computed;
+    int i = 1;
+    int number = 0;
+    for (Node *element = args != nullptr ? Right(args) : nullptr; element != nullptr && i <= n;
+         element = Right(element)) {
+        ++number;
+        SmallObject *param = GetTemplateParameter(list, i);
+        Node *value = Down(element);
+        if (param == nullptr || value == nullptr || isPackExpansion(value))
+            break;
+        if (fixedConstantParameter(param) && Type(value) != N_TYPEID) {
+            Node *result = CalculateNonTypeActual(tmpl, number, param, getType(param), value,
+                                                  dependence, report);
+            if (result != nullptr)
+                replaceArgument(element, value, result);
+            else
+                dependence = 1;
+            computed.emplace_back(element, result != nullptr);
+        }
+        if (!isPackParameter(param))
+            ++i;
+    }
+    return computed;
+}
+
+// Whether the cell's argument was computed first, and with it whether it was accepted.
+const std::pair<Node *, bool> *computedFirst(const std::vector<std::pair<Node *, bool>> &computed,
+                                             Node *element) {
+    for (const auto &cell : computed)
+        if (cell.first == element)
+            return &cell;
+    return nullptr;
+}
+
 } // namespace
 
 bool CheckTemplateArguments(SmallObject *tmpl, Node *args, int &dependence, bool report, bool) {
@@ -504,6 +554,8 @@ bool CheckTemplateArguments(SmallObject *tmpl, Node *args, int &dependence, bool
     int i = 1;
     int number = 0;
     PackBody *pack = nullptr;
+    const std::vector<std::pair<Node *, bool>> computed =
+        computeConstantsFirst(tmpl, list, n, args, dependence, report);
     Node *element = args != nullptr ? Right(args) : nullptr;
     for (; element != nullptr && i <= n; element = Right(element)) {
         ++number;
@@ -525,7 +577,10 @@ bool CheckTemplateArguments(SmallObject *tmpl, Node *args, int &dependence, bool
         bool ok = false;
         switch (getObMode(param)) {
         case ObCnst:
-            ok = constantArgument(param, element, number, tmpl, dependence, report);
+            if (const std::pair<Node *, bool> *cell = computedFirst(computed, element))
+                ok = cell->second;
+            else
+                ok = constantArgument(param, element, number, tmpl, dependence, report);
             break;
         case ObTypedef:
             ok = typeArgument(param, element, number, tmpl, dependence, report);

@@ -129,6 +129,28 @@ TEST_F(CallsTest, VirtualFunctionsThroughThePointerOrByTheirLabel) {
   t1 m0 RTN  r9
 )");
 
+    // An explicit call of a virtual destructor goes through the table too and passes the
+    // complete-object flag 1, so that the destructor frees nothing (delete passes 3).
+    SmallObject *d = memberFunction(cls, "~S", fund(IRI::TP_VOID), 2, {}, IRI::ST_VIRTUAL);
+    IRI::setFunMembIndexVT(d, 1);
+    function("h", fund(IRI::TP_VOID), {{"p", IRI::addPtr(IRI::getClassType(cls))}});
+    Node *destroy = callNode(ref(d), fund(IRI::TP_VOID), {});
+    destroy->semantic = ref(params_[0]);
+    body({destroy});
+    dump = blocks(noDebug());
+    std::string h = dump.substr(dump.find("_h:"));
+    EXPECT_EQ(h.substr(0, h.find("_v:")), R"(_h:
+"L2"
+  -> END BLOCK:
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t10 m0 LDor  c4(1) r2 ==>  r3 { 10} {}
+  t10 m0 LDor  c4(1) r3 ==>  r4 { 10} {}
+  t2 m0 LDI  c4(1) ==>  r5
+  t0 m0 JSRr  r4 r2 r5 ==>  r0 { 10 2} { 1}
+  t0 m0 RTN  r0
+)");
+
     // Without a placed pointer the call cannot be made.
     repr->vtablePointerOffset = -1;
     EXPECT_THROW(blocks(), SubsystemUnavailable);

@@ -103,6 +103,20 @@ TEST_F(ConversionCallsTest, AClassValueIsCopiedIntoATemporary) {
                                                                  "t0 m0 MCOPY  c4(2) r2 r3\n");
 }
 
+// A class value that a converting constructor makes is built in the temporary itself: one
+// construction, no copy, so that a reference bound to it names the object the constructor built.
+TEST_F(ConversionCallsTest, AConstructedValueIsBuiltInTheTemporary) {
+    SmallObject *make = memberFunction(c_, "C", voidT(), 1, {intT()});
+    open();
+    EXPECT_EQ(run(conversion(ct(), conversion(ct(), num("3"), make, nullptr), nullptr, ct())),
+              "t10 m0 LDI  c2(@1) ==>  r3\n"
+              "t10 m0 ADD  r3 r1 ==>  r2\n"
+              "t1 m0 LDI  c3(3) ==>  r4\n"
+              "t0 m0 JSRl  c4(_C) r2 r4 ==>  r0 { 10 1} { 1}\n"
+              "t10 m0 LDI  c2(@1) ==>  r6\n"
+              "t10 m0 ADD  r6 r1 ==>  r5\n");
+}
+
 // A member operator takes the object first, then its operand; a free one takes its operands as
 // a call's arguments; a virtual one is read from the object's table.
 TEST_F(ConversionCallsTest, OverloadedOperatorsAreCalls) {

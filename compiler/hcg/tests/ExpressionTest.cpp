@@ -619,6 +619,13 @@ TEST_F(ExpressionTest, ConvertResultByKind) {
     EXPECT_EQ(address, 2u);
     EXPECT_EQ(fg_->convertLValue2Poinetr(Result(Result::RegOffset{}, 6, 0, intSpec), none, 0), 6u);
     EXPECT_EQ(code(), "t10 m0 LDI  c2(7) ==>  r2\n");
+    // Into a given register the base is copied as the address it is, also for a location of a
+    // two-word long.
+    fresh();
+    EXPECT_EQ(fg_->convertLValue2Poinetr(
+                  Result(Result::RegOffset{}, 6, 0, TypeHelper::TypeSpec{3, 0}), none, 8),
+              8u);
+    EXPECT_EQ(code(), "t10 m0 COPY  r6 ==>  r8\n");
 }
 
 TEST_F(ExpressionTest, VariablesOfTheFunction) {
@@ -698,6 +705,13 @@ TEST_F(ExpressionTest, LiteralTexts) {
     size->reserve = reinterpret_cast<void *>(intptr_t(3));
     size->ntype = uintT();
     EXPECT_EQ(run(size), "t2 m0 LDI  c2(3) ==>  r2\n");
+    // So is the noexcept operator's truth; its operand is not run.
+    fresh();
+    SmallObject *x = local("x", intT());
+    Node *store = op(IRI::N_ASSIGN, intT(), {ref(x), literalNode(IRI::N_INTEGER, "1", intT())});
+    Node *verdict = op(IRI::N_NOEXCEPT, fund(IRI::TP_BOOL), {store});
+    verdict->reserve = reinterpret_cast<void *>(intptr_t(0));
+    EXPECT_EQ(run(verdict), "t2 m0 LDI  c3(0) ==>  r2\n");
 }
 
 // Character literals of 16 and 32 bits are lowered as the narrow ones are, with their own

@@ -239,6 +239,27 @@ TEST_F(HcgTest, StaticNamedConstantsMakeNoVariable) {
     EXPECT_EQ(entry->label, "_limit");
 }
 
+// A class's named constant whose address is taken becomes data holding its value, whether it
+// has no definition outside its class (no definition node) or one without an initialiser.
+TEST_F(HcgTest, ClassConstantsHoldTheirValue) {
+    SmallObject *cls = record("K", IRI::CM_STRUCT, 32, {}, {});
+    generate();
+    for (bool defined : {false, true}) {
+        SmallObject *c = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObCnst);
+        c->ident = IRI::find_in_hash(defined ? "j" : "k", true);
+        IRI::setCnstType(c, IRI::addConst(fund(IRI::TP_INT)));
+        IRI::setCnstStorage(c, IRI::ST_STATIC);
+        IRI::setCnstOwner(c, cls);
+        IRI::TTTObjects(tree_.get()).setCnstValueString(c, defined ? "9" : "42");
+        Node *definition = defined ? datum(c) : nullptr;
+        generator_->doGenerateData(NodeIterator(definition), c, false);
+        ICI::Variable *v = generator_->variables()[c];
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->getInit().size(), 1u) << defined;
+        EXPECT_EQ(v->getInit().front().getValue(), defined ? "9" : "42");
+    }
+}
+
 // An object that an initialiser refers to and that has a definition outside the top level is
 // generated before the externals are declared, not listed as one.
 TEST_F(HcgTest, ReferencedDefinitionsAreGeneratedFirst) {

@@ -551,7 +551,7 @@ handlerSeq: handler { $$.value = W(AppendToList(NewSelfNode(58), N($1.value))); 
     | handlerSeq handler { $$.value = W(AppendToList(N($1.value), N($2.value))); }
     ;
 handler: catchKeyword exceptionDeclaration functionBody
-      { $$.value = W(MakeCatchNode($2.extra != 0 ? getType(O($2.extra)) : T($2.value), N($3.value))); DeclareCatchParameter(O($2.extra), N($3.value)); PopScope(); }
+      { $$.value = W(MakeCatchNode($2.extra != 0 ? getType(O($2.extra)) : T($2.value), N($3.value))); DeclareCatchParameter(O($2.extra), N($3.value)); CloseHandler(); }
     ;
 catchKeyword: "catch" { NewScope(10); SetParseContext(4); } ;
 exceptionDeclaration: "(" exceptionType ")" { SetParseContext(5); $$.value = $2.value; $$.extra = $2.extra; }

@@ -355,6 +355,12 @@ void MemberWithoutSpecifiers(TokenValue &result, const TokenValue &declarator) {
     result.spare = 1;
 }
 
+void CloseHandler() {
+    PopScope();
+    if (!isFunctionScope(CurrentScope()))
+        SetParseContext(ExpressionContext);
+}
+
 void TryBlock(TokenValue &result, const TokenValue &keyword, const TokenValue &body,
               const TokenValue &handlers) {
     Node *list = AppendStatement(NewListNode(), N(keyword.value));

@@ -96,6 +96,10 @@ void ClassDefined(TokenValue &result, const TokenValue &head, const TokenValue &
 void CloseClassBody();
 void MemberDeclared(intptr_t specifiers, intptr_t extra, const TokenValue &declarator);
 void MemberWithoutSpecifiers(TokenValue &result, const TokenValue &declarator);
+// The end of a handler: its scope is left; a handler of a try statement goes back to the
+// statement context that the end of its body gave up, while one of a function-try-block stays at
+// the declaration level.
+void CloseHandler();
 void TryBlock(TokenValue &result, const TokenValue &keyword, const TokenValue &body,
               const TokenValue &handlers);
 void TemplateHead(const TokenValue &list);

@@ -201,8 +201,13 @@ TypeChain DestructorResultType() {
 Object RuntimeObject(Object function) {
     if (function == nullptr || objKind(function) != 7)
         return nullptr;
-    if (Object variant = cellPtr<Cell>(function, VariantCell))
+    if (Object variant = cellPtr<Cell>(function, VariantCell)) {
+        // A variant made while the function's definition was being built takes the definition
+        // once it stands, which tells a call of it that it is defined.
+        if (getObjNode(variant) == nullptr)
+            setObjNode(variant, getObjNode(function));
         return variant;
+    }
     Object cls = getOwner(function);
     Block block = getBlock(cls);
     if (block == nullptr)

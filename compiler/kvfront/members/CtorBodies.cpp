@@ -248,6 +248,15 @@ Node *takeVirtualEntries(Node *body) {
     return nullptr;
 }
 
+// The virtual-support node among the statements of the list itself, where the implicit copy
+// constructor copies the virtual bases.
+Node *virtualCopies(Node *list) {
+    for (Node *n = list->next; n != nullptr && n != list->object; n = n->next)
+        if (n->kind == VirtualSupportNode)
+            return n;
+    return nullptr;
+}
+
 void reportLeftEntries(const InitializerState &s) {
     if (s.userList == nullptr)
         return;
@@ -418,24 +427,41 @@ void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest
         InsertStatementBefore(static_cast<Node *>(body->object), unregistration);
     }
     if (layout->virtualBases != nullptr) {
-        // The virtual bases in their list order, with what the user's list says of them.
-        InitializerState s{constructor, cls, takeVirtualEntries(body), NewListNode(), false};
-        for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
-            processBase(s, v->base);
-        reportLeftEntries(s);
-        if (s.userList != nullptr)
-            FreeTree(s.userList, true);
+        // The virtual bases in their list order, with what the user's list says of them. The
+        // implicit copy constructor copies them itself: its copies go first instead.
+        // Only the implicit copy constructor's body holds copies: the support node of any other
+        // constructor's list holds the user's entries for its virtual bases.
+        bool copies = layout->copyConstructor == constructor &&
+                      getObjByte(constructor, MemberImplicitByte) != 0;
+        Node *support = copies ? virtualCopies(body) : nullptr;
+        if (support == nullptr) {
+            InitializerState s{constructor, cls, takeVirtualEntries(body), NewListNode(), false};
+            for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)
+                processBase(s, v->base);
+            reportLeftEntries(s);
+            if (s.userList != nullptr)
+                FreeTree(s.userList, true);
+            support = MakeUnaryNode(NewNode(VirtualSupportNode), s.list);
+            InsertStatementBefore(first, support);
+        } else if (support != first) {
+            support->previous->next = support->next;
+            support->next->previous = support->previous;
+            support->next = support->previous = nullptr;
+            InsertStatementBefore(first, support);
+        }
         if (VbasePointerStores != nullptr)
-            AppendStatement(s.list, VbasePointerStores(constructor));
-        // The virtual bases' table pointers go to this class's tables once they are built; the
-        // variant, which a more derived class calls, leaves them to that class.
-        if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr)
-            AppendStatement(s.list, VtablePointerStores(constructor, 1));
-        InsertStatementBefore(first, MakeUnaryNode(NewNode(VirtualSupportNode), s.list));
+            AppendStatement(Operand(support, 1), VbasePointerStores(constructor));
         RuntimeObject(constructor);
     }
-    if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr)
+    if (layout->vtablePointer != nullptr && VtablePointerStores != nullptr) {
         InsertStatementBefore(rest, VtablePointerStores(constructor, 0));
+        // The table pointers of the virtual bases' parts, once every part stands: only the
+        // complete object's constructor knows where those parts lie, so the variant that builds
+        // a base part leaves them.
+        if (layout->virtualBases != nullptr)
+            InsertStatementBefore(rest, MakeUnaryNode(NewNode(VirtualSupportNode),
+                                                      VtablePointerStores(constructor, 1)));
+    }
     completeReturns(body, [&] { return ThisReference(constructor); });
 }
 

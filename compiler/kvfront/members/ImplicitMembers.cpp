@@ -173,12 +173,6 @@ Triviality walk(Object cls, SpecialMemberKind kind) {
 Node *definitionNode(int32_t nodeKind, Object function, Node *body) {
     Node *node = NewNode(nodeKind);
     SetNodeObject(node, function, true);
-    // The second variant that the completion of a constructor of a class with virtual bases made
-    // stands for the same definition, which exists only now.
-    ClassLayout *layout = layoutOf(getOwner(function));
-    if (body != nullptr && nodeKind == 80 && layout != nullptr && layout->virtualBases != nullptr)
-        if (Object variant = RuntimeObject(function))
-            setObjNode(variant, node);
     return body != nullptr ? MakeBinaryNode(node, nullptr, body) : node;
 }
 

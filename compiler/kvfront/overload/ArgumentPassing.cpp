@@ -200,12 +200,25 @@ void passOneArgument(Node *call, Object function, int32_t number) {
         }
         rank = answer == 1 ? RankExact : RankStandard;
     }
+    bool alone = ArgumentStandsAlone(cell);
     if (PassArgument(argument, call, type, parameter, rank) != 0)
         WarnTemporaryArgument(call, number);
+    if (alone)
+        KeepArgumentAlone(cell);
     FreeType(type);
 }
 
 } // namespace
+
+bool ArgumentStandsAlone(const Node *cell) {
+    return cell->next != nullptr && cell->next->kind != 58;
+}
+
+void KeepArgumentAlone(Node *cell) {
+    Node *argument = cell->next;
+    if (argument != nullptr && argument->kind == 58 && argument->firstChild != nullptr)
+        InsertAbove(argument, 2)->valueCode = argument->valueCode;
+}
 
 int32_t PassArgument(Node *argument, Node *position, TypeChain argumentType,
                      TypeChain parameterType, int32_t rank) {

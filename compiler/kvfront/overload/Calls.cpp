@@ -210,8 +210,9 @@ Node *checkPureVirtualCall(Node *call, Object function, bool qualified) {
     while (named != nullptr && (named->kind == 62 || named->kind == 2))
         named = Operand(named, 1);
     // The object is read twice, for the table and for this: a computed one is read from a
-    // temporary that it is stored in before the call.
-    if (named == nullptr || named->kind != 57) {
+    // temporary that it is stored in before the call, and so is a reference moved to a base.
+    bool movedReference = object->kind == 2 && Operand(object, 1) != named;
+    if (named == nullptr || named->kind != 57 || movedReference) {
         EvaluateOnce(object, BareType(FunctionParamType(function, 1)), call);
         call = Operand(call, 2);
     }

@@ -35,8 +35,15 @@ bool isAllocationFunction(Object function) {
            (name[9] == 'n' || name[9] == 'd');
 }
 
-// The address of the object of a call through .
+// Whether the object of a call through . is the class object that a pointer points to: the
+// indirection's typing made it a cell whose value is that pointer, the object's address.
+bool pointedToObject(const Node *object) { return object->kind == 2 && object->valueCode == 24; }
+
+// The address of the object of a call through .; typed again, the address of a class object
+// reached through a pointer would be taken of that pointer's value.
 Node *objectAddress(Node *object) {
+    if (pointedToObject(object))
+        return object;
     Node *address = MakeUnaryNode(NewNode(24), object);
     address->file = object->file;
     address->line = object->line;
@@ -106,6 +113,7 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
     int32_t parameters = EffectiveParamCount(function, cell);
     int32_t offset = firstSlot(function, cell);
     checkExplicitConstructor(function, cell);
+    bool alone = ArgumentStandsAlone(cell);
     for (size_t i = 0; i < rows.size(); ++i) {
         int32_t index = static_cast<int32_t>(i);
         Node *argument = ArgumentAt(cell, index);
@@ -118,6 +126,8 @@ int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows,
                          rank) != 0)
             WarnTemporaryArgument(argument, index + offset);
     }
+    if (alone)
+        KeepArgumentAlone(cell);
     for (ArgumentRow &row : rows)
         FreeArgumentRow(row);
     // A trivial implicit special member has no function to call: the call stands for its effect.
@@ -173,7 +183,7 @@ void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, boo
     if (owner != nullptr && cls != nullptr && getBlock(owner) != getBlock(cls)) {
         // The address of an object is typed once, with the conversion over it: typed again, the
         // address of a class object reads as the object itself.
-        if (!pointer) {
+        if (!pointer && !pointedToObject(object)) {
             Node *address = MakeUnaryNode(NewNode(24), object);
             address->file = object->file;
             address->line = object->line;

@@ -45,6 +45,11 @@ int32_t ArgumentCount(Node *cell);
 Node *ArgumentAt(Node *cell, int32_t index);
 // The argument list as a list node, made when the call has none.
 Node *ArgumentList(Node *cell);
+// A single argument stands in the call's cell without a list. Passed, it may have become a comma
+// list (a pointer moved to a base and tested for null): it then gets an operand cell of its own,
+// which keeps it from being read as the argument list.
+bool ArgumentStandsAlone(const Node *cell);
+void KeepArgumentAlone(Node *cell);
 
 // The chosen candidate made concrete.
 struct Candidate {

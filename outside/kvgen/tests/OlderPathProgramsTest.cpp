@@ -237,6 +237,18 @@ int main() {
   s.f &= ((((l || ((--(*p)), (g, (arr[4][1] = (l = (v ^ (-7))))))) && 0xA55E), g) || (-7));
   return s.f + arr[4][1] + l + u;
 })"},
+    {"member functions called on the object that a pointer points to, (*p).f(), also one of a "
+     "base",
+     R"(struct Base { int a; Base() : a(3) {} int base() const { return a; } };
+struct Item : Base { int k; Item(int v) : k(v) {} int get() const { return k; } void set(int v) { k = v; } };
+int total(Item *items, int n) { int t = 0; for (int i = 0; i < n; i++) t += (*(items + i)).get(); return t; }
+int main() {
+  Item one(7), list[3] = {Item(1), Item(2), Item(4)};
+  Item *p = &one;
+  (*p).set((*p).get() + 1);
+  Base *b = p;
+  return (*p).get() * 10 + (*p).base() + (*b).base() + total(list, 3);
+})"},
     {"local objects destroyed at the ends of their blocks, at a return, a break and each round "
      "of a loop, latest first",
      R"(int trail = 0;

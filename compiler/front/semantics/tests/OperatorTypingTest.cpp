@@ -475,6 +475,32 @@ TEST_F(MemberSelectionTest, DataStaticAndEnumeratorMembers) {
     EXPECT_NE(shown().find("0196: Pointer to class required"), std::string::npos);
 }
 
+// object.B::x, where the object's class has an x of its own: the member is the base's, and the
+// selector is processed once its parts are, the qualifier among them (a statement around it is
+// typed no further than an unprocessed operand).
+TEST_F(MemberSelectionTest, AQualifiedDataMemberIsProcessed) {
+    SmallObject *base = makeClass("B");
+    SmallObject *inBase = member(base, "x");
+    SmallObject *derived = makeClass("D");
+    addBase(derived, base);
+    member(derived, "x");
+    TypeElem *dt = getClassType(derived);
+    Node *sel = CreateNode(N_DIR_PTR);
+    Node *name = CreateNode(N_MEMBER);
+    Semantic(name) = find_in_hash("x", true);
+    Node *object = expr(dt, true);
+    TreeProcessed(object) = true;
+    Node *qualifier = CreateDataRefNode(base);
+    for (Node *n : {sel, name, qualifier})
+        host.nodes.insert_or_assign(n, FTB::SourcePos(-1, 0, 0));
+    CreateTripletTree(sel, object, qualifier, name);
+    EXPECT_EQ(ProcessSelector(sel, dt), t(TP_INT));
+    EXPECT_EQ(Semantic(Operand(sel, 2)), inBase);
+    EXPECT_TRUE(TreeProcessed(qualifier));
+    EXPECT_TRUE(TreeProcessed(sel));
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(MemberSelectionTest, AnonymousUnionMembersAreReachedThroughTheirUnion) {
     SmallObject *outer = makeClass("S");
     SmallObject *un = makeClass("U"); // the anonymous union's class

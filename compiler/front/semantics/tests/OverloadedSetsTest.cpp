@@ -1,7 +1,7 @@
 // Overloaded function sets met as expressions: the function a target type selects, the only
 // function of a set without one, 276 for an overloaded name standing alone, main taken as a
 // value, and argument-dependent lookup through the namespace of an enumeration and of a class
-// with its hidden friends.
+// with its hidden friends, the global namespace among them.
 
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
@@ -162,6 +162,20 @@ TEST_F(OverloadedSetsTest, ArgumentOfAClassFindsItsNamespaceAndHiddenFriends) {
     Collector none;
     DoKoenigLookup(Up(argument), &none, id("g"), false);
     EXPECT_TRUE(none.found.empty());
+}
+
+// A class declared at file scope associates the global namespace, whose functions are found on
+// every lookup (its added mark is cleared again each time).
+TEST_F(OverloadedSetsTest, ArgumentOfAGlobalClassFindsTheGlobalFunctions) {
+    SmallObject *c = klass("C");
+    SmallObject *f = function("f", fn(t(TP_VOID), {type(c)}));
+    for (int round = 0; round < 2; ++round) {
+        Node *argument = expr(type(c), true);
+        CreateUnTree(CreateNode(N_LIST), argument);
+        Collector found;
+        DoKoenigLookup(Up(argument), &found, id("f"), false);
+        EXPECT_EQ(found.found, std::vector<SmallObject *>{f}) << "round " << round;
+    }
 }
 
 } // namespace

@@ -1,7 +1,3 @@
-// PENDING: kvcpp rejects "Meters viaFunction = k;" (k a const Length with operator int and operator
-// Meters) with "error 0708: unable to find the best candidate function": the explicit Meters(int)
-// is wrongly a candidate in copy-initialisation.
-//
 // Conversion functions: to a built-in type in arithmetic and conditions, to a pointer, to another
 // class, an explicit one that only a cast or a condition may use, and one that is const so that a
 // const object can be converted.

@@ -1,6 +1,3 @@
-// kvcpp: error 0829: use of deleted function 'Handle::Handle(class Handle const &)' at line 28
-// (return *this; of the move assignment, which returns a reference) and line 43 (Handle b(move(a));
-// an xvalue argument): the deleted copy constructor is chosen where none or the move one is.
 // A move-only class: copying is deleted, so objects pass into functions, come
 // back from them and are assigned only by moving; forwarding through a template
 // keeps an argument's value category.

@@ -1,10 +1,7 @@
-// Fails on kvcc at every level: error 0768 "no matching operator <" in minOf<Pair<int, char> >:
-// the operator< template declared after minOf is not found for the dependent "b < a" when
-// minOf is instantiated (g++ finds it by argument-dependent lookup at that point).
-
 // Small generic utilities as function templates over a pair class template: swap through
 // references, min and max returning references into their arguments, a pair built from the
-// extremes of an array, and a lexicographic comparison of pairs.
+// extremes of an array, and a lexicographic comparison of pairs whose operator template is
+// declared after the templates that use it (found by argument-dependent lookup).
 template <class A, class B> struct Pair {
     A first;
     B second;

@@ -1,11 +1,8 @@
-// Fails on kvrun at -O0, -O1 and -O2 ("Bad instruction error in emulator(jump to odd address)", at
-// -O2 "instruction is out of bounds"): evaluate("1") returning normally from its try block, then
-// evaluate("1+") throwing SyntaxError out of the recursive parser, crashes; either call alone, or
-// two throwing calls, run right. A small expression evaluator: a recursive-descent parser builds a
-// tree of node classes (numbers, variables, unary and binary operators) in a static arena, virtual
-// eval() computes it, and errors (syntax, division by zero, unknown variable) are thrown as
-// exception classes from one hierarchy and caught by the caller by base reference, with the nodes
-// cleaned up.
+// A small expression evaluator: a recursive-descent parser builds a tree of node classes
+// (numbers, variables, unary and binary operators) in an arena on the stack, whose destructor
+// ends each node by an explicit virtual destructor call; virtual eval() computes the tree, and
+// errors (syntax, division by zero, unknown variable) are thrown as exception classes from one
+// hierarchy and caught by the caller by base reference, with the nodes cleaned up.
 typedef decltype(sizeof(0)) size_t;
 inline void *operator new(size_t, void *p) noexcept { return p; }
 

@@ -1,7 +1,3 @@
-// Fails on kvcc at every level: error 0216 "Type mismatch in initialization of 't' by 'class
-// Matrix<int, 3, 3>'": in a member of Matrix<int, 2, 3>, the type Matrix<T, C, R> with the
-// non-type parameters swapped is instantiated with C for both (type parameters swapped work).
-
 // A matrix class template with its dimensions as non-type parameters: multiplication whose
 // result type is computed from both operands' dimensions, a transpose, and an identity made by a
 // static member function.

@@ -1,10 +1,7 @@
-// Fails at every level: error 0190 "Cannot find match for call 'operator *(class Matrix<int, 2,
-// 2>,class Matrix<int, 3, 3>)'" -- in a class template instance, a member declared with the
-// template's own template-id over its value parameters in another order (Matrix<T, C, R> in
-// Matrix<T, R, C>) gets the same value for both (Matrix<int, 3, 2>::transpose() is typed
-// Matrix<int, 2, 2>). A matrix class template over element type and size with operators for sums,
-// products and scaling, transpose, and the determinant of small sizes by cofactor expansion (a
-// member template on the order) checked against Gaussian elimination in fractions.
+// A matrix class template over element type and size: sums, products whose result size comes
+// from both operands, scaling, transpose with the sizes swapped, and the determinant by cofactor
+// expansion (a class template recursing on the order down to a partial specialisation), checked
+// against fraction-free Gaussian elimination and the identity det(AB) = det(A) det(B).
 template <typename T, int R, int C> class Matrix {
 public:
     Matrix() {

@@ -1,7 +1,3 @@
-// PENDING: check 1 fails at -O0, -O1 and -O2 (kvrun 1, g++ 0): (sq.*twice)(3) or (sp->*twice)(4)
-// through a pointer to a non-virtual member of a polymorphic base gives a wrong result in this
-// program; the same calls alone in a smaller program pass.
-//
 // Pointers to member functions: plain and const members, a virtual one that calls the final
 // overrider, one through a second base (whose object must be adjusted), a table of them, and a
 // member function pointer passed to a template.

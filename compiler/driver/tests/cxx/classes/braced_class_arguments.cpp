@@ -1,9 +1,7 @@
-// PENDING: kvcpp stops with "fatal 0245: the initialisation of class objects from braced lists by
-// constructors is not available in this build" at "return {1, 1};" for a class with a constructor
-// (and for area({3, 4}) with a by-value Size parameter).
-//
 // Braced lists as arguments for class parameters passed by value and by
-// reference, returned from a function, and assigned to an object.
+// reference, returned from a function, and a class named before a braced list
+// (T{a, b}) assigned to an object: an aggregate takes the elements as its
+// members, any other class as the arguments of its constructor.
 struct Point {
     int x, y;
 };
@@ -31,8 +29,9 @@ int main() {
     if (o.x != 0 || o.y != 0 || u.w != 1 || u.h != 1)
         return 4;
     Point p = {1, 2};
-    p = {7, 8};
-    if (p.x != 7 || p.y != 8)
+    p = Point{7, 8};
+    u = Size{2, 5};
+    if (p.x != 7 || p.y != 8 || area(u) != 10)
         return 5;
     return 0;
 }

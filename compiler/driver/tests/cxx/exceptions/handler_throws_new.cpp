@@ -1,8 +1,7 @@
-// kvrun gives 1 at -O0, -O1 and -O2 (g++: 0): an object declared in a handler's body is never
-// constructed (kvcpp records no constructor for it; its destructor still runs at the end).
-// A handler that throws a different exception: the handler's locals are destroyed, the first
-// exception object is destroyed when its handler is left by the new throw (before the enclosing
-// handler runs), and the new exception reaches the enclosing try block.
+// A handler whose body opens with a local object and then throws a different exception: the
+// local is constructed and destroyed, the first exception object is destroyed when its handler is
+// left by the new throw (before the enclosing handler runs), and the new exception reaches the
+// enclosing try block.
 static int live;
 static int localsLeft;
 

@@ -1,7 +1,3 @@
-// PENDING: check 2 fails at -O0, -O1 and -O2 (kvrun 2, g++ 0): "const Plain &plain = Plain{5, 6};"
-// at file scope reads garbage; the class with a constructor and the numbers bound at file scope
-// read right.
-//
 // A temporary bound to a reference at file scope lives for the whole program: a
 // class with a constructor, an aggregate and a plain number, each read back in
 // main.

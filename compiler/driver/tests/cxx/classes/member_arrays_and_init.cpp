@@ -1,6 +1,3 @@
-// PENDING: check 1 fails at -O0, -O1 and -O2 (kvrun 1, g++ 0): a member array initialised from a
-// braced list in the constructor's list (cells{Cell(1), Cell(2)}) does not get those elements.
-//
 // Arrays of objects as members and as aggregates: each element built by a
 // constructor from a braced list, the rest default-built, members initialised
 // in declaration order whatever the order of the initialiser list, and an array

@@ -1,7 +1,3 @@
-// PENDING: kvcc at every level fails with "fatal 0253: (internal) 'operand type 0 has no size'":
-// with A() : x(100) and B() : x(200) both present, reading b.A::x in main leaves "return 3;"
-// loading its value with type 0.
-//
 // Member lookup across bases: a derived name hides every base overload of that name, a using-
 // declaration brings them back, qualified names reach hidden members, and a member reached through
 // two paths is named through the path wanted.

@@ -1,7 +1,3 @@
-// PENDING: check 3 fails at -O0, -O1 and -O2 (kvrun 3, g++ 0): an array of pointers to data members
-// built from a braced list ({&Point::x, &Point::y, &Point::z}) gives wrong members; p.*fields[1]
-// reads 0 instead of p.y.
-//
 // Pointers to data members: taking, comparing and applying them with .* and ->*, choosing one at
 // run time, a pointer to a base's member used on a derived object, and a null one.
 struct Point {

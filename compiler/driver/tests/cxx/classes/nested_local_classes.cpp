@@ -1,7 +1,3 @@
-// PENDING: kvcpp rejects it: "error 0423: Syntax error in member declaration before 'n'" for
-// "Number n;" in struct Outer::Later defined outside Outer: the enclosing class's typedef is not
-// found in a nested class defined out of its class.
-//
 // Nested classes (defined inside and outside their enclosing class, using its static members and
 // types, with access to private names), and local classes inside functions, also one passed to a
 // template and one with a static member function.

@@ -1,7 +1,3 @@
-// PENDING: check 2 fails at -O0, -O1 and -O2 (kvrun 2, g++ 0): after "Box &&r = make(5); r.value +=
-// 1;" r.value is not 6: an rvalue reference bound to a returned class object does not see writes
-// through it.
-//
 // A temporary bound to a local reference lives as long as the reference: a
 // const reference and an rvalue reference to a class temporary, one to a member
 // of a temporary's base through a derived temporary, and the destructor runs

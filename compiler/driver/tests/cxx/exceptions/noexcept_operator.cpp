@@ -1,6 +1,3 @@
-// kvrun gives 3 at -O1 and -O2 (g++: 0): noexcept(loud(1)) answers true for a noexcept(false)
-// function; at -O0 kvasm rejects the output ("undefined symbol 'L10'", the labels of the
-// branches the constant conditions left out).
 // The noexcept operator reports whether an expression's calls may throw, from what the called
 // functions declare; it does not evaluate its operand.
 static int calls;
