@@ -26,6 +26,14 @@
 
 namespace kvfront {
 
+namespace {
+
+// The mode of a node that holds its own type in its object slot (MarkTypedTree); no other node
+// has it.
+constexpr int32_t TypedTreeMode = 6;
+
+} // namespace
+
 TypeChain (*CallTyping)(Node *) = nullptr;
 TypeChain (*NewTyping)(Node *) = nullptr;
 MemberPointerSteps MemberPointerTyping{};
@@ -262,7 +270,8 @@ TypeChain typeidType(Node *node) {
     TypeChain bare = ReferredType(type);
     while (bare != nullptr && IsReferenceCode(bare[0]))
         bare = ReferredType(bare);
-    if (IsClassCode(codeOf(bare)))
+    // Only an object has a dynamic type: a type-id names its own type.
+    if (IsClassCode(codeOf(bare)) && operand->kind != 83)
         return ExceptionSteps().polymorphicTypeid(node, bare);
     Object info = ExceptionSteps().typeInfoObject(bare);
     return info != nullptr ? TypeInfoReference(node, info) : nullptr;
@@ -484,6 +493,8 @@ TypeChain Tree_Type(Node *node) {
         InternalError(nullptr, "NULL node in Tree_Type()");
         return nullptr;
     }
+    if (node->mode == TypedTreeMode)
+        return DupType(static_cast<TypeChain>(node->object));
     int32_t kind = node->kind;
     if (kind == 2 && node->firstChild != nullptr)
         return transparentType(node);
@@ -631,6 +642,11 @@ TypeChain CommaListType(Node *node) {
     if (overloaded >= 0)
         node->valueCode = CoffTypeWord(type);
     return type;
+}
+
+void MarkTypedTree(Node *node, TypeChain type) {
+    node->mode = TypedTreeMode;
+    node->object = DupType(type);
 }
 
 TypeChain TypeInfoReference(Node *node, Object info) {

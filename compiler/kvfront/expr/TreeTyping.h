@@ -20,6 +20,10 @@ TypeChain DatumType(Node *node);
 // The node (a typeid) becomes the address of the type-information object, an lvalue; its type is
 // reference to const of the object's type.
 TypeChain TypeInfoReference(Node *node, Object info);
+// A tree built with its value codes already in place (the run-time trees of typeid and
+// dynamic_cast, whose temporaries and word offsets would not type again as written): typing it
+// once more answers a copy of the type it was given and leaves the tree as it stands.
+void MarkTypedTree(Node *node, TypeChain type);
 // The function of an overloaded set that the context type asks for, or none.
 Object SelectFunctionByContext(Object set, TypeChain context, Node *node);
 Object FindFunctionOfType(Object chain, Object function, Node *node);

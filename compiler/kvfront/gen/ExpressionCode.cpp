@@ -720,6 +720,11 @@ void GenerateAddress(Node *node, Node *operand) {
         index(operand);
         return;
     }
+    // A run-time type-information object (typeid) is written as its address.
+    if (operand->kind == 43 && operand->mode == 2) {
+        stringLiteral(operand);
+        return;
+    }
     SourcePlace place = NodePlace(node);
     InternalErrorIn(&place, "no address", "GenerateAddress");
 }

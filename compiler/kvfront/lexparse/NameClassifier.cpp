@@ -617,7 +617,11 @@ int32_t ctorInitializerName(NameRecord *name) {
     if (templateIdFollows(base))
         return TemplateNameToken(base, out);
     if (base != nullptr && objKind(base) == 9) {
-        if (cls != nullptr && FindBaseEntry(cls, base) != nullptr) {
+        // A virtual base is initialised by the most derived class, also when it is not a direct
+        // base; the constructor's completion refuses any other indirect base.
+        bool indirect =
+            cls != nullptr && getBlock(cls) != getBlock(base) && IsDerivedFrom(cls, base);
+        if (cls != nullptr && (FindBaseEntry(cls, base) != nullptr || indirect)) {
             out->value = ref(base);
             return tokBaseClass;
         }

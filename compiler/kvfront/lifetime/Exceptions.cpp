@@ -924,6 +924,21 @@ TypeChain ThrowType(Node *node) {
         operand = Operand(node, 1);
         node->firstChild->next = nullptr;
         operand->previous = nullptr;
+        // A value that is no class object stands typed in the copy into the buffer: typed again,
+        // the address of a class object (&c) would read as the object.
+        TypeChain bare = type;
+        while (IsReferenceCode(bare[0]))
+            ++bare;
+        SkipCV(&bare);
+        if (!IsClassCode(bare[0])) {
+            Node *typed = MakeUnaryNode(NewNode(2), operand);
+            typed->valueCode = operand->valueCode;
+            typed->lvalue = operand->lvalue;
+            typed->file = operand->file;
+            typed->line = operand->line;
+            MarkTypedTree(typed, type);
+            operand = typed;
+        }
         sequence = MakeThrowSequence(operand, type, node);
         if (sequence == nullptr)
             return nullptr;

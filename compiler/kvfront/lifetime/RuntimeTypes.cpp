@@ -219,6 +219,13 @@ int32_t castToWholeObject(Node *node, Object sourceClass) {
     return CastHandled;
 }
 
+// A run-time tree that the cast made stands typed as the target.
+int32_t typedIfHandled(Node *node, int32_t verdict, TypeChain target) {
+    if (verdict == CastHandled)
+        MarkTypedTree(node, target);
+    return verdict;
+}
+
 // A class of namespace std that the run-time support declares.
 Object stdClass(Pn name) {
     Object space = LookupInTree(fileBlock(), PredefinedName(Pn::Std));
@@ -279,7 +286,7 @@ int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target) {
         return CastRefused;
     Object targetClass = classIn(to + 1);
     if (targetClass == nullptr)
-        return castToWholeObject(node, sourceClass);
+        return typedIfHandled(node, castToWholeObject(node, sourceClass), target);
     if (!complete(targetClass))
         return CastRefused;
     SourcePlace at = NodePlace(node);
@@ -299,7 +306,8 @@ int32_t DynamicClassCast(Node *node, TypeChain operand, TypeChain target) {
         Error(314, &at, first.c_str(), ObjectText(sourceClass));
         return CastRefused;
     }
-    return castThroughRuntime(node, sourceClass, targetClass, reference);
+    return typedIfHandled(node, castThroughRuntime(node, sourceClass, targetClass, reference),
+                          target);
 }
 
 Object TypeInfoObject(TypeChain type) {
@@ -369,7 +377,9 @@ TypeChain PolymorphicTypeid(Node *node, TypeChain type) {
     if (result == nullptr)
         return nullptr;
     FreeType(result);
-    return PrefixType(tpReference, PrefixType(tpConst, typeInfoType()));
+    result = PrefixType(tpReference, PrefixType(tpConst, typeInfoType()));
+    MarkTypedTree(node, result);
+    return result;
 }
 
 } // namespace kvfront

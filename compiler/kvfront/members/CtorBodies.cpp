@@ -430,7 +430,11 @@ void CompleteConstructor(Object constructor, Node *body, Node *first, Node *rest
     if (layout->virtualBases != nullptr) {
         // The virtual bases in their list order, with what the user's list says of them. The
         // implicit copy constructor copies them itself: its copies go first instead.
-        Node *support = virtualCopies(body);
+        // Only the implicit copy constructor's body holds copies: the support node of any other
+        // constructor's list holds the user's entries for its virtual bases.
+        bool copies = layout->copyConstructor == constructor &&
+                      getObjByte(constructor, MemberImplicitByte) != 0;
+        Node *support = copies ? virtualCopies(body) : nullptr;
         if (support == nullptr) {
             InitializerState s{constructor, cls, takeVirtualEntries(body), NewListNode(), false};
             for (BaseListNode *v = layout->virtualBases; v != nullptr; v = v->next)

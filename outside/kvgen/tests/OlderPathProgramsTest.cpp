@@ -452,6 +452,256 @@ int main() {
   if (r != 50 && r != 60) return 9;
   return 0;
 })"},
+    {"typeid of objects of polymorphic classes, read at run time, against typeid of class types "
+     "written as type-ids",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  bool operator==(const type_info &o) const { return same(o); }
+  bool operator!=(const type_info &o) const { return !same(o); }
+private:
+  bool same(const type_info &o) const {
+    const char *a = nm, *b = o.nm;
+    if (a == b) return true;
+    while (*a && *a == *b) { a++; b++; }
+    return *a == *b;
+  }
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} int id; };
+struct Square : Shape { int side; };
+struct Cube : Square { int depth; };
+struct Plain { int x; };
+int kind(const Shape &s) {
+  if (typeid(s) == typeid(Cube)) return 3;
+  if (typeid(s) == typeid(Square)) return 2;
+  return 1;
+}
+int main() {
+  Shape s; Square q; Cube c; Plain p;
+  Shape *ps = &c;
+  if (typeid(*ps) != typeid(Cube) || typeid(*ps) == typeid(Shape)) return 1;
+  if (kind(s) != 1 || kind(q) != 2 || kind(c) != 3) return 2;
+  if (typeid(Plain) == typeid(Shape) || typeid(p) != typeid(Plain)) return 3;
+  if (typeid(Cube) != typeid(c) || typeid(Square) == typeid(Cube)) return 4;
+  return 0;
+})"},
+    {"a member called on the result of typeid of a type and of an object of a class without "
+     "virtual functions",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  const char *name() const { return nm; }
+private:
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} int id; };
+struct Plain { int x; };
+bool same(const char *a, const char *b) {
+  while (*a && *a == *b) { a++; b++; }
+  return *a == *b;
+}
+int main() {
+  Plain p;
+  if (!typeid(Plain).name() || !*typeid(Plain).name()) return 1;
+  if (!same(typeid(Plain).name(), typeid(p).name())) return 2;
+  if (same(typeid(Plain).name(), typeid(Shape).name())) return 3;
+  if (!same(typeid(int).name(), typeid(p.x).name()) || same(typeid(int).name(), typeid(char).name())) return 4;
+  return 0;
+})"},
+    {"members called and read on the results of typeid and dynamic_cast of polymorphic objects",
+     R"(namespace std {
+class type_info {
+public:
+  virtual ~type_info();
+  bool operator==(const type_info &o) const { return same(o); }
+  bool operator!=(const type_info &o) const { return !same(o); }
+  const char *name() const { return nm; }
+private:
+  bool same(const type_info &o) const {
+    const char *a = nm, *b = o.nm;
+    if (a == b) return true;
+    while (*a && *a == *b) { a++; b++; }
+    return *a == *b;
+  }
+  const char *nm;
+};
+class bad_typeid { public: bad_typeid() {} };
+}
+struct Shape { virtual ~Shape() {} virtual int sides() const { return 0; } int id; };
+struct Square : Shape { int sides() const { return 4; } int side; int area() const { return side * side; } };
+struct Cube : Square { int depth; };
+int main() {
+  Cube c; c.side = 3; c.depth = 5;
+  Shape *ps = &c;
+  const char *n1 = typeid(*ps).name(), *n2 = typeid(Cube).name();
+  if (!n1 || !*n1 || !n2) return 1;
+  for (int i = 0; n1[i] || n2[i]; i++) if (n1[i] != n2[i]) return 2;
+  if (typeid(*ps).name() == typeid(Shape).name()) return 3;
+  if (dynamic_cast<Square *>(ps)->side != 3 || dynamic_cast<Cube *>(ps)->depth != 5) return 4;
+  if (dynamic_cast<Square *>(ps)->area() != 9 || dynamic_cast<Square &>(*ps).sides() != 4) return 5;
+  if (typeid(*dynamic_cast<Square *>(ps)) != typeid(Cube)) return 6;
+  return 0;
+})"},
+    {"virtual bases built once, by the most derived class's initialiser, before the other bases, "
+     "and reached through every path",
+     R"(int trail = 0;
+struct V { int v; V(int x = 7) : v(x) { trail = trail * 10 + 1; } };
+struct L : virtual V { int l; L() : V(3), l(10) { trail = trail * 10 + 2; } };
+struct R : virtual V { int r; R() : V(4), r(20) { trail = trail * 10 + 3; } };
+struct D : L, R { int d; D() : V(5), d(30) { trail = trail * 10 + 4; } };
+struct E : L, R { int e; E() : e(1) {} };
+int viaL(L &x) { return x.v; }
+int viaR(R *x) { return x->v; }
+int main() {
+  D d;
+  if (trail != 1234) return 1;
+  if (d.v != 5 || viaL(d) != 5 || viaR(&d) != 5) return 2;
+  V *pv = &d; L *pl = &d; R *pr = &d;
+  pv->v = 8;
+  if (pl->v != 8 || pr->v != 8 || d.v != 8) return 3;
+  if (d.l + d.r + d.d != 60) return 4;
+  trail = 0;
+  E e;
+  if (trail != 123 || e.v != 7) return 5;
+  L l;
+  if (l.v != 3 || viaL(l) != 3) return 6;
+  R r;
+  if (viaR(&r) != 4) return 7;
+  return 0;
+})"},
+    {"objects of classes with virtual bases copied by the implicit copy constructors",
+     R"(struct V { int v; V(int x = 7) : v(x) {} };
+struct L : virtual V { int l; L() : V(3), l(10) {} };
+struct R : virtual V { int r; R() : V(4), r(20) {} };
+struct D : L, R { int d; D() : V(5), d(30) {} };
+int viaR(R *x) { return x->v; }
+int main() {
+  D d;
+  d.v = 8; d.l = 11;
+  D copy = d;
+  if (copy.v != 8 || copy.l != 11 || copy.r != 20 || viaR(&copy) != 8) return 1;
+  L l;
+  L other = l;
+  if (other.v != 3 || other.l != 10) return 2;
+  copy.v = 9;
+  if (d.v != 8 || viaR(&d) != 8) return 3;
+  return 0;
+})"},
+    {"virtual functions overridden beside a virtual base and called through it, and objects with "
+     "virtual bases destroyed through a pointer to a base",
+     R"(int trail = 0;
+struct V { int v; V(int x = 7) : v(x) { trail = trail * 10 + 1; } virtual ~V() { trail = trail * 10 + 1; } virtual int get() { return v; } };
+struct L : virtual V { L() : V(3) { trail = trail * 10 + 2; } ~L() { trail = trail * 10 + 2; } };
+struct R : virtual V { R() : V(4) { trail = trail * 10 + 3; } ~R() { trail = trail * 10 + 3; } int get() { return v + 100; } };
+struct D : L, R { D() : V(5) { trail = trail * 10 + 4; } ~D() { trail = trail * 10 + 4; } };
+struct E : L, R { };
+struct S : virtual V { int get() { return 1; } };
+int main() {
+  S s; V *ps = &s;
+  if (ps->get() != 1) return 1;
+  trail = 0;
+  { D d; if (trail != 1234) return 2; V *pv = &d; L *pl = &d; if (pv->get() != 105 || pl->get() != 105) return 3; trail = 0; }
+  if (trail != 4321) return 4;
+  E e; V *pe = &e;
+  if (pe->get() != 107) return 5;
+  V *heap = new D;
+  trail = 0;
+  delete heap;
+  if (trail != 4321) return 6;
+  L *left = new D;
+  trail = 0;
+  delete left;
+  if (trail != 4321) return 7;
+  return 0;
+})"},
+    {"the address of a class object and pointers thrown and caught as pointers to its bases, and "
+     "an object caught as a base that is not its first",
+     R"(struct A { int a; };
+struct B { int b; virtual ~B() {} };
+struct C : A, B { int c; };
+C g;
+int byRef() { try { C c; c.a = 1; c.b = 2; c.c = 3; throw c; } catch (B &b) { return b.b; } return 0; }
+int byAddress() { try { throw &g; } catch (B *p) { return p == &g && p->b == 5 ? 10 : 20; } return 0; }
+int byPointer() { C *pc = &g; try { throw pc; } catch (A *p) { return p == pc && p->a == 4 ? 100 : 200; } return 0; }
+int byConst() { try { throw (const C *)&g; } catch (const B *p) { return p->b == 5 ? 1000 : 2000; } return 0; }
+int main() { g.a = 4; g.b = 5; return byRef() + byAddress() + byPointer() + byConst() - 1112; })"},
+    {"exceptions three deep in nested handlers, a rethrow after an inner exception ended, a throw "
+     "that replaces the one handled, and every thrown object destroyed once",
+     R"(int made = 0, gone = 0;
+struct E { int id; E(int i) : id(i) { made++; } E(const E &o) : id(o.id) { made++; } ~E() { gone++; } };
+int depth3(int n) {
+  try { throw E(n); }
+  catch (E &a) {
+    try { throw E(a.id + 1); }
+    catch (E &b) {
+      try { throw E(b.id + 1); }
+      catch (E &c) { return a.id * 100 + b.id * 10 + c.id; }
+    }
+  }
+  return 0;
+}
+int rethrowInner() {
+  try {
+    try { throw E(4); }
+    catch (E &outer) {
+      try { throw 9; } catch (int) { }
+      throw;
+    }
+  } catch (E &again) { return again.id; }
+  return 0;
+}
+int replaced() {
+  try {
+    try { throw E(5); } catch (E &e) { throw E(e.id * 2); }
+  } catch (E &f) { return f.id; }
+  return 0;
+}
+int anything() {
+  try {
+    try { throw 3; } catch (...) { try { throw E(7); } catch (E &e) { return e.id; } }
+  } catch (...) { return -1; }
+  return 0;
+}
+int main() {
+  if (depth3(1) != 123) return 1;
+  if (rethrowInner() != 4) return 2;
+  if (replaced() != 10) return 3;
+  if (anything() != 7) return 4;
+  if (made != gone) return 5;
+  return 0;
+})"},
+    {"dynamic_cast down and across through a virtual base, and objects with virtual bases thrown "
+     "and caught as them",
+     R"(int gone = 0;
+struct V { int v; V() : v(1) {} virtual ~V() { gone++; } };
+struct L : virtual V { int l; L() : l(2) {} };
+struct R : virtual V { int r; R() : r(3) {} };
+struct D : L, R { int d; D() : d(4) {} };
+int asV() { try { D d; d.v = 9; throw d; } catch (V &v) { return v.v; } return 0; }
+int asR() { try { throw D(); } catch (R &r) { return r.r + r.v * 10; } return 0; }
+int main() {
+  D d;
+  V *pv = &d;
+  D *pd = dynamic_cast<D *>(pv);
+  if (pd != &d || pd->d != 4) return 1;
+  L *pl = dynamic_cast<L *>(pv);
+  if (pl != &d || pl->l != 2) return 2;
+  R *pr = dynamic_cast<R *>(pl);
+  if (pr != &d || pr->r != 3) return 3;
+  if (dynamic_cast<void *>(pr) != (void *)&d) return 4;
+  L l;
+  V *plv = &l;
+  if (dynamic_cast<R *>(plv) != 0 || dynamic_cast<L *>(plv) != &l) return 5;
+  if (asV() != 9 || asR() != 13 || gone == 0) return 6;
+  return 0;
+})"},
     {"a throw and catch inside a handler, a throw from a handler caught outside it, and a "
      "destructor that throws and catches its own while another exception unwinds",
      R"(int trail = 0;
