@@ -17,6 +17,11 @@ template <class T> struct Traits {
 };
 template <class T> const unsigned Traits<T>::mask;
 
+template <class T> struct Bounds {
+    static const T limit = 6;
+};
+template <class T> const T Bounds<T>::limit;
+
 static const int &larger(const int &a, const int &b) { return a < b ? b : a; }
 
 template <class T> static int readThrough(const T *p) { return int(*p); }
@@ -44,5 +49,8 @@ int main() {
     const bool &flag = Traits<char>::flag;
     if (flag != (sizeof(char) > 1) || readThrough(&Traits<long long>::flag) != 1)
         return 8;
+    const long *limit = &Bounds<long>::limit;
+    if (*limit != 6 || readThrough(&Bounds<short>::limit) != 6)
+        return 9;
     return 0;
 }
