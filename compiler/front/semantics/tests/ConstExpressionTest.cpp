@@ -613,7 +613,8 @@ TEST_F(ConstexprMemberTest, MemberCallsBindTheObjectsAddressToThis) {
 }
 
 // &S::a is a constant pointer to member of S naming a; pointers to different data members are
-// unequal, to the same one equal, and a null pointer constant converts to the null one.
+// unequal, to the same one equal, and a null pointer constant converts to the null one. &S::k
+// of a static member is an ordinary address.
 TEST_F(ConstexprMemberTest, PointersToDataMembersAreConstants) {
     TypeElem *pm = addPtrMemb(t(TP_INT), cls, nullptr);
     auto address = [&](SmallObject *m) {
@@ -632,6 +633,13 @@ TEST_F(ConstexprMemberTest, PointersToDataMembersAreConstants) {
     ASSERT_EQ(null.kind, CT_PTRMEMB);
     EXPECT_EQ(null._82.value.words[1], 0u);
     EXPECT_EQ(eval(op(N_EQ, b1, address(a), cast(pm, num("0"))))._82.value.integer, 0);
+    // &S::k of a static member is the address of that object.
+    SmallObject *k = member(cls, "k");
+    setVarMembStorage(k, ST_STATIC);
+    Node *name = op(N_QUAL_NAME, t(TP_INT), nullptr, ref(cls, classType), ref(k, t(TP_INT)));
+    general_type pk = eval(op(N_UNARY_AND, addPtr(t(TP_INT)), name));
+    ASSERT_EQ(pk.kind, CT_POINTER);
+    EXPECT_EQ(pk._82.ptr.words[AW_OBJECT], reinterpret_cast<uintptr_t>(k));
     EXPECT_EQ(cnt, 0);
 }
 
