@@ -210,9 +210,14 @@ Result FunctionGenerator::evaluatePtrMemb(NodeIterator node, TempVariable *tempo
 
 Reg FunctionGenerator::memberPointerAddress(NodeIterator node) {
     NodeIterator name = node.first();
-    SmallObject *cls = name.second().semanticObject();
     SmallObject *member = name.third().semanticObject();
-    ICI::Variable *record = highCodeGenerator->addPtrMemb(cls, member, tt().skipRefs(node.type()));
+    // The record is that of the pointer's own class, the member's (&Derived::m of a base's m
+    // points into the base), not the class that qualifies the name.
+    TypeElem *type = tt().skipRefs(node.type());
+    SmallObject *cls = type != nullptr ? tt().OBJ(type) : nullptr;
+    if (cls == nullptr)
+        cls = name.second().semanticObject();
+    ICI::Variable *record = highCodeGenerator->addPtrMemb(cls, member, type);
     Result label(Result::RegOffset{}, 0, exprs().installLabel(record->getName().c_str(), nullptr),
                  0, 0);
     return convertLValue2Poinetr(label, node, 0);

@@ -151,7 +151,8 @@ void FunctionGenerator::generateCtorInit(NodeIterator list, bool skipList) {
 
 void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg object) {
     // Bit value 2 of the flag asks the destructor to free the object it has destroyed, with the
-    // deallocation function the class completion chose for the class.
+    // deallocation function the class completion chose for the class; bit value 4 (::delete)
+    // with the global one instead, where the class has its own.
     SmallObject *cls = ownerClass(tt(), functionObject);
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     SmallObject *deallocation = repr != nullptr ? repr->classDelete : nullptr;
@@ -159,7 +160,21 @@ void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg obje
         notAvailable("a deallocation function the class completion has not recorded");
     Expr at = nodePosition(position);
     ICI::Block *next = branchOnVirtualFlag(2, true, at);
+    SmallObject *global = repr->globalDelete;
+    if (global != nullptr && global != deallocation) {
+        ICI::Block *own = branchOnVirtualFlag(4, true, at);
+        callDeallocation(global, position, object);
+        gen().jumpToLabel(next->getFirstLabel(), at, 0);
+        function->getCFG()->addEdge(currentBlock, next, ICI::edgeNormal);
+        setCurrentBlock(own, position, false, true);
+    }
+    callDeallocation(deallocation, position, object);
+    setCurrentBlock(next, position, true, true);
+}
 
+void FunctionGenerator::callDeallocation(SmallObject *deallocation, NodeIterator position,
+                                         Reg object) {
+    SmallObject *cls = ownerClass(tt(), functionObject);
     SmallObject *self = tt().giveObjectByNum(0, tt().getBlock(functionObject));
     TypeElem *functionType = tt().getType(deallocation);
     MMF::Arena scratch(highCodeGenerator->chunkPool());
@@ -175,7 +190,6 @@ void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg obje
                   typeSpecOf(tt().addPtr(functionType)));
     callFunction(callee, position, returnTypeOf(functionType), arguments,
                  uint16_t(types().getCallConvention(functionType)), nullptr, deallocation);
-    setCurrentBlock(next, position, true, true);
 }
 
 } // namespace QOR::HCG

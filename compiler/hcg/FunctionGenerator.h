@@ -445,6 +445,9 @@ public:
     // A virtual destructor asked to free its object (bit value 2 of "__virtual") calls the
     // class's deallocation function on the object's address.
     void generateDeletingEpilogue(NodeIterator position, Reg object);
+    // Calls the deallocation function on the destroyed object, with the size of this class where
+    // it takes one.
+    void callDeallocation(IRI::SmallObject *deallocation, NodeIterator position, Reg object);
     // Answers the address of the base it built (0 when it built nothing).
     Reg generateInitBase(NodeIterator init, IRI::SmallObject *base, Reg self);
     void generateInitVirtual(NodeIterator list, Reg self);

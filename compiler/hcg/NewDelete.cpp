@@ -143,8 +143,10 @@ Result FunctionGenerator::evaluateDelete(NodeIterator node) {
         }
         arguments.front().value = start;
     } else if (destructor != nullptr && tt().getStorage(destructor) == IRI::ST_VIRTUAL && !array) {
-        // Destroyed and freed by the class's own destructor, through the virtual table.
-        Reg three = loadConstant(sizeSpec, createExpr(3), node);
+        // Destroyed and freed by the class's own destructor, through the virtual table; ::delete
+        // adds bit value 4, which asks it to free with the global deallocation function.
+        unsigned flag = node.tag() == IRI::N_GLOBAL_DELETE ? 7 : 3;
+        Reg three = loadConstant(sizeSpec, createExpr(flag), node);
         arguments.push_back(CallArgument{sizeType, nullptr, three, nullptr});
         Result address = getFunMembAddress(destructor, pointer, node, true, false);
         callFunction(address, node, types().fundamental(IRI::TP_VOID), arguments,

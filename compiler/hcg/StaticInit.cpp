@@ -93,20 +93,19 @@ void StaticInit::init(SmallObject *object, ICI::Variable *variable, TypeElem *ty
             node = node.first();
             value = nullptr;
         }
+        if (hasOperand(node) && value == nullptr)
+            value = cellValue(node.getRight());
+        // A named constant keeps its value itself: its definition outside the class repeats no
+        // initialiser, or one an instance of a class template has left unevaluated.
+        if (value == nullptr && object != nullptr && tree_.getObMode(object) == IRI::ObCnst) {
+            TypeHelper::TypeSpec s = generator_->typeHelper().getTypeSpec(t, 0);
+            append(ICI::InitElement(tree_.getCnstValueString(object), s.type, s.spec, ICI::ikData));
+            return;
+        }
         if (!hasOperand(node)) {
-            // A named constant keeps its value itself; its definition outside the class, if
-            // any, repeats no initialiser.
-            if (object != nullptr && tree_.getObMode(object) == IRI::ObCnst) {
-                TypeHelper::TypeSpec s = generator_->typeHelper().getTypeSpec(t, 0);
-                append(ICI::InitElement(tree_.getCnstValueString(object), s.type, s.spec,
-                                        ICI::ikData));
-                return;
-            }
             initZero(t);
             return;
         }
-        if (value == nullptr)
-            value = cellValue(node.getRight());
         if (value == nullptr)
             throw EvaluateExplicitError();
         ICI::InitElement element("", 0, 0, ICI::ikNone);

@@ -50,8 +50,10 @@ struct ClassRepresentation {
     // of the complete object.
     int32_t vtablePointerOffset = -1;
     int32_t completeObjectPointerOffset = -1;
-    // The deallocation function chosen for the class when it is completed, or null.
+    // The deallocation function chosen for the class when it is completed, or null; and, when
+    // that is the class's own, the global one, which ::delete asks its virtual destructor for.
     SmallObject *classDelete = nullptr;
+    SmallObject *globalDelete = nullptr;
 };
 
 struct NamespaceEntry {

@@ -118,7 +118,8 @@ ValueBlock *CalculateTree::allocTemporary(TypeElem *type, CallContext *context, 
 
 general_type readImage(TypeElem *type, char *memory, int offset, SmallObject *object,
                        bool indeterminate) {
-    if (!indeterminate && memory != nullptr && (grpPOINTER(type) || grpREFERENCE(type))) {
+    if (!indeterminate && memory != nullptr &&
+        (grpPOINTER(type) || grpREFERENCE(type) || grpPTRMEMB(type))) {
         const auto kept = imageAddresses().find(memory + offset);
         if (kept != imageAddresses().end())
             return kept->second;

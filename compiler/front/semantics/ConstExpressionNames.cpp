@@ -417,6 +417,21 @@ general_type CalculateTree::conversion(Node *node, general_type *place) {
             return value;
         return none();
     }
+    if (grpPTRMEMB(b)) {
+        // A null pointer constant is the null member pointer; a member pointer of the same
+        // class, or a null one, stays as it is.
+        if ((value.kind == CT_INTEGER && value._82.value.integer == 0) ||
+            value.kind == CT_NULLPTR) {
+            general_type null;
+            null.kind = CT_PTRMEMB;
+            return null;
+        }
+        if (value.kind == CT_PTRMEMB &&
+            (value._82.value.words[1] == 0 ||
+             sameClass(reinterpret_cast<SmallObject *>(value._82.value.words[0]), OBJ(b))))
+            return value;
+        return none();
+    }
     if (value.kind == CT_POINTER)
         return value;
     return none();

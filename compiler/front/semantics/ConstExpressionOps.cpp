@@ -513,6 +513,29 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
     case N_UNARY_AND:
         if ((cexpr_flag & 0x810) == 0)
             return none();
+        if (Type(Operand(node, 0)) == N_QUAL_NAME && (cexpr_flag & 0xC00) != 0) {
+            Node *named = Operand(Operand(node, 0), 2);
+            auto *member = named != nullptr ? static_cast<SmallObject *>(Semantic(named)) : nullptr;
+            if (member == nullptr || getMembOwner(member) == nullptr)
+                return none();
+            if (getStorage(member) == ST_STATIC) {
+                // &C::s of a static member: the address of that object.
+                result = general_type();
+                result.kind = CT_POINTER;
+                result.status = GS_ADDRESS;
+                result._82.ptr.words[AW_BASE] = GT_BASE_OBJECT;
+                result._82.ptr.words[AW_OBJECT] = reinterpret_cast<uintptr_t>(member);
+                return result;
+            }
+            if (!grpPTRMEMB(type))
+                return none();
+            // &C::m of a non-static member: a pointer to member of the member's own class.
+            result = general_type();
+            result.kind = CT_PTRMEMB;
+            result._82.value.words[0] = reinterpret_cast<uintptr_t>(getMembOwner(member));
+            result._82.value.words[1] = reinterpret_cast<uintptr_t>(member);
+            return result;
+        }
         if (left.kind == CT_REFERENCE) {
             result = left;
             result.kind = CT_POINTER;
@@ -763,10 +786,15 @@ general_type CalculateTree::operands(Node *node, bool asLvalue, general_type *ta
             if (tag != N_EQ && tag != N_NOT_EQ)
                 return none();
             const uintptr_t a = left._82.value.words[1], b = right._82.value.words[1];
+            auto isVirtual = [](uintptr_t member) {
+                return getStorage(reinterpret_cast<SmallObject *>(member)) == ST_VIRTUAL;
+            };
+            // Two different members are unequal, unless a virtual function may name the same
+            // overrider through both.
             bool equal;
             if (a == b)
                 equal = true;
-            else if (a == 0 || b == 0)
+            else if (a == 0 || b == 0 || (!isVirtual(a) && !isVirtual(b)))
                 equal = false;
             else
                 return none();

@@ -128,18 +128,26 @@ bool baseLiteral(SmallObject *entry) {
     return base == nullptr || getClassLiteral(base);
 }
 
-// The deallocation function of the class: its own operator delete, else the global one, and
-// along that function's overloads the first with exactly one parameter.
-SmallObject *chooseClassDelete(SmallObject *cls) {
-    SmallObject *chain = FindClassDelete(cls, false);
-    if (chain == nullptr)
-        chain = FindGlobalDelete(false);
+// Along a chain of operator delete overloads, the first with exactly one parameter, else the
+// chain's first.
+SmallObject *chooseDelete(SmallObject *chain) {
     for (SmallObject *f = chain; f != nullptr; f = getOverload(f)) {
         SmallObject *function = PassAccmods(f);
         if (function != nullptr && getNumPars(Btype(getType(function))) == 1)
             return function;
     }
     return chain != nullptr ? PassAccmods(chain) : nullptr;
+}
+
+// The deallocation functions of the class: its own operator delete, else the global one; and
+// the global one beside its own.
+void chooseClassDeletes(SmallObject *cls) {
+    ClassRepresentation *repr = GiveRepr(cls);
+    if (repr == nullptr)
+        return;
+    SmallObject *own = FindClassDelete(cls, false);
+    repr->classDelete = chooseDelete(own != nullptr ? own : FindGlobalDelete(false));
+    repr->globalDelete = own != nullptr ? chooseDelete(FindGlobalDelete(false)) : nullptr;
 }
 
 // The first constexpr constructor that is neither a copy nor a move constructor.
@@ -220,8 +228,7 @@ void completeCStructure(SmallObject *cls) {
     setClassTrivial(cls, true);
     do_class_offsets(cls);
     DeterminePOD(cls);
-    if (ClassRepresentation *repr = GiveRepr(cls))
-        repr->classDelete = chooseClassDelete(cls);
+    chooseClassDeletes(cls);
     determineLiteral(cls);
 }
 
@@ -264,8 +271,7 @@ void ClassPostProcessing(SmallObject *cls, int instance) {
     setClassTrivial(cls, defaultCtor != nullptr && getFunMembTrivial(defaultCtor) &&
                              getClassTriviallyCopyable(cls));
     DeterminePOD(cls);
-    if (ClassRepresentation *repr = GiveRepr(cls))
-        repr->classDelete = chooseClassDelete(cls);
+    chooseClassDeletes(cls);
     determinePrvalueCopyCtor(cls);
     if (instance != 0)
         ClassPostProcessing3(cls);

@@ -148,10 +148,12 @@ void DataProcess::writeImage(general_type &value, TypeElem *type, int imageOffse
     if (size <= 0 || imageOffset + size > imageSize)
         return;
     // Only values with a fixed image are written: integers, reals and the images of class
-    // objects. Addresses would carry host words: their cells stay zero and the address is kept
-    // beside the image.
+    // objects. Addresses and pointers to members would carry host words: their cells stay zero
+    // and the value is kept beside the image.
     if ((value.kind == CT_POINTER || value.kind == CT_REFERENCE) &&
         (grpPOINTER(type) || grpREFERENCE(type)))
+        keepImageAddress(image + imageOffset, value);
+    else if (value.kind == CT_PTRMEMB && grpPTRMEMB(type))
         keepImageAddress(image + imageOffset, value);
     else if (value.kind == CT_INTEGER || value.kind == CT_REAL)
         gtToCValue(value, type, image + imageOffset, imageMember != nullptr ? imageMember : object);

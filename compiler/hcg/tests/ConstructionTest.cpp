@@ -1297,5 +1297,50 @@ _.aT:
 )");
 }
 
+// A class with its own deallocation function frees with it when asked by bit value 2 alone, and
+// with the global one when bit value 4 (::delete) is set too.
+TEST_F(ConstructionTest, DeletingEpilogueChoosesTheGlobalFunctionForGlobalDelete) {
+    TypeElem *voidPointer = IRI::addPtr(voidT());
+    SmallObject *global = freeFunction("operator delete", voidT(), {voidPointer});
+    SmallObject *own = freeFunction("release", voidT(), {voidPointer});
+    SmallObject *v = record("V", IRI::CM_STRUCT, 32, {{"t", type_}}, {0});
+    layout(v)->classDelete = own;
+    layout(v)->globalDelete = global;
+    defineMember(member(v, "~V", 2, {}, IRI::ST_VIRTUAL), nullptr);
+    EXPECT_EQ(blocks(noExceptions()), R"(_.aV:
+"L1"
+  -> "L2"
+  -> "L3"
+  t0 m0 ENTRY  ==>  r1
+  t10 m0 LDor  c3(@-1) r1 ==>  r2 { 10} {}
+  t2 m0 LDor  c4(@-2) r1 ==>  r3 { 10} {}
+  t2 m0 LDI  c5(2) ==>  r4
+  t2 m0 AND  r4 r3 ==>  r5
+  t2 m0 LDI  c6(0) ==>  r6
+  t2 m0 CMPne  r5 r6 ==>  r7
+  t0 m0 BR  c7(L2) c8(L3) r7
+"L2"
+  -> "L4"
+  -> "L5"
+  t2 m0 LDor  c4(@-2) r1 ==>  r8 { 10} {}
+  t2 m0 LDI  c9(4) ==>  r9
+  t2 m0 AND  r9 r8 ==>  r10
+  t2 m0 LDI  c6(0) ==>  r11
+  t2 m0 CMPne  r10 r11 ==>  r12
+  t0 m0 BR  c10(L4) c11(L5) r12
+"L3"
+  -> END BLOCK:
+  t0 m0 RTN  r0
+"L4"
+  -> "L3"
+  t0 m0 JSRl  c12(_operator._delete) r2 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c8(L3)
+"L5"
+  -> "L3"
+  t0 m0 JSRl  c13(_release) r2 ==>  r0 { 10} { 1}
+  t0 m0 JMPl  c8(L3)
+)");
+}
+
 } // namespace
 } // namespace QOR::HCG::Testing

@@ -240,23 +240,30 @@ TEST_F(HcgTest, StaticNamedConstantsMakeNoVariable) {
 }
 
 // A class's named constant whose address is taken becomes data holding its value, whether it
-// has no definition outside its class (no definition node) or one without an initialiser.
+// has no definition outside its class (no definition node), one without an initialiser, or one
+// whose initialiser an instance of a class template has left without a value.
 TEST_F(HcgTest, ClassConstantsHoldTheirValue) {
     SmallObject *cls = record("K", IRI::CM_STRUCT, 32, {}, {});
     generate();
-    for (bool defined : {false, true}) {
-        SmallObject *c = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObCnst);
-        c->ident = IRI::find_in_hash(defined ? "j" : "k", true);
-        IRI::setCnstType(c, IRI::addConst(fund(IRI::TP_INT)));
-        IRI::setCnstStorage(c, IRI::ST_STATIC);
-        IRI::setCnstOwner(c, cls);
-        IRI::TTTObjects(tree_.get()).setCnstValueString(c, defined ? "9" : "42");
-        Node *definition = defined ? datum(c) : nullptr;
-        generator_->doGenerateData(NodeIterator(definition), c, false);
-        ICI::Variable *v = generator_->variables()[c];
+    struct Case {
+        const char *name, *value;
+        bool defined, initialiser;
+    } cases[] = {{"k", "42", false, false}, {"j", "9", true, false}, {"n", "6", true, true}};
+    for (const Case &c : cases) {
+        SmallObject *constant = IRI::ReserveObject(IRI::getClassLocals(cls), IRI::ObCnst);
+        constant->ident = IRI::find_in_hash(c.name, true);
+        IRI::setCnstType(constant, IRI::addConst(fund(IRI::TP_INT)));
+        IRI::setCnstStorage(constant, IRI::ST_STATIC);
+        IRI::setCnstOwner(constant, cls);
+        IRI::TTTObjects(tree_.get()).setCnstValueString(constant, c.value);
+        Node *definition = nullptr;
+        if (c.defined)
+            definition = datum(constant, c.initialiser ? integerNode(c.value) : nullptr);
+        generator_->doGenerateData(NodeIterator(definition), constant, false);
+        ICI::Variable *v = generator_->variables()[constant];
         ASSERT_NE(v, nullptr);
-        ASSERT_EQ(v->getInit().size(), 1u) << defined;
-        EXPECT_EQ(v->getInit().front().getValue(), defined ? "9" : "42");
+        ASSERT_EQ(v->getInit().size(), 1u) << c.name;
+        EXPECT_EQ(v->getInit().front().getValue(), c.value);
     }
 }
 

@@ -62,6 +62,13 @@ TEST_F(MemberPointersTest, AddressOfAQualifiedMemberIsItsRecord) {
     EXPECT_EQ(run(op(IRI::N_UNARY_AND, dataOf(a_), {name})),
               "t10 m0 LDI  c2(__A_y__ptr_memb) ==>  r2\n");
     EXPECT_EQ(result_.kind(), Result::kRegister);
+    // &D::y names A's member: its type points into A, and so does its record.
+    freshFunction();
+    Node *derivedNode = IRI::CreateNode(IRI::N_DATA_REF);
+    derivedNode->semantic = d_;
+    Node *viaDerived = op(IRI::N_QUAL_NAME, intT(), {nullptr, derivedNode, ref(y_)});
+    EXPECT_EQ(run(op(IRI::N_UNARY_AND, dataOf(a_), {viaDerived})),
+              "t10 m0 LDI  c2(__A_y__ptr_memb) ==>  r2\n");
 }
 
 // Between a base and a derived class the offset of a data member and the adjustment of a

@@ -612,6 +612,37 @@ TEST_F(ConstexprMemberTest, MemberCallsBindTheObjectsAddressToThis) {
     EXPECT_EQ(cnt, 0);
 }
 
+// &S::a is a constant pointer to member of S naming a; pointers to different data members are
+// unequal, to the same one equal, and a null pointer constant converts to the null one. &S::k
+// of a static member is an ordinary address.
+TEST_F(ConstexprMemberTest, PointersToDataMembersAreConstants) {
+    TypeElem *pm = addPtrMemb(t(TP_INT), cls, nullptr);
+    auto address = [&](SmallObject *m) {
+        Node *name = op(N_QUAL_NAME, t(TP_INT), nullptr, ref(cls, classType), ref(m, t(TP_INT)));
+        return op(N_UNARY_AND, pm, name);
+    };
+    general_type pa = eval(address(a));
+    ASSERT_EQ(pa.kind, CT_PTRMEMB);
+    EXPECT_EQ(pa._82.value.words[0], reinterpret_cast<uintptr_t>(cls));
+    EXPECT_EQ(pa._82.value.words[1], reinterpret_cast<uintptr_t>(a));
+    TypeElem *b1 = t(TP_BOOL);
+    EXPECT_EQ(eval(op(N_EQ, b1, address(a), address(b)))._82.value.integer, 0);
+    EXPECT_EQ(eval(op(N_NOT_EQ, b1, address(a), address(b)))._82.value.integer, 1);
+    EXPECT_EQ(eval(op(N_EQ, b1, address(b), address(b)))._82.value.integer, 1);
+    general_type null = eval(cast(pm, num("0")));
+    ASSERT_EQ(null.kind, CT_PTRMEMB);
+    EXPECT_EQ(null._82.value.words[1], 0u);
+    EXPECT_EQ(eval(op(N_EQ, b1, address(a), cast(pm, num("0"))))._82.value.integer, 0);
+    // &S::k of a static member is the address of that object.
+    SmallObject *k = member(cls, "k");
+    setVarMembStorage(k, ST_STATIC);
+    Node *name = op(N_QUAL_NAME, t(TP_INT), nullptr, ref(cls, classType), ref(k, t(TP_INT)));
+    general_type pk = eval(op(N_UNARY_AND, addPtr(t(TP_INT)), name));
+    ASSERT_EQ(pk.kind, CT_POINTER);
+    EXPECT_EQ(pk._82.ptr.words[AW_OBJECT], reinterpret_cast<uintptr_t>(k));
+    EXPECT_EQ(cnt, 0);
+}
+
 // Where the dialect orders addresses by their paths: members compare by their order in the
 // class, elements by their index, members of one element by their order; two different
 // objects, or an address compared with an integer, are not constant.

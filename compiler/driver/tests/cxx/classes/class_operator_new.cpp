@@ -1,7 +1,3 @@
-// PENDING: check 7 fails at -O0, -O1 and -O2 (kvrun 7, g++ 0): ::delete of an object whose class
-// has a virtual destructor and its own operator delete still calls the class's operator delete, not
-// the global one.
-//
 // Class-specific operator new and delete, for single objects and arrays, inherited by a derived
 // class, and chosen through a virtual destructor for the object's own class; the global forms
 // remain reachable with ::new.
