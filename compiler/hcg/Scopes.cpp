@@ -732,6 +732,32 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
         copy.type = element;
         copy.elements = temporary->elements * count;
     }
+    // An array of static storage has no block to destroy its elements when a constructor
+    // throws: each element built is entered into the full expression's object table until the
+    // whole array is built, and released then (its destruction at program end is registered
+    // apart).
+    int firstElement = -1;
+    if (temporary == nullptr && (bind == ICI::vbStatic || bind == ICI::vbGlobal) &&
+        fullExpression.staticElement < 0 && highCodeGenerator->options().exceptions) {
+        TypeElem *leaf = tt().arrayTermType(type);
+        SmallObject *destructor =
+            tt().NUM(leaf, true) == IRI::TT_CLASS ? types().destructable(leaf, nullptr) : nullptr;
+        if (destructor != nullptr) {
+            int total = 1;
+            for (TypeElem *t = type; tt().NUM(t, true) == IRI::TT_ARRAY;
+                 t = tt().nextCode(t, true, true))
+                total *= tt().SIZ(t);
+            if (fullExpression.objectTable == nullptr)
+                fullExpression.objectTable = generateExceptionCreateTable();
+            firstElement = fullExpression.entryCount;
+            fullExpression.entryCount += total;
+            fullExpression.largestCount =
+                std::max(fullExpression.largestCount, fullExpression.entryCount);
+            fullExpression.staticElement = firstElement;
+            fullExpression.staticDestructor = destructor;
+        }
+    }
+    bool classElements = tt().NUM(element, true) == IRI::TT_CLASS;
     NodeIterator holder = init;
     for (int i = 0; i < count; ++i) {
         NodeIterator elementInit;
@@ -755,6 +781,17 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
                      false, callback, bind, temporary != nullptr ? &copy : nullptr, nullptr);
         if (temporary != nullptr)
             ++copy.elements;
+        if (classElements && fullExpression.staticElement >= 0) {
+            Reg built = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), at, 0);
+            generateExceptionAddObject(fullExpression.objectTable, fullExpression.staticElement++,
+                                       fullExpression.staticDestructor, built, at);
+        }
+    }
+    if (firstElement >= 0) {
+        generateExceptionDelObject(fullExpression.objectTable, firstElement, at);
+        fullExpression.staticElement = -1;
+        fullExpression.staticDestructor = nullptr;
     }
 }
 
