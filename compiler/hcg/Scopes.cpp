@@ -26,6 +26,10 @@ bool byReference(AllTTT &tree, TypeElem *type) {
     return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
 }
 
+bool isFunctionKind(int kind) {
+    return kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv;
+}
+
 } // namespace
 
 void HighCodeGenerator::runFunctionGenerator(SmallObject *object, NodeIterator definition) {
@@ -160,7 +164,10 @@ void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
         if (object == nullptr || tt().getObMode(object) != IRI::ObVar ||
             tt().getStorage(object) == IRI::ST_STATIC)
             continue;
-        if (SmallObject *of = tt().getMembOwner(object); of != owner && of != functionObject)
+        // In a function made from a template the block is its function's, while its variables
+        // name the compound block whose table it is.
+        if (SmallObject *of = tt().getMembOwner(object);
+            of != owner && of != functionObject && (of == nullptr || tt().getBlock(of) != scope))
             continue;
         TypeElem *type = tt().getType(object);
         int elements = 1;
@@ -259,6 +266,16 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
         if (level == to)
             return level;
         SmallObject *levelOwner = tt().getOwner(level);
+        if (levelOwner != nullptr && tt().getObMode(levelOwner) == IRI::ObClass)
+            levelOwner = functionObject;
+        if (levelOwner != nullptr && isFunctionKind(int(tt().getObMode(levelOwner))) &&
+            tt().getBlock(levelOwner) != level) {
+            // A block that its function owns directly (the body of a function made from a
+            // template; a member function's block answers its class) lies inside the function's
+            // own table.
+            level = tt().getBlock(levelOwner);
+            continue;
+        }
         SmallObject *outer = levelOwner != nullptr ? tt().getMembOwner(levelOwner) : nullptr;
         level = outer != nullptr ? tt().getBlock(outer) : nullptr;
     }
