@@ -206,6 +206,7 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                                                         IRI::BlockTables *from,
                                                         IRI::BlockTables *to, bool remove) {
     std::size_t depth = 0;
+    bool intoFunction = false;
     for (IRI::BlockTables *level = from; level != nullptr;) {
         BlockObjects *record = nullptr;
         if (depth < blockObjects.size() &&
@@ -266,14 +267,16 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
         if (level == to)
             return level;
         SmallObject *levelOwner = tt().getOwner(level);
-        if (levelOwner != nullptr && tt().getObMode(levelOwner) == IRI::ObClass)
-            levelOwner = functionObject;
-        if (levelOwner != nullptr && isFunctionKind(int(tt().getObMode(levelOwner))) &&
-            tt().getBlock(levelOwner) != level) {
+        SmallObject *function = levelOwner != nullptr && tt().getObMode(levelOwner) == IRI::ObClass
+                                    ? functionObject
+                                    : levelOwner;
+        if (!intoFunction && function != nullptr && isFunctionKind(int(tt().getObMode(function))) &&
+            tt().getBlock(function) != level) {
             // A block that its function owns directly (the body of a function made from a
             // template; a member function's block answers its class) lies inside the function's
-            // own table.
-            level = tt().getBlock(levelOwner);
+            // own table. Once there, the walk goes on as usual.
+            intoFunction = true;
+            level = tt().getBlock(function);
             continue;
         }
         SmallObject *outer = levelOwner != nullptr ? tt().getMembOwner(levelOwner) : nullptr;
