@@ -272,11 +272,16 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                                     : levelOwner;
         if (!intoFunction && function != nullptr && isFunctionKind(int(tt().getObMode(function))) &&
             tt().getBlock(function) != level) {
-            // A block that its function owns directly (the body of a function made from a
-            // template; a member function's block answers its class) lies inside the function's
-            // own table. Once there, the walk goes on as usual.
-            intoFunction = true;
-            level = tt().getBlock(function);
+            // A block that its function owns directly (a block of a function made from a
+            // template; a member function's block answers its class) does not name the block
+            // around it: that is the scope of the next open block, and the function's own table
+            // after the last. Once there, the walk goes on as usual.
+            if (depth < blockObjects.size()) {
+                level = blockObjects[blockObjects.size() - 1 - depth].scope;
+            } else {
+                intoFunction = true;
+                level = tt().getBlock(function);
+            }
             continue;
         }
         SmallObject *outer = levelOwner != nullptr ? tt().getMembOwner(levelOwner) : nullptr;
