@@ -169,6 +169,10 @@ public:
         int largestCount = 0;
         int entryCount = 0;
         ICI::ArenaVector<TempVariable> destroyAtEnd;
+        // While an array of static storage is built: the table entry of its next element and
+        // the elements' destructor (-1 and none otherwise).
+        int staticElement = -1;
+        IRI::SmallObject *staticDestructor = nullptr;
     };
 
     struct BlockObjects {

@@ -26,6 +26,10 @@ bool byReference(AllTTT &tree, TypeElem *type) {
     return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
 }
 
+bool isFunctionKind(int kind) {
+    return kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv;
+}
+
 } // namespace
 
 void HighCodeGenerator::runFunctionGenerator(SmallObject *object, NodeIterator definition) {
@@ -160,7 +164,10 @@ void FunctionGenerator::generateExceptionStartBlock(NodeIterator start) {
         if (object == nullptr || tt().getObMode(object) != IRI::ObVar ||
             tt().getStorage(object) == IRI::ST_STATIC)
             continue;
-        if (SmallObject *of = tt().getMembOwner(object); of != owner && of != functionObject)
+        // In a function made from a template the block is its function's, while its variables
+        // name the compound block whose table it is.
+        if (SmallObject *of = tt().getMembOwner(object);
+            of != owner && of != functionObject && (of == nullptr || tt().getBlock(of) != scope))
             continue;
         TypeElem *type = tt().getType(object);
         int elements = 1;
@@ -199,6 +206,7 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                                                         IRI::BlockTables *from,
                                                         IRI::BlockTables *to, bool remove) {
     std::size_t depth = 0;
+    bool intoFunction = false;
     for (IRI::BlockTables *level = from; level != nullptr;) {
         BlockObjects *record = nullptr;
         if (depth < blockObjects.size() &&
@@ -259,6 +267,23 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
         if (level == to)
             return level;
         SmallObject *levelOwner = tt().getOwner(level);
+        SmallObject *function = levelOwner != nullptr && tt().getObMode(levelOwner) == IRI::ObClass
+                                    ? functionObject
+                                    : levelOwner;
+        if (!intoFunction && function != nullptr && isFunctionKind(int(tt().getObMode(function))) &&
+            tt().getBlock(function) != level) {
+            // A block that its function owns directly (a block of a function made from a
+            // template; a member function's block answers its class) does not name the block
+            // around it: that is the scope of the next open block, and the function's own table
+            // after the last. Once there, the walk goes on as usual.
+            if (depth < blockObjects.size()) {
+                level = blockObjects[blockObjects.size() - 1 - depth].scope;
+            } else {
+                intoFunction = true;
+                level = tt().getBlock(function);
+            }
+            continue;
+        }
         SmallObject *outer = levelOwner != nullptr ? tt().getMembOwner(levelOwner) : nullptr;
         level = outer != nullptr ? tt().getBlock(outer) : nullptr;
     }
@@ -734,6 +759,32 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
         copy.type = element;
         copy.elements = temporary->elements * count;
     }
+    // An array of static storage has no block to destroy its elements when a constructor
+    // throws: each element built is entered into the full expression's object table until the
+    // whole array is built, and released then (its destruction at program end is registered
+    // apart).
+    int firstElement = -1;
+    if (temporary == nullptr && (bind == ICI::vbStatic || bind == ICI::vbGlobal) &&
+        fullExpression.staticElement < 0 && highCodeGenerator->options().exceptions) {
+        TypeElem *leaf = tt().arrayTermType(type);
+        SmallObject *destructor =
+            tt().NUM(leaf, true) == IRI::TT_CLASS ? types().destructable(leaf, nullptr) : nullptr;
+        if (destructor != nullptr) {
+            int total = 1;
+            for (TypeElem *t = type; tt().NUM(t, true) == IRI::TT_ARRAY;
+                 t = tt().nextCode(t, true, true))
+                total *= tt().SIZ(t);
+            if (fullExpression.objectTable == nullptr)
+                fullExpression.objectTable = generateExceptionCreateTable();
+            firstElement = fullExpression.entryCount;
+            fullExpression.entryCount += total;
+            fullExpression.largestCount =
+                std::max(fullExpression.largestCount, fullExpression.entryCount);
+            fullExpression.staticElement = firstElement;
+            fullExpression.staticDestructor = destructor;
+        }
+    }
+    bool classElements = tt().NUM(element, true) == IRI::TT_CLASS;
     NodeIterator holder = init;
     for (int i = 0; i < count; ++i) {
         NodeIterator elementInit;
@@ -757,6 +808,17 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
                      false, callback, bind, temporary != nullptr ? &copy : nullptr, nullptr);
         if (temporary != nullptr)
             ++copy.elements;
+        if (classElements && fullExpression.staticElement >= 0) {
+            Reg built = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), at, 0);
+            generateExceptionAddObject(fullExpression.objectTable, fullExpression.staticElement++,
+                                       fullExpression.staticDestructor, built, at);
+        }
+    }
+    if (firstElement >= 0) {
+        generateExceptionDelObject(fullExpression.objectTable, firstElement, at);
+        fullExpression.staticElement = -1;
+        fullExpression.staticDestructor = nullptr;
     }
 }
 

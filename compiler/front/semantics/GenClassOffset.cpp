@@ -11,6 +11,7 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
+#include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Types2.h"
@@ -217,6 +218,20 @@ void MakeClassLayout::placeVirtualBasePointers() {
     }
 }
 
+void MakeClassLayout::chooseDeallocation(SmallObject *member) {
+    const bool array = member->ident == NameArrayDelete;
+    if (!array && member->ident != NameDelete)
+        return;
+    SmallObject *&chosen = array ? arrayDeallocation_ : deallocation_;
+    TypeElem *type = getType(member);
+    if (type == nullptr)
+        return;
+    if (EQTypes(type, usualDeleteType1))
+        chosen = member;
+    else if (chosen == nullptr && EQTypes(type, usualDeleteType2))
+        chosen = member;
+}
+
 void MakeClassLayout::memberWalker(SmallObject *member) {
     if (isUnion_) {
         offset_ = 0;
@@ -224,6 +239,8 @@ void MakeClassLayout::memberWalker(SmallObject *member) {
     }
     const ObModeE kind = getObMode(member);
     if (kind == ObFunMemb || kind == ObFunConv) {
+        if (kind == ObFunMemb)
+            chooseDeallocation(member);
         if (getStorage(member) == ST_VIRTUAL || getPureVirtual(member)) {
             setIndexVT(member, -1);
             repr_->isAggregate = false;
@@ -338,6 +355,9 @@ int MakeClassLayout::run() {
         if (SmallObject *m = GiveObjectByNum(i, block))
             memberWalker(m);
     offset_ = sizeSoFar_;
+    for (SmallObject *f : {deallocation_, arrayDeallocation_})
+        if (f != nullptr)
+            setFunMembDealloc(f, true);
     setClassVirtFunc(cls_, hasVirtualFunctions_);
     if (hasVirtualFunctions_) {
         // With a primary base the class shares that base's table pointer; without one it gets

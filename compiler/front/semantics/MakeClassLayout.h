@@ -37,6 +37,8 @@ private:
     // through which the virtual base is reached first.
     void placeVirtualBasePointers();
     void memberWalker(IRI::SmallObject *member);
+    // A member operator delete of the usual form: (void*) wins over (void*, size_t).
+    void chooseDeallocation(IRI::SmallObject *member);
     // Places one unnamed slot of the type after everything placed so far: its offset.
     int64_t considerMember(IRI::TypeElem *type);
     void checkVirtSpecifiers();
@@ -62,6 +64,9 @@ private:
     LayoutRecord *repr_ = nullptr;
     IRI::BaseClassEntry *primaryBase_ = nullptr;
     bool hasVirtualFunctions_ = false;
+    // The class's usual operator delete and operator delete [], chosen among its members.
+    IRI::SmallObject *deallocation_ = nullptr;
+    IRI::SmallObject *arrayDeallocation_ = nullptr;
     bool isUnion_ = false;
     bool tooLarge_ = false;
     int64_t offset_ = 0;

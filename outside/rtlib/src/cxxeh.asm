@@ -215,7 +215,15 @@ begin ".text"
 <__kvUnwindFirst>
 	ar5 = ar4 + 1;
 	gr0 = [ar5];
+// A destructor the unwinding runs may throw and catch an exception of its own, which takes the
+// in-flight word: the exception being unwound is kept on the stack meanwhile.
+	gr7 = [__kvInFlight];
+	push gr7;
+	push gr7;
 	call __kvUnwindTo;
+	pop gr7;
+	pop gr7;
+	[__kvInFlight] = gr7;
 	gr4 = [ar1];
 	gr0 = [ar4];
 	[__curTryBlock] = gr0;
