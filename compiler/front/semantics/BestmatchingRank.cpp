@@ -22,7 +22,11 @@ namespace {
 
 TypeElem *inner(TypeElem *t) { return NextCode(Btype(t), true, true); }
 
-bool ptrLike(TypeElem *t) { return grpPOINTER(Btype(t)) || grpPTRMEMB(Btype(t)); }
+// What a conversion to bool from loses to every other conversion: pointers, pointers to
+// members and nullptr.
+bool ptrLike(TypeElem *t) {
+    return grpPOINTER(Btype(t)) || grpPTRMEMB(Btype(t)) || grpNULLPTR(Btype(t));
+}
 
 // The type of the result of a user-defined conversion's function.
 TypeElem *resultType(SmallObject *f) {

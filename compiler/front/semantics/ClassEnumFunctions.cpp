@@ -16,6 +16,7 @@
 #include "compiler/front/semantics/Declarations.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Multicore.h"
+#include "compiler/front/semantics/Namespace.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/SpecialFuns.h"
@@ -456,10 +457,14 @@ SmallObject *FindSameMember(int kind, uint64_t mask, SmallObject *f, BlockTables
         if (c == f || nameOf(c) != name)
             continue;
         if (getObMode(c) == ObAcc) {
-            // A member of the same signature hides a using-declaration of a base's member.
+            // A member of the same signature hides a using-declaration of a base's member,
+            // also one declared before it: the declaration leaves the name's hash chain and
+            // becomes a dummy on the overload chain, which no call takes.
             SmallObject *named = PassAccmods(c);
-            if (!qualifiedFriend && named != nullptr && EQFunctions(named, f))
+            if (!qualifiedFriend && named != nullptr && EQFunctions(named, f)) {
                 DelFromHash(c, search);
+                makeDummy(c);
+            }
             continue;
         }
         if (getObMode(c) != ObModeE(kind))

@@ -286,6 +286,10 @@ int DoDeduction(SmallObject *tmpl, TypeElem **A, ParamInfo *info, int count, boo
                 compare = false;
                 if (isOverloadedSetArgument(node)) {
                     r = CmpPFS(P, node, a);
+                    // A set that more than one of its functions would match deduces nothing:
+                    // the other arguments decide, and the set is resolved against the result.
+                    if (r == resAMBIG)
+                        r = resNO;
                     compare = r == resCORRECTED;
                 } else if (node != nullptr && Type(node) == N_AGGREGATE) {
                     r = CmpInitList(delQuals(skipRefs(P)), node);

@@ -309,6 +309,26 @@ int cmpInst0(TypeElem *A, TypeElem *P) {
     return i >= na ? r : resDIFF_TYPE;
 }
 
+namespace {
+
+// One base instance against P under a parameter set of its own: a comparison that fails takes
+// back what it recorded, so that the next base starts afresh. P's template may be a template
+// template parameter, which any base made from a class template may bind.
+int compareBase(SmallObject *base, TypeElem *P, bool templateParameter) {
+    ParamSet *outer = pSetSet;
+    ParamSet trial;
+    GlobVarSentinel<ParamSet *, &pSetSet> current(&trial);
+    TypeElem *A = CreateInstType(base, TemplateFunction);
+    const int r = templateParameter ? CmpInstPA(P, A, 0) : cmpInst0(A, P);
+    if (r != resYES)
+        trial.null();
+    else if (outer != nullptr)
+        outer->insert(trial);
+    return r;
+}
+
+} // namespace
+
 int deduceBaseDerived(SmallObject *cls, SmallObject *ptmpl, TypeElem *P, SmallObject **found) {
     if (cls == nullptr || cls->kind != ObClass)
         return 0;
@@ -323,8 +343,9 @@ int deduceBaseDerived(SmallObject *cls, SmallObject *ptmpl, TypeElem *P, SmallOb
         if (entry == nullptr || entry->kind != ObClass)
             continue;
         SmallObject *base = getClassReal(entry) != nullptr ? getClassReal(entry) : entry;
-        if (primaryOf(base) == ptmpl) {
-            const int r = cmpInst0(CreateInstType(base, TemplateFunction), P);
+        const bool templateParameter = ptmpl != nullptr && isTemplateParameter(ptmpl);
+        if (primaryOf(base) == ptmpl || (templateParameter && primaryOf(base) != nullptr)) {
+            const int r = compareBase(base, P, templateParameter);
             if (r != resYES && r != resNO && r != resDIFF_TYPE)
                 return r;
             if (r == resYES)

@@ -43,8 +43,6 @@ extern Node *GlobalPragmaNode;
 extern Node *TemporaryVariables;
 extern int temporaryIndex;
 extern int qInstantiatedClasses;
-extern SmallObject *globMainClass;
-extern Node *globList;
 extern int Rec;
 extern Node **registry_table;
 extern int registry_table_size;
@@ -82,10 +80,9 @@ Node *processRangeFor(Node *forNode, SmallObject *range, SmallObject *begin, Sma
 bool createRangeForBeginEndNodes(SmallObject *range, Node **beginExpr, Node **endExpr);
 
 // Types a throw expression; whether an lvalue operand may be moved from, the innermost try or
-// catch block being block; the check of one base of the thrown class (a class-walk callback).
+// catch block being block.
 TypeElem *ProcessThrowPass2(Node *throwNode);
 bool determineMovePossible(Node *expr, SmallObject *block);
-bool iter_check_public_unambig(SmallObject *base);
 // Checks the types of a function's throw list when result is not null.
 Node *ProcessExceptions(SmallObject *function, Node *result);
 

@@ -21,7 +21,6 @@
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
-#include "compiler/tree/BaseDerived.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Ident.h"
@@ -32,7 +31,6 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
-#include <set>
 #include <string_view>
 
 namespace QOR::FEC {
@@ -45,8 +43,6 @@ Node *GlobalPragmaNode;
 Node *TemporaryVariables;
 int temporaryIndex;
 int qInstantiatedClasses;
-SmallObject *globMainClass;
-Node *globList;
 
 void InitTree2() {
     last_node = nullptr;
@@ -55,8 +51,6 @@ void InitTree2() {
     TemporaryVariables = nullptr;
     temporaryIndex = 0;
     qInstantiatedClasses = 0;
-    globMainClass = nullptr;
-    globList = nullptr;
     Rec = 0;
     registry_table = nullptr;
     registry_table_size = 0;
@@ -348,25 +342,6 @@ bool ownedBy(SmallObject *object, SmallObject *owner) {
     return false;
 }
 
-// Calls check once for every direct or indirect base of cls (its real class), however many
-// paths lead to it; the walk stops when check answers false. ProcessClass in mode 4 walks the
-// same entries in the same order but once per path, so an ambiguous base, which has at least
-// two, would be reported once for each.
-bool forAllBases(SmallObject *cls, bool (*check)(SmallObject *), std::set<SmallObject *> &seen,
-                 int depth = 0) {
-    BlockTables *block = getClassLocals(cls);
-    int bases = getClassNumBase(cls);
-    for (int i = 0; block != nullptr && i < bases && depth < 256; ++i) {
-        SmallObject *entry = GiveObjectByNum(i, block);
-        SmallObject *base = entry != nullptr ? getClassReal(entry) : nullptr;
-        if (base == nullptr || !seen.insert(base).second)
-            continue;
-        if (!check(base) || !forAllBases(base, check, seen, depth + 1))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool determineMovePossible(Node *expr, SmallObject *block) {
@@ -394,15 +369,6 @@ bool determineMovePossible(Node *expr, SmallObject *block) {
             return false;
         }
     }
-    return true;
-}
-
-bool iter_check_public_unambig(SmallObject *base) {
-    BDHashElem *relation = find_base_derived(base, globMainClass);
-    if (relation != nullptr && relation->publicAccess == int32_t(AC_PUBLIC) &&
-        baseUnambiguity(globMainClass, base) == 2)
-        MakeError(errorAmbiguousPublicBase, globList, VerbalizeName(base).c_str(),
-                  VerbalizeName(globMainClass).c_str());
     return true;
 }
 
@@ -439,10 +405,8 @@ TypeElem *ProcessThrowPass2(Node *throwNode) {
             SmallObject *ctor = check_copy_ctor_invocation(cls, object, expr, throwNode, movable);
             CheckDefaultCtor(throwNode, ctor, false);
             throwNode->semantic = ctor;
-            globMainClass = cls;
-            globList = throwNode;
-            std::set<SmallObject *> seen;
-            forAllBases(cls, iter_check_public_unambig, seen);
+            // A base that the class reaches twice or privately is no error: handlers of that
+            // base just do not take the object.
             checkDtor(cls, throwNode);
         } else if (type != nullptr && classVOID(Btype(type))) {
             MakeError(errorVoidUnaryOperand, expr, "throw");

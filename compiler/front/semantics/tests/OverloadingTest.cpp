@@ -131,6 +131,19 @@ TEST_F(OverloadingTest, DerivedToBase) {
     EXPECT_EQ(bm.getConv(0).rank, 4);
 }
 
+// A conversion to bool loses to a conversion of the same rank to a pointer, from a pointer as
+// from nullptr: f(void *) beats f(bool) for both.
+TEST_F(OverloadingTest, ConversionToBoolLoses) {
+    TypeElem *untyped = addPtr(t(TP_VOID));
+    TypeElem *pointer = addPtr(t(TP_INT));
+    for (TypeElem *source : {pointer, t(TP_NULLPTR)}) {
+        EXPECT_EQ(CompareICS(untyped, t(TP_BOOL), source, nullptr, nullptr, nullptr, false, false),
+                  -1);
+        EXPECT_EQ(CompareICS(t(TP_BOOL), untyped, source, nullptr, nullptr, nullptr, false, false),
+                  1);
+    }
+}
+
 TEST_F(OverloadingTest, UserDefinedConversions) {
     SmallObject *X = klass("X"), *Y = klass("Y");
     SmallObject *toInt = conversion(X, t(TP_INT));

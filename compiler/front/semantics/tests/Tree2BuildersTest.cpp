@@ -311,33 +311,6 @@ TEST_F(Tree2BuildersTest, NamesInsideMemberFunctions) {
     EXPECT_EQ(MakeExpressionNode(nullptr, field, nullptr)->tag, N_DATA_REF);
 }
 
-// A thrown class whose public base is reached along two paths cannot be caught as that base.
-TEST_F(Tree2BuildersTest, AmbiguousPublicBaseOfAThrownClass) {
-    SmallObject *a = makeClass("A");
-    SmallObject *b1 = makeClass("B1");
-    SmallObject *b2 = makeClass("B2");
-    SmallObject *d = makeClass("D");
-    addBase(b1, a);
-    addBase(b2, a);
-    addBase(d, b1);
-    addBase(d, b2);
-    for (SmallObject *base : {a, b1, b2}) {
-        add_base_derived(base, d);
-        find_base_derived(base, d)->publicAccess = int32_t(AC_PUBLIC);
-    }
-    globMainClass = d;
-    globList = at(CreateNode(N_THROW));
-    EXPECT_TRUE(iter_check_public_unambig(b1));
-    EXPECT_EQ(shown(), "");
-    EXPECT_TRUE(iter_check_public_unambig(a));
-    std::string messages = shown();
-    EXPECT_NE(messages.find("A' is ambiguous public base class of '"), std::string::npos)
-        << messages;
-    find_base_derived(a, d)->publicAccess = int32_t(AC_PRIVATE);
-    iter_check_public_unambig(a);
-    EXPECT_EQ(shown(), "");
-}
-
 // for (int x : a) over int a[4]: the range, begin and end objects initialised in turn, the loop
 // from begin to end, and the loop variable initialised from *begin in front of the body.
 TEST_F(Tree2BuildersTest, RangeForLoop) {

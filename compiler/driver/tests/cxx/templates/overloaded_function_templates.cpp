@@ -1,7 +1,3 @@
-// Fails on kvcc at every level: error 0611 "Cannot instantiate function template 'template T
-// ::through(T (*)(T), T)'" (an overload set that matches the parameter for two types is not
-// taken as a non-deduced context; T should come from the other argument).
-
 // Overloaded function templates chosen by the number of parameters, by a class template
 // parameter pattern, by explicit arguments that only one overload accepts, and a template
 // passed an address of an overload set resolved by the parameter type.

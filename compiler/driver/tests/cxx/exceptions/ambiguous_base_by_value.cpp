@@ -1,4 +1,3 @@
-// kvcpp: error 0316: 'Base' is ambiguous public base class of 'Twice' (throw Twice(), line 21).
 // A handler of a base class takes a derived object only through an unambiguous public base: an
 // object reaching its base twice, or through a private base, passes such handlers by.
 struct Base {
