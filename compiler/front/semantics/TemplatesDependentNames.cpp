@@ -379,8 +379,14 @@ bool sameLeaf(Node *a, Node *b, EQTypesContext *ctx) {
     if (tag == N_TYPEID || tag == N_UNEVAL)
         return bool(EQTypes(static_cast<TypeElem *>(Semantic(a)),
                             static_cast<TypeElem *>(Semantic(b)), ctx));
-    if (tag == N_TMPL_PARAM)
+    // sizeof... names its pack as a parameter reference does.
+    if (tag == N_TMPL_PARAM || tag == N_SIZEOF_PACK)
         return sameParameter(a, b, ctx);
+    // Each conversion node has a record of its own: two are alike when they convert to the
+    // same type through the same function.
+    if (tag == N_TYPE_CONV && Reserve(a) != nullptr && Reserve(b) != nullptr)
+        return Semantic(a) == Semantic(b) && static_cast<Conv *>(Reserve(a))->function ==
+                                                 static_cast<Conv *>(Reserve(b))->function;
     return Semantic(a) == Semantic(b) && Reserve(a) == Reserve(b);
 }
 
@@ -422,10 +428,18 @@ bool isOwnArgument(TypeElem *arg, SmallObject *param) {
     if (arg == nullptr || param == nullptr)
         return false;
     switch (NUM(Btype(arg), true)) {
-    case TT_ENFOLDING:
-        return isPackParameter(param) &&
-               isParameterType(
-                   static_cast<TypeWithBase *>(static_cast<TypeElem *>(Btype(arg)))->base, param);
+    case TT_ENFOLDING: {
+        // The expansion of a type pack over its parameter type, of a value pack over its
+        // parameter's node.
+        TypeElem *base = static_cast<TypeWithBase *>(static_cast<TypeElem *>(Btype(arg)))->base;
+        if (!isPackParameter(param) || base == nullptr)
+            return false;
+        if (NUM(Btype(base), true) != TT_NODE)
+            return isParameterType(base, param);
+        Node *node = NDE(Btype(base));
+        return node != nullptr && Type(node) == N_TMPL_PARAM &&
+               TestNone(static_cast<SmallObject *>(Semantic(node))) == TestNone(param);
+    }
     case TT_TEMPL_PAR:
         return !isPackParameter(param) && isParameterType(arg, param);
     case TT_NODE:

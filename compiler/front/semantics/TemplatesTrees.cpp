@@ -435,6 +435,13 @@ bool byTag(Node *&node, const Walk &w, bool &done) {
         Semantic(node) = instantiateType(static_cast<TypeElem *>(Semantic(node)), w, false);
         return true;
     case N_SIZEOF_PACK: {
+        // A pack that no arguments have bound yet (the parameter of a template being declared)
+        // keeps its count open, except where the instance must be complete.
+        PackInfo *info = findPackInfo(objectOf(node), w.inst);
+        if ((info == nullptr || info->body == nullptr) && w.mode != instFull) {
+            done = true;
+            return true;
+        }
         Node *value = CreateIntConstNode(int64_t(getPackSize(objectOf(node), w.inst)), size_t_type,
                                          node, false);
         DestroyTree(Right(node), true);
