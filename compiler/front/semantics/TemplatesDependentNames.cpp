@@ -368,6 +368,16 @@ bool sameParameter(Node *a, Node *b, EQTypesContext *ctx) {
     SmallObject *q = TestNone(static_cast<SmallObject *>(Semantic(b)));
     if (p == q)
         return true;
+    // A context that pairs two parameter lists (a member template defined outside its class
+    // against its declaration) matches parameters by position, as type parameters are.
+    if (ctx != nullptr && ctx->first != nullptr && ctx->second != nullptr && p != nullptr &&
+        q != nullptr) {
+        const int n = GetTemplateParameters(ctx->first);
+        for (int i = 1; i <= n; ++i)
+            if (TestNone(GetTemplateParameter(ctx->first, i)) == p &&
+                TestNone(GetTemplateParameter(ctx->second, i)) == q)
+                return true;
+    }
     return ctx != nullptr && q != nullptr && boundValue(p) != nullptr &&
            boundValue(p) == getObBackRef(q);
 }

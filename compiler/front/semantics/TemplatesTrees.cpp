@@ -93,7 +93,8 @@ void replaceBy(Node *node, Node *other) {
 // A non-type parameter, or an element of a non-type parameter pack, replaced by its value.
 bool templateParameter(Node *node, const Walk &w, bool &done) {
     done = true;
-    SmallObject *param = objectOf(node);
+    // A redeclaration's parameter stands for the first declaration's, which holds the value.
+    SmallObject *param = TestNone(objectOf(node));
     Node *value = nullptr;
     if (Type(node) == N_PACKELEM) {
         PackInfo *info = packRecord(param);
