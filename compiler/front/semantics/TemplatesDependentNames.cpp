@@ -304,10 +304,10 @@ TypeElem *ResolveTemplateQualification(Node *qual) {
 // ---- Comparison ----
 
 bool CompareTemplateQualifications(Node *a, Node *b, EQTypesContext *ctx) {
+    // The heads are compared too: EnableIf<X, int>::type and EnableIf<!X, int>::type differ
+    // only there.
     Node *x = a != nullptr ? Right(a) : nullptr;
     Node *y = b != nullptr ? Right(b) : nullptr;
-    x = x != nullptr ? Right(x) : nullptr;
-    y = y != nullptr ? Right(y) : nullptr;
     for (; x != nullptr && y != nullptr; x = Right(x), y = Right(y)) {
         Node *p = Down(x);
         Node *q = Down(y);
