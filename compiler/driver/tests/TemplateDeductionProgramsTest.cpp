@@ -461,6 +461,29 @@ const Program programs[] = {
      "  if (given<char, 'a'>() != 'a' || given<unsigned, 7u>() != 7u) return 5;\n"
      "  return 0;\n"
      "}\n"},
+    {"a bound deduced through a template declared first and defined later: a function template "
+     "and member templates of a class and of a class template, each over a reference to an "
+     "array of dependent bound N, whose definition names its own N",
+     "template<int N> int count(int (&)[N]);\n"
+     "template<int N> int count(int (&a)[N]) { return N + a[0]; }\n"
+     "struct A { template<class T, int N> int sum(const T (&a)[N]); };\n"
+     "template<class T, int N> int A::sum(const T (&a)[N]) {\n"
+     "  int s = 0;\n"
+     "  for (int i = 0; i < N; ++i) s += a[i];\n"
+     "  return s;\n"
+     "}\n"
+     "template<class U> struct B { template<int N> U last(int (&a)[N]); };\n"
+     "template<class U> template<int N> U B<U>::last(int (&a)[N]) { return U(a[N - 1]); }\n"
+     "int main() {\n"
+     "  int v[4] = {1, 2, 3, 4};\n"
+     "  const short w[3] = {5, 6, 7};\n"
+     "  A a;\n"
+     "  B<long> b;\n"
+     "  if (count(v) != 5) return 1;\n"
+     "  if (a.sum(v) != 10 || a.sum(w) != 18) return 2;\n"
+     "  if (b.last(v) != 4) return 3;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateDeductionPrograms : public kvtest::CxxProgramTable {};

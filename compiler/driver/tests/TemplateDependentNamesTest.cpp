@@ -177,8 +177,8 @@ TEST(TemplateDependentNames, QualificationsAreReadUpToWhereTheGrammarTakesOver) 
               "T error 39 next 10473\n");
 }
 
-// Qualifications compare element by element after their heads, literals by their text; a
-// template's self type is its own parameters in order, unqualified.
+// Qualifications compare element by element, their heads included (T::a is not U::a), literals
+// by their text; a template's self type is its own parameters in order, unqualified.
 TEST(TemplateDependentNames, DependentTreesCompareByStructure) {
     EXPECT_EQ(inChild("template<class T, class U> struct A;",
                       [](TTT &tree) {
@@ -190,6 +190,8 @@ TEST(TemplateDependentNames, DependentTreesCompareByStructure) {
                                                                     qualified(t, {"a"}), nullptr));
                           text += yes(CompareTemplateQualifications(qualified(t, {"a"}),
                                                                     qualified(u, {"a"}), nullptr));
+                          text += yes(CompareTemplateQualifications(qualified(t, {"a"}),
+                                                                    qualified(t, {"a"}), nullptr));
                           text += yes(CompareTemplateQualifications(qualified(t, {"a"}),
                                                                     qualified(t, {"b"}), nullptr));
                           auto literal = [](const char *spelling) {
@@ -214,7 +216,7 @@ TEST(TemplateDependentNames, DependentTreesCompareByStructure) {
                           text += yes(CompareTypeWithTemplate(self, a));
                           return text + " " + MakeType("", self);
                       }),
-              "quals no yes no, literals no yes, self yes no no yes A<T, U>");
+              "quals no no yes no, literals no yes, self yes no no yes A<T, U>");
 }
 
 // Argument types: a list of two asked for five gives two; a pack of three types gives three.

@@ -147,6 +147,29 @@ const Program programs[] = {
      "  if (size(t) != 3) return 4;\n"
      "  return 0;\n"
      "}\n"},
+    {"members of variadic class templates defined outside the class: static data members of a "
+     "value pack and of a type pack, one an array sized by sizeof... (the bound compared with "
+     "the class's, its conversion included), and member functions of a partial specialisation",
+     "template<int... N> struct Values { static int count; static int slots[sizeof...(N) + 1]; "
+     "int sum() const; };\n"
+     "template<int... N> int Values<N...>::count = sizeof...(N);\n"
+     "template<int... N> int Values<N...>::slots[sizeof...(N) + 1];\n"
+     "template<int... N> int Values<N...>::sum() const { return sizeof...(N) * 10; }\n"
+     "template<class... T> struct Types { static int size; };\n"
+     "template<class... T> int Types<T...>::size = sizeof...(T);\n"
+     "template<class... T> struct Chain;\n"
+     "template<class H, class... T> struct Chain<H, T...> { int depth() const; };\n"
+     "template<class H, class... T> int Chain<H, T...>::depth() const { return 1 + "
+     "sizeof...(T); }\n"
+     "int main() {\n"
+     "  if (Values<1, 2, 3>::count != 3 || Values<>::count != 0) return 1;\n"
+     "  if (sizeof(Values<4, 5>::slots) != 3 * sizeof(int)) return 2;\n"
+     "  Values<7, 8> v;\n"
+     "  if (v.sum() != 20 || Types<int, char>::size != 2) return 3;\n"
+     "  Chain<int, char, long> c;\n"
+     "  if (c.depth() != 3) return 4;\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 class TemplateVariadicPrograms : public kvtest::CxxProgramTable {};

@@ -408,8 +408,6 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
         recordValue(r);
         return TOK_IDENTIFIER;
     }
-    if (qualifier != nullptr && IRI::isClassByTemplate(qualifier))
-        notAvailable(kTemplates);
     Q.waitDel(TOK_LPAREN);
     Q.del(LEX_VOID);
     Q.waitDel(TOK_RPAREN);

@@ -157,8 +157,9 @@ SmallObject *TemplateTypeParameter(SmallObject *param, TypeElem *defaultType) {
         return nullptr;
     setObMode(param, ObTypedef);
     setTypedefAccess(param, AC_NONE);
+    // A pack has no elements until arguments bind it; an unbound pack's record holds no body.
     if (getTypedefPack(param))
-        ensurePackRecord(param)->setppb(param, false);
+        ensurePackRecord(param);
     if (defaultType != nullptr) {
         if (getTypedefPack(param))
             MakeError(errorPackDefault, nullptr);

@@ -45,7 +45,8 @@ TypeTag tagOf(TypeElem *t) { return NUM(Btype(t), true); }
 SmallObject *parameterOf(Node *n) {
     if (n == nullptr || (Type(n) != N_TMPL_PARAM && Type(n) != N_PACKELEM))
         return nullptr;
-    auto *o = static_cast<SmallObject *>(Semantic(n));
+    // A redeclaration's parameter stands for the first declaration's.
+    SmallObject *o = TestNone(static_cast<SmallObject *>(Semantic(n)));
     return o != nullptr && isTemplateParameter(o) ? o : nullptr;
 }
 

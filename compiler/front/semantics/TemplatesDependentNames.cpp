@@ -304,10 +304,10 @@ TypeElem *ResolveTemplateQualification(Node *qual) {
 // ---- Comparison ----
 
 bool CompareTemplateQualifications(Node *a, Node *b, EQTypesContext *ctx) {
+    // The heads are compared too: EnableIf<X, int>::type and EnableIf<!X, int>::type differ
+    // only there.
     Node *x = a != nullptr ? Right(a) : nullptr;
     Node *y = b != nullptr ? Right(b) : nullptr;
-    x = x != nullptr ? Right(x) : nullptr;
-    y = y != nullptr ? Right(y) : nullptr;
     for (; x != nullptr && y != nullptr; x = Right(x), y = Right(y)) {
         Node *p = Down(x);
         Node *q = Down(y);
@@ -368,6 +368,16 @@ bool sameParameter(Node *a, Node *b, EQTypesContext *ctx) {
     SmallObject *q = TestNone(static_cast<SmallObject *>(Semantic(b)));
     if (p == q)
         return true;
+    // A context that pairs two parameter lists (a member template defined outside its class
+    // against its declaration) matches parameters by position, as type parameters are.
+    if (ctx != nullptr && ctx->first != nullptr && ctx->second != nullptr && p != nullptr &&
+        q != nullptr) {
+        const int n = GetTemplateParameters(ctx->first);
+        for (int i = 1; i <= n; ++i)
+            if (TestNone(GetTemplateParameter(ctx->first, i)) == p &&
+                TestNone(GetTemplateParameter(ctx->second, i)) == q)
+                return true;
+    }
     return ctx != nullptr && q != nullptr && boundValue(p) != nullptr &&
            boundValue(p) == getObBackRef(q);
 }
@@ -379,8 +389,14 @@ bool sameLeaf(Node *a, Node *b, EQTypesContext *ctx) {
     if (tag == N_TYPEID || tag == N_UNEVAL)
         return bool(EQTypes(static_cast<TypeElem *>(Semantic(a)),
                             static_cast<TypeElem *>(Semantic(b)), ctx));
-    if (tag == N_TMPL_PARAM)
+    // sizeof... names its pack as a parameter reference does.
+    if (tag == N_TMPL_PARAM || tag == N_SIZEOF_PACK)
         return sameParameter(a, b, ctx);
+    // Each conversion node has a record of its own: two are alike when they convert to the
+    // same type through the same function.
+    if (tag == N_TYPE_CONV && Reserve(a) != nullptr && Reserve(b) != nullptr)
+        return Semantic(a) == Semantic(b) && static_cast<Conv *>(Reserve(a))->function ==
+                                                 static_cast<Conv *>(Reserve(b))->function;
     return Semantic(a) == Semantic(b) && Reserve(a) == Reserve(b);
 }
 
@@ -422,10 +438,18 @@ bool isOwnArgument(TypeElem *arg, SmallObject *param) {
     if (arg == nullptr || param == nullptr)
         return false;
     switch (NUM(Btype(arg), true)) {
-    case TT_ENFOLDING:
-        return isPackParameter(param) &&
-               isParameterType(
-                   static_cast<TypeWithBase *>(static_cast<TypeElem *>(Btype(arg)))->base, param);
+    case TT_ENFOLDING: {
+        // The expansion of a type pack over its parameter type, of a value pack over its
+        // parameter's node.
+        TypeElem *base = static_cast<TypeWithBase *>(static_cast<TypeElem *>(Btype(arg)))->base;
+        if (!isPackParameter(param) || base == nullptr)
+            return false;
+        if (NUM(Btype(base), true) != TT_NODE)
+            return isParameterType(base, param);
+        Node *node = NDE(Btype(base));
+        return node != nullptr && Type(node) == N_TMPL_PARAM &&
+               TestNone(static_cast<SmallObject *>(Semantic(node))) == TestNone(param);
+    }
     case TT_TEMPL_PAR:
         return !isPackParameter(param) && isParameterType(arg, param);
     case TT_NODE:

@@ -177,7 +177,15 @@ SmallObject *TemplateStack::AssociateClassTemplate(STemplateHeader *header, Temp
             return nullptr;
         // A head that names the template alone (its type is the header's own parameters) is a
         // redeclaration of the primary template, whose parameter list must match.
-        const bool ownParameters = type == nullptr || CompareTypeWithTemplate(type, list);
+        // Over a primary template whose last parameter is a pack, a head with another number
+        // of parameters (Chain<H, T...> for Chain<class... T>) names a partial specialisation.
+        const int primaryCount = getTemplParsNumPars(tmplList) % 1000;
+        SmallObject *last =
+            primaryCount > 0 ? GetTemplateParameter(tmplList, primaryCount) : nullptr;
+        const bool overPack = last != nullptr && isPackParameter(last) &&
+                              primaryCount != getTemplParsNumPars(list) % 1000;
+        const bool ownParameters =
+            type == nullptr || (CompareTypeWithTemplate(type, list) && !overPack);
         const bool report = mode == tlmReport || (ownParameters && mode == tlmResolve);
         if (CompareTemplates(list, tmplList, report, true, tmpl, false, false) && ownParameters) {
             matched = tmplList;

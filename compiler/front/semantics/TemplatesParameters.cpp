@@ -62,8 +62,8 @@ void setParameterPack(SmallObject *p, bool pack) {
         setVarPack(p, pack);
     if (!pack)
         return;
+    // No body until arguments bind the pack.
     auto *info = new (AllocTTT) PackInfo();
-    info->setppb(p, false);
     if (getObMode(p) == ObCnst)
         setCnstPackInfo(p, info);
     else

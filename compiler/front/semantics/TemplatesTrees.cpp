@@ -93,7 +93,8 @@ void replaceBy(Node *node, Node *other) {
 // A non-type parameter, or an element of a non-type parameter pack, replaced by its value.
 bool templateParameter(Node *node, const Walk &w, bool &done) {
     done = true;
-    SmallObject *param = objectOf(node);
+    // A redeclaration's parameter stands for the first declaration's, which holds the value.
+    SmallObject *param = TestNone(objectOf(node));
     Node *value = nullptr;
     if (Type(node) == N_PACKELEM) {
         PackInfo *info = packRecord(param);
@@ -435,6 +436,13 @@ bool byTag(Node *&node, const Walk &w, bool &done) {
         Semantic(node) = instantiateType(static_cast<TypeElem *>(Semantic(node)), w, false);
         return true;
     case N_SIZEOF_PACK: {
+        // A pack that no arguments have bound yet (the parameter of a template being declared)
+        // keeps its count open, except where the instance must be complete.
+        PackInfo *info = findPackInfo(objectOf(node), w.inst);
+        if ((info == nullptr || info->body == nullptr) && w.mode != instFull) {
+            done = true;
+            return true;
+        }
         Node *value = CreateIntConstNode(int64_t(getPackSize(objectOf(node), w.inst)), size_t_type,
                                          node, false);
         DestroyTree(Right(node), true);

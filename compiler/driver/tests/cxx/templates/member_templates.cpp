@@ -1,7 +1,3 @@
-// Fails on kvcc at every level: error 0197 "'template void Accumulator::addAll(T const (&)[N])' is
-// not a member of 'class Accumulator'" (an out-of-class definition of a member template whose
-// parameter is a reference to an array of dependent bound N matches no declaration).
-
 // Member function templates of an ordinary class and of a class template: deduced and explicit
 // calls, a member template defined outside its class, and one calling another.
 struct Accumulator {

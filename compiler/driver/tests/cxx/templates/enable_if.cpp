@@ -1,15 +1,10 @@
-// Fails on kvcc at every level: error 0087 "Function 'template EnableIf<!IsPointer<T>::value,
-// int>::type ::classify(T)' is defined twice" (the value-dependent arguments "IsPointer<T>::value"
-// and "!IsPointer<T>::value" in the return types are folded to the same constant, so the two
-// templates compare equal).
-
 // enable_if written by hand: overloads removed by substitution failure in the return type and in a
 // defaulted template parameter, choosing between integer and pointer versions.
 template <bool B, class T = void> struct EnableIf {};
 template <class T> struct EnableIf<true, T> { typedef T type; };
 template <class T> struct IsPointer { static const bool value = false; };
 template <class T> struct IsPointer<T *> { static const bool value = true; };
-template <class T> struct IsSmall { static const bool value = sizeof(T) <= 2; };
+template <class T> struct IsSmall { static const bool value = sizeof(T) <= sizeof(short); };
 
 template <class T> typename EnableIf<IsPointer<T>::value, int>::type classify(T) { return 1; }
 template <class T> typename EnableIf<!IsPointer<T>::value, int>::type classify(T) { return 2; }
