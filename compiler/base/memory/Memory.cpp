@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace QOR::MMF {
 
 namespace {
@@ -39,6 +42,22 @@ void *take(Chunk *chunk, std::size_t n, bool zero) {
 
 bool fits(const Chunk *chunk, std::size_t n) {
     return chunk != nullptr && chunk->used + n <= chunk->capacity;
+}
+
+// Hands the whole pages of what a released chunk's payload used back to the system. What a
+// chunk held is dead once it is free; without this every page any arena ever touched in a
+// recycled chunk stays resident, and a chunk that comes back touched to a new depth each time
+// grows the process by that much. The chunk header's page and pages the payload shares with
+// memory beyond the chunk are kept; a reused page comes back zero-filled.
+void dropPages(Chunk *chunk) {
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto payload = reinterpret_cast<uintptr_t>(chunk->payload());
+    const uintptr_t first = (payload + page - 1) & ~(page - 1);
+    const uintptr_t usedEnd = (payload + chunk->used + page - 1) & ~(page - 1);
+    const uintptr_t chunkEnd = (payload + chunk->capacity) & ~(page - 1);
+    const uintptr_t last = std::min(usedEnd, chunkEnd);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
 } // namespace
@@ -129,6 +148,7 @@ void ChunkPool::releaseChunk(Chunk *chain) {
         return;
     Chunk *last = chain;
     for (;; last = last->next) {
+        dropPages(last);
         last->used = 0;
         if (last->next == nullptr)
             break;
