@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stack>
 #include <stdexcept>
 #include <unordered_set>
@@ -222,21 +223,13 @@ void PrintData(std::ostream &out, const InitElement &element, const ICI::TypesTa
     }
 }
 
-AssemblyWriter::AssemblyWriter(std::ostream &out, ICI::ProcessorSpecific &processor,
-                               int generatorKind, const OutputSettings &settings,
-                               RegisterCounter counter)
-    : out_(out), processor_(processor), generatorKind_(generatorKind), settings_(settings),
-      counter_(std::move(counter)) {}
-
-namespace {
-
-// One call's writing of the whole unit.
-class UnitWriter {
+// One unit's writing. Everything goes through one stream, whose buffer is a function's kept
+// text while that function is made early, and the output when the unit is written.
+class AssemblyWriter::UnitWriter {
 public:
-    UnitWriter(std::ostream &out, ICI::ProcessorSpecific &processor, int generatorKind,
-               const OutputSettings &settings, const RegisterCounter &counter,
-               CompilationUnit &unit)
-        : out_(out), processor_(processor), generatorKind_(generatorKind), settings_(settings),
+    UnitWriter(ICI::ProcessorSpecific &processor, int generatorKind, const OutputSettings &settings,
+               const RegisterCounter &counter, CompilationUnit &unit)
+        : processor_(processor), generatorKind_(generatorKind), settings_(settings),
           counter_(counter), unit_(unit), globals_(*unit.globalVarTable()) {
         if (const FTB::FileTable *files = unit.getDebugInfo()->getFileTable())
             comments_ = std::make_unique<ICI::CommentsOutputState>(*unit.exprTable(), *files,
@@ -245,9 +238,15 @@ public:
             dwarf_.emplace(unit);
     }
 
-    void write();
+    CompilationUnit &unit() const { return unit_; }
+    // The function's text, kept for write.
+    void keep(Function &function);
+    // The whole unit into out, each kept text in its function's place; false when the output
+    // failed.
+    bool write(std::ostream &out);
 
 private:
+    void write();
     void externalReferences();
     void functionDeclarations();
     void dataDeclarations();
@@ -258,7 +257,8 @@ private:
                      const std::string &label);
     void staticConstructors();
 
-    std::ostream &out_;
+    std::ostream stream_{nullptr};
+    std::ostream &out_ = stream_;
     ICI::ProcessorSpecific &processor_;
     int generatorKind_;
     const OutputSettings &settings_;
@@ -272,9 +272,32 @@ private:
     std::optional<DwarfWriter> dwarf_;
     std::vector<int> usage_ = std::vector<int>(kRegisterCounts, 0);
     int epilogues_ = 0; // epilogues written in the current function
+    // The texts made early, in the unit's order; the next one to write.
+    std::vector<std::pair<const Function *, std::string>> kept_;
+    std::size_t nextKept_ = 0;
 };
 
-void UnitWriter::write() {
+void AssemblyWriter::UnitWriter::keep(Function &f) {
+    std::stringbuf text;
+    stream_.rdbuf(&text);
+    function(f);
+    stream_.rdbuf(nullptr);
+    kept_.emplace_back(&f, std::move(text).str());
+}
+
+bool AssemblyWriter::UnitWriter::write(std::ostream &out) {
+    stream_.rdbuf(out.rdbuf());
+    write();
+    if (!stream_)
+        out.setstate(std::ios::badbit);
+    stream_.rdbuf(nullptr);
+    kept_.clear();
+    nextKept_ = 0;
+    out.flush();
+    return !out.fail();
+}
+
+void AssemblyWriter::UnitWriter::write() {
     if (settings_.debug)
         out_ << "import from dwarf_ct;\n";
     out_ << "\n\t// External references.\n";
@@ -290,8 +313,14 @@ void UnitWriter::write() {
         dwarf_->generateDebugFileHeader(out_);
         out_ << "\n\nend \".text\";\n";
     }
-    for (Function *f : unit_.getFunctions())
-        function(*f);
+    for (Function *f : unit_.getFunctions()) {
+        if (nextKept_ < kept_.size() && kept_[nextKept_].first == f) {
+            std::string text = std::move(kept_[nextKept_++].second);
+            out_.write(text.data(), std::streamsize(text.size()));
+        } else {
+            function(*f);
+        }
+    }
     out_ << "\nbegin \".text\"\n\nend \".text\";\n";
     staticConstructors();
     if (dwarf_) {
@@ -300,7 +329,7 @@ void UnitWriter::write() {
     }
 }
 
-void UnitWriter::externalReferences() {
+void AssemblyWriter::UnitWriter::externalReferences() {
     std::unordered_set<std::string> globalNames;
     for (int i = 1; i <= globals_.numVariables(); ++i)
         globalNames.insert(globals_.getVariable(i)->getName());
@@ -322,13 +351,13 @@ void UnitWriter::externalReferences() {
     }
 }
 
-void UnitWriter::functionDeclarations() {
+void AssemblyWriter::UnitWriter::functionDeclarations() {
     for (const Function *f : unit_.getFunctions())
         out_ << functionBindWord(f->getBind()) << convertIdentifier(ICI::functionLabelText(*f))
              << " : label;\n";
 }
 
-void UnitWriter::dataDeclarations() {
+void AssemblyWriter::UnitWriter::dataDeclarations() {
     for (int i = 1; i <= globals_.numVariables(); ++i) {
         const Variable &variable = *globals_.getVariable(i);
         const char *word = nullptr;
@@ -353,7 +382,7 @@ void UnitWriter::dataDeclarations() {
     }
 }
 
-void UnitWriter::dataSections() {
+void AssemblyWriter::UnitWriter::dataSections() {
     for (int i = 1; i <= globals_.numVariables(); ++i) {
         const Variable &variable = *globals_.getVariable(i);
         const char *word = dataBindWord(variable.getBind());
@@ -381,7 +410,7 @@ void UnitWriter::dataSections() {
     }
 }
 
-void UnitWriter::values(const ICI::InitList &list) {
+void AssemblyWriter::UnitWriter::values(const ICI::InitList &list) {
     const ICI::TypesTable &types = *processor_.getTypesTable();
     bool first = true;
     for (auto it = list.begin(); it != list.end();) {
@@ -402,7 +431,7 @@ void UnitWriter::values(const ICI::InitList &list) {
     }
 }
 
-void UnitWriter::function(Function &f) {
+void AssemblyWriter::UnitWriter::function(Function &f) {
     const std::string section = sectionName(f.getSegment(), ".text");
     const std::string label = convertIdentifier(ICI::functionLabelText(f));
     out_ << "\nbegin " << section << '\n';
@@ -452,8 +481,8 @@ void UnitWriter::function(Function &f) {
     out_ << "\nend " << section << ";\n";
 }
 
-void UnitWriter::instruction(Function &f, const ICI::Instruction &instruction, FrameWriter &frame,
-                             const std::string &label) {
+void AssemblyWriter::UnitWriter::instruction(Function &f, const ICI::Instruction &instruction,
+                                             FrameWriter &frame, const std::string &label) {
     const ICI::ExprTab &table = *f.exprTable();
     const ICI::ExprTab &positions = *unit_.exprTable();
     const ICI::Operation *first = instruction.firstOperation();
@@ -500,7 +529,7 @@ void UnitWriter::instruction(Function &f, const ICI::Instruction &instruction, F
     out_ << '\n';
 }
 
-void UnitWriter::staticConstructors() {
+void AssemblyWriter::UnitWriter::staticConstructors() {
     bool any = false;
     for (const Function *f : unit_.getFunctions()) {
         if (!f->isInit())
@@ -514,12 +543,37 @@ void UnitWriter::staticConstructors() {
         out_ << "\nend \".init\";\n";
 }
 
-} // namespace
+AssemblyWriter::AssemblyWriter(std::ostream &out, ICI::ProcessorSpecific &processor,
+                               int generatorKind, const OutputSettings &settings,
+                               RegisterCounter counter)
+    : AssemblyWriter(processor, generatorKind, settings, std::move(counter)) {
+    out_ = &out;
+}
 
-bool AssemblyWriter::write(ICI::CompilationUnit &unit) {
-    UnitWriter(out_, processor_, generatorKind_, settings_, counter_, unit).write();
-    out_.flush();
-    return !out_.fail();
+AssemblyWriter::AssemblyWriter(ICI::ProcessorSpecific &processor, int generatorKind,
+                               const OutputSettings &settings, RegisterCounter counter)
+    : processor_(processor), generatorKind_(generatorKind), settings_(settings),
+      counter_(std::move(counter)) {}
+
+AssemblyWriter::~AssemblyWriter() = default;
+
+AssemblyWriter::UnitWriter &AssemblyWriter::unitWriter(ICI::CompilationUnit &unit) {
+    if (!writer_ || &writer_->unit() != &unit)
+        writer_ =
+            std::make_unique<UnitWriter>(processor_, generatorKind_, settings_, counter_, unit);
+    return *writer_;
+}
+
+void AssemblyWriter::keepFunction(ICI::CompilationUnit &unit, ICI::Function &function) {
+    unitWriter(unit).keep(function);
+}
+
+bool AssemblyWriter::write(ICI::CompilationUnit &unit) { return write(unit, *out_); }
+
+bool AssemblyWriter::write(ICI::CompilationUnit &unit, std::ostream &out) {
+    bool written = unitWriter(unit).write(out);
+    writer_.reset();
+    return written;
 }
 
 } // namespace QOR::LCG::KV

@@ -4,12 +4,15 @@
 // information, the DWARF directives.
 //
 // The writer looks at its stream after the last line: a failed write answers false, so that the
-// caller can report the output file and remove what was written of it.
+// caller can report the output file and remove what was written of it. A back end that finishes
+// its functions one by one hands each to keepFunction while its graph exists; the text is kept
+// and goes into the file in its place when the whole unit is written.
 
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,15 +59,30 @@ public:
     AssemblyWriter(std::ostream &out, ICI::ProcessorSpecific &processor, int generatorKind,
                    const OutputSettings &settings, RegisterCounter counter);
 
+    // A writer whose output is given to write.
+    AssemblyWriter(ICI::ProcessorSpecific &processor, int generatorKind,
+                   const OutputSettings &settings, RegisterCounter counter);
+    ~AssemblyWriter();
+
     // Writes the whole unit; false when the stream failed.
     bool write(ICI::CompilationUnit &unit);
+    bool write(ICI::CompilationUnit &unit, std::ostream &out);
+    // Makes the function's text now, while its graph exists, and keeps it for write. Functions
+    // are kept in the unit's order, and always of the same unit.
+    void keepFunction(ICI::CompilationUnit &unit, ICI::Function &function);
 
 private:
-    std::ostream &out_;
+    class UnitWriter;
+    UnitWriter &unitWriter(ICI::CompilationUnit &unit);
+
+    std::ostream *out_ = nullptr;
     ICI::ProcessorSpecific &processor_;
     int generatorKind_;
     OutputSettings settings_;
     RegisterCounter counter_;
+    // What one unit's writing carries from function to function; made by the first function
+    // kept or by write.
+    std::unique_ptr<UnitWriter> writer_;
 };
 
 } // namespace QOR::LCG::KV

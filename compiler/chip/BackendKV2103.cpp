@@ -75,28 +75,50 @@ bool BackendKV2103::lowCodeCompletion(ICI::CompilationUnit *unit) {
     return true;
 }
 
+AssemblyWriter &BackendKV2103::writer() {
+    if (!writer_) {
+        OutputSettings settings;
+        settings.debug = options->debug;
+        settings.usedRegisters = options->usedRegisters;
+        RegisterCounter counter = [this](ICI::Function &function, std::vector<int> &usage) {
+            FindRegistersUsed(function.getCU(), lcGenerator, processor, usage)
+                .countFunction(&function);
+        };
+        writer_ = std::make_unique<AssemblyWriter>(*processor, lcGenerator->generatorType(),
+                                                   settings, counter);
+    }
+    return *writer_;
+}
+
+bool BackendKV2103::functionOutput(ICI::Function *function) {
+    writer().keepFunction(*function->getCU(), *function);
+    return true;
+}
+
 // The writer answers false when the stream failed; the driver then reports the file and
 // removes it.
 bool BackendKV2103::programOutput(ICI::CompilationUnit *current) {
     if (output == nullptr)
         return true;
-    unit = current;
-    OutputSettings settings;
-    settings.debug = options->debug;
-    settings.usedRegisters = options->usedRegisters;
-    RegisterCounter counter = [this](ICI::Function &function, std::vector<int> &usage) {
-        FindRegistersUsed(unit, lcGenerator, processor, usage).countFunction(&function);
-    };
-    AssemblyWriter writer(*output, *processor, lcGenerator->generatorType(), settings, counter);
-    bool written = false;
+    // The kept texts go with the writer, whether or not the unit could be written.
+    AssemblyWriter &all = writer();
+    const std::unique_ptr<AssemblyWriter> done = std::move(writer_);
+    return all.write(*current, *output);
+}
+
+bool BackendKV2103::instructionScheduling(ICI::CompilationUnit *current,
+                                          ICI::InstGenerator *generator, bool beforeAllocation) {
+    ParityState &own = beforeAllocation ? parityBefore_ : parityAfter_;
+    const ParityState other = exchangeParityState(own);
+    bool result = false;
     try {
-        written = writer.write(*current);
+        result = Backend::instructionScheduling(current, generator, beforeAllocation);
     } catch (...) {
-        unit = nullptr;
+        own = exchangeParityState(other);
         throw;
     }
-    unit = nullptr;
-    return written;
+    own = exchangeParityState(other);
+    return result;
 }
 
 unsigned BackendKV2103::getSchedulerFlags(bool beforeAllocation) {

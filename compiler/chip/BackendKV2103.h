@@ -5,7 +5,11 @@
 
 #pragma once
 
+#include "compiler/chip/AssemblyWriter.h"
+#include "compiler/chip/ChipHeuristics.h"
 #include "compiler/lcg/Backend.h"
+
+#include <memory>
 
 namespace QOR::LCG::KV {
 
@@ -23,8 +27,14 @@ public:
     bool highCodePreparation(ICI::CompilationUnit *unit) override;
     bool lowCodeOptimization(ICI::CompilationUnit *unit) override;
     bool lowCodeCompletion(ICI::CompilationUnit *unit) override;
+    // Makes the function's assembly text while its graph exists and keeps it for programOutput.
+    bool functionOutput(ICI::Function *function) override;
     // The assembly text; nothing and true when no output is open.
     bool programOutput(ICI::CompilationUnit *unit) override;
+    // Runs the scheduler with the parity state its own pass (before or after allocation) left
+    // at the previous function, as if each pass went over the whole unit at once.
+    bool instructionScheduling(ICI::CompilationUnit *unit, ICI::InstGenerator *generator,
+                               bool beforeAllocation) override;
     unsigned getSchedulerFlags(bool beforeAllocation) override;
     unsigned getResourcesNeedNOPsMask() override;
     SchedulerHeuristic setHeuristics(bool beforeAllocation) override;
@@ -33,8 +43,12 @@ public:
     bool lowCodePeepholeSSA(ICI::CompilationUnit *unit);
 
 private:
-    // The unit being written, while programOutput runs.
-    ICI::CompilationUnit *unit = nullptr;
+    AssemblyWriter &writer();
+
+    // Holds the texts of the functions finished so far.
+    std::unique_ptr<AssemblyWriter> writer_;
+    ParityState parityBefore_;
+    ParityState parityAfter_;
 };
 
 } // namespace QOR::LCG::KV

@@ -11,12 +11,12 @@ namespace QOR::LCG::KV {
 
 namespace {
 
-// The parity state, kept for the whole run: the length of the scheduled sequence the state was
-// brought up to, the state, and the ready counts of the last recount.
-int instrCounter = -1;
-int prcState = 0;
-int shortsReady = 0;
-int longsReady = 0;
+// The parity state, kept for the whole run.
+ParityState parity;
+int &instrCounter = parity.instrCounter;
+int &prcState = parity.prcState;
+int &shortsReady = parity.shortsReady;
+int &longsReady = parity.longsReady;
 
 int nextState(int state, int words) {
     switch (state) {
@@ -35,6 +35,12 @@ int nextState(int state, int words) {
      describePriority(heuristicsKVAfter, readsKind | readsResources | readsReleased), true);
 
 } // namespace
+
+ParityState exchangeParityState(const ParityState &state) {
+    ParityState previous = parity;
+    parity = state;
+    return previous;
+}
 
 int lookInstr(const ICI::Instruction &instruction) {
     return InstructionScheduler::instructionKind(instruction);

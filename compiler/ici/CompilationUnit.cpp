@@ -67,13 +67,20 @@ CompilationUnit *CompilationUnit::CreateCU(MMF::ChunkPool &pool) {
 }
 
 CompilationUnit::CompilationUnit(MMF::Arena &arena)
-    : ArenaObjectComplex(arena), functions_(arena), globals_(arena), debugInfo_(arena),
-      exprTab_(arena), externalRefs_(arena),
+    : ArenaObjectComplex(arena), functions_(arena), single_(arena), globals_(arena),
+      debugInfo_(arena), exprTab_(arena), externalRefs_(arena),
       externalNames_(0, std::hash<std::string_view>(), std::equal_to<std::string_view>(), arena) {}
 
 void CompilationUnit::addNewFunction(Function *function) {
     functions_.push_back(function);
     function->setCompilationUnit(this);
+}
+
+void CompilationUnit::singleOut(Function *function) {
+    single_.clear();
+    singled_ = function != nullptr;
+    if (singled_)
+        single_.push_back(function);
 }
 
 void CompilationUnit::addExternRefs(ExternalReference reference) {

@@ -118,7 +118,11 @@ public:
     CompilationUnit &operator=(const CompilationUnit &) = delete;
 
     void addNewFunction(Function *function);
-    const FunctionList &getFunctions() const { return functions_; }
+    // Every function, or only the one singled out.
+    const FunctionList &getFunctions() const { return singled_ ? single_ : functions_; }
+    // Makes getFunctions answer only this function, so that a pass over the unit works on it
+    // alone; null gives the whole list back.
+    void singleOut(Function *function);
     VarTable *globalVarTable() { return &globals_; }
     ExprTab *exprTable() { return &exprTab_; }
     const ExprTab *exprTable() const { return &exprTab_; }
@@ -139,6 +143,8 @@ private:
                                          MMF::Allocator<std::string_view, MMF::Arena>>;
 
     FunctionList functions_;
+    FunctionList single_;
+    bool singled_ = false;
     VarTable globals_;
     GlobalDebugInfo debugInfo_;
     ExprTab exprTab_;

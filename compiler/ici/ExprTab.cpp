@@ -1,9 +1,10 @@
 // The expression table: interning, kind queries, sum folding and the text dump.
 //
 // A text's hash is four bytes of Pearson's hash over one fixed byte table, each started from a
-// different first step; the lowest byte is the plain byte hash, so a table of 256 buckets uses
-// exactly that and the buckets that doubling adds use the higher bytes. No output depends on the
-// bucket a text falls into.
+// different first step; the lowest byte is the plain byte hash, so a table of up to 256 buckets
+// uses part of that and the buckets that doubling adds beyond use the higher bytes. No output
+// depends on the bucket a text falls into. A table starts small: every function has one, and
+// most hold a few dozen texts.
 
 #include "compiler/ici/ExprTab.h"
 
@@ -23,7 +24,7 @@ constexpr unsigned char kHashBytes[256] = {
 #undef HASH_BYTE
 };
 
-constexpr uint32_t kFirstBuckets = 256;
+constexpr uint32_t kFirstBuckets = 16;
 
 // Every byte is taken as 0..255, also where char is signed.
 uint32_t hashText(const char *text) {

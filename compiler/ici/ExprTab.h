@@ -60,7 +60,7 @@ private:
     void grow();
 
     Node **heads_;
-    uint32_t mask_; // buckets - 1; the bucket count is a power of two, at least 256
+    uint32_t mask_; // buckets - 1; the bucket count is a power of two, at least 16
     unsigned count_ = 1;
 };
 

@@ -9,7 +9,17 @@
 
 namespace QOR::ICI {
 
+namespace {
+
+uint32_t *newWords(MMF::Arena &arena, unsigned count) {
+    return count == 0 ? nullptr
+                      : static_cast<uint32_t *>(arena.allocate(count * sizeof(uint32_t), false));
+}
+
+} // namespace
+
 unsigned Operation::codeRefDispenser = 100;
+const Operation::TagList Operation::noTags;
 
 Operation::Operation(MMF::Arena &arena, unsigned short opcode, Type type, Expr sourceLine,
                      unsigned consts, unsigned uses, unsigned defs, unsigned firstList,
@@ -17,16 +27,18 @@ Operation::Operation(MMF::Arena &arena, unsigned short opcode, Type type, Expr s
     : opcode_(opcode), type_(type), comment_(comment), sourceLine_(sourceLine), usesStart_(consts),
       useDefsStart_(consts + uses), firstListStart_(consts + uses + defs),
       secondListStart_(firstListStart_ + firstList), end_(secondListStart_ + secondList),
-      operands_(end_, 0u, arena), refTags_(arena), defTags_(arena), defsStart_(consts + uses) {}
+      defsStart_(consts + uses), operands_(newWords(arena, end_)) {
+    std::fill_n(operands_, end_, 0u);
+}
 
 Operation::Operation(const Operation &other, MMF::Arena &arena)
     : opcode_(other.opcode_), type_(other.type_), memSpec_(other.memSpec_),
       comment_(other.comment_), sourceLine_(other.sourceLine_), usesStart_(other.usesStart_),
       useDefsStart_(other.useDefsStart_), firstListStart_(other.firstListStart_),
-      secondListStart_(other.secondListStart_), end_(other.end_), critical_(other.critical_),
-      volatile_(other.volatile_), operands_(other.operands_.begin(), other.operands_.end(), arena),
-      refTags_(other.refTags_.begin(), other.refTags_.end(), arena),
-      defTags_(other.defTags_.begin(), other.defTags_.end(), arena), defsStart_(other.defsStart_) {}
+      secondListStart_(other.secondListStart_), end_(other.end_), defsStart_(other.defsStart_),
+      critical_(other.critical_), volatile_(other.volatile_), operands_(newWords(arena, end_)) {
+    std::copy_n(other.operands_, end_, operands_);
+}
 
 // Extra operands beyond the kind's fixed counts take their types from the first list: the uses
 // first, then the use-definitions, then the definitions.
@@ -58,13 +70,12 @@ unsigned Operation::setComment() {
 }
 
 bool Operation::isRegUsed(Reg reg) const {
-    auto first = operands_.begin() + usesStart_;
-    return std::find(first, operands_.begin() + useDefsStart_, reg) !=
-           operands_.begin() + useDefsStart_;
+    auto first = operands_ + usesStart_;
+    return std::find(first, operands_ + useDefsStart_, reg) != operands_ + useDefsStart_;
 }
 
 bool Operation::isRegDefined(Reg reg) const {
-    auto first = operands_.begin() + defsStart_, last = operands_.begin() + firstListStart_;
+    auto first = operands_ + defsStart_, last = operands_ + firstListStart_;
     return std::find(first, last, reg) != last;
 }
 

@@ -123,8 +123,7 @@ private:
 
 class Operation : public MMF::ArenaObject {
 public:
-    using Words = std::vector<uint32_t, MMF::Allocator<uint32_t, MMF::Arena>>;
-    using TagList = std::list<Tag, MMF::Allocator<Tag, MMF::Arena>>;
+    using TagList = std::vector<Tag>;
 
     // Issues comment numbers; 100 at the start of the run.
     static unsigned codeRefDispenser;
@@ -192,8 +191,10 @@ public:
     // Replaces every constant equal to from in a jump or conditional transfer; true when any was.
     bool changeJumpTarget(Expr from, Expr to);
 
-    const TagList &getRefTags() const { return refTags_; }
-    const TagList &getDefTags() const { return defTags_; }
+    // No operation is ever given a memory tag: both lists are one shared empty list, so that
+    // they cost an operation nothing.
+    const TagList &getRefTags() const { return noTags; }
+    const TagList &getDefTags() const { return noTags; }
     int useTag(int) const { return 1; }
     int defTag(int) const { return 1; }
 
@@ -217,12 +218,13 @@ private:
     unsigned firstListStart_;
     unsigned secondListStart_;
     unsigned end_;
+    unsigned defsStart_;
     bool critical_ = true;
     bool volatile_ = false;
-    Words operands_;
-    TagList refTags_;
-    TagList defTags_;
-    unsigned defsStart_;
+    // end_ words in the operation's arena; their number never changes.
+    uint32_t *operands_;
+
+    static const TagList noTags;
 };
 
 // The base of the chip's operation classes; its details are an AsmOpDetails.

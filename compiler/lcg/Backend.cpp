@@ -88,15 +88,39 @@ bool Backend::generate(ICI::CompilationUnit *unit, Options *chosen) {
     else
         diags.set_encoding(locale.c_str());
 
+    // A unit without functions still goes through the stages once.
+    const std::vector<ICI::Function *> functions(unit->getFunctions().begin(),
+                                                 unit->getFunctions().end());
+    if (functions.empty() && !runStages(unit))
+        return false;
+    for (ICI::Function *function : functions) {
+        unit->singleOut(function);
+        bool done = false;
+        try {
+            done = runStages(unit) && (outputName == nullptr || functionOutput(function));
+        } catch (...) {
+            unit->singleOut(nullptr);
+            throw;
+        }
+        unit->singleOut(nullptr);
+        if (!done)
+            return false;
+        // Once the writer has the function, its graph goes, unless the debug information written
+        // after the last function reads every graph again.
+        if (outputName != nullptr && !options->debug)
+            ICI::CFG::discard(function->replaceCFG(nullptr));
+    }
+    if (outputName == nullptr)
+        return true;
+    return writeOutput(unit);
+}
+
+bool Backend::runStages(ICI::CompilationUnit *unit) {
     lowCode = false;
     if (!highCodeOptimization(unit) || !highCodePreparation(unit) || !instructionSelection(unit))
         return false;
     lowCode = true;
-    if (!lowCodeOptimization(unit) || !lowCodeRegAlloc(unit) || !lowCodeCompletion(unit))
-        return false;
-    if (outputName == nullptr)
-        return true;
-    return writeOutput(unit);
+    return lowCodeOptimization(unit) && lowCodeRegAlloc(unit) && lowCodeCompletion(unit);
 }
 
 namespace {
@@ -219,6 +243,8 @@ bool Backend::lowCodeRegAlloc(ICI::CompilationUnit *unit) {
 }
 
 bool Backend::lowCodeCompletion(ICI::CompilationUnit *) { return true; }
+
+bool Backend::functionOutput(ICI::Function *) { return true; }
 
 bool Backend::programOutput(ICI::CompilationUnit *) { return false; }
 

@@ -2,11 +2,14 @@
 // code-generation object of one chip, and the generic pass driver with its pass switches, its
 // message table and counters.
 //
-// `Backend::generate` runs the stages in a fixed order over the whole unit (high-code
-// optimisation, high-code preparation, instruction selection, low-code optimisation, register
-// allocation with frame offsets, completion) and only then opens the output file and lets the
-// chip write it. A chip derives its back end from `Backend` and overrides the stages it owns. Every
-// pass runs through a wrapper that builds the pass object for that one call.
+// `Backend::generate` runs the stages in a fixed order (high-code optimisation, high-code
+// preparation, instruction selection, low-code optimisation, register allocation with frame
+// offsets, completion) one function at a time: every pass works on each function alone, so a
+// function is taken through all of them, handed to the writer and its graph let go before the
+// next one starts, and only the high code still waiting stays in memory. Only after the last
+// function does it open the output file and let the chip write it. A chip derives its back end
+// from `Backend` and overrides the stages it owns. Every pass runs through a wrapper that builds
+// the pass object for that one call.
 
 #pragma once
 
@@ -121,6 +124,10 @@ public:
     virtual bool lowCodeOptimization(ICI::CompilationUnit *unit);
     virtual bool lowCodeRegAlloc(ICI::CompilationUnit *unit);
     virtual bool lowCodeCompletion(ICI::CompilationUnit *unit);
+    // Called for each function once its stages are done and while its graph still exists, when
+    // there is an output: the writer may keep the function's text for programOutput. The
+    // generic back end keeps nothing.
+    virtual bool functionOutput(ICI::Function *function);
     // Writes the unit to output; the generic back end writes nothing and fails.
     virtual bool programOutput(ICI::CompilationUnit *unit);
     // May fill order[1..n] with the local placed i-th; false keeps the table order.
@@ -184,6 +191,8 @@ protected:
     Statistic statistic;
 
 private:
+    // The stages in order over the functions getFunctions answers; false at the first that fails.
+    bool runStages(ICI::CompilationUnit *unit);
     // Opens the output, runs programOutput into it and closes it; a failure removes the file.
     bool writeOutput(ICI::CompilationUnit *unit);
     void selectFunction(ICI::Function *function, ICI::RegTable &registers);

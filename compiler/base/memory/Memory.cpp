@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace QOR::MMF {
 
 namespace {
@@ -39,6 +42,23 @@ void *take(Chunk *chunk, std::size_t n, bool zero) {
 
 bool fits(const Chunk *chunk, std::size_t n) {
     return chunk != nullptr && chunk->used + n <= chunk->capacity;
+}
+
+// Hands the whole pages of what a free chunk's users wrote back to the system. What a chunk held
+// is dead once it is free; without this every page any arena ever touched in a recycled chunk
+// stays resident, and a chunk that comes back touched to a new depth each time grows the
+// process by that much. The chunk header's page and pages the payload shares with memory beyond
+// the chunk are kept; a reused page comes back zero-filled.
+void dropPages(Chunk *chunk) {
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto payload = reinterpret_cast<uintptr_t>(chunk->payload());
+    const uintptr_t first = (payload + page - 1) & ~(page - 1);
+    const uintptr_t residentEnd = (payload + chunk->resident + page - 1) & ~(page - 1);
+    const uintptr_t chunkEnd = (payload + chunk->capacity) & ~(page - 1);
+    const uintptr_t last = std::min(residentEnd, chunkEnd);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    chunk->resident = 0;
 }
 
 } // namespace
@@ -86,7 +106,7 @@ Chunk *Chunk::create(MemoryPool &pool, std::size_t capacity, Chunk *next) {
     // The header is a whole number of alignment units and the capacities of stack and fixed
     // allocators are aligned, so their blocks need no further rounding.
     void *block = pool.allocate(CHUNK_HEADER_SIZE + capacity, false);
-    return new (block) Chunk{next, static_cast<uint32_t>(capacity), 0};
+    return new (block) Chunk{next, static_cast<uint32_t>(capacity), 0, 0};
 }
 
 void Chunk::freeChain(MemoryPool &pool, Chunk *chain) {
@@ -128,13 +148,22 @@ void ChunkPool::releaseChunk(Chunk *chain) {
     if (chain == nullptr)
         return;
     Chunk *last = chain;
-    for (;; last = last->next) {
+    int count = 1;
+    for (;; last = last->next, ++count) {
+        last->resident = std::max(last->resident, last->used);
         last->used = 0;
         if (last->next == nullptr)
             break;
     }
     last->next = freeList_;
     freeList_ = chain;
+    // The chunks this pushed out of the warm head of the list.
+    Chunk *cold = freeList_;
+    for (int i = 0; cold != nullptr && i < hotChunks; ++i)
+        cold = cold->next;
+    for (; cold != nullptr && count > 0; cold = cold->next, --count)
+        if (cold->resident != 0)
+            dropPages(cold);
 }
 
 void ChunkPool::releaseUnusedChunk() {

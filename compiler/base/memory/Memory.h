@@ -65,6 +65,7 @@ struct Chunk {
     Chunk *next;       // the next chunk of the chain or free list holding this one
     uint32_t capacity; // payload bytes
     uint32_t used;     // payload bytes handed out
+    uint32_t resident; // payload bytes whose pages may still be held by the process
 
     // A chunk of the given payload capacity taken from the pool, not zero-filled, with used = 0.
     static Chunk *create(MemoryPool &pool, std::size_t capacity, Chunk *next);
@@ -81,10 +82,14 @@ inline std::byte *Chunk::payload() {
 }
 
 // Hands out chunks from a MemoryPool and keeps the chunks that arenas give back on a free list,
-// last released first reused.
+// last released first reused. Only the first hotChunks of the free list keep the pages their
+// users wrote: a chunk pushed further down gives them back to the system, so that free chunks
+// cost no memory while the ones about to be reused stay warm.
 class ChunkPool {
 public:
     using Chunk = MMF::Chunk;
+
+    static constexpr int hotChunks = 16;
 
     // chunkSize is the capacity of a new chunk; owns makes the destructor give the free chunks
     // back to the pool (otherwise they stay with the pool until it goes).

@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -133,6 +134,10 @@ public:
         stages += "complete ";
         return true;
     }
+    bool functionOutput(ICI::Function *function) override {
+        stages += function->getName() + (function->getCFG() != nullptr ? " " : " (no graph) ");
+        return true;
+    }
     bool programOutput(ICI::CompilationUnit *) override {
         stages += "output ";
         *output << text;
@@ -245,6 +250,42 @@ TEST_F(BackendRun, OutputCutByTheFileSizeLimitIsRemoved) {
     };
     EXPECT_EQ(kvtest::exitStatusUnderFileSizeLimit(100, generateTooMuch), 1);
     EXPECT_TRUE(dir_.entries().empty());
+}
+
+// Each function goes through every stage and to the writer before the next one starts; its
+// graph goes after the writer has it, unless the debug information needs it at the end or
+// nothing is written.
+TEST_F(BackendRun, FunctionsGoThroughTheStagesOneByOne) {
+    MMF::Arena &arena = unit_->getArena();
+    std::vector<ICI::Function *> functions;
+    for (const char *name : {"_f", "_g"}) {
+        functions.push_back(new (arena) ICI::Function(arena, name, ICI::fbGlobal, highCode_));
+        unit_->addNewFunction(functions.back());
+    }
+    std::string path = dir_ / "t.asm";
+    struct Case {
+        const char *output;
+        bool debug;
+        const char *stages;
+        bool graphsKept;
+    };
+    const Case cases[] = {
+        {path.c_str(), false, "prepare complete _f prepare complete _g output ", false},
+        {path.c_str(), true, "prepare complete _f prepare complete _g output ", true},
+        {nullptr, false, "prepare complete prepare complete ", true},
+    };
+    for (const Case &c : cases) {
+        for (ICI::Function *f : functions)
+            if (f->getCFG() == nullptr)
+                f->replaceCFG(ICI::CFG::CreateCFG(arena.getChunkPool(), highCode_, f));
+        auto b = backend(c.output);
+        Backend::Options options(0, c.debug);
+        EXPECT_TRUE(b->generate(unit_, &options));
+        EXPECT_EQ(b->stages, c.stages);
+        EXPECT_EQ(unit_->getFunctions().size(), 2u);
+        for (ICI::Function *f : functions)
+            EXPECT_EQ(f->getCFG() != nullptr, c.graphsKept) << c.stages << c.debug;
+    }
 }
 
 TEST_F(BackendRun, UnitWithAFunctionGoesThroughLevelOne) {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace QOR::MMF;
 using QOR::MMF::testing::TracingPool;
@@ -214,6 +219,48 @@ TEST_F(RegionTest, DestroyedArenaGivesItsChunksToTheChunkPool) {
     Arena next(chunks);
     EXPECT_EQ(bytes(next.allocate(16, false)), newest); // first on the free list
     EXPECT_EQ(heap.live.size(), 2u);
+}
+
+// Pages of a free chunk that its arenas wrote do not stay resident once the chunk has moved
+// down the free list: a chunk that is recycled many times would otherwise keep every page any of
+// its users ever touched. The chunk header and the pages around the payload's ends stay; a
+// reused page reads as zero and takes new data.
+TEST_F(RegionTest, ColdFreeChunkGivesTheWrittenPagesBack) {
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    LinuxMemoryPool memory;
+    ChunkPool chunks(memory, false, unsigned(16 * page));
+    std::byte *data;
+    {
+        Arena arena(chunks);
+        data = bytes(arena.allocate(12 * page, false));
+        std::memset(data, 0x5A, 12 * page);
+    }
+    // As many chunks again released after it push it out of the warm head of the list.
+    std::vector<Chunk *> later;
+    for (int i = 0; i < ChunkPool::hotChunks; ++i)
+        later.push_back(chunks.getChunk(20 * page));
+    const auto firstPage = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto resident = [&](std::size_t pages) {
+        std::vector<unsigned char> map(pages);
+        EXPECT_EQ(mincore(reinterpret_cast<void *>(firstPage), pages * page, map.data()), 0);
+        return std::count_if(map.begin(), map.end(), [](unsigned char m) { return m & 1; });
+    };
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        EXPECT_EQ(resident(10), 10) << i; // still among the warm chunks
+        giveBack(chunks, later[i]);
+    }
+    EXPECT_EQ(resident(10), 0);
+    for (std::size_t i = 0; i < later.size(); ++i)
+        EXPECT_EQ(chunks.getChunk(0), later[later.size() - 1 - i]);
+    Arena next(chunks);
+    std::byte *again = bytes(next.allocate(12 * page, false));
+    EXPECT_EQ(again, data);
+    EXPECT_EQ(again[page * 6], std::byte{0});
+    std::memset(again, 0x33, 12 * page);
+    EXPECT_EQ(again[page * 6], std::byte{0x33});
+    EXPECT_EQ(resident(10), 10);
+    for (Chunk *chunk : later)
+        giveBack(chunks, chunk);
 }
 
 TEST_F(RegionTest, StackAllocRoundsItsChunkSizeAndGrowsForLargeRequests) {
