@@ -41,6 +41,11 @@ struct VirtualSlot {
     Object function;
     Object from; // the class the slot was copied from; none for the class's own
     VirtualSlot *next;
+    // The function whose return type the callers through the slot expect, and the member that
+    // converts the result of the slot's function to that type when the two differ (a covariant
+    // override; none until made).
+    Object declared = nullptr;
+    Object thunk = nullptr;
 };
 
 // The descriptor labels of pointer to the class by the class's qualifiers.
