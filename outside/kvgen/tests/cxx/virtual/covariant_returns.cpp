@@ -1,6 +1,7 @@
 // Covariant virtual functions whose returned class holds the declared return class at a nonzero
-// offset: a later base, a base behind a table pointer, two levels of overriding, and null
-// results, called through the base and through the derived class.
+// offset: a later base, a class with a table pointer of its own, two levels of overriding and
+// null results, called through the base, through the derived class and through a pointer to
+// member.
 
 struct Tag {
     int tag;
@@ -99,5 +100,8 @@ int main() {
     if (p == 0 || p->value != 11 || p != static_cast<Plain *>(&boxed))
         return 11;
     delete h;
+    Shape *(Factory::*maker)(int) = &Factory::make;
+    if ((g->*maker)(2) != static_cast<Shape *>(&cube2) || (f->*maker)(2) != 0)
+        return 12;
     return 0;
 }
