@@ -29,7 +29,7 @@ bool isDestructor(Object f) { return objKind(f) == 7 && getObjByte(f, SpecialByt
 
 VirtualSlot *newSlot(int32_t state, Object function, Object from, Object declared) {
     auto *slot = static_cast<VirtualSlot *>(MemAlloc(sizeof(VirtualSlot)));
-    *slot = VirtualSlot{state, function, from, nullptr, declared, nullptr};
+    *slot = VirtualSlot{state, function, from, nullptr, declared};
     return slot;
 }
 
@@ -192,13 +192,10 @@ void markUsed(Object function) {
 // declared function's return type; none when no such member was made.
 Object thunkFor(Object overrider, Object declared) {
     ClassLayout *layout = LayoutOf(getOwner(overrider));
-    if (layout == nullptr)
-        return nullptr;
-    for (VirtualSlot *list : {layout->slots, layout->vbaseSlots})
-        for (VirtualSlot *s = list; s != nullptr; s = s->next)
-            if (s->function == overrider && s->thunk != nullptr &&
-                sameResult(declaredOf(s), declared))
-                return s->thunk;
+    for (CovariantThunk *t = layout != nullptr ? layout->covariantThunks : nullptr; t != nullptr;
+         t = t->next)
+        if (t->overrider == overrider && sameResult(t->declared, declared))
+            return t->thunk;
     return nullptr;
 }
 
@@ -310,6 +307,40 @@ void RegisterVirtualDtor(Object cls, Object destructor) {
         *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr, destructor);
 }
 
+namespace {
+
+// Notes each return type, other than its own, that callers through a slot the own function
+// overrides expect: in the class's lists and in the tables of all its bases, as a virtual base's
+// slots may have left the lists. The members that convert are made with the implicit members.
+void noteCovariantOverride(ClassLayout *layout, Object function, VirtualSlot *inherited,
+                           VirtualSlot *virtualList) {
+    auto note = [&](VirtualSlot *list) {
+        for (VirtualSlot *t = list; t != nullptr; t = t->next) {
+            Object declared = declaredOf(t);
+            if (!matches(t->function, function) || sameResult(declared, function))
+                continue;
+            bool known = false;
+            for (CovariantThunk *c = layout->covariantThunks; c != nullptr && !known; c = c->next)
+                known = c->overrider == function && sameResult(c->declared, declared);
+            if (known)
+                continue;
+            auto *c = static_cast<CovariantThunk *>(MemAlloc(sizeof(CovariantThunk)));
+            *c = CovariantThunk{function, declared, nullptr, layout->covariantThunks};
+            layout->covariantThunks = c;
+        }
+    };
+    note(inherited);
+    note(virtualList);
+    for (const BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (const BaseListNode *b = list; b != nullptr; b = b->next)
+            if (ClassLayout *base = LayoutOf(b->base)) {
+                note(base->slots);
+                note(base->vbaseSlots);
+            }
+}
+
+} // namespace
+
 int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
     VirtualSlot *inherited = nullptr;
     if (lender != nullptr)
@@ -341,8 +372,10 @@ int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
             s->state = SlotVirtualOverride;
         if (applyOverrides(&inherited, s->function, SlotOverridden, &retyped))
             s->state = SlotOverridden;
-        if (retyped)
+        if (retyped) {
             s->state = SlotNew;
+            noteCovariantOverride(layout, s->function, inherited, virtualList);
+        }
     }
     VirtualSlot **tail = tailOf(&inherited);
     for (VirtualSlot *s = own; s != nullptr;) {

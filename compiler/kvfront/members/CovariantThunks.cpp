@@ -30,21 +30,6 @@ int32_t thunkCount = 0;
 TpWord keyOf(Object cls) { return static_cast<TpWord>(getStorage(cls)); }
 TpWord word(Object o) { return reinterpret_cast<TpWord>(o); }
 
-// Whether two functions return the same type; a covariant override, which returns a pointer or
-// reference to another class, does not. Destructors all count as returning the same.
-bool sameResult(Object f, Object g) {
-    if (f == g || f == nullptr || g == nullptr)
-        return true;
-    TypeChain a = getType(f), b = getType(g);
-    if (a == nullptr || b == nullptr || SameType(a, b) != 0)
-        return true;
-    bool destructors =
-        objKind(f) == 7 && objKind(g) == 7 && getObjByte(f, 22) == 2 && getObjByte(g, 22) == 2;
-    bool indirect =
-        (a[0] == tpPointer && b[0] == tpPointer) || (a[0] == tpReference && b[0] == tpReference);
-    return destructors || !indirect;
-}
-
 NameRecord *numberedName(const char *stem, int32_t n) {
     char text[32];
     std::snprintf(text, sizeof text, "%s%d", stem, n);
@@ -108,27 +93,15 @@ Node *makeThunk(Object cls, Object overrider, Object declared, Object *made) {
 
 Node *MakeCovariantThunks(Object cls) {
     auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
-    if (layout == nullptr)
-        return nullptr;
     Node *list = nullptr;
-    for (VirtualSlot *slotList : {layout->slots, layout->vbaseSlots})
-        for (VirtualSlot *s = slotList; s != nullptr; s = s->next) {
-            Object f = s->function;
-            if (s->state != SlotOverridden || f == nullptr || s->declared == nullptr ||
-                sameResult(f, s->declared))
-                continue;
-            // One member per overrider and return type.
-            for (VirtualSlot *t : {layout->slots, layout->vbaseSlots})
-                for (; t != nullptr && s->thunk == nullptr; t = t->next)
-                    if (t->function == f && t->thunk != nullptr &&
-                        sameResult(t->declared, s->declared))
-                        s->thunk = t->thunk;
-            if (s->thunk != nullptr)
-                continue;
-            if (list == nullptr)
-                list = NewListNode();
-            AppendStatement(list, makeThunk(cls, f, s->declared, &s->thunk));
-        }
+    for (CovariantThunk *c = layout != nullptr ? layout->covariantThunks : nullptr; c != nullptr;
+         c = c->next) {
+        if (c->thunk != nullptr)
+            continue;
+        if (list == nullptr)
+            list = NewListNode();
+        AppendStatement(list, makeThunk(cls, c->overrider, c->declared, &c->thunk));
+    }
     return list;
 }
 
