@@ -372,10 +372,10 @@ int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
             s->state = SlotVirtualOverride;
         if (applyOverrides(&inherited, s->function, SlotOverridden, &retyped))
             s->state = SlotOverridden;
-        if (retyped) {
+        if (retyped)
             s->state = SlotNew;
-            noteCovariantOverride(layout, s->function, inherited, virtualList);
-        }
+        // A virtual base's slot may expect another type even when the inherited slots do not.
+        noteCovariantOverride(layout, s->function, inherited, virtualList);
     }
     VirtualSlot **tail = tailOf(&inherited);
     for (VirtualSlot *s = own; s != nullptr;) {

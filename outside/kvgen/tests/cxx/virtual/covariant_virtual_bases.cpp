@@ -1,6 +1,7 @@
 // Covariant overrides of a function of a virtual base: the derived class's slot in the virtual
 // base's part of the table converts the result, for the class itself, for a class that only
-// inherits the override, and for a second covariant level below it; null results stay null.
+// inherits the override, for a second covariant level below it and for a second level that
+// returns its parent's type; null results stay null.
 
 struct Tag {
     int tag;
@@ -27,6 +28,9 @@ struct SF : virtual Factory {
     Square *make(int s) { return s ? &sq : 0; }
 };
 struct TF : SF {};
+struct SameF : SF {
+    Square *make(int s) { return s ? &cu : 0; }
+};
 struct CF : SF {
     Cube *make(int s) { return s ? &cu : 0; }
 };
@@ -50,5 +54,9 @@ int main() {
         return 5;
     if (c.make(1) != &cu)
         return 6;
+    SameF same;
+    f = &same;
+    if (f->make(1) != static_cast<Shape *>(&cu) || f->make(0) != 0)
+        return 7;
     return 0;
 }
