@@ -129,6 +129,8 @@ bool applyOverrides(VirtualSlot **list, Object function, int32_t state, bool *re
     return matched;
 }
 
+bool isPure(Object f) { return objKind(f) == 7 && getObjByte(f, PureByte) != 0; }
+
 bool hasPure(VirtualSlot *list) {
     for (; list != nullptr; list = list->next)
         if (list->function != nullptr && objKind(list->function) == 7 &&
@@ -202,7 +204,8 @@ Object thunkFor(Object overrider, Object declared) {
 // A covariant overrider called through a slot that expects another return type is reached
 // through the member that converts its result.
 void retarget(Overrider &result, Object declared) {
-    if (result.function == nullptr || sameResult(result.function, declared))
+    if (result.function == nullptr || sameResult(result.function, declared) ||
+        isPure(result.function))
         return;
     if (Object thunk = thunkFor(result.function, declared)) {
         result.function = thunk;
@@ -314,6 +317,9 @@ namespace {
 // slots may have left the lists. The members that convert are made with the implicit members.
 void noteCovariantOverride(ClassLayout *layout, Object function, VirtualSlot *inherited,
                            VirtualSlot *virtualList) {
+    // A pure function's slots name the routine for pure calls; there is nothing to convert.
+    if (isPure(function))
+        return;
     auto note = [&](VirtualSlot *list) {
         for (VirtualSlot *t = list; t != nullptr; t = t->next) {
             Object declared = declaredOf(t);
