@@ -181,7 +181,7 @@ void layoutFunction(Level &level, Object function) {
     if (!isVirtual)
         return;
     auto *slot = static_cast<VirtualSlot *>(MemAlloc(sizeof(VirtualSlot)));
-    *slot = VirtualSlot{SlotNew, function, nullptr, nullptr};
+    *slot = VirtualSlot{SlotNew, function, nullptr, nullptr, function};
     *level.ownTail = slot;
     level.ownTail = &slot->next;
     if (access == 3) {

@@ -128,6 +128,12 @@ void CheckOverrides(Object base, Object cls) {
             Object function = slot->function;
             if (function == nullptr)
                 continue;
+            // A covariant override fills two slots of the base; it is checked once.
+            bool seen = false;
+            for (VirtualSlot *earlier = list; earlier != slot && !seen; earlier = earlier->next)
+                seen = earlier->function == function;
+            if (seen)
+                continue;
             if (isDestructor(function)) {
                 if (Object destructor = ownDestructor(cls))
                     setStorage(destructor, 7);

@@ -14,6 +14,7 @@
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
 #include "compiler/kvfront/tables/TypeChains.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <vector>
 
@@ -24,10 +25,31 @@ namespace {
 constexpr int PureByte = 21, SpecialByte = 22;
 constexpr int32_t Word = 32;
 
-VirtualSlot *newSlot(int32_t state, Object function, Object from) {
+bool isDestructor(Object f) { return objKind(f) == 7 && getObjByte(f, SpecialByte) == 2; }
+
+VirtualSlot *newSlot(int32_t state, Object function, Object from, Object declared) {
     auto *slot = static_cast<VirtualSlot *>(MemAlloc(sizeof(VirtualSlot)));
-    *slot = VirtualSlot{state, function, from, nullptr};
+    *slot = VirtualSlot{state, function, from, nullptr, declared};
     return slot;
+}
+
+// The function whose result the callers through the slot expect.
+Object declaredOf(const VirtualSlot *slot) {
+    return slot->declared != nullptr ? slot->declared : slot->function;
+}
+
+// Whether two functions return the same type; a covariant override, which returns a pointer or
+// reference to another class, does not. Destructors all count as returning the same.
+bool sameResult(Object f, Object g) {
+    if (f == g || f == nullptr || g == nullptr)
+        return true;
+    TypeChain a = getType(f), b = getType(g);
+    if (a == nullptr || b == nullptr || SameType(a, b) != 0)
+        return true;
+    bool destructors = isDestructor(f) && isDestructor(g);
+    bool indirect =
+        (a[0] == tpPointer && b[0] == tpPointer) || (a[0] == tpReference && b[0] == tpReference);
+    return destructors || !indirect;
 }
 
 VirtualSlot **tailOf(VirtualSlot **list) {
@@ -35,8 +57,6 @@ VirtualSlot **tailOf(VirtualSlot **list) {
         list = &(*list)->next;
     return list;
 }
-
-bool isDestructor(Object f) { return objKind(f) == 7 && getObjByte(f, SpecialByte) == 2; }
 
 // The same function, or one of the same name (any two destructors) and signature.
 bool matches(Object f, Object g) {
@@ -49,15 +69,17 @@ bool matches(Object f, Object g) {
 }
 
 // Every slot of the base's table, as inherited from the base; the same function met twice
-// makes both slots ambiguous.
+// makes both slots ambiguous, unless the two are the slots of a covariant override, which
+// return different types.
 void appendBaseTable(Object base, VirtualSlot **list) {
     ClassLayout *layout = LayoutOf(base);
     if (layout == nullptr)
         return;
     for (VirtualSlot *s = layout->slots; s != nullptr; s = s->next) {
-        VirtualSlot *copy = newSlot(SlotInherited, s->function, base);
+        VirtualSlot *copy = newSlot(SlotInherited, s->function, base, declaredOf(s));
         for (VirtualSlot *other = *list; other != nullptr; other = other->next)
-            if (other->state != SlotAmbiguous && matches(other->function, s->function)) {
+            if (other->state != SlotAmbiguous && matches(other->function, s->function) &&
+                sameResult(declaredOf(other), declaredOf(copy))) {
                 other->state = SlotAmbiguous;
                 copy->state = SlotAmbiguous;
             }
@@ -75,8 +97,8 @@ bool coveredBy(VirtualSlot *list, Object function) {
 void freeSlot(VirtualSlot *slot) { MemFree(slot, sizeof(VirtualSlot)); }
 
 // The slots of a list that the own function takes over; the later duplicates of an ambiguous
-// slot go.
-bool applyOverrides(VirtualSlot **list, Object function, int32_t state) {
+// slot go. Retyped tells whether a slot taken over expects another return type.
+bool applyOverrides(VirtualSlot **list, Object function, int32_t state, bool *retyped) {
     bool matched = false;
     for (VirtualSlot **link = list; *link != nullptr;) {
         VirtualSlot *slot = *link;
@@ -86,6 +108,8 @@ bool applyOverrides(VirtualSlot **list, Object function, int32_t state) {
             continue;
         }
         bool ambiguous = slot->state == SlotAmbiguous;
+        if (!sameResult(declaredOf(slot), function))
+            *retyped = true;
         slot->state = state;
         slot->function = function;
         matched = true;
@@ -104,6 +128,8 @@ bool applyOverrides(VirtualSlot **list, Object function, int32_t state) {
     }
     return matched;
 }
+
+bool isPure(Object f) { return objKind(f) == 7 && getObjByte(f, PureByte) != 0; }
 
 bool hasPure(VirtualSlot *list) {
     for (; list != nullptr; list = list->next)
@@ -164,6 +190,29 @@ void markUsed(Object function) {
         setInline(function, flags | InlineNeeded);
 }
 
+// The member of the overrider's class that calls the overrider and converts its result to the
+// declared function's return type; none when no such member was made.
+Object thunkFor(Object overrider, Object declared) {
+    ClassLayout *layout = LayoutOf(getOwner(overrider));
+    for (CovariantThunk *t = layout != nullptr ? layout->covariantThunks : nullptr; t != nullptr;
+         t = t->next)
+        if (t->overrider == overrider && sameResult(t->declared, declared))
+            return t->thunk;
+    return nullptr;
+}
+
+// A covariant overrider called through a slot that expects another return type is reached
+// through the member that converts its result.
+void retarget(Overrider &result, Object declared) {
+    if (result.function == nullptr || sameResult(result.function, declared) ||
+        isPure(result.function))
+        return;
+    if (Object thunk = thunkFor(result.function, declared)) {
+        result.function = thunk;
+        result.name = getModName(thunk);
+    }
+}
+
 void putElement(const char *name, int32_t offset) {
     if (name != nullptr)
         PutDirectiveText(29, name);
@@ -197,6 +246,7 @@ void putSubTableElement(const std::vector<Enclosing> &enclosing, VirtualSlot *sl
         finalOverrider(outer.cls, slot->function, result);
         if (result.name == nullptr)
             continue;
+        retarget(result, declaredOf(slot));
         markUsed(result.function);
         putElement(result.name, outer.offset + result.offset - baseOffset);
         return;
@@ -257,8 +307,45 @@ void RegisterVirtualDtor(Object cls, Object destructor) {
                 covered = true;
             }
     if (!covered)
-        *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr);
+        *tailOf(&layout->slots) = newSlot(SlotNew, destructor, nullptr, destructor);
 }
+
+namespace {
+
+// Notes each return type, other than its own, that callers through a slot the own function
+// overrides expect: in the class's lists and in the tables of all its bases, as a virtual base's
+// slots may have left the lists. The members that convert are made with the implicit members.
+void noteCovariantOverride(ClassLayout *layout, Object function, VirtualSlot *inherited,
+                           VirtualSlot *virtualList) {
+    // A pure function's slots name the routine for pure calls; there is nothing to convert.
+    if (isPure(function))
+        return;
+    auto note = [&](VirtualSlot *list) {
+        for (VirtualSlot *t = list; t != nullptr; t = t->next) {
+            Object declared = declaredOf(t);
+            if (!matches(t->function, function) || sameResult(declared, function))
+                continue;
+            bool known = false;
+            for (CovariantThunk *c = layout->covariantThunks; c != nullptr && !known; c = c->next)
+                known = c->overrider == function && sameResult(c->declared, declared);
+            if (known)
+                continue;
+            auto *c = static_cast<CovariantThunk *>(MemAlloc(sizeof(CovariantThunk)));
+            *c = CovariantThunk{function, declared, nullptr, layout->covariantThunks};
+            layout->covariantThunks = c;
+        }
+    };
+    note(inherited);
+    note(virtualList);
+    for (const BaseListNode *list : {layout->directBases, layout->virtualBases})
+        for (const BaseListNode *b = list; b != nullptr; b = b->next)
+            if (ClassLayout *base = LayoutOf(b->base)) {
+                note(base->slots);
+                note(base->vbaseSlots);
+            }
+}
+
+} // namespace
 
 int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
     VirtualSlot *inherited = nullptr;
@@ -282,12 +369,19 @@ int32_t BuildVirtualTable(ClassLayout *layout, Object lender) {
         }
         *tailOf(&virtualList) = copies;
     }
+    // A covariant override keeps a slot of its own, which returns its own type, beside the
+    // inherited slots, whose callers expect the base function's.
     VirtualSlot *own = layout->slots;
     for (VirtualSlot *s = own; s != nullptr; s = s->next) {
-        if (applyOverrides(&virtualList, s->function, SlotVirtualOverride))
+        bool retyped = false;
+        if (applyOverrides(&virtualList, s->function, SlotVirtualOverride, &retyped))
             s->state = SlotVirtualOverride;
-        if (applyOverrides(&inherited, s->function, SlotOverridden))
+        if (applyOverrides(&inherited, s->function, SlotOverridden, &retyped))
             s->state = SlotOverridden;
+        if (retyped)
+            s->state = SlotNew;
+        // A virtual base's slot may expect another type even when the inherited slots do not.
+        noteCovariantOverride(layout, s->function, inherited, virtualList);
     }
     VirtualSlot **tail = tailOf(&inherited);
     for (VirtualSlot *s = own; s != nullptr;) {
@@ -321,13 +415,18 @@ int32_t VirtualSlotIndex(Object cls, Object function) {
     ClassLayout *layout = LayoutOf(cls);
     if (layout == nullptr)
         return -1;
-    int32_t index = 0, found = -1;
+    // Of the slots of a covariant override, the one that returns the function's own type.
+    int32_t index = 0, found = -1, typed = -1;
     forEachTableSlot(layout, [&](VirtualSlot *s) {
-        if (found < 0 && matches(s->function, function))
-            found = index;
+        if (matches(s->function, function)) {
+            if (found < 0)
+                found = index;
+            if (typed < 0 && sameResult(declaredOf(s), function))
+                typed = index;
+        }
         ++index;
     });
-    return found;
+    return typed >= 0 ? typed : found;
 }
 
 int32_t NumberTableSlots(Object cls) {
@@ -373,6 +472,7 @@ int32_t EmitVirtualTable(Object cls) {
         }
         Overrider result;
         finalOverrider(cls, s->function, result);
+        retarget(result, declaredOf(s));
         markUsed(result.function);
         putElement(result.name, result.offset);
     });

@@ -41,6 +41,18 @@ struct VirtualSlot {
     Object function;
     Object from; // the class the slot was copied from; none for the class's own
     VirtualSlot *next;
+    // The function whose return type the callers through the slot expect; it differs from the
+    // slot's function for a covariant override.
+    Object declared = nullptr;
+};
+
+// A member that calls a covariant override and converts its result to the return type of a
+// function it overrides, for the slots that expect that type.
+struct CovariantThunk {
+    Object overrider;
+    Object declared;
+    Object thunk;
+    CovariantThunk *next;
 };
 
 // The descriptor labels of pointer to the class by the class's qualifiers.
@@ -80,6 +92,8 @@ struct ClassLayout {
     VirtualSlot *slots;
     VirtualSlot *vbaseSlots;
     bool slotsNumbered;
+    // The members that adapt the class's covariant overrides to the base slots.
+    CovariantThunk *covariantThunks;
     // The flags that force run-time set-up of an object, passed on from bases to derived
     // classes: some part of it has a virtual-table pointer, or a virtual-base pointer, for its
     // constructors to set.

@@ -525,6 +525,7 @@ Node *MakeImplicitMembers(Object cls) {
     AppendStatement(list, implicitDefaultConstructor(cls, layout));
     AppendStatement(list, implicitCopyConstructor(cls, layout));
     AppendStatement(list, implicitAssignment(cls, layout));
+    AppendStatement(list, MakeCovariantThunks(cls));
     return list;
 }
 

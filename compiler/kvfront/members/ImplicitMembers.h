@@ -32,6 +32,10 @@ Object FindCopyAssignment(Object cls);
 // FICT companion.
 Object DeclareSpecialMember(Object cls, SpecialMemberKind kind);
 
+// The definitions of the members through which the class's covariant overrides fill the slots
+// that expect another return type, made with the implicit members; none when there are none.
+Node *MakeCovariantThunks(Object cls);
+
 // Whether a member is trivial: implicit, inline and without a body; a missing one is.
 bool IsTrivialMember(Object member);
 

@@ -424,6 +424,24 @@ TEST_F(VirtualTables, SlotsFollowOverridingThroughTheBases) {
               "&29;_f__1CFv\n&6;0;\n&29;_f__1CFv\n&6;-2;\n");
 }
 
+TEST_F(VirtualTables, ACovariantOverrideKeepsASlotOfItsOwn) {
+    const char *unit = "struct T { int t; }; struct S { int s; }; struct Q : T, S { int q; };"
+                       "struct B { virtual S *f(); };";
+    // The base's slots (in the class's table and in the base's part behind it) name a member of
+    // the class that converts the result to the base's type; the function gets a slot of its
+    // own for callers that expect its type.
+    std::string derived = table(std::string(unit) + "struct D : B { Q *f(); };", "D");
+    std::string head = "&2;\n&3;\n&10;__vtbl__for__1D\n&29;";
+    ASSERT_EQ(derived.substr(0, head.size()), head) << derived;
+    std::string thunk = derived.substr(head.size(), derived.find('\n', head.size()) - head.size());
+    EXPECT_EQ(thunk.substr(0, 6), "___cov") << derived;
+    EXPECT_EQ(derived, head + thunk + "\n&6;0;\n&29;_f__1DFv\n&6;0;\n&29;" + thunk + "\n&6;0;\n");
+    // A pure override leaves every slot to the routine for pure calls.
+    EXPECT_EQ(table(std::string(unit) + "struct P : B { Q *f() = 0; };", "P"),
+              "&2;\n&3;\n&10;__vtbl__for__1P\n&29;___pure_virtual\n&6;0;\n"
+              "&29;___pure_virtual\n&6;0;\n&29;___pure_virtual\n&6;0;\n");
+}
+
 TEST_F(VirtualTables, TheVirtualBaseTableHoldsTheOffsetsOfTheVirtualBases) {
     parse("struct V { int v; }; struct W { int w; };"
           "struct D : virtual V, virtual W { int d; };");
