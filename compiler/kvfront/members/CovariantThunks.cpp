@@ -73,13 +73,7 @@ Node *makeThunk(Object cls, Object overrider, Object declared, Object *made) {
     }
     setNumPars(f, count);
     MangleObject(f);
-    Object companion = NewObject(classBlock, 3);
-    setCellPtr(companion, 1, FictName());
-    setStorage(companion, 6);
-    setType(companion, CopyType(PointerToFunctionType(f)));
-    setMembOwner(companion, cls);
-    setModName(companion, getModName(f));
-    setAfter(f, companion);
+    AddMemberCompanion(cls, f);
     // The call is made on the object's address, which is called directly.
     Node *object = MakeUnaryNode(NewNode(24), MakeUnaryNode(NewNode(11), ThisReference(f)));
     Node *statement = MakeUnaryNode(NewNode(32), MemberCall(overrider, object, arguments));

@@ -505,14 +505,18 @@ Object DeclareSpecialMember(Object cls, SpecialMemberKind kind) {
     }
     setNumPars(f, count);
     MangleObject(f);
-    Object companion = NewObject(classBlock, 3);
+    AddMemberCompanion(cls, f);
+    return f;
+}
+
+void AddMemberCompanion(Object cls, Object f) {
+    Object companion = NewObject(getBlock(cls), 3);
     setCellPtr(companion, 1, FictName());
     setStorage(companion, 6);
     setType(companion, CopyType(PointerToFunctionType(f)));
     setMembOwner(companion, cls);
     setModName(companion, getModName(f));
     setAfter(f, companion);
-    return f;
 }
 
 Node *MakeImplicitMembers(Object cls) {

@@ -32,6 +32,10 @@ Object FindCopyAssignment(Object cls);
 // FICT companion.
 Object DeclareSpecialMember(Object cls, SpecialMemberKind kind);
 
+// Gives a member function made here, once mangled, the FICT companion a member's table entries
+// and calls go through.
+void AddMemberCompanion(Object cls, Object f);
+
 // The definitions of the members through which the class's covariant overrides fill the slots
 // that expect another return type, made with the implicit members; none when there are none.
 Node *MakeCovariantThunks(Object cls);
