@@ -37,9 +37,12 @@ bool isAllocationFunction(Object function) {
 
 // Whether the object of a call through . is a class object whose address its own node gives:
 // the one that a pointer points to (the indirection's typing made it a cell whose value is the
-// pointer) or the one that a reference member refers to (the reference read).
+// pointer), the one that a reference member refers to (the reference read), or the one that a
+// call returns, by value or by reference (the call's value is the object's address). Such a node
+// is typed already and must not be typed again: a member call would take its object twice.
 bool pointedToObject(const Node *object) {
-    return (object->kind == 2 || object->kind == 11) && object->valueCode == 24;
+    return (object->kind == 2 || object->kind == 11 || object->kind == 59) &&
+           object->valueCode == 24;
 }
 
 // The address of the object of a call through .; typed again, the address of a class object
