@@ -143,7 +143,13 @@ void collectMembers(BlockTables *block, XSYM *name, int kind, MemberSet &set, bo
                     int depth) {
     LastCheckResult = 0;
     if (SmallObject *r = FindInScope(block, name, kind, record, false, true, false)) {
-        set.insert(r, block);
+        // The recorded origin belongs to this member only when it names it: the scan may have
+        // recorded a later candidate it passed over.
+        SmallObject *origin =
+            record && originAccmod != nullptr && PassAccmods(originAccmod) == PassAccmods(r)
+                ? originAccmod
+                : nullptr;
+        set.insert(r, block, origin);
         return;
     }
     SmallObject *cls = GetOwner(block);
@@ -226,7 +232,7 @@ void findInNamespaces(BlockTables *block, XSYM *name, int kind, TTTVector<SmallO
 
 } // namespace
 
-void MemberSet::insert(SmallObject *object, BlockTables *block) {
+void MemberSet::insert(SmallObject *object, BlockTables *block, SmallObject *origin) {
     for (const Item &item : items_)
         if (item.object == object)
             return;
@@ -236,7 +242,8 @@ void MemberSet::insert(SmallObject *object, BlockTables *block) {
             slot = i;
             break;
         }
-    items_.push_back({object, block != nullptr ? GiveUnique(block) : 0, slot});
+    items_.push_back({object, origin != nullptr ? origin : object,
+                      block != nullptr ? GiveUnique(block) : 0, slot});
 }
 
 void MemberSet::erase(size_t i) { items_.erase(items_.begin() + static_cast<ptrdiff_t>(i)); }
@@ -443,6 +450,7 @@ SmallObject *FindMemberInt(BlockTables *block, XSYM *name, int kind, int &out,
     if (set.empty())
         return nullptr;
     SmallObject *result = nullptr;
+    size_t chosen = 0;
     if (set.size() > 1) {
         SmallObject *lookupClass = GetOwner(block);
         for (bool changed = true; changed && set.size() > 1;) {
@@ -472,10 +480,13 @@ SmallObject *FindMemberInt(BlockTables *block, XSYM *name, int kind, int &out,
         }
         if (allSame) {
             result = noted != nullptr ? noted : first;
+            if (noted != nullptr)
+                chosen = set.size();
         } else if (sameTemplate) {
             if (!ambiguityAllowed)
                 return nullptr;
             result = noted;
+            chosen = set.size();
         } else {
             SmallObject *declaration = PassAccmods(first);
             for (size_t i = 1; i < set.size(); ++i)
@@ -486,11 +497,16 @@ SmallObject *FindMemberInt(BlockTables *block, XSYM *name, int kind, int &out,
                     return nullptr;
                 }
             ambObject1 = nullptr;
+            originAccmod = set.origin(0);
             return first;
         }
     } else {
         result = set[0];
     }
+    // The origin of the lookup is the member chosen (the access declaration it came through),
+    // not the last candidate the scan of the bases looked at.
+    if (chosen < set.size())
+        originAccmod = set.origin(chosen);
     return change ? ChangeResult(result, kind) : result;
 }
 

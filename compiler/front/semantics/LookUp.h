@@ -80,16 +80,21 @@ private:
 // do not depend on where objects lie in memory.
 class MemberSet {
 public:
-    void insert(IRI::SmallObject *object, IRI::BlockTables *block);
+    // origin is what the lookup recorded for object (the access declaration it came through);
+    // null records object itself.
+    void insert(IRI::SmallObject *object, IRI::BlockTables *block,
+                IRI::SmallObject *origin = nullptr);
     void erase(size_t i);
     void sort();
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     IRI::SmallObject *operator[](size_t i) const { return items_[i].object; }
+    IRI::SmallObject *origin(size_t i) const { return items_[i].origin; }
 
 private:
     struct Item {
         IRI::SmallObject *object;
+        IRI::SmallObject *origin;
         int32_t blockNumber;
         int32_t slot;
     };

@@ -105,28 +105,38 @@ struct Selection {
     bool rewritten = false;
 };
 
-// Converts the object to the member's class when the member lies in a base.
+// Converts the object to the member's class when the member lies in a base. A qualifier picks
+// the path: the object goes to the qualifying class first, and from there to the member's class.
+// A called member function takes the object as its implicit argument later, so for it only the
+// step to the qualifying class is made here.
 void convertObject(Selection &s, SmallObject *m) {
     SmallObject *owner = getMembOwner(m);
     if (owner == nullptr || s.cls == nullptr || sameClass(owner, s.cls))
         return;
     const ObModeE kind = getObMode(m);
-    if (kind != ObVarMemb && kind != ObBitField)
+    const bool data = kind == ObVarMemb || kind == ObBitField;
+    if (!data && !isNonStaticFunction(m))
         return;
     SmallObject *in = s.qualCls != nullptr ? s.qualCls : s.cls;
-    if (check_class_unambigous(in, owner, 0, 0) > 1) {
+    if (data && check_class_unambigous(in, owner, 0, 0) > 1) {
         MakeError(errorAmbiguousMember, s.member, getObIdent(m));
         abandon();
     }
     auto target = [&](SmallObject *c) -> TypeElem * {
         TypeElem *t = getClassType(c);
+        // The object keeps its qualifiers: they choose among a called member's overloads.
+        if (!data && (s.flags & 2))
+            t = addConst(t);
+        if (!data && (s.flags & 1))
+            t = addVolat(t);
         return s.tag == N_INDR_PTR ? static_cast<TypeElem *>(addPtr(t)) : addRef(t);
     };
     if (s.qualCls != nullptr && !sameClass(s.qualCls, s.cls)) {
         Conv c(CS_CONVERTIBLE, nullptr, nullptr, false);
         InsertConversion(s.object, target(s.qualCls), NType(s.object), &c, true);
     }
-    InsertSoftConversion(s.object, target(owner), true);
+    if (data)
+        InsertSoftConversion(s.object, target(owner), true);
 }
 
 // The operator node the selector is an operand of, or null; first tells whether it is the first

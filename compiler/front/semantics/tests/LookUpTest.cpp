@@ -125,6 +125,28 @@ TEST_F(LookUpTest, DerivedMemberDominatesSharedBase) {
     EXPECT_EQ(FindMemberInt(getClassLocals(single), id("m"), SK_ANY, out, false, true), leftM);
 }
 
+TEST_F(LookUpTest, DominatingMemberIsTheOriginOfTheLookup) {
+    // Top a virtual base of Left and Right (one subobject, as the class code counts a virtual
+    // base), Left redeclares m: Left::m dominates, and the lookup's origin is Left::m even
+    // though the scan of Right met Top::m after it.
+    SmallObject *top = makeClass("Top");
+    member(top, "m");
+    SmallObject *left = makeClass("Left");
+    addBase(left, top);
+    SmallObject *leftM = member(left, "m");
+    SmallObject *right = makeClass("Right");
+    addBase(right, top);
+    SmallObject *bottom = makeClass("Bottom");
+    addBase(bottom, left);
+    addBase(bottom, right);
+    find_base_derived(top, bottom)->unambiguity[0] = 1;
+    int out = 0;
+    clearOriginTypedef();
+    EXPECT_EQ(FindMemberInt(getClassLocals(bottom), id("m"), SK_ANY, out, false, true), leftM);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(getOriginAccmod(), leftM);
+}
+
 TEST_F(LookUpTest, OwnClassNameInsideTheClass) {
     SmallObject *cls = makeClass("K");
     AddScope(cls);

@@ -1,6 +1,3 @@
-// PENDING: returns 2 at -O0, -O1 and -O2 (g++: 0): b.Right::get() calls Root::get on the Root
-// subobject of Left, not of Right, so it reads 2 instead of 3; b.Right::data reads the right one.
-//
 // Member names found along several paths of a class hierarchy: a static member, a type and an
 // enumerator of a base reached twice are not ambiguous, a name declared in a derived class
 // dominates the same name in a virtual base, and a qualified name picks one path's member.
