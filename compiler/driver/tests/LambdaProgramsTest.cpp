@@ -214,6 +214,19 @@ const Program lambdaPrograms[] = {
      "  }\n"
      "  return live == 0 ? 0 : 5;\n"
      "}\n"},
+    {"a lambda's return type deduced in the initialiser of a declaration whose type is a class "
+     "template instance made there (its debug record goes ahead of the lambda's body), in a braced "
+     "and in a plain initialiser, and in one of a nested class of an instance",
+     "template<class T> struct L { T v; struct In { T w; In(T x) : w(x) {} }; };\n"
+     "template<class F> int call(F f) { return f(3); }\n"
+     "int main() {\n"
+     "  L<int> x = {call([](int v) { return v * 2; })};\n"
+     "  if (x.v != 6) return 1;\n"
+     "  L<long>::In in = call([](int v) { return v + 1; });\n"
+     "  if (in.w != 4) return 2;\n"
+     "  L<long> y = {call([](int v) { return v > 2; })};\n"
+     "  return y.v == 1 ? 0 : 3;\n"
+     "}\n"},
 };
 
 class LambdaPrograms : public kvtest::FeatureProgramTable {};

@@ -328,12 +328,16 @@ Node *bodyOf(SmallObject *f, Node *statement) {
     return definitionOf(f, AddNode(CreateCmpdNode(), statement));
 }
 
-// The only statement of a body, when it has exactly one.
+// The only statement of a body, when it has exactly one. The debug records of classes
+// instantiated while the enclosing statement was parsed go ahead of the body's first statement;
+// they are not statements.
 Node *singleStatement(Node *body) {
     if (body == nullptr || Type(body) != N_START_BLCK)
         return nullptr;
     Node *end = static_cast<Node *>(Semantic(body));
     Node *first = Down(body);
+    while (first != nullptr && first != end && Type(first) == N_TYPEDEB)
+        first = Down(first);
     if (first == nullptr || first == end || Down(first) != end)
         return nullptr;
     return first;

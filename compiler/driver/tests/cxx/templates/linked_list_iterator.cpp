@@ -1,9 +1,3 @@
-// Fails on kvcc at every level: error 0876 "illegal 'return' operator in a function without a
-// specified return type" at the lambda in "List<int, 8>::iterator big = findIf(..., [](int v) {
-// return v > 10; })": a lambda's return type is not deduced in the initialiser of a declaration
-// whose type is a template-id or qualified by one ("L<int> x = {f([](int v) { return v; })};"
-// fails the same way; "int big = ..." compiles).
-
 // A singly linked list class template over nodes from a fixed pool, with a nested iterator class
 // (operators *, ->, ++ and !=), and function templates over any iterator: sum, find_if with a
 // lambda, and equality of two ranges.
